@@ -1,5 +1,6 @@
 #pragma once
-// The Oracle SQL subset's share of the compatibility schema.
+// The Oracle SQL subset's share of the compatibility schema: each script is a .sql file of this
+// folder (named in CMakeLists.txt), whose text the function of the same name returns.
 namespace qoci {
 
 // Installed with the rest of the schema, inside the same transaction.

@@ -1,13 +1,8 @@
-// Yet more of Oracle's built-ins on the compatibility schema: NCHR, BIN_TO_NUM, NLSSORT of the
-// binary sort, TO_BINARY_DOUBLE and TO_BINARY_FLOAT, MOD of floats, the arc functions outside
-// their domain, and VALIDATE_CONVERSION, which the checked conversions (DEFAULT … ON
-// CONVERSION ERROR) are restated over.
-#include "platform/oci/compat/compat_dialect.h"
+-- Yet more of Oracle's built-ins on the compatibility schema: NCHR, BIN_TO_NUM, NLSSORT of the
+-- binary sort, TO_BINARY_DOUBLE and TO_BINARY_FLOAT, MOD of floats, the arc functions outside
+-- their domain, and VALIDATE_CONVERSION, which the checked conversions (DEFAULT … ON
+-- CONVERSION ERROR) are restated over.
 
-namespace qoci {
-
-const char* CheckedConversionScript() {
-  return R"sql(
 -- CHR of a code above 255: the character whose UTF-8 bytes the code's bytes are, as the
 -- database's character set reads them; bytes that are no character stay a character the
 -- client's code page lacks.
@@ -153,7 +148,3 @@ CREATE OR REPLACE FUNCTION qoci.validate_conversion(v timestamp, typ text, fmt t
   nls text DEFAULT NULL) RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT CASE WHEN typ IN ('DATE', 'TIMESTAMP') THEN 1
                     ELSE qoci.validate_conversion(qoci.ora_text(v), typ, fmt, nls) END $$;
-)sql";
-}
-
-}  // namespace qoci

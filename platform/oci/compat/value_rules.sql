@@ -1,15 +1,10 @@
-// Oracle's rules for values where PostgreSQL's differ: a number written as text (TO_CHAR,
-// concatenation, LIKE, the text functions), NULL and the empty text in concatenation and the
-// text functions, RR years, regular expressions with every argument, GREATEST and LEAST over
-// NULL, number formats, month arithmetic that leaves the month, and the Oracle errors of a
-// PL/SQL handler. Functions that share PostgreSQL's signature win because the compatibility
-// schema is searched first; the others have names of their own that the rewrite calls.
-#include "platform/oci/compat/compat_dialect.h"
+-- Oracle's rules for values where PostgreSQL's differ: a number written as text (TO_CHAR,
+-- concatenation, LIKE, the text functions), NULL and the empty text in concatenation and the
+-- text functions, RR years, regular expressions with every argument, GREATEST and LEAST over
+-- NULL, number formats, month arithmetic that leaves the month, and the Oracle errors of a
+-- PL/SQL handler. Functions that share PostgreSQL's signature win because the compatibility
+-- schema is searched first; the others have names of their own that the rewrite calls.
 
-namespace qoci {
-
-const char* ValueRulesScript() {
-  return R"sql(
 -- Numbers as Oracle writes them: no trailing zeros of a scale, no 0 before the point.
 CREATE OR REPLACE FUNCTION qoci.number_text(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT
   AS $$
@@ -401,7 +396,3 @@ CREATE OR REPLACE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS times
                     interval '1 day' OPERATOR(pg_catalog.+) d::time)::timestamp(0)
               ELSE (d OPERATOR(pg_catalog.+)
                     pg_catalog.trunc(n)::integer * interval '1 month')::timestamp(0) END $$;
-)sql";
-}
-
-}  // namespace qoci

@@ -1,9 +1,6 @@
-#include "platform/oci/compat/compat_dialect.h"
+-- A column compared with a bind by the bind's type, and the language of the client's NLS_LANG
+-- at logon; added to a schema installed without them.
 
-namespace qoci {
-
-const char* BindConversionScript() {
-  return R"sql(
 -- A column compared with a bind: Oracle compares by the bind's type, which the client sends
 -- with the value. A VARCHAR2 bind beside a CHAR column compares without padding (the CHAR with
 -- its blanks), a CHAR bind with it; a number bind reads the text column as a number, a date
@@ -70,7 +67,3 @@ BEGIN
 END $$;
 CREATE OR REPLACE FUNCTION qoci.bound_number(b timestamp) RETURNS timestamp LANGUAGE sql
   IMMUTABLE PARALLEL SAFE AS $$ SELECT b $$;
-)sql";
-}
-
-}  // namespace qoci

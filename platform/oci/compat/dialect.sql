@@ -1,13 +1,8 @@
-// The part of the compatibility schema that carries the Oracle SQL subset: DUAL, the Oracle
-// functions and operators PostgreSQL lacks or defines otherwise, and the column types of the
-// DDL rewrite. The schema is searched before pg_catalog, so these names win over the built-in
-// ones of the same signature.
-#include "platform/oci/compat/compat_dialect.h"
+-- The part of the compatibility schema that carries the Oracle SQL subset: DUAL, the Oracle
+-- functions and operators PostgreSQL lacks or defines otherwise, and the column types of the
+-- DDL rewrite. The schema is searched before pg_catalog, so these names win over the built-in
+-- ones of the same signature.
 
-namespace qoci {
-
-const char* DialectScript() {
-  return R"sql(
 CREATE OR REPLACE VIEW qoci.dual AS SELECT 'X'::varchar(1) AS dummy;
 GRANT SELECT ON qoci.dual TO PUBLIC;
 CREATE OR REPLACE FUNCTION qoci.ora_user() RETURNS text LANGUAGE sql STABLE
@@ -320,31 +315,3 @@ CREATE OR REPLACE VIEW sys.all_tab_columns AS SELECT * FROM qoci.all_tab_columns
 CREATE OR REPLACE VIEW sys.all_constraints AS SELECT * FROM qoci.all_constraints;
 CREATE OR REPLACE VIEW sys.all_cons_columns AS SELECT * FROM qoci.all_cons_columns;
 GRANT SELECT ON ALL TABLES IN SCHEMA sys TO PUBLIC;
-)sql";
-}
-
-const char* AlterTableScript() {
-  return R"sql(
--- Columns added to a table with a ROWID column land after it; the ROWID column moves back to
--- the end, keeping every row's value, so that the table's columns keep their written order.
-CREATE OR REPLACE FUNCTION qoci.rowid_last(t regclass) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-  IF (SELECT a.attname FROM pg_catalog.pg_attribute a
-       WHERE a.attrelid = t AND a.attnum > 0 AND NOT a.attisdropped
-       ORDER BY a.attnum DESC LIMIT 1) IS DISTINCT FROM 'rowid'
-     AND EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a
-                  WHERE a.attrelid = t AND a.attname = 'rowid' AND NOT a.attisdropped) THEN
-    EXECUTE pg_catalog.format('ALTER TABLE %s ADD COLUMN qoci_rowid varchar(18)', t);
-    EXECUTE pg_catalog.format(
-      'ALTER TABLE %s ALTER COLUMN qoci_rowid TYPE varchar(18) USING rowid', t);
-    EXECUTE pg_catalog.format('ALTER TABLE %s DROP COLUMN rowid', t);
-    EXECUTE pg_catalog.format('ALTER TABLE %s RENAME COLUMN qoci_rowid TO rowid', t);
-    EXECUTE pg_catalog.format('CREATE UNIQUE INDEX ON %s (rowid)', t);
-  END IF;
-END $$;
-)sql";
-}
-
-const char* SearchPath() { return "\"$user\", public, qoci, pg_catalog"; }
-
-}  // namespace qoci

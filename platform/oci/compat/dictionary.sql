@@ -1,13 +1,8 @@
-// The data-dictionary views report authors and the SQL editor read: a user's own tables,
-// columns, views, sequences and objects, with Oracle's type names, lengths and column order.
-// Replacing views keeps the columns of the older ones in place, so a schema installed before
-// gains these without losing what others built on it.
-#include "platform/oci/compat/compat_dialect.h"
+-- The data-dictionary views report authors and the SQL editor read: a user's own tables,
+-- columns, views, sequences and objects, with Oracle's type names, lengths and column order.
+-- Replacing views keeps the columns of the older ones in place, so a schema installed before
+-- gains these without losing what others built on it.
 
-namespace qoci {
-
-const char* DictionaryScript() {
-  return R"sql(
 CREATE OR REPLACE FUNCTION qoci.ora_type(t oid, typmod integer) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT CASE WHEN tn.nspname = 'qoci' AND ty.typname = 'timestamp_tz'
                       THEN 'TIMESTAMP(6) WITH TIME ZONE'
@@ -140,7 +135,3 @@ CREATE OR REPLACE VIEW sys.user_objects AS SELECT * FROM qoci.user_objects;
 CREATE OR REPLACE VIEW sys.all_tab_columns AS SELECT * FROM qoci.all_tab_columns;
 CREATE OR REPLACE VIEW sys.user_tables AS SELECT * FROM qoci.user_tables;
 GRANT SELECT ON sys.user_tab_columns, sys.user_sequences, sys.user_objects TO PUBLIC;
-)sql";
-}
-
-}  // namespace qoci

@@ -1,9 +1,5 @@
-#include "platform/oci/compat/compat_dialect.h"
+-- The sort each language brings to the session; added to a schema installed without it.
 
-namespace qoci {
-
-const char* ConversionScript() {
-  return R"sql(
 -- The sort a language brings to the session, as ALTER SESSION SET NLS_LANGUAGE resets NLS_SORT:
 -- binary for the languages sorted by their code points, else the language's linguistic sort.
 CREATE OR REPLACE FUNCTION qoci.language_sort(language text) RETURNS text LANGUAGE sql IMMUTABLE
@@ -18,7 +14,3 @@ SELECT CASE WHEN l IN ('AMERICAN', 'ENGLISH', 'JAPANESE', 'KOREAN', 'SIMPLIFIED 
             WHEN l IN ('THAI') THEN 'THAI_DICTIONARY'
             ELSE l END
   FROM (SELECT pg_catalog.upper(pg_catalog.btrim(language)) AS l) n $$;
-)sql";
-}
-
-}  // namespace qoci

@@ -1,13 +1,8 @@
-// Aggregates and functions whose Oracle results PostgreSQL's lack or give otherwise: STDDEV and
-// VARIANCE of one row, MEDIAN, FIRST_VALUE and LAST_VALUE that ignore NULLs, BITAND, the LOB
-// functions of DBMS_LOB, EXTRACT of a difference of timestamps counted in days, and windows
-// whose RANGE counts days from a date.
-#include "platform/oci/compat/compat_dialect.h"
+-- Aggregates and functions whose Oracle results PostgreSQL's lack or give otherwise: STDDEV and
+-- VARIANCE of one row, MEDIAN, FIRST_VALUE and LAST_VALUE that ignore NULLs, BITAND, the LOB
+-- functions of DBMS_LOB, EXTRACT of a difference of timestamps counted in days, and windows
+-- whose RANGE counts days from a date.
 
-namespace qoci {
-
-const char* AggregatesScript() {
-  return R"sql(
 -- STDDEV and VARIANCE: of one row 0 (the sample forms STDDEV_SAMP and VAR_SAMP stay NULL). The
 -- state is the count, the sum and the sum of squares, exact in NUMBER for every number type.
 CREATE OR REPLACE FUNCTION qoci.moments_add(s numeric[], v anyelement) RETURNS numeric[]
@@ -198,7 +193,3 @@ BEGIN
       'RIGHTARG = numeric, FUNCTION = qoci.interval_cmp_%s)', op, pg_catalog.md5(op)));
   END LOOP;
 END $do$;
-)sql";
-}
-
-}  // namespace qoci

@@ -1,12 +1,7 @@
-// Intervals written with their types' precisions and ROWID columns. The server's interval has
-// no precision of its leading field, so its text takes the digits from the caller; a ROWID
-// column holds the text this library gives each row's address, and refuses any other.
-#include "platform/oci/compat/compat_dialect.h"
+-- Intervals written with their types' precisions and ROWID columns. The server's interval has
+-- no precision of its leading field, so its text takes the digits from the caller; a ROWID
+-- column holds the text this library gives each row's address, and refuses any other.
 
-namespace qoci {
-
-const char* TimesScript() {
-  return R"sql(
 -- An interval as Oracle writes it: lead digits of the days or years (NULL: nine and two, the
 -- forms of a difference of timestamps and of a literal), frac of the seconds (NULL for a
 -- year-to-month one, which tells a zero's kind).
@@ -67,7 +62,3 @@ CREATE OR REPLACE FUNCTION qoci.rowidtochar(v text) RETURNS varchar LANGUAGE sql
   AS $$ SELECT v::varchar $$;
 CREATE OR REPLACE FUNCTION qoci.rowidtonchar(v text) RETURNS varchar LANGUAGE sql IMMUTABLE
   AS $$ SELECT v::varchar $$;
-)sql";
-}
-
-}  // namespace qoci

@@ -1,13 +1,8 @@
-// Oracle's TIMESTAMP WITH TIME ZONE as a type of its own: the server's timestamptz keeps only the
-// instant, while Oracle keeps the time of day and its zone, shows them, and compares by the
-// instant. Also the session's zone (ALTER SESSION SET TIME_ZONE), AT TIME ZONE and the zone's
-// parts of formats and EXTRACT.
-#include "platform/oci/compat/compat_dialect.h"
+-- Oracle's TIMESTAMP WITH TIME ZONE as a type of its own: the server's timestamptz keeps only the
+-- instant, while Oracle keeps the time of day and its zone, shows them, and compares by the
+-- instant. Also the session's zone (ALTER SESSION SET TIME_ZONE), AT TIME ZONE and the zone's
+-- parts of formats and EXTRACT.
 
-namespace qoci {
-
-const char* ZonesScript() {
-  return R"sql(
 -- The regions a zone may name, numbered for the values that keep one.
 CREATE TABLE IF NOT EXISTS qoci.zone_regions (id serial PRIMARY KEY, name text NOT NULL UNIQUE);
 CREATE INDEX IF NOT EXISTS zone_regions_lower ON qoci.zone_regions (pg_catalog.lower(name));
@@ -425,7 +420,3 @@ END $$;
 CREATE OR REPLACE FUNCTION qoci.db_time_zone() RETURNS text LANGUAGE sql STABLE AS $$
   SELECT qoci.tz_offset(s.reset_val) FROM pg_catalog.pg_settings s
    WHERE s.name OPERATOR(pg_catalog.=) 'TimeZone' $$;
-)sql";
-}
-
-}  // namespace qoci

@@ -1,13 +1,8 @@
-// Oracle's TIMESTAMP as a type of its own, and what RAW and BLOB values lacked. DATE is timestamp(0) here, and the server's operators
-// cannot see a precision, so a TIMESTAMP is a domain over timestamp: a difference in which one
-// takes part is an INTERVAL DAY TO SECOND, while DATE - DATE stays a number of days. Adding an
-// interval keeps a TIMESTAMP, adding a number of days gives a DATE, as Oracle has it.
-#include "platform/oci/compat/compat_dialect.h"
+-- Oracle's TIMESTAMP as a type of its own, and what RAW and BLOB values lacked. DATE is timestamp(0) here, and the server's operators
+-- cannot see a precision, so a TIMESTAMP is a domain over timestamp: a difference in which one
+-- takes part is an INTERVAL DAY TO SECOND, while DATE - DATE stays a number of days. Adding an
+-- interval keeps a TIMESTAMP, adding a number of days gives a DATE, as Oracle has it.
 
-namespace qoci {
-
-const char* TypesScript() {
-  return R"sql(
 CREATE DOMAIN qoci.timestamp AS pg_catalog.timestamp;
 -- Differences with a TIMESTAMP on either side, against a TIMESTAMP, a DATE, the server's date
 -- of a DATE literal or a TIMESTAMP WITH TIME ZONE; the last two spelt out, or the choice
@@ -206,7 +201,3 @@ CREATE OR REPLACE AGGREGATE qoci.avg(text) (SFUNC = qoci.avg_text, STYPE = numer
 -- EXTRACT of an interval reads it as Oracle keeps it: hours beyond a day count as days.
 CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v interval) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, pg_catalog.justify_hours(v)) $$;
-)sql";
-}
-
-}  // namespace qoci

@@ -1,11 +1,6 @@
-// The dictionary views of keys and indexes that field pickers and designers read: constraints
-// with their columns, and indexes with theirs, for the user's tables and for all of them.
-#include "platform/oci/compat/compat_dialect.h"
+-- The dictionary views of keys and indexes that field pickers and designers read: constraints
+-- with their columns, and indexes with theirs, for the user's tables and for all of them.
 
-namespace qoci {
-
-const char* KeysDictionaryScript() {
-  return R"sql(
 CREATE OR REPLACE FUNCTION qoci.own_table(owner text, table_name text) RETURNS boolean LANGUAGE sql
   STABLE
   AS $$ SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_class c
@@ -67,7 +62,3 @@ CREATE OR REPLACE VIEW sys.all_indexes AS SELECT * FROM qoci.all_indexes;
 CREATE OR REPLACE VIEW sys.user_indexes AS SELECT * FROM qoci.user_indexes;
 GRANT SELECT ON sys.user_constraints, sys.user_cons_columns, sys.all_ind_columns,
   sys.user_ind_columns, sys.all_indexes, sys.user_indexes TO PUBLIC;
-)sql";
-}
-
-}  // namespace qoci

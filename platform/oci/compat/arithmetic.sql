@@ -1,14 +1,9 @@
-// Oracle's arithmetic where PostgreSQL's differs for the same signature: NUMBER division never
-// truncates, a date minus a date is a number of days, and SUBSTR counts a position of 0 as 1
-// and a negative one from the end. These operators and functions share PostgreSQL's own
-// signatures, so the compatibility schema (searched first) decides; inside them PostgreSQL's
-// operators are named with OPERATOR(pg_catalog.…) so that they never call themselves.
-#include "platform/oci/compat/compat_dialect.h"
+-- Oracle's arithmetic where PostgreSQL's differs for the same signature: NUMBER division never
+-- truncates, a date minus a date is a number of days, and SUBSTR counts a position of 0 as 1
+-- and a negative one from the end. These operators and functions share PostgreSQL's own
+-- signatures, so the compatibility schema (searched first) decides; inside them PostgreSQL's
+-- operators are named with OPERATOR(pg_catalog.…) so that they never call themselves.
 
-namespace qoci {
-
-const char* ArithmeticScript() {
-  return R"sql(
 -- A number Oracle's NUMBER cannot hold (1E126 or more) made inside a statement: its overflow.
 -- STABLE, so that the planner never raises it while folding a branch that may not run.
 CREATE OR REPLACE FUNCTION qoci.number_overflow() RETURNS numeric LANGUAGE plpgsql STABLE AS $$
@@ -241,7 +236,3 @@ CREATE OR REPLACE FUNCTION qoci.substr(value qoci.clob, pos numeric) RETURNS tex
   STABLE AS $$ SELECT qoci.ora_substr(qoci.clob_text(value), pos, NULL, true) $$;
 CREATE OR REPLACE FUNCTION qoci.substr(value qoci.clob, pos numeric, len numeric) RETURNS text
   LANGUAGE sql STABLE AS $$ SELECT qoci.ora_substr(qoci.clob_text(value), pos, len, false) $$;
-)sql";
-}
-
-}  // namespace qoci

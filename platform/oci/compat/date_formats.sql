@@ -1,18 +1,13 @@
-// Oracle's datetime format models read by the stand-in itself: the server's own reading takes
-// any unknown letter as text and any number as a date part, so a format Oracle refuses printed
-// letters, and a date it refuses was carried into the next month or refused under another
-// number. Here a format is split into Oracle's elements once (an unknown one is ORA-01821), TO_CHAR
-// writes each element (spelt years and numbers, ordinals, fill mode, fractions to the
-// TIMESTAMP's digits) and TO_DATE and TO_TIMESTAMP read the text element by element with
-// Oracle's errors for each field out of range. TIMESTAMP(n) is a domain per precision, the
-// session's timestamp format is kept beside its date format, and intervals of the two kinds do
-// not mix.
-#include "platform/oci/compat/compat_dialect.h"
+-- Oracle's datetime format models read by the stand-in itself: the server's own reading takes
+-- any unknown letter as text and any number as a date part, so a format Oracle refuses printed
+-- letters, and a date it refuses was carried into the next month or refused under another
+-- number. Here a format is split into Oracle's elements once (an unknown one is ORA-01821), TO_CHAR
+-- writes each element (spelt years and numbers, ordinals, fill mode, fractions to the
+-- TIMESTAMP's digits) and TO_DATE and TO_TIMESTAMP read the text element by element with
+-- Oracle's errors for each field out of range. TIMESTAMP(n) is a domain per precision, the
+-- session's timestamp format is kept beside its date format, and intervals of the two kinds do
+-- not mix.
 
-namespace qoci {
-
-const char* DateFormatsScript() {
-  return R"sql(
 -- The elements of a datetime format, each an item of two letters and its text: 'E:' an element
 -- as written, 'S:' a suffix of the element before it (TH, SP, SPTH, THSP), 'L:' punctuation,
 -- 'Q:' quoted text, 'F:' FM and 'X:' FX. An element Oracle does not know is ORA-01821.
@@ -922,7 +917,3 @@ CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp_9(value text, fmt text, nls tex
   AS $$ SELECT qoci.to_timestamp(value, fmt)::qoci.timestamp_9 $$;
 CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp_9(value timestamp) RETURNS qoci.timestamp_9
   LANGUAGE sql IMMUTABLE AS $$ SELECT value::qoci.timestamp_9 $$;
-)sql";
-}
-
-}  // namespace qoci

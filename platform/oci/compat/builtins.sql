@@ -1,13 +1,8 @@
-// More of Oracle's built-ins on the compatibility schema: POWER and EXP that stop at NUMBER's
-// range in any clause, LENGTHC, LNNVL, STATS_MODE, the session's UID and USERENV context,
-// SYS_GUID, ORA_HASH, and DUMP of a DATE as Oracle keeps it in a column (type 12) or computes
-// it (type 13).
-#include "platform/oci/compat/compat_dialect.h"
+-- More of Oracle's built-ins on the compatibility schema: POWER and EXP that stop at NUMBER's
+-- range in any clause, LENGTHC, LNNVL, STATS_MODE, the session's UID and USERENV context,
+-- SYS_GUID, ORA_HASH, and DUMP of a DATE as Oracle keeps it in a column (type 12) or computes
+-- it (type 13).
 
-namespace qoci {
-
-const char* BuiltinsScript() {
-  return R"sql(
 -- POWER and EXP beyond NUMBER's range are Oracle's overflow wherever they are computed, not
 -- only where fetched. STABLE and not STRICT, so that the planner inlines them and leaves a
 -- constant's overflow to the run, where a branch that is not taken never raises it.
@@ -156,7 +151,3 @@ CREATE OR REPLACE FUNCTION qoci.dump_value(v numeric, fmt numeric DEFAULT 10,
 -- (PL/pgSQL, which the planner never inlines to the constant.)
 CREATE OR REPLACE FUNCTION qoci.zero_divisor() RETURNS integer LANGUAGE plpgsql STABLE
   AS $$ BEGIN RETURN 0; END $$;
-)sql";
-}
-
-}  // namespace qoci
