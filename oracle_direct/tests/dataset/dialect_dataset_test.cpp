@@ -28,6 +28,7 @@
 #include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/query_further_cases.h"
 #include "platform/tests/oci_sql/query_variant_cases.h"
+#include "platform/tests/oci_sql/schema_object_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/time_cases.h"
@@ -401,6 +402,9 @@ TEST_F(OracleDataSetDialect, QueryFormsAreOracles) { RunCases(qoci_dialect::kQue
 // Intervals by their precision, ROWID columns, texts read as dates and the functions of
 // dates, timestamps and zones as a report's data set opens them.
 TEST_F(OracleDataSetDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCases); }
+
+// Global temporary tables and sequences as an exported schema makes them.
+TEST_F(OracleDataSetDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::kSchemaObjectCases); }
 
 // The fields a report's field list shows: their names, kinds and texts.
 TEST_F(OracleDataSetDialect, FieldsAreOracles) {

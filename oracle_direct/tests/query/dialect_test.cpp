@@ -22,6 +22,7 @@
 #include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/query_further_cases.h"
 #include "platform/tests/oci_sql/query_variant_cases.h"
+#include "platform/tests/oci_sql/schema_object_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/time_cases.h"
@@ -213,6 +214,9 @@ TEST_F(OracleDialect, FurtherQueryVariantsAreOracles) {
 // Intervals by their precision, ROWID columns, texts read as dates and the functions of
 // dates, timestamps and zones.
 TEST_F(OracleDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCases); }
+
+// Global temporary tables and sequences as an exported schema makes them.
+TEST_F(OracleDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::kSchemaObjectCases); }
 
 // Functions, conversions and error numbers as Oracle's; then the handlers and bound texts
 // over the tables those cases made.

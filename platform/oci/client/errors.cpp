@@ -731,6 +731,13 @@ Mapped AuthorStatementError(const PGresult* res, const std::string& state,
     return {984, "column not allowed here"};
   // asin(2), acos(-3): the server's "input is out of range".
   if (state == "22003" && has("input is out of range")) return {1428, "argument is out of range"};
+  // NEXTVAL past a sequence's bound that does not cycle.
+  if (state == "2200H") {
+    const std::string sequence = UpperAscii(FirstQuoted(message));
+    return {8004, "sequence " + sequence + ".NEXTVAL " +
+                      (has("minimum") ? "goes below MINVALUE" : "exceeds MAXVALUE") +
+                      " and cannot be instantiated"};
+  }
   return {0, ""};
 }
 

@@ -1,5 +1,5 @@
-// Definitions of objects: CREATE and ALTER TABLE (columns, LOBs, ADD lists, MODIFY),
-// sequences, synonyms, directories, views' DATE columns and object types.
+// Definitions of objects: CREATE and ALTER TABLE (columns, LOBs, ADD lists, MODIFY), global
+// temporary tables, sequences, synonyms, directories, views' DATE columns and object types.
 #include "platform/oci/translate/rewriter.h"
 
 namespace qoci::rewrite {
@@ -426,6 +426,144 @@ bool Rewriter::ObjectTable() {
   out_.afterwards = "INSERT INTO qoci.object_tables (table_oid, type_name) VALUES (" +
                     Quote(table, '\'') + "::regclass::oid, " + Quote(typeName, '\'') +
                     ") ON CONFLICT (table_oid) DO UPDATE SET type_name = EXCLUDED.type_name";
+  return true;
+}
+
+// CREATE GLOBAL TEMPORARY TABLE: the server's temporary table is the session's alone, where
+// Oracle's definition is the schema's; once it stands, the compatibility schema shares its
+// definition with every other session (temporary_tables.sql). Oracle empties the table at COMMIT
+// unless told to PRESERVE ROWS, the server keeps the rows unless told otherwise. DROP TABLE of
+// one takes its shared definition with it.
+void Rewriter::TemporaryTable(size_t first) {
+  const size_t n = t_.size();
+  auto literal = [](const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+  };
+  auto then = [&](const std::string& statement) {
+    out_.afterwards += (out_.afterwards.empty() ? "" : "; ") + statement;
+  };
+  if (WordAt(first) == "DROP") {
+    const size_t name = Next(Next(first + 1, n) + 1, n);
+    if (WordAt(Next(first + 1, n)) != "TABLE" || name >= n ||
+        (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName) ||
+        Is(Next(name + 1, n), SqlToken::Symbol, "."))
+      return;
+    then("SELECT qoci.forget_temporary_table(" + literal(PgStored(name)) + ")");
+    return;
+  }
+  const size_t global = Next(first + 1, n);
+  const size_t temporary = Next(global + 1, n);
+  const size_t table = Next(temporary + 1, n);
+  const size_t name = Next(table + 1, n);
+  if (WordAt(first) != "CREATE" || WordAt(global) != "GLOBAL" || WordAt(temporary) != "TEMPORARY" ||
+      WordAt(table) != "TABLE" || name >= n ||
+      (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName) ||
+      Is(Next(name + 1, n), SqlToken::Symbol, "."))
+    return;
+  bool onCommit = false, preserve = false;
+  size_t last = std::string::npos;
+  int depth = 0;
+  for (size_t k = name + 1; k < n; ++k) {
+    if (!Sig(k)) continue;
+    if (Is(k, SqlToken::Symbol, "(")) ++depth;
+    if (Is(k, SqlToken::Symbol, ")")) --depth;
+    if (depth == 0 && WordAt(k) == "AS") break;
+    if (depth == 0 && WordAt(k) == "COMMIT" && WordAt(Prev(k)) == "ON") {
+      onCommit = true;
+      preserve = WordAt(Next(k + 1, n)) == "PRESERVE";
+    }
+    if (!Is(k, SqlToken::Symbol, ";")) last = k;
+  }
+  if (!onCommit && last != std::string::npos) after_[last] += " ON COMMIT DELETE ROWS";
+  then("SELECT qoci.share_temporary_table(" + literal(PgStored(name)) + ", " +
+       (preserve ? "true" : "false") + ")");
+}
+
+// CREATE and ALTER SEQUENCE with Oracle's options: NOCYCLE, NOMAXVALUE and NOMINVALUE in the
+// server's words; CACHE, NOCACHE, ORDER, NOORDER, KEEP, NOKEEP, SCALE, NOSCALE, GLOBAL and SESSION
+// left out, as the server's cache is each session's own where Oracle's values come in order for
+// every session; bounds past the server's 64 bits are no bound. A cycling sequence whose cache
+// holds a whole cycle is ORA-04013 and a cache of one value ORA-04010, as Oracle refuses them.
+// True when the statement is one of these (written, or failed_ set).
+bool Rewriter::SequenceDefinition() {
+  std::vector<size_t> sig;
+  for (size_t j = 0; j < t_.size(); ++j)
+    if (Sig(j) && !Is(j, SqlToken::Symbol, ";")) sig.push_back(j);
+  if (sig.size() < 3 || (WordAt(sig[0]) != "CREATE" && WordAt(sig[0]) != "ALTER") ||
+      WordAt(sig[1]) != "SEQUENCE")
+    return false;
+  size_t k = 2;
+  if (k + 2 < sig.size() && Is(sig[k + 1], SqlToken::Symbol, ".")) k += 2;
+  ++k;  // past the name
+  std::string sql = text_.substr(t_[0].begin, t_[sig[k - 1]].end - t_[0].begin);
+  long double increment = 1, cache = 20;
+  std::optional<long double> minValue, maxValue;
+  bool cycle = false;
+  // A signed number at sig[at], its text and the last token, or nullopt.
+  auto number = [&](size_t& at) -> std::optional<std::pair<long double, std::string>> {
+    std::string sign;
+    if (at < sig.size() && (Is(sig[at], SqlToken::Symbol, "-") || Is(sig[at], SqlToken::Symbol, "+")))
+      sign = Text(sig[at++]);
+    if (at >= sig.size() || t_[sig[at]].kind != SqlToken::Number) return std::nullopt;
+    const std::string digits = sign + Text(sig[at]);
+    return std::make_pair(std::strtold(digits.c_str(), nullptr), digits);
+  };
+  constexpr long double kLargest = 9223372036854775807.0L;
+  while (k < sig.size()) {
+    const std::string w = WordAt(sig[k]);
+    const std::string next = k + 1 < sig.size() ? WordAt(sig[k + 1]) : "";
+    size_t at = k + 1;
+    if ((w == "INCREMENT" && next == "BY") || (w == "START" && next == "WITH")) {
+      at = k + 2;
+      const auto v = number(at);
+      if (!v) return false;
+      if (w == "INCREMENT") increment = v->first;
+      sql += " " + w + " " + next + " " + v->second;
+    } else if (w == "MAXVALUE" || w == "MINVALUE") {
+      const auto v = number(at);
+      if (!v) return false;
+      (w == "MAXVALUE" ? maxValue : minValue) = v->first;
+      sql += std::fabs(v->first) > kLargest ? " NO " + w : " " + w + " " + v->second;
+    } else if (w == "CACHE") {
+      const auto v = number(at);
+      if (!v) return false;
+      cache = v->first;
+    } else if (w == "NOCACHE") {
+      cache = 0;
+      at = k;
+    } else if (w == "CYCLE" || w == "NOCYCLE") {
+      cycle = w == "CYCLE";
+      sql += cycle ? " CYCLE" : " NO CYCLE";
+      at = k;
+    } else if (w == "NOMAXVALUE" || w == "NOMINVALUE") {
+      sql += w == "NOMAXVALUE" ? " NO MAXVALUE" : " NO MINVALUE";
+      at = k;
+    } else if (w == "ORDER" || w == "NOORDER" || w == "KEEP" || w == "NOKEEP" || w == "NOSCALE" ||
+               w == "GLOBAL" || w == "SESSION" || w == "NOSHARD") {
+      at = k;
+    } else if (w == "SCALE") {
+      at = next == "EXTEND" || next == "NOEXTEND" ? k + 1 : k;
+    } else {
+      return false;  // the server's own words, or a mistake it names
+    }
+    k = at + 1;
+  }
+  if (cache != 0 && cache < 2) {
+    failed_ = {4010, "the number of values to CACHE must be greater than 1", t_[sig[0]].begin};
+    return true;
+  }
+  if (cycle && cache != 0 && WordAt(sig[0]) == "CREATE") {
+    const long double low = minValue.value_or(increment > 0 ? 1.0L : -9.999999999999999999999999999e26L);
+    const long double high = maxValue.value_or(increment > 0 ? 9.999999999999999999999999999e27L : -1.0L);
+    const long double values = std::floor((high - low) / std::fabs(increment)) + 1;
+    if (cache >= values) {
+      failed_ = {4013, "number to CACHE must be less than one cycle", t_[sig[0]].begin};
+      return true;
+    }
+  }
+  Emit(sql, t_[0].begin);
   return true;
 }
 

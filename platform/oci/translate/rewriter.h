@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -502,6 +504,8 @@ class Rewriter {
   void ViewDates();
   bool ObjectType();
   bool ObjectTable();
+  void TemporaryTable(size_t first);
+  bool SequenceDefinition();
 
   // Functions and types (rewrite_functions.cpp)
   bool TrimSetOfMore(size_t open, size_t end) const;

@@ -132,10 +132,13 @@ bool Rewriter::Run(SqlRewriteError& error) {
     return failed_.text.empty() || Failed(error);
   }
   if (head == "CREATE" && (Directory() || Synonym())) return true;
+  if ((head == "CREATE" || head == "ALTER") && SequenceDefinition())
+    return failed_.text.empty() || Failed(error);
   if (head == "CREATE" && StoredUnit()) return failed_.text.empty() || Failed(error);
   if (head == "CREATE" && (ObjectType() || ObjectTable()))
     return failed_.text.empty() || Failed(error);
   if (alterTable_ && ModifyColumns(first)) return failed_.text.empty() || Failed(error);
+  if (head == "CREATE" || head == "DROP") TemporaryTable(first);
   Range(0, t_.size(), 0);
   if (!failed_.text.empty()) {
     error = failed_;
