@@ -731,6 +731,16 @@ Mapped AuthorStatementError(const PGresult* res, const std::string& state,
     return {984, "column not allowed here"};
   // asin(2), acos(-3): the server's "input is out of range".
   if (state == "22003" && has("input is out of range")) return {1428, "argument is out of range"};
+  // A value given to a virtual column or to an identity column GENERATED ALWAYS.
+  if (state == "428C9") {
+    const bool isVirtual =
+        Field(res, PG_DIAG_MESSAGE_DETAIL).find("generated column") != std::string::npos;
+    const bool isUpdate = has("can only be updated");
+    if (isVirtual && isUpdate) return {54017, "UPDATE operation disallowed on virtual columns"};
+    if (isVirtual) return {54013, "INSERT operation disallowed on virtual columns"};
+    if (isUpdate) return {32796, "cannot update a generated always identity column"};
+    return {32795, "cannot insert into a generated always identity column"};
+  }
   // NEXTVAL past a sequence's bound that does not cycle.
   if (state == "2200H") {
     const std::string sequence = UpperAscii(FirstQuoted(message));

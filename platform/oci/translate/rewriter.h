@@ -506,6 +506,8 @@ class Rewriter {
   bool ObjectTable();
   void TemporaryTable(size_t first);
   bool SequenceDefinition();
+  size_t ColumnGeneration(size_t i, size_t end);
+  void OnNullTrigger();
 
   // Functions and types (rewrite_functions.cpp)
   bool TrimSetOfMore(size_t open, size_t end) const;
@@ -755,6 +757,7 @@ class Rewriter {
   bool recursiveWith_ = false;    // the statement has a recursive WITH
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
   std::map<size_t, std::string> after_;
+  std::vector<std::string> onNullColumns_;  // columns of DEFAULT ON NULL, as the server names them
 };
 
 }  // namespace qoci::rewrite

@@ -145,6 +145,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
     return false;
   }
   if (createTable_ && out_.rowidTable.empty()) TableAsQuery(first);
+  OnNullTrigger();
   return true;
 }
 
@@ -407,6 +408,8 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
   const size_t after = Next(i + 1, end);
   const bool call = after < end && Is(after, SqlToken::Symbol, "(");
   if (alterTable_ && depth == 0 && w == "ADD") out_.addedTo = TableName();
+  if (createTable_ && depth == 1)
+    if (size_t j = ColumnGeneration(i, end); j != 0) return j;
   // VARCHAR2(n CHAR) and VARCHAR2(n BYTE): the server's lengths are in characters; the
   // dictionary keeps which the column was made with.
   if ((w == "BYTE" || w == "CHAR") && after >= end && before != std::string::npos &&
