@@ -137,7 +137,7 @@ CREATE TABLE IF NOT EXISTS qoci.synonyms(
   owner text NOT NULL, synonym_name text NOT NULL, table_owner text, table_name text NOT NULL,
   db_link text, PRIMARY KEY (owner, synonym_name));
 GRANT SELECT ON qoci.packages, qoci.synonyms TO PUBLIC;
-GRANT INSERT, UPDATE ON qoci.synonyms TO PUBLIC;
+GRANT INSERT, UPDATE, DELETE ON qoci.synonyms TO PUBLIC;
 -- Everyone reads every synonym; a user records only his own and public ones.
 ALTER TABLE qoci.synonyms ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS synonyms_read ON qoci.synonyms;

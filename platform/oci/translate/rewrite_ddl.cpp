@@ -241,6 +241,7 @@ bool Rewriter::Synonym() {
     if (Sig(j)) sig.push_back(j);
   size_t k = 1;
   if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") k = 3;
+  const bool orReplace = k == 3;
   const bool isPublic = k < sig.size() && WordAt(sig[k]) == "PUBLIC";
   if (isPublic) ++k;
   if (k >= sig.size() || WordAt(sig[k]) != "SYNONYM") return false;
@@ -273,8 +274,84 @@ bool Rewriter::Synonym() {
     syn.owner = "PUBLIC";
     synPg = "public." + Quote(PgName(syn.name), '"');
   }
-  Emit("CREATE OR REPLACE VIEW " + synPg + " AS SELECT * FROM " + targetPg, t_[0].begin);
+  const std::string create = "CREATE OR REPLACE VIEW " + synPg + " AS SELECT * FROM " + targetPg;
+  if (orReplace) {
+    // OR REPLACE of a synonym for another table: the view of the old one goes first, as the
+    // server replaces a view only by one with the same columns.
+    Emit(SynonymBlock(syn.owner, syn.name, "  IF FOUND THEN EXECUTE " +
+                                                    SqlLiteral("DROP VIEW IF EXISTS " + synPg) +
+                                                    "; END IF;\n  EXECUTE " + SqlLiteral(create) +
+                                                    ";\n", "PERFORM"),
+         t_[0].begin);
+  } else {
+    Emit(create, t_[0].begin);
+  }
   out_.synonym = syn;
+  return true;
+}
+
+// A text as a SQL literal.
+std::string Rewriter::SqlLiteral(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+// A block over the synonym's row of qoci.synonyms: the verb (PERFORM or DELETE) finds it,
+// then the statements run.
+std::string Rewriter::SynonymBlock(const std::string& owner, const std::string& name,
+                                   const std::string& statements, const std::string& verb) {
+  const std::string ownerSql = owner.empty() ? "qoci.ora_user()" : SqlLiteral(owner);
+  const std::string row = " qoci.synonyms WHERE owner = " + ownerSql +
+                          " AND synonym_name = " + SqlLiteral(name);
+  return "DO $qoci_synonym$BEGIN\n  " +
+         (verb == "DELETE" ? "DELETE FROM" + row : "PERFORM 1 FROM" + row) + ";\n" + statements +
+         "END$qoci_synonym$";
+}
+
+// DROP [PUBLIC] SYNONYM [owner.]name [FORCE]: the view that stands for it and its row go;
+// ORA-01434 (ORA-01432 for a public one) when there is no such synonym.
+bool Rewriter::DropSynonym() {
+  std::vector<size_t> sig;
+  for (size_t j = 0; j < t_.size(); ++j)
+    if (Sig(j) && !Is(j, SqlToken::Symbol, ";")) sig.push_back(j);
+  size_t k = 1;
+  const bool isPublic = k < sig.size() && WordAt(sig[k]) == "PUBLIC";
+  if (isPublic) ++k;
+  if (sig.empty() || WordAt(sig[0]) != "DROP" || k >= sig.size() || WordAt(sig[k]) != "SYNONYM")
+    return false;
+  ++k;
+  auto isName = [&](size_t j) {
+    return j < sig.size() &&
+           (t_[sig[j]].kind == SqlToken::Word || t_[sig[j]].kind == SqlToken::QuotedName);
+  };
+  if (!isName(k)) return false;
+  std::string owner, name, view;
+  if (k + 2 < sig.size() && Is(sig[k + 1], SqlToken::Symbol, ".") && isName(k + 2)) {
+    owner = OracleWord(sig[k]);
+    name = OracleWord(sig[k + 2]);
+    view = PgWord(sig[k]) + "." + PgWord(sig[k + 2]);
+    k += 3;
+  } else {
+    name = OracleWord(sig[k]);
+    view = PgWord(sig[k]);
+    k += 1;
+  }
+  if (k < sig.size() && WordAt(sig[k]) == "FORCE") ++k;
+  if (k != sig.size()) return false;
+  if (isPublic) {
+    owner = "PUBLIC";
+    view = "public." + Quote(PgName(name), '"');
+  }
+  const std::string missing =
+      isPublic ? "ERRCODE = 'O1432', MESSAGE = 'public synonym to be dropped does not exist'"
+               : "ERRCODE = 'O1434', MESSAGE = 'private synonym to be dropped does not exist'";
+  Emit(SynonymBlock(owner, name,
+                    "  IF NOT FOUND THEN RAISE EXCEPTION USING " + missing +
+                        "; END IF;\n  EXECUTE " + SqlLiteral("DROP VIEW IF EXISTS " + view) +
+                        ";\n",
+                    "DELETE"),
+       t_[0].begin);
   return true;
 }
 
@@ -436,11 +513,6 @@ bool Rewriter::ObjectTable() {
 // one takes its shared definition with it.
 void Rewriter::TemporaryTable(size_t first) {
   const size_t n = t_.size();
-  auto literal = [](const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-  };
   auto then = [&](const std::string& statement) {
     out_.afterwards += (out_.afterwards.empty() ? "" : "; ") + statement;
   };
@@ -450,7 +522,7 @@ void Rewriter::TemporaryTable(size_t first) {
         (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName) ||
         Is(Next(name + 1, n), SqlToken::Symbol, "."))
       return;
-    then("SELECT qoci.forget_temporary_table(" + literal(PgStored(name)) + ")");
+    then("SELECT qoci.forget_temporary_table(" + SqlLiteral(PgStored(name)) + ")");
     return;
   }
   const size_t global = Next(first + 1, n);
@@ -477,7 +549,7 @@ void Rewriter::TemporaryTable(size_t first) {
     if (!Is(k, SqlToken::Symbol, ";")) last = k;
   }
   if (!onCommit && last != std::string::npos) after_[last] += " ON COMMIT DELETE ROWS";
-  then("SELECT qoci.share_temporary_table(" + literal(PgStored(name)) + ", " +
+  then("SELECT qoci.share_temporary_table(" + SqlLiteral(PgStored(name)) + ", " +
        (preserve ? "true" : "false") + ")");
 }
 
@@ -658,10 +730,8 @@ void Rewriter::OnNullTrigger() {
   if (onNullColumns_.empty() || !createTable_) return;
   std::string columns;
   for (const std::string& c : onNullColumns_) {
-    std::string name = c.size() > 1 && c.front() == '"' ? c.substr(1, c.size() - 2) : c;
-    std::string literal = "'";
-    for (char ch : name) literal += ch == '\'' ? std::string("''") : std::string(1, ch);
-    columns += (columns.empty() ? "" : ", ") + literal + "'";
+    const std::string name = c.size() > 1 && c.front() == '"' ? c.substr(1, c.size() - 2) : c;
+    columns += (columns.empty() ? "" : ", ") + SqlLiteral(name);
   }
   out_.afterwards += (out_.afterwards.empty() ? "" : "; ") +
                      std::string("CREATE TRIGGER qoci_on_null BEFORE INSERT ON ") + TableName() +

@@ -506,6 +506,10 @@ class Rewriter {
   bool ObjectTable();
   void TemporaryTable(size_t first);
   bool SequenceDefinition();
+  static std::string SqlLiteral(const std::string& s);
+  static std::string SynonymBlock(const std::string& owner, const std::string& name,
+                                  const std::string& statements, const std::string& verb);
+  bool DropSynonym();
   size_t ColumnGeneration(size_t i, size_t end);
   void OnNullTrigger();
 

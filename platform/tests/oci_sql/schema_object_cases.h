@@ -1,7 +1,7 @@
 #pragma once
 // Objects of a schema as an exported Oracle schema and an author's scripts make them, run through
 // both Oracle component sets: global temporary tables, sequences with Oracle's options and
-// bounds, 12c identity, DEFAULT ON NULL and virtual columns. The cases make their own objects. Each result is the one Oracle documents.
+// bounds, 12c identity, DEFAULT ON NULL and virtual columns, synonyms dropped and replaced. The cases make their own objects. Each result is the one Oracle documents.
 #include "platform/tests/oci_sql/dialect_cases.h"
 
 namespace qoci_dialect {
@@ -104,6 +104,23 @@ inline const DialectCase kSchemaObjectCases[] = {
      "ORA-54013: INSERT operation disallowed on virtual columns"},
     {"VirtualColumnUpdated", "update so_virt set total = 1", nullptr,
      "ORA-54017: UPDATE operation disallowed on virtual columns"},
+    // CREATE OR REPLACE SYNONYM for a table of other columns; DROP SYNONYM, and ORA-01434 for
+    // one that is not there.
+    {"SynonymTableOne", "create table so_syn_a (a number)", nullptr, nullptr},
+    {"SynonymTableTwo", "create table so_syn_b (b1 varchar2(5), b2 number)", nullptr, nullptr},
+    {"SynonymTableTwoFilled", "insert into so_syn_b values ('x', 2)", nullptr, nullptr},
+    {"SynonymMade", "create synonym so_syn for so_syn_a", nullptr, nullptr},
+    {"SynonymRead", "select count(*) from so_syn", "0", nullptr},
+    {"SynonymReplaced", "create or replace synonym so_syn for so_syn_b", nullptr, nullptr},
+    {"SynonymReplacedRead", "select b1, b2 from so_syn", "x|2", nullptr},
+    {"SynonymListed", "select table_name from user_synonyms where synonym_name = 'SO_SYN'",
+     "SO_SYN_B", nullptr},
+    {"SynonymDropped", "drop synonym so_syn", nullptr, nullptr},
+    {"SynonymGone", "select count(*) from so_syn", nullptr, "ORA-00942"},
+    {"SynonymNotListed", "select count(*) from user_synonyms where synonym_name = 'SO_SYN'", "0",
+     nullptr},
+    {"SynonymDroppedTwice", "drop synonym so_syn", nullptr,
+     "ORA-01434: private synonym to be dropped does not exist"},
 };
 
 }  // namespace qoci_dialect
