@@ -2012,4 +2012,29 @@ size_t Rewriter::Decode(size_t open, size_t end, int depth) {
   return close;
 }
 
+// pkg.f in a query: a function of a package called without arguments, as Oracle reads a
+// qualified name whose qualifier names no table or alias of the statement (the server would take
+// it for a column). The () goes after the name; the package is a schema here.
+void Rewriter::PackageFunctionWithoutArguments(size_t i, size_t end) {
+  const size_t dot = Next(i + 1, end);
+  const size_t name = Next(dot + 1, end);
+  if (!Is(dot, SqlToken::Symbol, ".") || name >= end || t_[name].kind != SqlToken::Word) return;
+  const size_t after = Next(name + 1, end);
+  if (Is(after, SqlToken::Symbol, "(") || Is(after, SqlToken::Symbol, ".")) return;
+  const std::string member = WordAt(name);
+  if (member == "NEXTVAL" || member == "CURRVAL") return;
+  const size_t before = Prev(i);
+  if (before != std::string::npos &&
+      (Is(before, SqlToken::Symbol, ".") || WordAt(before) == "JOIN" || InFromList(i)))
+    return;
+  // The qualifier is a table or an alias when it stands anywhere without a "." after it.
+  if (!standingWords_) {
+    standingWords_.emplace();
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (t_[j].kind == SqlToken::Word && !Is(Next(j + 1, t_.size()), SqlToken::Symbol, "."))
+        standingWords_->insert(WordAt(j));
+  }
+  if (standingWords_->count(WordAt(i)) == 0) after_[name] += "()";
+}
+
 }  // namespace qoci::rewrite

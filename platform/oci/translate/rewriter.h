@@ -510,6 +510,7 @@ class Rewriter {
   static std::string SynonymBlock(const std::string& owner, const std::string& name,
                                   const std::string& statements, const std::string& verb);
   bool DropSynonym();
+  void PackageFunctionWithoutArguments(size_t i, size_t end);
   size_t ColumnGeneration(size_t i, size_t end);
   void OnNullTrigger();
 
@@ -762,6 +763,7 @@ class Rewriter {
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
   std::map<size_t, std::string> after_;
   std::vector<std::string> onNullColumns_;  // columns of DEFAULT ON NULL, as the server names them
+  std::optional<std::set<std::string>> standingWords_;  // words with no "." after them
 };
 
 }  // namespace qoci::rewrite

@@ -1,7 +1,8 @@
 #pragma once
 // Objects of a schema as an exported Oracle schema and an author's scripts make them, run through
 // both Oracle component sets: global temporary tables, sequences with Oracle's options and
-// bounds, 12c identity, DEFAULT ON NULL and virtual columns, synonyms dropped and replaced. The cases make their own objects. Each result is the one Oracle documents.
+// bounds, 12c identity, DEFAULT ON NULL and virtual columns, synonyms dropped and replaced, and a
+// package's function called in a query without arguments. The cases make their own objects. Each result is the one Oracle documents.
 #include "platform/tests/oci_sql/dialect_cases.h"
 
 namespace qoci_dialect {
@@ -121,6 +122,22 @@ inline const DialectCase kSchemaObjectCases[] = {
      nullptr},
     {"SynonymDroppedTwice", "drop synonym so_syn", nullptr,
      "ORA-01434: private synonym to be dropped does not exist"},
+    // A package's function without arguments in a query: pkg.f is a call, beside columns and
+    // with defaults, as it is in PL/SQL.
+    {"PackageOfFunctions",
+     "create or replace package so_pkg is function answer return number; "
+     "function twice(n number default 2) return number; end so_pkg;",
+     nullptr, nullptr},
+    {"PackageBodyOfFunctions",
+     "create or replace package body so_pkg is "
+     "function answer return number is begin return 42; end; "
+     "function twice(n number default 2) return number is begin return n * 2; end; end so_pkg;",
+     nullptr, nullptr},
+    {"PackageFunctionWithoutArguments", "select so_pkg.answer from dual", "42", nullptr},
+    {"PackageFunctionWithDefault", "select so_pkg.twice, so_pkg.twice(5) from dual", "4|10",
+     nullptr},
+    {"PackageFunctionBesideColumns",
+     "select d.dummy, so_pkg.answer + 1 from dual d where so_pkg.answer > 40", "X|43", nullptr},
 };
 
 }  // namespace qoci_dialect
