@@ -12,6 +12,7 @@
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/account_cases.h"
+#include "platform/tests/oci_sql/clob_raw_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
@@ -405,6 +406,9 @@ TEST_F(OracleDataSetDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCase
 
 // Global temporary tables and sequences as an exported schema makes them.
 TEST_F(OracleDataSetDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::kSchemaObjectCases); }
+
+// Regular expressions over a CLOB, UTL_RAW and CAST to BINARY_DOUBLE.
+TEST_F(OracleDataSetDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kClobRawCases); }
 
 // The fields a report's field list shows: their names, kinds and texts.
 TEST_F(OracleDataSetDialect, FieldsAreOracles) {

@@ -8,6 +8,7 @@
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/account_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
+#include "platform/tests/oci_sql/clob_raw_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
@@ -217,6 +218,9 @@ TEST_F(OracleDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCases); }
 
 // Global temporary tables and sequences as an exported schema makes them.
 TEST_F(OracleDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::kSchemaObjectCases); }
+
+// Regular expressions over a CLOB, UTL_RAW and CAST to BINARY_DOUBLE.
+TEST_F(OracleDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kClobRawCases); }
 
 // Functions, conversions and error numbers as Oracle's; then the handlers and bound texts
 // over the tables those cases made.

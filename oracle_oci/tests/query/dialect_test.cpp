@@ -7,6 +7,7 @@
 #include "oracle_oci/tests/query/query_support.h"
 #include "platform/tests/oci_sql/account_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
+#include "platform/tests/oci_sql/clob_raw_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
@@ -213,6 +214,9 @@ TEST_F(OracleDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCases); }
 
 // Global temporary tables and sequences as an exported schema makes them.
 TEST_F(OracleDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::kSchemaObjectCases); }
+
+// Regular expressions over a CLOB, UTL_RAW and CAST to BINARY_DOUBLE.
+TEST_F(OracleDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kClobRawCases); }
 
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunCases(qoci_dialect::kFunctionCases);

@@ -2012,10 +2012,27 @@ size_t Rewriter::Decode(size_t open, size_t end, int depth) {
   return close;
 }
 
-// pkg.f in a query: a function of a package called without arguments, as Oracle reads a
+// pkg.f in a query of DUAL: a function of a package called without arguments, as Oracle reads a
 // qualified name whose qualifier names no table or alias of the statement (the server would take
-// it for a column). The () goes after the name; the package is a schema here.
+// it for a column). The () goes after the name; the package is a schema here. Only a query that
+// reads DUAL alone is looked at: there no other qualifier can stand.
 void Rewriter::PackageFunctionWithoutArguments(size_t i, size_t end) {
+  if (!dualOnly_) {
+    const size_t n = t_.size();
+    bool only = WordAt(Next(0, n)) == "SELECT";
+    for (size_t j = 0; only && j < n; ++j) {
+      const std::string w = WordAt(j);
+      if (w == "JOIN" || w == "CONNECT" || w == "WITH" || w == "INTO") only = false;
+      if (w != "FROM") continue;
+      const size_t table = Next(j + 1, n);
+      size_t rest = Next(table + 1, n);
+      if (rest < n && t_[rest].kind == SqlToken::Word && !ClauseWord(WordAt(rest))) rest = Next(rest + 1, n);
+      only = WordAt(table) == "DUAL" && !Is(rest, SqlToken::Symbol, ",") &&
+             !Is(rest, SqlToken::Symbol, ".");
+    }
+    dualOnly_ = only;
+  }
+  if (!*dualOnly_) return;
   const size_t dot = Next(i + 1, end);
   const size_t name = Next(dot + 1, end);
   if (!Is(dot, SqlToken::Symbol, ".") || name >= end || t_[name].kind != SqlToken::Word) return;

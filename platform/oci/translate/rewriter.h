@@ -764,6 +764,7 @@ class Rewriter {
   std::map<size_t, std::string> after_;
   std::vector<std::string> onNullColumns_;  // columns of DEFAULT ON NULL, as the server names them
   std::optional<std::set<std::string>> standingWords_;  // words with no "." after them
+  std::optional<bool> dualOnly_;  // a query whose every FROM reads DUAL alone
 };
 
 }  // namespace qoci::rewrite

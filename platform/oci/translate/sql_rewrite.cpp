@@ -946,6 +946,10 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     return i;
   }
   if (w == "RETURNING" && dml_ && depth == 0) return Returning(i, end);
+  // CAST(e AS BINARY_DOUBLE | BINARY_FLOAT): the server's IEEE types.
+  if ((w == "BINARY_DOUBLE" || w == "BINARY_FLOAT") && WordAt(before) == "AS" && !ddl_ &&
+      !openers_.empty() && openers_.back() == "CAST")
+    return Emit(w == "BINARY_DOUBLE" ? "float8" : "float4", tk.begin), i;
   if (ddl_ && before != std::string::npos &&
       (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName)) {
     if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
