@@ -5,7 +5,7 @@
 #include <QString>
 #include <mutex>
 
-#include "platform/oci/oci_api.h"
+#include "platform/oci/client/oci_api.h"
 #include "platform/rtl/object.h"
 #include "platform/settings/registry_types.h"
 

@@ -3,7 +3,7 @@
 // here and from 1 in the client library.
 #include <QString>
 
-#include "platform/oci/oci_api.h"
+#include "platform/oci/client/oci_api.h"
 #include "platform/rtl/streams.h"
 
 namespace quarnel::oradirect {

@@ -8,7 +8,7 @@
 
 #include "oracle_direct/dictionary.h"
 #include "oracle_direct/session.h"
-#include "platform/oci/client_charset.h"
+#include "platform/oci/client/client_charset.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"

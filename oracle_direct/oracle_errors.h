@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/oci/oci_api.h"
+#include "platform/oci/client/oci_api.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"

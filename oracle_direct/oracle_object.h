@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/oci/oci_api.h"
+#include "platform/oci/client/oci_api.h"
 #include "platform/rtl/object.h"
 
 namespace quarnel::oradirect {

@@ -12,7 +12,7 @@
 #include "oracle_direct/lob_locator.h"
 #include "oracle_direct/oracle_object.h"
 #include "oracle_direct/ui_thread.h"
-#include "platform/oci/nls_lang.h"
+#include "platform/oci/client/nls_lang.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/screen.h"

@@ -7,7 +7,7 @@
 
 #include "oracle_direct/preferences.h"
 #include "oracle_direct/session_pool.h"
-#include "platform/oci/client_charset.h"
+#include "platform/oci/client/client_charset.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_service.h"

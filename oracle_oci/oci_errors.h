@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/oci/oci_api.h"
+#include "platform/oci/client/oci_api.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 

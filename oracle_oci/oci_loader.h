@@ -5,7 +5,7 @@
 // points. Nothing links to a client library at build time.
 #include <QString>
 
-#include "platform/oci/oci_api.h"
+#include "platform/oci/client/oci_api.h"
 
 namespace quarnel::oci {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "oracle_oci/oci_wrapper.h"
-#include "platform/oci/nls_lang.h"
+#include "platform/oci/client/nls_lang.h"
 #include "platform/rtl/types.h"
 
 namespace quarnel::oci {

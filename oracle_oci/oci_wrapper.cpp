@@ -5,7 +5,7 @@
 
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_messages.h"
-#include "platform/oci/client_charset.h"
+#include "platform/oci/client/client_charset.h"
 #include "platform/rtl/codepages.h"
 
 namespace quarnel::oci {

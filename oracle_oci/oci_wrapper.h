@@ -11,7 +11,7 @@
 
 #include "oracle_oci/oci_errors.h"
 #include "oracle_oci/sql_monitor.h"
-#include "platform/oci/oci_api.h"
+#include "platform/oci/client/oci_api.h"
 #include "platform/rtl/persistent.h"
 
 namespace quarnel::oci {

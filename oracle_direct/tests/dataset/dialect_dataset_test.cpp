@@ -12,6 +12,7 @@
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/account_cases.h"
+#include "platform/tests/oci_sql/clob_raw_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
@@ -28,6 +29,7 @@
 #include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/query_further_cases.h"
 #include "platform/tests/oci_sql/query_variant_cases.h"
+#include "platform/tests/oci_sql/schema_object_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/time_cases.h"
@@ -401,6 +403,12 @@ TEST_F(OracleDataSetDialect, QueryFormsAreOracles) { RunCases(qoci_dialect::kQue
 // Intervals by their precision, ROWID columns, texts read as dates and the functions of
 // dates, timestamps and zones as a report's data set opens them.
 TEST_F(OracleDataSetDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCases); }
+
+// Global temporary tables and sequences as an exported schema makes them.
+TEST_F(OracleDataSetDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::kSchemaObjectCases); }
+
+// Regular expressions over a CLOB, UTL_RAW and CAST to BINARY_DOUBLE.
+TEST_F(OracleDataSetDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kClobRawCases); }
 
 // The fields a report's field list shows: their names, kinds and texts.
 TEST_F(OracleDataSetDialect, FieldsAreOracles) {

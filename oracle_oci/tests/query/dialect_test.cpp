@@ -7,6 +7,7 @@
 #include "oracle_oci/tests/query/query_support.h"
 #include "platform/tests/oci_sql/account_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
+#include "platform/tests/oci_sql/clob_raw_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
@@ -22,6 +23,7 @@
 #include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/query_further_cases.h"
 #include "platform/tests/oci_sql/query_variant_cases.h"
+#include "platform/tests/oci_sql/schema_object_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/time_cases.h"
@@ -209,6 +211,12 @@ TEST_F(OracleDialect, FurtherQueryVariantsAreOracles) {
 // Intervals by their precision, ROWID columns, texts read as dates and the
 // functions of dates, timestamps and zones.
 TEST_F(OracleDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCases); }
+
+// Global temporary tables and sequences as an exported schema makes them.
+TEST_F(OracleDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::kSchemaObjectCases); }
+
+// Regular expressions over a CLOB, UTL_RAW and CAST to BINARY_DOUBLE.
+TEST_F(OracleDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kClobRawCases); }
 
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunCases(qoci_dialect::kFunctionCases);

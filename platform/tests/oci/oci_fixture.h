@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/oci/oci_api.h"
+#include "platform/oci/client/oci_api.h"
 #include "tests/common/pg_cluster.h"
 
 namespace qoci_test {

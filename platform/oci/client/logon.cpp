@@ -1,0 +1,746 @@
+// Attaching to a server, sessions, password changes and the compatibility schema.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/oci/compat/compat_dialect.h"
+#include "platform/oci/client/nls_lang.h"
+#include "platform/oci/client/objects.h"
+#include "platform/oci/client/oci_internal.h"
+#include "platform/oci/client/plsql.h"
+#include "platform/oci/compat/schema_upgrade.h"
+#include "platform/oci/translate/session_sql.h"
+#include "platform/oci/translate/sql_rewrite.h"
+
+namespace qoci {
+
+Connection::Connection(PGconn* conn) : conn_(conn), cancel_(PQgetCancel(conn)) {}
+
+Connection::~Connection() {
+  {
+    std::lock_guard guard(cancelLock_);
+    if (cancel_ != nullptr) PQfreeCancel(cancel_);
+    cancel_ = nullptr;
+  }
+  TakeTransactionMark(conn_);  // a mark no block took goes with its backend
+  PQfinish(conn_);
+}
+
+void Connection::Cancel() {
+  std::lock_guard guard(cancelLock_);
+  if (cancel_ == nullptr) return;
+  char buf[256];
+  PQcancel(cancel_, buf, sizeof buf);
+}
+
+namespace {
+
+// Raised when the schema's shape changes in a way older clients cannot use; scripts that only
+// change are caught by their fingerprint.
+constexpr int kSchemaVersion = 2;
+
+std::mutex& MarkLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<const PGconn*, TransactionMark>& Marks() {
+  static std::map<const PGconn*, TransactionMark> marks;
+  return marks;
+}
+
+// Notices have no place in the call interface (the server's log keeps them), save the marks of
+// a block's COMMIT and ROLLBACK.
+void KeepMark(void* conn, const char* message) {
+  const TransactionMark mark = std::strstr(message, kCommitMark) != nullptr ? TransactionMark::Commit
+                               : std::strstr(message, kRollbackMark) != nullptr
+                                   ? TransactionMark::Rollback
+                                   : TransactionMark::None;
+  if (mark == TransactionMark::None) return;
+  std::lock_guard guard(MarkLock());
+  Marks()[static_cast<const PGconn*>(conn)] = mark;
+}
+
+// The compatibility schema: account states, the version banner and the stamp of what was
+// installed (one row per install or upgrade). Every script runs again safely: an upgrade runs
+// them all over an older install.
+constexpr const char* kSchemaScript = R"sql(
+CREATE SCHEMA IF NOT EXISTS qoci;
+CREATE TABLE IF NOT EXISTS qoci.schema_version(version integer NOT NULL);
+ALTER TABLE qoci.schema_version ADD COLUMN IF NOT EXISTS fingerprint text,
+  ADD COLUMN IF NOT EXISTS installed timestamptz;
+CREATE TABLE IF NOT EXISTS qoci.accounts(
+  role_name name PRIMARY KEY,
+  state text NOT NULL DEFAULT 'OPEN' CHECK (state IN ('OPEN', 'EXPIRED', 'EXPIRED(GRACE)')),
+  grace_days integer NOT NULL DEFAULT 7);
+CREATE TABLE IF NOT EXISTS qoci.banner(banner text NOT NULL);
+GRANT USAGE ON SCHEMA qoci TO PUBLIC;
+GRANT SELECT ON qoci.schema_version, qoci.accounts, qoci.banner TO PUBLIC;
+CREATE OR REPLACE FUNCTION qoci.set_password(new_password text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE format('ALTER ROLE %I PASSWORD %L', session_user, new_password);
+END $$;
+CREATE OR REPLACE FUNCTION qoci.mark_password_changed() RETURNS void LANGUAGE sql SECURITY DEFINER
+  SET search_path = pg_catalog, pg_temp AS $$
+  UPDATE qoci.accounts SET state = 'OPEN' WHERE role_name = session_user
+$$;
+-- ALTER USER … PASSWORD EXPIRE: only a role that may change roles expires another's password.
+CREATE OR REPLACE FUNCTION qoci.expire_password(target name) RETURNS void LANGUAGE plpgsql
+  SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = session_user
+                    AND (rolsuper OR rolcreaterole)) THEN
+    RAISE EXCEPTION 'permission denied to alter role' USING ERRCODE = '42501';
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = target) THEN
+    RAISE EXCEPTION 'role "%" does not exist', target USING ERRCODE = '42704';
+  END IF;
+  INSERT INTO qoci.accounts(role_name, state) VALUES (target, 'EXPIRED')
+    ON CONFLICT (role_name) DO UPDATE SET state = 'EXPIRED';
+END $$;
+-- Objects that have no OR REPLACE (operators, domains) are made once; what exists stays.
+CREATE OR REPLACE FUNCTION qoci.create_once(ddl text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE ddl;
+EXCEPTION WHEN duplicate_object OR duplicate_function THEN
+  NULL;
+END $$;
+)sql";
+
+std::string OsUser() {
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return {};
+}
+
+std::string Scalar(PGconn* conn, const char* sql, bool* ok) {
+  PGresult* res = PQexec(conn, sql);
+  *ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+  std::string v = *ok && PQntuples(res) > 0 && !PQgetisnull(res, 0, 0) ? PQgetvalue(res, 0, 0) : "";
+  PQclear(res);
+  return v;
+}
+
+// Every script of the schema in the order they install, with the object each one makes that
+// shows it ran (a first install skips what is there).
+struct SchemaScript {
+  const char* marker;  // a query giving NULL while the script has not run
+  const char* (*text)();
+};
+
+const char* BaseScript() { return kSchemaScript; }
+
+constexpr SchemaScript kScripts[] = {
+    {"SELECT to_regprocedure('qoci.create_once(text)')::text", BaseScript},
+    {"SELECT to_regclass('qoci.dual')::text", DialectScript},
+    {"SELECT to_regprocedure('qoci.chr(integer)')::text", DirectSetScript},
+    {"SELECT to_regprocedure('qoci.mark_package(name)')::text", PlsqlScript},
+    {"SELECT to_regclass('qoci.object_types')::text", ObjectScript},
+    {"SELECT to_regprocedure('qoci.rowid_last(regclass)')::text", AlterTableScript},
+    {"SELECT to_regprocedure('qoci.add_months(timestamp,numeric)')::text", FunctionScript},
+    {"SELECT to_regprocedure('qoci.ora_substr(text,numeric,numeric,boolean)')::text",
+     ArithmeticScript},
+    {"SELECT to_regclass('qoci.user_tab_columns')::text", DictionaryScript},
+    {"SELECT to_regclass('qoci.user_indexes')::text", KeysDictionaryScript},
+    {"SELECT to_regprocedure('qoci.ora_text(anynonarray)')::text", ValueRulesScript},
+    {"SELECT to_regprocedure('qoci.char_text(character)')::text", NlsScript},
+    {"SELECT to_regprocedure('qoci.ora_extract(text,numeric)')::text", AggregatesScript},
+    {"SELECT to_regtype('qoci.timestamp')::text", TypesScript},
+    {"SELECT to_regprocedure('qoci.date_elements(text)')::text", DateFormatsScript},
+    {"SELECT to_regprocedure('qoci.nanvl(numeric,numeric)')::text", ByteFunctionsScript},
+    {"SELECT to_regprocedure('qoci.set_time_zone(text)')::text", ZonesScript},
+    {"SELECT to_regprocedure('qoci.lnnvl(boolean)')::text", BuiltinsScript},
+    {"SELECT to_regclass('qoci.nls_session_parameters')::text", SessionNlsScript},
+    {"SELECT to_regprocedure('qoci.language_sort(text)')::text", ConversionScript},
+    {"SELECT to_regprocedure('qoci.validate_conversion(text,text,text,text)')::text",
+     CheckedConversionScript},
+    {"SELECT to_regprocedure('qoci.interval_text(interval,integer,integer)')::text", TimesScript},
+    {"SELECT to_regprocedure('qoci.bound_number(text)')::text", BindConversionScript},
+};
+
+std::vector<const char*> ScriptTexts() {
+  std::vector<const char*> texts;
+  for (const SchemaScript& s : kScripts) texts.push_back(s.text());
+  return texts;
+}
+
+// What this build installs: its scripts' fingerprint.
+const std::string& OwnFingerprint() {
+  static const std::string fingerprint = [] {
+    std::vector<const char*> texts = ScriptTexts();
+    const std::string version = std::to_string(kSchemaVersion);
+    texts.push_back(version.c_str());
+    return Fingerprint(texts);
+  }();
+  return fingerprint;
+}
+
+// The stamp of the install: the latest row of qoci.schema_version.
+enum class Stamp { kCurrent, kOlder, kNewer, kMissing, kFailed };
+
+Stamp ReadStamp(ErrorHandle* err, PGconn* conn, std::string* version) {
+  PGresult* res = PQexec(conn,
+                         "SELECT version::text, fingerprint FROM qoci.schema_version "
+                         "ORDER BY installed DESC NULLS LAST, version DESC LIMIT 1");
+  Stamp stamp = Stamp::kOlder;
+  if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1) {
+    *version = PQgetvalue(res, 0, 0);
+    const int v = std::atoi(version->c_str());
+    if (v > kSchemaVersion)
+      stamp = Stamp::kNewer;
+    else if (v == kSchemaVersion && PQgetvalue(res, 0, 1) == OwnFingerprint())
+      stamp = Stamp::kCurrent;
+  } else if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    const std::string code = state != nullptr ? state : "";
+    // No table: no schema yet. No fingerprint column: installed by a build before stamps.
+    if (code == "42P01")
+      stamp = Stamp::kMissing;
+    else if (code != "42703")
+      stamp = (FailResult(err, res, false), Stamp::kFailed);
+  }
+  PQclear(res);
+  return stamp;
+}
+
+sword WriteStamp(ErrorHandle* err, PGconn* conn) {
+  const std::string version = std::to_string(kSchemaVersion);
+  const char* values[] = {version.c_str(), OwnFingerprint().c_str()};
+  PGresult* res = PQexecParams(conn,
+                               "INSERT INTO qoci.schema_version (version, fingerprint, installed) "
+                               "VALUES ($1::integer, $2, clock_timestamp())",
+                               2, nullptr, values, nullptr, nullptr, 0);
+  const sword rc =
+      PQresultStatus(res) == PGRES_COMMAND_OK ? OCI_SUCCESS : FailResult(err, res, false);
+  PQclear(res);
+  return rc;
+}
+
+sword FinishTransaction(ErrorHandle* err, PGconn* conn, sword rc) {
+  if (rc != OCI_SUCCESS) {
+    ExecSimple(nullptr, conn, "ROLLBACK");
+    return rc;
+  }
+  return ExecSimple(err, conn, "COMMIT");
+}
+
+// A schema installed by an earlier build: brought up to date by its owner, in one transaction,
+// keeping the tables, rows and objects the users made. Every logon that finds it old waits for an
+// upgrade in progress before it decides.
+sword UpgradeSchema(ErrorHandle* err, PGconn* conn) {
+  if (ExecSimple(err, conn, "BEGIN") != OCI_SUCCESS) return OCI_ERROR;
+  // Logons at once: the first upgrades, the others wait here and then find it done.
+  ExecSimple(nullptr, conn, "SELECT pg_advisory_xact_lock(7305524)");
+  ExecSimple(nullptr, conn, "SAVEPOINT qoci_stamp");
+  std::string version;
+  const Stamp stamp = ReadStamp(nullptr, conn, &version);
+  ExecSimple(nullptr, conn, "ROLLBACK TO SAVEPOINT qoci_stamp");
+  if (stamp == Stamp::kCurrent) return FinishTransaction(err, conn, OCI_SUCCESS);
+  if (stamp == Stamp::kNewer)
+    return FinishTransaction(
+        err, conn,
+        Fail(err, kOraTableMissing,
+             "the compatibility schema qoci of this database is version " + version +
+                 "; this client needs version " + std::to_string(kSchemaVersion)));
+  PGresult* res = PQexec(conn,
+                         "SELECT (pg_has_role(n.nspowner, 'USAGE') AND "
+                         "has_database_privilege(current_database(), 'CREATE'))::text, "
+                         "pg_get_userbyid(n.nspowner) FROM pg_namespace n WHERE nspname = 'qoci'");
+  const bool found = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+  const bool may = found && std::string(PQgetvalue(res, 0, 0)) == "true";
+  const std::string owner = found ? PQgetvalue(res, 0, 1) : "";
+  PQclear(res);
+  if (!may)
+    return FinishTransaction(
+        err, conn,
+        Fail(err, kOraTableMissing,
+             "the compatibility schema qoci of this database was installed by an earlier "
+             "version of this client and must be upgraded; log on once as its owner " +
+                 UpperAscii(owner) + " to upgrade it"));
+  sword rc = RerunScripts(err, conn, ScriptTexts());
+  if (rc == OCI_SUCCESS) rc = WriteStamp(err, conn);
+  return FinishTransaction(err, conn, rc);
+}
+
+// Makes sure the compatibility schema is there and up to date; fails naming what is missing.
+// An up-to-date database costs one query.
+sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
+  std::string version;
+  switch (ReadStamp(err, conn, &version)) {
+    case Stamp::kCurrent:
+      return OCI_SUCCESS;
+    case Stamp::kFailed:
+      return OCI_ERROR;
+    case Stamp::kNewer:
+      return Fail(err, kOraTableMissing,
+                  "the compatibility schema qoci of this database is version " + version +
+                      "; this client needs version " + std::to_string(kSchemaVersion));
+    case Stamp::kOlder:
+      return UpgradeSchema(err, conn);
+    case Stamp::kMissing:
+      break;
+  }
+  bool ok = false;
+  if (Scalar(conn, "SELECT has_database_privilege(current_database(), 'CREATE')::text", &ok) !=
+      "true")
+    return Fail(
+        err, kOraTableMissing,
+        "the compatibility schema qoci is missing from this database, and this user "
+        "may not create it; log on once as a user with the CREATE privilege on the database");
+  if (ExecSimple(err, conn, "BEGIN") != OCI_SUCCESS) return OCI_ERROR;
+  // Two first logons at once: the second waits here and then finds the schema.
+  ExecSimple(nullptr, conn, "SELECT pg_advisory_xact_lock(7305524)");
+  sword rc = OCI_SUCCESS;
+  bool installed = false;
+  for (const SchemaScript& s : kScripts) {
+    if (rc != OCI_SUCCESS || !Scalar(conn, s.marker, &ok).empty()) continue;
+    rc = ExecSimple(err, conn, s.text());
+    installed = true;
+  }
+  if (rc == OCI_SUCCESS && installed) rc = WriteStamp(err, conn);
+  return FinishTransaction(err, conn, rc);
+}
+
+// Oracle compares and sorts text by its binary value; the server does so by its database's
+// default collation, which every column without a collation of its own follows. A database
+// created with a language's collation would sort and compare rows otherwise than Oracle, so it
+// is refused, naming its collation and the remedy. A server whose catalog reads otherwise is
+// not judged here.
+sword CheckCollation(ErrorHandle* err, PGconn* conn) {
+  bool ok = false;
+  const std::string collation = Scalar(conn,
+      "SELECT CASE WHEN d.datlocprovider = 'c' AND d.datcollate IN ('C', 'POSIX', 'C.UTF-8', "
+      "'C.utf8') THEN '' ELSE coalesce(d.daticulocale, d.datcollate) END "
+      "FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()",
+      &ok);
+  if (!ok || collation.empty()) return OCI_SUCCESS;
+  return Fail(err, kOraNlsEnvironment,
+              "Cannot access NLS data files or invalid environment specified: the database "
+              "sorts text by the collation " + collation +
+                  ", where Oracle sorts by binary value; use a database created with LOCALE 'C' "
+                  "(CREATE DATABASE ... LOCALE 'C' TEMPLATE template0)");
+}
+
+struct LogonResult {
+  PGconn* conn = nullptr;
+  sword rc = OCI_SUCCESS;
+};
+
+// Opens a backend for the user; credentials 2 logs on as the operating-system user (peer).
+// The territory NLS_LANG names sets the session's defaults as ALTER SESSION SET NLS_TERRITORY
+// does: the first day of the week (TO_CHAR's D, TRUNC to the week), the date formats, the
+// decimal and group characters and the currency. Before the schema is installed, the week's
+// first day alone; a territory the schema does not know keeps the defaults.
+void ApplyTerritory(PGconn* conn) {
+  const std::string territory = quarnel::OracleTerritoryFromNlsLang(std::getenv("NLS_LANG"));
+  if (territory.empty()) return;
+  const char* values[] = {territory.c_str()};
+  PQclear(PQexecParams(conn, "SELECT pg_catalog.set_config('qoci.nls_territory', $1, false)", 1,
+                       nullptr, values, nullptr, nullptr, 0));
+  PGresult* r = PQexec(conn, "SELECT to_regprocedure('qoci.set_territory(text)') IS NOT NULL");
+  const bool installed = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                         std::string(PQgetvalue(r, 0, 0)) == "t";
+  PQclear(r);
+  if (installed)
+    PQclear(PQexecParams(conn, "SELECT qoci.set_territory($1)", 1, nullptr, values, nullptr,
+                         nullptr, 0));
+}
+
+// The language NLS_LANG names sets the session's language and date language as ALTER SESSION
+// SET NLS_LANGUAGE does, once the schema is installed. Its sort stays binary: a linguistic sort
+// is not had here, and every report that sorts text would be refused under it.
+void ApplyLanguage(PGconn* conn) {
+  const std::string language = quarnel::OracleLanguageFromNlsLang(std::getenv("NLS_LANG"));
+  if (language.empty()) return;
+  PGresult* r =
+      PQexec(conn, "SELECT to_regprocedure('qoci.set_client_language(text)') IS NOT NULL");
+  const bool installed = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                         std::string(PQgetvalue(r, 0, 0)) == "t";
+  PQclear(r);
+  const char* values[] = {language.c_str()};
+  if (installed)
+    PQclear(PQexecParams(conn, "SELECT qoci.set_client_language($1)", 1, nullptr, values, nullptr,
+                         nullptr, 0));
+}
+
+sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
+              const std::string& password1251, bool external, PGconn** out) {
+  std::vector<const char*> keys, values;
+  const std::string user = external ? OsUser() : FromClient(user1251.data(), user1251.size());
+  std::string password = FromClient(password1251.data(), password1251.size());
+  auto add = [&](const char* k, const std::string& v) {
+    if (v.empty()) return;
+    keys.push_back(k);
+    values.push_back(v.c_str());
+  };
+  add("host", srv->target.host);
+  add("port", srv->target.port);
+  add("dbname", srv->target.dbname);
+  add("user", user);
+  if (!external) add("password", password);
+  const std::string encoding = "UTF8";
+  add("client_encoding", encoding);
+  const std::string app = "quarnel-oci";
+  add("application_name", app);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+  std::fill(password.begin(), password.end(), '\0');
+  if (PQstatus(conn) == CONNECTION_OK) {
+    PQsetNoticeProcessor(conn, KeepMark, conn);
+    PQclear(PQexec(conn, (std::string("SET search_path TO ") + SearchPath()).c_str()));
+    // The L of a number format: the currency of the client's territory (a fixed list, no input
+    // of the caller's reaches the text).
+    PQclear(PQexec(conn, (std::string("SET qoci.currency TO '") +
+                          quarnel::OracleCurrencyFromNlsLang(std::getenv("NLS_LANG")) + "'")
+                             .c_str()));
+    ApplyTerritory(conn);
+    ApplyLanguage(conn);
+    *out = conn;
+    return OCI_SUCCESS;
+  }
+  const std::string message = PQerrorMessage(conn);
+  PQfinish(conn);
+  auto has = [&](const char* s) { return message.find(s) != std::string::npos; };
+  if (has("password authentication failed") || (has("does not exist") && has("role")) ||
+      has("Peer authentication failed") || has("no password supplied") ||
+      has("authentication failed"))
+    return Fail(err, kOraLogonDenied, "invalid username/password; logon denied");
+  // A role that may not log in is the account Oracle locks.
+  if (has("is not permitted to log in")) return Fail(err, kOraAccountLocked, "the account is locked");
+  // The server answered and refused for a reason of its own: Oracle's words for each, never a
+  // listener that is not there.
+  if (has("permission denied for database"))
+    return Fail(err, kOraNoCreateSession,
+                "user " + OracleName(user) + " lacks CREATE SESSION privilege; logon denied");
+  if (has("too many connections for role"))
+    return Fail(err, kOraSessionsPerUser, "exceeded simultaneous SESSIONS_PER_USER limit");
+  if (has("too many clients") || has("connection slots are reserved"))
+    return Fail(err, kOraMaxSessions, "maximum number of sessions exceeded");
+  if (has("the database system is starting up") || has("the database system is shutting down") ||
+      has("the database system is in recovery mode"))
+    return Fail(err, kOraStartupOrShutdown, "ORACLE initialization or shutdown in progress");
+  if (has("database") && has("does not exist"))
+    return Fail(err, kOraUnknownService,
+                "TNS:listener does not currently know of service requested in connect descriptor");
+  return Fail(err, kOraNoListener, "TNS:no listener");
+}
+
+// Account state of the compatibility schema: expired refuses, grace warns.
+sword CheckAccount(ErrorHandle* err, PGconn* conn, bool* expired) {
+  *expired = false;
+  PGresult* res =
+      PQexec(conn, "SELECT state, grace_days FROM qoci.accounts WHERE role_name = session_user");
+  if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+    sword rc = FailResult(err, res, false);
+    PQclear(res);
+    return rc;
+  }
+  sword rc = OCI_SUCCESS;
+  if (PQntuples(res) > 0) {
+    const std::string state = PQgetvalue(res, 0, 0);
+    if (state == "EXPIRED") {
+      *expired = true;
+      rc = Fail(err, kOraPasswordExpired, "the password has expired");
+    } else if (state == "EXPIRED(GRACE)") {
+      rc = Warn(err, kOraPasswordWillExpire,
+                std::string("the password will expire within ") + PQgetvalue(res, 0, 1) + " days");
+    }
+  }
+  PQclear(res);
+  return rc;
+}
+
+sword CheckPrivilege(ErrorHandle* err, PGconn* conn, ub4 mode) {
+  if ((mode & (OCI_SYSDBA | OCI_SYSOPER)) == 0) return OCI_SUCCESS;
+  bool ok = false;
+  if (Scalar(conn, "SELECT rolsuper::text FROM pg_roles WHERE rolname = session_user", &ok) ==
+      "true")
+    return OCI_SUCCESS;
+  return Fail(err, kOraInsufficientPrivileges, "insufficient privileges");
+}
+
+void Install(Server* srv, PGconn* conn) {
+  auto c = std::make_shared<Connection>(conn);
+  bool ok = false;
+  c->zonedTimestampType = static_cast<unsigned>(std::strtoul(
+      Scalar(conn, "SELECT to_regtype('qoci.timestamp_tz')::oid::text", &ok).c_str(), nullptr, 10));
+  std::lock_guard guard(srv->connLock);
+  srv->conn = std::move(c);
+}
+
+}  // namespace
+
+TransactionMark TakeTransactionMark(const PGconn* conn) {
+  std::lock_guard guard(MarkLock());
+  const auto it = Marks().find(conn);
+  if (it == Marks().end()) return TransactionMark::None;
+  const TransactionMark mark = it->second;
+  Marks().erase(it);
+  return mark;
+}
+
+std::shared_ptr<Connection> CurrentConnection(Server* srv) {
+  std::lock_guard guard(srv->connLock);
+  return srv->conn;
+}
+
+// A new backend for a logged-on session whose backend went with a detached transaction.
+sword Reconnect(SvcCtx* svc, ErrorHandle* err) {
+  Session* ses = svc->session;
+  PGconn* conn = nullptr;
+  if (Connect(err, svc->server, ses->user, ses->password, ses->credentials == OCI_CRED_EXT,
+              &conn) != OCI_SUCCESS)
+    return OCI_ERROR;
+  Install(svc->server, conn);
+  return OCI_SUCCESS;
+}
+
+// Full logon of a session on a service: connect, schema, privilege, account state.
+sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 mode) {
+  Server* srv = svc->server;
+  if (srv == nullptr || !srv->attached)
+    return Fail(err, kOraNotConnected, "not connected to ORACLE");
+  if (err != nullptr) err->records.Clear();
+  PGconn* conn = nullptr;
+  if (Connect(err, srv, ses->user, ses->password, credt == OCI_CRED_EXT, &conn) != OCI_SUCCESS)
+    return OCI_ERROR;
+  bool expired = false;
+  sword rc = CheckCollation(err, conn);
+  if (rc == OCI_SUCCESS) rc = EnsureSchema(err, conn);
+  if (rc == OCI_SUCCESS) {  // the schema may have been installed just now
+    ApplyTerritory(conn);
+    ApplyLanguage(conn);
+    NoteLibraryRoutines(conn);
+  }
+  if (rc == OCI_SUCCESS) rc = CheckPrivilege(err, conn, mode);
+  if (rc == OCI_SUCCESS) rc = CheckAccount(err, conn, &expired);
+  if (rc == OCI_ERROR) {
+    PQfinish(conn);
+    return rc;
+  }
+  Install(srv, conn);
+  ses->started = true;
+  ses->credentials = credt;
+  svc->session = ses;
+  return rc;
+}
+
+}  // namespace qoci
+
+using namespace qoci;
+
+QOCI_EXPORT sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink,
+                                  sb4 dblink_len, ub4) {
+  auto* srv = Get<Server>(srvhp, OCI_HTYPE_SERVER);
+  ErrorHandle* err = GetError(errhp);
+  if (srv == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  std::string alias;
+  if (dblink != nullptr && dblink_len > 0)
+    alias = FromClient(reinterpret_cast<const char*>(dblink), static_cast<size_t>(dblink_len));
+  ConnTarget target;
+  if (!alias.empty() && !ResolveAlias(alias, target))
+    return Fail(err, kOraUnknownAlias, "TNS:could not resolve the connect identifier specified");
+  // The server must answer now, as a listener would; the logon comes with the session.
+  std::vector<const char*> keys, values;
+  auto add = [&](const char* k, const std::string& v) {
+    if (v.empty()) return;
+    keys.push_back(k);
+    values.push_back(v.c_str());
+  };
+  add("host", target.host);
+  add("port", target.port);
+  add("dbname", target.dbname);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  if (PQpingParams(keys.data(), values.data(), 0) == PQPING_NO_RESPONSE)
+    return Fail(err, kOraNoListener, "TNS:no listener");
+  srv->alias = alias;
+  srv->target = target;
+  srv->attached = true;
+  return OCI_SUCCESS;
+}
+
+QOCI_EXPORT sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4) {
+  auto* srv = Get<Server>(srvhp, OCI_HTYPE_SERVER);
+  ErrorHandle* err = GetError(errhp);
+  if (srv == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  std::shared_ptr<Connection> old;
+  {
+    std::lock_guard guard(srv->connLock);
+    old.swap(srv->conn);
+  }
+  srv->attached = false;
+  return OCI_SUCCESS;
+}
+
+QOCI_EXPORT sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt,
+                                  ub4 mode) {
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    auto* ses = Get<Session>(usrhp, OCI_HTYPE_SESSION);
+    if (ses == nullptr) return OCI_INVALID_HANDLE;
+    if (credt != OCI_CRED_RDBMS && credt != OCI_CRED_EXT)
+      return Fail(err, kOraInvalidHandleUse, "invalid credential type");
+    return BeginSession(svc, err, ses, credt, mode);
+  });
+}
+
+QOCI_EXPORT sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle*) -> sword {
+    Session* ses = usrhp != nullptr ? Get<Session>(usrhp, OCI_HTYPE_SESSION) : svc->session;
+    if (ses == nullptr) return OCI_INVALID_HANDLE;
+    ses->started = false;
+    if (svc->server != nullptr) {
+      // Oracle ends a session by committing its open work.
+      if (auto conn = CurrentConnection(svc->server); conn && svc->globalXid.empty()) {
+        if (PQtransactionStatus(conn->pg()) == PQTRANS_INTRANS)
+          ExecSimple(nullptr, conn->pg(), "COMMIT");
+      }
+      std::shared_ptr<Connection> old;
+      std::lock_guard connGuard(svc->server->connLock);
+      old.swap(svc->server->conn);
+    }
+    svc->localStart.clear();
+    svc->pending = Pending{};
+    return OCI_SUCCESS;
+  });
+}
+
+QOCI_EXPORT sword OCILogon(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp,
+                           const OraText* username, ub4 uname_len, const OraText* password,
+                           ub4 passwd_len, const OraText* dbname, ub4 dbname_len) {
+  auto* env = Get<Env>(envhp, OCI_HTYPE_ENV);
+  ErrorHandle* err = GetError(errhp);
+  if (env == nullptr || err == nullptr || svchp == nullptr) return OCI_INVALID_HANDLE;
+  dvoid *svc = nullptr, *srv = nullptr, *ses = nullptr;
+  OCIHandleAlloc(envhp, &svc, OCI_HTYPE_SVCCTX, 0, nullptr);
+  OCIHandleAlloc(envhp, &srv, OCI_HTYPE_SERVER, 0, nullptr);
+  OCIHandleAlloc(envhp, &ses, OCI_HTYPE_SESSION, 0, nullptr);
+  auto cleanup = [&] {
+    OCIHandleFree(ses, OCI_HTYPE_SESSION);
+    OCIHandleFree(srv, OCI_HTYPE_SERVER);
+    OCIHandleFree(svc, OCI_HTYPE_SVCCTX);
+  };
+  sword rc = OCIServerAttach(static_cast<OCIServer*>(srv), errhp, dbname,
+                             static_cast<sb4>(dbname_len), OCI_DEFAULT);
+  if (rc != OCI_SUCCESS) {
+    cleanup();
+    return rc;
+  }
+  OCIAttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, errhp);
+  OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<OraText*>(username), uname_len, OCI_ATTR_USERNAME,
+             errhp);
+  OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<OraText*>(password), passwd_len, OCI_ATTR_PASSWORD,
+             errhp);
+  rc = OCISessionBegin(static_cast<OCISvcCtx*>(svc), errhp, static_cast<OCISession*>(ses),
+                       OCI_CRED_RDBMS, OCI_DEFAULT);
+  if (rc == OCI_ERROR) {
+    cleanup();
+    return rc;
+  }
+  *svchp = static_cast<OCISvcCtx*>(svc);
+  return rc;
+}
+
+QOCI_EXPORT sword OCILogoff(OCISvcCtx* svchp, OCIError* errhp) {
+  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+  if (svc == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
+  Session* ses = svc->session;
+  Server* srv = svc->server;
+  if (ses != nullptr) OCISessionEnd(svchp, errhp, reinterpret_cast<OCISession*>(ses), OCI_DEFAULT);
+  if (srv != nullptr) OCIServerDetach(reinterpret_cast<OCIServer*>(srv), errhp, OCI_DEFAULT);
+  if (ses != nullptr) OCIHandleFree(ses, OCI_HTYPE_SESSION);
+  if (srv != nullptr) OCIHandleFree(srv, OCI_HTYPE_SERVER);
+  return OCIHandleFree(svc, OCI_HTYPE_SVCCTX);
+}
+
+QOCI_EXPORT sword OCIPasswordChange(OCISvcCtx* svchp, OCIError* errhp, const OraText* user_name,
+                                    ub4 usernm_len, const OraText* opasswd, ub4 opasswd_len,
+                                    const OraText* npasswd, ub4 npasswd_len, ub4) {
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    Session* ses = svc->session;
+    Server* srv = svc->server;
+    if (ses == nullptr || srv == nullptr || !srv->attached)
+      return Fail(err, kOraNotConnected, "not connected to ORACLE");
+    const std::string user(reinterpret_cast<const char*>(user_name), user_name ? usernm_len : 0);
+    std::string oldPw(reinterpret_cast<const char*>(opasswd), opasswd ? opasswd_len : 0);
+    std::string newPw(reinterpret_cast<const char*>(npasswd), npasswd ? npasswd_len : 0);
+    // The old password is proved by a logon of its own, also when a session is open.
+    PGconn* conn = nullptr;
+    sword rc = Connect(err, srv, user, oldPw, false, &conn);
+    std::fill(oldPw.begin(), oldPw.end(), '\0');
+    if (rc != OCI_SUCCESS) {
+      std::fill(newPw.begin(), newPw.end(), '\0');
+      return rc;
+    }
+    // A session that is open keeps its backend (and its transaction); the proving one goes.
+    std::shared_ptr<Connection> current = ses->started ? CurrentConnection(srv) : nullptr;
+    if (current) {
+      PQfinish(conn);
+      conn = current->pg();
+    }
+    rc = CheckCollation(err, conn);
+    if (rc == OCI_SUCCESS) rc = EnsureSchema(err, conn);
+    if (rc == OCI_SUCCESS) {
+      const std::string utf8 = FromClient(newPw.data(), newPw.size());
+      const char* params[] = {utf8.c_str()};
+      PGresult* res =
+          PQexecParams(conn, "SELECT qoci.set_password($1), qoci.mark_password_changed()", 1,
+                       nullptr, params, nullptr, nullptr, 0);
+      if (PQresultStatus(res) != PGRES_TUPLES_OK) rc = FailResult(err, res, false);
+      PQclear(res);
+    }
+    if (rc != OCI_SUCCESS) {
+      if (!current) PQfinish(conn);
+      std::fill(newPw.begin(), newPw.end(), '\0');
+      return rc;
+    }
+    // The changed password logs the session on, as for an account that had expired.
+    if (!current) Install(srv, conn);
+    ses->user = user;
+    std::fill(ses->password.begin(), ses->password.end(), '\0');
+    ses->password = newPw;
+    std::fill(newPw.begin(), newPw.end(), '\0');
+    ses->started = true;
+    ses->credentials = OCI_CRED_RDBMS;
+    return OCI_SUCCESS;
+  });
+}
+
+QOCI_EXPORT sword OCIServerVersion(dvoid* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz,
+                                   ub1 hndltype) {
+  Handle* h = Lookup(hndlp);
+  ErrorHandle* err = GetError(errhp);
+  if (h == nullptr || h->type != hndltype || err == nullptr || bufp == nullptr)
+    return OCI_INVALID_HANDLE;
+  if (hndltype != OCI_HTYPE_SERVER && hndltype != OCI_HTYPE_SVCCTX) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  Server* srv =
+      hndltype == OCI_HTYPE_SERVER ? static_cast<Server*>(h) : static_cast<SvcCtx*>(h)->server;
+  std::shared_ptr<Connection> conn = srv != nullptr ? CurrentConnection(srv) : nullptr;
+  if (!conn) return Fail(err, kOraNotConnected, "not connected to ORACLE");
+  bool ok = false;
+  const std::string banner = Scalar(
+      conn->pg(),
+      "SELECT coalesce((SELECT banner FROM qoci.banner LIMIT 1), 'Oracle9i Release 9.2.0.1.0 - "
+      "over PostgreSQL ' || split_part(current_setting('server_version'), ' ', 1))",
+      &ok);
+  if (!ok) return Fail(err, kOraNotConnected, "not connected to ORACLE");
+  bool lost = false;
+  const std::string text = ToClient(banner, &lost);
+  if (bufsz > 0) {
+    const size_t n = std::min<size_t>(text.size(), bufsz - 1);
+    std::memcpy(bufp, text.data(), n);
+    bufp[n] = '\0';
+  }
+  if (lost) return Warn(err, kOraCharacterLost, "character set conversion lost characters");
+  return OCI_SUCCESS;
+}

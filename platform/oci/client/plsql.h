@@ -1,0 +1,49 @@
+#pragma once
+// PL/SQL blocks and stored units on PL/pgSQL: the compatibility schema's part for them, the
+// routine that runs a translated block, and the errors a unit or block that does not compile
+// gives.
+#include <libpq-fe.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/oci/client/oci_internal.h"
+
+namespace qoci {
+
+const char* PlsqlScript();
+
+// The PostgreSQL type of a block parameter bound with the external type dty; a PL/SQL table
+// is an array of it.
+std::string PlsqlParamType(ub2 dty, bool table);
+
+// The temporary routine that runs a translated block: its CREATE text and the SELECT that calls
+// it with $1… in the order of the parameters.
+struct BlockRoutine {
+  std::string create, call;
+  std::vector<std::string> types;
+  std::vector<bool> out;
+};
+// types[k] is the type of parameter k+1, out[k] true for an INOUT one. A procedure is CALLed:
+// it may end the transaction it runs in.
+BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::string>& types,
+                              const std::vector<bool>& out, bool procedure = false);
+
+// The body of a block whose COMMIT and ROLLBACK marks the server can carry out where the block
+// reaches them (none stands inside a block with handlers, no explicit cursor is open across
+// them), with the marks made the server's own statements; empty where it has no marks or
+// cannot.
+// Where the work the block leaves is to stay pending, the body gives up with kNothingEnded
+// (its work undone) when it reached none of them: the block then runs as any other.
+std::string TransactionBlockBody(const std::string& body, bool pending);
+inline constexpr const char* kNothingEnded = "qoci: the block ended no transaction";
+
+// Where a routine body starts: after this dollar quote.
+inline constexpr const char* kBlockTag = "$qoci_block$";
+inline constexpr const char* kUnitTag = "$qoci_body$";
+
+// "line L, column C:" and the server's text, from a routine the server would not compile; the
+// line counts from the body that tag opens in sql.
+std::string CompileErrorText(const PGresult* res, const std::string& sql, const char* tag);
+
+}  // namespace qoci

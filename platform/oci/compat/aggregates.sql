@@ -1,0 +1,195 @@
+-- Aggregates and functions whose Oracle results PostgreSQL's lack or give otherwise: STDDEV and
+-- VARIANCE of one row, MEDIAN, FIRST_VALUE and LAST_VALUE that ignore NULLs, BITAND, the LOB
+-- functions of DBMS_LOB, EXTRACT of a difference of timestamps counted in days, and windows
+-- whose RANGE counts days from a date.
+
+-- STDDEV and VARIANCE: of one row 0 (the sample forms STDDEV_SAMP and VAR_SAMP stay NULL). The
+-- state is the count, the sum and the sum of squares, exact in NUMBER for every number type.
+CREATE OR REPLACE FUNCTION qoci.moments_add(s numeric[], v anyelement) RETURNS numeric[]
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN v IS NULL THEN s
+              ELSE ARRAY[s[1] + 1, s[2] + v::numeric, s[3] + v::numeric * v::numeric] END $$;
+CREATE OR REPLACE FUNCTION qoci.append_number(s numeric[], v anyelement) RETURNS numeric[]
+  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.array_append(s, v::numeric) $$;
+CREATE OR REPLACE FUNCTION qoci.moments_variance(s numeric[]) RETURNS numeric LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT CASE WHEN s[1] = 0 THEN NULL WHEN s[1] = 1 THEN 0
+              ELSE GREATEST((s[3] - s[2] * s[2] / s[1]) / (s[1] - 1), 0) END $$;
+CREATE OR REPLACE FUNCTION qoci.moments_stddev(s numeric[]) RETURNS numeric LANGUAGE sql
+  IMMUTABLE AS $$ SELECT pg_catalog.trim_scale(pg_catalog.sqrt(qoci.moments_variance(s))) $$;
+-- MEDIAN: the middle value, or the mean of the two middle ones; of dates a date. (Integer
+-- division is Oracle's here, so halves are taken with div.)
+CREATE OR REPLACE FUNCTION qoci.median_of(a numeric[]) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN n = 0 THEN NULL WHEN n % 2 = 1 THEN s[h + 1]
+              ELSE pg_catalog.trim_scale((s[h] + s[h + 1]) / 2) END
+    FROM (SELECT pg_catalog.array_agg(x ORDER BY x) AS s, count(x)::integer AS n
+            FROM pg_catalog.unnest(a) x WHERE x IS NOT NULL) v,
+         LATERAL (SELECT pg_catalog.div(v.n, 2)::integer AS h) m $$;
+CREATE OR REPLACE FUNCTION qoci.median_of(a timestamp[]) RETURNS timestamp LANGUAGE sql IMMUTABLE
+  AS $$
+  SELECT CASE WHEN n = 0 THEN NULL WHEN n % 2 = 1 THEN s[h + 1]
+              ELSE s[h] OPERATOR(pg_catalog.+) (s[h + 1] OPERATOR(pg_catalog.-) s[h]) / 2 END
+    FROM (SELECT pg_catalog.array_agg(x ORDER BY x) AS s, count(x)::integer AS n
+            FROM pg_catalog.unnest(a) x WHERE x IS NOT NULL) v,
+         LATERAL (SELECT pg_catalog.div(v.n, 2)::integer AS h) m $$;
+DO $do$
+DECLARE
+  t text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['numeric', 'integer', 'bigint', 'smallint', 'double precision', 'real']
+  LOOP
+    EXECUTE pg_catalog.format('CREATE OR REPLACE AGGREGATE qoci.variance(%s) (SFUNC = '
+      'qoci.moments_add, '
+      'STYPE = numeric[], INITCOND = ''{0,0,0}'', FINALFUNC = qoci.moments_variance)', t);
+    EXECUTE pg_catalog.format('CREATE OR REPLACE AGGREGATE qoci.stddev(%s) (SFUNC = '
+      'qoci.moments_add, '
+      'STYPE = numeric[], INITCOND = ''{0,0,0}'', FINALFUNC = qoci.moments_stddev)', t);
+    EXECUTE pg_catalog.format('CREATE OR REPLACE AGGREGATE qoci.median(%s) (SFUNC = '
+      'qoci.append_number, '
+      'STYPE = numeric[], FINALFUNC = qoci.median_of)', t);
+  END LOOP;
+END $do$;
+CREATE OR REPLACE AGGREGATE qoci.median(timestamp) (SFUNC = pg_catalog.array_append,
+  STYPE = timestamp[],
+  FINALFUNC = qoci.median_of);
+-- agg(v) KEEP (DENSE_RANK FIRST|LAST ORDER BY k) OVER (…): the window gives the partition's
+-- values and keys in the key order; these aggregate the values whose key is the first (last).
+DO $do$
+DECLARE
+  a text;
+BEGIN
+  FOREACH a IN ARRAY ARRAY['min', 'max'] LOOP
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.keep_%s(v anyarray, '
+      'k anycompatiblearray, last boolean) RETURNS anyelement LANGUAGE sql IMMUTABLE AS $f$ '
+      'SELECT %s(x.v) FROM ROWS FROM (pg_catalog.unnest(v), pg_catalog.unnest(k)) AS x(v, r) '
+      'WHERE x.r IS NOT DISTINCT FROM '
+      'CASE WHEN last THEN k[pg_catalog.cardinality(k)] ELSE k[1] END $f$', a, a);
+  END LOOP;
+  FOREACH a IN ARRAY ARRAY['sum', 'avg', 'count', 'stddev', 'variance'] LOOP
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.keep_%s(v anyarray, '
+      'k anycompatiblearray, last boolean) RETURNS numeric LANGUAGE sql IMMUTABLE AS $f$ '
+      'SELECT %s(x.v::numeric) '
+      'FROM ROWS FROM (pg_catalog.unnest(v), pg_catalog.unnest(k)) AS x(v, r) '
+      'WHERE x.r IS NOT DISTINCT FROM '
+      'CASE WHEN last THEN k[pg_catalog.cardinality(k)] ELSE k[1] END $f$', a,
+      CASE WHEN a IN ('stddev', 'variance') THEN 'qoci.' || a ELSE a END);
+  END LOOP;
+END $do$;
+-- FIRST_VALUE and LAST_VALUE … IGNORE NULLS over a window: the first or last value of the
+-- frame that is not NULL.
+CREATE OR REPLACE FUNCTION qoci.keep_first(s anycompatible, v anycompatible) RETURNS anycompatible
+  LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(s, v) $$;
+CREATE OR REPLACE FUNCTION qoci.keep_last(s anycompatible, v anycompatible) RETURNS anycompatible
+  LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(v, s) $$;
+CREATE OR REPLACE AGGREGATE qoci.first_value_present(anycompatible) (SFUNC = qoci.keep_first,
+  STYPE = anycompatible);
+CREATE OR REPLACE AGGREGATE qoci.last_value_present(anycompatible) (SFUNC = qoci.keep_last,
+  STYPE = anycompatible);
+-- LISTAGG (DISTINCT …): each value once, where it first comes, joined by the delimiter.
+CREATE OR REPLACE FUNCTION qoci.distinct_join(v text[], delimiter text) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT pg_catalog.string_agg(u.e, delimiter ORDER BY u.n)
+    FROM (SELECT e, pg_catalog.min(n) AS n FROM pg_catalog.unnest(v) WITH ORDINALITY AS a(e, n)
+           WHERE e IS NOT NULL GROUP BY e) u $$;
+-- PERCENTILE_CONT and PERCENTILE_DISC over a window: of the partition's values, in ascending
+-- or descending order.
+CREATE OR REPLACE FUNCTION qoci.percentile_cont_of(p numeric, v numeric[], descending boolean)
+  RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  WITH s AS (SELECT e, pg_catalog.row_number() OVER (ORDER BY CASE WHEN descending THEN -e ELSE e END) AS k
+               FROM pg_catalog.unnest(v) AS a(e) WHERE e IS NOT NULL),
+       r AS (SELECT 1 + p * (pg_catalog.count(*) - 1) AS rn FROM s)
+  SELECT CASE WHEN pg_catalog.floor(r.rn) = pg_catalog.ceil(r.rn)
+              THEN (SELECT e FROM s WHERE k = r.rn)
+              ELSE (pg_catalog.ceil(r.rn) - r.rn) * (SELECT e FROM s WHERE k = pg_catalog.floor(r.rn))
+                 + (r.rn - pg_catalog.floor(r.rn)) * (SELECT e FROM s WHERE k = pg_catalog.ceil(r.rn))
+         END FROM r $$;
+CREATE OR REPLACE FUNCTION qoci.percentile_disc_of(p numeric, v anycompatiblearray,
+  descending boolean) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+  SELECT e FROM (SELECT e, pg_catalog.cume_dist() OVER (ORDER BY e) AS up,
+                        pg_catalog.cume_dist() OVER (ORDER BY e DESC) AS down
+                   FROM pg_catalog.unnest(v) AS a(e) WHERE e IS NOT NULL) s
+   WHERE CASE WHEN descending THEN down ELSE up END >= p
+   ORDER BY CASE WHEN descending THEN down ELSE up END LIMIT 1 $$;
+-- BITAND of two integers.
+CREATE OR REPLACE FUNCTION qoci.bitand(a numeric, b numeric) RETURNS numeric LANGUAGE sql
+  IMMUTABLE AS $$ SELECT (pg_catalog.trunc(a)::bigint & pg_catalog.trunc(b)::bigint)::numeric $$;
+-- … and of a floating result (POWER, SQRT) as the NUMBER it stands for.
+CREATE OR REPLACE FUNCTION qoci.bitand(a double precision, b double precision) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT qoci.bitand(a::numeric, b::numeric) $$;
+-- DBMS_LOB over CLOBs (and text that stands for one): SUBSTR(lob, amount, offset), GETLENGTH
+-- and INSTR(lob, pattern, offset, nth). A BLOB is the same type to the server as a CLOB (both
+-- are large objects), so these read text.
+CREATE OR REPLACE FUNCTION qoci.dbms_lob_substr(lob text, amount numeric DEFAULT 32767,
+  pos numeric DEFAULT 1) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN amount < 1 OR pos < 1 THEN NULL
+              ELSE NULLIF(pg_catalog.substr(lob, pos::integer, amount::integer), '') END $$;
+CREATE OR REPLACE FUNCTION qoci.dbms_lob_substr(lob qoci.clob, amount numeric DEFAULT 32767,
+  pos numeric DEFAULT 1) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT qoci.dbms_lob_substr(qoci.clob_text(lob), amount, pos) $$;
+CREATE OR REPLACE FUNCTION qoci.dbms_lob_getlength(lob text) RETURNS numeric LANGUAGE sql
+  IMMUTABLE AS $$ SELECT pg_catalog.length(lob)::numeric $$;
+CREATE OR REPLACE FUNCTION qoci.dbms_lob_getlength(lob qoci.clob) RETURNS numeric LANGUAGE sql
+  STABLE AS $$ SELECT pg_catalog.length(qoci.clob_text(lob))::numeric $$;
+CREATE OR REPLACE FUNCTION qoci.dbms_lob_instr(lob text, pattern text, pos numeric DEFAULT 1,
+  nth numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN pos < 1 OR nth < 1 THEN NULL ELSE qoci.instr(lob, pattern, pos, nth) END $$;
+CREATE OR REPLACE FUNCTION qoci.dbms_lob_instr(lob qoci.clob, pattern text, pos numeric DEFAULT 1,
+  nth numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT qoci.dbms_lob_instr(qoci.clob_text(lob), pattern, pos, nth) $$;
+-- EXTRACT: of dates and intervals the server's; of a difference of timestamps, which this
+-- library gives as a number of days, the field of that many days.
+CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v timestamp) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, v) $$;
+CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v timestamptz) RETURNS numeric
+  LANGUAGE sql STABLE AS $$ SELECT pg_catalog.extract(field, v) $$;
+CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v date) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, v) $$;
+CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v interval) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, v) $$;
+CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v text) RETURNS numeric
+  LANGUAGE sql STABLE AS $$ SELECT pg_catalog.extract(field, v::timestamp) $$;
+CREATE OR REPLACE FUNCTION qoci.days_interval(days numeric) RETURNS interval LANGUAGE sql
+  IMMUTABLE AS $$ SELECT pg_catalog.make_interval(secs => (days * 86400)::double precision) $$;
+CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE pg_catalog.lower(field)
+    WHEN 'day' THEN pg_catalog.trunc(s / 86400)
+    WHEN 'hour' THEN pg_catalog.trunc(pg_catalog.mod(s, 86400) / 3600)
+    WHEN 'minute' THEN pg_catalog.trunc(pg_catalog.mod(s, 3600) / 60)
+    WHEN 'second' THEN pg_catalog.trim_scale(pg_catalog.mod(s, 60))
+    ELSE pg_catalog.extract(field, qoci.days_interval(v)) END
+    -- the seconds to microseconds: a third of a day is no exact fraction
+    FROM (SELECT pg_catalog.round(v * 86400, 6) AS s) t $$;
+-- The sort key of a window whose RANGE counts a number back or ahead: a number itself, a date
+-- as its days.
+CREATE OR REPLACE FUNCTION qoci.range_key(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION qoci.range_key(v double precision) RETURNS numeric LANGUAGE sql
+  IMMUTABLE AS $$ SELECT v::numeric $$;
+CREATE OR REPLACE FUNCTION qoci.range_key(v timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT EXTRACT(epoch FROM v) / 86400 $$;
+CREATE OR REPLACE FUNCTION qoci.range_key(v timestamptz) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT EXTRACT(epoch FROM v) / 86400 $$;
+CREATE OR REPLACE FUNCTION qoci.range_key(v date) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT EXTRACT(epoch FROM v) / 86400 $$;
+-- A number of days (a difference of timestamps) compared with an interval.
+CREATE OR REPLACE FUNCTION qoci.interval_days(i interval) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT EXTRACT(epoch FROM i) / 86400 $$;
+DO $do$
+DECLARE
+  op text;
+BEGIN
+  FOREACH op IN ARRAY ARRAY['<', '>', '<=', '>=', '=', '<>'] LOOP
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.days_cmp_%s(a numeric, b interval) '
+      'RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$ SELECT a OPERATOR(pg_catalog.%s) '
+      'qoci.interval_days(b) $f$', pg_catalog.md5(op), op);
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.interval_cmp_%s(a '
+      'interval, b numeric) '
+      'RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$ SELECT qoci.interval_days(a) '
+      'OPERATOR(pg_catalog.%s) b $f$', pg_catalog.md5(op), op);
+    PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.%s (LEFTARG = numeric, '
+      'RIGHTARG = interval, FUNCTION = qoci.days_cmp_%s)', op, pg_catalog.md5(op)));
+    PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.%s (LEFTARG = interval, '
+      'RIGHTARG = numeric, FUNCTION = qoci.interval_cmp_%s)', op, pg_catalog.md5(op)));
+  END LOOP;
+END $do$;

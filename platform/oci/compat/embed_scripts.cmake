@@ -1,0 +1,33 @@
+# Writes a C++ source that returns each compatibility script's text from a function of its own:
+# cmake -DOUTPUT=<file.cpp> -DSOURCE_DIR=<dir> -DSCRIPTS=<Function=file.sql[+file.sql],...>
+#   -P embed_scripts.cmake
+# The texts are taken as they are, so the library installs exactly what the .sql files say.
+set(body "// Made by embed_scripts.cmake from the .sql files of platform/oci/compat; edit those.\n")
+string(APPEND body "#include \"platform/oci/compat/compat_dialect.h\"\n")
+string(APPEND body "#include \"platform/oci/translate/session_sql.h\"\n\nnamespace qoci {\n")
+string(REPLACE "," ";" SCRIPTS "${SCRIPTS}")
+foreach(pair ${SCRIPTS})
+  string(REPLACE "=" ";" parts ${pair})
+  list(GET parts 0 function)
+  list(GET parts 1 files)
+  # A function may return several files, one after the other.
+  string(REPLACE "+" ";" files ${files})
+  set(text "")
+  foreach(file ${files})
+    file(READ ${SOURCE_DIR}/${file} part)
+    string(APPEND text "${part}")
+  endforeach()
+  string(FIND "${text}" ")qoci_sql\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${files} holds the text that ends an embedded script")
+  endif()
+  string(APPEND body "\nconst char* ${function}() {\n  return R\"qoci_sql(${text})qoci_sql\";\n}\n")
+endforeach()
+string(APPEND body "\n}  // namespace qoci\n")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+  if(old STREQUAL body)
+    return()
+  endif()
+endif()
+file(WRITE ${OUTPUT} "${body}")

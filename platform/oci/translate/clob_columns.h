@@ -1,0 +1,24 @@
+#pragma once
+// Text given to a CLOB column, as Oracle converts it: an INSERT's or UPDATE's values for the
+// CLOB columns of its table become large objects.
+#include <libpq-fe.h>
+
+#include <string>
+
+#include "platform/oci/translate/sql_rewrite.h"
+
+namespace qoci {
+
+// Looks up the CLOB columns of the statement's target once per prepared text; when there are
+// any, rw becomes the rewrite that converts their values. True when rw changed.
+bool ConvertTextForClobs(PGconn* pg, const std::string& callerText, RewrittenSql& rw);
+
+// An INSERT … VALUES (…) or INSERT … SELECT without a column list that gives fewer values than
+// its table has columns: the server would fill the rest with their defaults, Oracle refuses it.
+bool InsertValuesTooFew(PGconn* pg, const std::string& callerText, const RewrittenSql& rw);
+
+// CREATE INDEX over the very columns, in the same order, of an index the table has: Oracle
+// refuses the second, where the server makes it.
+bool IndexColumnsTaken(PGconn* pg, const std::string& callerText);
+
+}  // namespace qoci

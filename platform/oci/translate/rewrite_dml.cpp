@@ -1,0 +1,605 @@
+// Changes of rows: INSERT ALL and FIRST, MERGE, the targets of INSERT and UPDATE (CLOB and
+// TIME ZONE columns given text), changes through views and RETURNING.
+#include "platform/oci/translate/rewriter.h"
+
+namespace qoci::rewrite {
+
+// INSERT ALL | FIRST [WHEN c THEN] INTO t [(columns)] [VALUES (…)] … [ELSE INTO …] query: the
+// query once, and an INSERT … SELECT over its rows per INTO, each under its condition (under
+// FIRST also under no earlier condition holding; ELSE under none holding). True when written.
+bool Rewriter::MultiTableInsert(size_t first) {
+  const size_t end = t_.size();
+  const size_t mode = Next(first + 1, end);
+  const bool firstOnly = WordAt(mode) == "FIRST";
+  struct Into {
+    size_t table = 0, tableEnd = 0, columns = 0, columnsEnd = 0, values = 0, valuesEnd = 0;
+    long condition = -1;  // an index of conditions; -1 none, -2 ELSE
+  };
+  std::vector<Into> intos;
+  std::vector<std::pair<size_t, size_t>> conditions;
+  long current = -1;
+  size_t query = end;
+  for (size_t j = Next(mode + 1, end); j < end && query == end;) {
+    const std::string w = WordAt(j);
+    if (w == "WHEN") {
+      const size_t then = OwnLevelWord(j + 1, end, "THEN");
+      if (then >= end) return false;
+      conditions.emplace_back(Next(j + 1, end), then);
+      current = static_cast<long>(conditions.size()) - 1;
+      j = Next(then + 1, end);
+    } else if (w == "ELSE") {
+      current = -2;
+      j = Next(j + 1, end);
+    } else if (w == "INTO") {
+      Into in;
+      in.condition = current;
+      in.table = Next(j + 1, end);
+      size_t last = in.table;
+      while (Is(Next(last + 1, end), SqlToken::Symbol, ".")) last = Next(Next(last + 1, end) + 1, end);
+      if (last >= end) return false;
+      in.tableEnd = last + 1;
+      size_t k = Next(last + 1, end);
+      const std::string a = WordAt(k);
+      if (k < end && t_[k].kind == SqlToken::Word && a != "VALUES" && a != "INTO" &&
+          a != "WHEN" && a != "ELSE" && a != "SELECT" && a != "WITH")
+        k = Next(k + 1, end);  // the table's alias
+      if (Is(k, SqlToken::Symbol, "(") && WordAt(Next(k + 1, end)) != "SELECT" &&
+          WordAt(Next(k + 1, end)) != "WITH") {
+        in.columns = k;
+        in.columnsEnd = Close(k, end) + 1;
+        k = Next(in.columnsEnd, end);
+      }
+      if (WordAt(k) == "VALUES") {
+        const size_t open = Next(k + 1, end);
+        if (!Is(open, SqlToken::Symbol, "(") || Close(open, end) >= end) return false;
+        in.values = open + 1;
+        in.valuesEnd = Close(open, end);
+        k = Next(in.valuesEnd + 1, end);
+      }
+      intos.push_back(in);
+      j = k;
+    } else {
+      query = j;
+    }
+  }
+  if (intos.empty() || query >= end) return false;
+  // A sequence's NEXTVAL in the VALUES goes up once per row of the query, whichever INTOs
+  // take the row, and its CURRVAL there is that value: the query's rows carry it.
+  std::map<std::string, std::string> sequences;                 // name, its column in qoci_rows
+  std::map<size_t, std::pair<size_t, std::string>> sequenceAt;  // token, its last and column
+  bool bare = false;
+  for (const Into& in : intos) {
+    bare = bare || in.values == 0;
+    for (size_t k = in.values; k < in.valuesEnd; ++k) {
+      std::string name, which;
+      if (t_[k].kind != SqlToken::Word && t_[k].kind != SqlToken::QuotedName) continue;
+      const size_t last = SequenceAt(k, in.valuesEnd, &name, &which);
+      if (last == 0) continue;
+      auto [it, added] = sequences.emplace(name, "qoci_seq" + std::to_string(sequences.size()));
+      if (which == "NEXTVAL" || !added) sequenceAt[k] = {last, it->second};
+      if (which == "CURRVAL" && added) sequences.erase(it);
+      k = last;
+    }
+  }
+  if (bare) {  // an INTO of the query's every column
+    sequenceAt.clear();
+    sequences.clear();
+  }
+  Emit("WITH qoci_rows AS (", t_[first].begin);
+  if (!sequences.empty()) Emit("SELECT qoci_q.*", t_[first].begin);
+  for (const auto& [name, column] : sequences)
+    Emit(", nextval(" + Quote(name, '\'') + ") AS " + column, t_[first].begin);
+  if (!sequences.empty()) Emit(" FROM (", t_[first].begin);
+  Range(query, end, 1);
+  if (!sequences.empty()) Emit(") qoci_q", t_[end - 1].end);
+  Emit(")", t_[end - 1].end);
+  const auto values = [&](const Into& in) {
+    size_t done = in.values;
+    for (const auto& [k, use] : sequenceAt) {
+      if (k < in.values || k >= in.valuesEnd) continue;
+      Range(done, k, 1);
+      Emit(use.second, t_[k].begin);
+      done = use.first + 1;
+    }
+    Range(done, in.valuesEnd, 1);
+  };
+  const auto condition = [&](size_t c) {
+    Emit("coalesce((", t_[conditions[c].first].begin);
+    Range(conditions[c].first, conditions[c].second, 1);
+    Emit("), false)", t_[conditions[c].second].begin);
+  };
+  std::string total;
+  for (size_t k = 0; k < intos.size(); ++k) {
+    const Into& in = intos[k];
+    const std::string name = "qoci_insert" + std::to_string(k);
+    total += (k == 0 ? "SELECT 1 FROM " : " UNION ALL SELECT 1 FROM ") + name;
+    Emit(", " + name + " AS (INSERT INTO ", t_[in.table].begin);
+    Range(in.table, in.tableEnd, 1);
+    if (in.columns != 0) Range(in.columns, in.columnsEnd, 1);
+    Emit(" SELECT ", t_[in.table].begin);
+    if (in.values != 0)
+      values(in);
+    else
+      Emit("*", t_[in.table].begin);
+    Emit(" FROM qoci_rows", t_[in.table].begin);
+    // The conditions that must not hold: earlier ones under FIRST, all of them under ELSE.
+    const size_t earlier = in.condition == -2 ? conditions.size()
+                           : firstOnly && in.condition >= 0 ? static_cast<size_t>(in.condition)
+                                                            : 0;
+    bool any = false;
+    if (in.condition >= 0) {
+      Emit(" WHERE ", t_[in.table].begin);
+      condition(static_cast<size_t>(in.condition));
+      any = true;
+    }
+    for (size_t c = 0; c < earlier; ++c) {
+      Emit(any ? " AND NOT " : " WHERE NOT ", t_[in.table].begin);
+      condition(c);
+      any = true;
+    }
+    Emit(" RETURNING 1)", t_[in.table].begin);
+  }
+  // The rows of every INTO together are the statement's count.
+  Emit(" SELECT count(*) FROM (" + total + ") qoci_inserted", t_[end - 1].end);
+  out_.countInResult = true;
+  return true;
+}
+
+// The WHERE of the statement's own level (found once), or the end.
+size_t Rewriter::DmlWhere() {
+  if (dmlWhere_ == std::string::npos)
+    dmlWhere_ = OwnLevelWord(Next(0, t_.size()), t_.size(), "WHERE");
+  return dmlWhere_;
+}
+
+// MERGE … ON (condition) … UPDATE SET: a column of the target that ON reads cannot be set.
+// table is the target's name; false with the error when one is.
+bool Rewriter::UpdatesOnColumn(size_t table) {
+  const size_t end = t_.size();
+  const size_t on = OwnLevelWord(table, end, "ON");
+  const size_t open = Next(on + 1, end);
+  if (on >= end || !Is(open, SqlToken::Symbol, "(")) return true;
+  const size_t close = Close(open, end);
+  std::set<std::string> read;
+  for (size_t j = open + 1; j < close; ++j) {
+    const size_t dot = Next(j + 1, close), column = Next(dot + 1, close);
+    if ((t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) ||
+        !Is(dot, SqlToken::Symbol, ".") || column >= close ||
+        (OracleWord(j) != mergeAlias_ && OracleWord(j) != OracleWord(table)) ||
+        Is(Prev(j), SqlToken::Symbol, "."))
+      continue;
+    read.insert(OracleWord(column));
+  }
+  for (size_t j = close; j < end; ++j) {
+    if (WordAt(j) != "UPDATE" || WordAt(Prev(j)) != "THEN") continue;
+    const size_t set = Next(j + 1, end);
+    if (WordAt(set) != "SET") continue;
+    size_t stop = set;
+    for (int level = 0; stop < end; stop = Next(stop + 1, end)) {
+      if (Is(stop, SqlToken::Symbol, "(")) ++level;
+      if (Is(stop, SqlToken::Symbol, ")")) --level;
+      const std::string w = WordAt(stop);
+      if (level == 0 && (w == "WHERE" || w == "DELETE" || w == "WHEN")) break;
+    }
+    for (const auto& a : Arguments(set, stop)) {
+      size_t column = Next(a.first, a.second);
+      if (Is(Next(column + 1, a.second), SqlToken::Symbol, "."))
+        column = Next(Next(column + 1, a.second) + 1, a.second);
+      if (column >= a.second || read.count(OracleWord(column)) == 0) continue;
+      failed_ = {38104,
+                 "Columns referenced in the ON Clause cannot be updated: \"" + mergeAlias_ +
+                     "\".\"" + OracleWord(column) + "\"",
+                 t_[column].begin};
+      return false;
+    }
+  }
+  return true;
+}
+
+// WHEN [NOT] MATCHED THEN UPDATE SET … [WHERE c] | INSERT (…) VALUES (…) [WHERE c] of a
+// MERGE: Oracle's condition after the action is PostgreSQL's AND before THEN. The last token
+// used.
+bool Rewriter::MergeClause(size_t when, size_t end) const {
+  if (WordAt(when) != "WHEN") return false;
+  size_t k = Next(when + 1, end);
+  if (WordAt(k) == "NOT") k = Next(k + 1, end);
+  return WordAt(k) == "MATCHED";
+}
+
+size_t Rewriter::MergeWhen(size_t when, size_t end) {
+  const size_t then = OwnLevelWord(when, end, "THEN");
+  size_t stop = then < end ? then + 1 : end;
+  while (stop < end && !MergeClause(stop, end)) stop = OwnLevelWord(stop + 1, end, "WHEN");
+  const size_t action = Next(then + 1, stop);
+  Emit(Text(when), t_[when].begin);
+  if (then >= end || action >= stop) return Range(when + 1, stop, 0), stop - 1;
+  size_t where = OwnLevelWord(action, stop, "WHERE");
+  if (WordAt(action) == "UPDATE") {
+    const size_t drop = OwnLevelWord(action, stop, "DELETE");
+    if (drop < stop) return MergeUpdateDelete(when, then, action, drop, stop);
+  }
+  Range(when + 1, then, 0);
+  if (where < stop) {
+    Emit(" AND (", t_[where].begin);
+    Range(Next(where + 1, stop), stop, 1);
+    Emit(") ", t_[where].begin);
+  }
+  Range(then, where, 0);
+  if (where < stop) Emit(" ", t_[where].begin);
+  return stop - 1;
+}
+
+// WHEN MATCHED THEN UPDATE SET c = e, … [WHERE c1] DELETE WHERE c2: Oracle deletes the rows
+// the update changed for which c2 holds of their new values. The server's MERGE deletes first
+// (c1 and c2 with each column set replaced by its new value), then updates. The last token
+// used.
+size_t Rewriter::MergeUpdateDelete(size_t when, size_t then, size_t action, size_t drop, size_t stop) {
+  const size_t set = Next(action + 1, drop);
+  const size_t where = OwnLevelWord(action, drop, "WHERE");
+  const size_t deleteWhere = Next(drop + 1, stop);
+  if (WordAt(set) != "SET" || WordAt(deleteWhere) != "WHERE") {
+    failed_ = {kOraUnimplementedCode, "unimplemented feature: MERGE … DELETE without WHERE",
+               t_[drop].begin};
+    return stop - 1;
+  }
+  // The new value of each column the update sets.
+  std::map<std::string, std::pair<size_t, size_t>> values;
+  for (const auto& a : Arguments(set, where)) {
+    size_t column = Next(a.first, a.second);
+    if (Is(Next(column + 1, a.second), SqlToken::Symbol, ".")) column = Next(Next(column + 1, a.second) + 1, a.second);
+    const size_t eq = Next(column + 1, a.second);
+    if (column < a.second && Is(eq, SqlToken::Symbol, "="))
+      values[OracleWord(column)] = {Next(eq + 1, a.second), a.second};
+  }
+  const auto condition = [&](size_t from, size_t to, bool newValues) {
+    Emit(" AND (", t_[from].begin);
+    size_t done = from;
+    for (size_t j = from; j < to && newValues; ++j) {
+      if (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) continue;
+      size_t first = j, column = j;
+      if (WordAt(j) == mergeAlias_ && Is(Next(j + 1, to), SqlToken::Symbol, ".")) {
+        column = Next(Next(j + 1, to) + 1, to);
+      } else if (Is(Prev(j), SqlToken::Symbol, ".")) {
+        continue;  // a column of another table
+      }
+      const auto v = column < to ? values.find(OracleWord(column)) : values.end();
+      if (v == values.end() || Is(Next(column + 1, to), SqlToken::Symbol, "(")) continue;
+      Range(done, first, 1);
+      Emit("(", t_[first].begin);
+      Range(v->second.first, v->second.second, 1);
+      Emit(")", t_[column].begin);
+      done = j = column;
+      ++done;
+    }
+    Range(done, to, 1);
+    Emit(")", t_[std::min(to, t_.size() - 1)].begin);
+  };
+  // WHEN is written already.
+  Range(when + 1, then, 0);
+  if (where < drop) condition(Next(where + 1, drop), drop, false);
+  condition(Next(deleteWhere + 1, stop), stop, true);
+  Emit(" THEN DELETE ", t_[then].begin);
+  Emit(Text(when), t_[when].begin);
+  Range(when + 1, then, 0);
+  if (where < drop) condition(Next(where + 1, drop), drop, false);
+  Emit(" ", t_[then].begin);
+  Range(then, where < drop ? where : drop, 0);
+  return stop - 1;
+}
+
+// RETURNING a, b INTO :x, :y: PostgreSQL returns the row; the library fills the out-binds.
+size_t Rewriter::Returning(size_t i, size_t end) {
+  const size_t into = OwnLevelWord(i + 1, end, "INTO");
+  Emit(Text(i), t_[i].begin, true);
+  Range(i + 1, into, 1);
+  for (size_t j = into + 1; j < end; ++j)
+    if (t_[j].kind == SqlToken::Placeholder) out_.returningInto.push_back(PlaceholderName(j));
+  return end - 1;
+}
+
+// INSERT INTO name [(columns)] / UPDATE name / DELETE [FROM] name / MERGE INTO name: the
+// table for out_.dmlTable, its alias, and where the INSERT's column list stands.
+void Rewriter::DmlTarget(size_t head, bool insert) {
+  size_t j = Next(head + 1, t_.size());
+  const std::string w = WordAt(head);
+  if (insert || w == "MERGE") {
+    if (WordAt(j) != "INTO") return;
+    j = Next(j + 1, t_.size());
+  } else if (w == "DELETE" && WordAt(j) == "FROM") {
+    j = Next(j + 1, t_.size());
+  }
+  std::string name;
+  while (j < t_.size() && (t_[j].kind == SqlToken::Word || t_[j].kind == SqlToken::QuotedName)) {
+    name += PgWord(j);
+    const size_t dot = Next(j + 1, t_.size());
+    if (!Is(dot, SqlToken::Symbol, ".")) break;
+    name += ".";
+    j = Next(dot + 1, t_.size());
+  }
+  out_.dmlTable = name;
+  const size_t list = Next(j + 1, t_.size());
+  if (insert && Is(list, SqlToken::Symbol, "(")) insertColumns_ = list;
+  static const std::set<std::string> kNoAlias = {"SET", "VALUES", "USING", "RETURNING",
+                                                 "SELECT", "WITH", "LOG"};
+  if (list < t_.size() &&
+      (t_[list].kind == SqlToken::QuotedName ||
+       (t_[list].kind == SqlToken::Word && !ClauseWord(WordAt(list)) &&
+        kNoAlias.count(WordAt(list)) == 0)))
+    dmlAlias_ = PgStored(list);
+}
+
+// UPDATE t alias SET alias.column = …, (alias.a, alias.b) = (…): Oracle lets SET name the
+// target's columns through its alias or name, PostgreSQL only bare.
+void Rewriter::SetTargets(size_t head) {
+  const size_t end = t_.size();
+  size_t set = end;
+  for (size_t k = Next(head + 1, end); k < end; k = Next(k + 1, end)) {
+    if (Is(k, SqlToken::Symbol, "(")) k = Close(k, end);
+    if (k >= end || WordAt(k) == "WHERE" || WordAt(k) == "RETURNING") break;
+    if (WordAt(k) == "SET") {
+      set = k;
+      break;
+    }
+  }
+  if (set >= end) return;
+  const size_t dot = out_.dmlTable.rfind('.');
+  const std::string table =
+      LowerAscii(dot == std::string::npos ? out_.dmlTable : out_.dmlTable.substr(dot + 1));
+  const auto target = [&](size_t q) {
+    if (q >= end || (t_[q].kind != SqlToken::Word && t_[q].kind != SqlToken::QuotedName)) return;
+    const size_t d = Next(q + 1, end);
+    if (!Is(d, SqlToken::Symbol, ".") || Is(Next(Next(d + 1, end) + 1, end), SqlToken::Symbol, "."))
+      return;
+    const std::string name = PgStored(q);
+    if (name == dmlAlias_ || name == table) dropQualifier_.insert(q);
+  };
+  bool item = true;
+  for (size_t k = Next(set + 1, end); k < end; k = Next(k + 1, end)) {
+    const std::string w = WordAt(k);
+    if (w == "WHERE" || w == "RETURNING" || w == "RETURN" || w == "LOG") break;
+    if (item && Is(k, SqlToken::Symbol, "(")) {
+      const size_t close = Close(k, end);
+      bool inner = true;
+      for (size_t j = Next(k + 1, close); j < close; j = Next(j + 1, close)) {
+        if (inner) target(j);
+        inner = Is(j, SqlToken::Symbol, ",");
+      }
+      k = close;
+      item = false;
+      continue;
+    }
+    if (item) target(k);
+    if (Is(k, SqlToken::Symbol, "(")) k = Close(k, end);
+    item = Is(k, SqlToken::Symbol, ",");
+  }
+}
+
+// Whether the column (PostgreSQL's stored name) or the place is a TIMESTAMP WITH TIME ZONE
+// column of the target.
+bool Rewriter::ZonedTarget(const std::string& column, int place) const {
+  if (clobs_ == nullptr) return false;
+  const auto& names = clobs_->zonedNames;
+  const auto& places = clobs_->zonedPlaces;
+  if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
+  return std::find(places.begin(), places.end(), place) != places.end();
+}
+
+// The column named by tokens first..last, of the target of an UPDATE or DELETE outside any
+// query of it, is a TIMESTAMP WITH TIME ZONE column.
+bool Rewriter::ZonedTargetColumn(size_t first, size_t last) const {
+  if (clobs_ == nullptr || out_.dmlTable.empty() || EnclosingSelect(first) != std::string::npos)
+    return false;
+  if (first != last) {
+    const std::string qualifier = PgStored(Prev(Prev(last)));
+    const size_t dot = out_.dmlTable.rfind('.');
+    const std::string table =
+        LowerAscii(dot == std::string::npos ? out_.dmlTable : out_.dmlTable.substr(dot + 1));
+    if (qualifier != dmlAlias_ && qualifier != table) return false;
+  }
+  return ZonedTarget(PgStored(last), -1);
+}
+
+// The literals and placeholders an INSERT's VALUES or an UPDATE's SET (a MERGE's too) give
+// alone to a TIMESTAMP WITH TIME ZONE column of the target: Oracle reads such a text by
+// NLS_TIMESTAMP_TZ_FORMAT, where the server would read the type's record text.
+void Rewriter::ZonedValues() {
+  if (clobs_ == nullptr ||
+      (clobs_->zonedNames.empty() && clobs_->numberNames.empty() && clobs_->textNames.empty() &&
+       clobs_->dateNames.empty()))
+    return;
+  // A multi-table INSERT has other tables than its first.
+  const size_t head = Next(0, t_.size());
+  const bool oneTable = !(WordAt(head) == "INSERT" &&
+                          (WordAt(Next(head + 1, t_.size())) == "ALL" ||
+                           WordAt(Next(head + 1, t_.size())) == "FIRST"));
+  // A value of an expression given to a text column is written as Oracle writes it as text
+  // (a number by the session's decimal character, without a 0 before its point); a literal,
+  // a placeholder, NULL and DEFAULT are given as they are.
+  const auto textValue = [&](size_t from, size_t to, const std::string& column, int place) {
+    if (!oneTable) return;
+    const auto& names = clobs_->textNames;
+    const auto& places = clobs_->textPlaces;
+    if (column.empty() ? std::find(places.begin(), places.end(), place) == places.end()
+                       : std::find(names.begin(), names.end(), column) == names.end())
+      return;
+    const size_t first = Next(from, to);
+    if (first >= to) return;
+    size_t last = first;
+    for (size_t k = first; k < to; k = Next(k + 1, to)) last = k;
+    if (WordAt(first) == "DEFAULT" || WordAt(first) == "SELECT") return;
+    if (first == last && (t_[first].kind == SqlToken::String ||
+                          t_[first].kind == SqlToken::Placeholder || WordAt(first) == "NULL"))
+      return;
+    before_[first] += "qoci.ora_text(";
+    after_[last] = ")" + after_[last];
+  };
+  // A text literal given alone to a number column is read as Oracle reads a number.
+  const auto numberTarget = [&](size_t v, const std::string& column, int place) {
+    if (!oneTable || t_[v].kind != SqlToken::String) return false;
+    const auto& names = clobs_->numberNames;
+    const auto& places = clobs_->numberPlaces;
+    if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
+    return std::find(places.begin(), places.end(), place) != places.end();
+  };
+  // and one given to a DATE column by the session's date format, with Oracle's errors
+  const auto dateTarget = [&](size_t v, const std::string& column, int place) {
+    if (!oneTable || t_[v].kind != SqlToken::String) return false;
+    const auto& names = clobs_->dateNames;
+    const auto& places = clobs_->datePlaces;
+    if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
+    return std::find(places.begin(), places.end(), place) != places.end();
+  };
+  const size_t end = t_.size();
+  const auto single = [&](size_t from, size_t to) {
+    const size_t v = Next(from, to);
+    if (v >= to || Next(v + 1, to) < to) return std::string::npos;
+    if (t_[v].kind == SqlToken::Placeholder ||
+        (t_[v].kind == SqlToken::String && Text(v)[0] == '\''))
+      return v;
+    return std::string::npos;
+  };
+  for (size_t k = 0; k < end; ++k) {
+    const std::string w = WordAt(k);
+    if (w == "VALUES" && Is(Next(k + 1, end), SqlToken::Symbol, "(")) {
+      const size_t open = Next(k + 1, end);
+      // The column list before VALUES, or none: the values go by place.
+      std::vector<std::string> columns;
+      const size_t listClose = Prev(k);
+      const bool listed = Is(listClose, SqlToken::Symbol, ")");
+      if (listed) {
+        size_t listOpen = std::string::npos;
+        for (size_t j = listClose; j-- > 0;)
+          if (Is(j, SqlToken::Symbol, "(") && closing_[j] == listClose) {
+            listOpen = j;
+            break;
+          }
+        if (listOpen == std::string::npos) continue;
+        for (const auto& [cb, ce] : Arguments(listOpen, listClose)) {
+          size_t name = Next(cb, ce);
+          while (Is(Next(name + 1, ce), SqlToken::Symbol, ".")) name = Next(Next(name + 1, ce) + 1, ce);
+          columns.push_back(name < ce ? PgStored(name) : std::string());
+        }
+      }
+      const auto args = Arguments(open, Close(open, end));
+      for (size_t n = 0; n < args.size(); ++n) {
+        if (!listed || n < columns.size())
+          textValue(args[n].first, args[n].second, listed ? columns[n] : std::string(),
+                    static_cast<int>(n));
+        const size_t v = single(args[n].first, args[n].second);
+        if (v == std::string::npos) continue;
+        if (listed ? n < columns.size() && ZonedTarget(columns[n], -1)
+                   : ZonedTarget("", static_cast<int>(n)))
+          zonedOperands_.insert(v);
+        else if (listed ? n < columns.size() && numberTarget(v, columns[n], -1)
+                        : numberTarget(v, "", static_cast<int>(n)))
+          numberOperands_.insert(v);
+        else if (listed ? n < columns.size() && dateTarget(v, columns[n], -1)
+                        : dateTarget(v, "", static_cast<int>(n)))
+          dateOperands_.insert(v);
+      }
+    } else if (w == "SET" && k > 0) {
+      // SET c = v, … up to the clause that follows at the same level.
+      int level = 0;
+      size_t from = k + 1;
+      for (size_t j = k + 1; j <= end; ++j) {
+        const bool last = j == end || (level == 0 && (Is(j, SqlToken::Symbol, ")") ||
+                                                      Is(j, SqlToken::Symbol, ";") ||
+                                                      WordAt(j) == "WHERE" || WordAt(j) == "WHEN" ||
+                                                      WordAt(j) == "DELETE" ||
+                                                      WordAt(j) == "RETURNING"));
+        if (last || (level == 0 && Is(j, SqlToken::Symbol, ","))) {
+          size_t column = Next(from, j);
+          while (column < j && Is(Next(column + 1, j), SqlToken::Symbol, "."))
+            column = Next(Next(column + 1, j) + 1, j);
+          const size_t assign = column < j ? Next(column + 1, j) : j;
+          if (column < j && t_[column].kind != SqlToken::Symbol &&
+              Is(assign, SqlToken::Symbol, "=")) {
+            textValue(assign + 1, j, PgStored(column), -1);
+            const size_t v = single(assign + 1, j);
+            if (v != std::string::npos && ZonedTarget(PgStored(column), -1))
+              zonedOperands_.insert(v);
+            else if (v != std::string::npos && numberTarget(v, PgStored(column), -1))
+              numberOperands_.insert(v);
+            else if (v != std::string::npos && dateTarget(v, PgStored(column), -1))
+              dateOperands_.insert(v);
+          }
+          from = j + 1;
+        }
+        if (last) break;
+        if (Is(j, SqlToken::Symbol, "(")) ++level;
+        if (Is(j, SqlToken::Symbol, ")")) --level;
+      }
+    }
+  }
+}
+
+// Whether the column (PostgreSQL's stored name) or the place is a CLOB of the target.
+bool Rewriter::ClobTarget(const std::string& column, int place) const {
+  if (clobs_ == nullptr) return false;
+  if (!column.empty())
+    return std::find(clobs_->names.begin(), clobs_->names.end(), column) != clobs_->names.end();
+  return std::find(clobs_->places.begin(), clobs_->places.end(), place) != clobs_->places.end();
+}
+
+// VALUES (…) of an INSERT into a table with CLOB columns: their values go through
+// qoci.clob_of, which makes text a CLOB and keeps a CLOB as it is.
+size_t Rewriter::ClobValues(size_t values, size_t open, size_t end) {
+  const size_t close = Close(open, end);
+  std::vector<std::string> columns;
+  if (insertColumns_ != std::string::npos) {
+    const size_t listClose = Close(insertColumns_, end);
+    for (const auto& [cb, ce] : Arguments(insertColumns_, listClose)) {
+      const size_t name = Next(cb, ce);
+      columns.push_back(name < ce ? PgStored(name) : std::string());
+    }
+  }
+  Emit(Text(values) + " (", t_[values].begin);
+  const auto args = Arguments(open, close);
+  for (size_t k = 0; k < args.size(); ++k) {
+    if (k > 0) Emit(", ", t_[args[k].first - 1].begin);
+    const bool clob = ClobTarget(k < columns.size() ? columns[k] : std::string(),
+                                 insertColumns_ == std::string::npos ? static_cast<int>(k) : -1);
+    if (clob) Emit("qoci.clob_of", t_[args[k].first].begin);
+    if (clob)
+      Argument(args[k], close, 1);
+    else
+      Range(args[k].first, args[k].second, 1);
+  }
+  if (close < end) Emit(")", t_[close].begin);
+  return close;
+}
+
+// SET a = …, b = … of an UPDATE of a table with CLOB columns: their values as in ClobValues.
+size_t Rewriter::ClobSet(size_t set, size_t end) {
+  const size_t stop = std::min(OwnLevelWord(set + 1, end, "WHERE"),
+                               OwnLevelWord(set + 1, end, "RETURNING"));
+  Emit(Text(set) + " ", t_[set].begin);
+  std::vector<std::pair<size_t, size_t>> items;
+  size_t from = set + 1;
+  int level = 0;
+  for (size_t j = set + 1; j <= stop; ++j) {
+    if (j < stop && Is(j, SqlToken::Symbol, "(")) ++level;
+    if (j < stop && Is(j, SqlToken::Symbol, ")")) --level;
+    if (j == stop || (level == 0 && Is(j, SqlToken::Symbol, ","))) {
+      items.emplace_back(from, j);
+      from = j + 1;
+    }
+  }
+  for (size_t k = 0; k < items.size(); ++k) {
+    const auto [ib, ie] = items[k];
+    if (k > 0) Emit(", ", t_[ib - 1].begin);
+    const size_t column = Next(ib, ie);
+    const size_t assign = Next(column + 1, ie);
+    if (column < ie && t_[column].kind != SqlToken::Symbol && Is(assign, SqlToken::Symbol, "=") &&
+        ClobTarget(PgStored(column), -1)) {
+      Range(ib, assign + 1, 1);
+      Emit(" qoci.clob_of", t_[assign].begin);
+      Argument({assign + 1, ie}, ie, 1);
+    } else {
+      Range(ib, ie, 1);
+    }
+  }
+  return stop - 1;
+}
+
+}  // namespace qoci::rewrite

@@ -1,0 +1,2744 @@
+// PL/SQL: anonymous blocks, stored procedures, functions, packages and triggers, their
+// variables, cursors, collections, exceptions, dynamic SQL, bulk binds and FORALL.
+#include "platform/oci/translate/rewriter.h"
+
+namespace qoci::rewrite {
+
+// One statement between BEGIN and END: true when it is a shape this library runs.
+bool Rewriter::Block(size_t begin, SqlRewriteError& error) {
+  size_t last = t_.size();
+  while (last > begin && !Sig(last - 1)) --last;
+  // … END [name]
+  size_t endWord = Prev(last);
+  if (endWord != std::string::npos && WordAt(endWord) != "END") endWord = Prev(endWord);
+  if (endWord == std::string::npos || WordAt(endWord) != "END" || endWord <= begin) return false;
+  size_t body = Next(begin + 1, endWord);
+  size_t stop = Prev(endWord);
+  if (stop == std::string::npos || !Is(stop, SqlToken::Symbol, ";")) return false;
+  // A second statement at the top level is beyond these shapes.
+  int level = 0;
+  for (size_t j = body; j < stop; ++j) {
+    if (Is(j, SqlToken::Symbol, "(")) ++level;
+    if (Is(j, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && Is(j, SqlToken::Symbol, ";")) {
+      if (WordAt(body) == "DBMS_TRANSACTION") break;
+      return false;
+    }
+  }
+  const std::string w = WordAt(body);
+  if (w == "DBMS_TRANSACTION" || w == "NULL") {  // discrete transactions: nothing to choose
+    out_.block = RewrittenSql::NoOp;
+    out_.sql = "SELECT NULL";
+    return true;
+  }
+  if (w == "OPEN") {
+    const size_t c = Next(body + 1, stop);
+    const size_t f = Next(c + 1, stop);
+    if (c >= stop || t_[c].kind != SqlToken::Placeholder || WordAt(f) != "FOR") return false;
+    out_.block = RewrittenSql::OpenCursor;
+    out_.cursorBind = PlaceholderName(c);
+    Range(Next(f + 1, stop), stop, 0);
+    return true;
+  }
+  if (w == "SELECT") {
+    size_t into = stop, from = stop;
+    level = 0;
+    for (size_t j = body; j < stop; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && WordAt(j) == "INTO" && into == stop) into = j;
+      if (level == 0 && WordAt(j) == "FROM" && into != stop) {
+        from = j;
+        break;
+      }
+    }
+    if (into == stop) return false;
+    for (size_t j = into + 1; j < from; ++j)
+      if (t_[j].kind == SqlToken::Placeholder) out_.returningInto.push_back(PlaceholderName(j));
+    out_.block = RewrittenSql::SelectInto;
+    Range(body, into, 0);
+    Emit(" ", t_[from < stop ? from : into].begin);
+    Range(from, stop, 0);
+    return true;
+  }
+  if (t_[body].kind == SqlToken::Placeholder) {
+    const size_t assign = Next(body + 1, stop);
+    if (!Is(assign, SqlToken::Symbol, ":=")) return false;
+    // A name.name that is no call may be a package's variable, and SQLCODE and SQLERRM are
+    // the block's own: the general block reads them.
+    for (size_t j = assign; j < stop; ++j) {
+      if (WordAt(j) == "SQLCODE" || WordAt(j) == "SQLERRM") return false;
+      const size_t dot = Next(j + 1, stop), item = Next(dot + 1, stop);
+      if (t_[j].kind == SqlToken::Word && Is(dot, SqlToken::Symbol, ".") &&
+          Is(item, SqlToken::Word) && WordAt(item) != "NEXTVAL" && WordAt(item) != "CURRVAL" &&
+          !Is(Next(item + 1, stop), SqlToken::Symbol, "("))
+        return false;
+    }
+    out_.block = RewrittenSql::Assign;
+    out_.returningInto.push_back(PlaceholderName(body));
+    Emit("SELECT ", t_[assign].begin);
+    Range(Next(assign + 1, stop), stop, 1);
+    return true;
+  }
+  if (t_[body].kind == SqlToken::Word || t_[body].kind == SqlToken::QuotedName) {
+    // Placeholders may be OUT arguments: the general block runs such a call.
+    for (size_t j = body; j < stop; ++j)
+      if (t_[j].kind == SqlToken::Placeholder) return false;
+    // Only "name[.name…][(…)]": anything else is a statement of the general block.
+    size_t last = body;
+    while (Is(Next(last + 1, stop), SqlToken::Symbol, ".") &&
+           Next(Next(last + 1, stop) + 1, stop) < stop)
+      last = Next(Next(last + 1, stop) + 1, stop);
+    const size_t paren = Next(last + 1, stop);
+    if (paren < stop &&
+        (!Is(paren, SqlToken::Symbol, "(") || Next(Close(paren, stop) + 1, stop) < stop))
+      return false;
+    // A routine of a package is a routine of the schema that stands for the package.
+    out_.block = RewrittenSql::Call;
+    const size_t open = [&] {
+      for (size_t j = body; j < stop; ++j)
+        if (Is(j, SqlToken::Symbol, "(")) return j;
+      return stop;
+    }();
+    Emit("CALL ", t_[body].begin);
+    Range(body, stop, 1);
+    if (open == stop) Emit("()", t_[stop].begin);
+    out_.alternative = "SELECT " + out_.sql.substr(5);
+    return true;
+  }
+  (void)error;
+  return false;
+}
+
+void Rewriter::PlsqlBlock() {
+  plsql_ = ddl_ = true;
+  CollectTextVariables();
+  anonymous_ = true;
+  out_.block = RewrittenSql::Plsql;
+  for (size_t j = 0; j + 2 < t_.size(); ++j)
+    if (WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) sqlAttributes_ = true;
+  if (sqlAttributes_)
+    blockDeclarations_ += " qoci_sql_rows bigint := 0; qoci_sql_sum bigint; qoci_bulk_rows "
+                          "bigint[] := '{}'; qoci_bulk_index integer[] := '{}'; qoci_bulk_code "
+                          "integer[] := '{}';";
+  Emit(kConflictRule, 0);
+  const size_t bodyStart = out_.sql.size();
+  Range(0, t_.size(), 0);
+  DeclareLoopRecords(bodyStart);
+  for (const auto& n : out_.names)
+    if (outNames_.count(n)) out_.returningInto.push_back(n);
+  // A PostgreSQL function is called for its effect, not with CALL: the body to run instead
+  // when the server says a name is not a procedure.
+  if (!calls_.empty()) {
+    out_.alternative = out_.sql;
+    for (auto at = calls_.rbegin(); at != calls_.rend(); ++at)
+      out_.alternative.replace(*at, 5, "PERFORM ");
+  }
+}
+
+// The last '>' of a label "<<name>>" that opens at i, or npos.
+size_t Rewriter::LabelEnd(size_t i) const {
+  if (i + 5 > t_.size() || !Is(i, SqlToken::Symbol, "<") || !Is(i + 1, SqlToken::Symbol, "<") ||
+      t_[i + 2].kind != SqlToken::Word || !Is(i + 3, SqlToken::Symbol, ">") ||
+      !Is(i + 4, SqlToken::Symbol, ">"))
+    return std::string::npos;
+  return i + 4;
+}
+
+// The records of cursor FOR loops, declared at the block's start on its first line.
+void Rewriter::DeclareLoopRecords(size_t bodyStart) {
+  if (loopRecords_.empty() && blockDeclarations_.empty()) return;
+  std::string declarations = blockDeclarations_;
+  for (const std::string& r : loopRecords_) declarations += " " + r + " RECORD;";
+  size_t first = Next(0, t_.size());
+  size_t at = bodyStart;
+  // after the block's label
+  if (const size_t label = LabelEnd(first); label != std::string::npos) {
+    at = out_.sql.find(">>", at) + 2;
+    first = Next(label + 1, t_.size());
+  }
+  while (at < out_.sql.size() && std::isspace(static_cast<unsigned char>(out_.sql[at]))) ++at;
+  if (WordAt(first) == "DECLARE") {
+    at += 7;
+  } else {
+    declarations = "DECLARE" + declarations + " ";
+  }
+  out_.sql.insert(at, declarations);
+  for (auto& o : out_.origin)
+    if (o.first >= at && o.first != bodyStart) o.first += declarations.size();
+  for (size_t& c : calls_)
+    if (c >= at) c += declarations.size();
+}
+
+// Placeholders are parameters of the routine that runs the block; assigned ones are INOUT.
+size_t Rewriter::PlsqlPlaceholder(size_t i, size_t end, int depth) {
+  const std::string name = PlaceholderName(i);
+  const size_t after = Next(i + 1, end);
+  if (trigger_ && (name == "NEW" || name == "OLD")) {
+    Emit(name, t_[i].begin);
+    return i;
+  }
+  auto it = std::find(out_.names.begin(), out_.names.end(), name);
+  if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
+  const std::string param = "qoci_b" + std::to_string(it - out_.names.begin() + 1);
+  if (Is(after, SqlToken::Symbol, ":=")) {
+    outNames_.insert(name);
+    const size_t value = Next(after + 1, end);
+    if (refCursors_.count(WordAt(value)) != 0 && failed_.text.empty())
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: a cursor variable given to a bind (OPEN the bind "
+                 "FOR the query)",
+                 t_[i].begin};
+    const size_t stop = StatementEnd(after, end);
+    if (StatementStart(i) && stop < end) {
+      // A number or date given to a text bind is written as Oracle writes it; which binds
+      // are text is known only when the block runs (MakeBlockRoutine).
+      Emit(param + " := " + kBindValueMark + std::to_string(it - out_.names.begin() + 1) + "((",
+           t_[i].begin);
+      Range(Next(after + 1, end), stop, depth + 1);
+      Emit("))", t_[stop].begin);
+      return Prev(stop);
+    }
+  }
+  if (Is(after, SqlToken::Symbol, "(")) {
+    // An element of a PL/SQL table: PostgreSQL indexes arrays with brackets.
+    const size_t close = Close(after, end);
+    Emit(param + "[", t_[i].begin);
+    Range(after + 1, close, depth + 1);
+    Emit("]", t_[close < end ? close : after].begin);
+    if (Is(Next(close + 1, end), SqlToken::Symbol, ":=")) outNames_.insert(name);
+    return close;
+  }
+  Emit(param, t_[i].begin);
+  return i;
+}
+
+// SELECT … INTO: an item that goes to a text variable is written as Oracle writes it (the
+// server would write a number of a column's scale with its zeros, a date in its own form).
+void Rewriter::TextTargetsOfInto(size_t select, size_t end) {
+  if (!selectsWrapped_.insert(select).second) return;
+  std::vector<std::pair<size_t, size_t>> items;  // first and last token of each item
+  size_t into = end, first = Next(select + 1, end);
+  if (WordAt(first) == "DISTINCT" || WordAt(first) == "UNIQUE" || WordAt(first) == "ALL")
+    first = Next(first + 1, end);
+  int level = 0;
+  size_t last = std::string::npos;
+  for (size_t k = first; k < end; ++k) {
+    if (!Sig(k)) continue;
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")")) --level;
+    if (level < 0 || (level == 0 && Is(k, SqlToken::Symbol, ";"))) return;
+    if (level == 0 && (Is(k, SqlToken::Symbol, ",") || WordAt(k) == "INTO")) {
+      if (last == std::string::npos) return;
+      items.emplace_back(first, last);
+      first = Next(k + 1, end);
+      last = std::string::npos;
+      if (WordAt(k) == "INTO") {
+        into = k;
+        break;
+      }
+      continue;
+    }
+    last = k;
+  }
+  if (into == end) return;
+  size_t target = Next(into + 1, end);
+  for (const auto& [from, to] : items) {
+    if (target >= end) return;
+    const size_t comma = Next(target + 1, end);
+    const size_t before = Prev(to);
+    const bool aliased =
+        from != to && (t_[to].kind == SqlToken::Word || t_[to].kind == SqlToken::QuotedName) &&
+        WordAt(to) != "END" && (!Is(before, SqlToken::Symbol) || Is(before, SqlToken::Symbol, ")"));
+    size_t valueLast = aliased ? before : to;
+    if (aliased && WordAt(valueLast) == "AS") valueLast = Prev(valueLast);
+    if (textVariables_.count(WordAt(target)) != 0 && !Is(comma, SqlToken::Symbol, ".") &&
+        valueLast != std::string::npos && valueLast >= from) {
+      before_[from] += "qoci.ora_text((";
+      after_[valueLast] = "))" + after_[valueLast];
+    }
+    if (!Is(comma, SqlToken::Symbol, ",")) return;
+    target = Next(comma + 1, end);
+  }
+}
+
+void Rewriter::CollectTextVariables() {
+  static const char* const kTextTypes[] = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR",
+                                           "NCHAR",    "STRING",  "LONG"};
+  for (size_t j = 0; j < t_.size(); ++j) {
+    if (t_[j].kind != SqlToken::Word || !Sig(j)) continue;
+    size_t type = Next(j + 1, t_.size());
+    while (WordAt(type) == "CONSTANT" || WordAt(type) == "IN" || WordAt(type) == "OUT" ||
+           WordAt(type) == "NOCOPY")
+      type = Next(type + 1, t_.size());
+    const std::string w = WordAt(type);
+    if (std::find(std::begin(kTextTypes), std::end(kTextTypes), w) != std::end(kTextTypes))
+      textVariables_.insert(WordAt(j));
+    // NUMBER(p[, s]): a value given to it is rounded to s places and checked against p.
+    const size_t open = Next(type + 1, t_.size());
+    const size_t p = Next(open + 1, t_.size());
+    if ((w == "NUMBER" || w == "NUMERIC" || w == "DECIMAL" || w == "DEC") &&
+        Is(open, SqlToken::Symbol, "(") && p < t_.size() && t_[p].kind == SqlToken::Number) {
+      size_t close = Next(p + 1, t_.size());
+      std::string scale = "0";
+      if (Is(close, SqlToken::Symbol, ",")) {
+        size_t k = Next(close + 1, t_.size());
+        if (Is(k, SqlToken::Symbol, "-")) scale = "-", k = Next(k + 1, t_.size());
+        if (k >= t_.size() || t_[k].kind != SqlToken::Number) continue;
+        scale = (scale == "-" ? "-" : "") + Text(k);
+        close = Next(k + 1, t_.size());
+      }
+      if (Is(close, SqlToken::Symbol, ")"))
+        numberVariables_[WordAt(j)] = {Text(p) + ", " + scale, close};
+    }
+  }
+}
+
+// The PL/SQL words that differ; npos leaves the word to the SQL rules.
+size_t Rewriter::PlsqlWord(size_t i, size_t end) {
+  const std::string w = WordAt(i);
+  const size_t before = Prev(i);
+  const std::string prev = before == std::string::npos ? "" : WordAt(before);
+  const size_t after = Next(i + 1, end);
+  if (w == "SELECT" && StatementStart(i) && !textVariables_.empty()) TextTargetsOfInto(i, end);
+  if (auto n = numberVariables_.find(w); n != numberVariables_.end() && StatementStart(i)) {
+    // The value of an assignment or of the declaration: PL/SQL's own error where it is too
+    // wide, where the server's numeric type gives the column's.
+    size_t assign = declaring_ ? Next(n->second.typeEnd + 1, end) : after;
+    if (n->second.typeEnd <= i && declaring_) assign = end;
+    if (declaring_ && WordAt(assign) == "NOT")
+      assign = Next(Next(assign + 1, end) + 1, end);
+    if (assign < end && (Is(assign, SqlToken::Symbol, ":=") || WordAt(assign) == "DEFAULT")) {
+      const size_t value = Next(assign + 1, end), stop = StatementEnd(assign, end);
+      if (value < stop && stop < end) {
+        before_[value] += "qoci.plsql_number((";
+        after_[Prev(stop)] = "), " + n->second.size + ")" + after_[Prev(stop)];
+      }
+    }
+  }
+  if (!declaring_ && textVariables_.count(w) != 0 && StatementStart(i) &&
+      Is(after, SqlToken::Symbol, ":=")) {
+    const size_t stop = StatementEnd(after, end);
+    if (stop < end) {
+      Emit(Text(i) + " := qoci.ora_text((", t_[i].begin);
+      Range(Next(after + 1, end), stop, 1);
+      Emit("))", t_[stop].begin);
+      return Prev(stop);
+    }
+  }
+  if ((w == "SAVEPOINT" || (w == "ROLLBACK" && (WordAt(after) == "TO" ||
+                                                 WordAt(Next(after + 1, end)) == "TO"))) &&
+      StatementStart(i) && after < end && !Is(after, SqlToken::Symbol, ":=")) {
+    // A routine of the server sets no savepoint of the session's transaction.
+    if (failed_.text.empty())
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: SAVEPOINT and ROLLBACK TO SAVEPOINT in PL/SQL",
+                 t_[i].begin};
+    return end - 1;
+  }
+  if ((w == "COMMIT" || w == "ROLLBACK") && StatementStart(i) &&
+      !(w == "ROLLBACK" && after < end &&
+        (WordAt(after) == "TO" || WordAt(Next(after + 1, end)) == "TO"))) {
+    // The server ends no transaction inside a routine: the client ends the session's one
+    // when the block is done, as the last of these marks asks.
+    const size_t stop = StatementEnd(i, end);
+    Emit(std::string("RAISE NOTICE '") + (w == "COMMIT" ? kCommitMark : kRollbackMark) + "'",
+         t_[i].begin);
+    return stop < end ? Prev(stop) : i;
+  }
+  if (w == "INTO" && before != std::string::npos && Prev(before) != std::string::npos &&
+      WordAt(Prev(before)) == "FETCH")
+    return Emit("INTO", t_[i].begin), i;  // FETCH sets FOUND, NOTFOUND is no error
+  if (w == "INTO" && prev != "INSERT" && prev != "MERGE") {
+    // Oracle's SELECT INTO raises NO_DATA_FOUND and TOO_MANY_ROWS; PL/pgSQL's only when strict.
+    for (size_t j = after; j < end;) {
+      if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+      int level = 0;
+      size_t k = j;
+      for (; k < end; ++k) {
+        if (Is(k, SqlToken::Symbol, "(")) ++level;
+        if (Is(k, SqlToken::Symbol, ")")) --level;
+        if (level == 0 &&
+            (Is(k, SqlToken::Symbol, ",") || Is(k, SqlToken::Symbol, ";") || WordAt(k) == "FROM"))
+          break;
+      }
+      if (k >= end || !Is(k, SqlToken::Symbol, ",")) break;
+      j = Next(k + 1, end);
+    }
+    Emit("INTO STRICT", t_[i].begin);
+    return i;
+  }
+  if (size_t j = PackageItem(i, end); j != std::string::npos) return j;
+  if (size_t j = UserException(i, end); j != std::string::npos) return j;
+  if (w == "END" && after < end &&
+      (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
+    const std::string a = WordAt(after);
+    const size_t next = Next(after + 1, end);
+    // "END name": PL/pgSQL knows labels, not the unit's name after END.
+    if (a != "IF" && a != "LOOP" && a != "CASE" &&
+        (next >= end || Is(next, SqlToken::Symbol, ";"))) {
+      Emit("END", t_[i].begin);
+      return after;
+    }
+  }
+  if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
+    if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
+    if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+    if (w == "SUBSCRIPT_BEYOND_COUNT") return Emit("SQLSTATE 'O6533'", t_[i].begin), i;
+    if (w == "SUBSCRIPT_OUTSIDE_LIMIT") return Emit("SQLSTATE 'O6532'", t_[i].begin), i;
+    if (w == "COLLECTION_IS_NULL") return Emit("SQLSTATE 'O6531'", t_[i].begin), i;
+    if (w == "INVALID_CURSOR")
+      return Emit("invalid_cursor_name OR SQLSTATE 'O1001'", t_[i].begin), i;
+    if (w == "CURSOR_ALREADY_OPEN")
+      return Emit("duplicate_cursor OR SQLSTATE 'O6511'", t_[i].begin), i;
+    // A value that does not fit a variable, or a text that is no number outside a query.
+    if (w == "VALUE_ERROR")
+      return Emit("string_data_right_truncation OR numeric_value_out_of_range OR "
+                  "invalid_text_representation OR null_value_not_allowed OR SQLSTATE 'O6502'",
+                  t_[i].begin),
+             i;
+    if (w == "INVALID_NUMBER")
+      return Emit("invalid_text_representation OR SQLSTATE 'O1722'", t_[i].begin), i;
+  }
+  if (w == "FOR" && after < end && t_[after].kind == SqlToken::Word &&
+      WordAt(Next(after + 1, end)) == "IN") {
+    // FOR r IN (SELECT …): PL/pgSQL wants the record declared.
+    const size_t open = Next(Next(after + 1, end) + 1, end);
+    const std::string q = WordAt(Next(open + 1, end));
+    if (Is(open, SqlToken::Symbol, "(") && (q == "SELECT" || q == "WITH"))
+      loopRecords_.push_back(Text(after));
+    // FOR r IN c: the cursor's %ROWCOUNT counts the loop's rows.
+    if (cursors_.count(WordAt(open)) != 0 && refCursors_.count(WordAt(open)) == 0) {
+      MarkCursorArrows(Next(open + 1, end), end);
+      size_t loop = open;
+      for (int level = 0; loop < end; loop = Next(loop + 1, end)) {
+        if (Is(loop, SqlToken::Symbol, "(")) ++level;
+        if (Is(loop, SqlToken::Symbol, ")")) --level;
+        if (level == 0 && WordAt(loop) == "LOOP") break;
+      }
+      const std::string n = LowerAscii(WordAt(open));
+      if (cursorDefaults_.count(WordAt(open)) != 0 && Next(open + 1, end) == loop)
+        after_[open] += cursorDefaults_[WordAt(open)];
+      if (loop < end) {
+        Emit("qoci_count_" + n + " := 0; qoci_open_" + n + " := true; ", t_[i].begin);
+        after_[loop] += " qoci_count_" + n + " := qoci_count_" + n + " + 1; qoci_found_" + n +
+                        " := true;";
+      }
+    }
+  }
+  if (size_t j = Collection(i, end); j != std::string::npos) return j;
+  if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
+  if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
+  if (w == "IMMEDIATE" && prev == "EXECUTE") {
+    // A text known before the block runs (literals, or a variable that only ever holds
+    // them) is Oracle SQL like any other; its :names are taken by place. A block in it runs
+    // as a routine of its own.
+    RewrittenSql text;
+    SqlRewriteError error{0, "", 0};
+    size_t textLast = 0;
+    std::string known;
+    if (after < end && KnownText(after, end, textLast, known)) {
+      if (BlockText(known)) {
+        if (size_t j = DynamicBlock(i, after, textLast, known, end); j != std::string::npos)
+          return j;
+      } else if (const bool translated = RewriteSql(known, text, error);
+                 translated && text.block == RewrittenSql::NoBlock &&
+                 text.afterwards.empty() && text.returningInto.empty()) {
+        Emit(Quote(text.sql, '\''), t_[after].begin);
+        return textLast;
+      } else if (translated && text.block == RewrittenSql::NoBlock &&
+                 text.afterwards.empty() && !text.returningInto.empty()) {
+        // DML with RETURNING … INTO: the translated statement returns its row to the
+        // targets of the block's RETURNING INTO.
+        const std::string quoted = Quote(text.sql, '\'');
+        if (size_t j = DynamicStatement(i, end, &quoted); j != std::string::npos) return j;
+      }
+    }
+    if (after < end && t_[after].kind != SqlToken::String) return DynamicStatement(i, end);
+    if (after < end && Is(Next(after + 1, end), SqlToken::Symbol, "||"))
+      return DynamicStatement(i, end);
+    return i;
+  }
+  if (w == "REVERSE" && prev == "IN") {
+    // FOR i IN REVERSE a .. b counts down from b: the server wants the bounds the other way.
+    size_t dots = after, loop = after;
+    for (int level = 0; loop < end; loop = Next(loop + 1, end)) {
+      if (Is(loop, SqlToken::Symbol, "(")) ++level;
+      if (Is(loop, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(loop, SqlToken::Symbol, "..")) dots = loop;
+      if (level == 0 && WordAt(loop) == "LOOP") break;
+    }
+    if (dots == after || loop >= end) return std::string::npos;
+    Emit("REVERSE " + Captured(Next(dots + 1, end), loop) + " .. " + Captured(after, dots) + " ",
+         t_[i].begin);
+    return Prev(loop);
+  }
+  if (w == "VALUES" && prev != "" && after < end && t_[after].kind == SqlToken::Word &&
+      !Is(Next(after + 1, end), SqlToken::Symbol, "(") &&
+      !Is(Next(after + 1, end), SqlToken::Symbol, ".")) {
+    // INSERT … VALUES record: the record's fields in their order.
+    Emit("VALUES (" + Text(after) + ".*)", t_[i].begin);
+    return after;
+  }
+  if (w == "SUBTYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
+      WordAt(Next(after + 1, end)) == "IS") {
+    // SUBTYPE name IS type [NOT NULL | RANGE a .. b]: variables of it are of the type.
+    const size_t type = Next(Next(after + 1, end) + 1, end);
+    const size_t stop = StatementEnd(type, end);
+    size_t typeEnd = type;
+    for (int level = 0; typeEnd < stop; ++typeEnd) {
+      if (Is(typeEnd, SqlToken::Symbol, "(")) ++level;
+      if (Is(typeEnd, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && (WordAt(typeEnd) == "NOT" || WordAt(typeEnd) == "RANGE")) break;
+    }
+    subtypes_[WordAt(after)] = ElementType(type, typeEnd);
+    return stop;
+  }
+  if (subtypes_.count(w) != 0 && before != std::string::npos &&
+      t_[before].kind == SqlToken::Word &&
+      (StatementStart(before) ||
+       (prev == "CONSTANT" && Prev(before) != std::string::npos && StatementStart(Prev(before)))))
+    return Emit(subtypes_[w], t_[i].begin), i;
+  if (StatementStart(i) && w == "TYPE" && out_.block != RewrittenSql::Unit &&
+      WordAt(Next(after + 1, end)) == "IS" &&
+      WordAt(Next(Next(after + 1, end) + 1, end)) == "RECORD")
+    if (size_t j = RecordType(after, end); j != std::string::npos) return j;
+  if (recordDefs_.count(w) != 0 && before != std::string::npos &&
+      t_[before].kind == SqlToken::Word && StatementStart(before)) {
+    // A variable of a block's RECORD type: its fields' defaults unless given a value.
+    const auto& [type, defaults] = recordDefs_[w];
+    Emit(type, t_[i].begin);
+    if (!defaults.empty() && !Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
+      Emit(" := " + defaults, t_[i].end);
+    return i;
+  }
+  if (StatementStart(i) && ((w == "TYPE" && WordAt(Next(after + 1, end)) == "IS" &&
+                             WordAt(Next(Next(after + 1, end) + 1, end)) == "RECORD") ||
+                            w == "GOTO")) {
+    if (failed_.text.empty())
+      failed_ = {kOraUnimplementedCode,
+                 w == "GOTO" ? "unimplemented feature: GOTO"
+                             : "unimplemented feature: RECORD types declared in a block",
+                 t_[i].begin};
+    return end - 1;
+  }
+  if ((w == "PROCEDURE" || w == "FUNCTION") && StatementStart(i) && after < end &&
+      (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
+    if (failed_.text.empty())
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: procedures and functions declared in a block",
+                 t_[i].begin};
+    return end - 1;
+  }
+  if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION") {
+    if (failed_.text.empty())
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: autonomous transactions",
+                 t_[i].begin};
+    return end - 1;
+  }
+  if (trigger_ && (w == "INSERTING" || w == "UPDATING" || w == "DELETING")) {
+    Emit("(TG_OP = '" + w.substr(0, 6) + "')", t_[i].begin);
+    return i;
+  }
+  // (END LOOP label names the loop, not a routine)
+  const bool start =
+      before != std::string::npos &&
+      (Is(before, SqlToken::Symbol, ";") || prev == "BEGIN" || prev == "THEN" ||
+       prev == "ELSE" || (prev == "LOOP" && WordAt(Prev(before)) != "END"));
+  if (!start || PlsqlKeyword(w)) return std::string::npos;
+  if (w == "DBMS_OUTPUT" && Is(after, SqlToken::Symbol, ".")) {
+    // No client here enables the session's output, so its lines go nowhere, as on Oracle
+    // when output is not enabled; what is written is still evaluated.
+    const size_t member = Next(after + 1, end);
+    const std::string m = WordAt(member);
+    const size_t open = Next(member + 1, end);
+    const size_t stop = StatementEnd(i, end);
+    if ((m == "PUT_LINE" || m == "PUT") && Is(open, SqlToken::Symbol, "(") &&
+        Next(Close(open, end) + 1, end) == stop) {
+      Emit("PERFORM (", t_[i].begin);
+      Range(Next(open + 1, end), Close(open, end), 1);
+      Emit(")::text", t_[Close(open, end)].begin);
+      return Close(open, end);
+    }
+    if (m == "NEW_LINE" || m == "ENABLE" || m == "DISABLE") {
+      Emit("NULL", t_[i].begin);
+      return stop - 1;
+    }
+  }
+  // A statement that is a routine's name: a procedure call.
+  size_t last = i;
+  for (;;) {
+    const size_t dot = Next(last + 1, end);
+    const size_t part = Next(dot + 1, end);
+    if (!Is(dot, SqlToken::Symbol, ".") || part >= end ||
+        (t_[part].kind != SqlToken::Word && t_[part].kind != SqlToken::QuotedName))
+      break;
+    last = part;
+  }
+  const size_t open = Next(last + 1, end);
+  const bool args = Is(open, SqlToken::Symbol, "(");
+  const size_t close = args ? Close(open, end) : open;
+  const size_t stop = args ? Next(close + 1, end) : open;
+  if (stop < end && !Is(stop, SqlToken::Symbol, ";")) return std::string::npos;
+  if (args) {
+    // A placeholder given whole as an argument may be an OUT parameter.
+    size_t first = Next(open + 1, close);
+    int level = 0;
+    for (size_t j = open + 1; j <= close && j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if ((level == 0 && Is(j, SqlToken::Symbol, ",")) || j == close) {
+        const size_t lastArg = Prev(j);
+        if (lastArg != std::string::npos && lastArg >= first &&
+            t_[lastArg].kind == SqlToken::Placeholder &&
+            (lastArg == first || Is(Prev(lastArg), SqlToken::Symbol, "=>")))
+          outNames_.insert(PlaceholderName(lastArg));
+        first = Next(j + 1, close);
+      }
+    }
+  }
+  if (w == "RAISE_APPLICATION_ERROR" && last == i) {
+    // A third argument (TRUE: keep the errors before) in a handler takes the error handled.
+    int commas = 0, level = 0;
+    for (size_t j = open + 1; args && j < close; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, ",")) ++commas;
+    }
+    if (commas == 2 && InHandler(i)) before_[Next(open + 1, close)] += "SQLSTATE, SQLERRM, ";
+    return Emit("PERFORM qoci.raise_application_error", t_[i].begin), i;
+  }
+  calls_.push_back(out_.sql.size());
+  Emit("CALL ", t_[i].begin);
+  if (!args) bareCall_ = last;
+  return std::string::npos;
+}
+
+// EXECUTE IMMEDIATE of a text made as the block runs: the statement taken as written, its
+// :names bound by place to USING's values; RETURNING INTO's targets take the returned row.
+size_t Rewriter::DynamicStatement(size_t immediate, size_t end, const std::string* known) {
+  const size_t stop = StatementEnd(immediate, end);
+  const size_t text = Next(immediate + 1, end);
+  size_t into = stop, usingAt = stop, returning = stop;
+  int level = 0;
+  for (size_t j = text; j < stop; j = Next(j + 1, end)) {
+    if (Is(j, SqlToken::Symbol, "(")) ++level;
+    if (Is(j, SqlToken::Symbol, ")")) --level;
+    if (level != 0) continue;
+    const std::string w = WordAt(j);
+    if (w == "INTO" && into == stop && returning == stop) into = j;
+    if (w == "USING" && usingAt == stop) usingAt = j;
+    if ((w == "RETURNING" || w == "RETURN") && WordAt(Next(j + 1, end)) == "INTO") returning = j;
+  }
+  const size_t textEnd = std::min({into, usingAt, returning});
+  if (text >= textEnd) return std::string::npos;
+  if (known != nullptr) {
+    Emit(*known, t_[text].begin);
+  } else {
+    Emit("qoci.dynamic_sql(", t_[text].begin);
+    Range(text, textEnd, 1);
+    Emit(")", t_[Prev(textEnd)].end);
+  }
+  if (returning == stop) return Prev(textEnd);
+  // The server's EXECUTE takes the returned row with INTO, before USING.
+  const size_t targets = Next(Next(returning + 1, end) + 1, end);
+  for (size_t j = targets; j < stop; j = Next(j + 1, end))
+    if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+  Emit(" INTO ", t_[returning].begin);
+  Range(targets, stop, 1);
+  if (usingAt < stop) {
+    Emit(" USING ", t_[usingAt].begin);
+    Range(Next(usingAt + 1, end), returning < usingAt ? stop : returning, 1);
+  }
+  return stop - 1;
+}
+
+// Whether the token at i stands among the handlers of a block around it.
+bool Rewriter::InHandler(size_t i) const {
+  enum Open { Block, Handlers, Case };
+  std::vector<Open> open;
+  for (size_t j = Next(0, i); j < i; j = Next(j + 1, i)) {
+    const std::string w = WordAt(j);
+    if (w == "BEGIN") {
+      open.push_back(Block);
+    } else if (w == "CASE") {
+      open.push_back(Case);
+    } else if (w == "EXCEPTION" && !open.empty() && open.back() == Block &&
+               !Is(Next(j + 1, i), SqlToken::Symbol, ";")) {
+      open.back() = Handlers;
+    } else if (w == "END") {
+      const std::string closes = WordAt(Next(j + 1, i));
+      if (closes == "IF" || closes == "LOOP") {
+        j = Next(j + 1, i);
+        continue;
+      }
+      if (!open.empty()) open.pop_back();
+      if (closes == "CASE") j = Next(j + 1, i);
+    }
+  }
+  for (Open o : open)
+    if (o == Handlers) return true;
+  return false;
+}
+
+// Whether the word ends the text of EXECUTE IMMEDIATE.
+bool Rewriter::DynamicTextEnd(size_t k, size_t end) const {
+  if (k >= end || Is(k, SqlToken::Symbol, ";")) return true;
+  const std::string w = WordAt(k);
+  return w == "INTO" || w == "USING" || w == "BULK" ||
+         ((w == "RETURNING" || w == "RETURN") && WordAt(Next(k + 1, end)) == "INTO");
+}
+
+// Literals joined by || from k up to a token that ends them: their text, and the last one.
+bool Rewriter::Literals(size_t k, size_t end, size_t& last, std::string& text) const {
+  text.clear();
+  for (;;) {
+    if (k >= end || t_[k].kind != SqlToken::String || Text(k).size() < 2 ||
+        Text(k)[0] != '\'')
+      return false;
+    text += Unquoted(Text(k));
+    last = k;
+    k = Next(k + 1, end);
+    if (!Is(k, SqlToken::Symbol, "||")) return true;
+    k = Next(k + 1, end);
+  }
+}
+
+// The text of EXECUTE IMMEDIATE at k when it is known before the block runs: literals, or a
+// variable declared with them that nothing else names (so nothing can change it).
+bool Rewriter::KnownText(size_t k, size_t end, size_t& last, std::string& text) const {
+  if (t_[k].kind == SqlToken::String)
+    return Literals(k, end, last, text) && DynamicTextEnd(Next(last + 1, end), end) &&
+           !text.empty();
+  if (t_[k].kind != SqlToken::Word || !DynamicTextEnd(Next(k + 1, end), end)) return false;
+  const std::string name = WordAt(k);
+  size_t declared = std::string::npos;
+  for (size_t j = 0; j < t_.size(); ++j) {
+    if (j == k || (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) ||
+        WordAt(j) != name)
+      continue;
+    if (declared != std::string::npos || j > k) return false;
+    declared = j;
+  }
+  if (declared == std::string::npos || !StatementStart(declared)) return false;
+  const size_t stop = StatementEnd(declared, t_.size());
+  size_t value = std::string::npos;
+  for (size_t j = Next(declared + 1, stop); j < stop; j = Next(j + 1, stop))
+    if (Is(j, SqlToken::Symbol, ":=") || WordAt(j) == "DEFAULT") {
+      value = Next(j + 1, stop);
+      break;
+    }
+  size_t literalLast = 0;
+  if (value >= stop || !Literals(value, stop, literalLast, text) ||
+      Next(literalLast + 1, stop) != stop || text.empty())
+    return false;
+  last = k;
+  return true;
+}
+
+std::string Rewriter::FirstWord(const std::string& text) {
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(text, tokens, bad)) return "";
+  for (const SqlToken& t : tokens)
+    if (t.kind != SqlToken::Space && t.kind != SqlToken::Comment)
+      return UpperAscii(text.substr(t.begin, t.end - t.begin));
+  return "";
+}
+
+bool Rewriter::BlockText(const std::string& text) {
+  const std::string w = FirstWord(text);
+  return w == "BEGIN" || w == "DECLARE";
+}
+
+// EXECUTE IMMEDIATE of a known block [USING [IN] [OUT] a, …]: the block becomes a routine of
+// the session whose parameters take the types of the values bound, made as the statement
+// runs; each placeholder name is bound once, in the order the names first stand, and those
+// bound OUT take back what the block left in them. The last token used, or npos.
+size_t Rewriter::DynamicBlock(size_t immediate, size_t textFirst, size_t textLast,
+                    const std::string& known, size_t end) {
+  const size_t stop = StatementEnd(immediate, end);
+  const size_t next = Next(textLast + 1, end);
+  if (next < stop && WordAt(next) != "USING") return std::string::npos;
+  RewrittenSql block;
+  SqlRewriteError error{0, "", 0};
+  // An empty DECLARE makes the text the general block, never one of the simple shapes.
+  const std::string source = FirstWord(known) == "BEGIN" ? "DECLARE " + known : known;
+  if (!RewriteSql(source, block, error)) {
+    failed_ = {error.code, error.text, t_[textFirst].begin};
+    return stop - 1;
+  }
+  if (block.block != RewrittenSql::Plsql) return std::string::npos;
+  struct Arg {
+    size_t from, to;
+    bool out;
+  };
+  std::vector<Arg> args;
+  if (next < stop) {
+    size_t from = Next(next + 1, end);
+    int level = 0;
+    for (size_t j = from; j <= stop; ++j) {
+      if (j < stop && Is(j, SqlToken::Symbol, "(")) ++level;
+      if (j < stop && Is(j, SqlToken::Symbol, ")")) --level;
+      if (j < stop && (level != 0 || !Is(j, SqlToken::Symbol, ","))) continue;
+      bool out = false;
+      while (from < j && (WordAt(from) == "IN" || WordAt(from) == "OUT")) {
+        out = out || WordAt(from) == "OUT";
+        from = Next(from + 1, end);
+      }
+      if (from >= j) return std::string::npos;
+      args.push_back({from, j, out});
+      from = Next(j + 1, end);
+    }
+  }
+  if (args.size() != block.names.size()) {
+    failed_ = {1008, "not all variables bound", t_[textFirst].begin};
+    return stop - 1;
+  }
+  // The values bound are typed only as the statement runs: each keeps its own.
+  block.sql = PlaceBindValues(block.sql, {}, block.names.size());
+  std::ostringstream name;
+  name << "pg_temp.qoci_dynamic_" << std::hex << std::hash<std::string>{}(block.sql);
+  std::string params, call, into, values;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const std::string value = Captured(args[k].from, args[k].to);
+    const std::string n = std::to_string(k + 1);
+    params += std::string(k ? " || ', " : " || '") + (args[k].out ? "INOUT " : "") + "qoci_b" +
+              n + " ' || coalesce(nullif(pg_catalog.pg_typeof(" + value +
+              ")::text, 'unknown'), 'text')";
+    call += (k ? ", $" : "$") + n;
+    values += (k ? ", " : " USING ") + value;
+    if (args[k].out) {
+      into += (into.empty() ? " INTO " : ", ") + value;
+      for (size_t j = args[k].from; j < args[k].to; j = Next(j + 1, end))
+        if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+    }
+  }
+  Emit("'CREATE OR REPLACE FUNCTION " + name.str() + "('" + params + " || ')" +
+           (into.empty() ? " RETURNS void" : "") + " LANGUAGE plpgsql AS ' || pg_catalog.quote_literal(" +
+           Quote(block.sql, '\'') + "); EXECUTE " +
+           Quote("SELECT * FROM " + name.str() + "(" + call + ")", '\'') + into + values,
+       t_[textFirst].begin);
+  return stop - 1;
+}
+
+// Whether the block that BEGIN at i opens has handlers; the block is then noted with the
+// conditions they take.
+bool Rewriter::KeepsRows(size_t i, size_t end) {
+  int depth = 0;
+  size_t section = std::string::npos;
+  std::vector<std::pair<size_t, size_t>> taken;
+  for (size_t k = Next(i + 1, end); k < end; k = Next(k + 1, end)) {
+    const std::string w = WordAt(k);
+    if (w == "END") {
+      const std::string closes = WordAt(Next(k + 1, end));
+      if (closes == "IF" || closes == "LOOP" || closes == "CASE") k = Next(k + 1, end);
+      if (depth-- == 0) {
+        if (section == std::string::npos || taken.empty()) return false;
+        std::string conditions;
+        for (const auto& [from, to] : taken) {
+          if (WordAt(from) == "OTHERS") {
+            conditions = "OTHERS";
+            break;
+          }
+          conditions += (conditions.empty() ? "" : " OR ") + Captured(from, to);
+        }
+        keep_.push_back({section, k, ++keepCount_, true, 0, conditions});
+        DeclareKeptErrors();
+        blockDeclarations_ += " qoci_kept_" + std::to_string(keepCount_) + " boolean := false;";
+        return true;
+      }
+    } else if (w == "BEGIN" || w == "CASE" || w == "IF" || w == "LOOP") {
+      ++depth;
+    } else if (depth == 0 && w == "EXCEPTION" && section == std::string::npos &&
+               !Is(Next(k + 1, end), SqlToken::Symbol, ";")) {
+      section = k;
+    } else if (depth == 0 && section != std::string::npos && w == "WHEN") {
+      const size_t then = OwnLevelWord(k, end, "THEN");
+      if (then >= end) return false;
+      taken.push_back({Next(k + 1, end), then});
+      k = then;
+    }
+  }
+  return false;
+}
+
+void Rewriter::DeclareKeptErrors() {
+  if (errorsDeclared_) return;
+  errorsDeclared_ = true;
+  blockDeclarations_ += " qoci_err_state text; qoci_err_text text; qoci_err_detail text; "
+                        "qoci_err_hint text; qoci_err_column text; qoci_err_constraint text; "
+                        "qoci_err_type text; qoci_err_table text; qoci_err_schema text; "
+                        "qoci_err_context text;";
+}
+
+// The FORALL's ORA-24381, kept as a statement's error is.
+std::string Rewriter::KeepArrayDmlError() const {
+  return "qoci_err_state := '" + OracleCondition(24381) +
+         "'; qoci_err_text := 'error(s) in array DML'; qoci_err_detail := ''; qoci_err_hint "
+         ":= ''; qoci_err_column := ''; qoci_err_constraint := ''; qoci_err_type := ''; "
+         "qoci_err_table := ''; qoci_err_schema := ''; ";
+}
+
+std::string Rewriter::ArrayDmlError() const {
+  return "RAISE EXCEPTION USING ERRCODE = '" + OracleCondition(24381) +
+         "', MESSAGE = 'error(s) in array DML'";
+}
+
+// Whether the block that BEGIN at i opens has a handler of an exception bound to ORA-02291 or
+// ORA-02292; its EXCEPTION is then noted.
+bool Rewriter::ForeignKeyHandlers(size_t i, size_t end) {
+  int depth = 0;
+  size_t section = std::string::npos;
+  for (size_t k = Next(i + 1, end); k < end; k = Next(k + 1, end)) {
+    const std::string w = WordAt(k);
+    if (w == "END") {
+      const std::string closes = WordAt(Next(k + 1, end));
+      if (closes == "IF" || closes == "LOOP" || closes == "CASE") k = Next(k + 1, end);
+      if (depth-- == 0) break;
+    } else if (w == "BEGIN" || w == "CASE" || w == "IF" || w == "LOOP") {
+      ++depth;
+    } else if (depth == 0 && w == "EXCEPTION" && section == std::string::npos &&
+               !Is(Next(k + 1, end), SqlToken::Symbol, ";")) {
+      section = k;
+    } else if (section != std::string::npos && depth == 0 &&
+               (WordAt(Prev(k)) == "WHEN" || WordAt(Prev(k)) == "OR")) {
+      const auto e = userExceptions_.find(w);
+      if (e != userExceptions_.end() && (e->second.code == 2291 || e->second.code == 2292)) {
+        foreignKeySections_.insert(section);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The server's own conditions that the client reports as ORA-code.
+std::string Rewriter::ServerConditions(int code) {
+  switch (code) {
+    case 1: return " OR unique_violation";
+    case 100:
+    case 1403: return " OR no_data_found";
+    case 1400:
+    case 1407: return " OR not_null_violation";
+    case 1422: return " OR too_many_rows";
+    case 1427: return " OR cardinality_violation";
+    case 1428: return " OR SQLSTATE '2201E' OR SQLSTATE '2201F'";
+    case 1438: return " OR numeric_value_out_of_range";
+    case 1476: return " OR division_by_zero";
+    case 1722: return " OR invalid_text_representation";
+    case 2290:
+      return " OR check_violation";
+    case 904: return " OR undefined_column";
+    case 942: return " OR undefined_table";
+    case 54: return " OR lock_not_available";
+    case 1013: return " OR query_canceled";
+    case 6502:
+      return " OR string_data_right_truncation OR numeric_value_out_of_range OR "
+             "invalid_text_representation";
+    case 12899: return " OR string_data_right_truncation";
+    default: return "";
+  }
+}
+
+// The condition that carries ORA-code to the client and to SQLCODE, or "" for none.
+std::string Rewriter::OracleCondition(int code) {
+  char state[8] = "";
+  if (code == 100) return "P0002";
+  if (code > 0 && code < 10000) std::snprintf(state, sizeof state, "O%04d", code);
+  if (code >= 10000 && code < 20000) std::snprintf(state, sizeof state, "Q%04d", code - 10000);
+  if (code >= 20000 && code < 21000) std::snprintf(state, sizeof state, "OR%03d", code - 20000);
+  if (code >= 21000 && code < 30000) std::snprintf(state, sizeof state, "W%04d", code - 20000);
+  if (code >= 30000 && code < 40000) std::snprintf(state, sizeof state, "T%04d", code - 30000);
+  return state;
+}
+
+size_t Rewriter::UserException(size_t i, size_t end) {
+  const std::string w = WordAt(i);
+  const size_t before = Prev(i);
+  const std::string prev = before == std::string::npos ? "" : WordAt(before);
+  const size_t after = Next(i + 1, end);
+  const size_t next = Next(after + 1, end);
+  if (StatementStart(i) && WordAt(after) == "EXCEPTION" && Is(next, SqlToken::Symbol, ";") &&
+      t_[i].kind == SqlToken::Word) {
+    char state[8];
+    std::snprintf(state, sizeof state, "U%04zu", ++userExceptionCount_);
+    userExceptions_[w] = {state, 0};
+    return next;
+  }
+  if (w == "PRAGMA" && WordAt(after) == "EXCEPTION_INIT" && Is(next, SqlToken::Symbol, "(")) {
+    const size_t close = Close(next, end);
+    const size_t name = Next(next + 1, close);
+    const size_t comma = Next(name + 1, close);
+    size_t number = Next(comma + 1, close);
+    const bool minus = Is(number, SqlToken::Symbol, "-");
+    if (minus) number = Next(number + 1, close);
+    const size_t stop = Next(close + 1, end);
+    auto it = userExceptions_.find(WordAt(name));
+    const int code = number < close && t_[number].kind == SqlToken::Number
+                         ? std::atoi(Text(number).c_str())
+                         : 0;
+    if (it == userExceptions_.end() || !Is(comma, SqlToken::Symbol, ",") ||
+        Next(number + 1, close) != close || code == 0 || minus == (code == 100)) {
+      if (failed_.text.empty())
+        failed_ = {6550,
+                   "PLS-00701: illegal ORACLE error number " + std::string(minus ? "-" : "") +
+                       (number < close ? Text(number) : "") + " for PRAGMA EXCEPTION_INIT",
+                   t_[i].begin};
+    } else if (OracleCondition(code).empty()) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: PRAGMA EXCEPTION_INIT of error -" +
+                       std::to_string(code),
+                   t_[i].begin};
+    } else {
+      it->second = {OracleCondition(code), code};
+    }
+    return stop < end && Is(stop, SqlToken::Symbol, ";") ? stop : close;
+  }
+  auto it = userExceptions_.find(w);
+  if (it == userExceptions_.end()) return std::string::npos;
+  const UserExceptionInfo& e = it->second;
+  if (prev == "RAISE") {
+    // Oracle's text of the bound error with its names left empty; an application error's is
+    // empty.
+    const std::string message =
+        e.code == 0 ? "'User-Defined Exception'"
+        : e.code >= 20000 && e.code < 21000
+            ? "''"
+            : "pg_catalog.substr(qoci.sqlerrm(" + std::to_string(-e.code) + "), 12)";
+    Emit("EXCEPTION USING ERRCODE = '" + e.state + "', MESSAGE = " + message, t_[i].begin);
+    return i;
+  }
+  if (prev == "WHEN" || prev == "OR") {
+    Emit("SQLSTATE '" + e.state + "'" + ServerConditions(e.code), t_[i].begin);
+    return i;
+  }
+  return std::string::npos;
+}
+
+// TYPE name IS RECORD (field type [NOT NULL] [:= | DEFAULT value], …); of an anonymous block:
+// a composite type of the session's temporary schema, named by its fields, which the block's
+// routine finds made. The ';' that ends it, or npos when it is not of this form.
+size_t Rewriter::RecordType(size_t name, size_t end) {
+  const size_t open = Next(Next(Next(name + 1, end) + 1, end) + 1, end);
+  if (!Is(open, SqlToken::Symbol, "(")) return std::string::npos;
+  const size_t close = Close(open, end);
+  const size_t stop = Next(close + 1, end);
+  if (close >= end || !Is(stop, SqlToken::Symbol, ";")) return std::string::npos;
+  std::string fields, defaults;
+  bool defaulted = false;
+  for (const auto& [from, fieldEnd] : Arguments(open, close)) {
+    const size_t first = Next(from, fieldEnd);
+    if (first >= fieldEnd ||
+        (t_[first].kind != SqlToken::Word && t_[first].kind != SqlToken::QuotedName))
+      return std::string::npos;
+    size_t typeEnd = Next(first + 1, fieldEnd), value = std::string::npos;
+    for (int level = 0; typeEnd < fieldEnd; typeEnd = Next(typeEnd + 1, fieldEnd)) {
+      if (Is(typeEnd, SqlToken::Symbol, "(")) ++level;
+      if (Is(typeEnd, SqlToken::Symbol, ")")) --level;
+      if (level != 0) continue;
+      if (WordAt(typeEnd) == "NOT") break;
+      if (Is(typeEnd, SqlToken::Symbol, ":=") || WordAt(typeEnd) == "DEFAULT") {
+        value = Next(typeEnd + 1, fieldEnd);
+        break;
+      }
+    }
+    for (size_t k = typeEnd; value == std::string::npos && k < fieldEnd; k = Next(k + 1, fieldEnd))
+      if (Is(k, SqlToken::Symbol, ":=") || WordAt(k) == "DEFAULT") value = Next(k + 1, fieldEnd);
+    const std::string type = ElementType(Next(first + 1, fieldEnd), typeEnd);
+    fields += (fields.empty() ? "" : ", ") + PgWord(first) + " " + type;
+    defaults += (defaults.empty() ? "" : ", ") +
+                (value < fieldEnd ? "(" + Captured(value, fieldEnd) + ")::" + type : "NULL::" + type);
+    defaulted = defaulted || value < fieldEnd;
+  }
+  if (fields.empty()) return std::string::npos;
+  std::ostringstream type;
+  type << "pg_temp.qoci_record_" << std::hex << std::hash<std::string>{}(fields);
+  out_.blockTypes.push_back("CREATE TYPE " + type.str() + " AS (" + fields + ")");
+  recordDefs_[WordAt(name)] = {type.str(),
+                               defaulted ? "ROW(" + defaults + ")::" + type.str() : ""};
+  return stop;
+}
+
+// The server's name of a collection's element type, from tokens [from, to).
+std::string Rewriter::ElementType(size_t from, size_t to) {
+  const size_t dot = Next(from + 1, to), column = Next(dot + 1, to);
+  const size_t percent = Next(column + 1, to), type = Next(percent + 1, to);
+  if (Is(dot, SqlToken::Symbol, ".") && Is(percent, SqlToken::Symbol, "%") &&
+      WordAt(type) == "TYPE") {
+    // table.column%TYPE: the server has no arrays of it; the column's own type, which
+    // the rewrite asks for.
+    const std::string table = PgWord(from);
+    if (natural_ == nullptr) {
+      out_.columnTables.push_back(table);
+      return "text";
+    }
+    const auto names = natural_->find(table), types = natural_->find("%" + table);
+    if (names == natural_->end() || types == natural_->end()) return "text";
+    const auto at = std::find(names->second.begin(), names->second.end(), PgWord(column));
+    if (at == names->second.end()) return "text";
+    return types->second[at - names->second.begin()];
+  }
+  std::string text = Captured(from, to);
+  const size_t rowtype = text.find("%");
+  if (rowtype != std::string::npos && UpperAscii(text.substr(rowtype)) == "%ROWTYPE")
+    text.resize(rowtype);
+  return text;
+}
+
+// Collections and cursor variables of a block: TYPE … IS TABLE OF, VARRAY and REF CURSOR
+// declarations, variables of those types and SYS_REFCURSOR, constructors, elements and
+// methods, BULK COLLECT, FORALL and SQL%ROWCOUNT, %FOUND and %NOTFOUND. Collections are the
+// server's arrays, cursor variables its refcursors. The last token used, or npos.
+size_t Rewriter::Collection(size_t i, size_t end) {
+  const std::string w = WordAt(i);
+  const size_t before = Prev(i);
+  const size_t after = Next(i + 1, end);
+  if (w == "TYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
+      (WordAt(Next(after + 1, end)) == "IS" || WordAt(Next(after + 1, end)) == "AS")) {
+    const size_t kind = Next(Next(after + 1, end) + 1, end);
+    const size_t stop = StatementEnd(kind, end);
+    if (stop >= end) return std::string::npos;
+    if (WordAt(kind) == "REF" && WordAt(Next(kind + 1, end)) == "CURSOR") {
+      refCursorTypes_.insert(WordAt(after));
+      return stop;
+    }
+    if (WordAt(kind) != "TABLE" && WordAt(kind) != "VARRAY" && WordAt(kind) != "VARYING")
+      return std::string::npos;
+    size_t of = kind;
+    while (of < stop && WordAt(of) != "OF") of = Next(of + 1, end);
+    size_t last = Next(of + 1, end);
+    while (last < stop && WordAt(last) != "INDEX" && WordAt(last) != "NOT") last = Next(last + 1, end);
+    if (WordAt(last) == "INDEX") {
+      const size_t by = Next(Next(last + 1, end) + 1, end);
+      const std::string key = WordAt(by);
+      if (key == "VARCHAR2" || key == "VARCHAR" || key == "STRING" || key == "LONG") {
+        keyedTypes_.insert(WordAt(after));
+      } else if (key == "PLS_INTEGER" || key == "BINARY_INTEGER" || key == "SIMPLE_INTEGER") {
+        intKeyedTypes_.insert(WordAt(after));
+      } else {
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: associative arrays indexed by other than integers "
+                   "or text",
+                   t_[i].begin};
+        return end - 1;
+      }
+    }
+    if (of >= stop) return std::string::npos;
+    collectionTypes_[WordAt(after)] = ElementType(Next(of + 1, end), last);
+    if (const auto record = recordDefs_.find(WordAt(Next(of + 1, end)));
+        record != recordDefs_.end() && Next(Next(of + 1, end) + 1, end) == last) {
+      collectionTypes_[WordAt(after)] = record->second.first;
+      recordTypes_.insert(WordAt(after));
+    }
+    if (WordAt(kind) != "TABLE") {
+      // VARRAY(n) or VARYING ARRAY(n): its limit, for EXTEND
+      size_t open = Next(kind + 1, end);
+      if (WordAt(open) == "ARRAY") open = Next(open + 1, end);
+      const size_t limit = Next(open + 1, end);
+      if (Is(open, SqlToken::Symbol, "(") && limit < stop && t_[limit].kind == SqlToken::Number)
+        varrayLimits_[WordAt(after)] = Text(limit);
+    } else if (WordAt(last) != "INDEX") {
+      nestedTypes_.insert(WordAt(after));
+    }
+    for (size_t j = of; j < last; ++j)
+      if (WordAt(j) == "ROWTYPE") recordTypes_.insert(WordAt(after));
+    if (keyedTypes_.count(WordAt(after)) != 0 && recordTypes_.count(WordAt(after)) != 0) {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: associative arrays of records indexed by text",
+                 t_[i].begin};
+      return end - 1;
+    }
+    return stop;
+  }
+  const bool declared = before != std::string::npos && t_[before].kind == SqlToken::Word &&
+                        StatementStart(before);
+  if (declared && (refCursorTypes_.count(w) != 0 || w == "SYS_REFCURSOR")) {
+    // A cursor variable: the attributes of a declared cursor, and it reads back as one.
+    const std::string name = WordAt(before), n = LowerAscii(name);
+    cursors_.insert(name);
+    scrollCursors_.insert(name);
+    refCursors_.insert(name);
+    Emit("refcursor", t_[i].begin);
+    const size_t stop = StatementEnd(i, end);
+    if (stop < end)
+      after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n +
+                      " boolean; qoci_open_" + n + " boolean := false;";
+    return i;
+  }
+  if (declared && keyedTypes_.count(w) != 0) {
+    // A table indexed by text: an object of the keys and their values, empty at first.
+    keyed_[WordAt(before)] = collectionTypes_[w];
+    Emit("jsonb", t_[i].begin);
+    if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
+      Emit(" := '{}'", t_[i].end);
+    return i;
+  }
+  if (declared && intKeyedTypes_.count(w) != 0 && recordTypes_.count(w) == 0 &&
+      !UsedAsArray(WordAt(before), i, end)) {
+    // A table indexed by integers whose keys may lie apart: keyed as those by text, its keys
+    // in their numbers' order.
+    keyed_[WordAt(before)] = collectionTypes_[w];
+    intKeyed_.insert(WordAt(before));
+    Emit("jsonb", t_[i].begin);
+    if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
+      Emit(" := '{}'", t_[i].end);
+    return i;
+  }
+  if (keyed_.count(w) != 0) return KeyedUse(i, end);
+  if (collectionTypes_.count(w) != 0) {
+    const std::string element = collectionTypes_[w];
+    if (declared) {
+      // A variable: an array, empty unless given a value, and an element to fetch into.
+      const std::string name = WordAt(before);
+      collections_[name] = element;
+      if (recordTypes_.count(w) != 0) records_.insert(name);
+      if (varrayLimits_.count(w) != 0) collectionLimits_[name] = varrayLimits_[w];
+      // A nested table or VARRAY not made by its constructor is atomically null.
+      const bool atomic = varrayLimits_.count(w) != 0 || nestedTypes_.count(w) != 0;
+      Emit(element + "[]", t_[i].begin);
+      const size_t stop = StatementEnd(i, end);
+      if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
+      if (stop < end && (intKeyedTypes_.count(w) != 0 || DeletesElements(name, stop, end))) {
+        gapped_.insert(name);
+        after_[stop] += " " + Gone(name) + " integer[] := '{}';";
+      }
+      if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT" &&
+          (!atomic || gapped_.count(name) != 0)) {
+        Emit(" := '{}'", t_[i].end);
+      }
+      return i;
+    }
+    if (Is(after, SqlToken::Symbol, "(")) {
+      // A constructor.
+      const size_t close = Close(after, end);
+      if (close >= end) return std::string::npos;
+      if (Next(after + 1, close) >= close) {
+        Emit("'{}'::" + element + "[]", t_[i].begin);
+      } else {
+        Emit("ARRAY[", t_[i].begin);
+        Range(after + 1, close, 1);
+        Emit("]::" + element + "[]", t_[close].begin);
+      }
+      return close;
+    }
+  }
+  if (collections_.count(w) != 0) return CollectionUse(i, end);
+  if (w == "BULK" && WordAt(after) == "COLLECT") {
+    failed_ = {kOraUnimplementedCode, "unimplemented feature: BULK COLLECT here", t_[i].begin};
+    return end - 1;
+  }
+  if (StatementStart(i) && w == "SELECT") {
+    if (size_t j = BulkSelect(i, end); j != std::string::npos) return j;
+  }
+  if (StatementStart(i) && (w == "INSERT" || w == "UPDATE" || w == "DELETE")) {
+    if (size_t j = BulkReturning(i, end); j != std::string::npos) return j;
+  }
+  if (StatementStart(i) && w == "FETCH" && WordAt(Next(after + 1, end)) == "BULK")
+    return BulkFetch(i, end);
+  if (StatementStart(i) && w == "FORALL") return Forall(i, end);
+  if (w == "SQL" && Is(after, SqlToken::Symbol, "%")) {
+    const size_t attribute = Next(after + 1, end);
+    const std::string a = WordAt(attribute);
+    if (a == "ROWCOUNT") return Emit("qoci_sql_rows", t_[i].begin), attribute;
+    if (a == "FOUND") return Emit("(qoci_sql_rows > 0)", t_[i].begin), attribute;
+    if (a == "NOTFOUND") return Emit("(qoci_sql_rows = 0)", t_[i].begin), attribute;
+    if (a == "ISOPEN") return Emit("false", t_[i].begin), attribute;
+    // SQL%BULK_ROWCOUNT(i), SQL%BULK_EXCEPTIONS.COUNT and SQL%BULK_EXCEPTIONS(j).ERROR_INDEX
+    // or .ERROR_CODE, of the last FORALL.
+    const size_t open = Next(attribute + 1, end);
+    const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+    if (a == "BULK_ROWCOUNT" && close < end) {
+      Emit("coalesce(qoci_bulk_rows[", t_[i].begin);
+      Range(open + 1, close, 1);
+      Emit("], 0)", t_[close].begin);
+      return close;
+    }
+    if (a == "BULK_EXCEPTIONS") {
+      const size_t dot = Next((close < end ? close : attribute) + 1, end);
+      const size_t field = Next(dot + 1, end);
+      const std::string f = Is(dot, SqlToken::Symbol, ".") ? WordAt(field) : "";
+      if (close == end && f == "COUNT")
+        return Emit("coalesce(pg_catalog.cardinality(qoci_bulk_index), 0)", t_[i].begin), field;
+      if (close < end && (f == "ERROR_INDEX" || f == "ERROR_CODE")) {
+        Emit(f == "ERROR_INDEX" ? "qoci_bulk_index[" : "qoci_bulk_code[", t_[i].begin);
+        Range(open + 1, close, 1);
+        Emit("]", t_[close].begin);
+        return field;
+      }
+    }
+  }
+  if (sqlAttributes_ && StatementStart(i) && WordAt(before) != "IS" && WordAt(before) != "AS" &&
+      (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "SELECT")) {
+    const size_t stop = StatementEnd(i, end);
+    if (stop < end) after_[stop] += " GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT;";
+  }
+  return std::string::npos;
+}
+
+// An element of a collection, x(i), or one of its methods, x.COUNT, x.FIRST, x.LAST,
+// x.LIMIT, x.EXISTS(i), x.NEXT(i), x.PRIOR(i), x.EXTEND[(n)] and x.DELETE.
+size_t Rewriter::CollectionUse(size_t i, size_t end) {
+  if (gapped_.count(WordAt(i)) != 0) {
+    if (size_t j = GappedUse(i, end); j != std::string::npos) return j;
+  }
+  const std::string x = Text(i), element = collections_[WordAt(i)];
+  const size_t after = Next(i + 1, end);
+  if (Is(after, SqlToken::Symbol, "(")) {
+    const size_t close = Close(after, end);
+    if (close >= end) return std::string::npos;
+    // The server reads no element of a NULL array, and so raises nothing for it: a value
+    // read (no field of it) goes through the check.
+    const bool read = !StatementStart(i) && !Is(Next(close + 1, end), SqlToken::Symbol, ".");
+    Emit((read ? "(qoci.made(" + x + "))" : x) + "[qoci.element_index(" + x + ", ", t_[i].begin);
+    Range(after + 1, close, 1);
+    Emit(")]", t_[close].begin);
+    return close;
+  }
+  if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
+  const size_t member = Next(after + 1, end);
+  const std::string m = WordAt(member);
+  const std::string count = "qoci.collection_count(" + x + ")";
+  const std::string limit =
+      collectionLimits_.count(WordAt(i)) != 0 ? collectionLimits_[WordAt(i)] : "NULL";
+  // An array assigned at an index first starts there, as a PL/SQL table indexed from it.
+  const std::string lower = "pg_catalog.array_lower(" + x + ", 1)";
+  const std::string upper = "pg_catalog.array_upper(" + x + ", 1)";
+  const size_t open = Next(member + 1, end);
+  const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+  auto argument = [&] {
+    Emit("(", t_[open].begin);
+    Range(open + 1, close, 1);
+    Emit(")", t_[close].begin);
+  };
+  if (m == "COUNT") return Emit(count, t_[i].begin), member;
+  if (m == "FIRST") return Emit(lower, t_[i].begin), member;
+  if (m == "LAST") return Emit(upper, t_[i].begin), member;
+  // a VARRAY's most elements; a nested table has no limit
+  if (m == "LIMIT") return Emit(limit == "NULL" ? "NULL::integer" : limit, t_[i].begin), member;
+  if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
+  if (m == "TRIM" && close == end)  // the last element goes
+    return Emit(x + " := " + x + "[" + lower + ":" + upper + " - qoci.trim_count(" + x +
+                    ", 1)]",
+                t_[i].begin),
+           member;
+  if (m == "TRIM") {
+    Emit(x + " := " + x + "[" + lower + ":" + upper + " - qoci.trim_count(" + x + ", (",
+         t_[i].begin);
+    Range(open + 1, close, 1);
+    Emit("))]", t_[close].begin);
+    return close;
+  }
+  if (close >= end) {
+    if (m == "EXTEND")
+      return Emit(x + " := qoci.extended(" + x + ", 1, " + limit + ")", t_[i].begin), member;
+    return std::string::npos;
+  }
+  if (m == "EXISTS") {
+    Emit("coalesce(", t_[i].begin);
+    argument();
+    Emit(" BETWEEN " + lower + " AND " + upper + ", false)", t_[close].begin);
+  } else if (m == "NEXT" || m == "PRIOR") {
+    Emit("(CASE WHEN ", t_[i].begin);
+    argument();
+    Emit(m == "NEXT" ? " < " + upper + " THEN " : " > " + lower + " THEN ", t_[close].begin);
+    argument();
+    Emit(m == "NEXT" ? " + 1 END)" : " - 1 END)", t_[close].begin);
+  } else if (m == "EXTEND") {
+    Emit(x + " := qoci.extended(" + x + ", ", t_[i].begin);
+    argument();
+    Emit("::integer, " + limit + ")", t_[close].begin);
+  } else {
+    return std::string::npos;
+  }
+  return close;
+}
+
+Rewriter::MethodAt Rewriter::Method(size_t dot, size_t end) const {
+  const size_t member = Next(dot + 1, end);
+  const size_t open = Next(member + 1, end);
+  return {member, open, Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end, WordAt(member)};
+}
+
+// Whether the block deletes single elements or ranges of the collection name after from.
+bool Rewriter::DeletesElements(const std::string& name, size_t from, size_t end) const {
+  for (size_t j = Next(from + 1, end); j < end; j = Next(j + 1, end)) {
+    const size_t dot = Next(j + 1, end), member = Next(dot + 1, end);
+    if (WordAt(j) == name && Is(dot, SqlToken::Symbol, ".") && WordAt(member) == "DELETE" &&
+        Is(Next(member + 1, end), SqlToken::Symbol, "("))
+      return true;
+  }
+  return false;
+}
+
+// The list of a collection's deleted indexes.
+std::string Rewriter::Gone(const std::string& name) { return "qoci_gone_" + LowerAscii(name); }
+
+// A collection that may have gaps: an element read (NO_DATA_FOUND at a gap) or assigned
+// (filling its gap), the whole assigned, or a method that passes over the gaps. Its other
+// uses are those of any collection: npos.
+size_t Rewriter::GappedUse(size_t i, size_t end) {
+  const std::string x = Text(i), gone = Gone(WordAt(i));
+  const size_t after = Next(i + 1, end);
+  if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+    Emit(gone + " := '{}'; " + x, t_[i].begin);
+    return i;
+  }
+  if (Is(after, SqlToken::Symbol, "(")) {
+    const size_t close = Close(after, end);
+    if (close >= end) return std::string::npos;
+    const std::string k = "(" + Captured(Next(after + 1, end), close) + ")::integer";
+    if (StatementStart(i))
+      Emit(gone + " := qoci.gap_assign(" + x + ", " + gone + ", " + k + "); " + x + "[" + k +
+               "]",
+           t_[i].begin);
+    else
+      Emit(x + "[qoci.gap_index(" + k + ", " + gone + ")]", t_[i].begin);
+    return close;
+  }
+  if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
+  const auto [member, open, close, m] = Method(after, end);
+  const std::string both = x + ", " + gone;
+  if (m == "COUNT" || m == "FIRST" || m == "LAST")
+    return Emit("qoci.gap_" + LowerAscii(m) + "(" + both + ")", t_[i].begin), member;
+  if (m == "DELETE" && close == end)
+    return Emit(x + " := '{}'; " + gone + " := '{}'", t_[i].begin), member;
+  if (close >= end) return std::string::npos;
+  const auto args = Arguments(open, close);
+  auto argument = [&](size_t k) {
+    return "(" + Captured(args[k].first, args[k].second) + ")::integer";
+  };
+  if ((m == "EXISTS" || m == "NEXT" || m == "PRIOR") && args.size() == 1) {
+    Emit("qoci.gap_" + LowerAscii(m) + "(" + both + ", " + argument(0) + ")", t_[i].begin);
+    return close;
+  }
+  if (m == "DELETE" && (args.size() == 1 || args.size() == 2)) {
+    Emit(gone + " := qoci.gap_delete(" + both + ", " + argument(0) + ", " +
+             argument(args.size() - 1) + ")",
+         t_[i].begin);
+    return close;
+  }
+  return std::string::npos;
+}
+
+// Collections filled anew by the statement that ends at stop have no gaps.
+void Rewriter::FilledAnew(const std::vector<std::string>& targets, size_t stop) {
+  for (const std::string& x : targets)
+    if (gapped_.count(x) != 0) after_[stop] += " " + Gone(x) + " := '{}';";
+}
+
+// Whether the variable name, declared at from, is gathered into by BULK COLLECT, walked by
+// INDICES OF or VALUES OF, or used whole: those need it as an array.
+bool Rewriter::UsedAsArray(const std::string& name, size_t from, size_t end) const {
+  for (size_t j = Next(from + 1, end); j < end; j = Next(j + 1, end)) {
+    if (WordAt(j) != name) continue;
+    const size_t after = Next(j + 1, end);
+    if (!Is(after, SqlToken::Symbol, "(") && !Is(after, SqlToken::Symbol, ".")) return true;
+    size_t p = Prev(j);
+    while (Is(p, SqlToken::Symbol, ",") && Prev(p) != std::string::npos) p = Prev(Prev(p));
+    if (WordAt(p) == "OF" || (WordAt(p) == "INTO" && WordAt(Prev(p)) == "COLLECT")) return true;
+  }
+  return false;
+}
+
+// An element of a table indexed by text, x(k), assigned or read (NO_DATA_FOUND when missing),
+// or one of its methods: COUNT, FIRST, LAST, NEXT(k), PRIOR(k) in the keys' binary order,
+// EXISTS(k) and DELETE [(k [, k2])].
+size_t Rewriter::KeyedUse(size_t i, size_t end) {
+  const std::string x = Text(i), element = keyed_[WordAt(i)];
+  // Integer keys are rounded as PL/SQL converts a number to PLS_INTEGER.
+  const bool ints = intKeyed_.count(WordAt(i)) != 0;
+  const std::string key = ints ? ")::integer)::text" : "))::text";
+  const std::string suffix = ints ? "_int" : "";
+  const size_t after = Next(i + 1, end);
+  if (Is(after, SqlToken::Symbol, "(")) {
+    const size_t close = Close(after, end);
+    if (close >= end) return std::string::npos;
+    const size_t assign = Next(close + 1, end);
+    if (StatementStart(i) && Is(assign, SqlToken::Symbol, ":=")) {
+      const size_t stop = StatementEnd(assign, end);
+      Emit(x + " := " + x + " || pg_catalog.jsonb_build_object(((", t_[i].begin);
+      Range(after + 1, close, 1);
+      Emit(key + ", (", t_[close].begin);
+      Range(Next(assign + 1, end), stop, 1);
+      Emit(")::" + element + ")", t_[stop < end ? stop : close].begin);
+      return stop - 1;
+    }
+    Emit("(qoci.keyed_element(" + x + ", ((", t_[i].begin);
+    Range(after + 1, close, 1);
+    Emit(key + ")::" + element + ")", t_[close].begin);
+    return close;
+  }
+  if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
+  const auto [member, open, close, m] = Method(after, end);
+  if (m == "COUNT") return Emit("qoci.keyed_count(" + x + ")", t_[i].begin), member;
+  if (m == "FIRST" || m == "LAST")
+    return Emit("qoci.keyed_" + LowerAscii(m) + suffix + "(" + x + ")", t_[i].begin), member;
+  if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
+  if (close >= end) return std::string::npos;
+  const auto args = Arguments(open, close);
+  auto argument = [&](size_t k, bool asKey) {
+    Emit("((", t_[args[k].first].begin);
+    Range(args[k].first, args[k].second, 1);
+    Emit(ints && !asKey ? "))::integer" : key, t_[args[k].second - 1].end);
+  };
+  if ((m == "EXISTS" || m == "NEXT" || m == "PRIOR") && args.size() == 1) {
+    Emit(m == "EXISTS" ? "pg_catalog.jsonb_exists(" + x + ", "
+                       : "qoci.keyed_" + LowerAscii(m) + suffix + "(" + x + ", ",
+         t_[i].begin);
+    argument(0, m == "EXISTS");
+    Emit(")", t_[close].begin);
+    return close;
+  }
+  if (m == "DELETE" && (args.size() == 1 || args.size() == 2)) {
+    Emit(x + " := qoci.keyed_delete" + suffix + "(" + x + ", ", t_[i].begin);
+    argument(0, false);
+    Emit(", ", t_[close].begin);
+    argument(args.size() - 1, false);
+    Emit(")", t_[close].begin);
+    return close;
+  }
+  return std::string::npos;
+}
+
+// The collections named from first to the statement's end or a word in stops.
+std::vector<std::string> Rewriter::Targets(size_t first, size_t end, size_t& last) {
+  std::vector<std::string> targets;
+  last = first;
+  for (size_t j = first; j < end && collections_.count(WordAt(j)) != 0;) {
+    targets.push_back(WordAt(j));
+    last = j;
+    const size_t comma = Next(j + 1, end);
+    if (!Is(comma, SqlToken::Symbol, ",")) break;
+    j = Next(comma + 1, end);
+  }
+  return targets;
+}
+
+// SELECT list BULK COLLECT INTO x, … FROM …: each column gathered into its array in the
+// query's order. The last token used, or npos.
+size_t Rewriter::BulkSelect(size_t select, size_t end) {
+  const size_t stop = StatementEnd(select, end);
+  size_t bulk = select;
+  for (int level = 0; bulk < stop; ++bulk) {
+    if (Is(bulk, SqlToken::Symbol, "(")) ++level;
+    if (Is(bulk, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && (WordAt(bulk) == "BULK" || WordAt(bulk) == "FROM")) break;
+  }
+  if (WordAt(bulk) != "BULK") return std::string::npos;
+  const size_t into = Next(Next(bulk + 1, end) + 1, end);
+  size_t last = into;
+  const std::vector<std::string> targets = Targets(Next(into + 1, end), end, last);
+  const size_t from = Next(last + 1, end);
+  const auto items = Arguments(select, bulk);
+  if (WordAt(into) == "INTO" && targets.size() == 1 && records_.count(targets[0]) != 0 &&
+      WordAt(from) == "FROM") {
+    // Whole rows into a collection of a table's rows.
+    const std::string x = LowerAscii(targets[0]);
+    Emit("SELECT coalesce(pg_catalog.array_agg(qoci_q::" + collections_[targets[0]] +
+             "), '{}') INTO " + x + " FROM (SELECT ",
+         t_[select].begin);
+    Range(select + 1, bulk, 0);
+    Emit(" ", t_[from].begin);
+    Range(from, stop, 0);
+    Emit(") qoci_q", t_[stop].begin);
+    if (sqlAttributes_)
+      after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" + x + "), 0);";
+    FilledAnew(targets, stop);
+    return stop - 1;
+  }
+  if (WordAt(into) != "INTO" || targets.empty() || WordAt(from) != "FROM" ||
+      items.size() != targets.size() ||
+      (items.size() == 1 && Is(Next(items[0].first, items[0].second), SqlToken::Symbol, "*"))) {
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: BULK COLLECT other than of columns into as many "
+               "collections",
+               t_[bulk].begin};
+    return end - 1;
+  }
+  std::string gather = "SELECT ";
+  for (size_t k = 0; k < targets.size(); ++k)
+    gather += (k ? ", " : "") + std::string("coalesce(pg_catalog.array_agg(qoci_q.qoci_c") +
+              std::to_string(k + 1) + "), '{}')";
+  Emit(gather + " INTO ", t_[select].begin);
+  for (size_t k = 0; k < targets.size(); ++k) Emit((k ? ", " : "") + LowerAscii(targets[k]), t_[into].begin);
+  Emit(" FROM (SELECT ", t_[select].begin);
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (k) Emit(", ", t_[items[k].first].begin);
+    Range(items[k].first, items[k].second, 1);
+    Emit(" AS qoci_c" + std::to_string(k + 1), t_[items[k].second - 1].end);
+  }
+  Emit(" ", t_[from].begin);
+  Range(from, stop, 0);
+  Emit(") qoci_q", t_[stop].begin);
+  if (sqlAttributes_)
+    after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
+                    LowerAscii(targets[0]) + "), 0);";
+  FilledAnew(targets, stop);
+  return stop - 1;
+}
+
+// INSERT, UPDATE or DELETE … RETURNING list BULK COLLECT INTO x, …: the statement as a query
+// of its own whose returned columns are gathered into the arrays. The last token used, or npos.
+size_t Rewriter::BulkReturning(size_t dml, size_t end) {
+  const size_t stop = StatementEnd(dml, end);
+  const size_t returning = OwnLevelWord(dml, stop, "RETURNING");
+  const size_t bulk = OwnLevelWord(returning, stop, "BULK");
+  if (returning >= stop || bulk >= stop || WordAt(Next(bulk + 1, stop)) != "COLLECT")
+    return std::string::npos;
+  const size_t into = Next(Next(bulk + 1, stop) + 1, stop);
+  size_t last = into;
+  const std::vector<std::string> targets = Targets(Next(into + 1, stop), stop, last);
+  const auto items = Arguments(returning, bulk);
+  if (WordAt(into) != "INTO" || targets.empty() || Next(last + 1, stop) != stop ||
+      items.size() != targets.size()) {
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: RETURNING BULK COLLECT other than of columns into as "
+               "many collections",
+               t_[bulk].begin};
+    return end - 1;
+  }
+  Emit("WITH qoci_r AS (", t_[dml].begin);
+  Range(dml, returning, 0);
+  Emit(" RETURNING ", t_[returning].begin);
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (k) Emit(", ", t_[items[k].first].begin);
+    Range(items[k].first, items[k].second, 1);
+    Emit(" AS qoci_c" + std::to_string(k + 1), t_[items[k].second - 1].end);
+  }
+  std::string gather = ") SELECT ";
+  for (size_t k = 0; k < targets.size(); ++k)
+    gather += (k ? ", " : "") + std::string("coalesce(pg_catalog.array_agg(qoci_c") +
+              std::to_string(k + 1) + "), '{}')";
+  gather += " INTO ";
+  for (size_t k = 0; k < targets.size(); ++k) gather += (k ? ", " : "") + LowerAscii(targets[k]);
+  Emit(gather + " FROM qoci_r", t_[bulk].begin);
+  if (sqlAttributes_)
+    after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
+                    LowerAscii(targets[0]) + "), 0);";
+  FilledAnew(targets, stop);
+  return stop - 1;
+}
+
+// FETCH c BULK COLLECT INTO x, … [LIMIT n]: rows fetched one by one into the arrays, up to
+// the limit; the cursor is found while a fetch fills its limit.
+size_t Rewriter::BulkFetch(size_t fetch, size_t end) {
+  const size_t cursor = Next(fetch + 1, end);
+  const size_t into = Next(Next(Next(cursor + 1, end) + 1, end) + 1, end);
+  const size_t stop = StatementEnd(fetch, end);
+  size_t last = into;
+  const std::vector<std::string> targets = Targets(Next(into + 1, end), end, last);
+  const size_t limit = Next(last + 1, end);
+  if (WordAt(into) != "INTO" || targets.empty() || cursors_.count(WordAt(cursor)) == 0 ||
+      (limit < stop && WordAt(limit) != "LIMIT")) {
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: FETCH BULK COLLECT other than of a cursor into "
+               "collections",
+               t_[fetch].begin};
+    return end - 1;
+  }
+  const std::string n = LowerAscii(WordAt(cursor));
+  const std::string first = LowerAscii(targets[0]);
+  std::string text, elements, appends;
+  for (size_t k = 0; k < targets.size(); ++k) {
+    const std::string x = LowerAscii(targets[k]);
+    text += x + " := '{}'; ";
+    if (gapped_.count(targets[k]) != 0) text += Gone(targets[k]) + " := '{}'; ";
+    elements += (k ? ", qoci_e_" : "qoci_e_") + x;
+    appends += x + " := " + x + " || qoci_e_" + x + "; ";
+  }
+  const std::string size = "coalesce(pg_catalog.cardinality(" + first + "), 0)";
+  Emit(text + "LOOP ", t_[fetch].begin);
+  if (limit < stop) {
+    Emit("EXIT WHEN " + size + " >= (", t_[limit].begin);
+    Range(Next(limit + 1, end), stop, 1);
+    Emit("); ", t_[stop].begin);
+  }
+  Emit("FETCH " + Text(cursor) + " INTO " + elements + "; qoci_found_" + n +
+           " := FOUND; EXIT WHEN NOT qoci_found_" + n + "; " + appends + "qoci_count_" + n +
+           " := qoci_count_" + n + " + 1; END LOOP; qoci_found_" + n + " := ",
+       t_[fetch].begin);
+  if (limit < stop) {
+    Emit(size + " >= (", t_[limit].begin);
+    Range(Next(limit + 1, end), stop, 1);
+    Emit(")", t_[stop].begin);
+  } else {
+    Emit("false", t_[stop].begin);
+  }
+  return stop - 1;
+}
+
+// FORALL i IN a .. b | INDICES OF x [BETWEEN a AND b] | VALUES OF x [SAVE EXCEPTIONS]
+// statement: a loop in a block of its own; SQL%ROWCOUNT counts the rows of every turn and
+// SQL%BULK_ROWCOUNT(i) those of turn i. With SAVE EXCEPTIONS each turn is undone alone when it
+// fails, its turn number and error kept for SQL%BULK_EXCEPTIONS, and ORA-24381 follows the
+// loop when any failed.
+size_t Rewriter::Forall(size_t forall, size_t end) {
+  const size_t index = Next(forall + 1, end);
+  size_t in = Next(index + 1, end);
+  const size_t stop = StatementEnd(forall, end);
+  size_t statement = Next(in + 1, end);
+  while (statement < stop && WordAt(statement) != "INSERT" && WordAt(statement) != "UPDATE" &&
+         WordAt(statement) != "DELETE" && WordAt(statement) != "MERGE" &&
+         WordAt(statement) != "SAVE" && WordAt(statement) != "EXECUTE")
+    statement = Next(statement + 1, end);
+  size_t bounds = statement;
+  const bool save = WordAt(statement) == "SAVE" &&
+                    WordAt(Next(statement + 1, end)) == "EXCEPTIONS";
+  if (save) statement = Next(Next(statement + 1, end) + 1, end);
+  const size_t first = Next(in + 1, end);
+  const std::string kind = WordAt(first);
+  const bool indices = kind == "INDICES", values = kind == "VALUES";
+  const size_t of = Next(first + 1, end), source = Next(of + 1, end);
+  if (index >= stop || WordAt(in) != "IN" || t_[index].kind != SqlToken::Word ||
+      statement >= stop ||
+      WordAt(statement) == "EXECUTE" ||
+      ((indices || values) &&
+       (WordAt(of) != "OF" || collections_.count(WordAt(source)) == 0 ||
+        (Next(source + 1, end) != bounds &&
+         !(indices && WordAt(Next(source + 1, end)) == "BETWEEN"))))) {
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: FORALL other than over a range of indexes, INDICES OF "
+               "or VALUES OF a collection",
+               t_[forall].begin};
+    return end - 1;
+  }
+  const std::string i = Text(index);
+  std::string head = "DECLARE qoci_turn integer := 0;";
+  if (save) head += " qoci_failed boolean := false;";
+  if (values) head += " " + i + " integer;";
+  head += " BEGIN ";
+  if (sqlAttributes_)
+    head += "qoci_sql_sum := 0; qoci_bulk_rows := '{}'; qoci_bulk_index := '{}'; "
+            "qoci_bulk_code := '{}'; ";
+  if (indices || values) {
+    const std::string x = Text(source);
+    head += std::string("FOR ") + (values ? "qoci_at" : i) + " IN coalesce(pg_catalog.array_lower(" +
+            x + ", 1), 1) .. coalesce(pg_catalog.array_upper(" + x + ", 1), 0) LOOP ";
+    if (gapped_.count(WordAt(source)) != 0)
+      head += std::string("CONTINUE WHEN ") + (values ? "qoci_at" : i) + " = ANY (" +
+              Gone(WordAt(source)) + "); ";
+    if (values) head += i + " := " + x + "[qoci_at]; ";
+    Emit(head, t_[forall].begin);
+    const size_t between = Next(source + 1, end);
+    if (indices && WordAt(between) == "BETWEEN") {
+      Emit("CONTINUE WHEN " + i + " NOT BETWEEN ", t_[between].begin);
+      Range(Next(between + 1, end), bounds, 1);
+      Emit("; ", t_[bounds].begin);
+    }
+  } else {
+    Emit(head + "FOR " + i + " IN ", t_[forall].begin);
+    Range(first, bounds, 1);
+    Emit(" LOOP ", t_[statement].begin);
+  }
+  Emit("qoci_turn := qoci_turn + 1; ", t_[statement].begin);
+  // Without SAVE EXCEPTIONS in a block with handlers, the turn that fails is undone alone and
+  // its error kept; the turns before it stay, as Oracle keeps them for the handler.
+  const bool keepTurns = !save && Keeping();
+  if (save || keepTurns) Emit("BEGIN ", t_[statement].begin);
+  Range(statement, stop, 0);
+  if (sqlAttributes_)
+    Emit("; GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT; qoci_sql_sum := qoci_sql_sum + "
+         "qoci_sql_rows; qoci_bulk_rows[" + i + "] := qoci_sql_rows",
+         t_[stop].begin);
+  if (save) {
+    Emit("; EXCEPTION WHEN OTHERS THEN ", t_[stop].begin);
+    if (sqlAttributes_)
+      Emit("qoci_bulk_rows[" + i + "] := 0; qoci_bulk_index := qoci_bulk_index || qoci_turn; "
+           "qoci_bulk_code := qoci_bulk_code || -qoci.sqlcode(SQLSTATE); ",
+           t_[stop].begin);
+    Emit("qoci_failed := true; END", t_[stop].begin);
+  }
+  if (keepTurns) Emit(";" + KeptHandlers() + " END", t_[stop].begin);
+  Emit("; END LOOP; ", t_[stop].begin);
+  if (save)
+    Emit(std::string("IF qoci_failed THEN ") +
+             (Keeping() ? KeepArrayDmlError() + KeepingExit() : ArrayDmlError()) +
+             "; END IF; ",
+         t_[stop].begin);
+  Emit("END", t_[stop].begin);
+  if (sqlAttributes_) after_[stop] += " qoci_sql_rows := qoci_sql_sum;";
+  return stop - 1;
+}
+
+// The => between the parentheses at open (a cursor's arguments), at their own level.
+void Rewriter::MarkCursorArrows(size_t open, size_t end) {
+  if (!Is(open, SqlToken::Symbol, "(")) return;
+  const size_t close = Close(open, end);
+  int level = 0;
+  for (size_t j = open + 1; j < close; ++j) {
+    if (Is(j, SqlToken::Symbol, "(")) ++level;
+    if (Is(j, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && Is(j, SqlToken::Symbol, "=>")) cursorArrows_.insert(j);
+  }
+}
+
+// Explicit cursors: CURSOR c [(params)] IS query as PL/pgSQL's "c CURSOR [(params)] FOR",
+// c%NOTFOUND and c%FOUND as FOUND after its FETCH, c%ROWTYPE as a record, and c%ROWCOUNT as a
+// count of our own that OPEN resets and each FETCH that finds a row raises. The last token
+// used, or npos.
+size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
+  const std::string w = WordAt(i);
+  const size_t after = Next(i + 1, end);
+  if (w == "CURSOR" && after < end && t_[after].kind == SqlToken::Word) {
+    size_t is = Next(after + 1, end);
+    const size_t params = Is(is, SqlToken::Symbol, "(") ? is : end;
+    if (params < end) is = Next(Close(params, end) + 1, end);
+    if (WordAt(is) != "IS" && WordAt(is) != "FOR") return std::string::npos;
+    const std::string name = WordAt(after);
+    cursors_.insert(name);
+    // A cursor that can step back re-reads the row it moved to, so that a FETCH past the end
+    // leaves its targets alone; the server has none that locks rows.
+    bool locks = false;
+    for (size_t j = is, e = StatementEnd(is, end); j < e && j < end; ++j)
+      locks = locks || (WordAt(j) == "FOR" && WordAt(Next(j + 1, end)) == "UPDATE");
+    if (!locks) scrollCursors_.insert(name);
+    Emit(Text(after) + (locks ? " CURSOR" : " SCROLL CURSOR"), t_[i].begin);
+    if (params < end) {
+      // The server's cursors take no default values: an OPEN without arguments gives them.
+      const size_t paramsClose = Close(params, end);
+      std::string defaults;
+      Emit(" (", t_[params].begin);
+      for (const auto& p : Arguments(params, paramsClose)) {
+        size_t cut = p.first;
+        while (cut < p.second && !Is(cut, SqlToken::Symbol, ":=") && WordAt(cut) != "DEFAULT")
+          ++cut;
+        if (p.first != params + 1) Emit(",", t_[p.first].begin);
+        Range(p.first, cut, 1);
+        defaults += (defaults.empty() ? "" : ", ") +
+                    (cut < p.second ? Captured(cut + 1, p.second) : std::string("NULL"));
+      }
+      Emit(")", t_[paramsClose].begin);
+      cursorDefaults_[name] = "(" + defaults + ")";
+    }
+    Emit(" FOR", t_[is].begin);
+    const size_t stop = StatementEnd(is, end);
+    const std::string n = LowerAscii(name);
+    if (stop < end)
+      after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n +
+                      " boolean; qoci_open_" + n + " boolean := false;";
+    return is;
+  }
+  const size_t percent = after;
+  const size_t attribute = Next(percent + 1, end);
+  if (cursors_.count(w) != 0 && Is(percent, SqlToken::Symbol, "%") && attribute < end) {
+    const std::string a = WordAt(attribute);
+    const std::string count = "qoci_count_" + LowerAscii(w);
+    const std::string found = "qoci_found_" + LowerAscii(w);
+    // of a cursor that is not open: INVALID_CURSOR
+    // (a cursor variable may be opened where the block does not see it)
+    const std::string open = refCursors_.count(w) != 0
+                                 ? "("
+                                 : "qoci.open_cursor_attribute(qoci_open_" + LowerAscii(w) + ", ";
+    if (a == "NOTFOUND") return Emit(open + "(NOT " + found + "))", t_[i].begin), attribute;
+    if (a == "FOUND") return Emit(open + found + ")", t_[i].begin), attribute;
+    if (a == "ROWTYPE") return Emit("record", t_[i].begin), attribute;
+    if (a == "ROWCOUNT") return Emit(open + count + ")", t_[i].begin), attribute;
+    if (a == "ISOPEN") return Emit("qoci_open_" + LowerAscii(w), t_[i].begin), attribute;
+  }
+  const size_t prev = Prev(i);
+  const bool start = prev == std::string::npos || Is(prev, SqlToken::Symbol, ";") ||
+                     WordAt(prev) == "BEGIN" || WordAt(prev) == "THEN" ||
+                     WordAt(prev) == "ELSE" || WordAt(prev) == "LOOP";
+  if (start && w == "CLOSE" && cursors_.count(WordAt(after)) != 0) {
+    const size_t stop = StatementEnd(after, end);
+    if (stop < end) after_[stop] += " qoci_open_" + LowerAscii(WordAt(after)) + " := false;";
+    return std::string::npos;
+  }
+  if (start && (w == "OPEN" || w == "FETCH") && cursors_.count(WordAt(after)) != 0) {
+    const size_t stop = StatementEnd(after, end);
+    const std::string n = LowerAscii(WordAt(after));
+    const std::string count = "qoci_count_" + n, found = "qoci_found_" + n;
+    const size_t into = Next(after + 1, end);
+    if (stop >= end) return std::string::npos;
+    if (w == "OPEN") {
+      MarkCursorArrows(into, end);
+      after_[stop] += " " + count + " := 0; " + found + " := NULL; qoci_open_" + n + " := true;";
+      if (cursorDefaults_.count(WordAt(after)) != 0 && !Is(into, SqlToken::Symbol, "("))
+        after_[after] += cursorDefaults_[WordAt(after)];
+      // A cursor variable opened for a query reads back as the declared cursors do; one
+      // opened for a text runs the text.
+      if (WordAt(into) == "FOR" && refCursors_.count(WordAt(after)) != 0) {
+        const size_t query = Next(into + 1, end);
+        Emit("OPEN " + Text(after) + " SCROLL FOR", t_[i].begin);
+        if (WordAt(query) == "SELECT" || WordAt(query) == "WITH" ||
+            Is(query, SqlToken::Symbol, "("))
+          return into;
+        Emit(" EXECUTE ", t_[query].begin);
+        if (t_[query].kind != SqlToken::String ||
+            Is(Next(query + 1, end), SqlToken::Symbol, "||")) {
+          // A text made as the block runs, taken as written.
+          const size_t usingAt = OwnLevelWord(query, stop, "USING");
+          Emit("qoci.dynamic_sql(", t_[query].begin);
+          Range(query, usingAt, 1);
+          Emit(")", t_[Prev(usingAt)].end);
+          return Prev(usingAt);
+        }
+        // A text literal is Oracle SQL like any other; its :names are taken by place.
+        RewrittenSql text;
+        SqlRewriteError error{0, "", 0};
+        if (t_[query].kind == SqlToken::String &&
+            RewriteSql(Unquoted(Text(query)), text, error)) {
+          Emit(Quote(text.sql, '\''), t_[query].begin);
+          return query;
+        }
+        return into;
+      }
+    } else if (WordAt(into) == "INTO" && scrollCursors_.count(WordAt(after)) != 0) {
+      // The targets keep their values when no row comes, as Oracle's do; the cursor's own
+      // FOUND stays for its attributes whatever runs in between.
+      Emit("MOVE NEXT FROM " + Text(after) + "; " + found + " := FOUND; IF " + found +
+               " THEN FETCH RELATIVE 0 FROM " + Text(after) + " INTO",
+           t_[i].begin);
+      after_[stop] += " " + count + " := " + count + " + 1; END IF;";
+      return into;
+    } else {
+      after_[stop] += " " + found + " := FOUND; IF " + found + " THEN " + count + " := " +
+                      count + " + 1; END IF;";
+    }
+  }
+  return std::string::npos;
+}
+
+// CREATE [OR REPLACE] PROCEDURE, FUNCTION, PACKAGE [BODY] or TRIGGER in PL/pgSQL.
+bool Rewriter::StoredUnit() {
+  std::vector<size_t> sig;
+  for (size_t j = 0; j < t_.size(); ++j)
+    if (Sig(j)) sig.push_back(j);
+  size_t k = 1;
+  if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") {
+    k = 3;
+    out_.unitReplace = true;
+  }
+  if (k < sig.size() && (WordAt(sig[k]) == "EDITIONABLE" || WordAt(sig[k]) == "NONEDITIONABLE"))
+    ++k;
+  if (k + 1 >= sig.size()) return false;
+  std::string kind = WordAt(sig[k]);
+  if ((kind == "PACKAGE" || kind == "TYPE") && WordAt(sig[k + 1]) == "BODY") {
+    kind += " BODY";
+    ++k;
+  }
+  if (kind != "PROCEDURE" && kind != "FUNCTION" && kind != "PACKAGE" && kind != "PACKAGE BODY" &&
+      kind != "TRIGGER" && kind != "TYPE BODY")
+    return false;
+  // PostgreSQL's own routine and trigger DDL, written for this server, passes as it is.
+  for (size_t k2 = 0; k2 < sig.size(); ++k2) {
+    const std::string w = WordAt(sig[k2]);
+    const std::string next = k2 + 1 < sig.size() ? WordAt(sig[k2 + 1]) : "";
+    if (w == "LANGUAGE" || w == "RETURNS" ||
+        (w == "EXECUTE" && (next == "FUNCTION" || next == "PROCEDURE")))
+      return false;
+  }
+  plsql_ = ddl_ = true;
+  CollectTextVariables();
+  out_.block = RewrittenSql::Unit;
+  out_.unitKind = kind;
+  if (kind == "TYPE BODY") {
+    failed_ = {3001, "unimplemented feature: type bodies", t_[sig[k]].begin};
+    return true;
+  }
+  size_t name = k + 1;
+  if (k + 3 < sig.size() && Is(sig[k + 2], SqlToken::Symbol, ".")) {
+    out_.unitSchema = PgStored(sig[k + 1]);
+    name = k + 3;
+  }
+  if (name >= sig.size() ||
+      (t_[sig[name]].kind != SqlToken::Word && t_[sig[name]].kind != SqlToken::QuotedName))
+    return false;
+  out_.unitName = OracleWord(sig[name]);
+  out_.unitPgName = PgStored(sig[name]);
+  const std::string qualified =
+      (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") +
+      Quote(out_.unitPgName, '"');
+  if (kind == "PROCEDURE" || kind == "FUNCTION") {
+    Subprogram(sig[k], t_.size(), "");
+    return true;
+  }
+  if (kind == "PACKAGE") {
+    // A package is a schema marked as one; its routines come with the body. Its variables
+    // and exceptions are the attributes of two types there, for the units and blocks that name
+    // them; the variables' values live in the session.
+    const std::string schema = Quote(out_.unitPgName, '"');
+    ownPackage_ = out_.unitPgName;
+    size_t j = name + 1;
+    while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
+    std::string init, variables;
+    for (size_t at = j + 1; at < sig.size();) {
+      if (WordAt(sig[at]) == "END") break;
+      const size_t stop = PackageDeclaration(sig[at], t_.size(), init);
+      if (!failed_.text.empty()) return true;
+      while (at < sig.size() && sig[at] <= stop) ++at;
+    }
+    for (const auto& [item, type] : ownVariables_)
+      variables += (variables.empty() ? "" : ", ") + Quote(item, '"') + " " + type;
+    // A column of its own, so that the package is known where it names no exception.
+    std::string exceptions = "qoci_package text";
+    for (const std::string& item : ownExceptions_) exceptions += ", " + Quote(item, '"') + " text";
+    Emit("CREATE SCHEMA IF NOT EXISTS " + schema + "; SELECT qoci.mark_package(" +
+             Quote(out_.unitPgName, '\'') + "); DROP TYPE IF EXISTS " + schema +
+             ".qoci_variables; CREATE TYPE " + schema + ".qoci_variables AS (" + variables +
+             "); DROP TYPE IF EXISTS " + schema + ".qoci_exceptions; CREATE TYPE " + schema +
+             ".qoci_exceptions AS (" + exceptions + "); COMMENT ON TYPE " + schema +
+             ".qoci_variables IS " + PackageInit(init) +
+             "; SELECT qoci.package_reset(" + Quote(out_.unitPgName, '\'') + ")",
+         t_[sig[0]].begin);
+    out_.unitReplace = false;
+    return true;
+  }
+  if (kind == "PACKAGE BODY") {
+    out_.unitSchema = out_.unitPgName;
+    out_.unitPgName.clear();
+    const std::string schema = Quote(out_.unitSchema, '"') + ".";
+    ownPackage_ = out_.unitSchema;
+    AskPackage(ownPackage_);
+    size_t j = name + 1;
+    while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
+    Emit("SELECT 1", t_[sig[0]].begin);
+    for (size_t at = j + 1; at + 1 < sig.size(); ++at)
+      if ((WordAt(sig[at]) == "PROCEDURE" || WordAt(sig[at]) == "FUNCTION") &&
+          (t_[sig[at + 1]].kind == SqlToken::Word ||
+           t_[sig[at + 1]].kind == SqlToken::QuotedName))
+        ownRoutines_.insert(PgStored(sig[at + 1]));
+    // The private variables' first values and the initialisation section run once in the
+    // session, before its first use of the package's variables.
+    std::string init;
+    for (size_t at = j + 1; at < sig.size();) {
+      const std::string w = WordAt(sig[at]);
+      if (w == "PROCEDURE" || w == "FUNCTION") {
+        Emit("; ", t_[sig[at]].begin);
+        const size_t used = Subprogram(sig[at], t_.size(), schema);
+        while (at < sig.size() && sig[at] <= used) ++at;
+        continue;
+      }
+      if (w == "END") break;
+      if (w == "BEGIN") {
+        const size_t close = BodyEnd(sig[at], t_.size());
+        init += Captured(Next(sig[at] + 1, t_.size()), std::min(close, t_.size()));
+        break;
+      }
+      const size_t stop = PackageDeclaration(sig[at], t_.size(), init);
+      if (!failed_.text.empty()) return true;
+      while (at < sig.size() && sig[at] <= stop) ++at;
+    }
+    Emit("; COMMENT ON TYPE " + schema + "qoci_exceptions IS " +
+             (init.empty() ? std::string("NULL") : PackageInit(init)),
+         t_[sig[0]].begin);
+    return true;
+  }
+  Trigger(sig, name, qualified);
+  return true;
+}
+
+// The types of a package's variables and exceptions, looked up before the text is rewritten
+// again (see table_columns.h).
+std::string Rewriter::PackageView(const std::string& package, const char* view) {
+  return Quote(package, '"') + "." + view;
+}
+
+// The block that sets a package's first values (and runs its body's initialisation), as the
+// text of a comment on one of those types that the package's first use runs.
+std::string Rewriter::PackageInit(const std::string& statements) const {
+  std::string tag = "$qoci_init$";
+  while (statements.find(tag) != std::string::npos) tag.insert(tag.size() - 1, "_");
+  return tag + "DO " + kBodyTag + kConflictRule + "BEGIN " + statements + " END " + kBodyTag +
+         tag;
+}
+
+void Rewriter::AskPackage(const std::string& package) {
+  if (natural_ != nullptr || !packagesAsked_.insert(package).second) return;
+  out_.columnTables.push_back(PackageView(package, "qoci_variables"));
+  out_.columnTables.push_back(PackageView(package, "qoci_exceptions"));
+}
+
+// The server's type of a package's variable, or "" when the package has no such variable.
+std::string Rewriter::PackageVariableType(const std::string& package, const std::string& item) const {
+  if (package == ownPackage_) {
+    const auto own = ownVariables_.find(item);
+    if (own != ownVariables_.end()) return own->second;
+  }
+  if (natural_ == nullptr) return "";
+  const auto names = natural_->find(PackageView(package, "qoci_variables"));
+  const auto types = natural_->find("%" + PackageView(package, "qoci_variables"));
+  if (names == natural_->end() || types == natural_->end()) return "";
+  const auto at = std::find(names->second.begin(), names->second.end(), item);
+  return at == names->second.end() ? "" : types->second[at - names->second.begin()];
+}
+
+bool Rewriter::PackageException(const std::string& package, const std::string& item) const {
+  if (package == ownPackage_ && ownExceptions_.count(item) != 0) return true;
+  if (natural_ == nullptr) return false;
+  const auto names = natural_->find(PackageView(package, "qoci_exceptions"));
+  return names != natural_->end() &&
+         std::find(names->second.begin(), names->second.end(), item) != names->second.end();
+}
+
+// One declaration of a package or its body: a variable or constant, whose first value goes
+// to init, or an exception; routines, types, cursors and pragmas are left to the body's
+// routines. The token that ends it.
+size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
+  const size_t stop = StatementEnd(at, end);
+  const std::string w = WordAt(at);
+  if (w == "CURSOR" && out_.unitKind == "PACKAGE BODY") {
+    // The body's cursor is declared again in each of its routines that use it (Subprogram).
+    bodyCursors_.emplace_back(at, stop);
+    return stop;
+  }
+  if (w == "TYPE" || w == "CURSOR") {
+    // The declaration's cursor is the blocks' too, open from one call to the next, and its
+    // types are named by the blocks and routines that use them: neither has a form on the
+    // server here.
+    failed_ = {kOraUnimplementedCode,
+               w == "TYPE" ? "unimplemented feature: types declared in a package"
+                           : "unimplemented feature: cursors declared in a package",
+               t_[at].begin};
+    return stop;
+  }
+  if (w == "PROCEDURE" || w == "FUNCTION" || w == "SUBTYPE" || w == "PRAGMA" ||
+      (t_[at].kind != SqlToken::Word && t_[at].kind != SqlToken::QuotedName))
+    return stop;
+  const std::string item = PgStored(at);
+  size_t type = Next(at + 1, stop);
+  if (WordAt(type) == "EXCEPTION" && Next(type + 1, stop) == stop) {
+    ownExceptions_.insert(item);
+    return stop;
+  }
+  if (WordAt(type) == "CONSTANT") type = Next(type + 1, stop);
+  size_t typeEnd = type, value = stop;
+  for (int level = 0; typeEnd < stop; ++typeEnd) {
+    if (Is(typeEnd, SqlToken::Symbol, "(")) ++level;
+    if (Is(typeEnd, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && (Is(typeEnd, SqlToken::Symbol, ":=") || WordAt(typeEnd) == "DEFAULT")) {
+      value = Next(typeEnd + 1, stop);
+      break;
+    }
+    if (level == 0 && WordAt(typeEnd) == "NOT" && WordAt(Next(typeEnd + 1, stop)) == "NULL")
+      break;
+  }
+  if (value == stop)
+    for (size_t k = typeEnd; k < stop; ++k)
+      if (Is(k, SqlToken::Symbol, ":=") || WordAt(k) == "DEFAULT") value = Next(k + 1, stop);
+  if (type >= typeEnd) {
+    failed_ = {6550, "PLS-00103: a type expected", t_[at].begin};
+    return stop;
+  }
+  const std::string pg = ElementType(type, typeEnd);
+  ownVariables_[item] = pg;
+  if (value < stop)
+    init += "PERFORM qoci.package_set(" + Quote(ownPackage_, '\'') + ", " + Quote(item, '\'') +
+            ", ((" + Captured(value, stop) + ")::" + pg + ")::text); ";
+  return stop;
+}
+
+// A package's variable or exception named pkg.item, or by its bare name in its own package's
+// body: read or assigned through the session's state, raised or caught as a condition of its
+// own. The last token used, or npos.
+size_t Rewriter::PackageItem(size_t i, size_t end) {
+  if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName) return std::string::npos;
+  const size_t dot = Next(i + 1, end), named = Next(dot + 1, end);
+  std::string package, item;
+  size_t last = i;
+  if (Is(dot, SqlToken::Symbol, ".") && named < end &&
+      (t_[named].kind == SqlToken::Word || t_[named].kind == SqlToken::QuotedName)) {
+    package = PgStored(i);
+    item = PgStored(named);
+    last = named;
+    if (Is(Next(named + 1, end), SqlToken::Symbol, ".")) return std::string::npos;
+    AskPackage(package);
+  } else if (!ownPackage_.empty() && !Is(dot, SqlToken::Symbol, ".")) {
+    package = ownPackage_;
+    item = PgStored(i);
+  } else {
+    return std::string::npos;
+  }
+  const size_t after = Next(last + 1, end);
+  const size_t before = Prev(i);
+  const std::string prev = before == std::string::npos ? "" : WordAt(before);
+  if (last == i && package == ownPackage_ && ownRoutines_.count(item) != 0 &&
+      !Is(before, SqlToken::Symbol, ".") && prev != "PROCEDURE" && prev != "FUNCTION" &&
+      prev != "END") {
+    // One of the body's own routines, the package's schema named.
+    const std::string routine = Quote(ownPackage_, '"') + "." + Text(i);
+    const bool args = Is(after, SqlToken::Symbol, "(");
+    if (StatementStart(i)) {
+      calls_.push_back(out_.sql.size());
+      Emit("CALL " + routine, t_[i].begin);
+      if (!args) bareCall_ = i;
+    } else {
+      Emit(routine + (args ? "" : "()"), t_[i].begin);
+    }
+    return i;
+  }
+  if ((prev == "RAISE" || prev == "WHEN" || prev == "OR") && PackageException(package, item)) {
+    // A condition of its own, the same wherever the package's exception is named.
+    const std::string state =
+        "U" + std::to_string(5000 + std::hash<std::string>{}(package + "." + item) % 5000);
+    if (prev == "RAISE")
+      Emit("EXCEPTION USING ERRCODE = '" + state + "', MESSAGE = 'User-Defined Exception'",
+           t_[i].begin);
+    else
+      Emit("SQLSTATE '" + state + "'", t_[i].begin);
+    return last;
+  }
+  const std::string type = PackageVariableType(package, item);
+  if (type.empty() && last != i && !StatementStart(i) && !Is(after, SqlToken::Symbol, "(") &&
+      PackageException(package, "qoci_package")) {
+    // A function of the package called without arguments.
+    Emit(Text(i) + "." + Text(last) + "()", t_[i].begin);
+    return last;
+  }
+  if (type.empty() || Is(after, SqlToken::Symbol, "(")) return std::string::npos;
+  const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
+  if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+    const size_t stop = StatementEnd(after, end);
+    Emit("PERFORM qoci.package_set(" + key + ", ((", t_[i].begin);
+    Range(Next(after + 1, end), stop, 1);
+    Emit(")::" + type + ")::text)", t_[stop < end ? stop : after].begin);
+    return stop - 1;
+  }
+  Emit("(qoci.package_get(" + key + ")::" + type + ")", t_[i].begin);
+  return last;
+}
+
+// One declared type: NUMBER(p,s), VARCHAR2(n), DATE, REF t, a type of ours… The PostgreSQL
+// type for it, and the record of what was declared (attr_type, length, precision, scale,
+// type_owner, type_name as SQL literals).
+bool Rewriter::DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record) {
+  std::vector<size_t> sig;
+  for (size_t j = begin; j < end; ++j)
+    if (Sig(j)) sig.push_back(j);
+  if (sig.empty()) return false;
+  const std::string w = WordAt(sig[0]);
+  std::vector<std::string> numbers;
+  if (sig.size() >= 3 && Is(sig[1], SqlToken::Symbol, "("))
+    for (size_t k = 2; k < sig.size(); ++k)
+      if (t_[sig[k]].kind == SqlToken::Number || (k == 2 && Is(sig[k], SqlToken::Symbol, "*")))
+        numbers.push_back(t_[sig[k]].kind == SqlToken::Number ? Text(sig[k]) : "38");
+  auto n = [&](size_t k) { return k < numbers.size() ? numbers[k] : std::string("NULL"); };
+  auto rec = [&](const std::string& type, const std::string& len, const std::string& p,
+                 const std::string& s, const std::string& owner, const std::string& name) {
+    record = Quote(type, '\'') + ", " + len + ", " + p + ", " + s + ", " +
+             (owner.empty() ? "''" : Quote(owner, '\'')) + ", " +
+             (name.empty() ? "NULL" : Quote(name, '\''));
+  };
+  if (w == "NUMBER" || w == "INTEGER") {
+    pg = w == "INTEGER"    ? "numeric(38)"
+         : numbers.empty() ? "numeric"
+                           : "numeric(" + n(0) + (numbers.size() > 1 ? ", " + n(1) : "") + ")";
+    rec(w, "22", w == "INTEGER" ? "38" : n(0), w == "INTEGER" ? "0" : n(1), "", "");
+    return true;
+  }
+  if (w == "VARCHAR2" || w == "VARCHAR" || w == "CHAR") {
+    pg = (w == "CHAR" ? "char(" : "varchar(") + (numbers.empty() ? std::string("1") : n(0)) + ")";
+    rec(w == "CHAR" ? "CHAR" : "VARCHAR2", numbers.empty() ? "1" : n(0), "NULL", "NULL", "", "");
+    return true;
+  }
+  if (w == "DATE") return pg = "timestamp(0)", rec("DATE", "7", "NULL", "NULL", "", ""), true;
+  if (w == "RAW") return pg = "bytea", rec("RAW", n(0), "NULL", "NULL", "", ""), true;
+  if (w == "CLOB" || w == "BLOB")
+    return pg = w == "CLOB" ? "qoci.clob" : "qoci.blob", rec(w, "86", "NULL", "NULL", "", ""),
+           true;
+  const bool ref = w == "REF";
+  size_t at = ref ? 1 : 0;
+  if (at >= sig.size() ||
+      (t_[sig[at]].kind != SqlToken::Word && t_[sig[at]].kind != SqlToken::QuotedName))
+    return false;
+  std::string owner, name = OracleWord(sig[at]), pgName = PgWord(sig[at]);
+  if (at + 2 < sig.size() && Is(sig[at + 1], SqlToken::Symbol, ".")) {
+    owner = name;
+    name = OracleWord(sig[at + 2]);
+    pgName += "." + PgWord(sig[at + 2]);
+  }
+  pg = ref ? "text" : pgName;
+  rec(ref ? "REF" : "TYPE", "NULL", "NULL", "NULL", owner, name);
+  return true;
+}
+
+// The END that closes the body opened after position from: BEGIN and CASE open, END closes
+// (END IF and END LOOP close what never opened here).
+size_t Rewriter::BodyEnd(size_t from, size_t end) const {
+  int depth = 0;
+  for (size_t j = Next(from, end); j < end; j = Next(j + 1, end)) {
+    const std::string w = WordAt(j);
+    if (w == "BEGIN" || w == "CASE") ++depth;
+    if (w != "END") continue;
+    const size_t after = Next(j + 1, end);
+    const std::string a = after < end ? WordAt(after) : "";
+    if (a == "IF" || a == "LOOP") {
+      j = after;
+      continue;
+    }
+    if (--depth == 0) return j;
+    if (a == "CASE") j = after;
+  }
+  return end;
+}
+
+// PROCEDURE|FUNCTION name [(params)] [RETURN type] IS|AS … END [name];  as CREATE OR REPLACE
+// of a PL/pgSQL routine. The last token used.
+size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
+  const bool function = WordAt(kw) == "FUNCTION";
+  size_t name = Next(kw + 1, end);
+  std::string pgName = schema + PgWord(name);
+  const size_t dot = Next(name + 1, end);
+  if (Is(dot, SqlToken::Symbol, ".")) {
+    name = Next(dot + 1, end);
+    pgName += "." + PgWord(name);
+  }
+  Emit(std::string("CREATE OR REPLACE ") + (function ? "FUNCTION " : "PROCEDURE ") + pgName + "(",
+       t_[kw].begin);
+  std::string returnType;
+  size_t j = Next(name + 1, end);
+  if (Is(j, SqlToken::Symbol, "(")) {
+    const size_t close = Close(j, end);
+    size_t argBegin = j + 1;
+    int level = 0;
+    bool firstArg = true;
+    for (size_t a = j + 1; a <= close && a < end; ++a) {
+      if (Is(a, SqlToken::Symbol, "(")) ++level;
+      if (Is(a, SqlToken::Symbol, ")")) --level;
+      if (!((level == 0 && Is(a, SqlToken::Symbol, ",")) || a == close)) continue;
+      Parameter(argBegin, a, firstArg);
+      firstArg = false;
+      argBegin = a + 1;
+    }
+    j = Next(close + 1, end);
+  }
+  Emit(")", t_[j < end ? j : kw].begin);
+  if (function && WordAt(j) == "RETURN") {
+    const size_t type = Next(j + 1, end);
+    size_t typeEnd = type;
+    while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
+           WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
+      ++typeEnd;
+    Emit(" RETURNS ", t_[j].begin);
+    const size_t mark = out_.sql.size();
+    ParameterType(type, typeEnd);
+    returnType = out_.sql.substr(mark);
+    j = typeEnd;
+  }
+  while (j < end && WordAt(j) != "IS" && WordAt(j) != "AS") ++j;
+  if (j >= end) {
+    failed_ = {6550, "PLS-00103: IS or AS expected", t_[kw].begin};
+    return end;
+  }
+  const size_t close = BodyEnd(j + 1, end);
+  size_t last = close;
+  if (close < end) {
+    const size_t after = Next(close + 1, end);
+    if (after < end &&
+        (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName))
+      last = after;
+    const size_t semi = Next(last + 1, end);
+    if (Is(semi, SqlToken::Symbol, ";")) last = semi;
+  }
+  const size_t lines = static_cast<size_t>(
+      std::count(text_.begin() + t_[kw].begin, text_.begin() + t_[j].begin, '\n'));
+  Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule +
+           std::string(lines, '\n') + "DECLARE",
+       t_[j].begin);
+  const std::string outer = std::exchange(blockDeclarations_, "");
+  const bool declared = std::exchange(errorsDeclared_, false);
+  const size_t declareAt = out_.sql.size();
+  unitEnd_ = close < end ? close : 0;
+  unitBegin_ = std::string::npos;
+  // A function gives its error back as a procedure does, unless OUT parameters take its
+  // results (its value then is no single one to stand in for).
+  bool outParameters = false;
+  for (size_t p = name; p < j; ++p) outParameters = outParameters || WordAt(p) == "OUT";
+  unitFunction_ = function;
+  unitResult_ = function && !outParameters ? returnType : "";
+  if ((!function || !outParameters) && close < end)
+    for (size_t b = j + 1; b < close; b = Next(b + 1, end))
+      if (WordAt(b) == "BEGIN") {
+        unitBegin_ = b;
+        break;
+      }
+  BodyCursors(j + 1, std::min(close, end));
+  const size_t records = loopRecords_.size();
+  Range(j + 1, std::min(close + 1, end), 0);
+  // The records of its FOR r IN (query) loops, which PL/pgSQL wants declared.
+  for (size_t r = records; r < loopRecords_.size(); ++r)
+    if (blockDeclarations_.find(" " + loopRecords_[r] + " RECORD;") == std::string::npos)
+      blockDeclarations_ += " " + loopRecords_[r] + " RECORD;";
+  loopRecords_.resize(records);
+  unitBegin_ = std::string::npos;
+  unitEnd_ = 0;
+  unitFunction_ = false;
+  unitResult_.clear();
+  if (!blockDeclarations_.empty()) {
+    out_.sql.insert(declareAt, blockDeclarations_);
+    for (auto& o : out_.origin)
+      if (o.first >= declareAt) o.first += blockDeclarations_.size();
+  }
+  blockDeclarations_ = outer;
+  errorsDeclared_ = declared;
+  Emit(kBodyTag, t_[std::min(last, end - 1)].end);
+  return last;
+}
+
+// The package body's cursors the routine between from and to uses, declared in it. A cursor
+// of the package stays open from one call to the next: one the routine leaves open, or uses
+// without opening, has no form here.
+void Rewriter::BodyCursors(size_t from, size_t to) {
+  for (const auto& [at, stop] : bodyCursors_) {
+    const size_t nameAt = Next(at + 1, stop);
+    const std::string name = WordAt(nameAt);
+    bool used = false, opened = false, closed = false, looped = false;
+    for (size_t k = from; k < to; k = Next(k + 1, to)) {
+      if (WordAt(k) != name || Is(Prev(k), SqlToken::Symbol, ".")) continue;
+      used = true;
+      auto prev = [&](size_t x) { return x == std::string::npos ? x : Prev(x); };
+      const std::string before = WordAt(prev(k));
+      opened = opened || before == "OPEN";
+      closed = closed || before == "CLOSE";
+      looped = looped || (before == "IN" && WordAt(prev(prev(prev(k)))) == "FOR");
+    }
+    if (!used) continue;
+    if (opened != closed || (!opened && !looped)) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: a package's cursor open from one call to the next",
+                   t_[nameAt].begin};
+      continue;
+    }
+    Emit(" ", t_[at].begin);
+    Range(at, stop + 1, 0);
+  }
+}
+
+// name [IN] [OUT] [NOCOPY] type [DEFAULT|:= value] as a PostgreSQL parameter.
+void Rewriter::Parameter(size_t begin, size_t end, bool first) {
+  size_t name = Next(begin, end);
+  if (name >= end) return;
+  bool out = false;
+  size_t j = Next(name + 1, end);
+  while (j < end && (WordAt(j) == "IN" || WordAt(j) == "OUT" || WordAt(j) == "NOCOPY")) {
+    out = out || WordAt(j) == "OUT";
+    j = Next(j + 1, end);
+  }
+  size_t typeEnd = j;
+  while (typeEnd < end && WordAt(typeEnd) != "DEFAULT" && !Is(typeEnd, SqlToken::Symbol, ":="))
+    ++typeEnd;
+  Emit(std::string(first ? "" : ", ") + (out ? "INOUT " : "") + PgWord(name) + " ",
+       t_[name].begin);
+  ParameterType(j, typeEnd);
+  if (typeEnd < end) {
+    Emit(" DEFAULT ", t_[typeEnd].begin);
+    Range(typeEnd + 1, end, 1);
+  }
+}
+
+// Oracle's parameter types carry no size; varchar and numeric are also what a block passes and
+// what its VARCHAR2 and NUMBER variables hold, so that an OUT argument stays a variable the
+// routine can write (the server writes back only to a variable of the parameter's own type).
+void Rewriter::ParameterType(size_t begin, size_t end) {
+  const std::string w = WordAt(begin);
+  if (Next(begin + 1, end) >= end) {
+    static const char* const kText[] = {"VARCHAR2", "VARCHAR", "CHAR",  "NVARCHAR2",
+                                        "NCHAR",    "LONG",    "STRING"};
+    static const char* const kNumber[] = {"NUMBER",         "INTEGER", "INT",     "PLS_INTEGER",
+                                          "BINARY_INTEGER", "FLOAT",   "DECIMAL", "SMALLINT",
+                                          "NATURAL",        "POSITIVE"};
+    if (std::find(std::begin(kText), std::end(kText), w) != std::end(kText))
+      return Emit("varchar", t_[begin].begin);
+    if (std::find(std::begin(kNumber), std::end(kNumber), w) != std::end(kNumber))
+      return Emit("numeric", t_[begin].begin);
+    if (w == "SYS_REFCURSOR") return Emit("refcursor", t_[begin].begin);
+  }
+  Range(begin, end, 1);
+}
+
+// CREATE TRIGGER name {BEFORE|AFTER} events ON table [FOR EACH ROW] [WHEN (…)] body: a
+// trigger function named after the trigger, and the trigger that runs it.
+void Rewriter::Trigger(const std::vector<size_t>& sig, size_t name, const std::string& qualified) {
+  trigger_ = true;
+  out_.unitReplace = false;  // CREATE OR REPLACE of both replaces them in place
+  const std::string function = Quote("qoci_trg_" + out_.unitPgName, '"');
+  size_t on = name + 1;
+  while (on < sig.size() && WordAt(sig[on]) != "ON") ++on;
+  if (on + 1 >= sig.size()) {
+    failed_ = {6550, "PLS-00103: ON expected", t_[sig[name]].begin};
+    return;
+  }
+  size_t table = on + 1;
+  std::string tableName = PgWord(sig[table]);
+  if (table + 2 < sig.size() && Is(sig[table + 1], SqlToken::Symbol, ".")) {
+    table += 2;
+    tableName += "." + PgWord(sig[table]);
+  }
+  size_t j = table + 1;
+  bool row = false;
+  if (j + 2 < sig.size() && WordAt(sig[j]) == "FOR" && WordAt(sig[j + 1]) == "EACH") {
+    row = WordAt(sig[j + 2]) == "ROW";
+    j += 3;
+  }
+  size_t when = std::string::npos, whenClose = std::string::npos;
+  if (j + 1 < sig.size() && WordAt(sig[j]) == "WHEN" && Is(sig[j + 1], SqlToken::Symbol, "(")) {
+    when = sig[j + 1];
+    whenClose = Close(when, t_.size());
+    while (j < sig.size() && sig[j] <= whenClose) ++j;
+  }
+  if (j >= sig.size()) {
+    failed_ = {6550, "PLS-00103: BEGIN expected", t_[sig[name]].begin};
+    return;
+  }
+  size_t lastEnd = t_.size();
+  for (size_t k = sig.size(); k-- > j;)
+    if (WordAt(sig[k]) == "END") {
+      lastEnd = sig[k];
+      break;
+    }
+  Emit("CREATE OR REPLACE FUNCTION " +
+           (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") + function +
+           "() RETURNS trigger LANGUAGE plpgsql AS " + kBodyTag + kConflictRule,
+       t_[sig[0]].begin);
+  Range(sig[j], lastEnd, 0);
+  Emit(row ? " IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; " : " RETURN NULL; ",
+       t_[lastEnd < t_.size() ? lastEnd : sig.back()].begin);
+  Range(lastEnd, t_.size(), 0);
+  Emit(std::string(kBodyTag) + "; CREATE OR REPLACE TRIGGER " + Quote(out_.unitPgName, '"') + " ",
+       t_[sig[0]].begin);
+  Range(sig[name + 1], sig[on], 0);
+  Emit(" ON " + tableName + (row ? " FOR EACH ROW" : " FOR EACH STATEMENT"), t_[sig[on]].begin);
+  if (when != std::string::npos) {
+    Emit(" WHEN ", t_[when].begin);
+    Range(when, whenClose + 1, 0);
+  }
+  Emit(" EXECUTE FUNCTION " + (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") +
+           function + "()",
+       t_[sig[0]].begin);
+  (void)qualified;
+}
+
+bool Rewriter::Keeping() const {
+  for (auto b = keep_.rbegin(); b != keep_.rend(); ++b)
+    if (b->active) return true;
+  return false;
+}
+
+// The conditions that some block being read handles.
+std::string Rewriter::KeptConditions() const {
+  std::string conditions;
+  for (const KeepBlock& b : keep_) {
+    if (!b.active || b.section == std::string::npos) continue;
+    if (b.conditions == "OTHERS") return "OTHERS";
+    conditions += (conditions.empty() ? "" : " OR ") + b.conditions;
+  }
+  return conditions;
+}
+
+void Rewriter::OwnStatement(size_t i, size_t end) {
+  if (!plsql_ || keep_.empty() || !Keeping() || i < ownStatementEnd_) return;
+  if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName &&
+      t_[i].kind != SqlToken::Placeholder)
+    return;
+  const std::string w = WordAt(i);
+  if (w == "DECLARE") declaring_ = true;
+  if (w == "BEGIN") declaring_ = false;
+  if (declaring_ || !StatementStart(i)) return;
+  static const char* const kCompound[] = {
+      "IF",    "ELSIF",    "ELSE",   "END",    "LOOP",   "WHILE",    "FOR",       "FORALL",
+      "BEGIN", "DECLARE",  "CASE",   "WHEN",   "EXCEPTION", "RETURN", "EXIT",     "CONTINUE",
+      "GOTO",  "COMMIT",   "ROLLBACK", "SAVEPOINT", "NULL", "PRAGMA", "SET"};
+  const size_t stop = StatementEnd(i, end);
+  if (stop >= end) return;
+  if (std::find(std::begin(kCompound), std::end(kCompound), w) != std::end(kCompound)) {
+    // Their expressions hold no statements (a CASE's THEN is no statement's start).
+    if (w == "RETURN" || w == "EXIT" || w == "CONTINUE" || w == "NULL") ownStatementEnd_ = stop;
+    GuardedExpression(i, w, stop, end);
+    return;
+  }
+  ownStatementEnd_ = stop;
+  // A call: the procedure gives its error back rather than raise it, keeping its work.
+  size_t last = i;
+  while (Is(Next(last + 1, stop), SqlToken::Symbol, ".") && Next(Next(last + 1, stop) + 1, stop) < stop)
+    last = Next(Next(last + 1, stop) + 1, stop);
+  const size_t open = Next(last + 1, end);
+  const bool call = t_[i].kind != SqlToken::Placeholder &&
+                    (open == stop || (Is(open, SqlToken::Symbol, "(") &&
+                                      Next(Close(open, end) + 1, end) == stop));
+  // An assignment whose value calls a function: the function gives its error back too,
+  // and the variable keeps the value it had, as Oracle assigns nothing when the value fails.
+  const size_t assign = Next(i + 1, stop);
+  bool assigned = false;
+  if (!call && Is(assign, SqlToken::Symbol, ":="))
+    for (size_t j = assign; j < stop && !assigned; j = Next(j + 1, stop))
+      assigned = Is(j, SqlToken::Symbol, "(");
+  // The variable as the server names it: a name alone reads as a call where it starts a
+  // statement; a package's variable, read through a call, is left to raise as before.
+  std::string target;
+  if (assigned) {
+    target = Captured(i, i + 1);
+    if (target.rfind("CALL ", 0) == 0) target = Text(i);
+    assigned = target.find('(') == std::string::npos;
+  }
+  std::string tail;
+  if (call) {
+    Emit("BEGIN PERFORM pg_catalog.set_config('qoci.defer', 'on', true); ", t_[i].begin);
+    tail = " " + DeferredTaken("");
+  } else if (assigned) {
+    Emit("BEGIN DECLARE qoci_was " + target + "%TYPE := " + target + "; BEGIN " + DeferOn(),
+         t_[i].begin);
+    tail = " " + DeferredTaken(target + " := qoci_was; ") + " END;";
+  } else {
+    Emit("BEGIN ", t_[i].begin);
+  }
+  tail += KeptHandlers();
+  closeAfter_[stop] += tail + " END;";
+}
+
+// Turns the deferring of a called routine's error on, leaving FOUND as it is.
+std::string Rewriter::DeferOn() {
+  DeclareGuard();
+  return "qoci_guard := pg_catalog.set_config('qoci.defer', 'on', true) IS NULL; ";
+}
+
+void Rewriter::DeclareGuard() {
+  if (blockDeclarations_.find(" qoci_guard boolean;") == std::string::npos)
+    blockDeclarations_ += " qoci_guard boolean;";
+}
+
+// The error a called routine gave back: undo first, then kept for the handlers.
+std::string Rewriter::DeferredTaken(const std::string& undo) const {
+  return "PERFORM pg_catalog.set_config('qoci.defer', 'off', true); IF "
+         "pg_catalog.current_setting('qoci.deferred', true) <> '' THEN " + undo + "SELECT "
+         "d->>0, d->>1, d->>2, d->>3, d->>4, d->>5, d->>6, d->>7, d->>8 INTO qoci_err_state, "
+         "qoci_err_text, qoci_err_detail, qoci_err_hint, qoci_err_column, "
+         "qoci_err_constraint, qoci_err_type, qoci_err_table, qoci_err_schema FROM (SELECT "
+         "pg_catalog.current_setting('qoci.deferred')::json AS d) qoci_d; PERFORM "
+         "pg_catalog.set_config('qoci.deferred', '', true); " + KeepingExit() + "; END IF;";
+}
+
+// The first word w in [from, to) outside parentheses and CASE expressions, or to.
+size_t Rewriter::BlockClauseWord(size_t from, size_t to, const char* w) const {
+  int level = 0, cases = 0;
+  for (size_t j = from; j < to; j = Next(j + 1, to)) {
+    if (Is(j, SqlToken::Symbol, "(")) ++level;
+    if (Is(j, SqlToken::Symbol, ")")) --level;
+    if (level != 0) continue;
+    const std::string word = WordAt(j);
+    if (cases == 0 && word == w) return j;
+    if (word == "CASE") ++cases;
+    if (word == "END" && cases > 0) --cases;
+  }
+  return to;
+}
+
+// The END of END IF that closes the IF whose ELSIF is at i, or npos.
+size_t Rewriter::EndOfIf(size_t i, size_t end) const {
+  int depth = 0;
+  for (size_t j = Next(i + 1, end); j < end; j = Next(j + 1, end)) {
+    const std::string word = WordAt(j);
+    if (word == "END" && WordAt(Next(j + 1, end)) == "IF") {
+      if (depth-- == 0) return j;
+      j = Next(j + 1, end);
+    } else if (word == "IF") {
+      ++depth;
+    }
+  }
+  return std::string::npos;
+}
+
+// A condition of IF, ELSIF, WHILE, EXIT or CONTINUE WHEN, a CASE's selector or a function's
+// RETURN value is worked out in a block of its own: its error (or one a function it calls
+// gives back) is kept for the handlers, and the block's earlier work stays, where the
+// server's handled block would undo it.
+void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end) {
+  const size_t from = Next(i + 1, end);
+  if (from >= stop) return;
+  size_t to = stop;
+  if (w == "IF" || w == "ELSIF") to = BlockClauseWord(from, stop, "THEN");
+  else if (w == "WHILE") to = BlockClauseWord(from, stop, "LOOP");
+  else if (w == "EXIT" || w == "CONTINUE") to = BlockClauseWord(from, stop, "WHEN");
+  else if (w == "CASE") to = WordAt(from) == "WHEN" ? from : BlockClauseWord(from, stop, "WHEN");
+  else if (w != "RETURN" || unitResult_.empty()) return;
+  if (to >= stop && w != "RETURN") return;
+  const size_t value = w == "EXIT" || w == "CONTINUE" ? Next(to + 1, end) : from;
+  if (value >= stop || (w == "CASE" && to == from)) return;
+  const size_t valueEnd = w == "EXIT" || w == "CONTINUE" ? stop : to;
+  bool calls = false;
+  for (size_t j = value; j < valueEnd && !calls; j = Next(j + 1, end))
+    calls = Is(j, SqlToken::Symbol, "(");
+  DeclareGuard();
+  const std::string target = w == "RETURN" ? "qoci_result" : "qoci_guard";
+  if (w == "RETURN" && blockDeclarations_.find(" qoci_result ") == std::string::npos)
+    blockDeclarations_ += " qoci_result " + unitResult_ + ";";
+  // A CASE's selector is worked out once, into a record of whatever type it has.
+  const std::string selector = "qoci_case_" + std::to_string(++caseSelectors_);
+  if (w == "CASE") blockDeclarations_ += " " + selector + " record;";
+  std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") +
+                     (w == "CASE" ? "SELECT (" + Captured(value, valueEnd) + ") AS v INTO " +
+                                        selector
+                                  : target + " := " + Captured(value, valueEnd)) +
+                     "; " + (calls ? DeferredTaken("") : "") + KeptHandlers() + " END; ";
+  if (w == "IF") {
+    replaced_[i] = {to, text + "IF qoci_guard "};
+  } else if (w == "ELSIF") {
+    const size_t close = EndOfIf(i, end);
+    if (close == std::string::npos) return;
+    replaced_[i] = {to, "ELSE " + text + "IF qoci_guard "};
+    before_[close] += "END IF; ";
+  } else if (w == "WHILE") {
+    replaced_[i] = {to + 1, "LOOP " + text + "EXIT WHEN NOT coalesce(qoci_guard, false); "};
+  } else if (w == "EXIT" || w == "CONTINUE") {
+    replaced_[i] = {stop, text + w + " " + Captured(from, to) + " WHEN qoci_guard"};
+  } else if (w == "RETURN") {
+    replaced_[i] = {stop, text + "RETURN qoci_result"};
+  } else {
+    replaced_[i] = {to, text + "CASE " + selector + ".v "};
+  }
+}
+
+// The handlers of a statement run in a block of its own: the error is kept and the block
+// with handlers left.
+std::string Rewriter::KeptHandlers() {
+  std::string tail;
+  // The server has one condition for ORA-02291 and ORA-02292: the one Oracle gives, from the
+  // server's message, is kept for handlers that tell them apart.
+  const std::string conditions = KeptConditions();
+  tail += " EXCEPTION";
+  if (conditions.find("'" + OracleCondition(2291) + "'") != std::string::npos ||
+      conditions.find("'" + OracleCondition(2292) + "'") != std::string::npos)
+    tail += " WHEN foreign_key_violation THEN BEGIN PERFORM qoci.raise_foreign_key(SQLERRM); "
+            "EXCEPTION WHEN OTHERS THEN " + KeepError() + " END; " + KeepingExit() + ";";
+  if (!conditions.empty())
+    tail += " WHEN " + conditions + " THEN " + KeepError() + " " + KeepingExit() + ";";
+  // A procedure's error that nothing in it handles goes on as it is unless its caller takes
+  // it back.
+  bool unit = false;
+  for (const KeepBlock& b : keep_) unit = unit || (b.active && b.section == std::string::npos);
+  if (unit && conditions != "OTHERS")
+    tail += " WHEN OTHERS THEN IF NOT qoci_defer THEN RAISE; END IF; " + KeepError() +
+            " IF coalesce(qoci_err_hint, '') NOT LIKE '" + kFramesMark +
+            "%' THEN qoci_err_hint := '" + kFramesMark +
+            "' || pg_catalog.chr(10) || qoci_err_context; END IF; " + KeepingExit() + ";";
+  return tail;
+}
+
+// The error being handled, kept to be raised again where the handlers run.
+std::string Rewriter::KeepError() {
+  return "GET STACKED DIAGNOSTICS qoci_err_state = RETURNED_SQLSTATE, qoci_err_text = "
+         "MESSAGE_TEXT, qoci_err_detail = PG_EXCEPTION_DETAIL, qoci_err_hint = "
+         "PG_EXCEPTION_HINT, qoci_err_column = COLUMN_NAME, qoci_err_constraint = "
+         "CONSTRAINT_NAME, qoci_err_type = PG_DATATYPE_NAME, qoci_err_table = TABLE_NAME, "
+         "qoci_err_schema = SCHEMA_NAME, qoci_err_context = PG_EXCEPTION_CONTEXT;";
+}
+
+std::string Rewriter::KeptErrorRaised() {
+  return "RAISE EXCEPTION USING ERRCODE = qoci_err_state, MESSAGE = qoci_err_text, DETAIL = "
+         "qoci_err_detail, HINT = qoci_err_hint, COLUMN = qoci_err_column, CONSTRAINT = "
+         "qoci_err_constraint, DATATYPE = qoci_err_type, TABLE = qoci_err_table, SCHEMA = "
+         "qoci_err_schema";
+}
+
+// Marks the error and leaves the innermost block that reads its statements.
+std::string Rewriter::KeepingExit() const {
+  for (auto b = keep_.rbegin(); b != keep_.rend(); ++b)
+    if (b->active)
+      return "qoci_kept_" + std::to_string(b->n) + " := true; EXIT qoci_keep_" +
+             std::to_string(b->n);
+  return "";
+}
+
+}  // namespace qoci::rewrite

@@ -1,0 +1,770 @@
+#pragma once
+// The translator of one Oracle statement, block or stored unit: a class that walks the tokens
+// once, writing PostgreSQL as it goes. Its member functions are defined by the kind of construct
+// they translate: the token stream and its walking in sql_rewrite.cpp, queries in
+// rewrite_queries.cpp, changes of rows in rewrite_dml.cpp, definitions of objects in
+// rewrite_ddl.cpp, functions and types in rewrite_functions.cpp and PL/SQL in rewrite_plsql.cpp.
+// Only those files include this.
+#include "platform/oci/translate/sql_rewrite.h"
+#include "platform/oci/translate/conversion_defaults.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <utility>
+
+#include "platform/oci/translate/column_changes.h"
+#include "platform/oci/translate/nested_subprograms.h"
+#include "platform/oci/client/plsql.h"
+#include "platform/oci/translate/session_sql.h"
+#include "platform/oci/translate/sql_query_shapes.h"
+#include "platform/oci/translate/sql_text.h"
+#include "platform/oci/translate/written_texts.h"
+
+namespace qoci::rewrite {
+
+inline constexpr int kOraInvalidSqlCode = 900;
+// Deeper nesting than any statement a person writes: the rewrite and the server recurse once
+// per level, so such text is refused before it can exhaust the stack.
+inline constexpr int kMaxNesting = 1000;
+
+inline bool NameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
+inline bool NameChar(unsigned char c) {
+  return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+}
+
+// A name Oracle would have folded: no lower-case letter in it.
+inline bool AllUpper(const std::string& s) {
+  bool letter = false;
+  for (unsigned char c : s) {
+    if (std::islower(c)) return false;
+    if (std::isupper(c)) letter = true;
+  }
+  return letter;
+}
+
+// The server's name of an Oracle name: one Oracle folds (no lower-case letter) in lower case,
+// as the server folds; one of lower-case letters only in upper case, so that a quoted "ename"
+// stays apart from ENAME; any other as it is. OracleName reads them back.
+inline std::string PgName(const std::string& oracle) {
+  if (AllUpper(oracle)) return LowerAscii(oracle);
+  bool lower = false;
+  for (unsigned char c : oracle) {
+    if (std::isupper(c)) return oracle;
+    if (std::islower(c)) lower = true;
+  }
+  return lower ? UpperAscii(oracle) : oracle;
+}
+
+inline std::string Quote(const std::string& name, char q) {
+  std::string out(1, q);
+  for (char c : name) {
+    out += c;
+    if (c == q) out += q;
+  }
+  return out + q;
+}
+
+// Words after which a name is not a table alias.
+inline bool ClauseWord(const std::string& w) {
+  static const char* const kWords[] = {"WHERE", "GROUP",     "ORDER",  "HAVING",  "UNION",
+                                       "MINUS", "INTERSECT", "EXCEPT", "CONNECT", "START",
+                                       "FOR",   "JOIN",      "INNER",  "LEFT",    "RIGHT",
+                                       "FULL",  "CROSS",     "ON",     "NATURAL"};
+  return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
+}
+
+class Rewriter {
+  // What Oracle takes a value for, as far as the tokens of its expression tell: a DATE worked
+  // out keeps no fraction of a second, a CLOB worked out is still a CLOB, and the types of a
+  // set operator's columns must agree across all its queries.
+  enum class Kind { Unknown, Null, Number, Text, Clob, Date, Timestamp, Interval };
+
+ public:
+  Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out,
+           const ClobColumns* clobs, const TableColumns* natural)
+      : text_(text),
+        t_(tokens),
+        out_(out),
+        clobs_(clobs),
+        closing_(tokens.size(), tokens.size()),
+        natural_(natural) {
+    // Every bracket's partner found once, so that looking it up costs nothing however long the
+    // text is.
+    std::vector<size_t> open;
+    for (size_t j = 0; j < t_.size(); ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) open.push_back(j);
+      if (Is(j, SqlToken::Symbol, ")") && !open.empty()) {
+        closing_[open.back()] = j;
+        open.pop_back();
+      }
+    }
+    ConcatChains();
+  }
+  // Oracle gives ||, + and - one precedence, the server gives + and - a higher one than ||:
+  // a || b - c is (a || b) - c to Oracle. Each || followed in its chain by + or - gets the
+  // chain before that operator in parentheses of its own.
+  bool Operand(size_t i) const {
+    if (i >= t_.size()) return false;
+    const SqlToken::Kind k = t_[i].kind;
+    if (k == SqlToken::Word)
+      return !PlsqlKeyword(WordAt(i)) && !SqlKeyword(WordAt(i));
+    return k == SqlToken::Number || k == SqlToken::String || k == SqlToken::Placeholder ||
+           k == SqlToken::QuotedName;
+  }
+  static bool SqlKeyword(const std::string& w) {
+    static const std::set<std::string> kWords = {
+        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "THEN", "WHEN", "ELSE", "CASE", "END",
+        "RETURN", "BY", "ON", "HAVING", "SET", "VALUES", "IN", "IS", "LIKE", "BETWEEN",
+        "DISTINCT", "ALL", "AS", "INTO", "USING", "UNION", "INTERSECT", "MINUS", "ORDER",
+        "GROUP", "NULL", "PRIOR", "ANY", "SOME", "EXISTS", "ESCAPE"};
+    return kWords.count(w) != 0;
+  }
+  // The server's text for the tokens [a, b), written aside rather than into the statement.
+  std::string Translated(size_t a, size_t b) {
+    std::string s = Captured(a, b);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    return s;
+  }
+  // The token stream and its walking (sql_rewrite.cpp)
+  size_t ChainStart(size_t last) const;
+  void ConcatChains();
+  bool Run(SqlRewriteError& error);
+
+  // Queries (rewrite_queries.cpp)
+  void TextSorts();
+  void WeighSortKey(size_t first, size_t keyEnd, size_t select);
+  size_t ItemExpressionEnd(const std::pair<size_t, size_t>& item);
+  bool AfterSelect(size_t i) const;
+
+  // Definitions of objects (rewrite_ddl.cpp)
+  bool ModifyColumns(size_t first);
+  bool ColumnChangeOf(size_t a, size_t b, RewrittenSql::ColumnChange& change);
+  void TableAsQuery(size_t create);
+
+ private:
+  // PL/SQL becomes PL/pgSQL token by token: the two languages share blocks, IF, loops,
+  // handlers and assignments. The body keeps the caller's lines, so the server's line numbers
+  // are the block's own.
+  static constexpr const char* kBodyTag = kUnitTag;
+  static constexpr const char* kConflictRule = "#variable_conflict use_column ";
+  // A block's own exceptions. PL/pgSQL has no exception variables: each declared one gets a
+  // condition of its own ("U" and four digits), which SQLCODE reads as 1 and the client as
+  // ORA-06510 when nothing handles it; one bound to an Oracle error by EXCEPTION_INIT raises that
+  // error's condition and catches the server's conditions that carry the same error.
+  struct UserExceptionInfo {
+    std::string state;  // the condition RAISE gives
+    int code = 0;       // the Oracle error EXCEPTION_INIT bound, 0 for a user-defined one
+  };
+  // The method named after the '.' at dot: its token, the '(' after it and the ')' that closes
+  // it (end without them), and its name.
+  struct MethodAt {
+    size_t member, open, close;
+    std::string m;
+  };
+  struct Limit {
+    size_t first, last;  // the bound's tokens
+    std::string op;
+  };
+  static constexpr int kOraUnimplementedCode = 3001;
+  // NUMBER(p, s) variables: "p, s" and the ')' that ends their type in the declaration.
+  struct NumberVariable {
+    std::string size;
+    size_t typeEnd;
+  };
+  // Blocks with handlers, innermost last: their EXCEPTION and END, their number, whether their
+  // statements are being read, where the handlers start in the output, and the conditions
+  // their handlers take.
+  struct KeepBlock {
+    size_t section, end;
+    int n;
+    bool active;
+    size_t handlers;
+    std::string conditions;
+  };
+
+  // Small walking helpers, used everywhere.
+  bool Failed(SqlRewriteError& error) {
+    error = failed_;
+    return false;
+  }
+  std::string Text(size_t i) const { return text_.substr(t_[i].begin, t_[i].end - t_[i].begin); }
+  std::string WordAt(size_t i) const {
+    return i < t_.size() && t_[i].kind == SqlToken::Word ? UpperAscii(Text(i)) : "";
+  }
+  bool Is(size_t i, SqlToken::Kind k, const char* s = nullptr) const {
+    return i < t_.size() && t_[i].kind == k && (s == nullptr || UpperAscii(Text(i)) == s);
+  }
+  bool Sig(size_t i) const {
+    return t_[i].kind != SqlToken::Space && t_[i].kind != SqlToken::Comment;
+  }
+  size_t Next(size_t i, size_t end) const {
+    while (i < end && !Sig(i)) ++i;
+    return i;
+  }
+  size_t Prev(size_t i) const {  // the significant token before i, or npos
+    while (i > 0) {
+      --i;
+      if (Sig(i)) return i;
+    }
+    return std::string::npos;
+  }
+  // The first word w in [from, end) outside parentheses, or end.
+  size_t OwnLevelWord(size_t from, size_t end, const char* w) const {
+    int level = 0;
+    for (size_t j = from; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && WordAt(j) == w) return j;
+    }
+    return end;
+  }
+  // The index of the ')' that closes the '(' at i, or end.
+  size_t Close(size_t i, size_t end) const {
+    if (Is(i, SqlToken::Symbol, "(")) return std::min(closing_[i], end);
+    int depth = 0;
+    for (size_t j = i; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++depth;
+      if (Is(j, SqlToken::Symbol, ")") && --depth == 0) return j;
+    }
+    return end;
+  }
+  void Emit(const std::string& s, size_t origin, bool verbatim = false) {
+    out_.origin.emplace_back(out_.sql.size(), origin);
+    (void)verbatim;
+    out_.sql += s;
+  }
+  std::string PlaceholderName(size_t i) const {
+    std::string name = Text(i).substr(1);
+    if (!name.empty() && name[0] == '"') return name.substr(1, name.size() - 2);
+    return UpperAscii(name);
+  }
+  // q'[…]' (any delimiter, brackets closing as pairs) as a literal of the usual form; other
+  // literals as they are.
+  // The text a literal stands for.
+  static std::string Unquoted(const std::string& literal) {
+    const std::string s = StandardLiteral(literal);
+    std::string text;
+    for (size_t k = 1; k + 1 < s.size(); ++k) {
+      text += s[k];
+      if (s[k] == '\'' && s[k + 1] == '\'') ++k;
+    }
+    return text;
+  }
+  static std::string StandardLiteral(const std::string& s) {
+    if (s.size() < 5 || (s[0] != 'q' && s[0] != 'Q')) return s;
+    return SqlLiteral(s.substr(3, s.size() - 5));
+  }
+  std::string QuotedAsPg(size_t i) const {
+    const std::string s = Text(i);
+    const std::string inner = s.substr(1, s.size() - 2);
+    return PgName(inner) != inner ? Quote(PgName(inner), '"') : s;
+  }
+  // A name token as Oracle means it: unquoted upper-case, quoted as written.
+  std::string OracleWord(size_t i) const {
+    const std::string s = Text(i);
+    return t_[i].kind == SqlToken::QuotedName ? s.substr(1, s.size() - 2) : UpperAscii(s);
+  }
+  std::string PgWord(size_t i) const {
+    return t_[i].kind == SqlToken::QuotedName ? QuotedAsPg(i) : Text(i);
+  }
+  // Whether the word before a name followed by "(" makes it a table's or another object's name.
+  bool NamesObject(size_t before) const {
+    static const char* const kWords[] = {"INTO", "TABLE", "FROM", "JOIN", "UPDATE", "REFERENCES",
+                                         "ON", "USING", "VIEW", "INDEX", "EXISTS"};
+    if (before == std::string::npos) return false;
+    const std::string w = WordAt(before);
+    for (const char* k : kWords)
+      if (w == k) return true;
+    return false;
+  }
+  // One argument in parentheses of its own.
+  void Argument(const std::pair<size_t, size_t>& arg, size_t close, int depth) {
+    Emit("(", t_[arg.first < close ? arg.first : close].begin);
+    Range(arg.first, arg.second, depth + 1);
+    Emit(")", t_[std::min(arg.second, t_.size() - 1)].begin);
+  }
+  // (query) [alias] UNPIVOT [INCLUDE|EXCLUDE NULLS] (value FOR name IN (c [AS 'n'], …)) [alias]:
+  // a row per listed column of each of the query's rows, with the query's other columns, the
+  // column's name (or the text given for it) and its value; NULL values are left out unless
+  // INCLUDE NULLS. The last token used.
+  template <class Source>
+  size_t Unpivot(size_t open, size_t close, size_t unpivot, size_t end, const Source& source,
+                 const std::vector<std::string>& columns) {
+    size_t clause = Next(unpivot + 1, end);
+    bool includeNulls = false;
+    if (WordAt(clause) == "INCLUDE" || WordAt(clause) == "EXCLUDE") {
+      includeNulls = WordAt(clause) == "INCLUDE";
+      clause = Next(Next(clause + 1, end) + 1, end);
+    }
+    const size_t clauseClose = Close(clause, end);
+    const auto refuse = [&](const std::string& why) {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: UNPIVOT " + why, t_[unpivot].begin};
+      return end - 1;
+    };
+    // One value column, or several in parentheses, each listed column (or group of as many
+    // columns) giving one row.
+    const size_t value = Next(clause + 1, clauseClose);
+    const size_t valueLast = Is(value, SqlToken::Symbol, "(") ? Close(value, clauseClose) : value;
+    const size_t forWord = Next(valueLast + 1, clauseClose);
+    const size_t name = Next(forWord + 1, clauseClose);
+    const size_t in = Next(name + 1, clauseClose);
+    const size_t listOpen = Next(in + 1, clauseClose);
+    const auto names = [&](size_t first, size_t last, std::vector<std::string>& out) {
+      const auto parts = first == last ? std::vector<std::pair<size_t, size_t>>{{first, first + 1}}
+                                       : Arguments(first, last);
+      for (const auto& part : parts) {
+        const size_t w = Next(part.first, part.second);
+        if (w >= part.second || Next(w + 1, part.second) != part.second ||
+            (t_[w].kind != SqlToken::Word && t_[w].kind != SqlToken::QuotedName))
+          return false;
+        out.push_back(OracleWord(w));
+      }
+      return true;
+    };
+    std::vector<std::string> valueNames;
+    if (!Is(clause, SqlToken::Symbol, "(") || clauseClose >= end || WordAt(forWord) != "FOR" ||
+        WordAt(in) != "IN" || !Is(listOpen, SqlToken::Symbol, "(") ||
+        !names(value, valueLast, valueNames) ||
+        (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
+      return refuse("of other than one name column");
+    const auto pgName = [](const std::string& oracle) {
+      return Quote(PgName(oracle), '"');
+    };
+    std::set<std::string> listed;
+    std::string rows;
+    for (const auto& item : Arguments(listOpen, Close(listOpen, clauseClose))) {
+      const size_t column = Next(item.first, item.second);
+      const size_t columnLast = Is(column, SqlToken::Symbol, "(") ? Close(column, item.second) : column;
+      std::vector<std::string> group;
+      if (column >= item.second || !names(column, columnLast, group) ||
+          group.size() != valueNames.size())
+        return refuse("of other than columns, as many as the values");
+      size_t label = Next(columnLast + 1, item.second);
+      if (WordAt(label) == "AS") label = Next(label + 1, item.second);
+      std::string joined;
+      for (const std::string& c : group) {
+        listed.insert(c);
+        joined += (joined.empty() ? "" : "_") + c;
+      }
+      const std::string text =
+          label < item.second &&
+                  (t_[label].kind == SqlToken::String || t_[label].kind == SqlToken::Number)
+              ? Text(label)
+              : Quote(joined, '\'');
+      rows += (rows.empty() ? "(" : ", (") + text;
+      for (const std::string& c : group) rows += ", qoci_unpivoted." + pgName(c);
+      rows += ")";
+    }
+    std::string others;
+    for (const std::string& c : columns)
+      if (listed.count(c) == 0) others += "qoci_unpivoted." + pgName(c) + ", ";
+    const std::string n = pgName(OracleWord(name));
+    std::string v, vs, present;
+    for (const std::string& c : valueNames) {
+      v += ", qoci_values." + pgName(c);
+      vs += ", " + pgName(c);
+      present += (present.empty() ? "" : " OR ") + std::string("qoci_values.") + pgName(c) +
+                 " IS NOT NULL";
+    }
+    Emit("(SELECT " + others + "qoci_values." + n + v + " FROM (", t_[open].begin);
+    source();
+    Emit(") qoci_unpivoted CROSS JOIN LATERAL (VALUES " + rows + ") qoci_values(" + n + vs + ")" +
+             (includeNulls ? "" : " WHERE " + present) + ")",
+         t_[close].begin);
+    const size_t alias = Next(clauseClose + 1, end);
+    if (alias >= end || (t_[alias].kind != SqlToken::Word && t_[alias].kind != SqlToken::QuotedName) ||
+        ClauseWord(WordAt(alias)))
+      Emit(" qoci_u" + std::to_string(++aliases_), t_[clauseClose].begin);
+    return clauseClose;
+  }
+  static bool PlsqlKeyword(const std::string& w) {
+    static const char* const kWords[] = {
+        "NULL",   "RETURN", "RAISE", "EXIT",      "COMMIT",    "ROLLBACK", "SAVEPOINT", "CONTINUE",
+        "CLOSE",  "OPEN",   "FETCH", "BEGIN",     "END",       "IF",       "ELSIF",     "ELSE",
+        "LOOP",   "WHILE",  "FOR",   "DECLARE",   "EXCEPTION", "WHEN",     "SELECT",    "INSERT",
+        "UPDATE", "DELETE", "MERGE", "LOCK",      "EXECUTE",   "GOTO",     "CASE",      "PERFORM",
+        "CALL",   "WITH",   "SET",   "PROCEDURE", "FUNCTION",  "CURSOR",   "TYPE",      "PRAGMA"};
+    return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
+  }
+  // The ';' that ends the statement at i, or end.
+  size_t StatementEnd(size_t i, size_t end) const {
+    int level = 0;
+    for (size_t j = i; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, ";")) return j;
+    }
+    return end;
+  }
+  // Whether the token at i starts a PL/SQL statement or declaration.
+  bool StatementStart(size_t i) const {
+    const size_t prev = Prev(i);
+    if (prev == std::string::npos) return true;
+    const std::string p = WordAt(prev);
+    return Is(prev, SqlToken::Symbol, ";") || p == "BEGIN" || p == "THEN" || p == "ELSE" ||
+           p == "LOOP" || p == "DECLARE" || p == "IS" || p == "AS";
+  }
+  // The rewrite of tokens [from, to), as text to place elsewhere.
+  std::string Captured(size_t from, size_t to) {
+    const size_t mark = out_.sql.size(), origins = out_.origin.size(), calls = calls_.size();
+    Range(from, to, 1);
+    std::string text = out_.sql.substr(mark);
+    out_.sql.resize(mark);
+    out_.origin.resize(origins);
+    calls_.resize(calls);
+    return text;
+  }
+  // A name as PostgreSQL stores it.
+  std::string PgStored(size_t i) const {
+    const std::string s = Text(i);
+    if (t_[i].kind != SqlToken::QuotedName) return LowerAscii(s);
+    const std::string inner = s.substr(1, s.size() - 2);
+    return PgName(inner);
+  }
+
+  // The token stream and its walking (sql_rewrite.cpp)
+  bool InFromList(size_t i) const;
+  void Range(size_t begin, size_t end, int depth);
+  size_t Word(size_t i, size_t end, int depth);
+  std::vector<std::pair<size_t, size_t>> Arguments(size_t open, size_t close) const;
+  size_t OperandStart(size_t last) const;
+
+  // Queries (rewrite_queries.cpp)
+  bool InSelectList(size_t i) const;
+  size_t RownumLimit(size_t i, size_t end);
+  void LimitBeforeOrder(size_t begin, size_t end);
+  void EmitLimit(size_t end, size_t origin);
+  std::string WithColumn(size_t i) const;
+  bool GroupByItem(size_t i) const;
+  void SetOperatorsInOrder();
+  size_t OdciList(size_t sys, size_t end, int depth);
+  size_t CollectionTable(size_t open, size_t end, int depth);
+  size_t Apply(size_t i, size_t apply, size_t end);
+  size_t ListComparison(size_t i, size_t open, size_t end, int depth);
+  bool RecursiveWith(size_t i, size_t end);
+  bool WithColumns(size_t name, size_t list, size_t open, size_t close, bool self);
+  size_t SearchedWith(size_t i, size_t end, int depth);
+  size_t RowCountExpression(size_t i, size_t end, int depth);
+  size_t FetchPercent(size_t fetch, size_t end, int depth);
+  size_t NaturalJoin(size_t natural, size_t end);
+  void QualifiedJoinColumn(size_t last, const std::vector<std::string>& columns, int code,
+                           const char* text);
+  size_t RangeOfNumbers(size_t over, size_t open, size_t end, int depth);
+  size_t PivotOfTable(size_t i, size_t end, int depth);
+  size_t Pivot(size_t open, size_t end, int depth, const std::vector<std::string>* table = nullptr,
+               size_t tableLast = 0);
+  std::vector<std::pair<std::string, std::string>> FromTables(size_t i, size_t end) const;
+  size_t ColumnNameEnd(size_t i, size_t end) const;
+  size_t EnclosingSelect(size_t first) const;
+  std::vector<std::pair<size_t, size_t>> SelectItems(size_t select, size_t end) const;
+  std::vector<size_t> SetChain(size_t i, size_t end) const;
+  void SetOperandTypes(size_t i, size_t end);
+  size_t WithQuery(size_t i) const;
+  size_t Star(size_t i, size_t begin, size_t end);
+  size_t GroupingOrder(size_t order, size_t by, size_t end, int depth);
+  void FirstOfEachGroup(size_t by, size_t end);
+  size_t PlainSelectItem(size_t select) const;
+  size_t ForUpdateOf(size_t i, size_t update, size_t end);
+
+  // Changes of rows (rewrite_dml.cpp)
+  bool MultiTableInsert(size_t first);
+  size_t DmlWhere();
+  bool UpdatesOnColumn(size_t table);
+  bool MergeClause(size_t when, size_t end) const;
+  size_t MergeWhen(size_t when, size_t end);
+  size_t MergeUpdateDelete(size_t when, size_t then, size_t action, size_t drop, size_t stop);
+  size_t Returning(size_t i, size_t end);
+  void DmlTarget(size_t head, bool insert);
+  void SetTargets(size_t head);
+  bool ZonedTarget(const std::string& column, int place) const;
+  bool ZonedTargetColumn(size_t first, size_t last) const;
+  void ZonedValues();
+  bool ClobTarget(const std::string& column, int place) const;
+  size_t ClobValues(size_t values, size_t open, size_t end);
+  size_t ClobSet(size_t set, size_t end);
+
+  // Definitions of objects (rewrite_ddl.cpp)
+  void AddList(size_t open, size_t close);
+  size_t SequenceAt(size_t i, size_t end, std::string* name, std::string* which) const;
+  size_t Sequence(size_t i, size_t end);
+  std::string TableName() const;
+  void NoteLobTable();
+  bool Directory();
+  bool Synonym();
+  void ViewDates();
+  bool ObjectType();
+  bool ObjectTable();
+  void TemporaryTable(size_t first);
+  bool SequenceDefinition();
+  static std::string SqlLiteral(const std::string& s);
+  static std::string SynonymBlock(const std::string& owner, const std::string& name,
+                                  const std::string& statements, const std::string& verb);
+  bool DropSynonym();
+  void PackageFunctionWithoutArguments(size_t i, size_t end);
+  size_t ColumnGeneration(size_t i, size_t end);
+  void OnNullTrigger();
+
+  // Functions and types (rewrite_functions.cpp)
+  bool TrimSetOfMore(size_t open, size_t end) const;
+  bool IsComparison(size_t i) const;
+  bool LiteralComparedWithNumber(size_t i) const;
+  bool TypedLiteral(size_t i) const;
+  bool LiteralInArithmetic(size_t i) const;
+  bool DateVariableWithFraction(size_t i) const;
+  bool FormatHasFraction(size_t i) const;
+  bool DateWithFraction(size_t i);
+  bool PlainDate(size_t from, size_t end);
+  bool IntervalMoved(size_t from, size_t end);
+  bool WholeArgumentAfterFirst(size_t i) const;
+  bool WholeResult(size_t i) const;
+  bool LiteralBesideConcat(size_t i) const;
+  bool LiteralCastWithZone(size_t i) const;
+  bool LiteralComparedWithLiteral(size_t i, size_t end) const;
+  bool NullTest(size_t i, size_t end) const;
+  size_t IntervalType(size_t i, size_t end);
+  bool ColumnArgument(size_t open, size_t end) const;
+  int ArgumentCountRefused(const std::string& w, size_t open, size_t end) const;
+  size_t Extract(size_t name, size_t open, size_t end, int depth);
+  size_t CastToText(size_t name, size_t open, size_t end, int depth);
+  bool NumberLiteral(size_t from, size_t to) const;
+  size_t IgnoreNulls(size_t name, size_t open, size_t end, int depth);
+  size_t PercentileOver(size_t name, size_t open, size_t end, int depth);
+  std::string ColumnTypeAt(size_t first, size_t last, std::string* tableOut = nullptr);
+  bool OperandAlone(size_t first, size_t last, size_t end) const;
+  size_t CharAgainstVarchar(size_t i, size_t end);
+  std::pair<size_t, size_t> ColumnBesideBind(size_t i, size_t end);
+  std::string CharColumnListing(size_t i, size_t end);
+  std::pair<size_t, size_t> ComparedColumn(size_t from, size_t to, size_t end) const;
+  bool AgainstZonedColumn(size_t i, size_t end);
+  void ComparisonTypes(size_t op);
+  Kind AgainstColumn(size_t i, size_t end);
+  std::pair<size_t, size_t> ListedAfterColumn(size_t i, size_t end) const;
+  static char KindClass(Kind k);
+  static Kind KindOfServerType(const std::string& type);
+  Kind KindOf(size_t from, size_t end, bool alias = false, size_t* exprEnd = nullptr);
+  Kind SumKind(size_t& k, size_t end);
+  Kind TermKind(size_t& k, size_t end);
+  static Kind Combined(Kind a, const std::string& op, Kind b);
+  Kind OperandKind(size_t& k, size_t end);
+  Kind CaseKind(size_t case_, size_t& k, size_t end);
+  Kind FunctionKind(size_t name, size_t open, size_t close);
+  Kind ColumnKind(size_t first, size_t last);
+  Kind QueryKind(size_t select, size_t close);
+  Kind QueryColumnKind(size_t first, size_t last);
+  void IntervalTexts();
+  bool IntervalTextOperand(size_t first, size_t last, size_t end) const;
+  std::tuple<size_t, std::string, std::string> IntervalLiteral(size_t i, size_t end);
+  void ClobOperands();
+  void CharSetOperands();
+  int CharLength(size_t first, size_t last);
+  size_t Timestamp(size_t i, size_t after, size_t end);
+  static const char* OwnFunction(const std::string& w);
+  static bool Aggregate(const std::string& w);
+  size_t GroupId(size_t name, size_t open, size_t end, int depth);
+  size_t Keep(size_t name, size_t open, size_t end, int depth);
+  size_t NestedAggregate(size_t name, size_t open, size_t end, int depth);
+  size_t Trim(size_t name, size_t open, size_t end, int depth);
+  size_t RatioToReport(size_t name, size_t open, size_t end, int depth);
+  bool NullifOfTwoTypes(size_t open, size_t end);
+  size_t Nvl2(size_t open, size_t end, int depth);
+  size_t ListAgg(size_t name, size_t open, size_t end, int depth);
+  void CaseResultTypes(size_t i, size_t end);
+  size_t Decode(size_t open, size_t end, int depth);
+
+  // PL/SQL (rewrite_plsql.cpp)
+  bool Block(size_t begin, SqlRewriteError& error);
+  void PlsqlBlock();
+  size_t LabelEnd(size_t i) const;
+  void DeclareLoopRecords(size_t bodyStart);
+  size_t PlsqlPlaceholder(size_t i, size_t end, int depth);
+  void TextTargetsOfInto(size_t select, size_t end);
+  void CollectTextVariables();
+  size_t PlsqlWord(size_t i, size_t end);
+  size_t DynamicStatement(size_t immediate, size_t end, const std::string* known = nullptr);
+  bool InHandler(size_t i) const;
+  bool DynamicTextEnd(size_t k, size_t end) const;
+  bool Literals(size_t k, size_t end, size_t& last, std::string& text) const;
+  bool KnownText(size_t k, size_t end, size_t& last, std::string& text) const;
+  static std::string FirstWord(const std::string& text);
+  static bool BlockText(const std::string& text);
+  size_t DynamicBlock(size_t immediate, size_t textFirst, size_t textLast,
+                      const std::string& known, size_t end);
+  bool KeepsRows(size_t i, size_t end);
+  void DeclareKeptErrors();
+  std::string KeepArrayDmlError() const;
+  std::string ArrayDmlError() const;
+  bool ForeignKeyHandlers(size_t i, size_t end);
+  static std::string ServerConditions(int code);
+  static std::string OracleCondition(int code);
+  size_t UserException(size_t i, size_t end);
+  size_t RecordType(size_t name, size_t end);
+  std::string ElementType(size_t from, size_t to);
+  size_t Collection(size_t i, size_t end);
+  size_t CollectionUse(size_t i, size_t end);
+  MethodAt Method(size_t dot, size_t end) const;
+  bool DeletesElements(const std::string& name, size_t from, size_t end) const;
+  static std::string Gone(const std::string& name);
+  size_t GappedUse(size_t i, size_t end);
+  void FilledAnew(const std::vector<std::string>& targets, size_t stop);
+  bool UsedAsArray(const std::string& name, size_t from, size_t end) const;
+  size_t KeyedUse(size_t i, size_t end);
+  std::vector<std::string> Targets(size_t first, size_t end, size_t& last);
+  size_t BulkSelect(size_t select, size_t end);
+  size_t BulkReturning(size_t dml, size_t end);
+  size_t BulkFetch(size_t fetch, size_t end);
+  size_t Forall(size_t forall, size_t end);
+  void MarkCursorArrows(size_t open, size_t end);
+  size_t ExplicitCursor(size_t i, size_t end);
+  bool StoredUnit();
+  static std::string PackageView(const std::string& package, const char* view);
+  std::string PackageInit(const std::string& statements) const;
+  void AskPackage(const std::string& package);
+  std::string PackageVariableType(const std::string& package, const std::string& item) const;
+  bool PackageException(const std::string& package, const std::string& item) const;
+  size_t PackageDeclaration(size_t at, size_t end, std::string& init);
+  size_t PackageItem(size_t i, size_t end);
+  bool DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record);
+  size_t BodyEnd(size_t from, size_t end) const;
+  size_t Subprogram(size_t kw, size_t end, const std::string& schema);
+  void BodyCursors(size_t from, size_t to);
+  void Parameter(size_t begin, size_t end, bool first);
+  void ParameterType(size_t begin, size_t end);
+  void Trigger(const std::vector<size_t>& sig, size_t name, const std::string& qualified);
+  bool Keeping() const;
+  std::string KeptConditions() const;
+  void OwnStatement(size_t i, size_t end);
+  std::string DeferOn();
+  void DeclareGuard();
+  std::string DeferredTaken(const std::string& undo) const;
+  size_t BlockClauseWord(size_t from, size_t to, const char* w) const;
+  size_t EndOfIf(size_t i, size_t end) const;
+  void GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end);
+  std::string KeptHandlers();
+  static std::string KeepError();
+  static std::string KeptErrorRaised();
+  std::string KeepingExit() const;
+
+  const std::string& text_;
+  const std::vector<SqlToken>& t_;
+  RewrittenSql& out_;
+  const ClobColumns* clobs_;
+  std::vector<size_t> closing_;  // for each '(' the index of its ')', else the token count
+  std::map<size_t, std::string> before_;  // text put before a token (parentheses of || chains)
+  size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
+  std::string dmlAlias_;  // the alias of the target of an INSERT, UPDATE, DELETE or MERGE
+  // Literals and placeholders given alone to a TIMESTAMP WITH TIME ZONE column of the target.
+  std::set<size_t> zonedOperands_;
+  std::set<size_t> numberOperands_;  // text literals given to number columns
+  std::set<size_t> dateOperands_;    // and to DATE columns
+  SqlRewriteError failed_{0, "", 0};
+  bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
+  std::set<std::string> dateVariables_;  // a PL/SQL block's DATE variables, upper case
+  std::set<size_t> foreignKeySections_;  // EXCEPTION of blocks whose body tells the two apart
+  std::set<size_t> setQueriesWeighed_;   // SELECTs of set operator chains whose types were weighed
+  bool noCatalog_ = false;               // kinds of columns are not asked for
+  size_t dmlWhere_ = std::string::npos;   // DmlWhere() once found
+  int kindDepth_ = 0;                    // expressions looked into, one inside the other
+  std::map<size_t, Limit> limits_;  // by the end of the query they limit
+  std::map<size_t, size_t> firstOfEachGroup_;  // GROUP_ID() = 0 of HAVING: its last token
+  std::map<size_t, size_t> limitBeforeOrder_;
+  std::set<size_t> dropQualifier_;  // a table's name before a column sorted outside the limit  // an ORDER BY to sort outside the limit: its end
+  bool plsql_ = false, trigger_ = false;
+  // A package body's own package (as the server stores its name), its private variables with
+  // their types and its private exceptions; the packages whose items a unit or block names.
+  std::string ownPackage_;
+  std::set<size_t> cursorArrows_;  // the => of named arguments of cursors
+  std::map<std::string, std::string> subtypes_;  // a block's SUBTYPEs and their server types
+  // a block's RECORD types: the server's type and the row of its fields' defaults (empty if none)
+  std::map<std::string, std::pair<std::string, std::string>> recordDefs_;
+  std::map<std::string, std::string> ownVariables_;
+  std::set<std::string> ownExceptions_, packagesAsked_;
+  // The routines of the package body being written, as the server keeps their names: called
+  // by the name alone inside it, they are the package's.
+  std::set<std::string> ownRoutines_;
+  std::set<std::string> outNames_;       // placeholders a block assigns
+  size_t bareCall_ = std::string::npos;  // a call without arguments ends here
+  std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
+  std::string typeRecord_;
+  int aliases_ = 0;
+  // The word before each '(' the rewrite is inside, innermost last ("" for none).
+  std::vector<std::string> openers_;
+  // Ends of query blocks that give their first row only (nested aggregates).
+  std::set<size_t> firstRowOnly_;
+  // MERGE INTO table alias: the alias (upper-case), whose columns lose it in SET and INSERT.
+  bool merge_ = false;
+  std::string mergeAlias_;
+  // Records of cursor FOR loops over a query, declared for the block.
+  std::vector<std::string> loopRecords_;
+  const TableColumns* natural_ = nullptr;
+  // Variables and parameters declared of a text type (upper-case): a value given to one is
+  // written as Oracle writes it.
+  std::set<std::string> textVariables_;
+  int caseSelectors_ = 0;  // CASE selectors worked out before their CASE
+  std::map<std::string, NumberVariable> numberVariables_;
+  // VARRAY types by name with their limits, nested table types, and the limit of each VARRAY
+  // variable.
+  std::map<std::string, std::string> varrayLimits_, collectionLimits_;
+  std::set<std::string> nestedTypes_;
+  std::set<size_t> selectsWrapped_;  // the SELECT … INTO statements whose items were looked at
+  // Explicit cursors the block declares (upper-case).
+  std::set<std::string> cursors_;
+  std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
+  // Collection types the block declares (TABLE OF, VARRAY) by name, with their element types
+  // as the server names them; variables of them; REF CURSOR types.
+  std::map<std::string, std::string> collectionTypes_, collections_;
+  // Tables indexed by text: their types, and the variables of those types with their element
+  // types.
+  std::set<std::string> keyedTypes_;
+  std::map<std::string, std::string> keyed_;
+  // Tables indexed by integers: their types; the variables of keyed_ whose keys are integers.
+  std::set<std::string> intKeyedTypes_, intKeyed_;
+  std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
+  std::set<std::string> refCursorTypes_, refCursors_;
+  std::map<std::string, UserExceptionInfo> userExceptions_;
+  size_t userExceptionCount_ = 0;
+  std::set<std::string> recordTypes_, records_;  // collections of a table's rows
+  std::map<std::string, std::string> cursorDefaults_;  // a cursor's arguments when given none
+  // The package body's cursors: the CURSOR and the ';' of each.
+  std::vector<std::pair<size_t, size_t>> bodyCursors_;
+  bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND
+  std::string blockDeclarations_;  // declared at the block's start besides loop records
+  std::vector<KeepBlock> keep_;
+  int keepCount_ = 0;
+  bool anonymous_ = false;  // a block run as it is, not a stored unit
+  // Statements of blocks being read run each in a block of its own: one that fails is undone
+  // alone, its error kept, and the block with handlers is left for them (Oracle undoes the
+  // failed statement only, where the server's handled block undoes all its work). The next
+  // statement of those blocks is read after stop; nested declarations are not statements.
+  size_t ownStatementEnd_ = 0;
+  bool declaring_ = false;
+  bool errorsDeclared_ = false;
+  // The BEGIN and END of the procedure being written, whose errors go back to a caller that
+  // handles them; unitEnd_ is 0 outside stored routines.
+  size_t unitBegin_ = std::string::npos, unitEnd_ = 0;
+  std::map<size_t, std::string> closeAfter_;
+  // Tokens from the key up to (not including) the first of the pair, written as its text.
+  std::map<size_t, std::pair<size_t, std::string>> replaced_;
+  // The server's type of the value the function being written returns, "" outside functions
+  // whose errors go back to their caller.
+  std::string unitResult_;
+  bool unitFunction_ = false;
+  bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for
+  bool recursiveWith_ = false;    // the statement has a recursive WITH
+  // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
+  std::map<size_t, std::string> after_;
+  std::vector<std::string> onNullColumns_;  // columns of DEFAULT ON NULL, as the server names them
+  std::optional<std::set<std::string>> standingWords_;  // words with no "." after them
+  std::optional<bool> dualOnly_;  // a query whose every FROM reads DUAL alone
+};
+
+}  // namespace qoci::rewrite

@@ -1,0 +1,14 @@
+#pragma once
+// The Oracle texts of a table's column defaults and check conditions, kept as written so that
+// the dictionary gives them back (the server would show its own rewritten form).
+#include <string>
+#include <vector>
+
+#include "platform/oci/translate/sql_rewrite.h"
+
+namespace qoci {
+
+// For CREATE TABLE: the statement that records the texts once the table exists, or empty.
+std::string KeepWrittenTexts(const std::string& oracleUtf8, const std::vector<SqlToken>& tokens);
+
+}  // namespace qoci
