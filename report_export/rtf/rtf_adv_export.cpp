@@ -130,11 +130,15 @@ void TjqRtfAdvExport::OnBeginDoc() {
   pages_->Background = true;
   rowsEstimate_ = 0;
   drawings_ = 0;
+  pageIndex_ = 0;
+  pageIndices_.clear();
 }
 
 void TjqRtfAdvExport::OnBeginPage() {
   TjqMatrixExportFilter::OnBeginPage();
+  const int index = pageIndex_++;
   if (!PageMatrix() || !pages_) return;
+  pageIndices_.push_back(index);
   // Each page starts below the lowest bottom of the pages before it.
   pages_->BeginPage();
   pages_->Page()->RichAsText = true;
@@ -244,27 +248,48 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArr
   if (s.Alignment & 8) vertical += "\\clvertalc";
   if (s.Alignment & 16) vertical += "\\clvertalb";
   def += vertical.isEmpty() ? QByteArray("\\ql") : vertical;
-  return def + Borders(o, lines) + "\\cltxlrtb\\cellx" + right;
+  return def + Borders(o, lines) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
 }
+
+namespace {
+
+// The paper of a prepared page as the table's section has it: the sheet turned as the page is,
+// the side and bottom margins of the page (a margin of 0 given a little room) and no top margin:
+// the rows start at the page's top edge, its top margin being their first (empty) row, since
+// the document's own top margin would push the page's end onto another sheet.
+TjqRtfPaper TablePaper(const TjqPreparedPageRec& page) {
+  TjqRtfPaper paper;
+  const auto margin = [](qint32 v, int zero) { return v ? jqRtfRound(v * kMarginTwips) : zero; };
+  paper.Left = margin(page.Margins.Left, kZeroSideMargin);
+  paper.Right = margin(page.Margins.Right, kZeroSideMargin);
+  paper.Top = 0;
+  paper.Bottom = margin(page.Margins.Bottom, kZeroTopMargin);
+  qint32 w = 0, h = 0;
+  jqRtfSheetSize(page, w, h);
+  paper.Width = jqRtfRound(w * kPaperTwips);
+  paper.Height = jqRtfRound(h * kPaperTwips);
+  paper.Landscape = page.Orientation == 1;
+  if ((paper.Width > paper.Height) != paper.Landscape) std::swap(paper.Width, paper.Height);
+  paper.Known = paper.Width > 0 && paper.Height > 0;
+  return paper;
+}
+
+}  // namespace
 
 bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseSensitive);
 
   TjqReport* report = jqCurReport;
-  int l = kZeroSideMargin, r = kZeroSideMargin, b = kZeroTopMargin;
-  qint32 paperW = 0, paperH = 0;
-  bool landscape = false;
-  if (report && report->PreparedPages->Count() > 0) {
-    const TjqPreparedPageRec& first = report->PreparedPages->Pages(0);
-    const auto margin = [](qint32 v, int zero) { return v ? jqRtfRound(v * kMarginTwips) : zero; };
-    l = margin(first.Margins.Left, kZeroSideMargin);
-    r = margin(first.Margins.Right, kZeroSideMargin);
-    b = margin(first.Margins.Bottom, kZeroTopMargin);
-    jqRtfSheetSize(first, paperW, paperH);
-    landscape = first.Orientation == 1;
-  }
-  const int paperTwipsW = jqRtfRound(paperW * kPaperTwips);
-  const int paperTwipsH = jqRtfRound(paperH * kPaperTwips);
+  const auto paperOf = [report](int index) {
+    TjqRtfPaper paper;
+    paper.Left = paper.Right = kZeroSideMargin;
+    paper.Top = 0;
+    paper.Bottom = kZeroTopMargin;
+    if (report && index >= 0 && index < report->PreparedPages->Count())
+      paper = TablePaper(report->PreparedPages->Pages(index));
+    return paper;
+  };
+  const TjqRtfPaper first = paperOf(0);
 
   // Every page is laid on the document's columns, so its rows line up with the others'.
   // The gaps of a pixel or two between the rows of a list would each become a table row of their
@@ -273,14 +298,14 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   const std::vector<TjqIEMPos> columns = pages_->Columns(kRowGapTolerance);
 
   // Cells stand where the page has their objects, counted from the paper's edge: each row starts
-  // in the left margin, where the page's own margin lies. A grid wider than the paper at the
-  // chosen scale is shrunk to it, so no cell passes the paper's edge.
-  const long double usedTwips = columns.empty() ? 0 : columns.back().Value * ScaleX * 15.2;
-  const double fit = paperTwipsW > 0 && usedTwips > paperTwipsW ? paperTwipsW / double(usedTwips) : 1.0;
+  // in the left margin, where the page's own margin lies. A page wider than its paper at the
+  // chosen scale is shrunk to it, and a cell of the columns other pages take past this page's
+  // paper is left out, so no cell passes the paper's edge.
+  double fit = 1.0;
+  TjqRtfPaper paper = first;
   const auto cellRight = [&](const TjqIEMObject& o) {
-    return jqRtfNumber(jqRtfRound(double((o.Left + o.Width) * ScaleX * 15.2) * fit) - l);
+    return jqRtfRound(double((o.Left + o.Width) * ScaleX * 15.2) * fit) - paper.Left;
   };
-  const QByteArray rowLeft = "\\trleft" + jqRtfNumber(-l);
 
   TjqProgress progress;
   progress.Execute(std::max(rowsEstimate_, 1), QStringLiteral("Please wait ..."), true, true);
@@ -291,19 +316,36 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   rows.Start(ExportFileName);
   bool firstPage = true, cancelled = false;
   QByteArray drawings;
+  TjqRtfPaper previous;
+  size_t laid = 0;  // pages laid so far
   TjqScopeExit forget([this] { pages_->BeforeGrid = nullptr; });
   pages_->BeforeGrid = [&](TjqIEMatrix& m, long double pageTop) {
+    previous = paper;
+    paper = paperOf(laid < pageIndices_.size() ? pageIndices_[laid] : -1);
+    ++laid;
+    long double used = 0;
+    for (int i = 0; i < m.PlacementCount(); ++i) {
+      const TjqIEMObject& o = *m.ObjectByIndex(i);
+      used = std::max(used, o.Left + o.Width);
+    }
+    const double usedTwips = double(used * ScaleX * 15.2);
+    fit = paper.Known && usedTwips > paper.Width ? paper.Width / usedTwips : 1.0;
     // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
     // run on and no sheet is the page's own.
     drawings = Drawings(m, pageTop, fit);
-    if (!firstPage && !PageBreaks) drawings.clear();
+    if (!firstPage && !PageBreaks && previous == paper) drawings.clear();
   };
   pages_->Lay(columns, 0, kRowGapTolerance, [&](TjqIEMatrix& m) {
     PassOne(m);
     // After a page break a merged object that goes on starts a merge of its own: merges never
-    // reach across the break into the rows of the page before.
-    const bool pageStart = PageBreaks && !firstPage;
+    // reach across the break into the rows of the page before. A page on another paper starts
+    // a section of its own, page breaks or not.
+    const bool newPaper = !firstPage && !(previous == paper);
+    const bool pageStart = !firstPage && (PageBreaks || newPaper);
+    const bool opening = firstPage;
     firstPage = false;
+    const int limit = paper.Known ? paper.Width - paper.Left : INT_MAX;
+    const QByteArray rowLeft = "\\trleft" + jqRtfNumber(-paper.Left);
     for (int d = 0; d + 1 < m.RowCount(); ++d) {
       progress.Tick();
       // Cancel stops the export: nothing of the document is kept.
@@ -311,11 +353,18 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
         cancelled = true;
         return false;
       }
-      if (pageStart && d == 0)
-        rows += PageBreak(drawings);
-      else if (d == 0 && !drawings.isEmpty())
+      if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
+      if (pageStart && d == 0) {
+        if (newPaper)
+          rows += jqRtfPageStart(&previous, paper, {}) +
+                  (drawings.isEmpty() ? QByteArray()
+                                      : "\\pard\\plain\\fs1" + drawings + "\\par\r\n");
+        else
+          rows += PageBreak(drawings);
+      } else if (d == 0 && !drawings.isEmpty()) {
         rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
-      WriteRow(m, d, pageStart && d == 0, cellRight, rowLeft, rows);
+      }
+      WriteRow(m, d, pageStart && d == 0, cellRight, limit, rowLeft, rows);
     }
     return true;
   });
@@ -330,11 +379,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
          jqRtfNumber(now.date().year()) + "\\mo" + jqRtfNumber(now.date().month()) + "\\dy" +
          jqRtfNumber(now.date().day()) + "\\hr" + jqRtfNumber(now.time().hour()) + "\\min" +
          jqRtfNumber(now.time().minute()) + "}}\r\n";
-  // The rows start at each page's top edge, its top margin being their first (empty) row: the
-  // document's own top margin would push the page's end onto another sheet.
-  out += "\\paperw" + jqRtfNumber(paperTwipsW) + "\\paperh" + jqRtfNumber(paperTwipsH) + "\\margl" +
-         jqRtfNumber(l) + "\\margr" + jqRtfNumber(r) + "\\margt0\\margb" + jqRtfNumber(b) + "\r\n";
-  if (landscape) out += "\\lndscpsxn\r\n";
+  out += first.Words() + "\r\n";
   stream.WriteBuffer(out.constData(), out.size());
   rows.WriteTo(stream);
   stream.WriteBuffer("}\r\n", 3);
@@ -372,20 +417,25 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
 }
 
 void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
-                               const std::function<QByteArray(const TjqIEMObject&)>& cellRight,
-                               const QByteArray& rowLeft, TjqRtfBody& out) {
+                               const std::function<int(const TjqIEMObject&)>& cellRight,
+                               int limit, const QByteArray& rowLeft, TjqRtfBody& out) {
   const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
   // A size of 0 is no size: readers take their default, far taller than the row.
   const int fsEmpty = std::clamp(hT / 16, 1, 20);
   QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15" + rowLeft;
   QByteArray cells;
+  int lastRight = INT_MIN;
   for (int c = 0; c < m.ColCount(); ++c) {
     const int p = m.CellAt(c, d);
     if (p < 0) continue;
     TjqIEMObject* o = m.ObjectByIndex(p);
     int col, row, colSpan, rowSpan;
     m.GetPlacement(p, col, row, colSpan, rowSpan);
-    const QByteArray right = cellRight(*o);
+    // Past the page's paper only the columns of wider pages lie: their cells are left out.
+    const int edge = std::min(cellRight(*o), limit);
+    if (edge <= lastRight) continue;
+    lastRight = edge;
+    const QByteArray right = jqRtfNumber(edge);
     const TjqIEMStyle& s = *o->Style;
     // Only an object with something to show is merged over its rows; an empty one (most of
     // them the background between objects) gets a cell of its own in each row, with its frame
@@ -424,7 +474,7 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
       else if (pageStart)
         def += CellDefinition(*o, right, !lastRow, 15);
       else
-        def += "\\clvmrg" + Borders(*o, 15) + "\\cltxlrtb\\cellx" + right;
+        def += "\\clvmrg" + Borders(*o, 15) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
       cells += "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
       o->Mark = d + 1;
     }

@@ -150,6 +150,26 @@ QByteArray TjqRtfPaper::Words() const {
   return out;
 }
 
+QByteArray TjqRtfPaper::SectionWords() const {
+  QByteArray out = "\\sectd\\sbkpage";
+  if (Known)
+    out += "\\pgwsxn" + QByteArray::number(Width) + "\\pghsxn" + QByteArray::number(Height);
+  out += "\\marglsxn" + QByteArray::number(Left) + "\\margrsxn" + QByteArray::number(Right) +
+         "\\margtsxn" + QByteArray::number(Top) + "\\margbsxn" + QByteArray::number(Bottom);
+  if (Landscape) out += "\\lndscpsxn";
+  return out;
+}
+
+QByteArray jqRtfPageStart(const TjqRtfPaper* before, const TjqRtfPaper& page,
+                          const QByteArray& pageBreak) {
+  if (!before) return page.SectionWords() + "\r\n";
+  if (*before == page) return pageBreak;
+  // The section break ends the paragraph it stands in: a paragraph of its own in the smallest
+  // size, so that it does not join a table's last row. A section must start with a paragraph
+  // (readers drop the paper of one that starts with a table): another such one.
+  return "\\pard\\plain\\fs2\\sect" + page.SectionWords() + "\\pard\\plain\\fs2\\par\r\n";
+}
+
 void jqRtfSheetSize(const TjqPreparedPageRec& page, qint32& width, qint32& height) {
   width = page.PaperWidth;
   height = page.PaperHeight;
@@ -225,6 +245,13 @@ TjqRtfPaper jqRtfReportPaper() {
   TjqReport* report = jqCurReport;
   if (!report || !report->PreparedPages || report->PreparedPages->Count() == 0) return {};
   return jqRtfPaperOf(report->PreparedPages->Pages(0));
+}
+
+TjqRtfPaper jqRtfPagePaper(int index) {
+  TjqReport* report = jqCurReport;
+  if (!report || !report->PreparedPages || index < 0 || index >= report->PreparedPages->Count())
+    return {};
+  return jqRtfPaperOf(report->PreparedPages->Pages(index));
 }
 
 int TjqRtfTables::FontNumber(const QString& name) {
@@ -377,6 +404,20 @@ QByteArray jqRtfStyleWords(int storedStyle) {
   if (storedStyle & 1) out += "\\i";
   if (storedStyle & 2) out += "\\b";
   if (storedStyle & 4) out += "\\ul";
+  if (storedStyle & 8) out += "\\strike";
+  return out;
+}
+
+QByteArray jqRtfCellTextFlow(int alignment) {
+  return (alignment & 4) ? "\\cltxbtlr" : "\\cltxlrtb";
+}
+
+QByteArray jqRtfStyleOffWords(int storedStyle) {
+  QByteArray out;
+  if (storedStyle & 1) out += "\\i0";
+  if (storedStyle & 2) out += "\\b0";
+  if (storedStyle & 4) out += "\\ul0";
+  if (storedStyle & 8) out += "\\strike0";
   return out;
 }
 

@@ -72,9 +72,15 @@ QString MemoItemText(const TjqMemoView& memo) {
   return text;
 }
 
-QByteArray ObjectPicture(const TjqRTF_rsExport::ObjectStream& object) {
+// The picture's head: its size, and the size it is shown at (its object's, in the scales of
+// the page). Without the goal sizes readers size a metafile by its own units, and print it
+// smaller than the page does (a barcode too small to scan).
+QByteArray ObjectPicture(const TjqRTF_rsExport::ObjectStream& object, double scaleX,
+                         double scaleY) {
   return kPictHead + QByteArray("\\picw") + jqRtfNumber(U(object.Width)) + "\\pich" +
-         jqRtfNumber(U(object.Height)) + "\\wmetafile8\r\n";
+         jqRtfNumber(U(object.Height)) + "\\picwgoal" +
+         jqRtfNumber(jqRtfRound(object.Width * scaleX * kTwips)) + "\\pichgoal" +
+         jqRtfNumber(jqRtfRound(object.Height * scaleY * kTwips)) + "\\wmetafile8\r\n";
 }
 
 // A placeable metafile as hexadecimal behind its head.
@@ -188,12 +194,20 @@ void TjqRTF_rsExport::OnBeginDoc() {
   // The report's paper; positions count from its left edge, so the side margins stay 0.
   TjqRtfPaper paper = jqRtfReportPaper();
   paper.Left = paper.Right = 0;
-  paperWidth_ = paper.Known ? paper.Width : 0;
+  pageIndex_ = 0;
   const QByteArray head = kRtfHead + "\r\n" + paper.Words() + "\r\n";
   if (OutputStream) OutputStream->WriteBuffer(head.constData(), head.size());
 }
 
+void TjqRTF_rsExport::StartPage() {
+  body_ += jqRtfPageStart(pageWritten_ ? &written_ : nullptr, paper_, "{\\page \\par }\r\n");
+  written_ = paper_;
+}
+
 void TjqRTF_rsExport::OnBeginPage() {
+  paper_ = jqRtfPagePaper(pageIndex_++);
+  paper_.Left = paper_.Right = 0;
+  paperWidth_ = paper_.Known ? paper_.Width : 0;
   ClearLines();
   placeholders_.clear();
   objects_.clear();
@@ -363,15 +377,15 @@ QByteArray TjqRTF_rsExport::TextFormat(TjqTextRec& item) {
 
 QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream& o) const {
   if (kind == kImg) {
-    return ObjectPicture(o) +
+    return ObjectPicture(o, ScaleX, ScaleY) +
            jqRtfBitmapMetafileHex(o.Data, o.GraphicWidth, o.GraphicHeight, false) + "}\\par\r\n";
   }
-  if (kind == kMImg) return ObjectPicture(o) + MetafileHex(o.Data) + "}\\par\r\n";
+  if (kind == kMImg) return ObjectPicture(o, ScaleX, ScaleY) + MetafileHex(o.Data) + "}\\par\r\n";
   // A rich text's own document inside ours: its fonts and colours renumbered into our
   // tables, and without paragraph resets, so that it stays in its cell or frame.
   if (kind == kRich) return '{' + jqRtfRichCellBody(o.Data, *tables_) + '}';
   // An OLE object: the picture stream here, its data stream just before it.
-  const QByteArray picture = ObjectPicture(o) + MetafileHex(o.Data) + '}';
+  const QByteArray picture = ObjectPicture(o, ScaleX, ScaleY) + MetafileHex(o.Data) + '}';
   if (ExportOLEAsBmp) return picture;
   const qsizetype index = &o - objects_.data();
   if (index < 1 || objects_[size_t(index - 1)].Type != ObjectStream::OleData) return picture;
@@ -389,8 +403,26 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
   return out;
 }
 
+QByteArray TjqRTF_rsExport::CellText(const TjqTextRec& item, QByteArray& spacing) const {
+  const auto lines = lines_.find(&item);
+  if (!multiLine_.count(&item) || lines == lines_.end() || lines->second.size() < 2)
+    return jqRtfText(item.Text);
+  const std::vector<std::pair<QString, int>>& drawn = lines->second;
+  const int pitch = jqRtfRound((drawn[1].second - drawn[0].second) * ScaleY * 15);
+  if (pitch > 0) spacing = "\\sl-" + jqRtfNumber(pitch) + "\\slmult0";
+  QByteArray out;
+  for (size_t k = 0; k < drawn.size(); ++k) {
+    if (k) out += "\\line ";
+    QString line = drawn[k].first;
+    line.remove(QChar(1));
+    out += jqRtfText(line);
+  }
+  return out;
+}
+
 void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body,
-                               int& height, int& rightEdge, int spaceBefore) {
+                               int& height, int& rightEdge, int spaceBefore,
+                               const QByteArray& paragraph) {
   if (item.X > rightEdge + 5) {
     prefix += "\\clvertalt\\cltxlrtb\\cellx" + jqRtfNumber(ScaledX(item.X));
     // The empty cell's paragraph in the smallest size: in the document's default size it would
@@ -403,9 +435,10 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   if (item.FrameTyp & 4) prefix += "\\clbrdrl\\brdrs\\brdrw20";
   if (item.FrameTyp & 2) prefix += "\\clbrdrb\\brdrs\\brdrw20";
   if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
-  prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor)) + "\\cltxlrtb\\cellx" +
+  prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor)) +
+            jqRtfCellTextFlow(item.Alignment) + "\\cellx" +
             jqRtfNumber(ScaledX(item.DrawRect.Right));
-  body += " \\li0\\ri0" + AlignmentWord(item.Alignment);
+  body += " \\li0\\ri0" + AlignmentWord(item.Alignment) + paragraph;
   if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
   body += "\\intbl{{";
   height = std::max(height, item.DrawRect.Height());
@@ -442,7 +475,7 @@ bool SideBySide(const std::vector<TjqTextRec*>& a, const std::vector<TjqTextRec*
 }  // namespace
 
 void TjqRTF_rsExport::WriteTable() {
-  if (pageWritten_) body_ += "{\\page \\par }\r\n";
+  StartPage();
   QByteArray drawings, kind;
   // A text line's objects join the row above when they start within its height and stand
   // beside its objects: a card's picture and the cells beside it that start a line lower stay
@@ -509,8 +542,10 @@ void TjqRTF_rsExport::WriteTable() {
         cells += (kind == kRich ? QByteArray() : QByteArray("\\fs2 ")) + object + "}\\cell}\\pard";
         continue;
       }
-      OpenCell(*item, prefix, cells, height, rightEdge, below);
-      cells += TextFormat(*item) + ' ' + jqRtfText(item->Text) + "}\\cell }\\pard";
+      QByteArray spacing;
+      const QByteArray text = CellText(*item, spacing);
+      OpenCell(*item, prefix, cells, height, rightEdge, below, spacing);
+      cells += TextFormat(*item) + ' ' + text + "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
     // The row's left edge before its cells: readers that size each cell from the edge before
@@ -627,7 +662,7 @@ QByteArray TjqRTF_rsExport::TextBox(int top, int bottom, int right, const QByteA
 }
 
 void TjqRTF_rsExport::WriteLayers() {
-  if (pageWritten_) body_ += "{\\page \\par }\r\n";
+  StartPage();
   body_ += "\\fs1\r\n";
   // The texts of a row that share a top stand at the tab stops of a paragraph, and the rows of
   // a page are the paragraphs of one text box, each of its exact height and with the gap above

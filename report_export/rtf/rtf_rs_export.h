@@ -70,8 +70,13 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   const ObjectStream* PlaceholderObject(const TjqTextRec& item, QByteArray& kind) const;
   void WriteTable();
   void WriteLayers();
+  // paragraph: further paragraph words of the cell.
   void OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body, int& height,
-                int& rightEdge, int spaceBefore);
+                int& rightEdge, int spaceBefore, const QByteArray& paragraph = {});
+  // A text item's cell text: a text the page draws on several lines keeps those lines (line
+  // breaks between them, each line as high as on the page, given in spacing), so that the
+  // reader's cell is as tall as the page's object and no page runs over onto another.
+  QByteArray CellText(const TjqTextRec& item, QByteArray& spacing) const;
   QByteArray OpenFrame(const TjqTextRec& item) const;
   // Whether a layers item can stand at a tab stop of its row in the page's text box: a one-line
   // text without frame lines that does not reach into the item before it.
@@ -103,6 +108,11 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   const TjqTextRec* lastRec_ = nullptr;
   int shapeNumber_ = 0;  // z-order of the text boxes
   int paperWidth_ = 0;   // twips; 0 when not known
+  TjqRtfPaper paper_;    // the current page's, side margins 0
+  TjqRtfPaper written_;  // the paper of the last page written
+  int pageIndex_ = 0;    // of the next page
+  // The page break, or the section of a page on another paper, before the page's content.
+  void StartPage();
   bool pageWritten_ = false;
   // The view of the last item: its further text lines are not new items. Forgotten at each
   // page and each export; views of one page all live until the page is done.
