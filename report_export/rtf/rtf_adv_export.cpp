@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 
 #include "engine/files/prepared_pages.h"
@@ -26,6 +28,7 @@
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
+#include "report_export/matrix/view_picture.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
 
@@ -147,7 +150,27 @@ void TjqRtfAdvExport::OnBeginPage() {
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
   TjqIEMatrix* page = pages_ ? pages_->Page() : nullptr;
   if (!page || !view) return;
-  if (dynamic_cast<TjqMemoView*>(view) || ExportPictures) page->AddView(view);
+  if (!dynamic_cast<TjqMemoView*>(view) && !ExportPictures) return;
+  const int before = page->PlacementCount();
+  page->AddView(view);
+  // A barcode's picture drawn finer than the page's pixels, so that its modules keep their
+  // widths in the reader (at one pixel a module they do not scan).
+  const int resolution = jqRtfDrawingResolution(*view);
+  if (resolution == 1 || page->PlacementCount() == before) return;
+  TjqIEMObject& o = *page->ObjectByIndex(page->PlacementCount() - 1);
+  if (o.IsText || !o.Picture) return;
+  const TjqScopedValue<double> sx(view->ScaleX, double(resolution)),
+      sy(view->ScaleY, double(resolution));
+  std::unique_ptr<TBitmap> fine = jqDrawViewPicture(
+      *view, int(std::lround(double(o.Width))) * resolution, int(std::lround(double(o.Height))) * resolution);
+  if (!fine) return;
+  if (!o.SeeThrough && fine->Image().hasAlphaChannel()) {
+    QImage opaque(fine->Image().size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, fine->Image());
+    fine->SetImage(opaque);
+  }
+  o.Picture = std::move(fine);
 }
 
 void TjqRtfAdvExport::OnEndPage() {
@@ -458,8 +481,20 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
         if (s.Alignment & 1) ha += "\\qr";
         if (s.Alignment & 2) ha += "\\qc";
         if (ha.isEmpty()) ha = "\\ql";
-        const QByteArray sp =
-            HasVisibleText(body) ? "\\sl" + jqRtfNumber(s.Font.Size() * 20 + 40) : QByteArray();
+        // A text of several lines keeps to its object's height: its lines no further apart
+        // than the page has them, or the reader's taller lines push the page's end onto
+        // another sheet.
+        QByteArray sp;
+        if (HasVisibleText(body)) {
+          int pitch = s.Font.Size() * 20 + 40;
+          const int lines = int(o->Text.size());
+          if (!o->IsRich && lines > 1) {
+            pitch = std::min(pitch, int(double(o->Height * ScaleY * 15) / lines));
+            sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
+          } else {
+            sp = "\\sl" + jqRtfNumber(pitch);
+          }
+        }
         cells += ha + sp + '{' + fp + ' ' + body + "\\cell}";
       } else if (!o->Text.isEmpty()) {
         // A picture: its RTF was made when its page ended.

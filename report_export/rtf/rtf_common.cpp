@@ -17,6 +17,7 @@
 #include "engine/model/view.h"
 #include "engine/views/picture_view.h"
 #include "platform/graphics/bitmap.h"
+#include "report_addins/barcode/barcode_view.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/richtext/rtf_escape.h"
@@ -34,6 +35,9 @@ constexpr int kMaxTableLine = 254;
 constexpr int kBmpFileHead = 14;
 constexpr int kBmpMinimum = kBmpFileHead + 12;  // file head and the smallest information head
 constexpr int kMaxMetafileSide = 65535;
+// Pixels of a barcode's picture per page pixel: at one a module is about a pixel, which a
+// reader printing at another resolution widens unevenly until the code no longer scans.
+constexpr int kBarcodeResolution = 4;
 const char kUpperHex[] = "0123456789ABCDEF";
 
 void AppendHexByte(QByteArray& out, uchar b) {
@@ -338,9 +342,12 @@ TRect jqRtfPictureTarget(TjqPictureView& view) {
                std::min(target.Right, view.Width), std::min(target.Bottom, view.Height));
 }
 
-TjqRtfBitmap jqRtfDrawnView(TjqView& view) {
-  const int w = std::clamp(view.Width, 1, kMaxMetafileSide);
-  const int h = std::clamp(view.Height, 1, kMaxMetafileSide);
+TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution) {
+  const int w = std::clamp(view.Width * resolution, 1, kMaxMetafileSide);
+  const int h = std::clamp(view.Height * resolution, 1, kMaxMetafileSide);
+  // Drawn as the preview draws it at that zoom.
+  const TjqScopedValue<double> sx(view.ScaleX, double(resolution)),
+      sy(view.ScaleY, double(resolution));
   // On white, as the page shows the object over an empty place of the paper.
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -351,6 +358,10 @@ TjqRtfBitmap jqRtfDrawnView(TjqView& view) {
   TBitmap bitmap;
   bitmap.SetImage(image);
   return {bitmap.SaveToBytes(), w, h};
+}
+
+int jqRtfDrawingResolution(const TjqView& view) {
+  return dynamic_cast<const TjqBarCodeView*>(&view) ? kBarcodeResolution : 1;
 }
 
 QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height,

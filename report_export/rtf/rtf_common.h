@@ -156,8 +156,12 @@ TjqRtfBitmap jqRtfBitmapOf(const TGraphic& graphic);
 // Where a picture object paints its graphic inside its own box (0, 0, width, height): stretched,
 // kept in its aspect, centred or at its own size, as the page draws it, and never past the box.
 TRect jqRtfPictureTarget(TjqPictureView& view);
-// The view drawn at the origin onto a white 24-bit bitmap of its size (at least 1 x 1).
-TjqRtfBitmap jqRtfDrawnView(TjqView& view);
+// The view drawn at the origin onto a white 24-bit bitmap of its size (at least 1 x 1), with
+// resolution pixels of the bitmap to a page pixel.
+TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution = 1);
+// The resolution a view's picture is drawn at: finer for barcodes, whose modules must keep
+// their widths in every reader.
+int jqRtfDrawingResolution(const TjqView& view);
 
 // The metafile that draws the bitmap of a BMP file at its own size as RTF hexadecimal text: one
 // line (ended by CR LF) with the head and set-up records, the DIB as 64-byte lines, then the

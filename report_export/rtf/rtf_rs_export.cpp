@@ -200,6 +200,9 @@ void TjqRTF_rsExport::OnBeginDoc() {
 }
 
 void TjqRTF_rsExport::StartPage() {
+  // The drawings and text boxes of the page before stand in its last paragraph, which must end
+  // before the section does: the one the section break ends belongs to the next sheet.
+  if (pageWritten_ && !(written_ == paper_)) body_ += "\\pard\\plain\\fs2\\par\r\n";
   body_ += jqRtfPageStart(pageWritten_ ? &written_ : nullptr, paper_, "{\\page \\par }\r\n");
   written_ = paper_;
 }
@@ -348,7 +351,7 @@ void TjqRTF_rsExport::OnData(int x, int y, TjqView* view) {
     // The mark comes from here; the box's own text call that follows is the same object.
     Collect(view, TjqCheckBoxView::IsChecked(view->Memo) ? QStringLiteral("X") : QString());
   } else {
-    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
+    const TjqRtfBitmap drawn = jqRtfDrawnView(*view, jqRtfDrawingResolution(*view));
     o.Type = ObjectStream::Metafile;
     o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
     Collect(view, AddObject(std::move(o), kMImg), true);
@@ -444,11 +447,12 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   height = std::max(height, item.DrawRect.Height());
 }
 
-QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item) const {
+QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item, bool object) const {
   const TRect& r = item.DrawRect;
-  QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + jqRtfNumber(ScaledX(r.Left) - 24) + "\\posy" +
-                   jqRtfNumber(ScaledY(r.Top)) + "\\absw" + jqRtfNumber(ScaledX(r.Width()) - 48) +
-                   "\\absh-" + jqRtfNumber(ScaledY(r.Height()));
+  const int inset = object ? 0 : 24;
+  QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + jqRtfNumber(ScaledX(r.Left) - inset) +
+                   "\\posy" + jqRtfNumber(ScaledY(r.Top)) + "\\absw" +
+                   jqRtfNumber(ScaledX(r.Width()) - 2 * inset) + "\\absh-" + jqRtfNumber(ScaledY(r.Height()));
   if (item.FrameTyp & 8) out += "\\brdrt\\brdrw20 ";
   if (item.FrameTyp & 4) out += "\\brdrl\\brdrw20 ";
   if (item.FrameTyp & 2) out += "\\brdrb\\brdrw20 ";
@@ -697,7 +701,7 @@ void TjqRTF_rsExport::WriteLayers() {
           drawings += '{' + jqRtfDrawingObject(*o) + '}';
           continue;
         }
-        line += OpenFrame(*item) + " {" + ObjectRtf(kind, *o) + "}\\par\\pard\r\n";
+        line += OpenFrame(*item, true) + " {\\fs2 " + ObjectRtf(kind, *o) + "}\\par\\pard\r\n";
         continue;
       }
       if (item->FrameTyp & 15) framed.push_back(item);

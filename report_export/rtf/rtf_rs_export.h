@@ -77,7 +77,9 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // breaks between them, each line as high as on the page, given in spacing), so that the
   // reader's cell is as tall as the page's object and no page runs over onto another.
   QByteArray CellText(const TjqTextRec& item, QByteArray& spacing) const;
-  QByteArray OpenFrame(const TjqTextRec& item) const;
+  // A text's frame is set in by the room readers leave around a text; an object's (picture)
+  // frame is the object's own box, which a narrower frame would crop.
+  QByteArray OpenFrame(const TjqTextRec& item, bool object = false) const;
   // Whether a layers item can stand at a tab stop of its row in the page's text box: a one-line
   // text without frame lines that does not reach into the item before it.
   bool FitsTextBox(const TjqTextRec& item, int previousRight) const;
