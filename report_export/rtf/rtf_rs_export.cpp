@@ -234,6 +234,22 @@ void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QStrin
 
 void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placeholder) {
   if (!view || view == lastView_) return;
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view); memo && !placeholder && ExportGraphics &&
+                                                      ExportFileType == 1 &&
+                                                      (memo->Alignment & jqtaVertical)) {
+    // A frame holds its text across, and a rotated caption's frame is as narrow as its lines
+    // are high: the text would break into letters. Its picture shows it as the page does.
+    ObjectStream o;
+    o.X = view->Left;
+    o.Y = view->Top;
+    o.Width = view->Width;
+    o.Height = view->Height;
+    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
+    o.Type = ObjectStream::Metafile;
+    o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+    Collect(view, AddObject(std::move(o), kMImg), true);
+    return;
+  }
   lastView_ = view;
   auto rec = std::make_unique<TjqTextRec>();
   rec->X = view->Left;
@@ -243,7 +259,7 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
   rec->FillColor = view->FillColor;
   rec->FrameColor = view->FrameColor;
   rec->FrameWidth = jqRtfRound(view->FrameWidth);
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view); memo && !placeholder) {
     rec->Text = MemoItemText(*memo);
     rec->Alignment = memo->Alignment;
     rec->FontName = memo->Font.Name().left(32);
@@ -507,6 +523,35 @@ void TjqRTF_rsExport::WriteTable() {
       row.Top = std::min(row.Top, line.Top);
       row.Bottom = std::max(row.Bottom, line.Bottom);
     } else {
+      // Objects of the row above that reach down beside this line's (a rotated caption beside
+      // a long note under its title) go on in this row: standing in the row above they would
+      // make it as tall as themselves, and the rows under it would start that much lower than
+      // the page has them, until the page's end ran over onto another sheet.
+      if (!rows.empty() && line.Top < rows.back().Bottom) {
+        TableRow& above = rows.back();
+        std::vector<TjqTextRec*> stay;
+        for (TjqTextRec* item : above.Items) {
+          if (item->DrawRect.Bottom > line.Top && SideBySide({item}, line.Items))
+            line.Items.push_back(item);
+          else
+            stay.push_back(item);
+        }
+        if (stay.size() < above.Items.size()) {
+          std::stable_sort(line.Items.begin(), line.Items.end(),
+                           [](const TjqTextRec* x, const TjqTextRec* y) { return x->X < y->X; });
+          above.Items = std::move(stay);
+          if (above.Items.empty()) {
+            rows.pop_back();
+          } else {
+            above.Top = INT_MAX;
+            above.Bottom = INT_MIN;
+            for (const TjqTextRec* item : above.Items) {
+              above.Top = std::min(above.Top, item->DrawRect.Top);
+              above.Bottom = std::max(above.Bottom, item->DrawRect.Bottom);
+            }
+          }
+        }
+      }
       rows.push_back(std::move(line));
     }
   }
