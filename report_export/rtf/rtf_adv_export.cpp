@@ -489,7 +489,9 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
           int pitch = s.Font.Size() * 20 + 40;
           const int lines = int(o->Text.size());
           if (!o->IsRich && lines > 1) {
-            pitch = std::min(pitch, int(double(o->Height * ScaleY * 15) / lines));
+            // Never closer than the type's own size, where the lines would overlap.
+            pitch = std::max(std::min(pitch, int(double(o->Height * ScaleY * 15) / lines)),
+                             s.Font.Size() * 20);
             sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
           } else {
             sp = "\\sl" + jqRtfNumber(pitch);

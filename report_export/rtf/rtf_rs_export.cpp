@@ -434,6 +434,9 @@ QByteArray TjqRTF_rsExport::CellText(const TjqTextRec& item, QByteArray& spacing
     if (k) out += "\\line ";
     QString line = drawn[k].first;
     line.remove(QChar(1));
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace()) --end;
+    line.truncate(end);
     out += jqRtfText(line);
   }
   return out;
