@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <climits>
 #include <map>
+#include <unordered_map>
 #include <cmath>
 
 #include "engine/model/stream_utils.h"
@@ -127,12 +128,31 @@ int ItemStart(const TjqTextRec& item) {
 // The narrowest cell that still holds a character between its two gaps.
 constexpr int kMinCellTwips = 2 * 108 + 120;
 
-// The metrics of a face in a style at a large size, so that no screen resolution or hinting
-// enters. Made once per face and style: making a font and its metrics costs more than laying
-// out a page's text.
+// The advances of a face in a style at a large size, so that no screen resolution or hinting
+// enters, kept per character: making a font and shaping text cost more than laying out a
+// page, and the items of a report use few faces and characters.
 constexpr int kMeasurePixels = 1000;
-const QFontMetricsF& MeasureFont(const QString& name, int style) {
-  static std::map<std::pair<QString, int>, QFontMetricsF> cache;
+class FaceWidths {
+ public:
+  explicit FaceWidths(const QFont& font) : metrics_(font) {}
+  double Of(const QString& text) {
+    double sum = 0;
+    for (const QChar ch : text) {
+      auto it = advances_.find(ch.unicode());
+      if (it == advances_.end())
+        it = advances_.emplace(ch.unicode(), metrics_.horizontalAdvance(ch)).first;
+      sum += it->second;
+    }
+    return sum;
+  }
+
+ private:
+  QFontMetricsF metrics_;
+  std::unordered_map<char16_t, double> advances_;
+};
+
+FaceWidths& MeasureFont(const QString& name, int style) {
+  static std::map<std::pair<QString, int>, FaceWidths> cache;
   const auto key = std::make_pair(name, style & 3);
   auto it = cache.find(key);
   if (it == cache.end()) {
@@ -140,7 +160,7 @@ const QFontMetricsF& MeasureFont(const QString& name, int style) {
     font.setPixelSize(kMeasurePixels);
     font.setBold(style & 2);
     font.setItalic(style & 1);
-    it = cache.emplace(key, QFontMetricsF(font)).first;
+    it = cache.emplace(key, FaceWidths(font)).first;
   }
   return it->second;
 }
@@ -149,8 +169,7 @@ const QFontMetricsF& MeasureFont(const QString& name, int style) {
 // the differences between their text layout and ours.
 int TextTwips(const TjqTextRec& item, const QString& text) {
   if (text.isEmpty()) return 0;
-  const double em =
-      MeasureFont(item.FontName, item.FontStyle).horizontalAdvance(text) / kMeasurePixels;
+  const double em = MeasureFont(item.FontName, item.FontStyle).Of(text) / kMeasurePixels;
   return int(std::ceil(em * std::max(item.FontSize, 1) * 20 * 1.05)) + 20;
 }
 
