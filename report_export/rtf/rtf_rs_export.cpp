@@ -72,15 +72,14 @@ QString MemoItemText(const TjqMemoView& memo) {
   return text;
 }
 
-// The picture's head: its size, and the size it is shown at (its object's, in the scales of
-// the page). Without the goal sizes readers size a metafile by its own units, and print it
-// smaller than the page does (a barcode too small to scan).
-QByteArray ObjectPicture(const TjqRTF_rsExport::ObjectStream& object, double scaleX,
-                         double scaleY) {
+// The picture's head: its size, and the size it is shown at (twips). Without the goal sizes
+// readers size a metafile by its own units, and print it smaller than the page does (a barcode
+// too small to scan).
+QByteArray ObjectPicture(const TjqRTF_rsExport::ObjectStream& object, int widthTwips,
+                         int heightTwips) {
   return kPictHead + QByteArray("\\picw") + jqRtfNumber(U(object.Width)) + "\\pich" +
-         jqRtfNumber(U(object.Height)) + "\\picwgoal" +
-         jqRtfNumber(jqRtfRound(object.Width * scaleX * kTwips)) + "\\pichgoal" +
-         jqRtfNumber(jqRtfRound(object.Height * scaleY * kTwips)) + "\\wmetafile8\r\n";
+         jqRtfNumber(U(object.Height)) + "\\picwgoal" + jqRtfNumber(widthTwips) + "\\pichgoal" +
+         jqRtfNumber(heightTwips) + "\\wmetafile8\r\n";
 }
 
 // A placeable metafile as hexadecimal behind its head.
@@ -394,17 +393,24 @@ QByteArray TjqRTF_rsExport::TextFormat(TjqTextRec& item) {
          jqRtfNumber(tables_->ColorNumber(item.FontColor));
 }
 
-QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream& o) const {
+QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream& o,
+                                      bool inCell) const {
+  // In a frame a picture takes its object's box; in a cell, the rows' height of the object
+  // (15 twips a pixel) less the depth of the smallest text it stands on, so that it never
+  // makes its row taller than the page has it. Both keep its aspect.
+  const double factor = inCell ? 15.0 : kTwips;
+  const int width = jqRtfRound(o.Width * ScaleX * factor);
+  const int height = std::max(1, jqRtfRound(o.Height * ScaleY * factor) - (inCell ? 10 : 0));
   if (kind == kImg) {
-    return ObjectPicture(o, ScaleX, ScaleY) +
+    return ObjectPicture(o, width, height) +
            jqRtfBitmapMetafileHex(o.Data, o.GraphicWidth, o.GraphicHeight, false) + "}\\par\r\n";
   }
-  if (kind == kMImg) return ObjectPicture(o, ScaleX, ScaleY) + MetafileHex(o.Data) + "}\\par\r\n";
+  if (kind == kMImg) return ObjectPicture(o, width, height) + MetafileHex(o.Data) + "}\\par\r\n";
   // A rich text's own document inside ours: its fonts and colours renumbered into our
   // tables, and without paragraph resets, so that it stays in its cell or frame.
   if (kind == kRich) return '{' + jqRtfRichCellBody(o.Data, *tables_) + '}';
   // An OLE object: the picture stream here, its data stream just before it.
-  const QByteArray picture = ObjectPicture(o, ScaleX, ScaleY) + MetafileHex(o.Data) + '}';
+  const QByteArray picture = ObjectPicture(o, width, height) + MetafileHex(o.Data) + '}';
   if (ExportOLEAsBmp) return picture;
   const qsizetype index = &o - objects_.data();
   if (index < 1 || objects_[size_t(index - 1)].Type != ObjectStream::OleData) return picture;
@@ -444,7 +450,7 @@ QByteArray TjqRTF_rsExport::CellText(const TjqTextRec& item, QByteArray& spacing
 
 void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body,
                                int& height, int& rightEdge, int spaceBefore,
-                               const QByteArray& paragraph) {
+                               const QByteArray& paragraph, int rowTop) {
   if (item.X > rightEdge + 5) {
     prefix += "\\clvertalt\\cltxlrtb\\cellx" + jqRtfNumber(ScaledX(item.X));
     // The empty cell's paragraph in the smallest size: in the document's default size it would
@@ -463,7 +469,8 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   body += " \\li0\\ri0" + AlignmentWord(item.Alignment) + paragraph;
   if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
   body += "\\intbl{{";
-  height = std::max(height, item.DrawRect.Height());
+  // An object that goes on from the row above counts from this row's top.
+  height = std::max(height, item.DrawRect.Bottom - std::max(item.DrawRect.Top, rowTop));
 }
 
 QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item, bool object) const {
@@ -526,15 +533,19 @@ void TjqRTF_rsExport::WriteTable() {
       row.Top = std::min(row.Top, line.Top);
       row.Bottom = std::max(row.Bottom, line.Bottom);
     } else {
-      // Objects of the row above that reach down beside this line's (a rotated caption beside
-      // a long note under its title) go on in this row: standing in the row above they would
+      // Texts of the row above that reach down beside this line's (a rotated caption beside a
+      // long note under its title) go on in this row: standing in the row above they would
       // make it as tall as themselves, and the rows under it would start that much lower than
       // the page has them, until the page's end ran over onto another sheet.
       if (!rows.empty() && line.Top < rows.back().Bottom) {
         TableRow& above = rows.back();
         std::vector<TjqTextRec*> stay;
         for (TjqTextRec* item : above.Items) {
-          if (item->DrawRect.Bottom > line.Top && SideBySide({item}, line.Items))
+          // Only what can end higher than it reaches: a rotated text or an empty box. A
+          // picture or lines of text keep their height wherever they stand.
+          const bool shrinks = !placeholders_.count(item) &&
+                               ((item->Alignment & jqtaVertical) || item->Text.trimmed().isEmpty());
+          if (shrinks && item->DrawRect.Bottom > line.Top && SideBySide({item}, line.Items))
             line.Items.push_back(item);
           else
             stay.push_back(item);
@@ -582,11 +593,15 @@ void TjqRTF_rsExport::WriteTable() {
         exact = ownLine && below + item->FontSize * 24 + 40 <= rowTwips;
       }
       if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
-        exact = false;
-        OpenCell(*item, prefix, cells, height, rightEdge, below);
+        // A picture that fits the row holds it at its height too: readers give the line it
+        // stands on more room than the picture, and rows of pictures would push the page's
+        // end onto another sheet. A rich text sets its own lines.
+        exact = exact && kind != kRich &&
+                jqRtfRound((item->DrawRect.Bottom - row.Top) * ScaleY * 15) <= rowTwips;
+        OpenCell(*item, prefix, cells, height, rightEdge, below, {}, row.Top);
         // In a cell the picture's closing paragraph end would add an empty line under it,
         // making the row taller than the page has it.
-        QByteArray object = ObjectRtf(kind, *o);
+        QByteArray object = ObjectRtf(kind, *o, true);
         if (object.endsWith("}\\par\r\n")) object.chop(6);
         // A picture stands on a line of the smallest text, whose depth below the base line
         // would otherwise make the row taller than the picture and push it onto a page of its
@@ -596,7 +611,7 @@ void TjqRTF_rsExport::WriteTable() {
       }
       QByteArray spacing;
       const QByteArray text = CellText(*item, spacing);
-      OpenCell(*item, prefix, cells, height, rightEdge, below, spacing);
+      OpenCell(*item, prefix, cells, height, rightEdge, below, spacing, row.Top);
       cells += TextFormat(*item) + ' ' + text + "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
@@ -749,7 +764,7 @@ void TjqRTF_rsExport::WriteLayers() {
           drawings += '{' + jqRtfDrawingObject(*o) + '}';
           continue;
         }
-        line += OpenFrame(*item, true) + " {\\fs2 " + ObjectRtf(kind, *o) + "}\\par\\pard\r\n";
+        line += OpenFrame(*item, true) + " {\\fs2 " + ObjectRtf(kind, *o, false) + "}\\par\\pard\r\n";
         continue;
       }
       if (item->FrameTyp & 15) framed.push_back(item);

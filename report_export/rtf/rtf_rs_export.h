@@ -70,9 +70,9 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   const ObjectStream* PlaceholderObject(const TjqTextRec& item, QByteArray& kind) const;
   void WriteTable();
   void WriteLayers();
-  // paragraph: further paragraph words of the cell.
+  // paragraph: further paragraph words of the cell; rowTop: the top of the row (page pixels).
   void OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body, int& height,
-                int& rightEdge, int spaceBefore, const QByteArray& paragraph = {});
+                int& rightEdge, int spaceBefore, const QByteArray& paragraph, int rowTop);
   // A text item's cell text: a text the page draws on several lines keeps those lines (line
   // breaks between them, each line as high as on the page, given in spacing), so that the
   // reader's cell is as tall as the page's object and no page runs over onto another.
@@ -92,7 +92,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // holding paragraphs.
   QByteArray TextBox(int top, int bottom, int right, const QByteArray& paragraphs);
   QByteArray TextFormat(TjqTextRec& item);
-  QByteArray ObjectRtf(const QByteArray& kind, const ObjectStream& object) const;
+  // inCell: for a table cell rather than a frame.
+  QByteArray ObjectRtf(const QByteArray& kind, const ObjectStream& object, bool inCell) const;
   int ScaledX(double v) const;
   int ScaledY(double v) const;
 

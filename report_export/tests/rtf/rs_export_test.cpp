@@ -163,7 +163,7 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   const QByteArray doc = Export(filter, QStringLiteral("objects.rtf"));
   EXPECT_TRUE(
       doc.contains("{{\\fs2 {\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0"
-                   "\\piccropt0\\piccropb0\\picw616\\pich308\\picwgoal616\\pichgoal308\\wmetafile8\r\n"
+                   "\\piccropt0\\piccropb0\\picw616\\pich308\\picwgoal600\\pichgoal290\\wmetafile8\r\n"
                    "010009000003"))
       << doc.constData();
   // In its cell the picture ends without a paragraph end of its own, so the row keeps its
