@@ -3,6 +3,7 @@
 // The report is built once; every benchmark reports pages per second.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -26,25 +27,55 @@ void SetPagesRate(benchmark::State& state) {
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Every page rebuilt from its stream and drawn, as the preview draws a page coming into view.
-void BM_PaintFloor(benchmark::State& state) {
+// Every page rebuilt from its stream and drawn, as the preview draws a page coming into view;
+// out of sight again, the rebuilt page is dropped, as the export drops it.
+void PaintAll(QImage& image) {
   TjqEMFPages& pages = *g_report->PreparedPages;
-  const TjqPreparedPageRec& first = pages.Pages(0);
+  for (int i = 0; i < pages.Count(); ++i) {
+    TjqPreparedPageRec& rec = pages.Pages(i);
+    image.fill(Qt::white);
+    TImageCanvas canvas(&image);
+    rec.Visible = 1;
+    pages.Draw(i, canvas, TRect(0, 0, rec.Geometry.PageWidth, rec.Geometry.PageHeight));
+    rec.Visible = 0;
+    pages.Draw(i, canvas, TRect());
+  }
+}
+
+void BM_PaintFloor(benchmark::State& state) {
+  const TjqPreparedPageRec& first = g_report->PreparedPages->Pages(0);
   QImage image(first.Geometry.PageWidth, first.Geometry.PageHeight, QImage::Format_RGB32);
   for (auto _ : state) {
-    for (int i = 0; i < pages.Count(); ++i) {
-      TjqPreparedPageRec& rec = pages.Pages(i);
-      image.fill(Qt::white);
-      TImageCanvas canvas(&image);
-      rec.Visible = 1;
-      pages.Draw(i, canvas, TRect(0, 0, rec.Geometry.PageWidth, rec.Geometry.PageHeight));
-      // Out of sight again: the rebuilt page is dropped, as the export drops it.
-      rec.Visible = 0;
-      pages.Draw(i, canvas, TRect());
-    }
+    PaintAll(image);
     benchmark::DoNotOptimize(image.constBits());
   }
   SetPagesRate(state);
+}
+
+// The simple RTF against painting the same pages in the same run, so that the ratio does not
+// depend on how busy the machine is: "rtf/paint" is the RTF's speed over painting's, which is
+// to stay at 1 or above.
+void BM_RtfAgainstPainting(benchmark::State& state) {
+  const TjqPreparedPageRec& first = g_report->PreparedPages->Pages(0);
+  QImage image(first.Geometry.PageWidth, first.Geometry.PageHeight, QImage::Format_RGB32);
+  TjqRTFExport filter;
+  filter.ShowDialog = false;
+  const QString target = bench::ScratchFile(QStringLiteral("ratio.rtf"));
+  double paint = 0, rtf = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    PaintAll(image);
+    paint += clock.nsecsElapsed() / 1e9;
+    clock.restart();
+    g_report->ExportTo(&filter, target);
+    rtf += clock.nsecsElapsed() / 1e9;
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  const double pages = double(g_report->PreparedPages->Count()) * double(state.iterations());
+  state.counters["paint pages/s"] = pages / paint;
+  state.counters["rtf pages/s"] = pages / rtf;
+  state.counters["rtf/paint"] = paint / rtf;
 }
 
 template <class Filter>
@@ -68,6 +99,7 @@ BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealT
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportRTF)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_RtfAgainstPainting)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

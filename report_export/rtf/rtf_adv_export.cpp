@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 
 #include "engine/files/prepared_pages.h"
@@ -26,6 +28,7 @@
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
+#include "report_export/matrix/view_picture.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
 
@@ -130,11 +133,15 @@ void TjqRtfAdvExport::OnBeginDoc() {
   pages_->Background = true;
   rowsEstimate_ = 0;
   drawings_ = 0;
+  pageIndex_ = 0;
+  pageIndices_.clear();
 }
 
 void TjqRtfAdvExport::OnBeginPage() {
   TjqMatrixExportFilter::OnBeginPage();
+  const int index = pageIndex_++;
   if (!PageMatrix() || !pages_) return;
+  pageIndices_.push_back(index);
   // Each page starts below the lowest bottom of the pages before it.
   pages_->BeginPage();
   pages_->Page()->RichAsText = true;
@@ -143,7 +150,27 @@ void TjqRtfAdvExport::OnBeginPage() {
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
   TjqIEMatrix* page = pages_ ? pages_->Page() : nullptr;
   if (!page || !view) return;
-  if (dynamic_cast<TjqMemoView*>(view) || ExportPictures) page->AddView(view);
+  if (!dynamic_cast<TjqMemoView*>(view) && !ExportPictures) return;
+  const int before = page->PlacementCount();
+  page->AddView(view);
+  // A barcode's picture drawn finer than the page's pixels, so that its modules keep their
+  // widths in the reader (at one pixel a module they do not scan).
+  const int resolution = jqRtfDrawingResolution(*view);
+  if (resolution == 1 || page->PlacementCount() == before) return;
+  TjqIEMObject& o = *page->ObjectByIndex(page->PlacementCount() - 1);
+  if (o.IsText || !o.Picture) return;
+  const TjqScopedValue<double> sx(view->ScaleX, double(resolution)),
+      sy(view->ScaleY, double(resolution));
+  std::unique_ptr<TBitmap> fine = jqDrawViewPicture(
+      *view, int(std::lround(double(o.Width))) * resolution, int(std::lround(double(o.Height))) * resolution);
+  if (!fine) return;
+  if (!o.SeeThrough && fine->Image().hasAlphaChannel()) {
+    QImage opaque(fine->Image().size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, fine->Image());
+    fine->SetImage(opaque);
+  }
+  o.Picture = std::move(fine);
 }
 
 void TjqRtfAdvExport::OnEndPage() {
@@ -244,27 +271,48 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArr
   if (s.Alignment & 8) vertical += "\\clvertalc";
   if (s.Alignment & 16) vertical += "\\clvertalb";
   def += vertical.isEmpty() ? QByteArray("\\ql") : vertical;
-  return def + Borders(o, lines) + "\\cltxlrtb\\cellx" + right;
+  return def + Borders(o, lines) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
 }
+
+namespace {
+
+// The paper of a prepared page as the table's section has it: the sheet turned as the page is,
+// the side and bottom margins of the page (a margin of 0 given a little room) and no top margin:
+// the rows start at the page's top edge, its top margin being their first (empty) row, since
+// the document's own top margin would push the page's end onto another sheet.
+TjqRtfPaper TablePaper(const TjqPreparedPageRec& page) {
+  TjqRtfPaper paper;
+  const auto margin = [](qint32 v, int zero) { return v ? jqRtfRound(v * kMarginTwips) : zero; };
+  paper.Left = margin(page.Margins.Left, kZeroSideMargin);
+  paper.Right = margin(page.Margins.Right, kZeroSideMargin);
+  paper.Top = 0;
+  paper.Bottom = margin(page.Margins.Bottom, kZeroTopMargin);
+  qint32 w = 0, h = 0;
+  jqRtfSheetSize(page, w, h);
+  paper.Width = jqRtfRound(w * kPaperTwips);
+  paper.Height = jqRtfRound(h * kPaperTwips);
+  paper.Landscape = page.Orientation == 1;
+  if ((paper.Width > paper.Height) != paper.Landscape) std::swap(paper.Width, paper.Height);
+  paper.Known = paper.Width > 0 && paper.Height > 0;
+  return paper;
+}
+
+}  // namespace
 
 bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseSensitive);
 
   TjqReport* report = jqCurReport;
-  int l = kZeroSideMargin, r = kZeroSideMargin, b = kZeroTopMargin;
-  qint32 paperW = 0, paperH = 0;
-  bool landscape = false;
-  if (report && report->PreparedPages->Count() > 0) {
-    const TjqPreparedPageRec& first = report->PreparedPages->Pages(0);
-    const auto margin = [](qint32 v, int zero) { return v ? jqRtfRound(v * kMarginTwips) : zero; };
-    l = margin(first.Margins.Left, kZeroSideMargin);
-    r = margin(first.Margins.Right, kZeroSideMargin);
-    b = margin(first.Margins.Bottom, kZeroTopMargin);
-    jqRtfSheetSize(first, paperW, paperH);
-    landscape = first.Orientation == 1;
-  }
-  const int paperTwipsW = jqRtfRound(paperW * kPaperTwips);
-  const int paperTwipsH = jqRtfRound(paperH * kPaperTwips);
+  const auto paperOf = [report](int index) {
+    TjqRtfPaper paper;
+    paper.Left = paper.Right = kZeroSideMargin;
+    paper.Top = 0;
+    paper.Bottom = kZeroTopMargin;
+    if (report && index >= 0 && index < report->PreparedPages->Count())
+      paper = TablePaper(report->PreparedPages->Pages(index));
+    return paper;
+  };
+  const TjqRtfPaper first = paperOf(0);
 
   // Every page is laid on the document's columns, so its rows line up with the others'.
   // The gaps of a pixel or two between the rows of a list would each become a table row of their
@@ -273,14 +321,14 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   const std::vector<TjqIEMPos> columns = pages_->Columns(kRowGapTolerance);
 
   // Cells stand where the page has their objects, counted from the paper's edge: each row starts
-  // in the left margin, where the page's own margin lies. A grid wider than the paper at the
-  // chosen scale is shrunk to it, so no cell passes the paper's edge.
-  const long double usedTwips = columns.empty() ? 0 : columns.back().Value * ScaleX * 15.2;
-  const double fit = paperTwipsW > 0 && usedTwips > paperTwipsW ? paperTwipsW / double(usedTwips) : 1.0;
+  // in the left margin, where the page's own margin lies. A page wider than its paper at the
+  // chosen scale is shrunk to it, and a cell of the columns other pages take past this page's
+  // paper is left out, so no cell passes the paper's edge.
+  double fit = 1.0;
+  TjqRtfPaper paper = first;
   const auto cellRight = [&](const TjqIEMObject& o) {
-    return jqRtfNumber(jqRtfRound(double((o.Left + o.Width) * ScaleX * 15.2) * fit) - l);
+    return jqRtfRound(double((o.Left + o.Width) * ScaleX * 15.2) * fit) - paper.Left;
   };
-  const QByteArray rowLeft = "\\trleft" + jqRtfNumber(-l);
 
   TjqProgress progress;
   progress.Execute(std::max(rowsEstimate_, 1), QStringLiteral("Please wait ..."), true, true);
@@ -291,19 +339,36 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   rows.Start(ExportFileName);
   bool firstPage = true, cancelled = false;
   QByteArray drawings;
+  TjqRtfPaper previous;
+  size_t laid = 0;  // pages laid so far
   TjqScopeExit forget([this] { pages_->BeforeGrid = nullptr; });
   pages_->BeforeGrid = [&](TjqIEMatrix& m, long double pageTop) {
+    previous = paper;
+    paper = paperOf(laid < pageIndices_.size() ? pageIndices_[laid] : -1);
+    ++laid;
+    long double used = 0;
+    for (int i = 0; i < m.PlacementCount(); ++i) {
+      const TjqIEMObject& o = *m.ObjectByIndex(i);
+      used = std::max(used, o.Left + o.Width);
+    }
+    const double usedTwips = double(used * ScaleX * 15.2);
+    fit = paper.Known && usedTwips > paper.Width ? paper.Width / usedTwips : 1.0;
     // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
     // run on and no sheet is the page's own.
     drawings = Drawings(m, pageTop, fit);
-    if (!firstPage && !PageBreaks) drawings.clear();
+    if (!firstPage && !PageBreaks && previous == paper) drawings.clear();
   };
   pages_->Lay(columns, 0, kRowGapTolerance, [&](TjqIEMatrix& m) {
     PassOne(m);
     // After a page break a merged object that goes on starts a merge of its own: merges never
-    // reach across the break into the rows of the page before.
-    const bool pageStart = PageBreaks && !firstPage;
+    // reach across the break into the rows of the page before. A page on another paper starts
+    // a section of its own, page breaks or not.
+    const bool newPaper = !firstPage && !(previous == paper);
+    const bool pageStart = !firstPage && (PageBreaks || newPaper);
+    const bool opening = firstPage;
     firstPage = false;
+    const int limit = paper.Known ? paper.Width - paper.Left : INT_MAX;
+    const QByteArray rowLeft = "\\trleft" + jqRtfNumber(-paper.Left);
     for (int d = 0; d + 1 < m.RowCount(); ++d) {
       progress.Tick();
       // Cancel stops the export: nothing of the document is kept.
@@ -311,11 +376,18 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
         cancelled = true;
         return false;
       }
-      if (pageStart && d == 0)
-        rows += PageBreak(drawings);
-      else if (d == 0 && !drawings.isEmpty())
+      if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
+      if (pageStart && d == 0) {
+        if (newPaper)
+          rows += jqRtfPageStart(&previous, paper, {}) +
+                  (drawings.isEmpty() ? QByteArray()
+                                      : "\\pard\\plain\\fs1" + drawings + "\\par\r\n");
+        else
+          rows += PageBreak(drawings);
+      } else if (d == 0 && !drawings.isEmpty()) {
         rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
-      WriteRow(m, d, pageStart && d == 0, cellRight, rowLeft, rows);
+      }
+      WriteRow(m, d, pageStart && d == 0, cellRight, limit, rowLeft, rows);
     }
     return true;
   });
@@ -330,11 +402,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
          jqRtfNumber(now.date().year()) + "\\mo" + jqRtfNumber(now.date().month()) + "\\dy" +
          jqRtfNumber(now.date().day()) + "\\hr" + jqRtfNumber(now.time().hour()) + "\\min" +
          jqRtfNumber(now.time().minute()) + "}}\r\n";
-  // The rows start at each page's top edge, its top margin being their first (empty) row: the
-  // document's own top margin would push the page's end onto another sheet.
-  out += "\\paperw" + jqRtfNumber(paperTwipsW) + "\\paperh" + jqRtfNumber(paperTwipsH) + "\\margl" +
-         jqRtfNumber(l) + "\\margr" + jqRtfNumber(r) + "\\margt0\\margb" + jqRtfNumber(b) + "\r\n";
-  if (landscape) out += "\\lndscpsxn\r\n";
+  out += first.Words() + "\r\n";
   stream.WriteBuffer(out.constData(), out.size());
   rows.WriteTo(stream);
   stream.WriteBuffer("}\r\n", 3);
@@ -372,20 +440,25 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
 }
 
 void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
-                               const std::function<QByteArray(const TjqIEMObject&)>& cellRight,
-                               const QByteArray& rowLeft, TjqRtfBody& out) {
+                               const std::function<int(const TjqIEMObject&)>& cellRight,
+                               int limit, const QByteArray& rowLeft, TjqRtfBody& out) {
   const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
   // A size of 0 is no size: readers take their default, far taller than the row.
   const int fsEmpty = std::clamp(hT / 16, 1, 20);
   QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15" + rowLeft;
   QByteArray cells;
+  int lastRight = INT_MIN;
   for (int c = 0; c < m.ColCount(); ++c) {
     const int p = m.CellAt(c, d);
     if (p < 0) continue;
     TjqIEMObject* o = m.ObjectByIndex(p);
     int col, row, colSpan, rowSpan;
     m.GetPlacement(p, col, row, colSpan, rowSpan);
-    const QByteArray right = cellRight(*o);
+    // Past the page's paper only the columns of wider pages lie: their cells are left out.
+    const int edge = std::min(cellRight(*o), limit);
+    if (edge <= lastRight) continue;
+    lastRight = edge;
+    const QByteArray right = jqRtfNumber(edge);
     const TjqIEMStyle& s = *o->Style;
     // Only an object with something to show is merged over its rows; an empty one (most of
     // them the background between objects) gets a cell of its own in each row, with its frame
@@ -408,8 +481,22 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
         if (s.Alignment & 1) ha += "\\qr";
         if (s.Alignment & 2) ha += "\\qc";
         if (ha.isEmpty()) ha = "\\ql";
-        const QByteArray sp =
-            HasVisibleText(body) ? "\\sl" + jqRtfNumber(s.Font.Size() * 20 + 40) : QByteArray();
+        // A text of several lines keeps to its object's height: its lines no further apart
+        // than the page has them, or the reader's taller lines push the page's end onto
+        // another sheet.
+        QByteArray sp;
+        if (HasVisibleText(body)) {
+          int pitch = s.Font.Size() * 20 + 40;
+          const int lines = int(o->Text.size());
+          if (!o->IsRich && lines > 1) {
+            // Never closer than the type's own size, where the lines would overlap.
+            pitch = std::max(std::min(pitch, int(double(o->Height * ScaleY * 15) / lines)),
+                             s.Font.Size() * 20);
+            sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
+          } else {
+            sp = "\\sl" + jqRtfNumber(pitch);
+          }
+        }
         cells += ha + sp + '{' + fp + ' ' + body + "\\cell}";
       } else if (!o->Text.isEmpty()) {
         // A picture: its RTF was made when its page ended.
@@ -424,7 +511,7 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
       else if (pageStart)
         def += CellDefinition(*o, right, !lastRow, 15);
       else
-        def += "\\clvmrg" + Borders(*o, 15) + "\\cltxlrtb\\cellx" + right;
+        def += "\\clvmrg" + Borders(*o, 15) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
       cells += "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
       o->Mark = d + 1;
     }

@@ -17,6 +17,7 @@
 #include "engine/model/view.h"
 #include "engine/views/picture_view.h"
 #include "platform/graphics/bitmap.h"
+#include "report_addins/barcode/barcode_view.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/richtext/rtf_escape.h"
@@ -34,6 +35,9 @@ constexpr int kMaxTableLine = 254;
 constexpr int kBmpFileHead = 14;
 constexpr int kBmpMinimum = kBmpFileHead + 12;  // file head and the smallest information head
 constexpr int kMaxMetafileSide = 65535;
+// Pixels of a barcode's picture per page pixel: at one a module is about a pixel, which a
+// reader printing at another resolution widens unevenly until the code no longer scans.
+constexpr int kBarcodeResolution = 4;
 const char kUpperHex[] = "0123456789ABCDEF";
 
 void AppendHexByte(QByteArray& out, uchar b) {
@@ -150,6 +154,26 @@ QByteArray TjqRtfPaper::Words() const {
   return out;
 }
 
+QByteArray TjqRtfPaper::SectionWords() const {
+  QByteArray out = "\\sectd\\sbkpage";
+  if (Known)
+    out += "\\pgwsxn" + QByteArray::number(Width) + "\\pghsxn" + QByteArray::number(Height);
+  out += "\\marglsxn" + QByteArray::number(Left) + "\\margrsxn" + QByteArray::number(Right) +
+         "\\margtsxn" + QByteArray::number(Top) + "\\margbsxn" + QByteArray::number(Bottom);
+  if (Landscape) out += "\\lndscpsxn";
+  return out;
+}
+
+QByteArray jqRtfPageStart(const TjqRtfPaper* before, const TjqRtfPaper& page,
+                          const QByteArray& pageBreak) {
+  if (!before) return page.SectionWords() + "\r\n";
+  if (*before == page) return pageBreak;
+  // The section break ends the paragraph it stands in: a paragraph of its own in the smallest
+  // size, so that it does not join a table's last row. A section must start with a paragraph
+  // (readers drop the paper of one that starts with a table): another such one.
+  return "\\pard\\plain\\fs2\\sect" + page.SectionWords() + "\\pard\\plain\\fs2\\par\r\n";
+}
+
 void jqRtfSheetSize(const TjqPreparedPageRec& page, qint32& width, qint32& height) {
   width = page.PaperWidth;
   height = page.PaperHeight;
@@ -225,6 +249,13 @@ TjqRtfPaper jqRtfReportPaper() {
   TjqReport* report = jqCurReport;
   if (!report || !report->PreparedPages || report->PreparedPages->Count() == 0) return {};
   return jqRtfPaperOf(report->PreparedPages->Pages(0));
+}
+
+TjqRtfPaper jqRtfPagePaper(int index) {
+  TjqReport* report = jqCurReport;
+  if (!report || !report->PreparedPages || index < 0 || index >= report->PreparedPages->Count())
+    return {};
+  return jqRtfPaperOf(report->PreparedPages->Pages(index));
 }
 
 int TjqRtfTables::FontNumber(const QString& name) {
@@ -311,9 +342,12 @@ TRect jqRtfPictureTarget(TjqPictureView& view) {
                std::min(target.Right, view.Width), std::min(target.Bottom, view.Height));
 }
 
-TjqRtfBitmap jqRtfDrawnView(TjqView& view) {
-  const int w = std::clamp(view.Width, 1, kMaxMetafileSide);
-  const int h = std::clamp(view.Height, 1, kMaxMetafileSide);
+TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution) {
+  const int w = std::clamp(view.Width * resolution, 1, kMaxMetafileSide);
+  const int h = std::clamp(view.Height * resolution, 1, kMaxMetafileSide);
+  // Drawn as the preview draws it at that zoom.
+  const TjqScopedValue<double> sx(view.ScaleX, double(resolution)),
+      sy(view.ScaleY, double(resolution));
   // On white, as the page shows the object over an empty place of the paper.
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -324,6 +358,10 @@ TjqRtfBitmap jqRtfDrawnView(TjqView& view) {
   TBitmap bitmap;
   bitmap.SetImage(image);
   return {bitmap.SaveToBytes(), w, h};
+}
+
+int jqRtfDrawingResolution(const TjqView& view) {
+  return dynamic_cast<const TjqBarCodeView*>(&view) ? kBarcodeResolution : 1;
 }
 
 QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height,
@@ -377,6 +415,20 @@ QByteArray jqRtfStyleWords(int storedStyle) {
   if (storedStyle & 1) out += "\\i";
   if (storedStyle & 2) out += "\\b";
   if (storedStyle & 4) out += "\\ul";
+  if (storedStyle & 8) out += "\\strike";
+  return out;
+}
+
+QByteArray jqRtfCellTextFlow(int alignment) {
+  return (alignment & 4) ? "\\cltxbtlr" : "\\cltxlrtb";
+}
+
+QByteArray jqRtfStyleOffWords(int storedStyle) {
+  QByteArray out;
+  if (storedStyle & 1) out += "\\i0";
+  if (storedStyle & 2) out += "\\b0";
+  if (storedStyle & 4) out += "\\ul0";
+  if (storedStyle & 8) out += "\\strike0";
   return out;
 }
 

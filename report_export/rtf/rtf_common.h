@@ -63,6 +63,11 @@ struct TjqRtfPaper {
   // "\paperwW\paperhH\marglL\margrR\margtT\margbB", with "\landscape" behind for a
   // landscape page; only the margins when the paper is not known.
   QByteArray Words() const;
+  // The same as a section's own paper: "\sectd\sbkpage\pgwsxnW\pghsxnH" and the margins,
+  // "\lndscpsxn" for a landscape page. A report's pages may each have their own paper, and a
+  // section is the unit of paper a document has.
+  QByteArray SectionWords() const;
+  bool operator==(const TjqRtfPaper&) const = default;
 };
 // Twips per page pixel (18 pixels to 5 mm).
 inline constexpr double kRtfPixelTwips = 1440.0 / 25.4 * 5.0 / 18.0;
@@ -72,6 +77,13 @@ TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page);
 void jqRtfSheetSize(const TjqPreparedPageRec& page, qint32& width, qint32& height);
 // The paper of the current report's first prepared page.
 TjqRtfPaper jqRtfReportPaper();
+// The paper of the current report's prepared page index (not known past its pages).
+TjqRtfPaper jqRtfPagePaper(int index);
+// Where the next page starts: after a page break, or, when its paper differs from the page
+// before, in a section of its own on its paper. The first page (none before) opens the first
+// section with its paper.
+QByteArray jqRtfPageStart(const TjqRtfPaper* before, const TjqRtfPaper& page,
+                          const QByteArray& pageBreak);
 
 // The font and colour tables of one document. Fonts are numbered from 0 and colours from 1 in
 // order of first use (colour 0 is the reader's automatic colour).
@@ -144,8 +156,12 @@ TjqRtfBitmap jqRtfBitmapOf(const TGraphic& graphic);
 // Where a picture object paints its graphic inside its own box (0, 0, width, height): stretched,
 // kept in its aspect, centred or at its own size, as the page draws it, and never past the box.
 TRect jqRtfPictureTarget(TjqPictureView& view);
-// The view drawn at the origin onto a white 24-bit bitmap of its size (at least 1 x 1).
-TjqRtfBitmap jqRtfDrawnView(TjqView& view);
+// The view drawn at the origin onto a white 24-bit bitmap of its size (at least 1 x 1), with
+// resolution pixels of the bitmap to a page pixel.
+TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution = 1);
+// The resolution a view's picture is drawn at: finer for barcodes, whose modules must keep
+// their widths in every reader.
+int jqRtfDrawingResolution(const TjqView& view);
 
 // The metafile that draws the bitmap of a BMP file at its own size as RTF hexadecimal text: one
 // line (ended by CR LF) with the head and set-up records, the DIB as 64-byte lines, then the
@@ -157,9 +173,14 @@ QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height);
 // given in twips: a metafile's bitmap has no transparency, and would hide what lies under it.
 QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips);
 
-// "\i", "\b", "\ul" for the stored style bits (1 italic, 2 bold, 4 underline), in that order;
-// nothing switches a style off.
+// "\i", "\b", "\ul", "\strike" for the stored style bits (1 italic, 2 bold, 4 underline,
+// 8 strike-out), in that order; nothing switches a style off.
 QByteArray jqRtfStyleWords(int storedStyle);
+// The text flow of a table cell: "\cltxbtlr" (upwards) for a memo's vertical text, whose cell is
+// as narrow as its lines are high and would break it into letters, else "\cltxlrtb".
+QByteArray jqRtfCellTextFlow(int alignment);
+// "\i0", "\b0", "\ul0", "\strike0": the styles of the bits given switched off.
+QByteArray jqRtfStyleOffWords(int storedStyle);
 
 // Text for a document: RtfEscapeText of the text with line breaks (CR LF, CR or LF) as
 // lineBreak.

@@ -72,9 +72,14 @@ QString MemoItemText(const TjqMemoView& memo) {
   return text;
 }
 
-QByteArray ObjectPicture(const TjqRTF_rsExport::ObjectStream& object) {
+// The picture's head: its size, and the size it is shown at (twips). Without the goal sizes
+// readers size a metafile by its own units, and print it smaller than the page does (a barcode
+// too small to scan).
+QByteArray ObjectPicture(const TjqRTF_rsExport::ObjectStream& object, int widthTwips,
+                         int heightTwips) {
   return kPictHead + QByteArray("\\picw") + jqRtfNumber(U(object.Width)) + "\\pich" +
-         jqRtfNumber(U(object.Height)) + "\\wmetafile8\r\n";
+         jqRtfNumber(U(object.Height)) + "\\picwgoal" + jqRtfNumber(widthTwips) + "\\pichgoal" +
+         jqRtfNumber(heightTwips) + "\\wmetafile8\r\n";
 }
 
 // A placeable metafile as hexadecimal behind its head.
@@ -188,12 +193,23 @@ void TjqRTF_rsExport::OnBeginDoc() {
   // The report's paper; positions count from its left edge, so the side margins stay 0.
   TjqRtfPaper paper = jqRtfReportPaper();
   paper.Left = paper.Right = 0;
-  paperWidth_ = paper.Known ? paper.Width : 0;
+  pageIndex_ = 0;
   const QByteArray head = kRtfHead + "\r\n" + paper.Words() + "\r\n";
   if (OutputStream) OutputStream->WriteBuffer(head.constData(), head.size());
 }
 
+void TjqRTF_rsExport::StartPage() {
+  // The drawings and text boxes of the page before stand in its last paragraph, which must end
+  // before the section does: the one the section break ends belongs to the next sheet.
+  if (pageWritten_ && !(written_ == paper_)) body_ += "\\pard\\plain\\fs2\\par\r\n";
+  body_ += jqRtfPageStart(pageWritten_ ? &written_ : nullptr, paper_, "{\\page \\par }\r\n");
+  written_ = paper_;
+}
+
 void TjqRTF_rsExport::OnBeginPage() {
+  paper_ = jqRtfPagePaper(pageIndex_++);
+  paper_.Left = paper_.Right = 0;
+  paperWidth_ = paper_.Known ? paper_.Width : 0;
   ClearLines();
   placeholders_.clear();
   objects_.clear();
@@ -217,6 +233,22 @@ void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QStrin
 
 void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placeholder) {
   if (!view || view == lastView_) return;
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view); memo && !placeholder && ExportGraphics &&
+                                                      ExportFileType == 1 &&
+                                                      (memo->Alignment & jqtaVertical)) {
+    // A frame holds its text across, and a rotated caption's frame is as narrow as its lines
+    // are high: the text would break into letters. Its picture shows it as the page does.
+    ObjectStream o;
+    o.X = view->Left;
+    o.Y = view->Top;
+    o.Width = view->Width;
+    o.Height = view->Height;
+    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
+    o.Type = ObjectStream::Metafile;
+    o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+    Collect(view, AddObject(std::move(o), kMImg), true);
+    return;
+  }
   lastView_ = view;
   auto rec = std::make_unique<TjqTextRec>();
   rec->X = view->Left;
@@ -226,7 +258,7 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
   rec->FillColor = view->FillColor;
   rec->FrameColor = view->FrameColor;
   rec->FrameWidth = jqRtfRound(view->FrameWidth);
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view); memo && !placeholder) {
     rec->Text = MemoItemText(*memo);
     rec->Alignment = memo->Alignment;
     rec->FontName = memo->Font.Name().left(32);
@@ -334,7 +366,7 @@ void TjqRTF_rsExport::OnData(int x, int y, TjqView* view) {
     // The mark comes from here; the box's own text call that follows is the same object.
     Collect(view, TjqCheckBoxView::IsChecked(view->Memo) ? QStringLiteral("X") : QString());
   } else {
-    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
+    const TjqRtfBitmap drawn = jqRtfDrawnView(*view, jqRtfDrawingResolution(*view));
     o.Type = ObjectStream::Metafile;
     o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
     Collect(view, AddObject(std::move(o), kMImg), true);
@@ -361,17 +393,24 @@ QByteArray TjqRTF_rsExport::TextFormat(TjqTextRec& item) {
          jqRtfNumber(tables_->ColorNumber(item.FontColor));
 }
 
-QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream& o) const {
+QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream& o,
+                                      bool inCell) const {
+  // In a frame a picture takes its object's box; in a cell, the rows' height of the object
+  // (15 twips a pixel) less the depth of the smallest text it stands on, so that it never
+  // makes its row taller than the page has it. Both keep its aspect.
+  const double factor = inCell ? 15.0 : kTwips;
+  const int width = jqRtfRound(o.Width * ScaleX * factor);
+  const int height = std::max(1, jqRtfRound(o.Height * ScaleY * factor) - (inCell ? 10 : 0));
   if (kind == kImg) {
-    return ObjectPicture(o) +
+    return ObjectPicture(o, width, height) +
            jqRtfBitmapMetafileHex(o.Data, o.GraphicWidth, o.GraphicHeight, false) + "}\\par\r\n";
   }
-  if (kind == kMImg) return ObjectPicture(o) + MetafileHex(o.Data) + "}\\par\r\n";
+  if (kind == kMImg) return ObjectPicture(o, width, height) + MetafileHex(o.Data) + "}\\par\r\n";
   // A rich text's own document inside ours: its fonts and colours renumbered into our
   // tables, and without paragraph resets, so that it stays in its cell or frame.
   if (kind == kRich) return '{' + jqRtfRichCellBody(o.Data, *tables_) + '}';
   // An OLE object: the picture stream here, its data stream just before it.
-  const QByteArray picture = ObjectPicture(o) + MetafileHex(o.Data) + '}';
+  const QByteArray picture = ObjectPicture(o, width, height) + MetafileHex(o.Data) + '}';
   if (ExportOLEAsBmp) return picture;
   const qsizetype index = &o - objects_.data();
   if (index < 1 || objects_[size_t(index - 1)].Type != ObjectStream::OleData) return picture;
@@ -389,8 +428,29 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
   return out;
 }
 
+QByteArray TjqRTF_rsExport::CellText(const TjqTextRec& item, QByteArray& spacing) const {
+  const auto lines = lines_.find(&item);
+  if (!multiLine_.count(&item) || lines == lines_.end() || lines->second.size() < 2)
+    return jqRtfText(item.Text);
+  const std::vector<std::pair<QString, int>>& drawn = lines->second;
+  const int pitch = jqRtfRound((drawn[1].second - drawn[0].second) * ScaleY * 15);
+  if (pitch > 0) spacing = "\\sl-" + jqRtfNumber(pitch) + "\\slmult0";
+  QByteArray out;
+  for (size_t k = 0; k < drawn.size(); ++k) {
+    if (k) out += "\\line ";
+    QString line = drawn[k].first;
+    line.remove(QChar(1));
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace()) --end;
+    line.truncate(end);
+    out += jqRtfText(line);
+  }
+  return out;
+}
+
 void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body,
-                               int& height, int& rightEdge, int spaceBefore) {
+                               int& height, int& rightEdge, int spaceBefore,
+                               const QByteArray& paragraph, int rowTop) {
   if (item.X > rightEdge + 5) {
     prefix += "\\clvertalt\\cltxlrtb\\cellx" + jqRtfNumber(ScaledX(item.X));
     // The empty cell's paragraph in the smallest size: in the document's default size it would
@@ -403,19 +463,22 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   if (item.FrameTyp & 4) prefix += "\\clbrdrl\\brdrs\\brdrw20";
   if (item.FrameTyp & 2) prefix += "\\clbrdrb\\brdrs\\brdrw20";
   if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
-  prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor)) + "\\cltxlrtb\\cellx" +
+  prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor)) +
+            jqRtfCellTextFlow(item.Alignment) + "\\cellx" +
             jqRtfNumber(ScaledX(item.DrawRect.Right));
-  body += " \\li0\\ri0" + AlignmentWord(item.Alignment);
+  body += " \\li0\\ri0" + AlignmentWord(item.Alignment) + paragraph;
   if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
   body += "\\intbl{{";
-  height = std::max(height, item.DrawRect.Height());
+  // An object that goes on from the row above counts from this row's top.
+  height = std::max(height, item.DrawRect.Bottom - std::max(item.DrawRect.Top, rowTop));
 }
 
-QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item) const {
+QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item, bool object) const {
   const TRect& r = item.DrawRect;
-  QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + jqRtfNumber(ScaledX(r.Left) - 24) + "\\posy" +
-                   jqRtfNumber(ScaledY(r.Top)) + "\\absw" + jqRtfNumber(ScaledX(r.Width()) - 48) +
-                   "\\absh-" + jqRtfNumber(ScaledY(r.Height()));
+  const int inset = object ? 0 : 24;
+  QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + jqRtfNumber(ScaledX(r.Left) - inset) +
+                   "\\posy" + jqRtfNumber(ScaledY(r.Top)) + "\\absw" +
+                   jqRtfNumber(ScaledX(r.Width()) - 2 * inset) + "\\absh-" + jqRtfNumber(ScaledY(r.Height()));
   if (item.FrameTyp & 8) out += "\\brdrt\\brdrw20 ";
   if (item.FrameTyp & 4) out += "\\brdrl\\brdrw20 ";
   if (item.FrameTyp & 2) out += "\\brdrb\\brdrw20 ";
@@ -442,7 +505,7 @@ bool SideBySide(const std::vector<TjqTextRec*>& a, const std::vector<TjqTextRec*
 }  // namespace
 
 void TjqRTF_rsExport::WriteTable() {
-  if (pageWritten_) body_ += "{\\page \\par }\r\n";
+  StartPage();
   QByteArray drawings, kind;
   // A text line's objects join the row above when they start within its height and stand
   // beside its objects: a card's picture and the cells beside it that start a line lower stay
@@ -470,6 +533,39 @@ void TjqRTF_rsExport::WriteTable() {
       row.Top = std::min(row.Top, line.Top);
       row.Bottom = std::max(row.Bottom, line.Bottom);
     } else {
+      // Texts of the row above that reach down beside this line's (a rotated caption beside a
+      // long note under its title) go on in this row: standing in the row above they would
+      // make it as tall as themselves, and the rows under it would start that much lower than
+      // the page has them, until the page's end ran over onto another sheet.
+      if (!rows.empty() && line.Top < rows.back().Bottom) {
+        TableRow& above = rows.back();
+        std::vector<TjqTextRec*> stay;
+        for (TjqTextRec* item : above.Items) {
+          // Only what can end higher than it reaches: a rotated text or an empty box. A
+          // picture or lines of text keep their height wherever they stand.
+          const bool shrinks = !placeholders_.count(item) &&
+                               ((item->Alignment & jqtaVertical) || item->Text.trimmed().isEmpty());
+          if (shrinks && item->DrawRect.Bottom > line.Top && SideBySide({item}, line.Items))
+            line.Items.push_back(item);
+          else
+            stay.push_back(item);
+        }
+        if (stay.size() < above.Items.size()) {
+          std::stable_sort(line.Items.begin(), line.Items.end(),
+                           [](const TjqTextRec* x, const TjqTextRec* y) { return x->X < y->X; });
+          above.Items = std::move(stay);
+          if (above.Items.empty()) {
+            rows.pop_back();
+          } else {
+            above.Top = INT_MAX;
+            above.Bottom = INT_MIN;
+            for (const TjqTextRec* item : above.Items) {
+              above.Top = std::min(above.Top, item->DrawRect.Top);
+              above.Bottom = std::max(above.Bottom, item->DrawRect.Bottom);
+            }
+          }
+        }
+      }
       rows.push_back(std::move(line));
     }
   }
@@ -497,11 +593,15 @@ void TjqRTF_rsExport::WriteTable() {
         exact = ownLine && below + item->FontSize * 24 + 40 <= rowTwips;
       }
       if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
-        exact = false;
-        OpenCell(*item, prefix, cells, height, rightEdge, below);
+        // A picture that fits the row holds it at its height too: readers give the line it
+        // stands on more room than the picture, and rows of pictures would push the page's
+        // end onto another sheet. A rich text sets its own lines.
+        exact = exact && kind != kRich &&
+                jqRtfRound((item->DrawRect.Bottom - row.Top) * ScaleY * 15) <= rowTwips;
+        OpenCell(*item, prefix, cells, height, rightEdge, below, {}, row.Top);
         // In a cell the picture's closing paragraph end would add an empty line under it,
         // making the row taller than the page has it.
-        QByteArray object = ObjectRtf(kind, *o);
+        QByteArray object = ObjectRtf(kind, *o, true);
         if (object.endsWith("}\\par\r\n")) object.chop(6);
         // A picture stands on a line of the smallest text, whose depth below the base line
         // would otherwise make the row taller than the picture and push it onto a page of its
@@ -509,8 +609,10 @@ void TjqRTF_rsExport::WriteTable() {
         cells += (kind == kRich ? QByteArray() : QByteArray("\\fs2 ")) + object + "}\\cell}\\pard";
         continue;
       }
-      OpenCell(*item, prefix, cells, height, rightEdge, below);
-      cells += TextFormat(*item) + ' ' + jqRtfText(item->Text) + "}\\cell }\\pard";
+      QByteArray spacing;
+      const QByteArray text = CellText(*item, spacing);
+      OpenCell(*item, prefix, cells, height, rightEdge, below, spacing, row.Top);
+      cells += TextFormat(*item) + ' ' + text + "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
     // The row's left edge before its cells: readers that size each cell from the edge before
@@ -627,7 +729,7 @@ QByteArray TjqRTF_rsExport::TextBox(int top, int bottom, int right, const QByteA
 }
 
 void TjqRTF_rsExport::WriteLayers() {
-  if (pageWritten_) body_ += "{\\page \\par }\r\n";
+  StartPage();
   body_ += "\\fs1\r\n";
   // The texts of a row that share a top stand at the tab stops of a paragraph, and the rows of
   // a page are the paragraphs of one text box, each of its exact height and with the gap above
@@ -662,7 +764,7 @@ void TjqRTF_rsExport::WriteLayers() {
           drawings += '{' + jqRtfDrawingObject(*o) + '}';
           continue;
         }
-        line += OpenFrame(*item) + " {" + ObjectRtf(kind, *o) + "}\\par\\pard\r\n";
+        line += OpenFrame(*item, true) + " {\\fs2 " + ObjectRtf(kind, *o, false) + "}\\par\\pard\r\n";
         continue;
       }
       if (item->FrameTyp & 15) framed.push_back(item);

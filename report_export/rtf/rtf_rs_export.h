@@ -70,9 +70,16 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   const ObjectStream* PlaceholderObject(const TjqTextRec& item, QByteArray& kind) const;
   void WriteTable();
   void WriteLayers();
+  // paragraph: further paragraph words of the cell; rowTop: the top of the row (page pixels).
   void OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body, int& height,
-                int& rightEdge, int spaceBefore);
-  QByteArray OpenFrame(const TjqTextRec& item) const;
+                int& rightEdge, int spaceBefore, const QByteArray& paragraph, int rowTop);
+  // A text item's cell text: a text the page draws on several lines keeps those lines (line
+  // breaks between them, each line as high as on the page, given in spacing), so that the
+  // reader's cell is as tall as the page's object and no page runs over onto another.
+  QByteArray CellText(const TjqTextRec& item, QByteArray& spacing) const;
+  // A text's frame is set in by the room readers leave around a text; an object's (picture)
+  // frame is the object's own box, which a narrower frame would crop.
+  QByteArray OpenFrame(const TjqTextRec& item, bool object = false) const;
   // Whether a layers item can stand at a tab stop of its row in the page's text box: a one-line
   // text without frame lines that does not reach into the item before it.
   bool FitsTextBox(const TjqTextRec& item, int previousRight) const;
@@ -85,7 +92,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // holding paragraphs.
   QByteArray TextBox(int top, int bottom, int right, const QByteArray& paragraphs);
   QByteArray TextFormat(TjqTextRec& item);
-  QByteArray ObjectRtf(const QByteArray& kind, const ObjectStream& object) const;
+  // inCell: for a table cell rather than a frame.
+  QByteArray ObjectRtf(const QByteArray& kind, const ObjectStream& object, bool inCell) const;
   int ScaledX(double v) const;
   int ScaledY(double v) const;
 
@@ -103,6 +111,11 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   const TjqTextRec* lastRec_ = nullptr;
   int shapeNumber_ = 0;  // z-order of the text boxes
   int paperWidth_ = 0;   // twips; 0 when not known
+  TjqRtfPaper paper_;    // the current page's, side margins 0
+  TjqRtfPaper written_;  // the paper of the last page written
+  int pageIndex_ = 0;    // of the next page
+  // The page break, or the section of a page on another paper, before the page's content.
+  void StartPage();
   bool pageWritten_ = false;
   // The view of the last item: its further text lines are not new items. Forgotten at each
   // page and each export; views of one page all live until the page is done.

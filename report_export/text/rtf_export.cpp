@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <climits>
+#include <map>
+#include <unordered_map>
 #include <cmath>
 
 #include "engine/model/stream_utils.h"
@@ -26,6 +28,8 @@ constexpr double kDefaultScaleX = 1.3;
 // The picture size factor: 1.3 * 20 twips per pixel, in the picture's own hundredths of a mm
 // as the reader sizes the metafile.
 constexpr double kPictureUnits = 26.46875;
+// The height of a line of text in ems in the faces readers take for the usual ones.
+constexpr double kLineHeightEm = 1.15;
 
 // "\i", "\b", "\ul" for the stored style bits, in that order; nothing switches a style off.
 void WriteRaw(TStream* stream, const QByteArray& bytes) {
@@ -74,12 +78,17 @@ void TjqRTFExport::OnBeginDoc() {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   pictures_.clear();
   body_.Start(ExportFileName);
-  paper_ = jqRtfReportPaper();
+  pageIndex_ = 0;
+  WriteRaw(OutputStream, kRtfHead + "\r\n" + jqRtfReportPaper().Words() + "\r\n");
+}
+
+void TjqRTFExport::OnBeginPage() {
+  TjqTextExport::OnBeginPage();
+  paper_ = jqRtfPagePaper(pageIndex_++);
   // Positions keep their scale unless the page's printable width would pass the paper's text
   // width: then all of them shrink alike, so nothing lands beyond the paper.
   const double areaTwips = TwipsF(paper_.AreaWidth);
   fit_ = paper_.Known && areaTwips > paper_.TextWidth() ? paper_.TextWidth() / areaTwips : 1.0;
-  WriteRaw(OutputStream, kRtfHead + "\r\n" + paper_.Words() + "\r\n");
 }
 
 double TjqRTFExport::TwipsF(double v) const { return v / (kDefaultScaleX / ScaleX) * 20; }
@@ -119,17 +128,48 @@ int ItemStart(const TjqTextRec& item) {
 // The narrowest cell that still holds a character between its two gaps.
 constexpr int kMinCellTwips = 2 * 108 + 120;
 
+// The advances of a face in a style at a large size, so that no screen resolution or hinting
+// enters, kept per character: making a font and shaping text cost more than laying out a
+// page, and the items of a report use few faces and characters.
+constexpr int kMeasurePixels = 1000;
+class FaceWidths {
+ public:
+  explicit FaceWidths(const QFont& font) : metrics_(font) {}
+  double Of(const QString& text) {
+    double sum = 0;
+    for (const QChar ch : text) {
+      auto it = advances_.find(ch.unicode());
+      if (it == advances_.end())
+        it = advances_.emplace(ch.unicode(), metrics_.horizontalAdvance(ch)).first;
+      sum += it->second;
+    }
+    return sum;
+  }
+
+ private:
+  QFontMetricsF metrics_;
+  std::unordered_map<char16_t, double> advances_;
+};
+
+FaceWidths& MeasureFont(const QString& name, int style) {
+  static std::map<std::pair<QString, int>, FaceWidths> cache;
+  const auto key = std::make_pair(name, style & 3);
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    QFont font(name.isEmpty() ? QStringLiteral("Arial") : name);
+    font.setPixelSize(kMeasurePixels);
+    font.setBold(style & 2);
+    font.setItalic(style & 1);
+    it = cache.emplace(key, FaceWidths(font)).first;
+  }
+  return it->second;
+}
+
 // The width in twips that readers give an item's text in its font, with a little to spare for
 // the differences between their text layout and ours.
 int TextTwips(const TjqTextRec& item, const QString& text) {
   if (text.isEmpty()) return 0;
-  QFont font(item.FontName.isEmpty() ? QStringLiteral("Arial") : item.FontName);
-  // Measured at a large size and scaled, so that no screen resolution or hinting enters.
-  constexpr int kMeasurePixels = 1000;
-  font.setPixelSize(kMeasurePixels);
-  font.setBold(item.FontStyle & 2);
-  font.setItalic(item.FontStyle & 1);
-  const double em = QFontMetricsF(font).horizontalAdvance(text) / kMeasurePixels;
+  const double em = MeasureFont(item.FontName, item.FontStyle).Of(text) / kMeasurePixels;
   return int(std::ceil(em * std::max(item.FontSize, 1) * 20 * 1.05)) + 20;
 }
 
@@ -139,7 +179,10 @@ void TjqRTFExport::OnEndPage() {
   if (!tables_) return;
   // Between tables the break needs a paragraph of its own: a bare one would fall into the
   // first cell of the next page's table, where readers drop it.
-  if (pageWritten_ && PageBreaks) body_ += ConvertToTable ? "\\page\\par\r\n" : "\\page\r\n";
+  const QByteArray pageBreak =
+      !PageBreaks ? QByteArray() : QByteArray(ConvertToTable ? "\\page\\par\r\n" : "\\page\r\n");
+  body_ += jqRtfPageStart(pageWritten_ ? &written_ : nullptr, paper_, pageBreak);
+  written_ = paper_;
   const int last = LastUsedLine();
   tableLeft_ = INT_MAX;
   for (int line = 0; line <= last; ++line)
@@ -178,9 +221,19 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   const int start = Position(ItemStart(*first));
   const bool indented = ConvertToTable && start >= tableLeft_ + kMinCellTwips;
   const int rowLeft = indented ? tableLeft_ : start;
-  QByteArray prefix = ConvertToTable
-                          ? "\\trowd \\trgaph108\\trleft" + QByteArray::number(rowLeft)
-                          : QByteArray("\\pard");
+  // Each line exactly as high as the page's text line, or as its largest text needs: left to
+  // themselves readers make a line as high as the tallest glyph in it, the tab characters
+  // and paragraph marks in the document's default size included, and a page's lines then run
+  // over onto a second sheet.
+  int largest = 0;
+  for (const TjqTextRec* item = first; item; item = item->Next.get())
+    largest = std::max(largest, item->FontSize);
+  const int height = std::max(jqRtfRound(kTextLinePixels / ScaleY * 20 / kDefaultScaleX),
+                              int(std::ceil(largest * 20 * kLineHeightEm)));
+  QByteArray prefix =
+      ConvertToTable ? "\\trowd \\trgaph108\\trrh-" + QByteArray::number(height) + "\\trleft" +
+                           QByteArray::number(rowLeft)
+                     : "\\pard\\sl-" + QByteArray::number(height) + "\\slmult0";
   QByteArray line;
   if (indented) {
     prefix += "\\cellx" + QByteArray::number(start);
@@ -221,7 +274,12 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     if (all || item->FontName.compare(fontName, Qt::CaseInsensitive) != 0)
       format += "\\f" + QByteArray::number(tables_->FontNumber(item->FontName));
     if (all || item->FontSize != size) format += "\\fs" + QByteArray::number(2 * item->FontSize);
-    if (all || item->FontStyle != style) format += jqRtfStyleWords(item->FontStyle);
+    if (all || item->FontStyle != style) {
+      format += jqRtfStyleWords(item->FontStyle);
+      // A style of the text before must not run on into this one (a struck-out price into
+      // the figures after it).
+      if (!all && style > 0) format += jqRtfStyleOffWords(style & ~item->FontStyle);
+    }
     if (all || item->FontColor != color)
       format += "\\cf" + QByteArray::number(tables_->ColorNumber(item->FontColor));
     const QByteArray text = jqRtfText(item->Text);

@@ -31,6 +31,7 @@ class TjqRTFExport final : public TjqTextExport {
   int ShowModal() override;
   void OnBeginDoc() override;
   void OnEndDoc() override;
+  void OnBeginPage() override;
   void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;
 
@@ -55,7 +56,9 @@ class TjqRTFExport final : public TjqTextExport {
   double TwipsF(double v) const;
 
   TjqRtfBody body_;
-  TjqRtfPaper paper_;
+  TjqRtfPaper paper_;  // the current page's
+  TjqRtfPaper written_;  // the paper of the last page written
+  int pageIndex_ = 0;  // of the next page
   int tableLeft_ = 0;  // twips: where the page's leftmost table row starts
   double fit_ = 1.0;
   std::unique_ptr<TjqRtfTables> tables_;

@@ -69,7 +69,7 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
                    "\\brdrw40 \\brdrcf2 \\cltxlrtb\\cellx1293"))
       << doc.constData();
   EXPECT_TRUE(
-      doc.contains("\\qr\\qc\\sl240{\\f0\\fs20\\i\\b\\cf3 a\\{b\\}\\\\c\\line\r\n"
+      doc.contains("\\qr\\qc\\sl-200\\slmult0{\\f0\\fs20\\i\\b\\cf3 a\\{b\\}\\\\c\\line\r\n"
                    "\\u1046\\'c6\\cell}"))
       << doc.constData();
   // Empty cells take a font size from their row: 300 twips give 18, 405 give 20 (at most).
@@ -111,13 +111,17 @@ TEST_F(AdvExportTest, MarginsInEnginePixelsAndLandscape) {
   TjqRtfAdvExport filter;
   const QByteArray doc = Export(filter, QStringLiteral("margins.rtf"));
   // 36 pixels are 10 mm, 567 twips; the top margin lies in the rows.
-  EXPECT_TRUE(doc.contains("\\margl567\\margr1134\\margt0\\margb57\r\n\\lndscpsxn\r\n"))
+  EXPECT_TRUE(doc.contains("\\margl567\\margr1134\\margt0\\margb57\\landscape\r\n"))
+      << doc.constData();
+  EXPECT_TRUE(doc.contains("\\marglsxn567\\margrsxn1134\\margtsxn0\\margbsxn57\\lndscpsxn\r\n"))
       << doc.constData();
   const QRegularExpression paper(QStringLiteral("\\\\paperw(\\d+)\\\\paperh(\\d+)"));
   const auto match = paper.match(QString::fromLatin1(doc));
   ASSERT_TRUE(match.hasMatch());
   const TjqPreparedPageRec& first = report->PreparedPages->Pages(0);
-  EXPECT_EQ(match.captured(1).toInt(), qRound(first.PaperWidth * 5.67));
+  // Turned as the page is.
+  EXPECT_EQ(match.captured(1).toInt(), qRound(first.PaperHeight * 5.67));
+  EXPECT_EQ(match.captured(2).toInt(), qRound(first.PaperWidth * 5.67));
 }
 
 TEST_F(AdvExportTest, PicturesOnlyWhenAsked) {

@@ -25,9 +25,13 @@ const QByteArray kRowHead =
     " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
     "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 ";
 
+// The document after its colour table and the first section's paper line.
 std::string Body(const QByteArray& document) {
   const qsizetype p = document.indexOf("{\\colortbl");
-  return document.mid(document.indexOf("\r\n", p) + 2).toStdString();
+  QByteArray body = document.mid(document.indexOf("\r\n", p) + 2);
+  // A document without pages has no section.
+  if (body.startsWith("\\sectd\\sbkpage")) body = body.mid(body.indexOf("\r\n") + 2);
+  return body.toStdString();
 }
 
 TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
@@ -52,7 +56,9 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 "\\clvertalt\\cltxlrtb\\cellx1694"
                 "\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20\\clcbpat1\\cltxlrtb"
                 "\\cellx2464 \\pard \\intbl "
-                " \\li0\\ri0\\ql\\intbl{{\\f0\\fs20\\cf2 one two   three}\\cell }\\pard"
+                // The memo's lines as the page draws them, at its line pitch.
+                " \\li0\\ri0\\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf2 one\\line two\\line three}"
+                "\\cell }\\pard"
                 "\\intbl{\\fs2 \\cell}\\pard"
                 " \\li0\\ri0\\qc\\intbl{{\\f0\\fs20\\cf2 b}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n"
@@ -157,7 +163,8 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   const QByteArray doc = Export(filter, QStringLiteral("objects.rtf"));
   EXPECT_TRUE(
       doc.contains("{{\\fs2 {\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0"
-                   "\\piccropt0\\piccropb0\\picw616\\pich308\\wmetafile8\r\n010009000003"))
+                   "\\piccropt0\\piccropb0\\picw616\\pich308\\picwgoal600\\pichgoal290\\wmetafile8\r\n"
+                   "010009000003"))
       << doc.constData();
   // In its cell the picture ends without a paragraph end of its own, so the row keeps its
   // height.
@@ -171,7 +178,8 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   // placeholder text stays a text.
   EXPECT_EQ(doc.count("\\u10004?"), 1) << doc.constData();
   EXPECT_TRUE(doc.contains(" DejaVu Sans}")) << doc.constData();
-  EXPECT_TRUE(doc.contains("\\cf2 ##jqImg##0}\\cell }"));
+  // (In its 60 pixels the page breaks it in two lines, which the cell keeps.)
+  EXPECT_TRUE(doc.contains("\\cf2 ##jqImg#\\line #0}\\cell }")) << doc.constData();
 
   // Without graphics every object is an empty item in size 10.
   filter.ExportGraphics = false;

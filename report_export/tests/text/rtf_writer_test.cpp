@@ -26,10 +26,15 @@ using RtfWriterTest = TextExportTest;
 const QByteArray kRtfDocumentHead =
     "{\\rtf1\\ansi\\ansicpg1251\r\n\\margl600\\margr600\\margt600\\margb600\r\n";
 
-// The part of a document after its colour table.
+// The part of a document after its colour table and the first section's paper (without a
+// report the paper is not known: only its margins).
 QByteArray Body(const QByteArray& document) {
   const qsizetype p = document.indexOf("{\\colortbl");
-  return document.mid(document.indexOf("\r\n", p) + 2);
+  QByteArray body = document.mid(document.indexOf("\r\n", p) + 2);
+  const QByteArray section =
+      "\\sectd\\sbkpage\\marglsxn600\\margrsxn600\\margtsxn600\\margbsxn600\r\n";
+  EXPECT_TRUE(body.startsWith(section)) << body.left(200).toStdString();
+  return body.mid(section.size());
 }
 
 TEST_F(RtfWriterTest, WholeDocumentOfOneItem) {
@@ -37,7 +42,8 @@ TEST_F(RtfWriterTest, WholeDocumentOfOneItem) {
   EXPECT_EQ(Run(filter, {{{"a", 100, 0}}}),
             kRtfDocumentHead +
                 "{\\fonttbl{\\f0 Arial}}\r\n{\\colortbl;\\red0\\green0\\blue0;}\r\n"
-                "\\pard\\tx2000{\\tab\\f0\\fs20\\cf1 a\\par}\r\n\\par}");
+                "\\sectd\\sbkpage\\marglsxn600\\margrsxn600\\margtsxn600\\margbsxn600\r\n"
+                "\\pard\\sl-230\\slmult0\\tx2000{\\tab\\f0\\fs20\\cf1 a\\par}\r\n\\par}");
 }
 
 TEST_F(RtfWriterTest, TextLines) {
@@ -52,30 +58,30 @@ TEST_F(RtfWriterTest, TextLines) {
       {"right-aligned text gets \\tqr before its stop",
        false,
        {{"r", 0, 0, TRect(0, 0, 50, 14), 0, jqtaRight}},
-       "\\pard\\tqr\\tx1000{\\tab\\f0\\fs20\\cf1 r\\par}\r\n"},
+       "\\pard\\sl-230\\slmult0\\tqr\\tx1000{\\tab\\f0\\fs20\\cf1 r\\par}\r\n"},
       {"format words only where they change",
        false,
        {{"a", 10, 0}, {"b", 60, 0}, {"c", 110, 0, {}, 0, 0, true, 12, red, fsBold | fsItalic}},
-       "\\pard\\tx200\\tx1200\\tx2200{\\tab\\f0\\fs20\\cf1 a\\tab b\\tab\\fs24\\i\\b\\cf2 "
+       "\\pard\\sl-276\\slmult0\\tx200\\tx1200\\tx2200{\\tab\\f0\\fs20\\cf1 a\\tab b\\tab\\fs24\\i\\b\\cf2 "
        "c\\par}\r\n"},
       {"table mode repeats every word and ends with the row",
        true,
        {{"a", 10, 0}, {"b", 60, 0}},
-       "\\trowd \\trgaph108\\trleft200\\cellx1200\\cellx3200 \\pard \\intbl "
+       "\\trowd \\trgaph108\\trrh-230\\trleft200\\cellx1200\\cellx3200 \\pard \\intbl "
        "{\\f0\\fs20\\cf1 a}\\cell {\\f0\\fs20\\cf1 b}\\cell \\pard \\intbl \\row\r\n\\pard\r\n"},
       {"a lone right-aligned text gets a cell as wide as its object, aligned right",
        true,
        {{"r", 0, 0, TRect(0, 0, 50, 14), 0, jqtaRight}},
-       "\\trowd \\trgaph108\\trleft0\\cellx1000 \\pard \\intbl "
+       "\\trowd \\trgaph108\\trrh-230\\trleft0\\cellx1000 \\pard \\intbl "
        "{\\qr\\f0\\fs20\\cf1 r}\\cell \\pard \\intbl \\row\r\n\\pard\r\n"},
       {"white text is written in black",
        false,
        {{"w", 0, 0, {}, 0, 0, true, 10, clWhite}},
-       "\\pard{\\f0\\fs20\\cf1 w\\par}\r\n"},
+       "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 w\\par}\r\n"},
       {"braces, backslash, tab and Cyrillic escaped",
        false,
        {{QStringLiteral("a{b}\\c\tЖ"), 0, 0}},
-       "\\pard{\\f0\\fs20\\cf1 a\\{b\\}\\\\c\\tab \\u1046\\'c6\\par}\r\n"},
+       "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 a\\{b\\}\\\\c\\tab \\u1046\\'c6\\par}\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -96,13 +102,13 @@ TEST_F(RtfWriterTest, ColourTableHoldsBlackForWhiteAndColoursInOrderOfUse) {
 TEST_F(RtfWriterTest, PagesEmptyLinesAndScales) {
   TjqRTFExport filter;
   EXPECT_EQ(Body(Run(filter, {{{"a", 0, 0}}, {{"b", 0, 0}}})),
-            "\\pard{\\f0\\fs20\\cf1 a\\par}\r\n\\page\r\n"
-            "\\pard{\\f0\\fs20\\cf1 b\\par}\r\n\\par}");
+            "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 a\\par}\r\n\\page\r\n"
+            "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 b\\par}\r\n\\par}");
   filter.PageBreaks = false;
   filter.KillEmptyLines = false;
   EXPECT_EQ(
       Body(Run(filter, {{{"c", 0, 28}}})),
-      "{\\pard \\par}\r\n{\\pard \\par}\r\n\\pard{\\f0\\fs20\\cf1 c\\par}\r\n\\par}");
+      "{\\pard \\par}\r\n{\\pard \\par}\r\n\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 c\\par}\r\n\\par}");
   filter.ScaleX = 2.6;  // two page pixels per 20 twips... doubled
   EXPECT_EQ(filter.Twips(100), 4000);
   filter.ScaleX = 1.3;
@@ -198,7 +204,7 @@ TEST_F(RtfPictureTest, PicturesArePositionedBeforeTheTextOfTheirPage) {
                       "010009000003"))
       << body.left(200).constData();
   // 4 x 2 pixels of 24 bits: rows of 12 bytes, a DIB of 40 + 24 bytes filling one line.
-  EXPECT_TRUE(body.contains("FF\r\n030000000000}\\par\r\n\\pard{")) << body.constData();
+  EXPECT_TRUE(body.contains("FF\r\n030000000000}\\par\r\n\\pard\\sl-230\\slmult0{")) << body.constData();
   EXPECT_TRUE(body.contains("0000FF0000FF0000FF0000FF")) << body.constData();
 
   // Without ExportBitmaps pictures are left out.

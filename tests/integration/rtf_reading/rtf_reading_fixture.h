@@ -71,6 +71,9 @@ class TRowsCollector final : public TjqExportFilter {
               int y) override {
     // A check box's mark is a symbol font's glyph, which no reader shows as the letter.
     if (dynamic_cast<TjqCheckBoxView*>(view)) return;
+    // Rotated text stands in no line of text that a reader of the page's text would give.
+    if (auto* memo = dynamic_cast<TjqMemoView*>(view); memo && (memo->Alignment & jqtaVertical))
+      return;
     const QString t = Normal(text);
     if (!t.isEmpty()) items_.push_back({y, std::min(x, int(drawRect.Left)), t});
     (void)drawRect;
