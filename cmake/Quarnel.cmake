@@ -53,7 +53,8 @@ function(quarnel_add_test_dirs prefix root)
       target_link_libraries(${exe} PRIVATE ${ARGN} quarnel_test_main)
       target_compile_definitions(${exe} PRIVATE
         QUARNEL_TEST_DATA_DIR="${area_dir}/data" QUARNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-      add_test(NAME ${exe} COMMAND ${exe})
+      # <exe>_ARGS, set by the caller, narrows what the entry runs (others run elsewhere).
+      add_test(NAME ${exe} COMMAND ${exe} ${${exe}_ARGS})
       set_tests_properties(${exe} PROPERTIES TIMEOUT 900)
     endif()
   endforeach()

@@ -1,13 +1,17 @@
 #include "platform/rtl/file_replacement.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <mutex>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -76,6 +80,78 @@ bool jqWriteAllBytes(int fd, const QByteArray& bytes) {
   return true;
 }
 
+namespace {
+
+// The temporary files being written, for the termination handler: plain C strings in slots it
+// reads without a lock (it may run at any moment). More at once than there are slots are only
+// not removed at termination.
+constexpr int kLiveSlots = 64;
+std::atomic<char*> gLivePaths[kLiveSlots];
+
+void RemoveLiveFilesAndEnd(int signal) {
+  for (auto& slot : gLivePaths)
+    if (char* path = slot.load()) ::unlink(path);
+  // The process ends as the signal ends it.
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// Installed once, for the signals of a logout or a stop, where nothing else handles them.
+void InstallTerminationHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int signal : {SIGTERM, SIGHUP}) {
+      struct sigaction current {};
+      if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+      struct sigaction action {};
+      action.sa_handler = RemoveLiveFilesAndEnd;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signal, &action, nullptr);
+    }
+  });
+}
+
+char* AddLivePath(const QByteArray& path) {
+  char* copy = ::strdup(path.constData());
+  for (auto& slot : gLivePaths) {
+    char* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, copy)) return copy;
+  }
+  return copy;
+}
+
+void DropLivePath(char*& path) {
+  if (path == nullptr) return;
+  for (auto& slot : gLivePaths) {
+    char* mine = path;
+    if (slot.compare_exchange_strong(mine, nullptr)) break;
+  }
+  ::free(path);
+  path = nullptr;
+}
+
+// Removes the temporary files of target's earlier replacements whose writer is gone: ours by
+// name and owner, and no writer holds their lock.
+void RemoveStaleTemporaryFiles(const QFileInfo& target) {
+  const QString prefix = u'.' + target.fileName() + u'.';
+  const QDir folder = target.absoluteDir();
+  const QStringList names =
+      folder.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+  for (const QString& name : names) {
+    if (name.size() != prefix.size() + 6 + 4) continue;
+    const QByteArray path = QFile::encodeName(folder.filePath(name));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.constData());
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
 TFileReplacement::TFileReplacement(const QString& target)
     : name_(target), target_(QFileInfo(target).absoluteFilePath()) {
   // A link stays a link: the file it names is the one replaced.
@@ -99,14 +175,21 @@ TFileReplacement::TFileReplacement(const QString& target)
       info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(info.fileName())));
   // A folder that takes no new file is refused even for a writable target in it: writing that
   // file in place could not keep its old content when the write fails.
+  RemoveStaleTemporaryFiles(info);
+  InstallTerminationHandler();
   const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
   if (fd < 0) CannotCreate(name_, errno);
-  ::close(fd);
+  // Held until the file is committed or removed: a file of this name without it is stale.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  lockFd_ = fd;
+  livePath_ = AddLivePath(pattern);
   tempPath_ = QFile::decodeName(pattern);
 }
 
 TFileReplacement::~TFileReplacement() {
   if (!tempPath_.isEmpty()) QFile::remove(tempPath_);
+  DropLivePath(livePath_);
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 void TFileReplacement::Fail(const QString& reason) const {
@@ -138,6 +221,7 @@ void TFileReplacement::Commit() {
   }
   if (std::rename(tempName.constData(), targetName.constData()) != 0) Fail(SystemText(errno));
   tempPath_.clear();
+  DropLivePath(livePath_);
 }
 
 void TFileReplacement::WriteInPlace() {
@@ -161,6 +245,7 @@ void TFileReplacement::WriteInPlace() {
   }
   QFile::remove(tempPath_);
   tempPath_.clear();
+  DropLivePath(livePath_);
 }
 
 TReplacementStream::TReplacementStream(const TFileReplacement& replacement)

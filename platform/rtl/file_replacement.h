@@ -2,7 +2,9 @@
 // A file written whole or not at all. The content goes to a temporary file beside the target;
 // Commit puts it in the target's place with the target's mode and owner (a new file gets the
 // mode the umask gives). Until then the target is untouched, and a replacement that is never
-// committed removes its temporary file, so a failed write leaves an existing file as it was.
+// committed removes its temporary file, so a failed write leaves an existing file as it was;
+// so does a process ended by SIGTERM or SIGHUP (a logout), and a temporary file left beside the
+// target by a writer that is gone (killed outright) goes with the next replacement of it.
 // Every failure names the target as the caller gave it, never the temporary file, with the
 // system's reason.
 #include <QByteArray>
@@ -60,6 +62,10 @@ class TFileReplacement final {
   QString name_;    // as the caller gave it: the name messages use
   QString target_;  // absolute, a link resolved to the file it names
   QString tempPath_;
+  // Open on the temporary file, holding a lock that tells a live writer from one that is gone.
+  int lockFd_ = -1;
+  // The temporary file's name as the termination handler removes it.
+  char* livePath_ = nullptr;
 };
 
 // The stream a writer fills a replacement's temporary file through. A write the system refuses

@@ -153,8 +153,16 @@ void TjqChartView::WatchView(TjqView* view) {
   if (SingleSeries) SeriesCounter = 1;
   if (row < 0) return;
   while (Memo.Count() <= row) Memo.Add(QString());
-  if (view->ExpandedMemo.Count() > 0)
-    Memo.Put(row, Memo.Get(row) + view->ExpandedMemo.Get(0) + u';');
+  if (view->ExpandedMemo.Count() > 0) {
+    // The line is taken out of the list before it grows, so that it is the only holder of its
+    // text and grows in place: a copy of the whole collection per point made a chart of many
+    // points cost the square of their number.
+    QString line = Memo.Get(row);
+    Memo.Put(row, QString());
+    line += view->ExpandedMemo.Get(0);
+    line += u';';
+    Memo.Put(row, line);
+  }
 }
 
 bool TjqChartView::ShowChart() {

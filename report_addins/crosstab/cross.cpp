@@ -1,11 +1,13 @@
 #include "report_addins/crosstab/cross.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 
+#include "engine/build/build_state.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
@@ -13,10 +15,14 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/application.h"
 
 namespace quarnel {
 
 namespace {
+
+// How often a long computation lets the window repaint and looks for Cancel, in ms.
+constexpr qint64 kPumpInterval = 40;
 
 // A value's own ";" and "+" would split its key or mark it as a total: they travel in keys as
 // these two private-use characters and come back in captions.
@@ -420,8 +426,22 @@ void TjqCross::Accumulate() {
     return axis.IdOf(parts);
   };
 
+  // A table of millions of rows takes seconds: the window is repainted and Cancel taken at the
+  // rate a build's pages take them; a stop leaves the table empty, as one that was not built.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 shownAt = 0;
+  qint64 read = 0;
   DataSet->First();
   while (!DataSet->Eof()) {
+    if ((++read & 1023) == 0 && clock.elapsed() - shownAt >= kPumpInterval) {
+      shownAt = clock.elapsed();
+      ProcessMessages();
+      if (jqStopRequested()) {
+        cells.clear();
+        break;
+      }
+    }
     const int r = keyOf(rows, rowF, RowSamples);
     const int c = keyOf(columns, colF, ColumnSamples);
     auto& accs = cells[(quint64(quint32(r)) << 32) | quint32(c)];

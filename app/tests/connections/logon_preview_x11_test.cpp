@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -61,8 +62,16 @@ const char* const kChildVariable = "QUARNEL_LOGON_X11_CHILD";
 const char* const kReportVariable = "QUARNEL_LOGON_X11_REPORT";
 const QString kPageCaption = QStringLiteral("Выбор товара");
 const QString kInvoicePageCaption = QStringLiteral("Выбор заказчика");
+// How long a window or file the test expects may take on a loaded machine, in ms.
+constexpr int kWindowWait = 120000;
 
 // ---- the child: the program's main window on the report, telling what it shows
+
+// The parent asked to be told when the program waits for the user again; a window told first
+// answers the question instead.
+bool gSettledAsked = false;
+// A dialog page standing open counts as waiting for the user.
+bool gSettledOnPage = false;
 
 // One line per window shown: kind, window id, title, text, and the points to click (the
 // password box and the Cancel button of a logon dialog, "Дизайн..." of the main window, the
@@ -132,19 +141,26 @@ void Tell(QWidget* w) {
     text = offered.join(u'|');
   }
   text.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\t', u' ');
+  gSettledAsked = false;
   Say(QStringList{QStringLiteral("shown"), kind, QString::number(w->winId()), w->windowTitle(),
                   text, first, second}
           .join(u'\t'));
 }
 
 class ShowWatch final : public QObject {
+ public:
+  // Windows shown and not yet told.
+  int Pending = 0;
+
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* w = qobject_cast<QWidget*>(object);
     if (event->type() == QEvent::Show && w != nullptr && w->isWindow()) {
       // Told once it stands where it is shown.
       QPointer<QWidget> shown(w);
-      QTimer::singleShot(400, qApp, [shown] {
+      ++Pending;
+      QTimer::singleShot(400, qApp, [this, shown] {
+        --Pending;
         if (shown) Tell(shown);
       });
     }
@@ -152,13 +168,36 @@ class ShowWatch final : public QObject {
   }
 };
 
+// Whether the program waits for the user in its main window or the designer (or on a dialog
+// page when the parent asked so), its event loop about to sleep: no other modal window, no
+// menu, no preview, every shown window told.
+bool Settled(const ShowWatch& watch) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (watch.Pending > 0 || QApplication::activePopupWidget() != nullptr ||
+      (modal != nullptr && modal != fMain && dynamic_cast<TjqDesignerForm*>(modal) == nullptr &&
+       !(gSettledOnPage && (modal->windowTitle() == kPageCaption ||
+                            modal->windowTitle() == kInvoicePageCaption))))
+    return false;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && dynamic_cast<TjqPreviewForm*>(w) != nullptr) return false;
+  return true;
+}
+
 void RunChild() {
   ShowWatch watch;
   qApp->installEventFilter(&watch);
   TQuarnelApplication app;
   // "quit" on the input closes the main window, as the user leaves the program; "typed" asks
   // what the edit box of the page on screen holds, as the user reads it before OK; "copy"
-  // puts the rest of its line on the clipboard.
+  // puts the rest of its line on the clipboard; "settled" asks to be told "settled" once the
+  // program waits for the user again with nothing left to answer.
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                   qApp, [&] {
+                     if (gSettledAsked && Settled(watch)) {
+                       gSettledAsked = false;
+                       Say(QStringLiteral("settled"));
+                     }
+                   });
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [&] {
     char buffer[256];
@@ -174,6 +213,9 @@ void RunChild() {
           for (auto* edit : page->findChildren<QLineEdit*>())
             if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) text = edit->text();
         Say(QStringLiteral("typed\t") + text);
+      } else if (said.startsWith("settled")) {
+        gSettledAsked = true;
+        gSettledOnPage = said.startsWith("settled page");
       } else if (said.startsWith("quit") && fMain != nullptr) {
         QTimer::singleShot(0, fMain, [] { fMain->Close(); });
       }
@@ -344,10 +386,9 @@ class LogonPreviewX11 : public ::testing::Test {
     ScopedEnv file(kReportVariable, report.toLocal8Bit());
     ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     ScopedEnv path("PATH", ServerPath());
-    x_.StartChild(
-        kChildVariable,
-        QStringLiteral("LogonPreviewX11.") +
-            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    x_.StartChild(kChildVariable, QString::fromLatin1(test->test_suite_name()) + u'.' +
+                                      QString::fromLatin1(test->name()));
   }
 
   // Types text into the focused box through xdotool's standard input.
@@ -377,8 +418,9 @@ class LogonPreviewX11 : public ::testing::Test {
     return QStringLiteral("(no answer)");
   }
 
-  // The child's next line telling a window; empty when none came within ms.
-  QStringList NextShown(int ms) {
+  // The child's next line telling a window, or {"settled"} when the child said it waits for the
+  // user again; empty when nothing came within ms (a bound only a fault reaches).
+  QStringList NextShown(int ms = kWindowWait) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
@@ -386,6 +428,7 @@ class LogonPreviewX11 : public ::testing::Test {
         // Only the line's end goes: empty fields at its end still count.
         QString line = QString::fromUtf8(x_.child.readLine());
         while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
+        if (line == QStringLiteral("@settled")) return {QStringLiteral("settled")};
         if (!line.startsWith(QStringLiteral("@shown\t"))) continue;
         QStringList fields = line.mid(1).split(u'\t');
         while (fields.size() < 7) fields << QString();
@@ -393,15 +436,26 @@ class LogonPreviewX11 : public ::testing::Test {
       }
       x_.child.waitForReadyRead(100);
     }
+    ADD_FAILURE() << "the program showed nothing and did not settle within " << ms << " ms";
     return {};
   }
 
-  // Answers what the program shows until it stays quiet for a moment: every logon dialog
+  // The next window the program shows after the one just answered, or an end when it waits
+  // for the user again with nothing to answer (on a dialog page too when onPage): the child is
+  // asked to say so.
+  QStringList NextAfterAnswer(bool onPage = false) {
+    x_.child.write(onPage ? "settled page\n" : "settled\n");
+    const QStringList shown = NextShown();
+    return shown.size() == 1 ? QStringList() : shown;
+  }
+
+  // Answers what the program shows until it waits for the user again: every logon dialog
   // with the next answer (a password, or "" for Cancel, clicked), every message with Enter,
-  // a dialog page with Escape and a preview with Escape.
+  // a dialog page with Escape (which leaves it standing: the program then waits on the page)
+  // and a preview with Escape.
   Seen Answer(const QStringList& answers) {
     Seen seen;
-    for (QStringList shown = NextShown(30000); !shown.isEmpty(); shown = NextShown(1500)) {
+    for (QStringList shown = NextShown(); shown.size() > 1; shown = NextAfterAnswer(true)) {
       const QString& kind = shown[1];
       const QString& window = shown[2];
       // The buttons the user goes on with: "Дизайн..." and the designer's preview.
@@ -451,10 +505,7 @@ class LogonPreviewX11 : public ::testing::Test {
   Seen PreviewAndExport(const QString& typed, const QString& exported) {
     Seen seen;
     QString previewWindow;
-    // A loaded machine can take long between windows: a short quiet ends only a closed preview.
-    bool closed = false;
-    for (QStringList shown = NextShown(60000); !shown.isEmpty();
-         shown = NextShown(closed ? 3000 : 60000)) {
+    for (QStringList shown = NextShown(); shown.size() > 1; shown = NextAfterAnswer()) {
       const QString& kind = shown[1];
       if (kind == u"main" || kind == u"designer") {
         (kind == u"main" ? design_ : designerPreview_) = shown[5];
@@ -489,12 +540,11 @@ class LogonPreviewX11 : public ::testing::Test {
       } else if (kind == u"other" && shown[3] == QStringLiteral("Экспорт в CSV")) {
         // The export's options, taken as they are; the preview closes once the file is there.
         if (Focus(shown[2])) x_.Key(QStringLiteral("Return"));
+        // The export puts its file in place only once it is whole.
         QElapsedTimer clock;
         clock.start();
-        while (!QFile::exists(exported) && clock.elapsed() < 60000) QThread::msleep(200);
-        QThread::msleep(500);
+        while (!QFile::exists(exported) && clock.elapsed() < kWindowWait) QThread::msleep(50);
         if (Focus(previewWindow)) x_.Key(QStringLiteral("Escape"));
-        closed = true;
       } else if (kind == u"box") {
         seen.boxes << shown[4];
         if (Focus(shown[2])) x_.Key(QStringLiteral("Return"));
@@ -510,7 +560,12 @@ class LogonPreviewX11 : public ::testing::Test {
   QString design_, designerPreview_;
 };
 
-TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
+constexpr int kLogonEndCases = 9;
+
+// One case of the table below per test, so that the suite runs them side by side.
+class LogonEnds : public LogonPreviewX11, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LogonEnds, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
   if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
   const auto oci = [&](const QString& alias, const QString& user) {
     return WriteSetReport(folder_ + QStringLiteral("/oci_%1_%2.jqf").arg(alias, user), false,
@@ -562,9 +617,11 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
       // The Firebird set's prompt, cancelled, says so in the same words.
       {"Firebird, Cancel", firebird, "", "", {""}, 1, {cancelled}},
   };
+  static_assert(std::size(cases) == kLogonEndCases);
   UseServerHome();
   x_.StartServer();
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     const QString report = c.write(c.alias, c.user);
     ASSERT_NO_FATAL_FAILURE(StartProgram(report));
@@ -613,6 +670,8 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
     x_.Finish();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, LogonEnds, ::testing::Range(0, kLogonEndCases));
 
 // The report of the query over each Oracle set as scott with a logon prompt, in the folder:
 // the call-interface set's file and the direct set's.
@@ -889,7 +948,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
     // The designer's preview of the same report, as its author checks it while building.
     ASSERT_FALSE(design_.isEmpty());
     x_.ClickAt(design_);
-    for (QStringList shown = NextShown(60000); !shown.isEmpty(); shown = NextShown(60000)) {
+    for (QStringList shown = NextShown(); shown.size() > 1; shown = NextShown()) {
       ASSERT_NE(shown[1], u"box") << shown[4].toStdString();
       if (shown[1] == u"designer") {
         designerPreview_ = shown[5];

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
+#include <iostream>
 #include <cstring>
 #include <optional>
 
@@ -126,6 +130,79 @@ TEST(FileReplacementTest, ATargetThatCannotBeWrittenIsRefusedFirst) {
                   .toStdString(),
               "a-folder");
   }
+}
+
+}  // namespace
+}  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+const char* const kTerminatedChild = "QUARNEL_REPLACEMENT_CHILD";
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The temporary files beside target.
+QStringList TemporaryFilesOf(const QString& target) {
+  const QFileInfo info(target);
+  return info.absoluteDir().entryList({u'.' + info.fileName() + QStringLiteral(".*.tmp")},
+                                      QDir::Files | QDir::Hidden);
+}
+
+// A writer ended by SIGTERM (as at a logout) or SIGHUP mid-write leaves neither its temporary
+// file nor a changed target; a temporary file a killed writer left goes with the next
+// replacement of the target, while one a live writer holds stays.
+TEST(FileReplacementTest, AnEndedWriterLeavesNoTemporaryFile) {
+  if (qEnvironmentVariableIsSet(kTerminatedChild)) {
+    // The child: half a document written, then it waits to be ended.
+    TFileReplacement replacement(qEnvironmentVariable(kTerminatedChild));
+    TReplacementStream out(replacement);
+    out.WriteBytes(QByteArray(1 << 20, 'x'));
+    std::cout << "writing" << std::endl;
+    for (;;) ::pause();
+  }
+  QTemporaryDir dir(scratchDir() + QStringLiteral("/ended-XXXXXX"));
+  const QString target = dir.filePath(QStringLiteral("report.csv"));
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    WriteFile(target, kEarlier);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kTerminatedChild), target);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FileReplacementTest.AnEndedWriterLeavesNoTemporaryFile")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray said;
+    while (!said.contains("writing") && child.waitForReadyRead(60000)) said += child.readAll();
+    ASSERT_TRUE(said.contains("writing")) << said.toStdString();
+    EXPECT_EQ(TemporaryFilesOf(target).size(), 1);
+    ::kill(pid_t(child.processId()), signal);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(TemporaryFilesOf(target), QStringList());
+    EXPECT_EQ(ReadFile(target), kEarlier);
+  }
+  // A writer killed outright leaves its file; the next one to the target takes it away, and a
+  // file a live writer holds stays.
+  WriteFile(dir.filePath(QStringLiteral(".report.csv.Ab12Cd.tmp")), "stale");
+  WriteFile(dir.filePath(QStringLiteral(".other.csv.Ab12Cd.tmp")), "another target's");
+  auto live = std::make_optional<TFileReplacement>(target);
+  EXPECT_EQ(TemporaryFilesOf(target), QStringList{QFileInfo(live->TempPath()).fileName()});
+  TFileReplacement second(target);
+  EXPECT_EQ(TemporaryFilesOf(target).size(), 2);
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral(".other.csv.Ab12Cd.tmp"))));
+  live.reset();
+  EXPECT_EQ(TemporaryFilesOf(target), QStringList{QFileInfo(second.TempPath()).fileName()});
 }
 
 }  // namespace

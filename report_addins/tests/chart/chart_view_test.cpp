@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QProcess>
@@ -36,9 +37,14 @@ class ChartViewTest : public AddInsTest {
  protected:
   // A report over three products whose data band prints a caption and a value object, and whose
   // summary prints a chart over them; the chart as it was printed.
-  TjqChartView* BuildChartOver(const QString& valueText) {
-    UseSampleProducts(QStringLiteral(
-        "SELECT product_id, name FROM products WHERE product_id <= 3 ORDER BY product_id"));
+  TjqChartView* BuildChartOver(
+      const QString& valueText,
+      const QString& sql = QStringLiteral(
+          "SELECT product_id, name FROM products WHERE product_id <= 3 ORDER BY product_id")) {
+    // The data set of a build before goes.
+    for (const char* name : {"ProductsDS", "Products"})
+      delete owner_.FindComponent(QString::fromLatin1(name));
+    UseSampleProducts(sql);
     NewReport();
     AddDataBand(20, 20);
     auto* caption =
@@ -62,7 +68,7 @@ class ChartViewTest : public AddInsTest {
       return nullptr;
     }
     TjqChartView* printed = nullptr;
-    for (TjqView* v : PreparedObjects(0))
+    for (TjqView* v : PreparedObjects(report_->PreparedPages->Count() - 1))
       if (auto* c = dynamic_cast<TjqChartView*>(v)) printed = c;
     return printed;
   }
@@ -429,6 +435,31 @@ TEST_F(ChartViewTest, BuildCollectsFromCaptionAndValueObjects) {
   const QStringList texts = TextItems(*Record(*printed, 300, 200));
   for (const char* label : {"P1", "P2", "P3"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << texts.join(u'|').toStdString();
+}
+
+// A chart collects each point from the band as it prints: the cost of a point does not grow
+// with the points before it (a copy of the whole collection per point made 30,000 points cost
+// nine times 10,000).
+TEST_F(ChartViewTest, CollectingPointsCostsInProportionToTheirNumber) {
+  const auto seconds = [&](int points) {
+    const QString sql = QStringLiteral(
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < %1) SELECT i AS product_id FROM n")
+                            .arg(points);
+    QElapsedTimer clock;
+    clock.start();
+    TjqChartView* printed = BuildChartOver(QStringLiteral("[Products.product_id]"), sql);
+    const double spent = clock.elapsed() / 1000.0;
+    EXPECT_NE(printed, nullptr);
+    if (printed != nullptr) {
+      EXPECT_EQ(printed->Memo.Get(1).count(u';'), points);
+      EXPECT_TRUE(printed->Memo.Get(1).endsWith(QStringLiteral(";%1;").arg(points)));
+    }
+    return spent;
+  };
+  // Three times the points take about three times as long; the first build is the floor.
+  const double small = seconds(10000), large = seconds(30000);
+  EXPECT_LT(large, 4 * small) << small << " s against " << large << " s";
 }
 
 // A value object whose text holds no number (a date here) would draw as a zero: the printed

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -335,6 +336,24 @@ TEST_F(CrossViewTest, ReportBuildsIntoPreparedPages) {
 // A cell template with a display format of its own: two builds print the same formatted cells,
 // the report form saved after them has the bytes it had before, and the same form loaded again
 // into the report (as the main window does for every preview) prints them formatted too.
+// Cancel while a cross-tab computes its table over 1,000,000 rows is taken within a second:
+// the computation lets the window repaint and looks for the stop as it reads.
+TEST_F(CrossViewTest, CancelDuringTheComputationEndsWithinASecond) {
+  TjqReport& report = NewReport();
+  UseSampleProducts(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+      "SELECT 'Отдел ' || (i % 500) AS r, i % 60 AS c, i AS v FROM n"));
+  auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+  view->Memo.SetText(QStringLiteral("ProductsDS\r\nR;\r\nC;\r\nV+;"));
+  constexpr int kCancelAt = 300;
+  QTimer::singleShot(kCancelAt, [&report] { report.StopRequested = true; });
+  QElapsedTimer clock;
+  clock.start();
+  report.PrepareReport();
+  EXPECT_TRUE(report.StopRequested);
+  EXPECT_LT(clock.elapsed(), kCancelAt + 1000);
+}
+
 TEST_F(CrossViewTest, BuildsAndReloadsKeepTheCellFormat) {
   TjqReport& report = NewReport();
   UseSampleProducts(QStringLiteral("SELECT o.status AS s, l.quantity AS q, l.price * 40 AS p "
