@@ -409,6 +409,10 @@ std::vector<Case> Cases() {
          return f.Form();
        },
        false, "бэнды вложены друг в друга глубже 1000 уровней"},
+      {"a memo whose script doubles a text for ever", plain([](FormEncoder& f) {
+         f.views[3].script = {QStringLiteral("begin s := 'a'; while 1 = 1 do s := s + s end")};
+       }),
+       false, "Текст длиннее 67108864 символов"},
       {"five thousand pages",
        [] {
          FormEncoder f;
