@@ -431,6 +431,13 @@ std::vector<Case> Cases() {
       {"a text multiplied by a number",
        plain([](FormEncoder& f) { f.views[3].memo = {QStringLiteral("['abc' * 2]")}; }), false,
        "нельзя преобразовать"},
+      {"a dialog page of 30,000 by 30,000 pixels far off the screen", plain([](FormEncoder& f) {
+         EncodedPage& dialog = f.AddPage(QStringLiteral("Dialog1"));
+         dialog.pageKind = 1;
+         dialog.formLeft = dialog.formTop = 30000;
+         dialog.formWidth = dialog.formHeight = 30000;
+       }),
+       false, "Dialog1: значения Width, Height, Left, Top ограничены размерами экрана"},
       {"five thousand pages",
        [] {
          FormEncoder f;
