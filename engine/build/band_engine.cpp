@@ -142,11 +142,45 @@ void TjqBand::SetChildLink(TjqBand* child) {
 
 namespace {
 std::vector<TjqBand*> bandsBeingShown;
+
+// Bands shown inside the showing of other bands (sub-reports, child bands, the bands scripts
+// name, page breaks) nest no deeper than this; a form that leads deeper is refused before the
+// stack runs out. A report of the most pages a form holds, each a sub-report of the one
+// before, nests about 260 deep.
+constexpr size_t kMaxShowDepth = 1000;
+
+// The band of a page's frame whose showing shows this one now (itself included), or nullptr.
+const TjqBand* FrameBandShowing() {
+  for (const TjqBand* b : bandsBeingShown)
+    if (b->FramesPage()) return b;
+  return nullptr;
+}
 }  // namespace
 
 const std::vector<TjqBand*>& jqBandsBeingShown() { return bandsBeingShown; }
 
+void TjqBand::RefuseBreakInFrame() const {
+  const TjqBand* frame = FrameBandShowing();
+  if (!frame) return;
+  // A new page shows the page's frame again, which would ask for a new page again, for ever.
+  QString who = QStringLiteral("Бэнд %1").arg(Name);
+  if (frame != this) who += QStringLiteral(" (печатается с бэндом %1)").arg(frame->Name);
+  throw Exception(who +
+                  QStringLiteral(" входит в оформление каждой страницы (заголовки и подвалы "
+                                 "страницы и колонок, оверлей) и не может начинать новую "
+                                 "страницу или колонку. Уберите из него команды NEWPAGE и "
+                                 "NEWCOLUMN и флаг «Формировать новую страницу»."));
+}
+
 bool TjqBand::Show() {
+  if (bandsBeingShown.size() >= kMaxShowDepth) {
+    jqCurView = BandView;
+    throw Exception(QStringLiteral("Бэнд %1: бэнды вложены друг в друга глубже %2 уровней "
+                                   "(вложенные отчеты, дочерние бэнды, SHOWBAND, новые "
+                                   "страницы); построение отчета остановлено.")
+                        .arg(Name)
+                        .arg(kMaxShowDepth));
+  }
   bandsBeingShown.push_back(this);
   struct Shown {
     ~Shown() { bandsBeingShown.pop_back(); }
@@ -179,6 +213,7 @@ bool TjqBand::Show() {
   // A cancelled build shows no more records, but the frame of a page it started (its header,
   // footer and overlay) is still drawn: no prepared page is left half-written.
   if (jqCurReport && jqCurReport->StopRequested && !FramesPage()) return false;
+  if (NewPageRequests > 0 || NewColumnRequests > 0) RefuseBreakInFrame();
   for (int i = 0; i < NewPageRequests; ++i) {
     p->ColumnIndex = p->Page->ColumnCount - 1;
     p->NewColumn(this);
@@ -191,7 +226,9 @@ bool TjqBand::Show() {
     if (BandType == btPageFooter) Top = p->BottomY;
     if (Exists()) {
       MaxHeight = std::max(MaxHeight, Height);
-      if (!IsFixedType(BandType) && BandType != btColumnFooter) {
+      // The page's frame has nowhere else to go: a new page would show it again. It is
+      // printed where it stands, cut by the page if it must be.
+      if (!IsFixedType(BandType) && BandType != btColumnFooter && !FrameBandShowing()) {
         const int h = GetBandHeight();
         if (p->CurY + h > p->BottomY && !Breaked) {
           if (h <= p->BottomY - p->TopMargin() || p->CurY != p->TopMargin()) {
@@ -217,7 +254,10 @@ bool TjqBand::Show() {
         DoPrint();
       }
       if (ChildLink) ChildLink->Show();
-      if (!IsDataBand() && BandType != btGroupHeader && FormNewPage && Visible) p->NewPage();
+      if (!IsDataBand() && BandType != btGroupHeader && FormNewPage && Visible) {
+        RefuseBreakInFrame();
+        p->NewPage();
+      }
       if (!SubReportsDone) result = true;
     }
   } else {
@@ -286,7 +326,7 @@ void TjqBand::RestoreHeights() {
 }
 
 bool TjqBand::BreakIfFull(int y, int h, bool noBreak) {
-  if (BandType == btColumnFooter) return false;
+  if (BandType == btColumnFooter || FrameBandShowing()) return false;
   const TjqBand* columnFooter = Page->Chain(btColumnFooter);
   const int footerHeight = columnFooter ? columnFooter->Height : 0;
   if (y + h + footerHeight > Page->BottomY) {

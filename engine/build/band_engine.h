@@ -117,6 +117,9 @@ class TjqBand final : public TObject, public TjqAggregateBand {
   bool Exists() const;
   // Page and column headers and footers and the overlay: what every prepared page carries.
   bool FramesPage() const;
+  // Raises the refusal of a page or column break asked for by a band of the page's frame, or by
+  // a band that one shows (its child, a band its script names); nothing otherwise.
+  void RefuseBreakInFrame() const;
 
   // TjqAggregateBand.
   QString AggregateBandName() const override { return Name; }

@@ -124,6 +124,7 @@ void ReplaySubReports(TjqBand* band) {
         p->PendingBand = band;
         return;
       }
+      band->RefuseBreakInFrame();
       if (jqCurBand) jqCurBand->SkipScriptOnce = true;
       p->NewPage();
     }

@@ -9,12 +9,16 @@
 #include "engine/model/dialog_control.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/stored_bounds.h"
+#include "engine/model/string_table.h"
 #include "engine/model/view.h"
 #include "engine/script/interpreter.h"
 #include "engine/views/band_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/ui_service.h"
 
 namespace quarnel {
 
@@ -159,6 +163,38 @@ qint32 TjqPage::BottomMargin() const {
         PageMargins.Bottom != 0 ? g.PageHeight - PageMargins.Bottom : g.OffsetY + g.PrintHeight;
   if (jqDocMode == 1) result -= PageFooterHeight();
   return result;
+}
+
+namespace {
+
+// The screen a dialog window shows on; a size no screen exceeds when none is known.
+QSize DialogScreen() {
+  const int width = Screen().Width();
+  const int height = Screen().Height();
+  if (width <= 0 || height <= 0) return QSize(8192, 8192);
+  return QSize(width, height);
+}
+
+}  // namespace
+
+QStringList TjqPage::BoundDialogWindow() {
+  QStringList bounded;
+  if (PageKind != ptDialog) return bounded;
+  // A window of the size a form may claim would take gigabytes and show off the screen.
+  const QSize screen = DialogScreen();
+  jqBoundStored(FormWidth, 1, screen.width(), "Width", bounded);
+  jqBoundStored(FormHeight, 1, screen.height(), "Height", bounded);
+  jqBoundStored(FormLeft, 0, screen.width() - FormWidth, "Left", bounded);
+  jqBoundStored(FormTop, 0, screen.height() - FormHeight, "Top", bounded);
+  return bounded;
+}
+
+QString TjqPage::DialogBoundsNotice(const QStringList& bounded) const {
+  const QSize screen = DialogScreen();
+  return QStringLiteral("%1: значения %2 ограничены размерами экрана (%3 × %4)")
+      .arg(Name, bounded.join(QStringLiteral(", ")))
+      .arg(screen.width())
+      .arg(screen.height());
 }
 
 QStringList TjqPage::BoundLayout() {
@@ -336,6 +372,13 @@ void TjqPage::SetPropValue(const QString& propertyName, const Variant& value) {
     ColumnWidth = value.AsInteger();
   else
     TjqObject::SetPropValue(propertyName, value);
+  // Whatever the inspector or a script gives, the window stays on the screen.
+  if (dialog && (name == u"LEFT" || name == u"TOP" || name == u"WIDTH" || name == u"HEIGHT")) {
+    const QStringList bounded = BoundDialogWindow();
+    if (!bounded.isEmpty())
+      UiService().MessageBox(DialogBoundsNotice(bounded), jqLoadStr(55206),
+                             MB_OK | MB_ICONWARNING);
+  }
 }
 
 Variant TjqPage::GetPropValue(const QString& propertyName) {

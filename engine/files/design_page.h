@@ -85,6 +85,12 @@ class TjqPage : public TjqObject {
   QStringList BoundLayout();
   // A custom paper's sides brought into [jqMinPaperSide, jqMaxPaperSide]; true when changed.
   static bool BoundCustomPaper(qint32& width, qint32& height);
+  // Keeps a dialog page's window on the screen: its size at most the screen's, its place such
+  // that the whole window shows. Returns the property names it changed; nothing on a report
+  // page.
+  QStringList BoundDialogWindow();
+  // The notice that tells which of the page's window values were bounded.
+  QString DialogBoundsNotice(const QStringList& bounded) const;
 
   // "Page" + the smallest free number 1..10000 among the pages of jqCurReport.
   void CreateUniqueName();

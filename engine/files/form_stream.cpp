@@ -124,6 +124,8 @@ void jqReadPageBlock(TStream& stream, TjqPage& page) {
     jqLoadNotices.append(QStringLiteral("%1: значения %2 ограничены размерами страницы")
                              .arg(page.Name, bounded.join(QStringLiteral(", "))));
   }
+  if (const QStringList window = page.BoundDialogWindow(); !window.isEmpty())
+    jqLoadNotices.append(page.DialogBoundsNotice(window));
 }
 
 void jqWritePageBlock(TStream& stream, const TjqPage& page) {

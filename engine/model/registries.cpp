@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/model/dataset.h"
+#include "engine/model/error_text.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "engine/model/stream_utils.h"
@@ -274,9 +275,7 @@ void jqExprError(const std::exception& e) {
   message +=
       QStringLiteral("\r\r") + jqLoadStr(55201) + QLatin1Char(' ') + reportName + QLatin1Char('\r');
   if (jqCurView) message += jqLoadStr(55202) + QLatin1Char(' ') + jqCurView->Name + u'\r';
-  const auto* ours = dynamic_cast<const Exception*>(&e);
-  message += QLatin1Char('\r') +
-             Shortened(ours ? ours->Message() : QString::fromUtf8(e.what()), 2 * kLineLimit);
+  message += QLatin1Char('\r') + Shortened(jqErrorText(e), 2 * kLineLimit);
   jqLoadError = 1;
   jqLoadErrorMessage = message;
   if (jqModelLinks.RequestStop && jqMasterReport) jqModelLinks.RequestStop(jqMasterReport);

@@ -1,5 +1,6 @@
 #include "engine/script/interpreter.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 
@@ -21,8 +22,10 @@ constexpr int kPastTheEnd = 0xFFFF;
 // Statements and parentheses nested deeper than this are refused rather than exhausting the
 // stack.
 constexpr int kMaxStatementNesting = 256;
-// Executed lines between two looks at the event queue and the stop flag.
+// Executed lines between two looks at the event queue and the stop flag, and the most time
+// between two looks: a line that works on a long text takes far longer than most.
 constexpr int kPollInterval = 4096;
+constexpr qint64 kPollMilliseconds = 50;
 constexpr int kLineCacheLimit = 8192;
 constexpr int kScriptCacheLimit = 1024;
 
@@ -690,9 +693,12 @@ void TjqInterpretator::DoScript(const TStrings& compiled) {
   const int count = compiled.Count();
   int i = 0;
   int executed = 0;
+  QElapsedTimer sincePoll;
+  sincePoll.start();
   while (i < count) {
-    if (++executed == kPollInterval) {
+    if (++executed == kPollInterval || sincePoll.hasExpired(kPollMilliseconds)) {
       executed = 0;
+      sincePoll.restart();
       if (StopRequested()) return;
     }
     const std::shared_ptr<const Line> line = Decode(compiled.Get(i));

@@ -480,7 +480,7 @@ void TjqParser::GetArguments(const QString& text, int& position, QString& arg1, 
     }
     ++i;
   }
-  throw EParserError(QStringLiteral("Missing \")\" in expression"));
+  throw EParserError(QStringLiteral("В выражении не хватает закрывающей скобки «)»"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -675,7 +675,7 @@ std::shared_ptr<const Program> CompilePostfix(const QString& s) {
     if (IsBinaryOperator(c) || IsUnaryOperator(c)) {
       const bool binary = IsBinaryOperator(c);
       if (depth < (binary ? 2 : 1)) {
-        fail(QStringLiteral("Missing operand in expression"), false);
+        fail(QStringLiteral("В выражении не хватает операнда"), false);
         break;
       }
       Program::Instr in;

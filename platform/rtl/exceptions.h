@@ -57,6 +57,7 @@ QUARNEL_EXCEPTION(EDivByZero, EIntError);
 QUARNEL_EXCEPTION(ERangeError, EIntError);
 QUARNEL_EXCEPTION(EIntOverflow, EIntError);
 QUARNEL_EXCEPTION(EOutOfResources, Exception);
+QUARNEL_EXCEPTION(EOutOfMemory, Exception);
 QUARNEL_EXCEPTION(EInOutError, Exception);
 QUARNEL_EXCEPTION(EPrinter, Exception);
 QUARNEL_EXCEPTION(EInvalidGraphic, Exception);

@@ -68,6 +68,13 @@ constexpr qint64 kCurrencyScale = 10000;
 
 [[noreturn]] void BcdOverflow() { throw EOverflow(QStringLiteral("BCD overflow")); }
 
+Variant Joined(const QString& a, const QString& b) {
+  if (a.size() + b.size() > kMaxVariantTextLength)
+    throw EOutOfMemory(QStringLiteral("Текст длиннее %1 символов: строка не может расти дальше")
+                           .arg(kMaxVariantTextLength));
+  return Variant(a + b);
+}
+
 // Kinds whose value lives outside the 64 bits of the union.
 bool Managed(TVarType t) { return t == varString || t == varArray || t == varFMTBcd; }
 
@@ -362,7 +369,7 @@ Variant Arith(ArithOp op, const Variant& a, const Variant& b) {
   if (ca == Cls::Err || cb == Cls::Err) InvalidOp();
   if (ca == Cls::Null || cb == Cls::Null) return Variant::Null();
   if (op == ArithOp::Add) {
-    if (ca == Cls::Str && cb == Cls::Str) return Variant(da.str + db.str);
+    if (ca == Cls::Str && cb == Cls::Str) return Joined(da.str, db.str);
     if (ca == Cls::Str && cb == Cls::Empty) return a;
     if (ca == Cls::Empty && cb == Cls::Str) return b;
   }

@@ -51,6 +51,11 @@ enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 
 struct VarArrayData;
 
+// The longest text a string operation of Variants makes. A text that doubles in a loop reaches
+// it within a few dozen steps and stops there with EOutOfMemory, long before memory runs out
+// and while the program still answers.
+inline constexpr qsizetype kMaxVariantTextLength = qsizetype(1) << 26;
+
 class Variant final {
  public:
   // The constructors are implicit on purpose: a Variant stands wherever a value does.

@@ -7,6 +7,7 @@
 #include "engine/tests/build/build/build_test_support.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/form.h"
+#include "platform/ui/screen.h"
 
 namespace quarnel::test {
 namespace {
@@ -132,6 +133,41 @@ TEST_F(DialogsBuild, RefusedInputKeepsThePageOpen) {
         << LastMessage().toStdString();
     QApplication::processEvents();
   }
+}
+
+// A window of the size a form or a script may ask for would take gigabytes off the screen: the
+// page keeps it to the screen and says so, naming itself.
+TEST_F(DialogsBuild, WindowStaysOnTheScreenWhateverTheSizeAskedFor) {
+  MakeReport(QStringLiteral("Answer := 'окно'"));
+  TjqPage* dialog = report->Pages->Pages(0);
+  dialog->Name = QStringLiteral("Dialog1");
+  const QSize screen(Screen().Width(), Screen().Height());
+  ASSERT_GT(screen.width(), 0);
+  const int before = MessageBoxes();
+  dialog->SetPropValue(QStringLiteral("Width"), 30000);
+  dialog->SetPropValue(QStringLiteral("HEIGHT"), 30000);
+  EXPECT_EQ(dialog->FormWidth, screen.width());
+  EXPECT_EQ(dialog->FormHeight, screen.height());
+  EXPECT_EQ(dialog->FormLeft, 0);
+  EXPECT_EQ(dialog->FormTop, 0);
+  ASSERT_EQ(MessageBoxes(), before + 2);
+  EXPECT_EQ(ui.Calls().back().Text,
+            QStringLiteral("Dialog1: значения Height, Top ограничены размерами экрана (%1 × %2)")
+                .arg(screen.width())
+                .arg(screen.height()));
+  QSize shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget())) {
+      shown = form->size();  // inside its frame
+      form->SetModalResult(mrOk);
+    }
+  });
+  closer.start(10);
+  EXPECT_TRUE(report->PrepareReport());
+  EXPECT_LE(shown.width(), screen.width());
+  EXPECT_LE(shown.height(), screen.height());
+  EXPECT_GT(shown.width(), 0);
 }
 
 TEST_F(DialogsBuild, PageEventsComeOncePerPreparedPage) {

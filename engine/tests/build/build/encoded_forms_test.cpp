@@ -28,12 +28,20 @@ enum Band : int {
   kTitle = 0,
   kSummary = 1,
   kPageHeader = 2,
+  kPageFooter = 3,
   kMasterData = 5,
   kDetailData = 8,
+  kOverlay = 13,
+  kColumnHeader = 14,
+  kColumnFooter = 15,
   kGroupHeader = 16,
   kGroupFooter = 17,
   kChild = 21
 };
+
+// Band view flags as the form stores them.
+enum : int { kStretched = 0x1, kFormNewPage = 0x2, kBreaked = 0x8, kOnFirstPage = 0x10,
+             kOnLastPage = 0x20 };
 
 // A report page with a title and five data rows: what most cases change one thing of.
 FormEncoder Plain() {
@@ -50,7 +58,22 @@ struct Case {
   const char* name;
   std::function<QByteArray()> form;
   bool refused;  // at load; otherwise it loads (and builds or is refused by the build)
+  // What one of the messages the case gives must say, when it must give one.
+  const char* told = nullptr;
 };
+
+// A page or column request in the script of a band of the page's frame: a new page would show
+// the band again, and it would ask again.
+std::function<QByteArray()> FrameBandAsking(int type, const QString& name, const QString& script,
+                                            int flags = 0) {
+  return [=] {
+    FormEncoder f = Plain();
+    EncodedView& band = f.Band(0, name, type, 52, 20);
+    band.script = {script};
+    band.flags = flags;
+    return f.Form();
+  };
+}
 
 std::vector<Case> Cases() {
   const auto plain = [](std::function<void(FormEncoder&)> change) {
@@ -316,6 +339,105 @@ std::vector<Case> Cases() {
          return f.Form();
        },
        false},
+      {"a page header whose script starts a new page",
+       FrameBandAsking(kPageHeader, QStringLiteral("PageHeader1"), QStringLiteral("NewPage"),
+                       kOnFirstPage),
+       false, "Бэнд PageHeader1 входит в оформление каждой страницы"},
+      {"a page footer whose script starts a new page",
+       FrameBandAsking(kPageFooter, QStringLiteral("PageFooter1"), QStringLiteral("NewPage"),
+                       kOnFirstPage | kOnLastPage),
+       false, "Бэнд PageFooter1 входит в оформление каждой страницы"},
+      {"a column header whose script starts a new column",
+       FrameBandAsking(kColumnHeader, QStringLiteral("ColumnHeader1"),
+                       QStringLiteral("NewColumn")),
+       false, "Бэнд ColumnHeader1 входит в оформление каждой страницы"},
+      {"an overlay whose script starts a new page",
+       FrameBandAsking(kOverlay, QStringLiteral("Overlay1"), QStringLiteral("NEWPAGE(1, 2)")),
+       false, "Бэнд Overlay1 входит в оформление каждой страницы"},
+      {"a page header that forms a new page",
+       FrameBandAsking(kPageHeader, QStringLiteral("PageHeader1"), QString(),
+                       kFormNewPage | kOnFirstPage),
+       false, "Бэнд PageHeader1 входит в оформление каждой страницы"},
+      {"NEWPAGE(1, 2) in every band's script",
+       [] {
+         FormEncoder f;
+         f.AddPage(QStringLiteral("Page1"));
+         for (int type = 0; type <= kChild; ++type)
+         {
+           EncodedView& band = f.Band(0, QStringLiteral("Band%1").arg(type), type, 20 + type * 30,
+                                      20, BandRecord(),
+                                      type == kMasterData ? QStringLiteral("3") : QString());
+           band.script = {QStringLiteral("NEWPAGE(1, 2)")};
+           band.flags = kOnFirstPage | kOnLastPage;
+         }
+         return f.Form();
+       },
+       false, "входит в оформление каждой страницы"},
+      {"a page header's child band whose script starts a new page", plain([](FormEncoder& f) {
+         BandRecord header;
+         header.childBand = QStringLiteral("Child1");
+         f.Band(0, QStringLiteral("PageHeader1"), kPageHeader, 52, 10, header).flags =
+             kOnFirstPage;
+         f.Band(0, QStringLiteral("Child1"), kChild, 120, 10).script = {QStringLiteral("NewPage")};
+       }),
+       false, "Бэнд Child1 (печатается с бэндом PageHeader1)"},
+      {"a page header taller than the page, split, with a memo at its foot",
+       plain([](FormEncoder& f) {
+         f.Band(0, QStringLiteral("PageHeader1"), kPageHeader, 52, 3000).flags =
+             kBreaked | kOnFirstPage;
+         f.Memo(0, QStringLiteral("Foot"), 20, 2900, QStringLiteral("foot"));
+       }),
+       false},
+      {"a stretched page footer whose memo outgrows the page", plain([](FormEncoder& f) {
+         f.Band(0, QStringLiteral("PageFooter1"), kPageFooter, 300, 20).flags =
+             kStretched | kOnFirstPage | kOnLastPage;
+         EncodedView& memo = f.Memo(0, QStringLiteral("Long"), 20, 302, QString());
+         memo.flags = 2 | 1;  // word wrap, stretched
+         for (int i = 0; i < 400; ++i) memo.memo << QStringLiteral("line %1").arg(i);
+       }),
+       false},
+      {"child bands two thousand deep",
+       [] {
+         FormEncoder f;
+         f.AddPage(QStringLiteral("Page1"));
+         for (int i = 0; i < 2000; ++i) {
+           BandRecord r;
+           if (i < 1999) r.childBand = QStringLiteral("Child%1").arg(i + 1);
+           f.Band(0, QStringLiteral("Child%1").arg(i), i == 0 ? kTitle : kChild, 20 + i % 1000, 1,
+                  r);
+         }
+         return f.Form();
+       },
+       false, "бэнды вложены друг в друга глубже 1000 уровней"},
+      {"a memo whose script doubles a text for ever", plain([](FormEncoder& f) {
+         f.views[3].script = {QStringLiteral("begin s := 'a'; while 1 = 1 do s := s + s end")};
+       }),
+       false, "Текст длиннее 67108864 символов"},
+      {"a remainder of a division by zero",
+       plain([](FormEncoder& f) { f.views[3].memo = {QStringLiteral("[7 mod 0]")}; }), false,
+       "Деление на ноль"},
+      {"a product beyond the largest number",
+       plain([](FormEncoder& f) { f.views[3].memo = {QStringLiteral("[1e300 * 1e300]")}; }),
+       false, "Переполнение"},
+      {"ROUND() without its number",
+       plain([](FormEncoder& f) { f.views[3].memo = {QStringLiteral("[ROUND()]")}; }), false,
+       "В выражении не хватает операнда"},
+      {"STR() without its value",
+       plain([](FormEncoder& f) { f.views[3].memo = {QStringLiteral("[STR()]")}; }), false,
+       "В выражении не хватает операнда"},
+      {"MOD(1) without its second number",
+       plain([](FormEncoder& f) { f.views[3].script = {QStringLiteral("x := MOD(1)")}; }), false,
+       "В выражении не хватает операнда"},
+      {"a text multiplied by a number",
+       plain([](FormEncoder& f) { f.views[3].memo = {QStringLiteral("['abc' * 2]")}; }), false,
+       "нельзя преобразовать"},
+      {"a dialog page of 30,000 by 30,000 pixels far off the screen", plain([](FormEncoder& f) {
+         EncodedPage& dialog = f.AddPage(QStringLiteral("Dialog1"));
+         dialog.pageKind = 1;
+         dialog.formLeft = dialog.formTop = 30000;
+         dialog.formWidth = dialog.formHeight = 30000;
+       }),
+       false, "Dialog1: значения Width, Height, Left, Top ограничены размерами экрана"},
       {"five thousand pages",
        [] {
          FormEncoder f;
@@ -414,6 +536,11 @@ TEST_F(EncodedFormsTest, HostileFormsAreRefusedNamedOrBuiltWhole) {
     } else {
       // A build that cannot be made says why.
       EXPECT_EQ(Messages(built).size(), 1);
+    }
+    if (c.told) {
+      const QString told = QString::fromUtf8(c.told);
+      EXPECT_TRUE(Messages(from).join(u'\n').contains(told))
+          << Messages(from).join(u'\n').toStdString();
     }
     // What loaded saves and reads back whole.
     int objects = 0;
