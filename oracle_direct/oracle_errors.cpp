@@ -9,6 +9,7 @@
 #include "oracle_direct/dictionary.h"
 #include "oracle_direct/session.h"
 #include "platform/oci/client/client_charset.h"
+#include "platform/oci/client/lost_connection.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
@@ -63,7 +64,8 @@ QString ReadMessage(TOracleSession* session, TOracleErrorArgument argument, int&
 EOracleError::EOracleError(TOracleSession* session, TOracleErrorArgument argument)
     : Exception(QString()) {
   int code = 0;
-  SetMessage(ReadMessage(session, argument, code));
+  const QString text = ReadMessage(session, argument, code);
+  SetMessage(WithLostConnectionAdvice(text, code));
   ErrorCode = code;
 }
 

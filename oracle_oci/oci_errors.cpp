@@ -5,6 +5,7 @@
 
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_wrapper.h"
+#include "platform/oci/client/lost_connection.h"
 #include "platform/rtl/component.h"
 #include "platform/ui/application.h"
 
@@ -64,7 +65,8 @@ EOCINativeError::EOCINativeError(const QString& callName, TOCIError* errorHandle
     item.Level = static_cast<sb4>(record);
     item.ObjName = OCIErrorObjName(item.Message);
     errorHandle->Trace(tfError, item.Message);
-    if (record == 1) message += QStringLiteral("\r\n") + item.Message;
+    if (record == 1)
+      message += QStringLiteral("\r\n") + WithLostConnectionAdvice(item.Message, code);
     errors_.push_back(std::move(item));
   }
   SetMessage(message);

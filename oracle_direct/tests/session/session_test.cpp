@@ -1,5 +1,7 @@
 // Sessions against the private server: logons over both interfaces, the logon texts, events,
 // warnings, sharing, breaking, thread-safe logons, the pool and the bridge.
+#include <unistd.h>
+
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -335,6 +337,39 @@ TEST_F(SessionTest, CommitAndRollback) {
   auto other = Scott();
   other->LogOn();
   EXPECT_EQ(ErrorOf([&] { other->ExecuteSQL("insert into tx_t values (1)"); }), 1);
+}
+
+// The server drops the session's backend (its restart) while a change is uncommitted: the next
+// call is told once, as ORA-03113 with what happened and what to do in Russian, and the call
+// after that runs on a new backend.
+TEST_F(SessionTest, LostConnectionIsToldOnceInRussianThenTheSessionGoesOn) {
+  auto s = Scott();
+  s->LogOn();
+  s->ExecuteSQL("create table lost_t(id integer)");
+  s->Commit();
+  s->ExecuteSQL("insert into lost_t values (1)");
+  const std::string others =
+      " from pg_stat_activity where usename = 'scott' and pid <> pg_backend_pid()";
+  Server()->Value("select count(pg_terminate_backend(pid))" + others);
+  for (int i = 0; i < 500 && Server()->Value("select count(*)" + others) != "0"; ++i)
+    usleep(10000);
+  int code = 0;
+  QString text;
+  try {
+    s->ExecuteSQL("insert into lost_t values (2)");
+  } catch (const EOracleError& e) {
+    code = e.ErrorCode;
+    text = e.Message();
+  }
+  EXPECT_EQ(code, 3113);
+  EXPECT_TRUE(text.startsWith("ORA-03113: end-of-file on communication channel")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Связь с сервером потеряна")) &&
+              text.contains(QStringLiteral("Повторите действие: сеанс будет открыт заново.")))
+      << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("Связь с сервером потеряна")), 1);
+  s->ExecuteSQL("insert into lost_t values (3)");
+  s->Commit();
+  EXPECT_EQ(Server()->Value("select string_agg(id::text, ',') from scott.lost_t", "orcl"), "3");
 }
 
 TEST_F(SessionTest, Oracle7BannerConvertsToVersion7AndBackAtLogoff) {

@@ -1,5 +1,7 @@
 // The fetch settings, the database component and the transaction manager against the private
 // server.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -482,6 +484,37 @@ TEST_F(DatabaseTest, NestedTransactionsThroughSavepoints) {
   db->ExecuteSQL("insert into tx_t values (5)");
   db->Close();
   EXPECT_TRUE(Holds("(SELECT count(*) FROM tx_t) = 4"));
+}
+
+// The server drops the session's backend (its restart) under an uncommitted change: the next
+// statement is told once, ORA-03113 with what to do in Russian; the one after goes on.
+TEST_F(DatabaseTest, LostConnectionIsToldOnceInRussianThenTheSessionGoesOn) {
+  Server()->Exec(
+      "DROP TABLE IF EXISTS lost_t; CREATE TABLE lost_t(n integer); GRANT ALL ON lost_t TO scott",
+      "orcl");
+  auto db = MakeDb();
+  db->Open();
+  db->StartTransaction();
+  db->ExecuteSQL("insert into lost_t values (1)");
+  const std::string others =
+      " from pg_stat_activity where usename = 'scott' and pid <> pg_backend_pid()";
+  Server()->Value("select count(pg_terminate_backend(pid))" + others);
+  for (int i = 0; i < 500 && Server()->Value("select count(*)" + others) != "0"; ++i)
+    usleep(10000);
+  QString text;
+  int code = 0;
+  try {
+    db->ExecuteSQL("insert into lost_t values (2)");
+  } catch (const EOCINativeError& e) {
+    text = e.Message();
+    code = e.ErrorCount() > 0 ? e.Errors(0).ErrorCode : 0;
+  }
+  EXPECT_EQ(code, 3113);
+  EXPECT_TRUE(text.contains("ORA-03113: end-of-file on communication channel")) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("Связь с сервером потеряна")), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Повторите действие: сеанс будет открыт заново.")));
+  db->ExecuteSQL("insert into lost_t values (3)");
+  EXPECT_TRUE(Holds("(SELECT count(*) FROM lost_t WHERE n < 3) = 0"));
 }
 
 TEST_F(DatabaseTest, RollbackSegmentsAreIdentifiersOnly) {
