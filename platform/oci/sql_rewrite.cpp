@@ -23,6 +23,7 @@
 #include "platform/oci/sql_query_shapes.h"
 #include "platform/oci/sql_text.h"
 #include "platform/oci/written_texts.h"
+#include "platform/rtl/c_numbers.h"
 
 namespace qoci {
 
@@ -1172,7 +1173,7 @@ class Rewriter {
     // ROWNUM counts the rows that passed: no row passes "ROWNUM > 1" or "ROWNUM = 2", every
     // row "ROWNUM > 0".
     const bool constant = Next(first + 1, last) == last && t_[first].kind == SqlToken::Number;
-    const double bound = constant ? std::atof(Text(first).c_str()) : 0;
+    const double bound = constant ? quarnel::cnum::ToDouble(Text(first)) : 0;
     const bool never = constant && (o == ">" ? bound >= 1 : o == ">=" ? bound > 1
                                     : o == "=" ? bound != 1 : false);
     const bool always = constant && (o == ">" ? bound < 1 : o == ">=" ? bound <= 1 : false);
@@ -2454,7 +2455,7 @@ class Rewriter {
     // One row back or ahead: the last (first) value present; n rows: the n-th of the values
     // present, counted from the row.
     const bool one = args.size() < 2 || (NumberLiteral(args[1].first, args[1].second) &&
-                                         std::atof(Text(Next(args[1].first, args[1].second)).c_str()) == 1);
+                                         quarnel::cnum::ToDouble(Text(Next(args[1].first, args[1].second))) == 1);
     if (args.size() == 3) Emit("coalesce(", t_[name].begin);
     if (one) {
       Emit(w == "LAG" ? "qoci.last_value_present(" : "qoci.first_value_present(", t_[name].begin);
