@@ -17,6 +17,7 @@
 #include "platform/db/login_cancel.h"
 #include "platform/db/params.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
