@@ -19,7 +19,10 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config lld \
   python3-openpyxl \
   libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon dbus-bin desktop-file-utils \
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils \
-  unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
+  unixodbc unixodbc-dev libsqliteodbc odbc-postgresql locales
+
+# The locales the program and its tests run under: the users' Russian one (decimal comma) first.
+LOCALES := ru_RU en_US
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -39,6 +42,15 @@ deps:
 	    exit 1; \
 	  fi; \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+	@absent=$$(for l in $(LOCALES); do locale -a 2>/dev/null | grep -qx "$$l.utf8" || echo $$l; done); \
+	if [ -n "$$absent" ]; then \
+	  echo "Generating the locales:" $$absent; \
+	  for l in $$absent; do \
+	    grep -qx "$$l.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || \
+	      echo "$$l.UTF-8 UTF-8" | $(SUDO) tee -a /etc/locale.gen >/dev/null || exit 1; \
+	  done; \
+	  $(SUDO) locale-gen --keep-existing || exit 1; \
 	fi
 
 $(BUILD_DIR)/build.ninja:

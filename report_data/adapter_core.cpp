@@ -17,6 +17,7 @@
 #include "platform/db/login_cancel.h"
 #include "platform/db/params.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -656,6 +657,10 @@ void TjqQueryParams::BeforeOpenQuery() {
         if (value.VarType() == varString && value.AsString().trimmed().isEmpty() &&
             !IsTextParamType(ParamType(i)))
           value = Variant::Null();
+        // A typed number reads the same for every numeric type and every family: the user's
+        // decimal separator or the point.
+        if (value.VarType() == varString && IsFractionParamType(ParamType(i)))
+          value = Variant(UserNumberText(value.AsString()));
         try {
           SetParamValue(i, value);
         } catch (const EConvertError&) {
@@ -693,6 +698,10 @@ Variant TjqQueryParams::RunValue(const Variant& result) const {
   // The value itself: its text would lose a float's last digits and a date-time's
   // milliseconds, and a time's text carries the base date.
   return result.IsEmpty() ? Variant::Null() : result;
+}
+
+bool IsFractionParamType(TFieldType type) {
+  return type == ftFloat || type == ftCurrency || type == ftBCD || type == ftFMTBcd;
 }
 
 bool IsTextParamType(TFieldType type) {

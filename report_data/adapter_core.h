@@ -203,6 +203,8 @@ QStringList jqIndexFieldNamesOf(Table& table) {
 Variant jqValueOfParamType(const Variant& value, TFieldType type);
 // Whether a parameter of the type takes a text as it is (an empty text included).
 bool IsTextParamType(TFieldType type);
+// Whether a parameter of the type holds a number with a fraction (float, currency, decimal).
+bool IsFractionParamType(TFieldType type);
 
 class TjqQueryParams {
  public:

@@ -310,11 +310,7 @@ int jqFontStyleToInt(quint8 style) {
 }
 
 double jqStrToFloat(const QString& text) {
-  const QChar separator = DefaultFormatSettings().DecimalSeparator;
-  QString s = text;
-  for (QChar& c : s)
-    if (c == u',' || c == u'.') c = separator;
-  return StrToFloat(Trim(s));
+  return StrToFloat(Trim(UserNumberText(text)));
 }
 
 QString jqRemoveQuotes(const QString& text) {

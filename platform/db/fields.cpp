@@ -671,7 +671,7 @@ void TFloatField::SetAsString(const QString& value) {
     return;
   }
   double v = 0;
-  if (!TryStrToFloat(value, v)) DatabaseError(Msg(SInvalidFloatValue).arg(value, DisplayName()));
+  if (!TryStrToFloat(UserNumberText(value), v)) DatabaseError(Msg(SInvalidFloatValue).arg(value, DisplayName()));
   SetAsFloat(v);
 }
 
@@ -750,7 +750,7 @@ void TBCDField::SetAsString(const QString& value) {
     return;
   }
   Currency c;
-  if (!TryStrToCurr(value, c)) DatabaseError(Msg(SInvalidFloatValue).arg(value, DisplayName()));
+  if (!TryStrToCurr(UserNumberText(value), c)) DatabaseError(Msg(SInvalidFloatValue).arg(value, DisplayName()));
   SetAsCurrency(c);
 }
 

@@ -234,10 +234,10 @@ void TParam::SetText(const QString& v) {
       break;
     }
     case ftFloat:
-      SetAsFloat(StrToFloat(v));
+      SetAsFloat(StrToFloat(UserNumberText(v)));
       break;
     case ftCurrency: {
-      SetValue(StrToCurr(v));
+      SetValue(StrToCurr(UserNumberText(v)));
       break;
     }
     case ftBCD:

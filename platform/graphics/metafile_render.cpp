@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/rtl/c_numbers.h"
 #include "platform/rtl/exceptions.h"
 extern "C" {
 #include <libwmf/api.h>
@@ -111,7 +112,10 @@ TMetafileHeader CheckWmf(const QByteArray& b) {
   return h;
 }
 
+// Both converters print the SVG's coordinates with printf: in the C locale, or a decimal comma
+// would make the drawing unreadable.
 QByteArray EmfToSvg(const QByteArray& bytes, QString& error) {
+  const cnum::TScopedCNumeric cNumbers;
   QByteArray copy = bytes;  // the converter takes a mutable buffer
   generatorOptions options{};
   options.nameSpace = const_cast<char*>("");
@@ -130,6 +134,7 @@ QByteArray EmfToSvg(const QByteArray& bytes, QString& error) {
 }
 
 QByteArray WmfToSvg(const QByteArray& bytes, QString& error) {
+  const cnum::TScopedCNumeric cNumbers;
   wmfAPI* api = nullptr;
   wmfAPI_Options options{};
   options.function = wmf_svg_function;

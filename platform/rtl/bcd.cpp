@@ -1,5 +1,7 @@
 #include "platform/rtl/bcd.h"
 
+#include "platform/rtl/c_numbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -284,16 +286,14 @@ bool BcdFromStoredDouble(double value, int scale, TBcd& result) {
   if (!BcdFromDouble(value, shortest)) return false;
   // The decimals SQLite shows for the float (its 15 significant digits), never those that only
   // its binary form adds beyond them.
-  char shown[40];
-  std::snprintf(shown, sizeof shown, "%.15g", value);
+  const std::string shown = cnum::FormatG(value, 15);
   TBcd fifteen;
-  Dec d = TryTextToBcd(QString::fromLatin1(shown), fifteen) == TBcdParse::Ok ? Unpack(fifteen)
+  Dec d = TryTextToBcd(QString::fromStdString(shown), fifteen) == TBcdParse::Ok ? Unpack(fifteen)
                                                                              : Unpack(shortest);
   TrimTrailingZeros(d);
   const int decimals = std::clamp(std::max(scale, d.Scale), 0, kMaxBcdScale);
   // The float's exact binary value, correctly rounded to those decimals.
-  std::string exact(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, value)), '\0');
-  std::snprintf(exact.data(), exact.size() + 1, "%.*f", decimals, value);
+  const std::string exact = cnum::FormatF(value, decimals);
   TBcd candidate;
   if (TryTextToBcd(QString::fromStdString(exact), candidate) != TBcdParse::Ok) {
     result = shortest;
@@ -328,7 +328,7 @@ QString BcdToFixedText(const TBcd& value, int decimals, QChar separator) {
 
 double BcdToDouble(const TBcd& value) {
   const QByteArray text = BcdToText(value).toLatin1();
-  return std::strtod(text.constData(), nullptr);
+  return cnum::ToDouble(std::string_view(text.constData(), size_t(text.size())));
 }
 
 bool BcdToInt64(const TBcd& value, qint64& result) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/rtl/c_numbers.h"
 #include "platform/rtl/exceptions.h"
 
 namespace quarnel {
@@ -601,9 +602,10 @@ bool ParseFloatText(const QString& s, const TFormatSettings& fs, double& value) 
   c += t.digits;
   c += 'e';
   c += QByteArray::number(t.pointAt + t.exponent);
-  char* end = nullptr;
-  const double v = std::strtod(c.constData(), &end);
-  if (end != c.constData() + c.size() || !std::isfinite(v)) return false;
+  double v = 0;
+  if (!cnum::ParseDouble(std::string_view(c.constData(), size_t(c.size())), v) ||
+      !std::isfinite(v))
+    return false;
   value = v;
   return true;
 }
@@ -888,6 +890,15 @@ double StrToFloatDef(const QString& text, double def) {
 bool TryStrToCurr(const QString& text, Currency& value, const TFormatSettings& fs) {
   return ParseCurrencyText(text, fs, value);
 }
+
+QString UserNumberText(const QString& text, const TFormatSettings& fs) {
+  QString s = text;
+  for (QChar& c : s)
+    if (c == u',' || c == u'.') c = fs.DecimalSeparator;
+  return s;
+}
+
+QString UserNumberText(const QString& text) { return UserNumberText(text, DefaultFormatSettings()); }
 
 bool TryStrToCurr(const QString& text, Currency& value) {
   return TryStrToCurr(text, value, DefaultFormatSettings());

@@ -165,6 +165,10 @@ Currency StrToCurr(const QString& text);  // raises EConvertError
 Currency StrToCurr(const QString& text, const TFormatSettings& fs);
 bool TryStrToCurr(const QString& text, Currency& value);
 bool TryStrToCurr(const QString& text, Currency& value, const TFormatSettings& fs);
+// A number as a user types it into an edit or a parameter: the point and the decimal separator
+// of the settings both stand for the decimal separator, so the result reads with those settings.
+QString UserNumberText(const QString& text, const TFormatSettings& fs);
+QString UserNumberText(const QString& text);
 
 // Date only when the time part is zero, else date and time ("dd.mm.yyyy h:nn:ss" style).
 QString DateTimeToStr(TDateTime value);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/rtl/c_numbers.h"
 #include "platform/rtl/file_replacement.h"
 
 namespace quarnel {
@@ -586,7 +587,10 @@ void CloseLxwBook(lxw_workbook* book, const QString& path) {
 
 }  // namespace
 
+// The library prints every number of the file (cell values, widths, margins) with printf in
+// the locale of the process: a decimal comma under ru_RU would turn numbers into text.
 void TWorkbook::SaveAs(const QString& path) const {
+  const cnum::TScopedCNumeric cNumbers;
   const QByteArray file = path.toUtf8();
   lxw_workbook_options options{};
   options.use_zip64 = LXW_TRUE;
@@ -675,6 +679,7 @@ struct TWbStreamWriter::TState {
 
 TWbStreamWriter::TWbStreamWriter(const TWorkbook& book, const QString& path)
     : book_(book), path_(path), state_(std::make_unique<TState>()) {
+  const cnum::TScopedCNumeric cNumbers;
   const QByteArray file = path.toUtf8();
   // The rows wait in temporary files beside the document: /tmp may be memory.
   state_->TempDir = QFileInfo(path).absolutePath().toUtf8();
@@ -688,11 +693,13 @@ TWbStreamWriter::TWbStreamWriter(const TWorkbook& book, const QString& path)
 }
 
 TWbStreamWriter::~TWbStreamWriter() {
+  const cnum::TScopedCNumeric cNumbers;
   // An unfinished file is closed for the library's sake; the caller discards it.
   if (state_->Book) workbook_close(state_->Book);
 }
 
 void TWbStreamWriter::BeginSheet(const TWbSheet& sheet) {
+  const cnum::TScopedCNumeric cNumbers;
   // Each sheet's rows wait in a file the library keeps open until the workbook is closed: a
   // sheet per page of a long report can pass the process's usual limit of open files, which is
   // then raised as far as the system allows.
@@ -728,6 +735,7 @@ void TWbStreamWriter::BeginSheet(const TWbSheet& sheet) {
 }
 
 void TWbStreamWriter::WriteRows(const TWbSheet& sheet) {
+  const cnum::TScopedCNumeric cNumbers;
   lxw_worksheet* ws = state_->Sheet;
   if (!ws) throw ESpreadsheetError(QStringLiteral("No sheet was begun"));
   const auto format = [this](int index) -> lxw_format* {
@@ -794,6 +802,7 @@ void TWbStreamWriter::WriteRows(const TWbSheet& sheet) {
 }
 
 void TWbStreamWriter::Close() {
+  const cnum::TScopedCNumeric cNumbers;
   lxw_workbook* book = std::exchange(state_->Book, nullptr);
   CloseLxwBook(book, path_);
 }

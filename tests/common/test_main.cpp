@@ -1,5 +1,5 @@
 // Shared main of all test executables: the program's QApplication on the offscreen platform with
-// pinned fonts and 96 dpi, and a scratch folder per test.
+// pinned fonts and 96 dpi under the users' locale, and a scratch folder per test.
 #include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,11 @@ int main(int argc, char** argv) {
   qputenv("FONTCONFIG_FILE", QUARNEL_FONTS_CONF);
   qputenv("QT_FONT_DPI", "96");
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  qputenv("LC_ALL", "C.UTF-8");
+  // The users' locale (decimal comma, dd.mm.yyyy), set before the application object reads it so
+  // that the C library's, Qt's and every child program's conventions are those of the users;
+  // QUARNEL_TEST_LOCALE runs the tests under another one.
+  const QByteArray locale = qgetenv("QUARNEL_TEST_LOCALE");
+  qputenv("LC_ALL", locale.isEmpty() ? QByteArray("ru_RU.UTF-8") : locale);
   testing::InitGoogleTest(&argc, argv);
   quarnel::TGuardedApplication app(argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ScratchListener);

@@ -145,7 +145,9 @@ TEST(RichEditConsumers, OurRtfInLibreOfficeAndUnrtf) {
   EXPECT_TRUE(Has(html, QStringLiteral("<strike>(<[^>]+>)*Strike")));
   EXPECT_TRUE(Has(html, QStringLiteral("<p align=\"right\"[^>]*>(<[^>]+>|\\s)*Right\\s+side")));
   EXPECT_TRUE(Has(html, QStringLiteral("<li>(<[^>]+>|\\s)*Bullet\\s+point")));
-  EXPECT_TRUE(Has(html, QStringLiteral("margin-left: 0\\.5in[^>]*>(<[^>]+>|\\s)*Indented")));
+  // Half an inch, which LibreOffice writes in the unit of the user's locale.
+  EXPECT_TRUE(
+      Has(html, QStringLiteral("margin-left: (0\\.5in|1\\.27cm)[^>]*>(<[^>]+>|\\s)*Indented")));
   EXPECT_TRUE(Has(html, QStringLiteral("<img ")));
 
   QProcess unrtf;

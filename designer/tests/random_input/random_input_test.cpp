@@ -397,8 +397,9 @@ class RandomInputTest : public DesignerTestBase {
       QCoreApplication::processEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::printf("%s: %d actions, %d dialogs, %d previews in %.1f s (seed %u)\n", what, user.Done(),
-                user.Dialogs(), user.Previews(), clock.elapsed() / 1000.0, runSeed);
+    std::printf("%s: %d actions, %d dialogs, %d previews in %s s (seed %u)\n", what, user.Done(),
+                user.Dialogs(), user.Previews(),
+                QByteArray::number(clock.elapsed() / 1000.0, 'f', 1).constData(), runSeed);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
 

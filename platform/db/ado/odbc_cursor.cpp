@@ -582,7 +582,8 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
           break;
         }
         // Read as text so no digit goes through a binary float; an exact decimal keeps every
-        // digit the server sends, whatever scale the driver reports.
+        // digit the server sends, whatever scale the driver reports. Some drivers write the C
+        // library's decimal point of the process (a comma under ru_RU), so both are read.
         QString text;
         if (!odbc::GetText(h, col, text)) {
           TRowEncoder::Null(out);
@@ -590,7 +591,7 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
         }
         if (columns_[i].Type == ftFMTBcd) {
           TBcd value;
-          if (TryTextToBcd(text, value) != TBcdParse::Ok)
+          if (TryTextToBcd(text, value, u',') != TBcdParse::Ok)
             RaiseValueOverflow(text, columns_[i].Name, columns_[i].Type);
           TRowEncoder::Bcd(out, value);
           break;

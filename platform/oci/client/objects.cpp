@@ -11,6 +11,7 @@
 
 #include "platform/oci/translate/sql_text.h"
 #include "platform/oci/client/values.h"
+#include "platform/rtl/c_numbers.h"
 
 namespace qoci {
 
@@ -1431,7 +1432,7 @@ QOCI_EXPORT sword OCINumberToInt(OCIError* errhp, const OCINumber* number, uword
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
     const std::string text = NumberText(number->OCINumberPart);
     if (text.empty()) return Fail(err, 22060, "argument is an invalid or uninitialized number");
-    const long double v = std::strtold(text.c_str(), nullptr);
+    const long double v = quarnel::cnum::ToLongDouble(text);
     const long long whole = static_cast<long long>(v);
     const bool sign = rsl_flag == 2;
     auto fits = [&](long double lo, long double hi) { return v >= lo && v <= hi; };
@@ -1471,9 +1472,7 @@ QOCI_EXPORT sword OCINumberFromReal(OCIError* errhp, const dvoid* rnum, uword rn
       v = *static_cast<const double*>(rnum);
     else
       return Fail(err, kOraBadArgument, "real length must be 4 or 8");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    if (!SetNumber(number->OCINumberPart, buf))
+    if (!SetNumber(number->OCINumberPart, quarnel::cnum::FormatG(v, 15)))
       return Fail(err, 22065, "number to text translation for the given format causes overflow");
     return OCI_SUCCESS;
   });
@@ -1485,7 +1484,7 @@ QOCI_EXPORT sword OCINumberToReal(OCIError* errhp, const OCINumber* number, uwor
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
     const std::string text = NumberText(number->OCINumberPart);
     if (text.empty()) return Fail(err, 22060, "argument is an invalid or uninitialized number");
-    const double v = std::strtod(text.c_str(), nullptr);
+    const double v = quarnel::cnum::ToDouble(text);
     if (rsl_length == sizeof(float))
       *static_cast<float*>(rsl) = static_cast<float>(v);
     else if (rsl_length == sizeof(double))

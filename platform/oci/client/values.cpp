@@ -2,6 +2,7 @@
 #include "platform/oci/client/values.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/oci/client/oci_internal.h"
+#include "platform/rtl/c_numbers.h"
 
 namespace qoci {
 
@@ -283,8 +285,7 @@ bool ToServer(ub2 dty, const void* buf, ub4 len, ServerValue& out) {
       } else {
         return false;
       }
-      std::snprintf(text, sizeof text, "%.17g", v);
-      out.data = text;
+      out.data = quarnel::cnum::FormatG(v, 17);
       return true;
     }
     case SQLT_NUM:
@@ -336,7 +337,7 @@ bool ReadWholeNumber(const char* text, int length, long long& value) {
   return true;
 }
 
-// The value as a terminated string for the C parsers; short values stay on the stack.
+// The value as a terminated string for the date parser; short values stay on the stack.
 class Terminated {
  public:
   Terminated(const char* text, int length) {
@@ -421,8 +422,13 @@ std::string OracleIntervalText(const std::string& pg, int lead, int frac, bool y
       const bool negative = pg[start] == '-';
       int h = 0, m = 0;
       double sec = 0;
-      if (std::sscanf(pg.c_str() + start + (negative || pg[start] == '+'), "%d:%d:%lf", &h, &m,
-                      &sec) != 3)
+      const char* const last = pg.data() + pg.size();
+      const auto hours = std::from_chars(pg.data() + start + (negative || pg[start] == '+'), last, h);
+      if (hours.ec != std::errc() || hours.ptr == last || *hours.ptr != ':') return {};
+      const auto minutes = std::from_chars(hours.ptr + 1, last, m);
+      if (minutes.ec != std::errc() || minutes.ptr == last || *minutes.ptr != ':' ||
+          quarnel::cnum::ReadDouble(std::string_view(minutes.ptr + 1, size_t(last - minutes.ptr - 1)),
+                                    sec) == 0)
         return {};
       const long long t = (static_cast<long long>(h) * 3600 + m * 60) * 1000000 +
                           std::llround(sec * 1000000);
@@ -503,7 +509,7 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
   if (IsText(dty) && plainText && IsAscii(text, textLen))
     return PutText(dty, text, static_cast<size_t>(textLen), buf, bufSize, written, fullLength);
   if (dty == SQLT_FLT) {
-    const double v = std::strtod(Terminated(text, textLen).c_str(), nullptr);
+    const double v = quarnel::cnum::ToDouble(std::string_view(text, static_cast<size_t>(textLen)));
     if (bufSize == 4)
       Put<float>(buf, static_cast<float>(v));
     else if (bufSize >= 8)
@@ -547,7 +553,7 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
   switch (dty) {
     case SQLT_INT:
     case SQLT_UIN: {
-      return PutInteger(buf, bufSize, std::llround(std::strtold(raw.c_str(), nullptr)), written,
+      return PutInteger(buf, bufSize, std::llround(quarnel::cnum::ToLongDouble(raw)), written,
                         fullLength);
     }
     case SQLT_NUM:

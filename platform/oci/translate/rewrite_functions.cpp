@@ -2,6 +2,7 @@
 // conversions, dates, intervals and timestamps, and the functions the server has otherwise
 // (DECODE, NVL2, LISTAGG, KEEP, GROUP_ID, EXTRACT, IGNORE NULLS and the other analytic ones).
 #include "platform/oci/translate/rewriter.h"
+#include "platform/rtl/c_numbers.h"
 
 namespace qoci::rewrite {
 
@@ -533,7 +534,7 @@ size_t Rewriter::IgnoreNulls(size_t name, size_t open, size_t end, int depth) {
   // One row back or ahead: the last (first) value present; n rows: the n-th of the values
   // present, counted from the row.
   const bool one = args.size() < 2 || (NumberLiteral(args[1].first, args[1].second) &&
-                                       std::atof(Text(Next(args[1].first, args[1].second)).c_str()) == 1);
+                                       quarnel::cnum::ToDouble(Text(Next(args[1].first, args[1].second))) == 1);
   if (args.size() == 3) Emit("coalesce(", t_[name].begin);
   if (one) {
     Emit(w == "LAG" ? "qoci.last_value_present(" : "qoci.first_value_present(", t_[name].begin);

@@ -2,6 +2,7 @@
 // WITH (recursive and searched), PIVOT and UNPIVOT, ROWNUM and FETCH limits, grouping and
 // sorting, * of tables and FOR UPDATE OF.
 #include "platform/oci/translate/rewriter.h"
+#include "platform/rtl/c_numbers.h"
 
 namespace qoci::rewrite {
 
@@ -152,7 +153,7 @@ size_t Rewriter::RownumLimit(size_t i, size_t end) {
   // ROWNUM counts the rows that passed: no row passes "ROWNUM > 1" or "ROWNUM = 2", every
   // row "ROWNUM > 0".
   const bool constant = Next(first + 1, last) == last && t_[first].kind == SqlToken::Number;
-  const double bound = constant ? std::atof(Text(first).c_str()) : 0;
+  const double bound = constant ? quarnel::cnum::ToDouble(Text(first)) : 0;
   const bool never = constant && (o == ">" ? bound >= 1 : o == ">=" ? bound > 1
                                   : o == "=" ? bound != 1 : false);
   const bool always = constant && (o == ">" ? bound < 1 : o == ">=" ? bound <= 1 : false);

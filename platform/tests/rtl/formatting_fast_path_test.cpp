@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/rtl/c_numbers.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatting.h"
 
@@ -74,10 +75,9 @@ TEST(FormattingFastPaths, DateAndTimeEqualsTheTokenFormatter) {
 // The exponent form of a double at precision digits as the classic runtime makes it: its 18
 // correctly rounded digits (printf's), rounded half away from zero to precision digits.
 QString ExponentReference(double v, int precision) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(v));
+  const std::string printed = quarnel::cnum::FormatE(std::fabs(v), 17);
   std::string digits;
-  const char* p = buf;
+  const char* p = printed.c_str();
   for (; *p != 'e'; ++p)
     if (*p != '.') digits += *p;
   int exponent = std::atoi(p + 1);
