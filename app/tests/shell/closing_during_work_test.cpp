@@ -10,12 +10,9 @@
 #include <QThread>
 #include <memory>
 
+#include "app/tests/dialog_query_report.h"
 #include "app/tests/shell/x_server.h"
-#include "engine/files/design_page.h"
-#include "engine/files/report.h"
 #include "engine/model/globals.h"
-#include "engine/views/band_view.h"
-#include "engine/views/memo_view.h"
 #include "platform/db/bde/database.h"
 #include "report_data/bde/bde_adapters.h"
 #include "tests/common/test_support.h"
@@ -30,32 +27,17 @@ QString LongReport(const QString& folder) {
       database, QStringLiteral("CREATE TABLE rows AS WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL "
                                "SELECT id + 1 FROM n WHERE id < 1000000) SELECT id FROM n;"));
   TjqEngineScope engine;
-  TComponent owner;
-  TjqReport report(&owner);
-  jqCurReport = &report;
-  TjqPage& page = *report.Pages->Pages(report.Pages->Add());
-  TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
-  dialog.PageKind = ptDialog;
-  auto query = std::make_unique<TjqBDEQuery>();
-  TjqBDEQuery* q = query.get();
-  dialog.Add(std::move(query));
-  q->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-  q->SetPropValue(QStringLiteral("DatabaseName"), database);
-  q->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT id FROM rows ORDER BY id"));
-  auto band = std::make_unique<TjqBandView>();
-  band->Name = QStringLiteral("Band1");
-  band->SetBandType(btMasterData);
-  band->SetBounds(0, 20, 700, 20);
-  band->FormatStr = QStringLiteral("DialogForm._Query1");
-  page.Add(std::move(band));
-  auto memo = std::make_unique<TjqMemoView>();
-  memo->Name = QStringLiteral("Memo1");
-  memo->SetBounds(10, 22, 100, 16);
-  memo->Memo.Add(QStringLiteral("[DialogForm.Query1.\"id\"]"));
-  page.Add(std::move(memo));
   const QString file = folder + QStringLiteral("/long.jqf");
-  report.SaveToFile(file);
-  jqCurReport = nullptr;
+  WriteDialogQueryReport(
+      file,
+      [&database](TjqPage& dialog) {
+        auto query = std::make_unique<TjqBDEQuery>();
+        query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+        query->SetPropValue(QStringLiteral("DatabaseName"), database);
+        query->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT id FROM rows ORDER BY id"));
+        dialog.Add(std::move(query));
+      },
+      {QStringLiteral("[DialogForm.Query1.\"id\"]")});
   return file;
 }
 
