@@ -74,6 +74,7 @@ void TjqProgressForm::StartJob(quint64 run) {
   }
   started_ = run;
   if (!OnStep) return;
+  const TjqScopedValue<bool> running(jobRunning_, true);
   try {
     OnStep(this);
   } catch (...) {
@@ -115,15 +116,16 @@ void TjqProgressForm::Button1Click() {
 
 void TjqProgressForm::closeEvent(QCloseEvent* event) {
   event->ignore();
-  if (IsModal()) Button1Click();
+  if (jobRunning_) Button1Click();
 }
 
 bool TjqProgressForm::AskToStop() {
-  if (!IsModal()) return true;
+  // The window's own end, once its job is done, asks nothing.
+  if (!jobRunning_) return true;
   const int answer = Application().MessageBox(QStringLiteral("Прервать подготовку отчета?"),
                                               jqLoadStr(55006), MB_YESNO | MB_ICONQUESTION);
   if (answer != IDYES) return false;
-  if (IsModal()) Button1Click();
+  Button1Click();
   return true;
 }
 

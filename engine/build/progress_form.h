@@ -61,6 +61,7 @@ class TjqProgressForm final : public TForm {
   int measuredLength_[2] = {-1, -1};  // of the texts of Label1 and Label2 last measured
   quint64 run_ = 0;
   quint64 started_ = 0;
+  bool jobRunning_ = false;  // OnStep is under way
 };
 
 // Called by a job with its count as it goes, and the count it ends at when known (0 when not):
