@@ -280,3 +280,13 @@ BEGIN
   END LOOP;
   RETURN out;
 END $$;
+-- A value SYS_CONNECT_BY_PATH adds to a path; one holding the separator is refused.
+CREATE OR REPLACE FUNCTION qoci.path_part(value text, separator text) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF pg_catalog.strpos(value, separator) > 0 THEN
+    RAISE EXCEPTION USING ERRCODE = 'T0004', MESSAGE =
+      'when using SYS_CONNECT_BY_PATH function, cannot have seperator as part of column value';
+  END IF;
+  RETURN value;
+END $$;

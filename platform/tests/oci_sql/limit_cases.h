@@ -29,6 +29,13 @@ inline const DialectCase kLimitCases[] = {
     {"DualCurrencyAtTheEnd", "select to_char(-7, 'FM990U') from dual", "-7$", nullptr},
     {"CurrencyInFrontStays", "select to_char(1234.5, 'FML9G999D00') from dual", "$1,234.50",
      nullptr},
+    // SYS_CONNECT_BY_PATH refuses a value holding its separator.
+    {"PathWithoutTheSeparator",
+     "select sys_connect_by_path('a-b', '/') from dual connect by level <= 2 order by 1",
+     "/a-b\n/a-b/a-b", nullptr},
+    {"PathValueHoldsTheSeparator",
+     "select sys_connect_by_path('a/b', '/') from dual connect by level <= 2", nullptr,
+     "ORA-30004"},
 };
 
 }  // namespace qoci_dialect
