@@ -13,6 +13,7 @@
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/account_cases.h"
 #include "platform/tests/oci_sql/clob_raw_cases.h"
+#include "platform/tests/oci_sql/limit_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
@@ -409,6 +410,9 @@ TEST_F(OracleDataSetDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::k
 
 // Regular expressions over a CLOB, UTL_RAW and CAST to BINARY_DOUBLE.
 TEST_F(OracleDataSetDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kClobRawCases); }
+
+// Dates with fractions, currencies at a format's end and the limits Oracle puts on values.
+TEST_F(OracleDataSetDialect, LimitsAreOracles) { RunCases(qoci_dialect::kLimitCases); }
 
 // The fields a report's field list shows: their names, kinds and texts.
 TEST_F(OracleDataSetDialect, FieldsAreOracles) {

@@ -8,6 +8,7 @@
 #include "platform/tests/oci_sql/account_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/clob_raw_cases.h"
+#include "platform/tests/oci_sql/limit_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
@@ -217,6 +218,9 @@ TEST_F(OracleDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::kSchemaO
 
 // Regular expressions over a CLOB, UTL_RAW and CAST to BINARY_DOUBLE.
 TEST_F(OracleDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kClobRawCases); }
+
+// Dates with fractions, currencies at a format's end and the limits Oracle puts on values.
+TEST_F(OracleDialect, LimitsAreOracles) { RunCases(qoci_dialect::kLimitCases); }
 
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunCases(qoci_dialect::kFunctionCases);

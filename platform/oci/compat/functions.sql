@@ -59,7 +59,9 @@ CREATE OR REPLACE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS times
                     d::time)::timestamp(0)
               ELSE (d + pg_catalog.trunc(n)::integer * interval '1 month')::timestamp(0) END $$;
 CREATE OR REPLACE FUNCTION qoci.last_day(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
-  AS $$ SELECT (pg_catalog.date_trunc('month', d) + interval '1 month - 1 day' + d::time)::timestamp(0) $$;
+  -- the time to the second: a fraction rounded up would carry into the next month
+  AS $$ SELECT (pg_catalog.date_trunc('month', d) + interval '1 month - 1 day' +
+                pg_catalog.date_trunc('second', d::time))::timestamp(0) $$;
 -- Whole months when the days of the month match or both are their month's last; otherwise the
 -- difference of days and times counts in 31sts of a month.
 CREATE OR REPLACE FUNCTION qoci.months_between(d1 timestamp, d2 timestamp) RETURNS numeric
@@ -84,6 +86,8 @@ BEGIN
   IF d IS NULL OR weekday IS NULL THEN
     RETURN NULL;
   END IF;
+  -- a timestamp becomes a date first, its fraction rounded as CAST and ADD_MONTHS round it
+  d := d::timestamp(0);
   -- another session language: its own names of days, full or short, from Sunday
   IF l <> 'AMERICAN' THEN
     FOR k IN 1 .. 7 LOOP
@@ -275,4 +279,14 @@ BEGIN
     END IF;
   END LOOP;
   RETURN out;
+END $$;
+-- A value SYS_CONNECT_BY_PATH adds to a path; one holding the separator is refused.
+CREATE OR REPLACE FUNCTION qoci.path_part(value text, separator text) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF pg_catalog.strpos(value, separator) > 0 THEN
+    RAISE EXCEPTION USING ERRCODE = 'T0004', MESSAGE =
+      'when using SYS_CONNECT_BY_PATH function, cannot have seperator as part of column value';
+  END IF;
+  RETURN value;
 END $$;

@@ -417,7 +417,8 @@ BEGIN
          || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END
          || CASE WHEN pg_catalog.abs(e) < 10 THEN '0' ELSE '' END || pg_catalog.abs(e)::text;
 END $$;
--- Number formats where Oracle's differ: $, L, C and U stand just before the digits (L the
+-- Number formats where Oracle's differ: $, L, C and U stand just before the digits, or at the
+-- end where the format ends with them (L the
 -- territory's currency, C its ISO code, U its dual currency), EEEE writes an upper-case E, X
 -- writes hexadecimal, B leaves a zero blank, a decimal point the format ends with stays, TM
 -- is the shortest text of the number, and a number too wide for the format is all '#'.
@@ -515,7 +516,13 @@ BEGIN
   IF pg_catalog.length(separators) = 2 AND fmt ~* '[DG]' THEN
     out := pg_catalog.translate(out, '.,', separators);
   END IF;
-  IF symbol IS NOT NULL THEN
+  IF symbol IS NOT NULL AND fmt ~* '[LCU]$' THEN
+    -- a currency element the format ends with is written at the end
+    IF plain !~* 'FM' AND fmt ~* '[LU]$' THEN
+      out := out || pg_catalog.repeat(' ', GREATEST(10 - pg_catalog.length(symbol), 0));
+    END IF;
+    out := out || symbol;
+  ELSIF symbol IS NOT NULL THEN
     lead := pg_catalog.length(out) - pg_catalog.length(pg_catalog.ltrim(out, ' -<'));
     out := pg_catalog.substr(out, 1, lead) || symbol || pg_catalog.substr(out, lead + 1);
     -- outside fill mode the local and dual currencies take ten places, the symbol at their right

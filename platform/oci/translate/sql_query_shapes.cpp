@@ -1087,8 +1087,10 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       if (close >= e || args.size() != 2)
         return Fail(kUnimplemented, kRefused + "with SYS_CONNECT_BY_PATH of other than two "
                                                "arguments", j), "";
-      const std::string value = "qoci.to_char(" + Span(args[0].first, args[0].second) + ")";
+      // a value holding the separator would make the path ambiguous: ORA-30004
       const std::string separator = Span(args[1].first, args[1].second);
+      const std::string value = "qoci.path_part(qoci.to_char(" +
+                                Span(args[0].first, args[0].second) + "), " + separator + ")";
       carried[j] = {close + 1, column, separator + " || " + value,
                     "qoci_h." + column + " || " + separator + " || " + value};
       share(j);
