@@ -2,6 +2,8 @@
 // do not fit, a memo split over three pages, page breaks asked by scripts.
 #include "engine/tests/build/build/build_test_support.h"
 
+#include <QElapsedTimer>
+
 namespace quarnel::test {
 namespace {
 
@@ -161,6 +163,31 @@ TEST_F(PagesBuild, MemoSplitOverThreePages) {
     joined << parts[i].text.split(u'\n');
   }
   EXPECT_EQ(joined, text);
+}
+
+// Splitting must cost time in proportion to the lines: three times the lines (and pages) may
+// not cost much more than three times the time (it once grew with lines times pages).
+TEST_F(PagesBuild, LongMemoSplitsInLinearTime) {
+  const auto build = [this](int lines) {
+    report->Pages->Clear();
+    TjqPage* page = AddPage();
+    TjqBandView* data =
+        AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 20, QStringLiteral("1"));
+    data->Flags = bfStretched | bfBreaked;
+    TjqMemoView* memo = AddMemo(page, QStringLiteral("Long"), 10, 100, 300, 20, QString());
+    memo->Flags |= TjqMemoView::flStretched;
+    QStringList text;
+    for (int i = 1; i <= lines; ++i) text << QStringLiteral("Строка %1").arg(i);
+    memo->Memo.SetText(text.join(QStringLiteral("\r\n")));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(report->PrepareReport());
+    return timer.nsecsElapsed();
+  };
+  const int n = 20000;
+  const qint64 small = build(n);
+  const qint64 large = build(3 * n);
+  EXPECT_LE(large, 4 * small) << small << " ns vs " << large << " ns";
 }
 
 TEST_F(PagesBuild, TallObjectThatCannotStretchIsPrintedCutOnce) {
