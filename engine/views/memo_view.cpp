@@ -415,8 +415,13 @@ void TjqMemoView::StreamOut(TStream& stream) {
   if (DrawPhase == dpSplit) {
     const DrawScope draw(*this);
     DrawText();
-    jqSharedLines->Assign(ExpandedMemo);
-    while (ExpandedMemo.Count() > LinesDone) ExpandedMemo.Delete(ExpandedMemo.Count() - 1);
+    // The rest waits in the shared list; only this page's lines are copied, so a memo of many
+    // pages costs time in proportion to its lines, not to lines times pages.
+    jqSharedLines->SwapLines(ExpandedMemo);
+    ExpandedMemo.Clear();
+    const int pageLines = std::min<int>(LinesDone, jqSharedLines->Count());
+    for (int i = 0; i < pageLines; ++i)
+      ExpandedMemo.AddObject(jqSharedLines->Get(i), jqSharedLines->GetObject(i));
     bool marked = false;
     for (int i = 0; i < ExpandedMemo.Count() && !marked; ++i)
       marked = ExpandedMemo.Get(i).contains(jqLineMark);
@@ -457,8 +462,8 @@ void TjqMemoView::StreamOut(TStream& stream) {
 
   if (DrawPhase == dpSplit) {
     // The rest goes to the next page.
-    ExpandedMemo.Assign(*jqSharedLines);
-    for (int i = 0; i < LinesDone && ExpandedMemo.Count() > 0; ++i) ExpandedMemo.Delete(0);
+    ExpandedMemo.SwapLines(*jqSharedLines);
+    ExpandedMemo.DeleteRange(0, std::min<int>(std::max(LinesDone, 0), ExpandedMemo.Count()));
   }
 }
 

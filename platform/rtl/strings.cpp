@@ -400,6 +400,26 @@ void TStringList::Delete(int index) {
   Changed();
 }
 
+void TStringList::DeleteRange(int index, int count) {
+  if (count <= 0) return;
+  if (index < 0 || count > Count() - index) ErrorIndex(index < 0 ? index : index + count - 1);
+  Changing();
+  const auto first = items_.begin() + index;
+  if (ownsObjects_)
+    for (auto it = first; it != first + count; ++it) delete it->object;
+  items_.erase(first, first + count);
+  Changed();
+}
+
+void TStringList::SwapLines(TStringList& other) {
+  if (&other == this) return;
+  Changing();
+  other.Changing();
+  items_.swap(other.items_);
+  other.Changed();
+  Changed();
+}
+
 void TStringList::Clear() {
   if (items_.empty()) return;
   Changing();

@@ -138,6 +138,10 @@ class TStringList : public TStrings {
   void Insert(int index, const QString& s) override;
   void InsertObject(int index, const QString& s, TObject* object) override;
   void Delete(int index) override;
+  // Deletes count lines from index with one move of the rest (not one per line).
+  void DeleteRange(int index, int count);
+  // Exchanges the lines (with their objects) of two lists in constant time; settings stay.
+  void SwapLines(TStringList& other);
   void Clear() override;
 
   // In a sorted list the line goes to its place; a duplicate follows Duplicates.

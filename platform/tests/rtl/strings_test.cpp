@@ -73,6 +73,32 @@ TEST(StringList, IndexErrorsRaiseAndLeaveTheListUnchanged) {
   EXPECT_EQ(changes, 0);
 }
 
+TEST(StringList, DeleteRangeAndSwapLines) {
+  TStringList list(true);  // owns its objects: the deleted ones are freed (the leak check sees it)
+  for (const char* s : {"a", "b", "c", "d", "e"}) list.AddObject(S(s), new TObject);
+  EXPECT_THROW(list.DeleteRange(3, 3), std::exception);
+  EXPECT_THROW(list.DeleteRange(-1, 1), std::exception);
+  EXPECT_EQ(Lines(list), L({"a", "b", "c", "d", "e"}));
+  list.DeleteRange(0, 0);
+  list.DeleteRange(0, 2);
+  EXPECT_EQ(Lines(list), L({"c", "d", "e"}));
+  list.DeleteRange(1, 2);
+  EXPECT_EQ(Lines(list), L({"c"}));
+
+  TObject o;
+  TStringList other;
+  other.AddObject(S("x"), &o);
+  other.Add(S("y"));
+  list.SetOwnsObjects(false);
+  TObject* kept = list.Objects(0);
+  list.SwapLines(other);
+  EXPECT_EQ(Lines(list), L({"x", "y"}));
+  EXPECT_EQ(list.Objects(0), &o);
+  EXPECT_EQ(Lines(other), L({"c"}));
+  EXPECT_EQ(other.Objects(0), kept);
+  delete kept;
+}
+
 TEST(StringList, EditingKeepsObjectsWithTheirLines) {
   TObject o1, o2, o3;
   TStringList list;

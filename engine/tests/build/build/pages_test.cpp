@@ -2,6 +2,8 @@
 // do not fit, a memo split over three pages, page breaks asked by scripts.
 #include "engine/tests/build/build/build_test_support.h"
 
+#include <QElapsedTimer>
+
 namespace quarnel::test {
 namespace {
 
@@ -16,6 +18,15 @@ class PagesBuild : public BuildTest {
     footer->Flags = bfOnFirstPage | bfOnLastPage;
     AddMemo(page, QStringLiteral("Foot"), 20, 300, 200, 20, QStringLiteral("[PAGE#]/[TOTALPAGES]"));
     return page;
+  }
+  // A stretched memo "Long" in a breakable one-record data band.
+  TjqMemoView* AddStretchedMemo(TjqPage* page) {
+    TjqBandView* data =
+        AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 20, QStringLiteral("1"));
+    data->Flags = bfStretched | bfBreaked;
+    TjqMemoView* memo = AddMemo(page, QStringLiteral("Long"), 10, 100, 300, 20, QString());
+    memo->Flags |= TjqMemoView::flStretched;
+    return memo;
   }
   int RowsPerPage(TjqPage* page) const {
     return (page->PageGeometry.PageHeight - 20 - 20 - 20) / 18;
@@ -135,11 +146,7 @@ TEST_F(PagesBuild, FitTestOfBandsAgainstTheRestOfThePage) {
 
 TEST_F(PagesBuild, MemoSplitOverThreePages) {
   TjqPage* page = AddPage();
-  TjqBandView* data =
-      AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 20, QStringLiteral("1"));
-  data->Flags = bfStretched | bfBreaked;
-  TjqMemoView* memo = AddMemo(page, QStringLiteral("Long"), 10, 100, 300, 20, QString());
-  memo->Flags |= TjqMemoView::flStretched;
+  TjqMemoView* memo = AddStretchedMemo(page);
   const int lineStep = memo->LineSpacing + 13;  // Courier New 10 at 96 dpi: 13 pixels
   const int free = page->PageGeometry.PageHeight - 40;
   const int lines = 2 * (free / lineStep) + 10;
@@ -161,6 +168,34 @@ TEST_F(PagesBuild, MemoSplitOverThreePages) {
     joined << parts[i].text.split(u'\n');
   }
   EXPECT_EQ(joined, text);
+}
+
+// Splitting must cost time in proportion to the lines: three times the lines (and pages) may
+// not cost much more than three times the time (it once grew with lines times pages).
+TEST_F(PagesBuild, LongMemoSplitsInLinearTime) {
+  const auto build = [this](int lines) {
+    report->Pages->Clear();
+    TjqPage* page = AddPage();
+    TjqMemoView* memo = AddStretchedMemo(page);
+    QStringList text;
+    for (int i = 1; i <= lines; ++i) text << QStringLiteral("Строка %1").arg(i);
+    memo->Memo.SetText(text.join(QStringLiteral("\r\n")));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(report->PrepareReport());
+    return timer.nsecsElapsed();
+  };
+  // The best of five runs each keeps a busy machine from deciding; linear gives about 3x,
+  // the old splitting 8x and more.
+  const auto best = [&build](int lines) {
+    qint64 b = build(lines);
+    for (int i = 0; i < 4; ++i) b = std::min(b, build(lines));
+    return b;
+  };
+  const int n = 2000;
+  const qint64 small = best(n);
+  const qint64 large = best(3 * n);
+  EXPECT_LE(large, 5 * small) << small << " ns vs " << large << " ns";
 }
 
 TEST_F(PagesBuild, TallObjectThatCannotStretchIsPrintedCutOnce) {
