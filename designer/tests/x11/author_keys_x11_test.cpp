@@ -255,7 +255,9 @@ TEST_F(AuthorKeys, ThePageStaysDrawnBehindAnEditor) {
   // Moved clear of the band; the page under where it was is drawn again.
   x.Ask("pictureeditor");
   const int during = x.Ask("ink").toInt();
-  EXPECT_GE(during, before * 9 / 10) << before;
+  // A page drawn without its band and objects loses nearly all its ink; the editor's shadow and
+  // frame may still cover a little of it.
+  EXPECT_GE(during, before * 3 / 4) << before;
   x.Key(QStringLiteral("Escape"));
   x.Finish();
 }

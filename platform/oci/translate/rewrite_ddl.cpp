@@ -580,7 +580,7 @@ bool Rewriter::SequenceDefinition() {
       sign = Text(sig[at++]);
     if (at >= sig.size() || t_[sig[at]].kind != SqlToken::Number) return std::nullopt;
     const std::string digits = sign + Text(sig[at]);
-    return std::make_pair(std::strtold(digits.c_str(), nullptr), digits);
+    return std::make_pair(quarnel::cnum::ToLongDouble(digits), digits);
   };
   constexpr long double kLargest = 9223372036854775807.0L;
   while (k < sig.size()) {

@@ -342,7 +342,8 @@ TEST_F(ReportKindsTest, RtfDocumentsTakeAStandardPaperTheReportOnlyNames) {
     EXPECT_TRUE(doc.contains("\\landscape")) << doc.left(300).constData();
   }
   const QByteArray table = FileBytes(ExportAs<TjqRtfAdvExport>(QStringLiteral("named-table.rtf")));
-  EXPECT_TRUE(table.contains("\\paperw11907\\paperh16840")) << table.left(400).constData();
+  // The table RTF turns the paper with the page, as the section of every page does.
+  EXPECT_TRUE(table.contains("\\paperw16840\\paperh11907")) << table.left(400).constData();
   EXPECT_TRUE(table.contains("\\lndscpsxn")) << table.left(400).constData();
 }
 
