@@ -128,6 +128,11 @@ class AddInsTest : public ::testing::Test {
     QFile script(QStringLiteral(QUARNEL_SOURCE_DIR "/data/sample/sample_db.sql"));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     CreateDatabaseFromScript(file, QString::fromUtf8(script.readAll()));
+    UseQuery(file, sql);
+  }
+
+  // The data set ProductsDS over a query of the SQLite database file.
+  void UseQuery(const QString& file, const QString& sql) {
     auto* query = new TQuery(&owner_);
     query->SetName(QStringLiteral("Products"));
     query->SetDatabaseName(file);

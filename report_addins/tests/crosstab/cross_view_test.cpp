@@ -340,9 +340,14 @@ TEST_F(CrossViewTest, ReportBuildsIntoPreparedPages) {
 // the computation lets the window repaint and looks for the stop as it reads.
 TEST_F(CrossViewTest, CancelDuringTheComputationEndsWithinASecond) {
   TjqReport& report = NewReport();
-  UseSampleProducts(QStringLiteral(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
-      "SELECT 'Отдел ' || (i % 500) AS r, i % 60 AS c, i AS v FROM n"));
+  // A table with declared types: the data set opens at once, and the time goes to the table.
+  const QString file = QDir(scratchDir()).filePath(QStringLiteral("million.db"));
+  CreateDatabaseFromScript(
+      file, QStringLiteral(
+                "CREATE TABLE t (r TEXT, c INTEGER, v INTEGER); INSERT INTO t "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+                "SELECT 'Отдел ' || (i % 500), i % 60, i FROM n;"));
+  UseQuery(file, QStringLiteral("SELECT r, c, v FROM t"));
   auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
   view->Memo.SetText(QStringLiteral("ProductsDS\r\nR;\r\nC;\r\nV+;"));
   constexpr int kCancelAt = 300;
