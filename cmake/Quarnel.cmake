@@ -53,8 +53,21 @@ function(quarnel_add_test_dirs prefix root)
       target_link_libraries(${exe} PRIVATE ${ARGN} quarnel_test_main)
       target_compile_definitions(${exe} PRIVATE
         QUARNEL_TEST_DATA_DIR="${area_dir}/data" QUARNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-      # <exe>_ARGS, set by the caller, narrows what the entry runs (others run elsewhere).
-      add_test(NAME ${exe} COMMAND ${exe} ${${exe}_ARGS})
+      if(DEFINED ${exe}_ENTRIES)
+        # <exe>_ENTRIES, set by the caller, lists test suites or tests that run as entries of
+        # their own, side by side; the rest of the program runs as <exe>.
+        set(rest)
+        foreach(filter ${${exe}_ENTRIES})
+          add_test(NAME ${exe}.${filter} COMMAND ${exe} --gtest_filter=${filter})
+          set_tests_properties(${exe}.${filter} PROPERTIES TIMEOUT 900)
+          string(APPEND rest ":${filter}")
+        endforeach()
+        string(SUBSTRING "${rest}" 1 -1 rest)
+        add_test(NAME ${exe} COMMAND ${exe} --gtest_filter=-${rest})
+      else()
+        # <exe>_ARGS, set by the caller, narrows what the entry runs (others run elsewhere).
+        add_test(NAME ${exe} COMMAND ${exe} ${${exe}_ARGS})
+      endif()
       set_tests_properties(${exe} PROPERTIES TIMEOUT 900)
     endif()
   endforeach()

@@ -9,17 +9,21 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
 
-// Converts every file in one headless soffice call (soffice is slow to start) into outDir with
-// the conversion given (a format, with its filter options after ":"); answers the converted
-// files' paths in the order given, whether or not each was made. infilter names the import
-// filter when detection needs it. A missing soffice fails the test naming the package.
+// Converts every file into outDir with the conversion given (a format, with its filter options
+// after ":"); answers the converted files' paths in the order given, whether or not each was
+// made. soffice is slow to start, so the files go in a few calls side by side, each with a
+// private profile of its own in the scratch folder. infilter names the import filter when
+// detection needs it. A missing soffice fails the test naming the package.
 inline QStringList SofficeConvert(const QStringList& files, const QString& conversion,
                                   const QString& extension, const QString& outDir,
                                   const QString& infilter = QString()) {
@@ -31,23 +35,38 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
   }
   const QDir scratch(scratchDir());
   QDir().mkpath(outDir);
-  QStringList arguments{
-      QStringLiteral("-env:UserInstallation=") +
-          QUrl::fromLocalFile(scratch.filePath(QStringLiteral("lo-profile"))).toString(),
-      QStringLiteral("--headless"),
-      QStringLiteral("--norestore"),
-      QStringLiteral("--convert-to"),
-      conversion,
-      QStringLiteral("--outdir"),
-      outDir};
-  if (!infilter.isEmpty()) arguments << QStringLiteral("--infilter=") + infilter;
-  arguments << files;
-  QProcess process;
-  process.start(soffice, arguments);
-  if (!process.waitForStarted(30000) || !process.waitForFinished(300000)) {
+  const int calls = std::clamp(int(files.size()) / 3, 1, std::min(4, QThread::idealThreadCount()));
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (int call = 0; call < calls; ++call) {
+    const QString profile = call == 0 ? QStringLiteral("lo-profile")
+                                      : QStringLiteral("lo-profile-%1").arg(call);
+    QStringList arguments{
+        QStringLiteral("-env:UserInstallation=") +
+            QUrl::fromLocalFile(scratch.filePath(profile)).toString(),
+        QStringLiteral("--headless"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--convert-to"),
+        conversion,
+        QStringLiteral("--outdir"),
+        outDir};
+    if (!infilter.isEmpty()) arguments << QStringLiteral("--infilter=") + infilter;
+    for (int i = call; i < files.size(); i += calls) arguments << files[i];
+    auto& process = processes.emplace_back(std::make_unique<QProcess>());
+    process->start(soffice, arguments);
+  }
+  QString output;
+  bool finished = true;
+  for (auto& process : processes) {
+    if (!process->waitForStarted(30000) || !process->waitForFinished(300000)) {
+      finished = false;
+      process->kill();
+      process->waitForFinished();
+    }
+    output += QString::fromLocal8Bit(process->readAllStandardError() +
+                                     process->readAllStandardOutput());
+  }
+  if (!finished) {
     ADD_FAILURE() << "soffice did not finish";
-    process.kill();
-    process.waitForFinished();
     return {};
   }
   QStringList converted;
@@ -56,8 +75,7 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
   for (const QString& path : converted) {
     if (!QFileInfo::exists(path)) {
       ADD_FAILURE() << "soffice converted not every file (" << path.toStdString()
-                    << "): " << process.readAllStandardError().toStdString()
-                    << process.readAllStandardOutput().toStdString();
+                    << "): " << output.toStdString();
       break;
     }
   }

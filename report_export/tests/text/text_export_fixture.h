@@ -60,7 +60,14 @@ inline Checked RunChecker(const QString& program, const QStringList& args,
   p.start(program, args);
   if (!input.isEmpty()) p.write(input);
   p.closeWriteChannel();
-  p.waitForFinished(60000);
+  // A bound only a fault reaches: LibreOffice making its profile on a loaded machine takes
+  // minutes, and a program still running has no exit code to answer.
+  if (!p.waitForFinished(300000)) {
+    ADD_FAILURE() << program.toStdString() << " did not finish within five minutes";
+    p.kill();
+    p.waitForFinished();
+    return result;
+  }
   result.exitCode = p.exitCode();
   result.out = p.readAllStandardOutput();
   result.err = p.readAllStandardError();
