@@ -9,9 +9,7 @@
 
 #include "platform/oci/compat/compat_dialect.h"
 #include "platform/oci/client/nls_lang.h"
-#include "platform/oci/client/objects.h"
 #include "platform/oci/client/oci_internal.h"
-#include "platform/oci/client/plsql.h"
 #include "platform/oci/compat/schema_upgrade.h"
 #include "platform/oci/translate/session_sql.h"
 #include "platform/oci/translate/sql_rewrite.h"
@@ -64,52 +62,6 @@ void KeepMark(void* conn, const char* message) {
   Marks()[static_cast<const PGconn*>(conn)] = mark;
 }
 
-// The compatibility schema: account states, the version banner and the stamp of what was
-// installed (one row per install or upgrade). Every script runs again safely: an upgrade runs
-// them all over an older install.
-constexpr const char* kSchemaScript = R"sql(
-CREATE SCHEMA IF NOT EXISTS qoci;
-CREATE TABLE IF NOT EXISTS qoci.schema_version(version integer NOT NULL);
-ALTER TABLE qoci.schema_version ADD COLUMN IF NOT EXISTS fingerprint text,
-  ADD COLUMN IF NOT EXISTS installed timestamptz;
-CREATE TABLE IF NOT EXISTS qoci.accounts(
-  role_name name PRIMARY KEY,
-  state text NOT NULL DEFAULT 'OPEN' CHECK (state IN ('OPEN', 'EXPIRED', 'EXPIRED(GRACE)')),
-  grace_days integer NOT NULL DEFAULT 7);
-CREATE TABLE IF NOT EXISTS qoci.banner(banner text NOT NULL);
-GRANT USAGE ON SCHEMA qoci TO PUBLIC;
-GRANT SELECT ON qoci.schema_version, qoci.accounts, qoci.banner TO PUBLIC;
-CREATE OR REPLACE FUNCTION qoci.set_password(new_password text) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE format('ALTER ROLE %I PASSWORD %L', session_user, new_password);
-END $$;
-CREATE OR REPLACE FUNCTION qoci.mark_password_changed() RETURNS void LANGUAGE sql SECURITY DEFINER
-  SET search_path = pg_catalog, pg_temp AS $$
-  UPDATE qoci.accounts SET state = 'OPEN' WHERE role_name = session_user
-$$;
--- ALTER USER … PASSWORD EXPIRE: only a role that may change roles expires another's password.
-CREATE OR REPLACE FUNCTION qoci.expire_password(target name) RETURNS void LANGUAGE plpgsql
-  SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = session_user
-                    AND (rolsuper OR rolcreaterole)) THEN
-    RAISE EXCEPTION 'permission denied to alter role' USING ERRCODE = '42501';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = target) THEN
-    RAISE EXCEPTION 'role "%" does not exist', target USING ERRCODE = '42704';
-  END IF;
-  INSERT INTO qoci.accounts(role_name, state) VALUES (target, 'EXPIRED')
-    ON CONFLICT (role_name) DO UPDATE SET state = 'EXPIRED';
-END $$;
--- Objects that have no OR REPLACE (operators, domains) are made once; what exists stays.
-CREATE OR REPLACE FUNCTION qoci.create_once(ddl text) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE ddl;
-EXCEPTION WHEN duplicate_object OR duplicate_function THEN
-  NULL;
-END $$;
-)sql";
-
 std::string OsUser() {
   struct passwd pw {};
   struct passwd* found = nullptr;
@@ -133,8 +85,6 @@ struct SchemaScript {
   const char* marker;  // a query giving NULL while the script has not run
   const char* (*text)();
 };
-
-const char* BaseScript() { return kSchemaScript; }
 
 constexpr SchemaScript kScripts[] = {
     {"SELECT to_regprocedure('qoci.create_once(text)')::text", BaseScript},

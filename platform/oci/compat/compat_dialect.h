@@ -3,6 +3,12 @@
 // folder (named in CMakeLists.txt), whose text the function of the same name returns.
 namespace qoci {
 
+// The schema, its stamp and the accounts; made before every other script.
+const char* BaseScript();
+// PL/SQL's errors by number, collections, packages and what a running block calls.
+const char* PlsqlScript();
+// The object types the DDL declared.
+const char* ObjectScript();
 // Installed with the rest of the schema, inside the same transaction.
 const char* DialectScript();
 // Oracle functions PostgreSQL lacks; added to a schema installed without them.
