@@ -1,4 +1,5 @@
-// Attaching to a server, sessions, password changes and the compatibility schema.
+// Attaching to a server, sessions and password changes; each logon makes the compatibility schema
+// ready (compat/schema_install.cpp) and sets the session up for it.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -9,9 +10,7 @@
 
 #include "platform/oci/compat/compat_dialect.h"
 #include "platform/oci/client/nls_lang.h"
-#include "platform/oci/client/objects.h"
 #include "platform/oci/client/oci_internal.h"
-#include "platform/oci/client/plsql.h"
 #include "platform/oci/compat/schema_upgrade.h"
 #include "platform/oci/translate/session_sql.h"
 #include "platform/oci/translate/sql_rewrite.h"
@@ -37,11 +36,15 @@ void Connection::Cancel() {
   PQcancel(cancel_, buf, sizeof buf);
 }
 
-namespace {
+std::string Scalar(PGconn* conn, const char* sql, bool* ok) {
+  PGresult* res = PQexec(conn, sql);
+  *ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+  std::string v = *ok && PQntuples(res) > 0 && !PQgetisnull(res, 0, 0) ? PQgetvalue(res, 0, 0) : "";
+  PQclear(res);
+  return v;
+}
 
-// Raised when the schema's shape changes in a way older clients cannot use; scripts that only
-// change are caught by their fingerprint.
-constexpr int kSchemaVersion = 2;
+namespace {
 
 std::mutex& MarkLock() {
   static std::mutex lock;
@@ -64,52 +67,6 @@ void KeepMark(void* conn, const char* message) {
   Marks()[static_cast<const PGconn*>(conn)] = mark;
 }
 
-// The compatibility schema: account states, the version banner and the stamp of what was
-// installed (one row per install or upgrade). Every script runs again safely: an upgrade runs
-// them all over an older install.
-constexpr const char* kSchemaScript = R"sql(
-CREATE SCHEMA IF NOT EXISTS qoci;
-CREATE TABLE IF NOT EXISTS qoci.schema_version(version integer NOT NULL);
-ALTER TABLE qoci.schema_version ADD COLUMN IF NOT EXISTS fingerprint text,
-  ADD COLUMN IF NOT EXISTS installed timestamptz;
-CREATE TABLE IF NOT EXISTS qoci.accounts(
-  role_name name PRIMARY KEY,
-  state text NOT NULL DEFAULT 'OPEN' CHECK (state IN ('OPEN', 'EXPIRED', 'EXPIRED(GRACE)')),
-  grace_days integer NOT NULL DEFAULT 7);
-CREATE TABLE IF NOT EXISTS qoci.banner(banner text NOT NULL);
-GRANT USAGE ON SCHEMA qoci TO PUBLIC;
-GRANT SELECT ON qoci.schema_version, qoci.accounts, qoci.banner TO PUBLIC;
-CREATE OR REPLACE FUNCTION qoci.set_password(new_password text) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE format('ALTER ROLE %I PASSWORD %L', session_user, new_password);
-END $$;
-CREATE OR REPLACE FUNCTION qoci.mark_password_changed() RETURNS void LANGUAGE sql SECURITY DEFINER
-  SET search_path = pg_catalog, pg_temp AS $$
-  UPDATE qoci.accounts SET state = 'OPEN' WHERE role_name = session_user
-$$;
--- ALTER USER … PASSWORD EXPIRE: only a role that may change roles expires another's password.
-CREATE OR REPLACE FUNCTION qoci.expire_password(target name) RETURNS void LANGUAGE plpgsql
-  SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = session_user
-                    AND (rolsuper OR rolcreaterole)) THEN
-    RAISE EXCEPTION 'permission denied to alter role' USING ERRCODE = '42501';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = target) THEN
-    RAISE EXCEPTION 'role "%" does not exist', target USING ERRCODE = '42704';
-  END IF;
-  INSERT INTO qoci.accounts(role_name, state) VALUES (target, 'EXPIRED')
-    ON CONFLICT (role_name) DO UPDATE SET state = 'EXPIRED';
-END $$;
--- Objects that have no OR REPLACE (operators, domains) are made once; what exists stays.
-CREATE OR REPLACE FUNCTION qoci.create_once(ddl text) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE ddl;
-EXCEPTION WHEN duplicate_object OR duplicate_function THEN
-  NULL;
-END $$;
-)sql";
-
 std::string OsUser() {
   struct passwd pw {};
   struct passwd* found = nullptr;
@@ -117,194 +74,6 @@ std::string OsUser() {
   if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr)
     return found->pw_name;
   return {};
-}
-
-std::string Scalar(PGconn* conn, const char* sql, bool* ok) {
-  PGresult* res = PQexec(conn, sql);
-  *ok = PQresultStatus(res) == PGRES_TUPLES_OK;
-  std::string v = *ok && PQntuples(res) > 0 && !PQgetisnull(res, 0, 0) ? PQgetvalue(res, 0, 0) : "";
-  PQclear(res);
-  return v;
-}
-
-// Every script of the schema in the order they install, with the object each one makes that
-// shows it ran (a first install skips what is there).
-struct SchemaScript {
-  const char* marker;  // a query giving NULL while the script has not run
-  const char* (*text)();
-};
-
-const char* BaseScript() { return kSchemaScript; }
-
-constexpr SchemaScript kScripts[] = {
-    {"SELECT to_regprocedure('qoci.create_once(text)')::text", BaseScript},
-    {"SELECT to_regclass('qoci.dual')::text", DialectScript},
-    {"SELECT to_regprocedure('qoci.chr(integer)')::text", DirectSetScript},
-    {"SELECT to_regprocedure('qoci.mark_package(name)')::text", PlsqlScript},
-    {"SELECT to_regclass('qoci.object_types')::text", ObjectScript},
-    {"SELECT to_regprocedure('qoci.rowid_last(regclass)')::text", AlterTableScript},
-    {"SELECT to_regprocedure('qoci.add_months(timestamp,numeric)')::text", FunctionScript},
-    {"SELECT to_regprocedure('qoci.ora_substr(text,numeric,numeric,boolean)')::text",
-     ArithmeticScript},
-    {"SELECT to_regclass('qoci.user_tab_columns')::text", DictionaryScript},
-    {"SELECT to_regclass('qoci.user_indexes')::text", KeysDictionaryScript},
-    {"SELECT to_regprocedure('qoci.ora_text(anynonarray)')::text", ValueRulesScript},
-    {"SELECT to_regprocedure('qoci.char_text(character)')::text", NlsScript},
-    {"SELECT to_regprocedure('qoci.ora_extract(text,numeric)')::text", AggregatesScript},
-    {"SELECT to_regtype('qoci.timestamp')::text", TypesScript},
-    {"SELECT to_regprocedure('qoci.date_elements(text)')::text", DateFormatsScript},
-    {"SELECT to_regprocedure('qoci.nanvl(numeric,numeric)')::text", ByteFunctionsScript},
-    {"SELECT to_regprocedure('qoci.set_time_zone(text)')::text", ZonesScript},
-    {"SELECT to_regprocedure('qoci.lnnvl(boolean)')::text", BuiltinsScript},
-    {"SELECT to_regclass('qoci.nls_session_parameters')::text", SessionNlsScript},
-    {"SELECT to_regprocedure('qoci.language_sort(text)')::text", ConversionScript},
-    {"SELECT to_regprocedure('qoci.validate_conversion(text,text,text,text)')::text",
-     CheckedConversionScript},
-    {"SELECT to_regprocedure('qoci.interval_text(interval,integer,integer)')::text", TimesScript},
-    {"SELECT to_regprocedure('qoci.bound_number(text)')::text", BindConversionScript},
-};
-
-std::vector<const char*> ScriptTexts() {
-  std::vector<const char*> texts;
-  for (const SchemaScript& s : kScripts) texts.push_back(s.text());
-  return texts;
-}
-
-// What this build installs: its scripts' fingerprint.
-const std::string& OwnFingerprint() {
-  static const std::string fingerprint = [] {
-    std::vector<const char*> texts = ScriptTexts();
-    const std::string version = std::to_string(kSchemaVersion);
-    texts.push_back(version.c_str());
-    return Fingerprint(texts);
-  }();
-  return fingerprint;
-}
-
-// The stamp of the install: the latest row of qoci.schema_version.
-enum class Stamp { kCurrent, kOlder, kNewer, kMissing, kFailed };
-
-Stamp ReadStamp(ErrorHandle* err, PGconn* conn, std::string* version) {
-  PGresult* res = PQexec(conn,
-                         "SELECT version::text, fingerprint FROM qoci.schema_version "
-                         "ORDER BY installed DESC NULLS LAST, version DESC LIMIT 1");
-  Stamp stamp = Stamp::kOlder;
-  if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1) {
-    *version = PQgetvalue(res, 0, 0);
-    const int v = std::atoi(version->c_str());
-    if (v > kSchemaVersion)
-      stamp = Stamp::kNewer;
-    else if (v == kSchemaVersion && PQgetvalue(res, 0, 1) == OwnFingerprint())
-      stamp = Stamp::kCurrent;
-  } else if (PQresultStatus(res) != PGRES_TUPLES_OK) {
-    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-    const std::string code = state != nullptr ? state : "";
-    // No table: no schema yet. No fingerprint column: installed by a build before stamps.
-    if (code == "42P01")
-      stamp = Stamp::kMissing;
-    else if (code != "42703")
-      stamp = (FailResult(err, res, false), Stamp::kFailed);
-  }
-  PQclear(res);
-  return stamp;
-}
-
-sword WriteStamp(ErrorHandle* err, PGconn* conn) {
-  const std::string version = std::to_string(kSchemaVersion);
-  const char* values[] = {version.c_str(), OwnFingerprint().c_str()};
-  PGresult* res = PQexecParams(conn,
-                               "INSERT INTO qoci.schema_version (version, fingerprint, installed) "
-                               "VALUES ($1::integer, $2, clock_timestamp())",
-                               2, nullptr, values, nullptr, nullptr, 0);
-  const sword rc =
-      PQresultStatus(res) == PGRES_COMMAND_OK ? OCI_SUCCESS : FailResult(err, res, false);
-  PQclear(res);
-  return rc;
-}
-
-sword FinishTransaction(ErrorHandle* err, PGconn* conn, sword rc) {
-  if (rc != OCI_SUCCESS) {
-    ExecSimple(nullptr, conn, "ROLLBACK");
-    return rc;
-  }
-  return ExecSimple(err, conn, "COMMIT");
-}
-
-// A schema installed by an earlier build: brought up to date by its owner, in one transaction,
-// keeping the tables, rows and objects the users made. Every logon that finds it old waits for an
-// upgrade in progress before it decides.
-sword UpgradeSchema(ErrorHandle* err, PGconn* conn) {
-  if (ExecSimple(err, conn, "BEGIN") != OCI_SUCCESS) return OCI_ERROR;
-  // Logons at once: the first upgrades, the others wait here and then find it done.
-  ExecSimple(nullptr, conn, "SELECT pg_advisory_xact_lock(7305524)");
-  ExecSimple(nullptr, conn, "SAVEPOINT qoci_stamp");
-  std::string version;
-  const Stamp stamp = ReadStamp(nullptr, conn, &version);
-  ExecSimple(nullptr, conn, "ROLLBACK TO SAVEPOINT qoci_stamp");
-  if (stamp == Stamp::kCurrent) return FinishTransaction(err, conn, OCI_SUCCESS);
-  if (stamp == Stamp::kNewer)
-    return FinishTransaction(
-        err, conn,
-        Fail(err, kOraTableMissing,
-             "the compatibility schema qoci of this database is version " + version +
-                 "; this client needs version " + std::to_string(kSchemaVersion)));
-  PGresult* res = PQexec(conn,
-                         "SELECT (pg_has_role(n.nspowner, 'USAGE') AND "
-                         "has_database_privilege(current_database(), 'CREATE'))::text, "
-                         "pg_get_userbyid(n.nspowner) FROM pg_namespace n WHERE nspname = 'qoci'");
-  const bool found = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
-  const bool may = found && std::string(PQgetvalue(res, 0, 0)) == "true";
-  const std::string owner = found ? PQgetvalue(res, 0, 1) : "";
-  PQclear(res);
-  if (!may)
-    return FinishTransaction(
-        err, conn,
-        Fail(err, kOraTableMissing,
-             "the compatibility schema qoci of this database was installed by an earlier "
-             "version of this client and must be upgraded; log on once as its owner " +
-                 UpperAscii(owner) + " to upgrade it"));
-  sword rc = RerunScripts(err, conn, ScriptTexts());
-  if (rc == OCI_SUCCESS) rc = WriteStamp(err, conn);
-  return FinishTransaction(err, conn, rc);
-}
-
-// Makes sure the compatibility schema is there and up to date; fails naming what is missing.
-// An up-to-date database costs one query.
-sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
-  std::string version;
-  switch (ReadStamp(err, conn, &version)) {
-    case Stamp::kCurrent:
-      return OCI_SUCCESS;
-    case Stamp::kFailed:
-      return OCI_ERROR;
-    case Stamp::kNewer:
-      return Fail(err, kOraTableMissing,
-                  "the compatibility schema qoci of this database is version " + version +
-                      "; this client needs version " + std::to_string(kSchemaVersion));
-    case Stamp::kOlder:
-      return UpgradeSchema(err, conn);
-    case Stamp::kMissing:
-      break;
-  }
-  bool ok = false;
-  if (Scalar(conn, "SELECT has_database_privilege(current_database(), 'CREATE')::text", &ok) !=
-      "true")
-    return Fail(
-        err, kOraTableMissing,
-        "the compatibility schema qoci is missing from this database, and this user "
-        "may not create it; log on once as a user with the CREATE privilege on the database");
-  if (ExecSimple(err, conn, "BEGIN") != OCI_SUCCESS) return OCI_ERROR;
-  // Two first logons at once: the second waits here and then finds the schema.
-  ExecSimple(nullptr, conn, "SELECT pg_advisory_xact_lock(7305524)");
-  sword rc = OCI_SUCCESS;
-  bool installed = false;
-  for (const SchemaScript& s : kScripts) {
-    if (rc != OCI_SUCCESS || !Scalar(conn, s.marker, &ok).empty()) continue;
-    rc = ExecSimple(err, conn, s.text());
-    installed = true;
-  }
-  if (rc == OCI_SUCCESS && installed) rc = WriteStamp(err, conn);
-  return FinishTransaction(err, conn, rc);
 }
 
 // Oracle compares and sorts text by its binary value; the server does so by its database's

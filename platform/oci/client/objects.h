@@ -86,8 +86,6 @@ struct ComplexObjectDesc final : Handle {
 // Attributes of the two above; true when h is one of them.
 bool ComplexObjectAttrSet(Handle* h, void* attributep, ub4 attr, ErrorHandle* err, sword& rc);
 
-const char* ObjectScript();
-
 // Reads a type from the compatibility schema: "NAME" or "SCHEMA.NAME" as Oracle spells them.
 std::shared_ptr<TypeInfo> LoadType(PGconn* pg, const std::string& schema, const std::string& name,
                                    std::string& problem);

@@ -341,6 +341,8 @@ std::string Utf8ToCp1251(std::string_view utf8, bool* lost = nullptr);
 bool ResolveAlias(const std::string& alias, ConnTarget& out);
 
 sword ExecSimple(ErrorHandle* err, PGconn* conn, const char* sql);
+// The first column of a query's first row, empty for NULL or no row; *ok says whether it ran.
+std::string Scalar(PGconn* conn, const char* sql, bool* ok);
 
 // The last COMMIT or ROLLBACK a PL/SQL block reached on a backend since the mark was last
 // taken (the backend's notices carry them); taking it clears it.

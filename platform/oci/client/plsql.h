@@ -1,7 +1,6 @@
 #pragma once
-// PL/SQL blocks and stored units on PL/pgSQL: the compatibility schema's part for them, the
-// routine that runs a translated block, and the errors a unit or block that does not compile
-// gives.
+// PL/SQL blocks and stored units on PL/pgSQL: the routine that runs a translated block, and
+// the errors a unit or block that does not compile gives.
 #include <libpq-fe.h>
 
 #include <string>
@@ -10,8 +9,6 @@
 #include "platform/oci/client/oci_internal.h"
 
 namespace qoci {
-
-const char* PlsqlScript();
 
 // The PostgreSQL type of a block parameter bound with the external type dty; a PL/SQL table
 // is an array of it.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/oci/translate/catalog_checks.h"
 #include "platform/oci/translate/clob_columns.h"
 #include "platform/oci/translate/column_changes.h"
 #include "platform/oci/translate/join_views.h"

@@ -1,8 +1,17 @@
 #pragma once
-// The Oracle SQL subset's share of the compatibility schema: each script is a .sql file of this
-// folder (named in CMakeLists.txt), whose text the function of the same name returns.
+// The compatibility schema's scripts: each is one or more .sql files of this folder (named in
+// CMakeLists.txt), whose text the function of the same name returns; schema_install.cpp runs
+// them in their order.
 namespace qoci {
 
+// The schema, its stamp and the accounts; made before every other script.
+const char* BaseScript();
+// PL/SQL's errors by number, collections, packages and what a running block calls.
+const char* PlsqlScript();
+// The functions of the direct set's probes.
+const char* DirectSetScript();
+// The object types the DDL declared.
+const char* ObjectScript();
 // Installed with the rest of the schema, inside the same transaction.
 const char* DialectScript();
 // Oracle functions PostgreSQL lacks; added to a schema installed without them.

@@ -3,8 +3,7 @@
 #   -P embed_scripts.cmake
 # The texts are taken as they are, so the library installs exactly what the .sql files say.
 set(body "// Made by embed_scripts.cmake from the .sql files of platform/oci/compat; edit those.\n")
-string(APPEND body "#include \"platform/oci/compat/compat_dialect.h\"\n")
-string(APPEND body "#include \"platform/oci/translate/session_sql.h\"\n\nnamespace qoci {\n")
+string(APPEND body "#include \"platform/oci/compat/compat_dialect.h\"\n\nnamespace qoci {\n")
 string(REPLACE "," ";" SCRIPTS "${SCRIPTS}")
 foreach(pair ${SCRIPTS})
   string(REPLACE "=" ";" parts ${pair})

@@ -1,7 +1,7 @@
 #pragma once
-// Bringing a compatibility schema installed by an earlier build up to date: every script runs
-// again statement by statement, and objects whose shape changed are replaced while what the
-// users built on them is kept.
+// Installing the compatibility schema, and bringing one installed by an earlier build up to
+// date: every script runs again statement by statement, and objects whose shape changed are
+// replaced while what the users built on them is kept.
 #include <libpq-fe.h>
 
 #include <cstdint>
@@ -29,5 +29,9 @@ std::vector<std::string> SplitStatements(std::string_view script);
 // stay. Fails (the caller
 // rolls back) with the first statement that cannot run or a dependant that cannot be kept.
 sword RerunScripts(ErrorHandle* err, PGconn* conn, const std::vector<const char*>& scripts);
+
+// Makes sure the compatibility schema is there and up to date at logon (schema_install.cpp);
+// fails naming what is missing. An up-to-date database costs one query.
+sword EnsureSchema(ErrorHandle* err, PGconn* conn);
 
 }  // namespace qoci

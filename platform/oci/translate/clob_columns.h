@@ -13,12 +13,4 @@ namespace qoci {
 // any, rw becomes the rewrite that converts their values. True when rw changed.
 bool ConvertTextForClobs(PGconn* pg, const std::string& callerText, RewrittenSql& rw);
 
-// An INSERT … VALUES (…) or INSERT … SELECT without a column list that gives fewer values than
-// its table has columns: the server would fill the rest with their defaults, Oracle refuses it.
-bool InsertValuesTooFew(PGconn* pg, const std::string& callerText, const RewrittenSql& rw);
-
-// CREATE INDEX over the very columns, in the same order, of an index the table has: Oracle
-// refuses the second, where the server makes it.
-bool IndexColumnsTaken(PGconn* pg, const std::string& callerText);
-
 }  // namespace qoci

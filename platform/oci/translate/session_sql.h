@@ -11,7 +11,4 @@ namespace qoci {
 bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tokens,
                        RewrittenSql& out);
 
-// The compatibility schema's functions for the direct set's probes.
-const char* DirectSetScript();
-
 }  // namespace qoci

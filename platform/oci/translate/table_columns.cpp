@@ -1,3 +1,5 @@
+// The rewrite that rests on a statement's tables' columns as the catalog has them: the ROWID column
+// left out where Oracle hides it, and whether a sort is over text (see table_columns.h).
 #include "platform/oci/translate/table_columns.h"
 
 #include <algorithm>

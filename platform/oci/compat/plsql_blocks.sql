@@ -1,0 +1,80 @@
+-- What a translated block calls as it runs: the attributes of an explicit cursor, the
+-- procedures and functions it declares, and statements held in variables (EXECUTE IMMEDIATE,
+-- OPEN FOR).
+
+-- An attribute of an explicit cursor that is not open is Oracle's INVALID_CURSOR.
+CREATE OR REPLACE FUNCTION qoci.open_cursor_attribute(open boolean, value anyelement)
+  RETURNS anyelement LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF NOT coalesce(open, false) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1001', MESSAGE = 'invalid cursor';
+  END IF;
+  RETURN value;
+END $$;
+-- The procedures and functions a block or a stored unit declares, made in the session's
+-- temporary schema as it starts, unless they are there already: their names start with a
+-- prefix of their text's own.
+CREATE OR REPLACE FUNCTION qoci.make_routines(prefix text, texts text[]) RETURNS boolean
+  LANGUAGE plpgsql AS $$
+DECLARE
+  t text;
+BEGIN
+  IF EXISTS (SELECT FROM pg_catalog.pg_proc p
+              WHERE p.pronamespace = pg_catalog.pg_my_temp_schema()
+                AND pg_catalog.starts_with(p.proname::text, prefix)) THEN
+    RETURN true;
+  END IF;
+  FOREACH t IN ARRAY texts LOOP
+    EXECUTE t;
+  END LOOP;
+  RETURN true;
+END $$;
+-- A statement held in a variable, for EXECUTE IMMEDIATE and OPEN FOR: its :names become the
+-- server's $1, $2, ... in the order they stand, as Oracle binds them by place, and the INTO list
+-- of its RETURNING goes, the caller's INTO taking the returned row. The text is the author's
+-- own statement, run as written; its values stay binds.
+CREATE OR REPLACE FUNCTION qoci.dynamic_sql(q text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  result text := '';
+  c text;
+  i integer := 1;
+  n integer := pg_catalog.length(q);
+  k integer := 0;
+  quote text := '';
+  j integer;
+BEGIN
+  IF q IS NULL OR q = '' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6535',
+      MESSAGE = 'statement string in EXECUTE IMMEDIATE is NULL or 0 length';
+  END IF;
+  IF q !~ '\S' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O0900', MESSAGE = 'invalid SQL statement';
+  END IF;
+  IF q ~* '^\s*(begin|declare)\M' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: EXECUTE IMMEDIATE of a PL/SQL block held in a variable';
+  END IF;
+  WHILE i <= n LOOP
+    c := pg_catalog.substr(q, i, 1);
+    IF quote <> '' THEN
+      IF c = quote THEN quote := ''; END IF;
+      result := result || c;
+    ELSIF c = '''' OR c = '"' THEN
+      quote := c;
+      result := result || c;
+    ELSIF c = ':' AND pg_catalog.substr(q, i + 1, 1) ~ '[A-Za-z0-9_]' THEN
+      j := i + 1;
+      WHILE j <= n AND pg_catalog.substr(q, j, 1) ~ '[A-Za-z0-9_$#]' LOOP
+        j := j + 1;
+      END LOOP;
+      k := k + 1;
+      result := result || '$' || k;
+      i := j - 1;
+    ELSE
+      result := result || c;
+    END IF;
+    i := i + 1;
+  END LOOP;
+  RETURN pg_catalog.regexp_replace(
+    result, '(\mreturning\M.*)\s\minto\M\s*\$\d+(\s*,\s*\$\d+)*\s*$', '\1', 'i');
+END $$;

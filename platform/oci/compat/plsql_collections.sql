@@ -1,0 +1,150 @@
+-- PL/SQL collections on the server's values: tables indexed by text or integers as objects of
+-- keys and values, nested tables and varrays as arrays with their deleted indexes beside them,
+-- and Oracle's errors of an element, COUNT, EXTEND and TRIM outside what a collection holds.
+
+-- Tables indexed by text are objects of keys and values; the keys go in binary order.
+CREATE OR REPLACE FUNCTION qoci.keyed_element(t jsonb, k text) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS $$
+BEGIN
+  IF k IS NULL OR NOT t ? k THEN
+    RAISE EXCEPTION USING ERRCODE = 'P0002', MESSAGE = 'no data found';
+  END IF;
+  RETURN t ->> k;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_count(t jsonb) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+  SELECT count(*)::integer FROM pg_catalog.jsonb_object_keys(t) $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_first(t jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT min(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_last(t jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT max(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_next(t jsonb, after text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT min(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k
+   WHERE k COLLATE "C" > after COLLATE "C" $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_prior(t jsonb, before text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT max(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k
+   WHERE k COLLATE "C" < before COLLATE "C" $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_delete(t jsonb, low text, high text) RETURNS jsonb
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pg_catalog.jsonb_object_agg(k, v), '{}') FROM pg_catalog.jsonb_each(t) e(k, v)
+   WHERE NOT (k COLLATE "C" BETWEEN (low COLLATE "C") AND (high COLLATE "C")) $$;
+-- Tables indexed by integers: the same objects, their keys in their numbers' order.
+CREATE OR REPLACE FUNCTION qoci.keyed_first_int(t jsonb) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT min(k::integer) FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_last_int(t jsonb) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT max(k::integer) FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_next_int(t jsonb, after integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT min(k::integer) FROM pg_catalog.jsonb_object_keys(t) k WHERE k::integer > after $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_prior_int(t jsonb, before integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT max(k::integer) FROM pg_catalog.jsonb_object_keys(t) k WHERE k::integer < before $$;
+-- A NULL bound deletes nothing.
+CREATE OR REPLACE FUNCTION qoci.keyed_delete_int(t jsonb, low integer, high integer)
+  RETURNS jsonb LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pg_catalog.jsonb_object_agg(k, v), '{}') FROM pg_catalog.jsonb_each(t) e(k, v)
+   WHERE low IS NULL OR high IS NULL OR NOT (k::integer BETWEEN low AND high) $$;
+-- Nested tables and tables indexed by integers kept as arrays: the indexes deleted, or skipped
+-- between those assigned, are listed beside the array; the methods pass over them.
+CREATE OR REPLACE FUNCTION qoci.gap_index(k integer, gone integer[]) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF k = ANY (gone) THEN
+    RAISE EXCEPTION USING ERRCODE = 'P0002', MESSAGE = 'no data found';
+  END IF;
+  RETURN k;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.gap_count(x anyarray, gone integer[]) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT count(*)::integer FROM pg_catalog.generate_subscripts(x, 1) g WHERE g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_first(x anyarray, gone integer[]) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT min(g) FROM pg_catalog.generate_subscripts(x, 1) g WHERE g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_last(x anyarray, gone integer[]) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT max(g) FROM pg_catalog.generate_subscripts(x, 1) g WHERE g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_next(x anyarray, gone integer[], k integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT min(g) FROM pg_catalog.generate_subscripts(x, 1) g WHERE g > k AND g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_prior(x anyarray, gone integer[], k integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT max(g) FROM pg_catalog.generate_subscripts(x, 1) g WHERE g < k AND g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_exists(x anyarray, gone integer[], k integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(k BETWEEN pg_catalog.array_lower(x, 1) AND pg_catalog.array_upper(x, 1)
+                  AND k <> ALL (gone), false) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_delete(x anyarray, gone integer[], m integer, n integer)
+  RETURNS integer[] LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pg_catalog.array_agg(g), '{}') FROM (
+    SELECT pg_catalog.unnest(gone) UNION
+    SELECT g FROM pg_catalog.generate_subscripts(x, 1) g WHERE g BETWEEN m AND n) s(g) $$;
+-- Assigned at k: k is there again, and the indexes between the old bounds and k are gaps.
+CREATE OR REPLACE FUNCTION qoci.gap_assign(x anyarray, gone integer[], k integer)
+  RETURNS integer[] LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pg_catalog.array_agg(g), '{}') FROM (
+    SELECT pg_catalog.unnest(gone) UNION
+    SELECT g FROM pg_catalog.generate_series(least(k, pg_catalog.array_lower(x, 1)),
+                                             greatest(k, pg_catalog.array_upper(x, 1))) g
+     WHERE NOT coalesce(g BETWEEN pg_catalog.array_lower(x, 1) AND pg_catalog.array_upper(x, 1),
+                        false)) s(g)
+   WHERE g <> k $$;
+-- An element of a nested table or a varray is one of those it holds: an index below 1 is
+-- outside its limit, one beyond its count beyond that count. TRIM takes no more than it holds.
+CREATE OR REPLACE FUNCTION qoci.element_index(x anyarray, k integer) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
+  IF k < 1 THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6532', MESSAGE = 'Subscript outside of limit';
+  END IF;
+  IF k > coalesce(pg_catalog.cardinality(x), 0) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6533', MESSAGE = 'Subscript beyond count';
+  END IF;
+  RETURN k;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.trim_count(x anyarray, n integer) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
+  IF n > coalesce(pg_catalog.cardinality(x), 0) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6533', MESSAGE = 'Subscript beyond count';
+  END IF;
+  RETURN n;
+END $$;
+-- COUNT and EXTEND of a collection never made fail; a VARRAY grows no further than its limit.
+CREATE OR REPLACE FUNCTION qoci.collection_count(x anyarray) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
+  RETURN coalesce(pg_catalog.cardinality(x), 0);
+END $$;
+CREATE OR REPLACE FUNCTION qoci.made(x anyarray) RETURNS anyarray LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
+  RETURN x;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.extended(x anyarray, n integer, lim integer) RETURNS anyarray
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
+  IF lim IS NOT NULL AND coalesce(pg_catalog.cardinality(x), 0) + n > lim THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6532', MESSAGE = 'Subscript outside of limit';
+  END IF;
+  IF n <= 0 THEN
+    RETURN x;
+  END IF;
+  -- the element before the first is a NULL of the element type
+  RETURN pg_catalog.array_cat(x, pg_catalog.array_fill(
+    x[coalesce(pg_catalog.array_lower(x, 1), 1) - 1], ARRAY[n]));
+END $$;

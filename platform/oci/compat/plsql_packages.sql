@@ -1,0 +1,78 @@
+-- Packages: a package is a schema its owner marks as one, and its variables keep their values
+-- for the whole session; its first use runs the body's initialisation.
+
+-- A package's variables live as long as the session, through rollbacks and handled errors as
+-- well: each value is the text of a prepared statement of the session, which neither undoes
+-- (the server's settings would go back with the transaction or the failed block). The package's
+-- first use in the session sets their first values and runs the body's initialisation.
+CREATE OR REPLACE FUNCTION qoci.package_key(pkg text, item text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$ SELECT 'qoci_pkg_' || pg_catalog.md5(pkg || '.' || item) $$;
+CREATE OR REPLACE FUNCTION qoci.package_read(key text, OUT present boolean, OUT value text)
+  LANGUAGE plpgsql AS $$
+DECLARE
+  kept text;
+BEGIN
+  SELECT p.statement INTO kept FROM pg_catalog.pg_prepared_statements p WHERE p.name = key;
+  present := kept IS NOT NULL;
+  -- "PREPARE key AS SELECT 'value'::text"
+  IF present THEN
+    EXECUTE pg_catalog.substr(kept, pg_catalog.strpos(kept, ' AS ') + 4) INTO value;
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.package_write(key text, value text) RETURNS void
+  LANGUAGE plpgsql AS $$
+BEGIN
+  IF EXISTS (SELECT FROM pg_catalog.pg_prepared_statements p WHERE p.name = key) THEN
+    EXECUTE 'DEALLOCATE ' || key;
+  END IF;
+  EXECUTE 'PREPARE ' || key || ' AS SELECT ' || pg_catalog.quote_nullable(value) || '::text';
+END $$;
+CREATE OR REPLACE FUNCTION qoci.package_start(pkg text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  init text;
+BEGIN
+  IF NOT (qoci.package_read(qoci.package_key(pkg, ''))).present THEN
+    PERFORM qoci.package_write(qoci.package_key(pkg, ''), 'y');
+    BEGIN
+      -- the package's own first values, then the body's
+      init := pg_catalog.obj_description(
+        pg_catalog.to_regtype(pg_catalog.format('%I.qoci_variables', pkg)), 'pg_type');
+      IF init IS NOT NULL THEN EXECUTE init; END IF;
+      init := pg_catalog.obj_description(
+        pg_catalog.to_regtype(pg_catalog.format('%I.qoci_exceptions', pkg)), 'pg_type');
+      IF init IS NOT NULL THEN EXECUTE init; END IF;
+    EXCEPTION WHEN OTHERS THEN
+      -- an initialisation that failed runs again at the next use
+      EXECUTE 'DEALLOCATE ' || qoci.package_key(pkg, '');
+      RAISE;
+    END;
+  END IF;
+END $$;
+-- A package declared anew starts again at its next use.
+CREATE OR REPLACE FUNCTION qoci.package_reset(pkg text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  IF (qoci.package_read(qoci.package_key(pkg, ''))).present THEN
+    EXECUTE 'DEALLOCATE ' || qoci.package_key(pkg, '');
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.package_get(pkg text, item text) RETURNS text LANGUAGE plpgsql
+  AS $$
+BEGIN
+  PERFORM qoci.package_start(pkg);
+  RETURN (qoci.package_read(qoci.package_key(pkg, item))).value;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.package_set(pkg text, item text, value text) RETURNS void
+  LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM qoci.package_start(pkg);
+  PERFORM qoci.package_write(qoci.package_key(pkg, item), value);
+END $$;
+-- A package is a schema its owner marks as one.
+CREATE OR REPLACE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql SECURITY DEFINER
+  SET search_path = pg_catalog, pg_temp AS $$
+  INSERT INTO qoci.packages
+  SELECT n.nspname FROM pg_catalog.pg_namespace n
+   WHERE n.nspname = pkg AND n.nspowner = (SELECT oid FROM pg_catalog.pg_roles
+                                                     WHERE rolname = session_user)
+  ON CONFLICT DO NOTHING
+$$;
