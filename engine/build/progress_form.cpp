@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "engine/model/string_table.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/ui_service.h"
 
 namespace quarnel {
 
@@ -38,6 +40,8 @@ TjqProgressForm::TjqProgressForm(TComponent* owner) : TForm(owner) {
   Button1->setGeometry(101, 64, 75, 25);
   SetCancelButton(Button1);
   QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  // Leaving the program while a job runs: the job is stopped first, as Cancel stops it.
+  OnCloseQuery = [this](TObject*, bool& canClose) { canClose = AskToStop(); };
 }
 
 TjqProgressForm::~TjqProgressForm() = default;
@@ -70,6 +74,7 @@ void TjqProgressForm::StartJob(quint64 run) {
   }
   started_ = run;
   if (!OnStep) return;
+  const TjqScopedValue<bool> running(jobRunning_, true);
   try {
     OnStep(this);
   } catch (...) {
@@ -107,6 +112,21 @@ void TjqProgressForm::ShowText(QLabel* label, const QString& text) {
 void TjqProgressForm::Button1Click() {
   if (JobReport && jqModelLinks.RequestStop) jqModelLinks.RequestStop(JobReport);
   SetModalResult(mrCancel);
+}
+
+void TjqProgressForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (jobRunning_) Button1Click();
+}
+
+bool TjqProgressForm::AskToStop() {
+  // The window's own end, once its job is done, asks nothing.
+  if (!jobRunning_) return true;
+  const int answer = Application().MessageBox(QStringLiteral("Прервать подготовку отчета?"),
+                                              jqLoadStr(55006), MB_YESNO | MB_ICONQUESTION);
+  if (answer != IDYES) return false;
+  Button1Click();
+  return true;
 }
 
 bool TjqProgressForm::Busy() const { return isVisible() || IsModal(); }
