@@ -120,8 +120,10 @@ void TjqProgressForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TjqProgressForm::AskToStop() {
-  // The window's own end, once its job is done, asks nothing.
-  if (!jobRunning_) return true;
+  // The window's own end, once its job is done, asks nothing. Nor does a job that waits for
+  // the user on a window of its own (a dialog page hides this one while it stands): that window
+  // was asked before this one, and the program's end closes it as its Cancel does.
+  if (!jobRunning_ || !isVisible()) return true;
   const int answer = Application().MessageBox(QStringLiteral("Прервать подготовку отчета?"),
                                               jqLoadStr(55006), MB_YESNO | MB_ICONQUESTION);
   if (answer != IDYES) return false;

@@ -38,8 +38,9 @@ class TjqProgressForm final : public TForm {
   void ShowText(QLabel* label, const QString& text);
   // Shown, or running a job: another job cannot take the window now.
   bool Busy() const;
-  // Asked when the program is left while a job runs: the user may stop it (the window then
-  // ends as Cancel ends it, and the program once the job has unwound) or go on with it.
+  // Asked when the program is left while a job runs in the shown window: the user may stop it
+  // (the window then ends as Cancel ends it, and the program once the job has unwound) or go on
+  // with it.
   bool AskToStop();
 
   TjqReport* JobReport = nullptr;  // not owned
