@@ -124,8 +124,14 @@ bool TjqProgressForm::AskToStop() {
   // the user on a window of its own (a dialog page hides this one while it stands): that window
   // was asked before this one, and the program's end closes it as its Cancel does.
   if (!jobRunning_ || !isVisible()) return true;
-  const int answer = Application().MessageBox(QStringLiteral("Прервать подготовку отчета?"),
-                                              jqLoadStr(55006), MB_YESNO | MB_ICONQUESTION);
+  // A second request while the question stands (the close box clicked again) is answered by it.
+  if (asking_) return false;
+  int answer = IDNO;
+  {
+    const TjqScopedValue<bool> asking(asking_, true);
+    answer = Application().MessageBox(QStringLiteral("Прервать подготовку отчета?"),
+                                      jqLoadStr(55006), MB_YESNO | MB_ICONQUESTION);
+  }
   if (answer != IDYES) return false;
   Button1Click();
   return true;

@@ -63,6 +63,7 @@ class TjqProgressForm final : public TForm {
   quint64 run_ = 0;
   quint64 started_ = 0;
   bool jobRunning_ = false;  // OnStep is under way
+  bool asking_ = false;      // AskToStop's question stands
 };
 
 // Called by a job with its count as it goes, and the count it ends at when known (0 when not):

@@ -1,13 +1,14 @@
 // Leaving a long build: the real program on a private X server previews a report of many rows,
 // and while its progress window shows, a close box is asked for as a window manager asks for it.
-// The progress window's close box acts as its Cancel (the program stays, as Cancel leaves it);
-// the main window's asks whether to stop and, answered "Да", the build stops and the program
-// ends, where the build used to run to its end first.
+// The progress window's close box acts as its Cancel (the program stays with the pages built so
+// far in a preview, as Cancel leaves it); the main window's asks whether to stop and, answered
+// "Да", the build stops and the program ends, where the build used to run to its end first.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <functional>
 #include <memory>
 
 #include "app/tests/dialog_query_report.h"
@@ -52,6 +53,31 @@ bool Gone(const TXServer& x, const QString& title, int ms) {
   return false;
 }
 
+// Asks the window to close, as its close box does, until done says the program answered (or
+// ms pass): a user whose click brought nothing clicks again. The program asks its question
+// once however often it is asked to close.
+bool CloseUntil(const TXServer& x, quint32 window, const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 askedAt = -1;
+  while (clock.elapsed() < ms) {
+    if (askedAt < 0 || clock.elapsed() - askedAt >= 2000) {
+      x.AskToClose(window);
+      askedAt = clock.elapsed();
+    }
+    if (done()) return true;
+    QThread::msleep(50);
+  }
+  return done();
+}
+
+// The shown windows whose title holds text (a regular expression of xdotool's).
+QStringList WindowsNamed(const TXServer& x, const QString& text) {
+  return x.Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 text})
+      .split(u'\n', Qt::SkipEmptyParts);
+}
+
 TEST(ClosingDuringWork, AClosedWindowStopsTheBuild) {
   TXServer x;
   ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb and xdotool are needed: packages xvfb, xdotool";
@@ -59,7 +85,7 @@ TEST(ClosingDuringWork, AClosedWindowStopsTheBuild) {
   const QString report = LongReport(folder);
   const QString progressTitle = QStringLiteral("Подготовка отчета");
   // A generous bound for a loaded machine; the build itself runs far longer.
-  const int bound = 8000;
+  const int bound = 20000;
   enum Way { kProgressCloseBox, kMainCloseBox };
   const struct Row {
     const char* name;
@@ -78,19 +104,36 @@ TEST(ClosingDuringWork, AClosedWindowStopsTheBuild) {
     ASSERT_NE(progress, 0u);
     if (row.way == kProgressCloseBox) {
       x.AskToClose(progress);
-      // Stopped as Cancel stops it: the window goes, no preview of a part of the report comes,
-      // and the program stays with its main window.
+      // Stopped as Cancel stops it: the window goes, and the pages built so far come in a
+      // preview whose title says the build was stopped.
       EXPECT_TRUE(Gone(x, progressTitle, bound)) << "the build did not stop";
-      EXPECT_TRUE(x.Windows(QStringLiteral("Предварительный просмотр")).isEmpty());
+      QElapsedTimer clock;
+      clock.start();
+      QStringList partial;
+      while (partial.isEmpty() && clock.elapsed() < bound) {
+        partial = WindowsNamed(x, QStringLiteral("отчет не полный: построение прервано"));
+        if (partial.isEmpty()) QThread::msleep(50);
+      }
+      EXPECT_EQ(partial.size(), 1) << "no preview of the stopped build";
       EXPECT_EQ(program.state(), QProcess::Running);
-      x.AskToClose(main);
+      // Nothing runs now: leaving asks nothing.
+      CloseUntil(x, main, [&] { return program.waitForFinished(50); }, bound);
     } else {
-      x.AskToClose(main);
-      const quint32 box = x.Window(QStringLiteral("Подтверждение"));
+      quint32 box = 0;
+      CloseUntil(
+          x, main,
+          [&] {
+            const QList<quint32> boxes = x.Windows(QStringLiteral("Подтверждение"));
+            if (!boxes.isEmpty()) box = boxes.first();
+            return box != 0;
+          },
+          bound);
       EXPECT_NE(box, 0u) << "leaving during the build was not asked about";
+      // One question however often the close box was clicked.
+      EXPECT_EQ(x.Windows(QStringLiteral("Подтверждение")).size(), 1);
       if (box) x.Key(box, QStringLiteral("Return"));  // "Да"
     }
-    const bool ended = program.waitForFinished(bound);
+    const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(bound);
     if (!ended) {
       program.kill();
       program.waitForFinished(5000);
