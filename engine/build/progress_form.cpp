@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "engine/model/string_table.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/ui_service.h"
 
 namespace quarnel {
 
@@ -38,6 +40,8 @@ TjqProgressForm::TjqProgressForm(TComponent* owner) : TForm(owner) {
   Button1->setGeometry(101, 64, 75, 25);
   SetCancelButton(Button1);
   QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  // Leaving the program while a job runs: the job is stopped first, as Cancel stops it.
+  OnCloseQuery = [this](TObject*, bool& canClose) { canClose = AskToStop(); };
 }
 
 TjqProgressForm::~TjqProgressForm() = default;
@@ -70,6 +74,7 @@ void TjqProgressForm::StartJob(quint64 run) {
   }
   started_ = run;
   if (!OnStep) return;
+  const TjqScopedValue<bool> running(jobRunning_, true);
   try {
     OnStep(this);
   } catch (...) {
@@ -107,6 +112,29 @@ void TjqProgressForm::ShowText(QLabel* label, const QString& text) {
 void TjqProgressForm::Button1Click() {
   if (JobReport && jqModelLinks.RequestStop) jqModelLinks.RequestStop(JobReport);
   SetModalResult(mrCancel);
+}
+
+void TjqProgressForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (jobRunning_) Button1Click();
+}
+
+bool TjqProgressForm::AskToStop() {
+  // The window's own end, once its job is done, asks nothing. Nor does a job that waits for
+  // the user on a window of its own (a dialog page hides this one while it stands): that window
+  // was asked before this one, and the program's end closes it as its Cancel does.
+  if (!jobRunning_ || !isVisible()) return true;
+  // A second request while the question stands (the close box clicked again) is answered by it.
+  if (asking_) return false;
+  int answer = IDNO;
+  {
+    const TjqScopedValue<bool> asking(asking_, true);
+    answer = Application().MessageBox(QStringLiteral("Прервать подготовку отчета?"),
+                                      jqLoadStr(55006), MB_YESNO | MB_ICONQUESTION);
+  }
+  if (answer != IDYES) return false;
+  Button1Click();
+  return true;
 }
 
 bool TjqProgressForm::Busy() const { return isVisible() || IsModal(); }

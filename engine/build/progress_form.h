@@ -38,6 +38,10 @@ class TjqProgressForm final : public TForm {
   void ShowText(QLabel* label, const QString& text);
   // Shown, or running a job: another job cannot take the window now.
   bool Busy() const;
+  // Asked when the program is left while a job runs in the shown window: the user may stop it
+  // (the window then ends as Cancel ends it, and the program once the job has unwound) or go on
+  // with it.
+  bool AskToStop();
 
   TjqReport* JobReport = nullptr;  // not owned
   TjqProgressStep OnStep;
@@ -47,6 +51,10 @@ class TjqProgressForm final : public TForm {
   QLabel* Label2 = nullptr;
   QPushButton* Button1 = nullptr;
 
+ protected:
+  // The window's close box (or Alt+F4) is its Cancel button.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void StartJob(quint64 run);
 
@@ -54,6 +62,8 @@ class TjqProgressForm final : public TForm {
   int measuredLength_[2] = {-1, -1};  // of the texts of Label1 and Label2 last measured
   quint64 run_ = 0;
   quint64 started_ = 0;
+  bool jobRunning_ = false;  // OnStep is under way
+  bool asking_ = false;      // AskToStop's question stands
 };
 
 // Called by a job with its count as it goes, and the count it ends at when known (0 when not):

@@ -3,7 +3,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "engine/build/progress_form.h"
 #include "engine/model/dialog_control.h"
+#include "engine/model/scoped_value.h"
 #include "engine/tests/build/build/build_test_support.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/form.h"
@@ -133,6 +135,31 @@ TEST_F(DialogsBuild, RefusedInputKeepsThePageOpen) {
         << LastMessage().toStdString();
     QApplication::processEvents();
   }
+}
+
+// Leaving the program while a build waits on its dialog page asks only the page: the build's
+// progress window, hidden meanwhile, shows no work to stop, and the page then ends as Cancel
+// ends it.
+TEST_F(DialogsBuild, LeavingWhileThePageStandsAsksNothingMore) {
+  MakeReport(QStringLiteral("Answer := 'окно'"));
+  TjqProgressForm* progress = jqProgress();
+  ASSERT_NE(progress, nullptr);
+  const TjqScopedValue<bool> shown(report->ShowProgress, true);
+  const int before = MessageBoxes();
+  bool asked = false, leaves = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* page = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+    if (!page || page == progress || !page->isVisible() || asked) return;
+    asked = true;
+    leaves = page->CloseQuery() && progress->CloseQuery();
+    page->SetModalResult(mrCancel);
+  });
+  user.start(10);
+  EXPECT_FALSE(report->PrepareReport());
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(leaves);
+  EXPECT_EQ(MessageBoxes(), before);
 }
 
 // A window of the size a form or a script may ask for would take gigabytes off the screen: the

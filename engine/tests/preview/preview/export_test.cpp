@@ -135,6 +135,51 @@ TEST_F(ExportTest, FailureAndCancelLeaveNoPartialFile) {
   }
 }
 
+// Closing the progress window, or leaving the program and answering "Да" to its question, stops
+// the export after the page it is on, as Cancel does, and the file it would replace stays as it
+// was; answered "Нет", the export goes on and replaces it.
+TEST_F(ExportTest, ClosingDuringTheRunStopsItAndKeepsTheOldFile) {
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  AddPage({{QStringLiteral("y"), TRect(10, 10, 100, 30)}});
+  const QString out = OutFile("kept.txt");
+  enum Way { kCloseBox, kLeaveYes, kLeaveNo };
+  const struct Row {
+    const char* name;
+    Way way;
+    bool stops;
+  } rows[] = {{"the progress window's close box", kCloseBox, true},
+              {"the program is left, answered Да", kLeaveYes, true},
+              {"the program is left, answered Нет", kLeaveNo, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      QFile old(out);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    TjqProgressForm progress;
+    const TjqScopedValue<TForm*> window(jqProgressForm, &progress);
+    const TjqScopedValue<bool> shown(report->ShowProgress, true);
+    TRecordingFilter filter;
+    bool leaves = true;
+    filter.onBeginPage = [&] {
+      if (filter.calls.count(QStringLiteral("BeginPage")) != 1) return;
+      if (row.way == kCloseBox) {
+        progress.close();
+      } else {
+        ui.Queue(TUiAnswer::Button(row.way == kLeaveYes ? IDYES : IDNO));
+        leaves = progress.CloseQuery();
+      }
+    };
+    const int asked = int(ui.Calls().size());
+    report->ExportTo(&filter, out);
+    EXPECT_EQ(filter.calls.count(QStringLiteral("BeginPage")), row.stops ? 1 : 2);
+    EXPECT_EQ(FileBytes(out) == QByteArray("old"), row.stops);
+    EXPECT_EQ(leaves, row.way != kLeaveNo);
+    EXPECT_EQ(int(ui.Calls().size()) - asked, row.way == kCloseBox ? 0 : 1);
+  }
+}
+
 TEST_F(ExportTest, FilterThatEndsTheRunItselfKeepsItsFile) {
   AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
   AddPage({{QStringLiteral("y"), TRect(10, 10, 100, 30)}});
