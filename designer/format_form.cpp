@@ -1,12 +1,13 @@
 #include "designer/format_form.h"
 
 #include <QEvent>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 
 #include "designer/dialog_buttons.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "platform/rtl/codepages.h"
 #include "platform/ui/ui_service.h"
 
 namespace quarnel {
@@ -103,7 +104,10 @@ void TjqFmtForm::UpdateEdits() {
   jqEnableControls({DecEdit, SplEdit, Label1, Label2}, number);
   if (number) {
     DecEdit->setText(QString::number((Format >> 8) & 0xFF));
-    SplEdit->setText(QString(QChar(Format & 0xFF)));
+    // The code keeps the separator as a byte of the report's code page, as the build reads it;
+    // a code without one shows an empty edit (the build then prints the locale's comma).
+    const auto separator = static_cast<unsigned char>(Format & 0xFF);
+    SplEdit->setText(separator ? QString(CodePageToChar(TCodePage::Cp1251, separator)) : QString());
   } else {
     DecEdit->clear();
     SplEdit->clear();
@@ -115,6 +119,12 @@ void TjqFmtForm::UpdateEdits() {
   } else {
     FormatEdit->clear();
   }
+}
+
+int TjqFmtForm::Separator() const {
+  if (SplEdit->text().isEmpty()) return ',';
+  const int byte = CharToCodePage(TCodePage::Cp1251, SplEdit->text()[0].unicode());
+  return byte > 0 ? byte : -1;
 }
 
 int TjqFmtForm::Decimals(bool* valid) const {
@@ -129,18 +139,31 @@ void TjqFmtForm::FormCloseQuery(bool& canClose) {
   if (ModalResult() != mrOk) return;
   bool valid = true;
   Decimals(&valid);
-  if (valid) return;
+  if (!valid) {
+    canClose = false;
+    QString field = jqLoadStr(53422);
+    field.remove(QLatin1Char('&'));
+    ShowMessage(QStringLiteral("Поле «%1»: допустимо число от 0 до 255.").arg(field));
+    DecEdit->setFocus();
+    DecEdit->selectAll();
+    return;
+  }
+  // The separator is kept as one byte of the report's code page: a character it lacks would
+  // print as another one.
+  if (Separator() >= 0) return;
   canClose = false;
-  QString field = jqLoadStr(53422);
+  QString field = jqLoadStr(53423);
   field.remove(QLatin1Char('&'));
-  ShowMessage(QStringLiteral("Поле «%1»: допустимо число от 0 до 255.").arg(field));
-  DecEdit->setFocus();
-  DecEdit->selectAll();
+  ShowMessage(QStringLiteral("Поле «%1»: знак «%2» нельзя сохранить в формате, выберите другой "
+                             "(например «,» или «.»).")
+                  .arg(field, SplEdit->text()));
+  SplEdit->setFocus();
+  SplEdit->selectAll();
 }
 
 void TjqFmtForm::FormDeactivate() {
   if (ModalResult() != mrOk) return;
-  const int separator = SplEdit->text().isEmpty() ? ',' : SplEdit->text()[0].unicode() & 0xFF;
+  const int separator = std::max(0, Separator());
   Format = (std::max(0, CatLB->currentRow()) << 24) + (std::max(0, TypeLB->currentRow()) << 16) +
            (Decimals(nullptr) << 8) + separator;
   if (FormatEdit->isEnabled()) FormatStr = FormatEdit->text();

@@ -45,6 +45,9 @@ class TjqFmtForm final : public TForm {
   void FormCloseQuery(bool& canClose);
   void UpdateEdits();
   int Decimals(bool* valid) const;
+  // The separator edit's character as the code keeps it: a byte of the report's code page, ","
+  // when the edit is empty, -1 for a character the code page lacks.
+  int Separator() const;
 };
 
 // The engine's format-editor hook: shows the dialog on the memo's code and pattern.

@@ -161,6 +161,13 @@ bool PgCluster::Start() {
   return true;
 }
 
+bool PgCluster::Restart() {
+  if (!running_) return false;
+  return Run("pg_ctl restart", bindir_ + "/pg_ctl",
+             "-D " + folder_ + "/data -l " + folder_ + "/server.log -m immediate -w -t 60 restart",
+             true);
+}
+
 void PgCluster::Stop() {
   if (!running_) return;
   running_ = false;

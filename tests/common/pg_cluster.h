@@ -37,6 +37,11 @@ class PgCluster final {
                   const std::string& options = "LOGIN") const;
   void CreateDatabase(const std::string& name, const std::string& owner = "") const;
 
+  // Stops the server at once, as a crash or an administrator's restart does, cutting every
+  // session, and starts it again on the same socket; false (with Error()) when it did not come
+  // back.
+  bool Restart();
+
   // Writes an Oracle client home whose network/admin/tnsnames.ora maps each alias to a database
   // of this server; returns the home folder.
   std::string WriteOracleHome(const std::map<std::string, std::string>& aliasToDatabase) const;

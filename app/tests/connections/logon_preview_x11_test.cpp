@@ -32,6 +32,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/db_form.h"
 #include "app/main_form.h"
 #include "app/startup.h"
 #include "app/tests/dialog_query_report.h"
@@ -79,6 +80,7 @@ bool gSettledOnPage = false;
 void Tell(QWidget* w) {
   if (!w->isVisible()) return;
   QString kind = QStringLiteral("other"), text, first, second;
+  QStringList more;  // further points of a window with more than two
   if (auto* form = dynamic_cast<oci::TQKOciLoginFrm*>(w)) {
     kind = QStringLiteral("logon");
     first = Center(form->edtPassword);
@@ -125,6 +127,13 @@ void Tell(QWidget* w) {
   } else if (w == fMain) {
     kind = QStringLiteral("main");
     first = Center(fMain->bDesign);
+    second = Center(fMain->bDB);
+  } else if (auto* list = dynamic_cast<TfDB*>(w)) {
+    // The connection list: the name, the server field, then its "+" button.
+    kind = QStringLiteral("connections");
+    first = Center(list->eName);
+    second = Center(list->eServer);
+    more << Center(list->bAdd);
   } else if (auto* designer = dynamic_cast<TjqDesignerForm*>(w)) {
     kind = QStringLiteral("designer");
     first = Center(designer->FileBtn4);
@@ -142,8 +151,9 @@ void Tell(QWidget* w) {
   }
   text.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\t', u' ');
   gSettledAsked = false;
-  Say(QStringList{QStringLiteral("shown"), kind, QString::number(w->winId()), w->windowTitle(),
-                  text, first, second}
+  Say((QStringList{QStringLiteral("shown"), kind, QString::number(w->winId()), w->windowTitle(),
+                   text, first, second} +
+       more)
           .join(u'\t'));
 }
 
@@ -213,6 +223,17 @@ void RunChild() {
           for (auto* edit : page->findChildren<QLineEdit*>())
             if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) text = edit->text();
         Say(QStringLiteral("typed\t") + text);
+      } else if (said.startsWith("front")) {
+        // A message standing in front of the other windows: its window and text.
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QString text = box ? box->text() : QString();
+        text.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\t', u' ');
+        Say(box ? QStringLiteral("front\tbox\t%1\t%2").arg(box->winId()).arg(text)
+                : QStringLiteral("front\tother"));
+      } else if (said.startsWith("entries")) {
+        // The connections the list holds, as its window lists them.
+        Say(QStringLiteral("entries\t%1")
+                .arg(fMain && fMain->DB ? fMain->DB->eDatabases->count() : -1));
       } else if (said.startsWith("settled")) {
         gSettledAsked = true;
         gSettledOnPage = said.startsWith("settled page");
@@ -402,20 +423,51 @@ class LogonPreviewX11 : public ::testing::Test {
     return x_.Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
   }
 
-  // What the edit box of the child's page holds.
-  QString Typed() {
-    x_.child.write("typed\n");
+  // The child's answer to a question: the rest of its line after the tab. Lines telling windows
+  // that come first are kept for NextShown.
+  QString Reply(const QByteArray& question) {
+    x_.child.write(question + '\n');
+    const QString prefix = u'@' + QString::fromLatin1(question) + u'\t';
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 30000) {
       while (x_.child.canReadLine()) {
         QString line = QString::fromUtf8(x_.child.readLine());
         while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
-        if (line.startsWith(QStringLiteral("@typed\t"))) return line.mid(7);
+        if (line.startsWith(prefix)) return line.mid(prefix.size());
+        if (line.startsWith(QStringLiteral("@shown\t")) || line == QStringLiteral("@settled"))
+          pending_ << line;
       }
       x_.child.waitForReadyRead(100);
     }
     return QStringLiteral("(no answer)");
+  }
+
+  // What the edit box of the child's page holds.
+  QString Typed() { return Reply("typed"); }
+
+  // How many connections the program's connection list holds.
+  int Entries() {
+    bool ok = false;
+    const int count = Reply("entries").toInt(&ok);
+    return ok ? count : -2;
+  }
+
+  // Answers the messages standing in front of every other window (an error while a dialog page
+  // fills its lists), as the user does before going on, each noted in boxes.
+  void AnswerBoxesInFront(QStringList& boxes) {
+    for (int guard = 0; guard < 10; ++guard) {
+      const QStringList front = Reply("front").split(u'\t');
+      if (front.size() < 3 || front[0] != u"box") return;
+      if (answered_.contains(front[1])) {
+        // Answered already and still closing.
+        QThread::msleep(100);
+        continue;
+      }
+      answered_ << front[1];
+      boxes << front[2];
+      if (Focus(front[1])) x_.Key(QStringLiteral("Return"));
+    }
   }
 
   // The child's next line telling a window, or {"settled"} when the child said it waits for the
@@ -424,14 +476,17 @@ class LogonPreviewX11 : public ::testing::Test {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
-      while (x_.child.canReadLine()) {
+      while (!pending_.isEmpty() || x_.child.canReadLine()) {
         // Only the line's end goes: empty fields at its end still count.
-        QString line = QString::fromUtf8(x_.child.readLine());
+        QString line =
+            pending_.isEmpty() ? QString::fromUtf8(x_.child.readLine()) : pending_.takeFirst();
         while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
         if (line == QStringLiteral("@settled")) return {QStringLiteral("settled")};
         if (!line.startsWith(QStringLiteral("@shown\t"))) continue;
         QStringList fields = line.mid(1).split(u'\t');
         while (fields.size() < 7) fields << QString();
+        // A message answered while it stood in front of a page is not answered again.
+        if (answered_.contains(fields[2])) continue;
         return fields;
       }
       x_.child.waitForReadyRead(100);
@@ -500,6 +555,21 @@ class LogonPreviewX11 : public ::testing::Test {
     return seen;
   }
 
+  // "Дизайн..." of the main window: the designer opens on the report without a word, and its
+  // preview button is noted.
+  void OpenDesigner() {
+    ASSERT_FALSE(design_.isEmpty());
+    x_.ClickAt(design_);
+    for (QStringList shown = NextShown(); shown.size() > 1; shown = NextShown()) {
+      ASSERT_NE(shown[1], u"box") << shown[4].toStdString();
+      if (shown[1] == u"designer") {
+        designerPreview_ = shown[5];
+        break;
+      }
+    }
+    ASSERT_FALSE(designerPreview_.isEmpty());
+  }
+
   // Previews the report as the user does: logs on with scott's password, types typed into the
   // page's edit box and presses its OK, and saves the preview as CSV into exported.
   Seen PreviewAndExport(const QString& typed, const QString& exported) {
@@ -518,6 +588,7 @@ class LogonPreviewX11 : public ::testing::Test {
       } else if (kind == u"page") {
         ++seen.pages;
         seen.offered = shown[4].split(u'|', Qt::SkipEmptyParts);
+        AnswerBoxesInFront(seen.boxes);
         // xdotool loses letters outside the keyboard's layout on a loaded machine: the user
         // pastes the text, looks, and pastes again.
         x_.child.write("copy " + typed.toUtf8() + "\n");
@@ -558,6 +629,8 @@ class LogonPreviewX11 : public ::testing::Test {
   QString folder_;
   QByteArray aliases_;
   QString design_, designerPreview_;
+  QStringList pending_;   // lines telling windows, read while waiting for an answer
+  QStringList answered_;  // windows answered before they were told
 };
 
 constexpr int kLogonEndCases = 9;
@@ -946,16 +1019,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
       expectInvoices(seen);
     }
     // The designer's preview of the same report, as its author checks it while building.
-    ASSERT_FALSE(design_.isEmpty());
-    x_.ClickAt(design_);
-    for (QStringList shown = NextShown(); shown.size() > 1; shown = NextShown()) {
-      ASSERT_NE(shown[1], u"box") << shown[4].toStdString();
-      if (shown[1] == u"designer") {
-        designerPreview_ = shown[5];
-        break;
-      }
-    }
-    ASSERT_FALSE(designerPreview_.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
     QFile::remove(exported);
     x_.ClickAt(designerPreview_);
     {
@@ -1502,6 +1566,120 @@ TEST_F(LogonPreviewX11, ALogonTheServerRefusesNamesItsReason) {
     EXPECT_FALSE(seen.boxes.join(u'\n').contains(QStringLiteral("ORA-12541"))) << told;
     x_.Finish();
   }
+}
+
+// A server restarted while the designer holds a report over the direct set: the author's next
+// preview either logs on again by itself or tells the lost connection once, as Oracle's
+// ORA-03113 with what to do in Russian, and never names the page's OK button that did not cause
+// it; the preview after that shows the rows.
+TEST_F(LogonPreviewX11, AServerRestartUnderTheDesignersPreviewIsRecovered) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  UseServerHome();
+  const QString report = folder_ + QStringLiteral("/restart_direct.jqf");
+  const QString exported = folder_ + QStringLiteral("/restart_direct.csv");
+  // Saved connected, as the author leaves a session while building: the designer holds it.
+  ScopedEnv path("PATH", ServerPath());
+  WriteBandsReport(
+      report,
+      [&](TjqPage& dialog) {
+        PlaceDirectDatabase(dialog);
+        auto* database =
+            dynamic_cast<TjqVEKDatabase*>(dialog.FindObject(QStringLiteral("Database1")));
+        ASSERT_NE(database, nullptr);
+        database->SetPropValue(QStringLiteral("LogonPassword"), QStringLiteral("tiger"));
+        database->SetPropValue(QStringLiteral("Connected"), true);
+        auto* names = Placed<TjqVEKQuery>(dialog, "Names");
+        names->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+        names->SetPropValue(QStringLiteral("SQL"),
+                            QStringLiteral("SELECT id FROM preview_goods ORDER BY id"));
+        PlacePageControls(dialog, QStringLiteral("ID"), QString());
+      },
+      {{btMasterData, "DialogForm._Names", "G:[DialogForm.Names.\"ID\"]"}});
+  const QStringList goods{QStringLiteral("G:1"), QStringLiteral("G:2"), QStringLiteral("G:3")};
+  x_.StartServer();
+  ASSERT_NO_FATAL_FAILURE(StartProgram(report));
+  {
+    SCOPED_TRACE("main window");
+    const Seen seen = PreviewAndExport(QStringLiteral("x"), exported);
+    EXPECT_EQ(seen.previews, 1);
+    EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(CsvCells(exported), goods);
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+  const auto designerPreview = [&] {
+    QFile::remove(exported);
+    x_.ClickAt(designerPreview_);
+    return PreviewAndExport(QStringLiteral("x"), exported);
+  };
+  {
+    SCOPED_TRACE("designer, before the restart");
+    const Seen seen = designerPreview();
+    EXPECT_EQ(seen.previews, 1);
+    EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(CsvCells(exported), goods);
+  }
+  ASSERT_TRUE(oci::test::Server()->Restart()) << oci::test::Server()->Error();
+  {
+    SCOPED_TRACE("designer, after the restart");
+    const Seen seen = designerPreview();
+    const std::string told = seen.boxes.join(u'\n').toStdString();
+    ASSERT_LE(seen.boxes.size(), 1) << told;
+    if (seen.boxes.isEmpty()) {
+      EXPECT_EQ(seen.previews, 1);
+      EXPECT_EQ(CsvCells(exported), goods);
+    } else {
+      const QString& box = seen.boxes.first();
+      EXPECT_TRUE(box.contains(QStringLiteral("ORA-03113"))) << told;
+      EXPECT_TRUE(box.contains(QStringLiteral("Связь с сервером потеряна"))) << told;
+      EXPECT_FALSE(box.contains(QStringLiteral("Button1"))) << told;
+      EXPECT_FALSE(box.contains(QStringLiteral("ORA-20000"))) << told;
+      SCOPED_TRACE("the preview after the one that told");
+      const Seen again = designerPreview();
+      EXPECT_EQ(again.previews, 1);
+      EXPECT_EQ(again.boxes, QStringList()) << again.boxes.join(u'\n').toStdString();
+      EXPECT_EQ(CsvCells(exported), goods);
+    }
+  }
+  x_.Finish();
+}
+
+// A connection of the wrong kind typed into the connection list: "+" refuses it in Russian,
+// saying what the field wants, and the list stays as it was.
+TEST_F(LogonPreviewX11, TheConnectionListRefusesAWrongKindInRussian) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  x_.StartServer();
+  ASSERT_NO_FATAL_FAILURE(StartProgram(QString()));
+  QStringList shown = NextShown();
+  while (shown.size() > 1 && shown[1] != u"main") shown = NextShown();
+  ASSERT_GE(shown.size(), 7);
+  const int before = Entries();
+  ASSERT_GE(before, 0);
+  x_.ClickAt(shown[6]);
+  shown = NextShown();
+  ASSERT_GE(shown.size(), 8);
+  ASSERT_EQ(shown[1], u"connections") << shown.join(u' ').toStdString();
+  const QString list = shown[2], add = shown[7];
+  // The name, then Tab to the kind, End for the last kind (ADO), Tab to the server field.
+  x_.ClickAt(shown[5]);
+  x_.Type(QStringLiteral("Sales"));
+  x_.Key(QStringLiteral("Tab"));
+  x_.Key(QStringLiteral("End"));
+  x_.ClickAt(shown[6]);
+  x_.Type(QStringLiteral("/home/user/sales.db"));
+  x_.ClickAt(add);
+  shown = NextShown();
+  ASSERT_GE(shown.size(), 7);
+  ASSERT_EQ(shown[1], u"box") << shown.join(u' ').toStdString();
+  EXPECT_TRUE(
+      shown[4].startsWith(QStringLiteral("Соединение Sales не добавлено: для типа доступа "
+                                         "«ADO» поле «Сервер, база» должно содержать "
+                                         "строку соединения ODBC")))
+      << shown[4].toStdString();
+  EXPECT_TRUE(shown[4].contains(QStringLiteral("«/home/user/sales.db»"))) << shown[4].toStdString();
+  if (Focus(shown[2])) x_.Key(QStringLiteral("Return"));
+  EXPECT_EQ(Entries(), before);
+  if (Focus(list)) x_.Key(QStringLiteral("Escape"));
+  x_.Finish();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "engine/model/string_table.h"
 #include "engine/script/function_library.h"
 #include "engine/script/interpreter.h"
+#include "engine/views/display_format.h"
 #include "platform/db/bde/table.h"
 
 namespace quarnel {
@@ -558,6 +559,8 @@ TEST_F(TextEditorsTest, DisplayFormatDialog) {
       {"date 05.11.1998", 0x01000200 | ',', 2, 1, "", "", true, 0x02010000 | ','},
       {"number with an empty separator", 0, 1, 1, "2", "", true, 0x01010200 | ','},
       {"number with a non-numeric decimals edit", 0, 1, 0, "x", ".", true, 0x01000000 | '.'},
+      // Kept as the report's code page has it, the byte the build reads.
+      {"a separator beyond ASCII", 0, 1, 1, "2", "ю", true, 0x01010200 | 0xFE},
       {"cancel keeps the format", 0x01000200 | ',', 2, 1, "", "", false, 0x01000200 | ','},
   };
   for (const Row& row : rows) {
@@ -571,7 +574,7 @@ TEST_F(TextEditorsTest, DisplayFormatDialog) {
       form.TypeLB->setCurrentRow(row.subtype);
       if (row.category == 1) {
         form.DecEdit->setText(QString::fromLatin1(row.decimals));
-        form.SplEdit->setText(QString::fromLatin1(row.separator));
+        form.SplEdit->setText(QString::fromUtf8(row.separator));
       } else {
         EXPECT_FALSE(form.DecEdit->isEnabled());
         EXPECT_TRUE(form.DecEdit->text().isEmpty());
@@ -618,6 +621,64 @@ TEST_F(TextEditorsTest, DisplayFormatRefusesDecimalsOutsideAByte) {
   ASSERT_EQ(ui.Calls().size(), 2u);
   EXPECT_TRUE(ui.Calls()[0].Text.contains(QStringLiteral("Дес. знаков")));
   EXPECT_TRUE(ui.Calls()[0].Text.contains(QStringLiteral("255")));
+}
+
+// The separator the dialog shows for a stored format is the one the build prints, and OK keeps
+// it; a character the report's code page lacks is refused, naming the field.
+TEST_F(TextEditorsTest, DisplayFormatShowsTheSeparatorThePreviewPrints) {
+  const struct Row {
+    const char* name;
+    int stored;           // the format's separator byte
+    const char* shown;    // in the separator edit
+    const char* printed;  // 1234.5 by the format, as the build prints it
+    int kept;             // the byte after OK
+  } rows[] = {
+      {"point", '.', ".", "1234.50", '.'},
+      {"comma", ',', ",", "1234,50", ','},
+      {"none: the locale's", 0, "", "1234,50", ','},
+      {"a letter of the code page", 0xFE, "ю", "1234ю50", 0xFE},
+      {"a sign of the code page", 0xB9, "№", "1234№50", 0xB9},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const qint32 stored = jqMakeFormat(fcNumber, 1, 2, row.stored);
+    EXPECT_EQ(jqFormatValue(Variant(1234.5), stored, QString()), QString::fromUtf8(row.printed));
+    TjqFmtForm form;
+    form.Format = stored;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      shown = form.SplEdit->text();
+      QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(shown, QString::fromUtf8(row.shown));
+    EXPECT_EQ(form.Format, jqMakeFormat(fcNumber, 1, 2, row.kept));
+  }
+
+  // An Arabic decimal separator has no byte in the code page: OK is refused until it is changed.
+  TjqFmtForm form;
+  form.Format = jqMakeFormat(fcNumber, 1, 2, ',');
+  ui.Queue(TUiAnswer::Button(mrOk));
+  int step = 0;
+  std::function<void(TjqFmtForm&)> answer = [&](TjqFmtForm& shownForm) {
+    if (step == 0) {
+      shownForm.SplEdit->setText(QStringLiteral("\u066B"));
+      WhenShown<TjqFmtForm>(answer);
+    } else {
+      EXPECT_EQ(shownForm.ModalResult(), mrNone);
+      shownForm.SplEdit->setText(QStringLiteral("."));
+    }
+    ++step;
+    QTest::mouseClick(shownForm.Button1, Qt::LeftButton);
+  };
+  WhenShown<TjqFmtForm>(answer);
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(step, 2);
+  EXPECT_EQ(form.Format, jqMakeFormat(fcNumber, 1, 2, '.'));
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].Text, QStringLiteral("Поле «Разделитель дроби»: знак «\u066B» нельзя "
+                                               "сохранить в формате, выберите другой (например "
+                                               "«,» или «.»)."));
 }
 
 // ---- highlight

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "engine/preview/preview_form.h"
+#include "engine/views/display_format.h"
 #include "platform/graphics/metafile.h"
 #include "report_export/tests/text/text_export_fixture.h"
 #include "report_export/text/csv_export.h"
@@ -107,6 +108,108 @@ TEST_F(LayoutAgreementTest, PreviewSaveDialogOffersTheFiltersAndRunsTheChosenOne
   const QByteArray csvBytes = FileBytes(target + QStringLiteral(".csv"));
   EXPECT_EQ(csvBytes.count("\r\n"), 5);
   form->close();
+}
+
+// A value formatted by a memo's display format reads the same in the preview (drawn from the
+// page's compact records and from the page rebuilt), in the text export and in the HTML and CSV
+// files: the separator stored in the format decides, whether the value came as a number or as
+// text with either separator.
+TEST_F(LayoutAgreementTest, EveryDisplayFormatReadsTheSameOnScreenAndInEveryFile) {
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT '6156.24' AS point, '6156,24' AS comma, 6156.24 AS real, "
+                          "9007199254740993 AS big FROM products LIMIT 3"));
+  const QString money = QStringLiteral("#,##0.00 \"руб.\"");
+  const struct Row {
+    const char* name;
+    const char* field;
+    qint32 format;
+    QString pattern;
+    const char* shown;
+  } rows[] = {
+      {"text with a point, pattern, point", "point", jqMakeFormat(fcNumber, 4, 0, '.'), money,
+       "6\u00A0156.24 руб."},
+      {"text with a point, pattern, comma", "point", jqMakeFormat(fcNumber, 4, 0, ','), money,
+       "6\u00A0156,24 руб."},
+      {"text with a comma, pattern, point", "comma", jqMakeFormat(fcNumber, 4, 0, '.'), money,
+       "6\u00A0156.24 руб."},
+      {"text with a point, no separator stored", "point", jqMakeFormat(fcNumber, 4, 0, 0), money,
+       "6\u00A0156,24 руб."},
+      {"real, pattern, point", "real", jqMakeFormat(fcNumber, 4, 0, '.'), money,
+       "6\u00A0156.24 руб."},
+      {"real, fixed, comma", "real", jqMakeFormat(fcNumber, 1, 1, ','), QString(), "6156,2"},
+      {"real, thousands, point", "real", jqMakeFormat(fcNumber, 3, 2, '.'), QString(),
+       "6\u00A0156.24"},
+      {"text with a comma, thousands, comma", "comma", jqMakeFormat(fcNumber, 2, 3, ','),
+       QString(), "6\u00A0156,24"},
+      {"64-bit, thousands, point", "big", jqMakeFormat(fcNumber, 3, 0, '.'), QString(),
+       "9\u00A0007\u00A0199\u00A0254\u00A0740\u00A0993"},
+      {"text unformatted", "point", jqMakeFormat(fcText, 0, 2, ','), QString(), "6156.24"},
+  };
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("Data1"), 20, 18 * int(std::size(rows)),
+          QStringLiteral("DS"));
+  int top = 20;
+  for (const Row& row : rows) {
+    TjqMemoView* memo = AddMemo(page, QString::fromLatin1(row.name), 20, top, 400, 18,
+                                QStringLiteral("[Q.%1]").arg(QLatin1String(row.field)));
+    memo->Format = row.format;
+    memo->FormatStr = row.pattern;
+    top += 18;
+  }
+  ASSERT_TRUE(report->PrepareReport());
+  const int records = 3;
+
+  // The preview's drawing, recorded.
+  TjqEMFPages& pages = *report->PreparedPages;
+  ASSERT_EQ(pages.Count(), 1);
+  TjqPreparedPageRec& rec = pages.Pages(0);
+  rec.Visible = 1;
+  TMetafile metafile;
+  {
+    TMetafileCanvas canvas(metafile);
+    pages.Draw(0, canvas, TRect(0, 0, rec.Geometry.PageWidth, rec.Geometry.PageHeight));
+  }
+  QStringList drawn;
+  for (const TMetafileTextItem& item : metafile.TextItems()) drawn << item.Text;
+  const std::vector<Printed> rebuilt = Decode();
+  TRecordingTextExport lines;
+  lines.ShowDialog = false;
+  Export(lines, QStringLiteral("formats.txt"));
+  QStringList exported;
+  for (const auto& r : lines.received) exported << r.text;
+  TjqHTMExport html;
+  html.ShowDialog = false;
+  const QString page1 = QString::fromUtf8(Export(html, QStringLiteral("formats.htm")));
+  // The HTML as a browser shows it: character references read, tags gone.
+  const Checked browser = RunChecker(
+      QStringLiteral("python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import html, re, sys\n"
+                      "text = open(sys.argv[1], encoding='cp1251').read()\n"
+                      "sys.stdout.buffer.write(html.unescape(re.sub('<[^>]*>', '\\n', text))"
+                      ".encode('utf-8'))\n"),
+       ScratchFile(QStringLiteral("formats.htm"))},
+      "python3");
+  QStringList htmlTexts;
+  for (const QString& text : QString::fromUtf8(browser.out).split(u'\n'))
+    if (!text.trimmed().isEmpty()) htmlTexts << text.trimmed();
+  ASSERT_FALSE(page1.isEmpty());
+  QStringList csv;
+  for (const QStringList& fields : ExportedCsvFields(QStringLiteral("formats.csv"))) csv += fields;
+
+  // Each record prints the rows in order, on the page as in every file.
+  QStringList expected;
+  for (int record = 0; record < records; ++record)
+    for (const Row& row : rows) expected << QString::fromUtf8(row.shown);
+  EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(exported, expected);
+  EXPECT_EQ(htmlTexts, expected);
+  EXPECT_EQ(csv, expected);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Texts(rebuilt, QString::fromLatin1(row.name)),
+              QStringList(records, QString::fromUtf8(row.shown)));
+  }
 }
 
 }  // namespace
