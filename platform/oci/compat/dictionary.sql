@@ -100,10 +100,13 @@ CREATE OR REPLACE VIEW qoci.user_tables AS
     FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
    WHERE c.relkind IN ('r', 'p') AND qoci.user_schema(n.nspname)
      AND pg_catalog.pg_get_userbyid(c.relowner) = current_user;
--- LAST_NUMBER is the next value the sequence gives.
+-- LAST_NUMBER is the next value the sequence gives. The server's largest value stands for
+-- Oracle's, which an ascending sequence without MAXVALUE (or with Oracle's largest) goes up to.
 CREATE OR REPLACE VIEW qoci.user_sequences AS
   SELECT qoci.ora_name(s.sequencename)::varchar(128) AS sequence_name,
-         s.min_value::numeric AS min_value, s.max_value::numeric AS max_value,
+         s.min_value::numeric AS min_value,
+         (CASE WHEN s.max_value = 9223372036854775807 THEN 9999999999999999999999999999
+               ELSE s.max_value END)::numeric AS max_value,
          s.increment_by::numeric AS increment_by,
          (CASE WHEN s.cycle THEN 'Y' ELSE 'N' END)::varchar(1) AS cycle_flag,
          'N'::varchar(1) AS order_flag, s.cache_size::numeric AS cache_size,
@@ -132,6 +135,17 @@ CREATE OR REPLACE VIEW qoci.user_objects AS
    WHERE qoci.user_schema(n.nspname) AND pg_catalog.pg_get_userbyid(p.proowner) = current_user
      AND n.nspname NOT IN (SELECT schema_name FROM qoci.packages)
      AND p.proname NOT LIKE 'qoci\_%'
+  UNION ALL
+  -- A package is a schema of its own; its body, the routines written into it.
+  SELECT qoci.ora_name(n.nspname), NULL, n.oid::bigint::numeric, NULL, k.kind, 'VALID', 'N'
+    FROM pg_catalog.pg_namespace n JOIN qoci.packages p ON p.schema_name = n.nspname
+   CROSS JOIN (VALUES ('PACKAGE'), ('PACKAGE BODY')) k(kind)
+   WHERE pg_catalog.pg_get_userbyid(n.nspowner) = current_user
+     AND (k.kind = 'PACKAGE'
+          OR EXISTS (SELECT 1 FROM pg_catalog.pg_proc r WHERE r.pronamespace = n.oid))
+     AND NOT EXISTS (SELECT 1 FROM qoci.invalid_units u
+                      WHERE u.owner = qoci.ora_user() AND u.name = qoci.ora_name(n.nspname)
+                        AND u.kind = k.kind)
   UNION ALL
   SELECT name, NULL, NULL, NULL, kind, 'INVALID', 'N' FROM qoci.invalid_units
    WHERE owner = qoci.ora_user();
