@@ -1,8 +1,9 @@
 #pragma once
 // Objects of a schema as an exported Oracle schema and an author's scripts make them, run through
 // both Oracle component sets: global temporary tables, sequences with Oracle's options and
-// bounds, 12c identity, DEFAULT ON NULL and virtual columns, synonyms dropped and replaced, and a
-// package's function called in a query without arguments. The cases make their own objects. Each result is the one Oracle documents.
+// bounds, 12c identity, DEFAULT ON NULL and virtual columns, synonyms dropped and replaced, a
+// package's function called in a query without arguments, and the dictionary's views of them.
+// The cases make their own objects. Each result is the one Oracle documents.
 #include "platform/tests/oci_sql/dialect_cases.h"
 
 namespace qoci_dialect {
