@@ -90,5 +90,30 @@ TEST_F(ReportDataSetTest, BandWalkOverCheckedConversions) {
   EXPECT_EQ(readable, (std::vector<int>{1, 0, 1}));
 }
 
+// A report listing each group's names in one field: a list past a VARCHAR2's 4000 bytes ends
+// with Oracle's truncation indicator and the count of the names left out.
+TEST_F(ReportDataSetTest, BandWalkOverTruncatedLists) {
+  Run("create table rep_names (grp number(2), name varchar2(1000))");
+  Run("insert into rep_names select 1, rpad(level, 993, 'x') from dual connect by level <= 5");
+  Run("insert into rep_names values (2, 'short')");
+  TOracleDataSet data;
+  data.SetSession(session_.get());
+  data.SetReadOnly(true);
+  data.SQL().SetText(
+      "select grp, listagg(name, ',' on overflow truncate) within group (order by name) names "
+      "from rep_names group by grp order by grp");
+  TjqDBDataSet band;
+  band.SetDataSet(&data);
+  band.Init();
+  ASSERT_TRUE(data.Active());
+  std::vector<QString> lists;
+  for (band.First(); !band.Eof(); band.Next()) lists.push_back(data.FieldByName("NAMES")->AsString());
+  band.Exit();
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0].size(), 2988);
+  EXPECT_TRUE(lists[0].endsWith(QStringLiteral("x,...(2)"))) << lists[0].right(20).toStdString();
+  EXPECT_EQ(lists[1], QStringLiteral("short"));
+}
+
 }  // namespace
 }  // namespace quarnel::oradirect::test
