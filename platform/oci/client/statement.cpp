@@ -547,9 +547,9 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
         if (!c.objectType) c.schema = ToClient(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
         // a zoned timestamp's recorded precision is no size
-        // nor are an interval's leading digits
+        // nor are an interval's leading digits, nor a FLOAT's binary ones
         if (!PQgetisnull(r, row, 6) && c.type != SQLT_DAT && c.type != SQLT_TIMESTAMP_TZ &&
-            c.pgType != kPgInterval)
+            c.pgType != kPgInterval && c.pgType != kPgNumeric)
           c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
         if (!PQgetisnull(r, row, 7)) {
           // A REF column: the type it points at, in the table's schema unless it names one.

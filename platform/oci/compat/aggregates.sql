@@ -85,12 +85,51 @@ CREATE OR REPLACE AGGREGATE qoci.first_value_present(anycompatible) (SFUNC = qoc
   STYPE = anycompatible);
 CREATE OR REPLACE AGGREGATE qoci.last_value_present(anycompatible) (SFUNC = qoci.keep_last,
   STYPE = anycompatible);
--- LISTAGG (DISTINCT …): each value once, where it first comes, joined by the delimiter.
-CREATE OR REPLACE FUNCTION qoci.distinct_join(v text[], delimiter text) RETURNS text
+-- LISTAGG (DISTINCT …): each value once, where it first comes.
+CREATE OR REPLACE FUNCTION qoci.distinct_values(v text[]) RETURNS text[]
   LANGUAGE sql IMMUTABLE AS $$
-  SELECT pg_catalog.string_agg(u.e, delimiter ORDER BY u.n)
+  SELECT pg_catalog.array_agg(u.e ORDER BY u.n)
     FROM (SELECT e, pg_catalog.min(n) AS n FROM pg_catalog.unnest(v) WITH ORDINALITY AS a(e, n)
            WHERE e IS NOT NULL GROUP BY e) u $$;
+-- LISTAGG's result: the values joined by the delimiter, a VARCHAR2 of at most 4000 bytes. ON
+-- OVERFLOW ERROR, the default, refuses a longer one; ON OVERFLOW TRUNCATE keeps as many whole
+-- values as leave room for a last delimiter, the indicator and, WITH COUNT, 24 characters for
+-- the number of values left out in parentheses.
+CREATE OR REPLACE FUNCTION qoci.listagg_of(v text[], delimiter text, truncating boolean DEFAULT false,
+  indicator text DEFAULT '...', with_count boolean DEFAULT true) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  d text := coalesce(delimiter, '');
+  joined text := pg_catalog.array_to_string(v, d);
+  room integer;
+  kept text;
+  longer text;
+  n integer := 0;
+  e text;
+BEGIN
+  IF joined IS NULL OR joined = '' THEN
+    RETURN NULL;
+  END IF;
+  IF pg_catalog.octet_length(joined) <= 4000 THEN
+    RETURN joined;
+  END IF;
+  IF NOT truncating THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1489', MESSAGE = 'result of string concatenation is too long';
+  END IF;
+  room := 4000 - pg_catalog.octet_length(d) - coalesce(pg_catalog.octet_length(indicator), 0)
+          - CASE WHEN with_count THEN 24 ELSE 0 END;
+  FOREACH e IN ARRAY v LOOP
+    CONTINUE WHEN e IS NULL;
+    longer := CASE WHEN kept IS NULL THEN e ELSE kept || d || e END;
+    EXIT WHEN pg_catalog.octet_length(longer) > room;
+    kept := longer;
+    n := n + 1;
+  END LOOP;
+  RETURN coalesce(kept || d, '') || coalesce(indicator, '') ||
+         CASE WHEN with_count
+              THEN '(' || (pg_catalog.cardinality(pg_catalog.array_remove(v, NULL)) - n) || ')'
+              ELSE '' END;
+END $$;
 -- PERCENTILE_CONT and PERCENTILE_DISC over a window: of the partition's values, in ascending
 -- or descending order.
 CREATE OR REPLACE FUNCTION qoci.percentile_cont_of(p numeric, v numeric[], descending boolean)

@@ -125,7 +125,8 @@ CREATE OR REPLACE FUNCTION qoci.ora_type(t oid, typmod integer) RETURNS text LAN
   AS $$ SELECT CASE WHEN tn.nspname = 'qoci' THEN upper(replace(ty.typname, '_', ' '))
                     ELSE CASE ty.typname WHEN 'varchar' THEN 'VARCHAR2' WHEN 'text' THEN 'VARCHAR2'
                       WHEN 'bpchar' THEN 'CHAR' WHEN 'timestamp' THEN 'DATE' WHEN 'date' THEN 'DATE'
-                      WHEN 'bytea' THEN 'RAW' WHEN 'float4' THEN 'FLOAT' WHEN 'float8' THEN 'FLOAT'
+                      WHEN 'bytea' THEN 'RAW' WHEN 'float4' THEN 'BINARY_FLOAT'
+                      WHEN 'float8' THEN 'BINARY_DOUBLE'
                       WHEN 'numeric' THEN 'NUMBER' WHEN 'int2' THEN 'NUMBER'
                       WHEN 'int4' THEN 'NUMBER' WHEN 'int8' THEN 'NUMBER'
                       ELSE upper(ty.typname) END END

@@ -12,7 +12,8 @@ CREATE OR REPLACE FUNCTION qoci.ora_type(t oid, typmod integer) RETURNS text LAN
                     WHEN tn.nspname = 'qoci' THEN upper(replace(ty.typname, '_', ' '))
                     ELSE CASE ty.typname WHEN 'varchar' THEN 'VARCHAR2' WHEN 'text' THEN 'VARCHAR2'
                       WHEN 'bpchar' THEN 'CHAR' WHEN 'timestamp' THEN 'DATE' WHEN 'date' THEN 'DATE'
-                      WHEN 'bytea' THEN 'RAW' WHEN 'float4' THEN 'FLOAT' WHEN 'float8' THEN 'FLOAT'
+                      WHEN 'bytea' THEN 'RAW' WHEN 'float4' THEN 'BINARY_FLOAT'
+                      WHEN 'float8' THEN 'BINARY_DOUBLE'
                       WHEN 'numeric' THEN 'NUMBER' WHEN 'int2' THEN 'NUMBER'
                       WHEN 'int4' THEN 'NUMBER' WHEN 'int8' THEN 'NUMBER' WHEN 'bool' THEN 'NUMBER'
                       -- the server's zoned instant is WITH LOCAL TIME ZONE, its precision the
@@ -30,9 +31,13 @@ CREATE OR REPLACE VIEW qoci.tab_columns AS
          qoci.ora_name(n.nspname)::varchar(128) AS owner,
          qoci.ora_name(c.relname)::varchar(128) AS table_name,
          qoci.ora_name(a.attname)::varchar(128) AS column_name,
-         -- a TIMESTAMP WITH TIME ZONE's precision, which its type cannot carry, is recorded
-         coalesce((SELECT 'TIMESTAMP(' || s.size || ') WITH TIME ZONE' FROM qoci.column_sizes s
-                    WHERE tn.nspname = 'qoci' AND ty.typname = 'timestamp_tz'
+         -- a TIMESTAMP WITH TIME ZONE's precision, which its type cannot carry, is recorded, as
+         -- is the binary precision of a FLOAT, a number to the server
+         coalesce((SELECT CASE WHEN a.atttypid = 1700 THEN 'FLOAT'
+                               ELSE 'TIMESTAMP(' || s.size || ') WITH TIME ZONE' END
+                     FROM qoci.column_sizes s
+                    WHERE ((tn.nspname = 'qoci' AND ty.typname = 'timestamp_tz')
+                           OR a.atttypid = 1700)
                       AND s.table_oid = c.oid AND s.column_name = a.attname),
                   qoci.ora_type(a.atttypid, a.atttypmod))::varchar(128) AS data_type,
          (CASE WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 THEN a.atttypmod - 4
@@ -42,8 +47,11 @@ CREATE OR REPLACE VIEW qoci.tab_columns AS
                WHEN a.atttypid = 17 OR (tn.nspname = 'qoci' AND ty.typname = 'raw') THEN
                  coalesce((SELECT s.size FROM qoci.column_sizes s
                             WHERE s.table_oid = c.oid AND s.column_name = a.attname), 2000)
+               WHEN a.atttypid = 700 THEN 4 WHEN a.atttypid = 701 THEN 8
                ELSE 22 END)::numeric AS data_length,
          (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4 THEN ((a.atttypmod - 4) >> 16) & 65535
+               WHEN a.atttypid = 1700 THEN (SELECT s.size FROM qoci.column_sizes s
+                                             WHERE s.table_oid = c.oid AND s.column_name = a.attname)
                WHEN a.atttypid = 16 THEN 1 WHEN a.atttypid = 21 THEN 5 WHEN a.atttypid = 23 THEN 10
                WHEN a.atttypid = 20 THEN 19 END)::numeric AS data_precision,
          (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
@@ -92,10 +100,13 @@ CREATE OR REPLACE VIEW qoci.user_tables AS
     FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
    WHERE c.relkind IN ('r', 'p') AND qoci.user_schema(n.nspname)
      AND pg_catalog.pg_get_userbyid(c.relowner) = current_user;
--- LAST_NUMBER is the next value the sequence gives.
+-- LAST_NUMBER is the next value the sequence gives. The server's largest value stands for
+-- Oracle's, which an ascending sequence without MAXVALUE (or with Oracle's largest) goes up to.
 CREATE OR REPLACE VIEW qoci.user_sequences AS
   SELECT qoci.ora_name(s.sequencename)::varchar(128) AS sequence_name,
-         s.min_value::numeric AS min_value, s.max_value::numeric AS max_value,
+         s.min_value::numeric AS min_value,
+         (CASE WHEN s.max_value = 9223372036854775807 THEN 9999999999999999999999999999
+               ELSE s.max_value END)::numeric AS max_value,
          s.increment_by::numeric AS increment_by,
          (CASE WHEN s.cycle THEN 'Y' ELSE 'N' END)::varchar(1) AS cycle_flag,
          'N'::varchar(1) AS order_flag, s.cache_size::numeric AS cache_size,
@@ -124,6 +135,17 @@ CREATE OR REPLACE VIEW qoci.user_objects AS
    WHERE qoci.user_schema(n.nspname) AND pg_catalog.pg_get_userbyid(p.proowner) = current_user
      AND n.nspname NOT IN (SELECT schema_name FROM qoci.packages)
      AND p.proname NOT LIKE 'qoci\_%'
+  UNION ALL
+  -- A package is a schema of its own; its body, the routines written into it.
+  SELECT qoci.ora_name(n.nspname), NULL, n.oid::bigint::numeric, NULL, k.kind, 'VALID', 'N'
+    FROM pg_catalog.pg_namespace n JOIN qoci.packages p ON p.schema_name = n.nspname
+   CROSS JOIN (VALUES ('PACKAGE'), ('PACKAGE BODY')) k(kind)
+   WHERE pg_catalog.pg_get_userbyid(n.nspowner) = current_user
+     AND (k.kind = 'PACKAGE'
+          OR EXISTS (SELECT 1 FROM pg_catalog.pg_proc r WHERE r.pronamespace = n.oid))
+     AND NOT EXISTS (SELECT 1 FROM qoci.invalid_units u
+                      WHERE u.owner = qoci.ora_user() AND u.name = qoci.ora_name(n.nspname)
+                        AND u.kind = k.kind)
   UNION ALL
   SELECT name, NULL, NULL, NULL, kind, 'INVALID', 'N' FROM qoci.invalid_units
    WHERE owner = qoci.ora_user();

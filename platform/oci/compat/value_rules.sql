@@ -384,6 +384,26 @@ BEGIN
   END IF;
   RETURN r;
 END $$;
+-- TO_NUMBER in a PL/SQL assignment: PL/SQL converts the text itself, and a text that spells
+-- no number is VALUE_ERROR there (INVALID_NUMBER is SQL's).
+CREATE OR REPLACE FUNCTION qoci.plsql_to_number(value text) RETURNS numeric LANGUAGE plpgsql
+  STABLE AS $$
+BEGIN
+  RETURN qoci.to_number(value);
+EXCEPTION WHEN SQLSTATE 'O1722' OR invalid_text_representation THEN
+  RAISE EXCEPTION USING ERRCODE = 'O6502',
+    MESSAGE = 'PL/SQL: numeric or value error: character to number conversion error';
+END $$;
+CREATE OR REPLACE FUNCTION qoci.plsql_to_number(value text, fmt text, nls text DEFAULT NULL)
+  RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN qoci.to_number(value, fmt, nls);
+EXCEPTION WHEN SQLSTATE 'O1722' OR invalid_text_representation THEN
+  RAISE EXCEPTION USING ERRCODE = 'O6502',
+    MESSAGE = 'PL/SQL: numeric or value error: character to number conversion error';
+END $$;
+CREATE OR REPLACE FUNCTION qoci.plsql_to_number(value numeric) RETURNS numeric LANGUAGE sql
+  IMMUTABLE AS $$ SELECT value $$;
 -- ADD_MONTHS moves to the end of a shorter month itself: it adds months with the server's own
 -- operator, never the checked one above.
 CREATE OR REPLACE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS timestamp(0)

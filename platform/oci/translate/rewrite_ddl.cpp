@@ -738,4 +738,12 @@ void Rewriter::OnNullTrigger() {
                      " FOR EACH ROW EXECUTE FUNCTION qoci.default_on_null(" + columns + ")";
 }
 
+// The trigger that rounds the values given to the FLOAT(p) columns to their binary precision.
+void Rewriter::FloatTrigger() {
+  if (!floatColumns_ || !createTable_) return;
+  out_.afterwards += (out_.afterwards.empty() ? "" : "; ") +
+                     std::string("CREATE TRIGGER qoci_float_digits BEFORE INSERT OR UPDATE ON ") +
+                     TableName() + " FOR EACH ROW EXECUTE FUNCTION qoci.float_digits()";
+}
+
 }  // namespace qoci::rewrite

@@ -1827,8 +1827,8 @@ size_t Rewriter::Nvl2(size_t open, size_t end, int depth) {
   return close;
 }
 
-// LISTAGG(e[, delimiter]) WITHIN GROUP (ORDER BY …): the values as Oracle writes them as
-// text, in the group's order, NULLs left out.
+// LISTAGG(e[, delimiter] [ON OVERFLOW …]) WITHIN GROUP (ORDER BY …): the values as Oracle
+// writes them as text, in the group's order, NULLs left out, within a VARCHAR2's 4000 bytes.
 size_t Rewriter::ListAgg(size_t name, size_t open, size_t end, int depth) {
   const size_t close = Close(open, end);
   const auto args = Arguments(open, close);
@@ -1848,21 +1848,47 @@ size_t Rewriter::ListAgg(size_t name, size_t open, size_t end, int depth) {
     failed_ = {939, "too many arguments for function", t_[open].begin};
     return close;
   }
-  // ON OVERFLOW: Oracle cuts a text past its 4000 bytes; the server's texts have no such
-  // limit, so there is nothing to cut or refuse.
+  // ON OVERFLOW ERROR (the default) or TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]
   auto args2 = args;
+  std::string overflow = ", false";
   for (size_t j = args2.back().first, level = 0; j < args2.back().second; ++j) {
     if (Is(j, SqlToken::Symbol, "(")) ++level;
     if (Is(j, SqlToken::Symbol, ")")) --level;
-    if (level == 0 && WordAt(j) == "ON" && WordAt(Next(j + 1, close)) == "OVERFLOW") {
-      args2.back().second = j;
-      break;
+    if (level != 0 || WordAt(j) != "ON" || WordAt(Next(j + 1, close)) != "OVERFLOW") continue;
+    args2.back().second = j;
+    size_t k = Next(Next(j + 1, close) + 1, close);
+    if (WordAt(k) == "TRUNCATE") {
+      k = Next(k + 1, close);
+      std::string indicator = "'...'";
+      if (k < close && t_[k].kind == SqlToken::String) {
+        indicator = Captured(k, k + 1);
+        k = Next(k + 1, close);
+      }
+      const bool withCount = WordAt(k) != "WITHOUT";
+      if (WordAt(k) == "WITH" || WordAt(k) == "WITHOUT") k = Next(Next(k + 1, close) + 1, close);
+      overflow = ", true, " + indicator + (withCount ? ", true" : ", false");
+    } else if (WordAt(k) == "ERROR") {
+      k = Next(k + 1, close);
     }
+    if (k < close) {
+      failed_ = {907, "missing right parenthesis", t_[k].begin};
+      return close;
+    }
+    break;
   }
   // DISTINCT: each value once, where it first comes in the order.
   const size_t distinct = Next(args2[0].first, args2[0].second);
   const bool unique = WordAt(distinct) == "DISTINCT";
   if (unique) args2[0].first = distinct + 1;
+  // the delimiter follows the values, at the place of the clause that ends the call
+  auto delimiter = [&](size_t at) {
+    Emit(", ", t_[at].begin);
+    if (args2.size() == 2)
+      Argument(args2[1], close, depth);
+    else
+      Emit("NULL::text", t_[at].begin);
+    Emit(overflow + ")", t_[at].begin);
+  };
   const size_t over = Next(orderClose + 1, end), overOpen = Next(over + 1, end);
   if (WordAt(over) == "OVER") {
     const size_t overClose = Is(overOpen, SqlToken::Symbol, "(") ? Close(overOpen, end) : end;
@@ -1872,39 +1898,25 @@ size_t Rewriter::ListAgg(size_t name, size_t open, size_t end, int depth) {
       return close;
     }
     // Each row gets its partition's values in the group's order.
-    Emit("pg_catalog.array_to_string(pg_catalog.array_agg(qoci.to_char", t_[name].begin);
+    Emit("qoci.listagg_of(pg_catalog.array_agg(qoci.to_char", t_[name].begin);
     Argument(args2[0], close, depth);
     Emit(") OVER (", t_[over].begin);
     Range(overOpen + 1, overClose, depth + 1);
     Emit(" ", t_[order].begin);
     Range(order, orderClose, depth + 1);
-    Emit(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING), coalesce(",
-         t_[overClose].begin);
-    if (args2.size() == 2)
-      Argument(args2[1], close, depth);
-    else
-      Emit("NULL::text", t_[open].begin);
-    Emit(", ''))", t_[overClose].begin);
+    Emit(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)", t_[overClose].begin);
+    delimiter(overClose);
     return overClose;
   }
-  Emit(unique ? "qoci.distinct_join(pg_catalog.array_agg(qoci.to_char" : "string_agg(qoci.to_char",
+  Emit(std::string("qoci.listagg_of(") + (unique ? "qoci.distinct_values(" : "") +
+           "pg_catalog.array_agg(qoci.to_char",
        t_[name].begin);
   Argument(args2[0], close, depth);
-  if (unique) {
-    Emit(" ", t_[order].begin);
-    Range(order, orderClose, depth + 1);
-    Emit(")", t_[orderClose < end ? orderClose : order].begin);
-  }
-  Emit(", ", t_[open].begin);
-  if (args2.size() == 2)
-    Argument(args2[1], close, depth);
-  else
-    Emit("NULL::text", t_[open].begin);
-  if (!unique) {
-    Emit(" ", t_[order].begin);
-    Range(order, orderClose, depth + 1);
-  }
-  Emit(")", t_[orderClose < end ? orderClose : order].begin);
+  Emit(" ", t_[order].begin);
+  Range(order, orderClose, depth + 1);
+  const size_t last = orderClose < end ? orderClose : order;
+  Emit(unique ? "))" : ")", t_[last].begin);
+  delimiter(last);
   return orderClose;
 }
 

@@ -181,10 +181,13 @@ size_t Rewriter::PlsqlPlaceholder(size_t i, size_t end, int depth) {
   auto it = std::find(out_.names.begin(), out_.names.end(), name);
   if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
   const std::string param = "qoci_b" + std::to_string(it - out_.names.begin() + 1);
+  if (StatementStart(i) && !InAssignedValue(i)) NoteAssignedValue(i, end);
   if (Is(after, SqlToken::Symbol, ":=")) {
     outNames_.insert(name);
     const size_t value = Next(after + 1, end);
-    if (refCursors_.count(WordAt(value)) != 0 && failed_.text.empty())
+    // the cursor variable itself, not one of its attributes
+    if (refCursors_.count(WordAt(value)) != 0 && !Is(Next(value + 1, end), SqlToken::Symbol, "%") &&
+        failed_.text.empty())
       failed_ = {kOraUnimplementedCode,
                  "unimplemented feature: a cursor variable given to a bind (OPEN the bind "
                  "FOR the query)",
@@ -294,12 +297,30 @@ void Rewriter::CollectTextVariables() {
   }
 }
 
+// Notes where the value of an assignment or of a declaration's initial value lies, for the
+// statement starting at i that has one. A text that spells no number there is VALUE_ERROR
+// (ORA-06502), where inside the block's SQL statements it is INVALID_NUMBER (ORA-01722).
+void Rewriter::NoteAssignedValue(size_t i, size_t end) {
+  const size_t stop = StatementEnd(i, end);
+  int level = 0;
+  for (size_t j = i; j < stop; ++j) {
+    if (Is(j, SqlToken::Symbol, "(")) ++level;
+    if (Is(j, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && (Is(j, SqlToken::Symbol, ":=") || (declaring_ && WordAt(j) == "DEFAULT"))) {
+      assignedFrom_ = j;
+      assignedTo_ = stop;
+      return;
+    }
+  }
+}
+
 // The PL/SQL words that differ; npos leaves the word to the SQL rules.
 size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   const std::string w = WordAt(i);
   const size_t before = Prev(i);
   const std::string prev = before == std::string::npos ? "" : WordAt(before);
   const size_t after = Next(i + 1, end);
+  if (StatementStart(i) && !InAssignedValue(i)) NoteAssignedValue(i, end);
   if (w == "SELECT" && StatementStart(i) && !textVariables_.empty()) TextTargetsOfInto(i, end);
   if (auto n = numberVariables_.find(w); n != numberVariables_.end() && StatementStart(i)) {
     // The value of an assignment or of the declaration: PL/SQL's own error where it is too
@@ -1805,7 +1826,15 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
         while (cut < p.second && !Is(cut, SqlToken::Symbol, ":=") && WordAt(cut) != "DEFAULT")
           ++cut;
         if (p.first != params + 1) Emit(",", t_[p.first].begin);
-        Range(p.first, cut, 1);
+        // name [IN] type: the type carries no size, as a subprogram's parameter's does not
+        const size_t named = Next(p.first, cut);
+        size_t type = named < cut ? Next(named + 1, cut) : cut;
+        if (WordAt(type) == "IN") type = Next(type + 1, cut);
+        Range(p.first, std::min(named + 1, cut), 1);
+        if (type < cut) {
+          Emit(" ", t_[type].begin);
+          ParameterType(type, cut);
+        }
         defaults += (defaults.empty() ? "" : ", ") +
                     (cut < p.second ? Captured(cut + 1, p.second) : std::string("NULL"));
       }

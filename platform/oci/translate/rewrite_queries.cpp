@@ -71,6 +71,16 @@ void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select) {
     }
   }
   const bool catalog = natural_ != nullptr;
+  // A CLOB or BLOB column cannot be sorted (a query's own key, known from the catalog).
+  const size_t column = ColumnNameEnd(first, end);
+  if (!plsql_ && column != std::string::npos && Next(column + 1, keyEnd) >= keyEnd) {
+    const std::string type = ColumnTypeAt(first, column);
+    const bool blob = type == "blob" || type == "qoci.blob";
+    if ((blob || type == "clob" || type == "qoci.clob") && failed_.text.empty())
+      failed_ = {932,
+                 std::string("inconsistent datatypes: expected - got ") + (blob ? "BLOB" : "CLOB"),
+                 t_[first].begin};
+  }
   noCatalog_ = !catalog;
   const Kind kind = KindOf(first, keyEnd);
   noCatalog_ = false;
@@ -1504,6 +1514,36 @@ size_t Rewriter::PlainSelectItem(size_t select) const {
     }
   }
   return std::string::npos;
+}
+
+// FOR UPDATE OF names columns, which the server's clause does not take: the query reads them
+// too, in a column it does not show, so that one its tables lack is ORA-00904 as Oracle's.
+void Rewriter::LockedColumns() {
+  const size_t end = t_.size();
+  for (size_t k = 0; k < end; ++k) {
+    if (WordAt(k) != "FOR" || WordAt(Next(k + 1, end)) != "UPDATE") continue;
+    const size_t of = Next(Next(k + 1, end) + 1, end);
+    const size_t select = EnclosingSelect(k);
+    if (WordAt(of) != "OF" || select == std::string::npos) return;
+    const size_t from = OwnLevelWord(select + 1, k, "FROM");
+    if (from >= k) return;
+    std::string columns;
+    for (size_t j = Next(of + 1, end); j < end;) {
+      if (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) break;
+      size_t last = j;
+      while (Is(Next(last + 1, end), SqlToken::Symbol, ".") &&
+             Next(Next(last + 1, end) + 1, end) < end)
+        last = Next(Next(last + 1, end) + 1, end);
+      columns +=
+          (columns.empty() ? "" : ", ") + text_.substr(t_[j].begin, t_[last].end - t_[j].begin);
+      const size_t comma = Next(last + 1, end);
+      if (!Is(comma, SqlToken::Symbol, ",")) break;
+      j = Next(comma + 1, end);
+    }
+    if (!columns.empty())
+      before_[from] += ", (" + columns + ") IS NULL AS " + kHiddenColumnPrefix + "locked ";
+    return;
+  }
 }
 
 // FOR UPDATE OF alias.column, …: Oracle names columns, PostgreSQL the tables they belong to;

@@ -512,7 +512,9 @@ class Rewriter {
   bool DropSynonym();
   void PackageFunctionWithoutArguments(size_t i, size_t end);
   size_t ColumnGeneration(size_t i, size_t end);
+  void LockedColumns();
   void OnNullTrigger();
+  void FloatTrigger();
 
   // Functions and types (rewrite_functions.cpp)
   bool TrimSetOfMore(size_t open, size_t end) const;
@@ -589,6 +591,8 @@ class Rewriter {
   size_t PlsqlPlaceholder(size_t i, size_t end, int depth);
   void TextTargetsOfInto(size_t select, size_t end);
   void CollectTextVariables();
+  void NoteAssignedValue(size_t i, size_t end);
+  bool InAssignedValue(size_t i) const { return i > assignedFrom_ && i < assignedTo_; }
   size_t PlsqlWord(size_t i, size_t end);
   size_t DynamicStatement(size_t immediate, size_t end, const std::string* known = nullptr);
   bool InHandler(size_t i) const;
@@ -710,6 +714,9 @@ class Rewriter {
   // written as Oracle writes it.
   std::set<std::string> textVariables_;
   int caseSelectors_ = 0;  // CASE selectors worked out before their CASE
+  // The value of the assignment or initial value being written: after the := (or DEFAULT) up
+  // to the ';'. Its conversions are PL/SQL's own, not its SQL's.
+  size_t assignedFrom_ = std::string::npos, assignedTo_ = 0;
   std::map<std::string, NumberVariable> numberVariables_;
   // VARRAY types by name with their limits, nested table types, and the limit of each VARRAY
   // variable.
@@ -763,6 +770,7 @@ class Rewriter {
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
   std::map<size_t, std::string> after_;
   std::vector<std::string> onNullColumns_;  // columns of DEFAULT ON NULL, as the server names them
+  bool floatColumns_ = false;               // the table made has FLOAT(p) columns
   std::optional<std::set<std::string>> standingWords_;  // words with no "." after them
   std::optional<bool> dualOnly_;  // a query whose every FROM reads DUAL alone
 };

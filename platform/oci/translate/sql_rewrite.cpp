@@ -126,6 +126,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   if (head != "BEGIN" && head != "DECLARE" && head != "CREATE") CharSetOperands();
   if (head == "CREATE") ViewDates();
   TextSorts();
+  if (head == "SELECT" || head == "WITH") LockedColumns();
   if (head == "BEGIN" || head == "DECLARE") {
     if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
     PlsqlBlock();
@@ -147,6 +148,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   }
   if (createTable_ && out_.rowidTable.empty()) TableAsQuery(first);
   OnNullTrigger();
+  FloatTrigger();
   return true;
 }
 
@@ -806,6 +808,9 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
   if (w == "NVL2" && call) return Nvl2(after, end, depth);
   if (w == "NULLIF" && call && !beforeDot && NullifOfTwoTypes(after, end)) return end - 1;
   if (w == "LISTAGG" && call) return ListAgg(i, after, end, depth);
+  if (w == "TO_NUMBER" && call && !Is(before, SqlToken::Symbol, ".") && plsql_ &&
+      InAssignedValue(i))
+    return Emit("qoci.plsql_to_number", tk.begin), i;
   if (w == "SYSDATE" && !beforeDot) {
     // The time the statement started, as the server reads its clock for each statement; the
     // transaction's start time would stand still for a whole transaction.
@@ -972,6 +977,25 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     // IEEE numbers of the server's own kinds: they describe as FLOAT numbers
     if (w == "BINARY_DOUBLE") return Emit("float8", tk.begin), i;
     if (w == "BINARY_FLOAT") return Emit("float4", tk.begin), i;
+    // FLOAT(p): a NUMBER of p binary digits (126 without p). A table's column keeps p for
+    // the dictionary and for its trigger, which rounds the values given to it.
+    if (w == "FLOAT") {
+      int bits = 126;
+      if (call) {
+        const size_t size = Next(after + 1, end);
+        bits = size < end && t_[size].kind == SqlToken::Number ? std::atoi(Text(size).c_str()) : 0;
+        if (bits < 1 || bits > 126) {
+          failed_ = {1724, "floating point precision is out of range (1 to 126)", tk.begin};
+          return Close(after, end);
+        }
+      }
+      if (createTable_ && columnType) {
+        out_.rawSizes.emplace_back(PgWord(before), bits);
+        floatColumns_ = true;
+      }
+      Emit("numeric", tk.begin);
+      return call ? Close(after, end) : i;
+    }
     if (w == "NUMBER") {
       // NUMBER(*, s): the largest precision with that scale
       const size_t star =

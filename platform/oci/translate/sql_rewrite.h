@@ -85,8 +85,9 @@ struct RewrittenSql {
   std::string unitSchema, unitPgName;
   // A table created with CLOB or BLOB columns: its rows free their large objects.
   std::string lobTable;
-  // RAW(n) and TIMESTAMP(n) WITH TIME ZONE columns of a created table: their types keep no
-  // size or precision, the compatibility schema does. The column as PostgreSQL names it, n.
+  // RAW(n), FLOAT(n) and TIMESTAMP(n) WITH TIME ZONE columns of a created table: their types
+  // keep no size or precision, the compatibility schema does. The column as PostgreSQL names
+  // it, n.
   std::vector<std::pair<std::string, int>> rawSizes;
   // REF columns: column as PostgreSQL names it, the type as written ("[OWNER.]NAME").
   std::vector<std::pair<std::string, std::string>> refTypes;

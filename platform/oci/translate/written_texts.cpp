@@ -1,4 +1,5 @@
-// Reads the column defaults and check conditions of an Oracle CREATE TABLE from its tokens.
+// Reads the column defaults and check conditions of an Oracle CREATE TABLE, or of what ALTER
+// TABLE … ADD adds, from its tokens.
 // The server names an unnamed check "<table>_<column>_check" for a column and "<table>_check"
 // for the table, with a number added from the second one of the same name on.
 #include "platform/oci/translate/written_texts.h"
@@ -18,7 +19,8 @@ class TableTexts {
   }
 
   std::string Run() {
-    if (Word(0) != "CREATE" || Word(1) != "TABLE" || t_.size() < 4) return {};
+    altering_ = Word(0) == "ALTER";
+    if ((Word(0) != "CREATE" && !altering_) || Word(1) != "TABLE" || t_.size() < 4) return {};
     size_t i = 2;
     table_ = Name(i);
     std::string qualified = Quoted(i);
@@ -26,6 +28,18 @@ class TableTexts {
       i += 2;
       table_ = Name(i);
       qualified += "." + Quoted(i);
+    }
+    // ALTER TABLE … ADD one element, or several between parentheses
+    if (altering_) {
+      if (Word(i + 1) != "ADD" || i + 2 >= t_.size()) return {};
+      if (Sym(i + 2, "(")) {
+        ++i;
+      } else {
+        size_t end = i + 2;
+        while (end < t_.size() && !Sym(end, ";")) ++end;
+        Element(i + 2, end);
+        return Calls(qualified);
+      }
     }
     if (!Sym(i + 1, "(")) return {};
     // The top-level elements between the parentheses.
@@ -42,6 +56,11 @@ class TableTexts {
         start = j + 1;
       }
     }
+    return Calls(qualified);
+  }
+
+ private:
+  std::string Calls(const std::string& qualified) const {
     if (calls_.empty()) return {};
     std::string sql = "SELECT ";
     for (size_t k = 0; k < calls_.size(); ++k)
@@ -50,7 +69,6 @@ class TableTexts {
     return sql;
   }
 
- private:
   std::string Raw(size_t i) const { return text_.substr(t_[i].begin, t_[i].end - t_[i].begin); }
   std::string Word(size_t i) const {
     return i < t_.size() && t_[i].kind == SqlToken::Word ? UpperAscii(Raw(i)) : "";
@@ -83,11 +101,14 @@ class TableTexts {
 
   void Check(const std::string& name, size_t open, size_t end) {
     const size_t close = Close(open, end);
-    if (close >= end || close == open + 1) return;
+    if (name.empty() || close >= end || close == open + 1) return;
     calls_.push_back("'C', " + SqlLiteral(name) + ", " + SqlLiteral(Span(open + 1, close - 1)));
   }
 
+  // The name the server gives an unnamed check. A table altered may have one of that name
+  // already, which the server's name for the new one then avoids: none is kept.
   std::string Unnamed(const std::string& base) {
+    if (altering_) return {};
     const int n = used_[base]++;
     return n == 0 ? base : base + std::to_string(n);
   }
@@ -152,6 +173,7 @@ class TableTexts {
   const std::string& text_;
   std::vector<SqlToken> t_;
   std::string table_;
+  bool altering_ = false;  // ALTER TABLE … ADD
   std::map<std::string, int> used_;
   std::vector<std::string> calls_;
 };

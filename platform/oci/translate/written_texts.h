@@ -8,7 +8,8 @@
 
 namespace qoci {
 
-// For CREATE TABLE: the statement that records the texts once the table exists, or empty.
+// For CREATE TABLE and ALTER TABLE … ADD: the statement that records the texts once the table
+// has them, or empty.
 std::string KeepWrittenTexts(const std::string& oracleUtf8, const std::vector<SqlToken>& tokens);
 
 }  // namespace qoci

@@ -18,6 +18,29 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
 
 // The block gives its text through :r.
 inline const BlockCase kPlsqlRuntimeBlockCases[] = {
+    // A cursor's parameter has no size: a CHAR one takes the argument's whole text.
+    {"CursorCharParameter",
+     "declare cursor c(p char, q in varchar2) is select p || q || '!' v from dual; "
+     "x varchar2(20); begin open c('abc', 'de'); fetch c into x; close c; :r := x; end;",
+     "abcde!"},
+    // %ROWCOUNT of a cursor variable counts the rows fetched.
+    {"CursorVariableRowcount",
+     "declare c sys_refcursor; n number; begin open c for select level from dual "
+     "connect by level <= 3; loop fetch c into n; exit when c%notfound; end loop; "
+     ":r := c%rowcount; close c; end;",
+     "3"},
+    // A text that spells no number: VALUE_ERROR in PL/SQL's own conversion (an assignment, an
+    // initial value), INVALID_NUMBER in the block's SQL.
+    {"ToNumberAssignedIsValueError",
+     "declare n number; begin n := to_number('x1'); :r := 'no'; exception "
+     "when invalid_number then :r := 'invalid'; when value_error then "
+     ":r := sqlcode || ' ' || sqlerrm; end;",
+     "-6502 ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
+    {"ToNumberInSqlIsInvalidNumber",
+     "declare n number; begin select to_number('x1') into n from dual; :r := 'no'; exception "
+     "when value_error then :r := 'value'; when invalid_number then "
+     ":r := sqlcode || ' ' || sqlerrm; end;",
+     "-1722 ORA-01722: invalid number"},
     // A VARRAY grows no further than its limit; a nested table or VARRAY that was never made is
     // atomically null: its methods and elements fail, EXISTS is FALSE; an associative array is
     // never null, and a key it lacks is NO_DATA_FOUND.
@@ -169,6 +192,9 @@ inline const DialectCase kPlsqlPendingCases[] = {
 
 // What stays refused by name.
 inline const DialectCase kPlsqlRuntimeErrorCases[] = {
+    {"ToNumberInitialValueUnhandled",
+     "declare n number := to_number('x1', '99'); begin null; end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
     {"DeclarationPrecisionUnhandled", "declare n number(2) := 100; begin null; end;", nullptr,
      "ORA-06502: PL/SQL: numeric or value error: number precision too large"},
     {"NullVarrayUnhandled",

@@ -1,8 +1,9 @@
 #pragma once
 // Objects of a schema as an exported Oracle schema and an author's scripts make them, run through
 // both Oracle component sets: global temporary tables, sequences with Oracle's options and
-// bounds, 12c identity, DEFAULT ON NULL and virtual columns, synonyms dropped and replaced, and a
-// package's function called in a query without arguments. The cases make their own objects. Each result is the one Oracle documents.
+// bounds, 12c identity, DEFAULT ON NULL and virtual columns, synonyms dropped and replaced, a
+// package's function called in a query without arguments, and the dictionary's views of them.
+// The cases make their own objects. Each result is the one Oracle documents.
 #include "platform/tests/oci_sql/dialect_cases.h"
 
 namespace qoci_dialect {
@@ -138,6 +139,33 @@ inline const DialectCase kSchemaObjectCases[] = {
      nullptr},
     {"PackageFunctionBesideColumns",
      "select d.dummy, so_pkg.answer + 1 from dual d where so_pkg.answer > 40", "X|43", nullptr},
+    // The dictionary as Oracle's: a package and its body are objects of their own; IEEE
+    // columns keep their types' names and sizes; a CHECK's condition is its text as written;
+    // a sequence without MAXVALUE goes up to Oracle's largest one.
+    {"PackageInUserObjects",
+     "select object_type, status from user_objects where object_name = 'SO_PKG' "
+     "order by object_type",
+     "PACKAGE|VALID\nPACKAGE BODY|VALID", nullptr},
+    {"CheckedTableMade",
+     "create table so_checked (n number constraint so_n_positive check (n > 0), "
+     "m number check (m between 1 and 9), d binary_double, f binary_float)",
+     nullptr, nullptr},
+    {"CheckAdded", "alter table so_checked add constraint so_m_small check (m < 5)", nullptr,
+     nullptr},
+    {"CheckTexts",
+     "select constraint_name, search_condition from user_constraints "
+     "where table_name = 'SO_CHECKED' and constraint_name in ('SO_M_SMALL', 'SO_N_POSITIVE') "
+     "order by 1",
+     "SO_M_SMALL|m < 5\nSO_N_POSITIVE|n > 0", nullptr},
+    {"IeeeColumnsInTheDictionary",
+     "select column_name, data_type, data_length from user_tab_columns "
+     "where table_name = 'SO_CHECKED' and column_name in ('D', 'F') order by column_id",
+     "D|BINARY_DOUBLE|8\nF|BINARY_FLOAT|4", nullptr},
+    {"SequenceOfDefaults", "create sequence so_dict_seq", nullptr, nullptr},
+    {"SequenceDefaultsInTheDictionary",
+     "select min_value, to_char(max_value), increment_by, cycle_flag "
+     "from user_sequences where sequence_name in ('SO_DICT_SEQ', 'SO_SEQ') order by sequence_name",
+     "1|9999999999999999999999999999|1|N\n1|9999999999999999999999999999|1|N", nullptr},
 };
 
 }  // namespace qoci_dialect

@@ -1,0 +1,28 @@
+-- FLOAT(p) columns: a number keeps p binary digits, that is ceil(p * 0.30103) significant
+-- decimal digits (FLOAT(5) stores 123.45 as 120), as Oracle rounds it. The server's numeric
+-- keeps what it is given, so the table's trigger rounds each value to the binary precision
+-- recorded for its column.
+CREATE OR REPLACE FUNCTION qoci.float_digits() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  col text;
+  bits integer;
+  v numeric;
+  rounded jsonb := '{}';
+BEGIN
+  FOR col, bits IN
+    SELECT z.column_name, z.size FROM qoci.column_sizes z
+      JOIN pg_catalog.pg_attribute a ON a.attrelid = z.table_oid AND a.attname = z.column_name
+     WHERE z.table_oid = TG_RELID AND a.atttypid = 'pg_catalog.numeric'::pg_catalog.regtype
+  LOOP
+    v := (pg_catalog.to_jsonb(NEW) OPERATOR(pg_catalog.->>) col)::numeric;
+    IF v IS NOT NULL AND v <> 0 THEN
+      rounded := rounded OPERATOR(pg_catalog.||) pg_catalog.jsonb_build_object(col,
+        pg_catalog.round(v, pg_catalog.ceil(bits * 0.30103)::integer - 1
+                            - pg_catalog.floor(pg_catalog.log(pg_catalog.abs(v)))::integer));
+    END IF;
+  END LOOP;
+  IF rounded <> '{}' THEN
+    NEW := pg_catalog.jsonb_populate_record(NEW, rounded);
+  END IF;
+  RETURN NEW;
+END $$;
