@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <fstream>
@@ -48,14 +49,18 @@ void SaveClearLoad(benchmark::State& state) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("list.jqp"));
   double built = 0, saveExtra = 0, loadPeak = 0, loaded = 0, fileMB = 0;
+  double buildSeconds = 0, loadSeconds = 0;
   int pages = 0;
   for (auto _ : state) {
     report->PreparedPages->Clear();
     const qint64 before = Settled();
+    QElapsedTimer clock;
+    clock.start();
     if (!report->PrepareReport()) {
       state.SkipWithError("the build failed");
       return;
     }
+    buildSeconds = clock.nsecsElapsed() / 1e9;
     pages = report->PreparedPages->Count();
     const qint64 afterBuild = Settled();
     built = MB(afterBuild - before);
@@ -68,7 +73,9 @@ void SaveClearLoad(benchmark::State& state) {
     report->PreparedPages->Clear();
     const qint64 cleared = Settled();
     ResetPeak();
+    clock.restart();
     report->LoadPreparedReport(file);
+    loadSeconds = clock.nsecsElapsed() / 1e9;
     loadPeak = MB(Peak() - cleared);
     loaded = MB(Settled() - cleared);
     if (report->PreparedPages->Count() != pages) {
@@ -83,6 +90,9 @@ void SaveClearLoad(benchmark::State& state) {
   state.counters["save_extra_MB"] = saveExtra;
   state.counters["load_peak_MB"] = loadPeak;
   state.counters["loaded_MB"] = loaded;
+  state.counters["build_s(floor)"] = buildSeconds;
+  state.counters["load_s"] = loadSeconds;
+  state.counters["load_per_build"] = buildSeconds > 0 ? loadSeconds / buildSeconds : 0;
   if (saveExtra > 16) state.SkipWithError("the save took more than 16 MB above the built report");
   if (loaded > 2 * built + 1)
     state.SkipWithError("the loaded pages take more than twice the built ones");
