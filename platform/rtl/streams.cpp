@@ -300,6 +300,9 @@ qint64 TFileStream::Write(const void* buffer, qint64 count) {
 }
 
 qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin) {
+  // Asking the position is no move: a real seek would drop the read buffer and ask the system,
+  // and every read of a field asks where it starts.
+  if (origin == soFromCurrent && offset == 0) return file_->pos();
   qint64 target = offset;
   if (origin == soFromCurrent) target += file_->pos();
   if (origin == soFromEnd) target += file_->size();
