@@ -1,8 +1,10 @@
 // A built list report saved as a prepared-report file, cleared and loaded again, at 100,000 and
-// 1,000,000 rows. The floor is the memory the built pages take; beside it each step reports the
-// most memory it took above what was there before it (the save) or what it left (the loaded
-// pages). The save may add 16 MB, and the loaded pages may take twice the built ones: beyond
-// that a step is marked failed.
+// 1,000,000 rows. The floors are the build's time and memory in the same run. Beside them: the
+// build's peak, the memory the built pages take (what clearing them gives back; the rest of
+// the build's memory is the query's rows, kept while the data set stays open), the most memory
+// the save took above what was there before it, the load's time and the memory the loaded
+// pages take. The save may add 16 MB, and the loaded pages may take twice the built ones:
+// beyond that a step is marked failed.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -49,11 +51,12 @@ void SaveClearLoad(benchmark::State& state) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("list.jqp"));
   double built = 0, saveExtra = 0, loadPeak = 0, loaded = 0, fileMB = 0;
-  double buildSeconds = 0, loadSeconds = 0;
+  double buildSeconds = 0, loadSeconds = 0, buildPeak = 0, builtPages = 0;
   int pages = 0;
   for (auto _ : state) {
     report->PreparedPages->Clear();
     const qint64 before = Settled();
+    ResetPeak();
     QElapsedTimer clock;
     clock.start();
     if (!report->PrepareReport()) {
@@ -62,6 +65,7 @@ void SaveClearLoad(benchmark::State& state) {
     }
     buildSeconds = clock.nsecsElapsed() / 1e9;
     pages = report->PreparedPages->Count();
+    buildPeak = MB(Peak() - before);
     const qint64 afterBuild = Settled();
     built = MB(afterBuild - before);
 
@@ -72,6 +76,7 @@ void SaveClearLoad(benchmark::State& state) {
 
     report->PreparedPages->Clear();
     const qint64 cleared = Settled();
+    builtPages = MB(afterBuild - cleared);
     ResetPeak();
     clock.restart();
     report->LoadPreparedReport(file);
@@ -87,6 +92,8 @@ void SaveClearLoad(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["file_MB"] = fileMB;
   state.counters["built_MB(floor)"] = built;
+  state.counters["build_peak_MB"] = buildPeak;
+  state.counters["built_pages_MB"] = builtPages;
   state.counters["save_extra_MB"] = saveExtra;
   state.counters["load_peak_MB"] = loadPeak;
   state.counters["loaded_MB"] = loaded;

@@ -1211,6 +1211,9 @@ void TjqEMFPages::Insert(int index, const TjqPage& page) {
   for (int i = std::min(index, Count()) - 1, seen = 0; i >= 0 && seen < 4; --i, ++seen)
     if (const auto& stream = pageList_[std::size_t(i)]->Stream)
       room = std::max(room, stream->Size());
+  // The page before a new last page is full: the room its stream did not use goes back.
+  if (index >= Count() && Count() > 0 && pageList_.back()->Stream)
+    pageList_.back()->Stream->FitRoom();
   rec->Stream = NewPageStream(room > 0 ? room + room / 32 + 64 : 0, shared_->pool);
   rec->PaperSize = quint16(page.PaperSize);
   rec->PaperWidth = page.PaperWidth;

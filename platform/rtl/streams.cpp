@@ -184,10 +184,19 @@ void TMemoryStream::SetPool(std::shared_ptr<TMemoryPool> pool) {
   pool_ = std::move(pool);
 }
 
+void TMemoryStream::FitRoom() {
+  if (pool_ && bytes_ && pool_->Shrink(bytes_, static_cast<size_t>(size_))) capacity_ = size_;
+}
+
 void TMemoryStream::Grow(qint64 capacity) {
   // The room past the content is left as it comes: writes and SetSize zero what they expose,
   // so room that is never used is never touched.
   if (pool_) {
+    // The room cut last grows where it is: nothing is copied and nothing left behind.
+    if (pool_->Extend(bytes_, static_cast<size_t>(capacity))) {
+      capacity_ = capacity;
+      return;
+    }
     char* room = pool_->Take(static_cast<size_t>(capacity));
     if (size_ > 0) std::memcpy(room, bytes_, static_cast<size_t>(size_));
     bytes_ = room;
