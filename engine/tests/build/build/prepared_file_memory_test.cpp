@@ -48,6 +48,13 @@ TEST_F(PreparedFileMemory, SaveHoldsAPageAtATimeAndLoadedPagesStayCompact) {
   const int pages = report->PreparedPages->Count();
   ASSERT_GT(pages, 50);
   const qint64 built = PageBytes();
+  // A page that is done keeps no room it did not use: the built pages take what loaded ones do.
+  qint64 room = 0, held = 0;
+  for (int i = 0; i + 1 < pages; ++i) {
+    room += report->PreparedPages->Pages(i).Stream->Capacity();
+    held += report->PreparedPages->Pages(i).Stream->Size();
+  }
+  EXPECT_LE(room, held + held / 100) << "held " << held;
 
   const QString file = scratchDir() + QStringLiteral("/list.jqp");
   const qint64 before = HeapInUse();
