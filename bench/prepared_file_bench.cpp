@@ -1,11 +1,14 @@
 // A built list report saved as a prepared-report file, cleared and loaded again, at 100,000 and
-// 1,000,000 rows. The floor is the memory the built pages take; beside it each step reports the
-// most memory it took above what was there before it (the save) or what it left (the loaded
-// pages). The save may add 16 MB, and the loaded pages may take twice the built ones: beyond
-// that a step is marked failed.
+// 1,000,000 rows. The floors are the build's time and memory in the same run. Beside them: the
+// build's peak, the memory the built pages take (what clearing them gives back; the rest of
+// the build's memory is the query's rows, kept while the data set stays open), the most memory
+// the save took above what was there before it, the load's time and the memory the loaded
+// pages take. The save may add 16 MB, and the loaded pages may take twice the built ones:
+// beyond that a step is marked failed.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <fstream>
@@ -48,15 +51,21 @@ void SaveClearLoad(benchmark::State& state) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("list.jqp"));
   double built = 0, saveExtra = 0, loadPeak = 0, loaded = 0, fileMB = 0;
+  double buildSeconds = 0, loadSeconds = 0, buildPeak = 0, builtPages = 0;
   int pages = 0;
   for (auto _ : state) {
     report->PreparedPages->Clear();
     const qint64 before = Settled();
+    ResetPeak();
+    QElapsedTimer clock;
+    clock.start();
     if (!report->PrepareReport()) {
       state.SkipWithError("the build failed");
       return;
     }
+    buildSeconds = clock.nsecsElapsed() / 1e9;
     pages = report->PreparedPages->Count();
+    buildPeak = MB(Peak() - before);
     const qint64 afterBuild = Settled();
     built = MB(afterBuild - before);
 
@@ -67,8 +76,11 @@ void SaveClearLoad(benchmark::State& state) {
 
     report->PreparedPages->Clear();
     const qint64 cleared = Settled();
+    builtPages = MB(afterBuild - cleared);
     ResetPeak();
+    clock.restart();
     report->LoadPreparedReport(file);
+    loadSeconds = clock.nsecsElapsed() / 1e9;
     loadPeak = MB(Peak() - cleared);
     loaded = MB(Settled() - cleared);
     if (report->PreparedPages->Count() != pages) {
@@ -80,9 +92,14 @@ void SaveClearLoad(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["file_MB"] = fileMB;
   state.counters["built_MB(floor)"] = built;
+  state.counters["build_peak_MB"] = buildPeak;
+  state.counters["built_pages_MB"] = builtPages;
   state.counters["save_extra_MB"] = saveExtra;
   state.counters["load_peak_MB"] = loadPeak;
   state.counters["loaded_MB"] = loaded;
+  state.counters["build_s(floor)"] = buildSeconds;
+  state.counters["load_s"] = loadSeconds;
+  state.counters["load_per_build"] = buildSeconds > 0 ? loadSeconds / buildSeconds : 0;
   if (saveExtra > 16) state.SkipWithError("the save took more than 16 MB above the built report");
   if (loaded > 2 * built + 1)
     state.SkipWithError("the loaded pages take more than twice the built ones");

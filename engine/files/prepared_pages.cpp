@@ -21,6 +21,7 @@
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
+#include "engine/model/stored_bounds.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
 #include "engine/views/memo_view.h"
@@ -30,6 +31,7 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
 #include "platform/printing/printer.h"
+#include "platform/rtl/codepages.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/large_blocks.h"
 #include "platform/rtl/streams.h"
@@ -203,6 +205,8 @@ class TCompactMemos {
   void Clear() {
     records_.clear();
     index_.clear();
+    storedIndex_.clear();
+    storedRecent_.fill({});
     recent_.fill(-1);
     looks_.clear();
     pending_.reset();
@@ -275,12 +279,17 @@ class TCompactMemos {
   }
 
   // Appends one object in prepared form (type byte first) to target: compact when it is a
-  // plain memo record, as written, otherwise unchanged.
-  void Append(const char* data, qint64 size, TMemoryStream& target) {
+  // plain memo record, as written, otherwise unchanged. Returns the shared record the memo
+  // took, or -1 when it went unchanged.
+  int Append(const char* data, qint64 size, TMemoryStream& target) {
     const auto* begin = reinterpret_cast<const uchar*>(data);
     // A look waiting for its record is dropped by any record but a compact memo's.
     const std::optional<TKnownLook> pending = std::exchange(pending_, std::nullopt);
-    if (size < 1 || begin[0] != otMemo) return target.WriteBuffer(data, size);
+    const auto plain = [&] {
+      target.WriteBuffer(data, size);
+      return -1;
+    };
+    if (size < 1 || begin[0] != otMemo) return plain();
     TByteCursor c{begin + 1, begin + size};
     c.SkipString();  // name
     c.Skip(2);       // record versions
@@ -309,7 +318,7 @@ class TCompactMemos {
     c.Skip(9);       // gaps and band alignment
     c.SkipString();  // font name
     c.Skip(24);      // font size, style, colour, alignment, charset, spacings
-    if (!c.ok || c.p != c.end) return target.WriteBuffer(data, size);
+    if (!c.ok || c.p != c.end) return plain();
 
     const qint64 headSize = place - (begin + 1);
     const qint64 tailSize = c.end - memoEnd;
@@ -337,7 +346,7 @@ class TCompactMemos {
       if (found != index_.constEnd()) {
         record = *found;
       } else {
-        if (records_.size() >= kMaxSharedRecords) return target.WriteBuffer(data, size);
+        if (records_.size() >= kMaxSharedRecords) return plain();
         record = int(records_.size());
         const QByteArray own(key_.constData(), key_.size());
         records_.push_back(own);
@@ -362,6 +371,7 @@ class TCompactMemos {
     PutVarint(out, quint32(textSize));
     out.append(reinterpret_cast<const char*>(text), textSize);
     target.WriteBuffer(out.constData(), out.size());
+    return record;
   }
 
   // One compact memo as the page holds it; text points into the page's stream.
@@ -432,6 +442,80 @@ class TCompactMemos {
 
   std::size_t RecordCount() const { return records_.size(); }
 
+  // A file's page holds its memos plain, in code page 1251. A memo at stored's position (on its
+  // type byte, in a page of the current object version) whose look a memo read before took a
+  // shared record for goes to target in compact form straight from its bytes, and stored moves
+  // past it; its text is all there is to read. Otherwise false, and nothing moved.
+  bool TakeStored(TMemoryStream& stored, TMemoryStream& target) {
+    const auto* data = reinterpret_cast<const uchar*>(stored.Memory());
+    TStoredMemo m;
+    if (!WalkStored(data + stored.Position(), data + stored.Size(), m)) return false;
+    const int record = StoredRecord(m);
+    if (record < 0) return false;
+    // The memo block as the page keeps it: UTF-8, a line count that counts the lines. A line
+    // takes at most three bytes a character and its length and separator.
+    const auto& utf8 = Cp1251ToUtf8();
+    text_.resize(3 + 3 * (m.memoEnd - m.memo));
+    char* t = text_.data();
+    if (m.lines != 1) {
+      *t++ = char(m.lines & 0xFF);
+      *t++ = char(m.lines >> 8);
+      if (m.lines == 0) *t++ = 0;
+    }
+    const uchar* b = m.memo + 2;
+    for (int i = 0; i < m.lines; ++i) {
+      const int length = b[0] | (b[1] << 8);
+      b += 2;
+      char* const line = m.lines != 1 ? t + 2 : t;
+      char* u = line;
+      for (const uchar* e = b + length; b < e; ++b) {
+        const auto& bytes = utf8[*b];
+        // A line with a line break in it is left to the views to read.
+        if (bytes[0] == 0 || *b == 10 || *b == 13) return false;
+        std::memcpy(u, bytes.data() + 1, 3);
+        u += bytes[0];
+      }
+      ++b;  // the separator
+      const qint64 size = u - line;
+      if (size > 0xFFFF) return false;
+      if (m.lines != 1) {
+        t[0] = char(size & 0xFF);
+        t[1] = char(size >> 8);
+        *u++ = i + 1 < m.lines ? char(13) : char(0);
+      }
+      t = u;
+    }
+    text_.resize(t - text_.data());
+    // As a view reads them, places lie within the coordinate bounds.
+    const auto bounded = [](const uchar* p) {
+      return std::clamp(qFromLittleEndian<qint32>(p), -jqMaxStoredCoordinate,
+                        jqMaxStoredCoordinate);
+    };
+    QVarLengthArray<char, 256> out;
+    out.append(char(kCompactMemo));
+    PutVarint(out, (quint32(record) << 1) | (m.lines == 1 ? 1 : 0));
+    PutVarint(out, ZigZag(bounded(m.place)));
+    PutVarint(out, ZigZag(bounded(m.place + 4)));
+    PutVarint(out, quint32(text_.size()));
+    target.WriteBuffer(out.constData(), out.size());
+    target.WriteBuffer(text_.constData(), text_.size());
+    stored.SetPosition(m.end - data);
+    return true;
+  }
+
+  // The memo that began at `at` of stored (on its type byte) and ends at stored's position was
+  // read into a view and took shared record: memos of a file with the same look take it too.
+  void NoteStored(TMemoryStream& stored, qint64 at, int record) {
+    const auto* data = reinterpret_cast<const uchar*>(stored.Memory());
+    TStoredMemo m;
+    if (record < 0 || storedIndex_.size() >= qsizetype(kMaxSharedRecords) ||
+        !WalkStored(data + at, data + stored.Position(), m) ||
+        m.end != data + stored.Position())
+      return;
+    StoredKey(m);
+    storedIndex_.insert(storedKey_, record);
+  }
+
  private:
   struct TKnownLook {
     const TjqMemoView* view = nullptr;  // compared, never used: the view may be gone
@@ -449,6 +533,110 @@ class TCompactMemos {
     if (looks_.size() >= kKnownLooks) looks_.erase(looks_.begin());
     looks_.push_back(std::move(known));
   }
+
+  // A plain memo record of a file's page, as far as the compact form needs it.
+  struct TStoredMemo {
+    const uchar* head = nullptr;  // name and record versions
+    const uchar* place = nullptr;
+    const uchar* mid = nullptr;
+    const uchar* memo = nullptr;  // the memo block
+    const uchar* memoEnd = nullptr;
+    const uchar* end = nullptr;  // of the record
+    int lines = 0;
+  };
+
+  // Walks the memo record at begin (on its type byte) as the current object version writes it;
+  // false for anything else, which the views read.
+  static bool WalkStored(const uchar* begin, const uchar* end, TStoredMemo& m) {
+    TByteCursor c{begin, end};
+    if (c.U8() != otMemo) return false;
+    m.head = c.p;
+    c.SkipString();  // name
+    if (c.U8() != 2) return false;  // the record version that has a band alignment
+    c.Skip(1);
+    m.place = c.p;
+    c.Skip(kPlaceBytes);
+    m.mid = c.p;
+    c.Skip(kMidBytes);
+    m.memo = c.p;
+    m.lines = 0;
+    if (c.U16() == 0) {
+      c.Skip(1);
+    } else {
+      for (;;) {
+        c.Skip(c.U16());
+        ++m.lines;
+        const int separator = c.U8();
+        if (!c.ok || separator == 0) break;
+        // Pieces of a long line and other separators are left to the views.
+        if (separator != 13) return false;
+      }
+    }
+    m.memoEnd = c.p;
+    c.Skip(2);       // restrictions
+    c.SkipString();  // tag
+    c.Skip(9);       // gaps and band alignment
+    c.SkipString();  // font name
+    c.Skip(24);      // font size, style, colour, alignment, charset, spacings
+    m.end = c.p;
+    return c.ok;
+  }
+
+  // The shared record a stored memo's look took, or -1. The looks of a band's memos come back
+  // row after row: the ones met last are compared in place before a key is made and hashed.
+  int StoredRecord(const TStoredMemo& m) {
+    const qint64 headSize = m.place - m.head;
+    const qint64 tailSize = m.end - m.memoEnd;
+    for (const TStoredLook& known : storedRecent_) {
+      const char* k = known.key.constData();
+      if (known.key.size() == headSize + kMidBytes + tailSize &&
+          std::memcmp(k, m.head, std::size_t(headSize)) == 0 &&
+          std::memcmp(k + headSize, m.mid, kMidBytes) == 0 &&
+          std::memcmp(k + headSize + kMidBytes, m.memoEnd, std::size_t(tailSize)) == 0)
+        return known.record;
+    }
+    StoredKey(m);
+    const auto found = storedIndex_.constFind(storedKey_);
+    if (found == storedIndex_.constEnd()) return -1;
+    storedRecent_[nextStoredRecent_] = {found.key(), *found};
+    nextStoredRecent_ = (nextStoredRecent_ + 1) % int(storedRecent_.size());
+    return *found;
+  }
+
+  // The look of a stored memo: all its bytes but its place and its memo block.
+  void StoredKey(const TStoredMemo& m) {
+    storedKey_.resize(0);
+    storedKey_.append(reinterpret_cast<const char*>(m.head), m.place - m.head);
+    storedKey_.append(reinterpret_cast<const char*>(m.mid), kMidBytes);
+    storedKey_.append(reinterpret_cast<const char*>(m.memoEnd), m.end - m.memoEnd);
+  }
+
+  // Code page 1251 in UTF-8: per byte its length, then its bytes.
+  static const std::array<std::array<char, 4>, 256>& Cp1251ToUtf8() {
+    static const std::array<std::array<char, 4>, 256> table = [] {
+      std::array<std::array<char, 4>, 256> t{};
+      for (int b = 0; b < 256; ++b) {
+        const QByteArray bytes =
+            DecodeCodePage(TCodePage::Cp1251, QByteArray(1, char(b))).toUtf8();
+        // A character beyond three bytes would be no code page 1251: such bytes stay unread.
+        if (bytes.size() > 3) continue;
+        t[std::size_t(b)][0] = char(bytes.size());
+        std::memcpy(t[std::size_t(b)].data() + 1, bytes.constData(), std::size_t(bytes.size()));
+      }
+      return t;
+    }();
+    return table;
+  }
+
+  struct TStoredLook {
+    QByteArray key;
+    int record = -1;
+  };
+  QHash<QByteArray, int> storedIndex_;  // a stored memo's look, its shared record
+  std::array<TStoredLook, 8> storedRecent_;
+  int nextStoredRecent_ = 0;
+  QByteArray storedKey_;
+  QVarLengthArray<char, 512> text_;
 
   std::vector<QByteArray> records_;
   QHash<QByteArray, int> index_;
@@ -695,49 +883,49 @@ class TCompactDrawer {
   TMemoryStream lines_;  // a memo's lines, for reading them
 };
 
-// Reads the objects of a page's object stream (from its start) into views. With origin, the
-// stream is a page of a file, and a failure names the page, the object and the file offset.
-std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
-                                                      const TPageOrigin* origin = nullptr,
-                                                      const TCompactMemos* compact = nullptr) {
-  TjqScopedValue<quint8> keepVersion(jqStreamVersion);
-  // An unknown class is this page's damage, not a form load's list of missing classes.
-  TjqScopedValue<quint8> keepLoadError(jqLoadError);
-  TjqScopedValue<QString> keepLoadErrorMessage(jqLoadErrorMessage);
-  source.SetPosition(0);
-  std::vector<std::unique_ptr<TjqView>> views;
-  if (source.Size() == 0) return views;
-  const qint64 base = origin ? origin->offset : 0;
-  // Made only for a message: pages are read again each time they are drawn.
-  const auto where = [&] {
-    return origin ? QStringLiteral("страница %1, ").arg(origin->page)
-                  : QStringLiteral("объекты страницы, ");
-  };
-  const auto object = [&] { return where() + QStringLiteral("объект %1").arg(views.size() + 1); };
-  jqStreamVersion = source.ReadUInt8();
-  if (jqStreamVersion > jqCurrentStreamVersion)
-    DamagedAt(base, where() + QStringLiteral("объекты версии %1").arg(jqStreamVersion));
-  while (source.Position() < source.Size()) {
+// Reads a page's object stream (from its start) object by object. With origin, the stream is a
+// page of a file, and a failure names the page, the object and the file offset.
+class TPageObjectReader {
+ public:
+  TPageObjectReader(TMemoryStream& source, const TPageOrigin* origin = nullptr,
+                    const TCompactMemos* compact = nullptr)
+      : source_(source), origin_(origin), compact_(compact) {
+    source.SetPosition(0);
+    if (source.Size() == 0) return;
+    jqStreamVersion = source.ReadUInt8();
+    if (jqStreamVersion > jqCurrentStreamVersion)
+      DamagedAt(Base(), Where() + QStringLiteral("объекты версии %1").arg(jqStreamVersion));
+  }
+
+  bool AtEnd() const { return source_.Position() >= source_.Size(); }
+  // The stream's version of its objects.
+  quint8 Version() const { return jqStreamVersion; }
+  // Counts an object the caller took from the stream itself, for the numbers in messages.
+  void Took() { ++read_; }
+
+  // The next object, read into a view.
+  std::unique_ptr<TjqView> Next() {
+    TMemoryStream& source = source_;
     const qint64 start = source.Position();
     std::unique_ptr<TjqView> view;
     // The object by number, and by name once its record gave one.
     const auto named = [&] {
       return view && !view->Name.isEmpty()
-                 ? object() + QStringLiteral(" \"%1\"").arg(Printable(view->Name))
-                 : object();
+                 ? Object() + QStringLiteral(" \"%1\"").arg(Printable(view->Name))
+                 : Object();
     };
     try {
       const quint8 type = source.ReadUInt8();
-      if (type == kCompactMemo && compact) {
+      if (type == kCompactMemo && compact_) {
         thread_local TMemoryStream record;
         record.SetUtf8Strings(source.Utf8Strings());
-        compact->Expand(source, record);
+        compact_->Expand(source, record);
         view = jqCreateObject(otMemo, QString());
         view->PreparedMode = 1;
         view->LoadFromStream(record);
         view->PreparedMode = 0;
-        views.push_back(std::move(view));
-        continue;
+        ++read_;
+        return view;
       }
       QString className;
       if (type == otAddIn) className = jqReadStringByVersion(source);
@@ -745,13 +933,13 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
         view = jqCreateObject(type, className);
       } catch (const EClassNotFound&) {
         source.SetPosition(start);
-        DamagedAt(
-            base + start,
-            object() + QStringLiteral(": неизвестный класс объекта \"%1\"").arg(Printable(className)));
+        DamagedAt(Base() + start, Object() + QStringLiteral(": неизвестный класс объекта \"%1\"")
+                                                 .arg(Printable(className)));
       }
       if (!view) {
         source.SetPosition(start);
-        DamagedAt(base + start, object() + QStringLiteral(": неизвестный тип объекта %1").arg(type));
+        DamagedAt(Base() + start,
+                  Object() + QStringLiteral(": неизвестный тип объекта %1").arg(type));
       }
       // Data objects and dialog controls are never printed: one on a page is damage, and
       // reading it would open its component (a database takes its name in the session).
@@ -763,24 +951,52 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
           name.clear();
         }
         source.SetPosition(start);
-        DamagedAt(base + start,
-                  object() + QStringLiteral(" \"%1\" (%2): объект данных или элемент диалога "
+        DamagedAt(Base() + start,
+                  Object() + QStringLiteral(" \"%1\" (%2): объект данных или элемент диалога "
                                             "не печатается, на странице его быть не может")
                                  .arg(Printable(name), view->ClassName()));
       }
       view->PreparedMode = 1;
       view->LoadFromStream(source);
       view->PreparedMode = 0;
-      views.push_back(std::move(view));
     } catch (const Exception& e) {
       if (IsDamageReport(e)) throw;
-      DamagedAt(base + source.Position(),
+      DamagedAt(Base() + source.Position(),
                 named() + QStringLiteral(": ") +
                     Reason(e, QStringLiteral("объект выходит за конец страницы")));
     } catch (const std::exception& e) {
-      DamagedAt(base + source.Position(), named() + QStringLiteral(": ") + Reason(e, QString()));
+      DamagedAt(Base() + source.Position(), named() + QStringLiteral(": ") + Reason(e, QString()));
     }
+    ++read_;
+    return view;
   }
+
+ private:
+  qint64 Base() const { return origin_ ? origin_->offset : 0; }
+  // Made only for a message: pages are read again each time they are drawn.
+  QString Where() const {
+    return origin_ ? QStringLiteral("страница %1, ").arg(origin_->page)
+                   : QStringLiteral("объекты страницы, ");
+  }
+  QString Object() const { return Where() + QStringLiteral("объект %1").arg(read_ + 1); }
+
+  TjqScopedValue<quint8> keepVersion_{jqStreamVersion};
+  // An unknown class is this page's damage, not a form load's list of missing classes.
+  TjqScopedValue<quint8> keepLoadError_{jqLoadError};
+  TjqScopedValue<QString> keepLoadErrorMessage_{jqLoadErrorMessage};
+  TMemoryStream& source_;
+  const TPageOrigin* origin_;
+  const TCompactMemos* compact_;
+  int read_ = 0;
+};
+
+// Reads the objects of a page's object stream (from its start) into views.
+std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
+                                                      const TPageOrigin* origin = nullptr,
+                                                      const TCompactMemos* compact = nullptr) {
+  TPageObjectReader reader(source, origin, compact);
+  std::vector<std::unique_ptr<TjqView>> views;
+  while (!reader.AtEnd()) views.push_back(reader.Next());
   return views;
 }
 
@@ -995,6 +1211,9 @@ void TjqEMFPages::Insert(int index, const TjqPage& page) {
   for (int i = std::min(index, Count()) - 1, seen = 0; i >= 0 && seen < 4; --i, ++seen)
     if (const auto& stream = pageList_[std::size_t(i)]->Stream)
       room = std::max(room, stream->Size());
+  // The page before a new last page is full: the room its stream did not use goes back.
+  if (index >= Count() && Count() > 0 && pageList_.back()->Stream)
+    pageList_.back()->Stream->FitRoom();
   rec->Stream = NewPageStream(room > 0 ? room + room / 32 + 64 : 0, shared_->pool);
   rec->PaperSize = quint16(page.PaperSize);
   rec->PaperWidth = page.PaperWidth;
@@ -1272,42 +1491,61 @@ void TjqEMFPages::LoadCurrentFormat(TStream& stream, int version, TSharedRecords
     auto rec = std::make_unique<TjqPreparedPageRec>();
     const qint32 next = ReadPageHead(stream, version, i, *rec);
     const TPageOrigin origin{i + 1, stream.Position()};
-    stored.SetSize(0);
+    // Read straight into the page's room: no buffer between.
+    stored.SetSize(std::max<qint64>(next - origin.offset, 0));
+    stream.ReadBuffer(stored.Memory(), stored.Size());
     stored.SetPosition(0);
-    if (next > stream.Position()) stored.CopyFrom(stream, next - stream.Position());
     compact.SetSize(0);
     compact.SetPosition(0);
     compact.WriteUInt8(jqCurrentStreamVersion);
-    std::vector<std::unique_ptr<TjqView>> views;
-    try {
-      views = ReadPageObjects(stored, &origin);
-    } catch (const Exception& e) {
-      if (IsDamageReport(e)) throw;
-      DamagedAt(origin.offset, QStringLiteral("страница %1: %2").arg(i + 1).arg(Reason(e, {})));
-    }
-    // Each object is kept as a build keeps it, and the kept page is read once more, so that a
-    // page that loads also draws.
-    try {
-      for (const auto& view : views) {
-        // As in a build, only plain memos take the compact form; other objects may hold
-        // positions within the page's stream and are written straight into it.
-        if (typeid(*view) != typeid(TjqMemoView)) {
-          WritePageObject(*view, compact);
-          continue;
-        }
-        object.SetSize(0);
-        object.SetPosition(0);
-        WritePageObject(*view, object);
-        into.memos.Append(object.Memory(), object.Size(), compact);
-      }
-      views.clear();
-      ReadPageObjects(compact, nullptr, &into.memos);
-    } catch (const Exception& e) {
+    // Each object is kept as a build keeps it. A memo whose look an earlier memo of the file
+    // brought is taken straight from its bytes; the others are read into views and written
+    // again, and then the kept page is read once more, so that a page that loads also draws.
+    const auto keptDamage = [&](const Exception& e) {
       QString reason = Reason(e, {});
       const QString inPage = QStringLiteral("объекты страницы, ");
       const qsizetype inner = reason.indexOf(inPage);
       if (inner >= 0) reason = reason.mid(inner + inPage.size());
       DamagedAt(origin.offset, QStringLiteral("страница %1: %2").arg(i + 1).arg(reason));
+    };
+    bool readAgain = false;
+    try {
+      TPageObjectReader reader(stored, &origin);
+      const bool current = stored.Size() > 0 && reader.Version() == jqCurrentStreamVersion;
+      while (!reader.AtEnd()) {
+        if (current && into.memos.TakeStored(stored, compact)) {
+          reader.Took();
+          continue;
+        }
+        const qint64 at = stored.Position();
+        const std::unique_ptr<TjqView> view = reader.Next();
+        readAgain = true;
+        try {
+          // As in a build, only plain memos take the compact form; other objects may hold
+          // positions within the page's stream and are written straight into it.
+          if (typeid(*view) != typeid(TjqMemoView)) {
+            WritePageObject(*view, compact);
+            continue;
+          }
+          object.SetSize(0);
+          object.SetPosition(0);
+          WritePageObject(*view, object);
+          const int record = into.memos.Append(object.Memory(), object.Size(), compact);
+          if (current) into.memos.NoteStored(stored, at, record);
+        } catch (const Exception& e) {
+          keptDamage(e);
+        }
+      }
+    } catch (const Exception& e) {
+      if (IsDamageReport(e)) throw;
+      DamagedAt(origin.offset, QStringLiteral("страница %1: %2").arg(i + 1).arg(Reason(e, {})));
+    }
+    if (readAgain) {
+      try {
+        ReadPageObjects(compact, nullptr, &into.memos);
+      } catch (const Exception& e) {
+        keptDamage(e);
+      }
     }
     rec->Stream = std::make_unique<TMemoryStream>();
     rec->Stream->SetUtf8Strings(true);

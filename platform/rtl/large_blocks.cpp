@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -74,16 +75,25 @@ void TLargeBlock::Release() {
   size_ = 0;
 }
 
+namespace {
+
+std::size_t Aligned(std::size_t size) { return (size + 15) & ~std::size_t(15); }
+
+}  // namespace
+
 char* TMemoryPool::Take(std::size_t size) {
-  size = (size + 15) & ~std::size_t(15);
+  size = Aligned(size);
   if (!blocks_.empty() && blocks_.back().Size() - used_ >= size) {
     char* room = blocks_.back().Data() + used_;
     used_ += size;
+    last_ = room;
     return room;
   }
   // A large room gets a block of its own, leaving the block being cut as it is.
   if (size >= kLargeBlockSize / 2) {
     blocks_.insert(blocks_.begin(), TLargeBlock(size));
+    // As the only block it would be taken for the one being cut: it counts as cut to its end.
+    if (blocks_.size() == 1) used_ = size;
     return blocks_.front().Data();
   }
   // A small pool (a report of a page or two) stays on the heap; one that keeps growing
@@ -91,7 +101,22 @@ char* TMemoryPool::Take(std::size_t size) {
   constexpr std::size_t kFirstBlock = 256 << 10;
   blocks_.emplace_back(blocks_.empty() ? kFirstBlock : kLargeBlockSize);
   used_ = size;
-  return blocks_.back().Data();
+  last_ = blocks_.back().Data();
+  return last_;
+}
+
+bool TMemoryPool::Extend(char* room, std::size_t size) {
+  if (!room || room != last_ || blocks_.empty()) return false;
+  const std::size_t at = std::size_t(room - blocks_.back().Data());
+  if (blocks_.back().Size() - at < Aligned(size)) return false;
+  used_ = std::max(used_, at + Aligned(size));
+  return true;
+}
+
+bool TMemoryPool::Shrink(char* room, std::size_t size) {
+  if (!room || room != last_ || blocks_.empty()) return false;
+  used_ = std::size_t(room - blocks_.back().Data()) + Aligned(size);
+  return true;
 }
 
 }  // namespace quarnel

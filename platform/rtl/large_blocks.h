@@ -49,8 +49,9 @@ struct TLargeRoomAllocator {
 };
 
 // Room for many buffers that are filled once and kept together (the object streams of a
-// build's pages), cut from large blocks one after the other. What is taken is never given back
-// on its own: all of it goes when the pool goes.
+// build's pages), cut from large blocks one after the other. What is taken is given back on its
+// own only from the end of the room cut last (a buffer that is full); all of it goes when the
+// pool goes.
 class TMemoryPool final {
  public:
   TMemoryPool() = default;
@@ -59,10 +60,17 @@ class TMemoryPool final {
 
   // size bytes (unspecified), 16-byte aligned, valid while the pool lives.
   char* Take(std::size_t size);
+  // Room that was taken last grows in place to size bytes when its block has the room: true
+  // then, and room stays as it was otherwise.
+  bool Extend(char* room, std::size_t size);
+  // Room that was taken last keeps size bytes and gives back the rest: true then; other room
+  // stays taken.
+  bool Shrink(char* room, std::size_t size);
 
  private:
   std::vector<TLargeBlock> blocks_;  // the last one is being cut
   std::size_t used_ = 0;             // of the last block
+  char* last_ = nullptr;             // the room cut last from the last block
 };
 
 }  // namespace quarnel

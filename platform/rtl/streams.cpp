@@ -184,10 +184,19 @@ void TMemoryStream::SetPool(std::shared_ptr<TMemoryPool> pool) {
   pool_ = std::move(pool);
 }
 
+void TMemoryStream::FitRoom() {
+  if (pool_ && bytes_ && pool_->Shrink(bytes_, static_cast<size_t>(size_))) capacity_ = size_;
+}
+
 void TMemoryStream::Grow(qint64 capacity) {
   // The room past the content is left as it comes: writes and SetSize zero what they expose,
   // so room that is never used is never touched.
   if (pool_) {
+    // The room cut last grows where it is: nothing is copied and nothing left behind.
+    if (pool_->Extend(bytes_, static_cast<size_t>(capacity))) {
+      capacity_ = capacity;
+      return;
+    }
     char* room = pool_->Take(static_cast<size_t>(capacity));
     if (size_ > 0) std::memcpy(room, bytes_, static_cast<size_t>(size_));
     bytes_ = room;
@@ -300,6 +309,9 @@ qint64 TFileStream::Write(const void* buffer, qint64 count) {
 }
 
 qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin) {
+  // Asking the position is no move: a real seek would drop the read buffer and ask the system,
+  // and every read of a field asks where it starts.
+  if (origin == soFromCurrent && offset == 0) return file_->pos();
   qint64 target = offset;
   if (origin == soFromCurrent) target += file_->pos();
   if (origin == soFromEnd) target += file_->size();

@@ -109,6 +109,9 @@ class TMemoryStream : public TStream {
   // rather than from the heap: for many streams that are filled once and then kept. Set
   // before the first write.
   void SetPool(std::shared_ptr<TMemoryPool> pool);
+  // A stream that is full gives the room past its content back to its pool, when its room was
+  // the pool's last cut; writing later grows it again.
+  void FitRoom();
 
   // Replaces the content by all of source (read from its start). On a short source the
   // content is unchanged and EReadError is raised.

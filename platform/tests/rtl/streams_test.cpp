@@ -228,23 +228,56 @@ TEST(Streams, LargeBlocksAndPools) {
     EXPECT_EQ(block.Data(), nullptr);
     EXPECT_EQ(moved.Data()[size - 1], 0x5A);
   }
-  TMemoryPool pool;
-  std::vector<std::pair<char*, std::size_t>> slices;
-  for (std::size_t size : {std::size_t(3), std::size_t(100000), kLargeBlockSize, std::size_t(17),
-                           std::size_t(300000), std::size_t(1)}) {
-    char* p = pool.Take(size);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
-    std::memset(p, int(slices.size()), size);
-    slices.emplace_back(p, size);
+  // A large slice goes first too: a pool's first room may be a large one.
+  for (const auto& sizes : {std::vector<std::size_t>{3, 100000, kLargeBlockSize, 17, 300000, 1},
+                            std::vector<std::size_t>{kLargeBlockSize, 17, 100000, 1}}) {
+    TMemoryPool pool;
+    std::vector<std::pair<char*, std::size_t>> slices;
+    for (std::size_t size : sizes) {
+      char* p = pool.Take(size);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+      std::memset(p, int(slices.size()), size);
+      slices.emplace_back(p, size);
+    }
+    for (std::size_t i = 0; i < slices.size(); ++i)
+      for (std::size_t k = 0; k < slices[i].second; k += 4093)
+        ASSERT_EQ(slices[i].first[k], char(i)) << "slice " << i << " overwritten at " << k;
   }
-  for (std::size_t i = 0; i < slices.size(); ++i)
-    for (std::size_t k = 0; k < slices[i].second; k += 4093)
-      ASSERT_EQ(slices[i].first[k], char(i)) << "slice " << i << " overwritten at " << k;
   // A container growing from heap room into mapped room keeps its values on the way.
   std::vector<quint64, TLargeRoomAllocator<quint64>> values;
   const std::size_t count = 3 * kLargeBlockSize / sizeof(quint64);
   for (std::size_t i = 0; i < count; ++i) values.push_back(i * 2654435761u);
   for (std::size_t i = 0; i < count; i += 997) ASSERT_EQ(values[i], i * 2654435761u) << i;
+}
+
+// A stream whose room was the pool's last cut grows in place and gives back what it did not
+// use; the others keep their room, and no stream's bytes are touched by another.
+TEST(Streams, PooledRoomGrowsInPlaceAndIsGivenBack) {
+  auto pool = std::make_shared<TMemoryPool>();
+  TMemoryStream a, b;
+  a.SetPool(pool);
+  b.SetPool(pool);
+  a.SetCapacity(1000);
+  a.WriteBytes(QByteArray(40, 'a'));
+  const char* at = a.Memory();
+  a.WriteBytes(QByteArray(2000, 'A'));
+  EXPECT_EQ(a.Memory(), at);
+  a.FitRoom();
+  EXPECT_EQ(a.Capacity(), a.Size());
+  b.WriteBytes("b");
+  EXPECT_EQ(b.Memory(), at + ((a.Size() + 15) & ~qint64(15)));
+  // Full now, a grows into room of its own.
+  a.WriteBytes("tail");
+  EXPECT_NE(a.Memory(), at);
+  EXPECT_EQ(a.Bytes(), QByteArray(40, 'a') + QByteArray(2000, 'A') + "tail");
+  EXPECT_EQ(b.Bytes(), QByteArray("b"));
+  // b's room is no longer the last cut: it keeps it.
+  const qint64 kept = b.Capacity();
+  b.FitRoom();
+  EXPECT_EQ(b.Capacity(), kept);
+  b.WriteBytes("c");
+  EXPECT_EQ(b.Bytes(), QByteArray("bc"));
+  EXPECT_EQ(a.Bytes(), QByteArray(40, 'a') + QByteArray(2000, 'A') + "tail");
 }
 
 TEST(Streams, MemoryStreamCapacity) {

@@ -43,6 +43,22 @@ class CompactPages : public BuildTest {
     return stream.Bytes();
   }
 
+  // Each page's object stream as it is kept.
+  QList<QByteArray> Streams() {
+    QList<QByteArray> out;
+    for (int i = 0; i < report->PreparedPages->Count(); ++i)
+      out << report->PreparedPages->Pages(i).Stream->Bytes();
+    return out;
+  }
+
+  // The pages of a prepared-report file, loaded into pages that held others.
+  void Load(const QByteArray& file) {
+    TMemoryStream stream;
+    stream.WriteBuffer(file.constData(), file.size());
+    stream.SetPosition(0);
+    report->PreparedPages->LoadFromStream(&stream);
+  }
+
   qint64 StreamBytes() {
     qint64 bytes = 0;
     for (int i = 0; i < report->PreparedPages->Count(); ++i)
@@ -167,6 +183,16 @@ TEST_P(CompactPagesRowChange, ReadBackAsWritten) {
   EXPECT_NE(texts[1], texts[3]);  // the field's value, row by row
 
   const QByteArray compactFile = Saved();
+  // Loaded, the file's pages are kept as the build kept them, and draw the same; a text the
+  // file's code page cannot hold comes back with its replacements.
+  const QList<QByteArray> built = Streams();
+  const std::vector<Printed> items = Decode();
+  Load(compactFile);
+  if (c.name != std::string("PairedText")) {
+    EXPECT_EQ(Streams(), built);
+    EXPECT_EQ(Decode(), items);
+  }
+  EXPECT_EQ(Saved(), compactFile);
   for (int i = 0; i < pages.Count(); ++i) {
     pages.RebuildPage(i);
     pages.SavePage(i);

@@ -1,8 +1,10 @@
 // A built report saved as a prepared-report file and loaded again: the save holds one page at a
 // time, not the file, and the loaded pages take the compact form the built ones take.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 #include "engine/tests/build/build/build_test_support.h"
 #include "platform/rtl/streams.h"
@@ -46,6 +48,13 @@ TEST_F(PreparedFileMemory, SaveHoldsAPageAtATimeAndLoadedPagesStayCompact) {
   const int pages = report->PreparedPages->Count();
   ASSERT_GT(pages, 50);
   const qint64 built = PageBytes();
+  // A page that is done keeps no room it did not use: the built pages take what loaded ones do.
+  qint64 room = 0, held = 0;
+  for (int i = 0; i + 1 < pages; ++i) {
+    room += report->PreparedPages->Pages(i).Stream->Capacity();
+    held += report->PreparedPages->Pages(i).Stream->Size();
+  }
+  EXPECT_LE(room, held + held / 100) << "held " << held;
 
   const QString file = scratchDir() + QStringLiteral("/list.jqp");
   const qint64 before = HeapInUse();
@@ -72,6 +81,29 @@ TEST_F(PreparedFileMemory, SaveHoldsAPageAtATimeAndLoadedPagesStayCompact) {
   const QString again = scratchDir() + QStringLiteral("/again.jqp");
   report->SavePreparedReport(again);
   EXPECT_EQ(FileBytes(again), FileBytes(file));
+}
+
+// Opening a saved report takes no longer than building it from the database did: the floor is
+// the build of the same pages in the same run, each the best of a few tries.
+TEST_F(PreparedFileMemory, LoadTakesNoLongerThanTheBuild) {
+  MakeList();
+  const QString file = scratchDir() + QStringLiteral("/timed.jqp");
+  qint64 build = std::numeric_limits<qint64>::max();
+  qint64 load = build;
+  QElapsedTimer clock;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    report->PreparedPages->Clear();
+    clock.start();
+    ASSERT_TRUE(report->PrepareReport());
+    build = std::min(build, clock.nsecsElapsed());
+    if (attempt == 0) report->SavePreparedReport(file);
+    report->PreparedPages->Clear();
+    clock.start();
+    report->LoadPreparedReport(file);
+    load = std::min(load, clock.nsecsElapsed());
+  }
+  EXPECT_LE(load, build) << "build " << build / 1000000 << " ms, load " << load / 1000000
+                         << " ms";
 }
 
 // A save or a load that is stopped changes nothing: the old file stays, no other file is left

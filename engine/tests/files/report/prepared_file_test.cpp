@@ -78,7 +78,12 @@ struct Sample {
 
 Sample MakeSample() {
   TjqReport r;
-  FillPages(r, {{"Memo1", "first line\r\nsecond line"}, {"Memo2", "Итого"}, {"Memo3", "x"}});
+  // The last memo has the look of the one before it, and a loaded file takes such a memo from
+  // its bytes without reading it into an object: damage there is named as well.
+  FillPages(r, {{"Memo1", "first line\r\nsecond line"},
+                {"Memo2", "Итого"},
+                {"Memo3", "x"},
+                {"Memo3", "и ещё"}});
   TMemoryStream s;
   r.PreparedPages->SaveToStream(&s);
   Sample sample;
