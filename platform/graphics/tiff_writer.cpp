@@ -66,7 +66,7 @@ void UnmapProc(thandle_t, void*, toff_t) {}
 
 }  // namespace
 
-QByteArray EncodeTiff(const QImage& source, bool monochrome) {
+QByteArray EncodeTiff(const QImage& source, bool monochrome, double pixelsPerInch) {
   if (source.isNull() || source.width() <= 0 || source.height() <= 0) {
     throw EInvalidGraphic(QStringLiteral("The TIFF image is empty"));
   }
@@ -92,8 +92,8 @@ QByteArray EncodeTiff(const QImage& source, bool monochrome) {
   TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, monochrome ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
-  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 87.7);
-  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 87.7);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, pixelsPerInch);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, pixelsPerInch);
   TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   TIFFSetField(tif, TIFFTAG_SOFTWARE, "Quorvellan");
   if (!monochrome) TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);

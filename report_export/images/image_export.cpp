@@ -12,6 +12,7 @@
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
 #include "platform/graphics/bitmap.h"
@@ -129,10 +130,10 @@ void TjqImgFltExport::OnBeginPage() {
   int width = 0, height = 0;
   if (jqCurReport && pageNo_ <= jqCurReport->PreparedPages->Count()) {
     const TjqPageGeometry& g = jqCurReport->PreparedPages->Pages(pageNo_ - 1).Geometry;
-    width = qBound(0, g.PageWidth, kMaxSide);
-    height = qBound(0, g.PageHeight, kMaxSide);
+    width = qBound(0, g.PageWidth, kMaxSide / kScale);
+    height = qBound(0, g.PageHeight, kMaxSide / kScale);
   }
-  if (!CropImages) page_ = WhiteImage(width, height);
+  if (!CropImages) page_ = WhiteImage(width * kScale, height * kScale);
   minLeft_ = width;
   minTop_ = height;
   maxRight_ = 0;
@@ -165,7 +166,13 @@ void TjqImgFltExport::OnData(int x, int y, TjqView* view) {
   minTop_ = qMin(minTop_, y);
   maxRight_ = qMax(maxRight_, x + view->Width + 1);
   maxBottom_ = qMax(maxBottom_, y + view->Height + 1);
-  if (CropImages) Grow(maxRight_, maxBottom_);
+  if (CropImages) Grow(maxRight_ * kScale, maxBottom_ * kScale);
+  // Drawn as the preview draws a zoomed page: the view scales its own geometry, frames, fonts
+  // and barcode modules, so that each stays whole pixels.
+  const TjqScopedValue<double> keepScaleX(view->ScaleX, double(kScale));
+  const TjqScopedValue<double> keepScaleY(view->ScaleY, double(kScale));
+  const TjqScopedValue<qint32> keepOffsetX(view->OffsetX, 0);
+  const TjqScopedValue<qint32> keepOffsetY(view->OffsetY, 0);
   TImageCanvas canvas(&page_);
   canvas.Brush().SetColor(clWhite);
   view->Draw(&canvas);
@@ -178,10 +185,11 @@ void TjqImgFltExport::OnEndPage() {
       image = page_;
     } else if (maxRight_ <= minLeft_ || maxBottom_ <= minTop_ || page_.isNull()) {
       // A page without objects: the page as it is, white.
-      image = WhiteImage(pageWidth_, pageHeight_);
+      image = WhiteImage(pageWidth_ * kScale, pageHeight_ * kScale);
     } else {
       const int left = qMax(minLeft_, 0), top = qMax(minTop_, 0);
-      image = page_.copy(left, top, maxRight_ - left, maxBottom_ - top);
+      image = page_.copy(left * kScale, top * kScale, (maxRight_ - left) * kScale,
+                         (maxBottom_ - top) * kScale);
     }
     if (Monochrome) image = BlackAndWhite(image);
     if (aside_) aside_->Write(QFileInfo(PageFileName(pageNo_)).fileName(), PageImageBytes(image));
@@ -216,7 +224,7 @@ TjqTIFFExport::TjqTIFFExport(TComponent* owner) : TjqImgFltExport(owner) {
 TjqTIFFExport::~TjqTIFFExport() { jqUnRegisterExportFilter(this); }
 
 QByteArray TjqTIFFExport::PageImageBytes(const QImage& page) const {
-  return EncodeTiff(page, Monochrome);
+  return EncodeTiff(page, Monochrome, 87.7 * kScale);
 }
 
 TjqJPEGExport::TjqJPEGExport(TComponent* owner) : TjqImgFltExport(owner) {

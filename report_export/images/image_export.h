@@ -5,6 +5,10 @@
 // report_2.tif, ...; the export file itself is never made. The pages are written aside and take
 // their names only when the export ends, so a cancelled one leaves an earlier export's pages
 // whole.
+//
+// A page image holds kScale pixels for each report pixel (about 183 pixels an inch): at one pixel
+// a report pixel a barcode's module is a single pixel, which readers do not resolve, and text is
+// hard to read. Crops, extents and limits are kept in report pixels and scaled when drawn.
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -22,6 +26,9 @@ class TjqImgFltExport : public TjqExportFilter {
  public:
   explicit TjqImgFltExport(TComponent* owner = nullptr);
   ~TjqImgFltExport() override;
+
+  // Image pixels per report pixel, along each axis.
+  static constexpr int kScale = 2;
 
   int Quality = 90;  // JPEG quality, 1..100 when used
   bool CropImages = true;
@@ -47,7 +54,7 @@ class TjqImgFltExport : public TjqExportFilter {
 
  private:
   bool PageSelected() const;
-  // Makes the page image at least width x height, new pixels white.
+  // Makes the page image at least width x height image pixels, new pixels white.
   void Grow(int width, int height);
   void FinalStep(const QString& fileName);
   void RemoveStalePageFiles() const;

@@ -90,13 +90,7 @@ QByteArray PictureGroup(const TjqIEMObject& o) {
          jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true) + '}';
 }
 
-QByteArray PngBase64(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png.toBase64();
-}
+QByteArray PngBase64(const QImage& image) { return jqRtfPngBytes(image).toBase64(); }
 
 }  // namespace
 

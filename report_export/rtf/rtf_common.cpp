@@ -342,7 +342,7 @@ TRect jqRtfPictureTarget(TjqPictureView& view) {
                std::min(target.Right, view.Width), std::min(target.Bottom, view.Height));
 }
 
-TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution) {
+QImage jqRtfDrawnViewImage(TjqView& view, int resolution) {
   const int w = std::clamp(view.Width * resolution, 1, kMaxMetafileSide);
   const int h = std::clamp(view.Height * resolution, 1, kMaxMetafileSide);
   // Drawn as the preview draws it at that zoom.
@@ -355,9 +355,14 @@ TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution) {
     QPainter painter(&image);
     painter.drawImage(0, 0, drawn->Image());
   }
+  return image;
+}
+
+TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution) {
+  const QImage image = jqRtfDrawnViewImage(view, resolution);
   TBitmap bitmap;
   bitmap.SetImage(image);
-  return {bitmap.SaveToBytes(), w, h};
+  return {bitmap.SaveToBytes(), image.width(), image.height()};
 }
 
 int jqRtfDrawingResolution(const TjqView& view) {
@@ -382,16 +387,26 @@ QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height,
   return out;
 }
 
-QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips) {
+QByteArray jqRtfPngBytes(const QImage& image) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  QByteArray out = "{\\pict\\pngblip\\picw" + jqRtfNumber(image.width()) + "\\pich" +
-                   jqRtfNumber(image.height()) + "\\picwgoal" + jqRtfNumber(widthTwips) +
-                   "\\pichgoal" + jqRtfNumber(heightTwips) + "\r\n";
+  return png;
+}
+
+QByteArray jqRtfPngPicture(const QByteArray& png, int width, int height, int widthTwips,
+                           int heightTwips) {
+  QByteArray out = "{\\pict\\pngblip\\picw" + jqRtfNumber(width) + "\\pich" + jqRtfNumber(height) +
+                   "\\picwgoal" + jqRtfNumber(widthTwips) + "\\pichgoal" +
+                   jqRtfNumber(heightTwips) + "\r\n";
   jqRtfAppendHexLines(out, png.constData(), png.size(), true);
   return out + '}';
+}
+
+QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips) {
+  return jqRtfPngPicture(jqRtfPngBytes(image), image.width(), image.height(), widthTwips,
+                         heightTwips);
 }
 
 QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height) {

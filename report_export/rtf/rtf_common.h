@@ -159,6 +159,7 @@ TRect jqRtfPictureTarget(TjqPictureView& view);
 // The view drawn at the origin onto a white 24-bit bitmap of its size (at least 1 x 1), with
 // resolution pixels of the bitmap to a page pixel.
 TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution = 1);
+QImage jqRtfDrawnViewImage(TjqView& view, int resolution = 1);
 // The resolution a view's picture is drawn at: finer for barcodes, whose modules must keep
 // their widths in every reader.
 int jqRtfDrawingResolution(const TjqView& view);
@@ -172,6 +173,10 @@ QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height);
 // A picture with see-through parts as an RTF picture group of PNG data shown at the size
 // given in twips: a metafile's bitmap has no transparency, and would hide what lies under it.
 QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips);
+// The same of PNG bytes of width x height pixels.
+QByteArray jqRtfPngPicture(const QByteArray& png, int width, int height, int widthTwips,
+                           int heightTwips);
+QByteArray jqRtfPngBytes(const QImage& image);
 
 // "\i", "\b", "\ul", "\strike" for the stored style bits (1 italic, 2 bold, 4 underline,
 // 8 strike-out), in that order; nothing switches a style off.

@@ -365,8 +365,17 @@ void TjqRTF_rsExport::OnData(int x, int y, TjqView* view) {
   } else if (dynamic_cast<TjqCheckBoxView*>(view)) {
     // The mark comes from here; the box's own text call that follows is the same object.
     Collect(view, TjqCheckBoxView::IsChecked(view->Memo) ? QStringLiteral("X") : QString());
+  } else if (const int resolution = jqRtfDrawingResolution(*view); resolution > 1) {
+    // Drawn finer than the page (a barcode): as a metafile's 24-bit bitmap that is megabytes
+    // an object, and a thousand pages of them more than a reader opens; as PNG a few kilobytes.
+    const QImage drawn = jqRtfDrawnViewImage(*view, resolution);
+    o.Type = ObjectStream::Png;
+    o.GraphicWidth = drawn.width();
+    o.GraphicHeight = drawn.height();
+    o.Data = jqRtfPngBytes(drawn);
+    Collect(view, AddObject(std::move(o), kMImg), true);
   } else {
-    const TjqRtfBitmap drawn = jqRtfDrawnView(*view, jqRtfDrawingResolution(*view));
+    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
     o.Type = ObjectStream::Metafile;
     o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
     Collect(view, AddObject(std::move(o), kMImg), true);
@@ -405,6 +414,9 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
     return ObjectPicture(o, width, height) +
            jqRtfBitmapMetafileHex(o.Data, o.GraphicWidth, o.GraphicHeight, false) + "}\\par\r\n";
   }
+  if (kind == kMImg && o.Type == ObjectStream::Png)
+    return jqRtfPngPicture(o.Data, o.GraphicWidth, o.GraphicHeight, width, height) +
+           "\\par\r\n";
   if (kind == kMImg) return ObjectPicture(o, width, height) + MetafileHex(o.Data) + "}\\par\r\n";
   // A rich text's own document inside ours: its fonts and colours renumbered into our
   // tables, and without paragraph resets, so that it stays in its cell or frame.

@@ -49,10 +49,10 @@ class TjqRTF_rsExport final : public TjqExportFilter {
 
   // The data an object leaves for the writers.
   struct ObjectStream {
-    enum Kind { Picture, Rich, OleData, Metafile, Line, Shape } Type = Picture;
+    enum Kind { Picture, Rich, OleData, Metafile, Line, Shape, Png } Type = Picture;
     int X = 0, Y = 0, Width = 0, Height = 0;
     int GraphicWidth = 0, GraphicHeight = 0;  // pictures
-    QByteArray Data;    // BMP file, RTF document, compound file or placeable metafile
+    QByteArray Data;    // BMP file, RTF document, compound file, placeable metafile or PNG
     QString ClassName;  // OLE data
     quint8 ShapeKind = 0;
     quint16 FrameStyle = 0;

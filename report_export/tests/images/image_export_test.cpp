@@ -23,6 +23,12 @@ namespace quarnel::test {
 namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
+constexpr int kScale = TjqImgFltExport::kScale;
+
+// A probe box "x1,y1,x2,y2" (both ends included) of the image over a box of report pixels.
+QString Box(int x1, int y1, int x2, int y2) {
+  return QStringLiteral("%1,%2,%3,%4").arg(x1 * kScale).arg(y1 * kScale).arg(x2 * kScale).arg(y2 * kScale);
+}
 
 struct Probe {
   QString format;
@@ -92,23 +98,23 @@ TEST_F(ImageExportTest, EveryFormatHoldsTheFrameAndTheTextWhereTheyWereDrawn) {
     filter->CropImages = false;
     report->ExportTo(filter.get(), Out(QStringLiteral("page.") + QLatin1String(row.file).right(3)));
     const Probe probe = PilProbe(Out(QLatin1String(row.file)),
-                                 {"98,100,102,140",     // left frame line
-                                  "150,78,250,82",      // top frame line
-                                  "298,100,302,140",    // right frame line
-                                  "104,84,200,100",     // the text's first line
-                                  "400,300,500,400",    // blank page
-                                  "140,120,290,150"});  // blank inside the frame
+                                 {Box(98, 100, 102, 140),     // left frame line
+                                  Box(150, 78, 250, 82),      // top frame line
+                                  Box(298, 100, 302, 140),    // right frame line
+                                  Box(104, 84, 200, 100),     // the text's first line
+                                  Box(400, 300, 500, 400),    // blank page
+                                  Box(140, 120, 290, 150)});  // blank inside the frame
     ASSERT_EQ(probe.boxes.size(), 6u);
     EXPECT_EQ(probe.format, QLatin1String(row.format));
-    EXPECT_EQ(probe.width, page.PageWidth);
-    EXPECT_EQ(probe.height, page.PageHeight);
+    EXPECT_EQ(probe.width, page.PageWidth * kScale);
+    EXPECT_EQ(probe.height, page.PageHeight * kScale);
     EXPECT_GT(probe.boxes[0].red, 30);
     EXPECT_GT(probe.boxes[1].red, 90);
     EXPECT_GT(probe.boxes[2].red, 30);
     EXPECT_EQ(probe.boxes[3].red, 0);
     EXPECT_GT(probe.boxes[3].dark, 20);
-    EXPECT_EQ(probe.boxes[4].white, 101 * 101);
-    EXPECT_EQ(probe.boxes[5].white, 151 * 31);
+    EXPECT_EQ(probe.boxes[4].white, (100 * kScale + 1) * (100 * kScale + 1));
+    EXPECT_EQ(probe.boxes[5].white, (150 * kScale + 1) * (30 * kScale + 1));
   }
 }
 
@@ -127,12 +133,14 @@ TEST_F(ImageExportTest, TiffTagsOfAOneBitAndAnRgbPage) {
     const QString info =
         RunProgram(QStringLiteral("tiffinfo"), {Out(QStringLiteral("tags_1.tif"))});
     ASSERT_FALSE(info.isEmpty());
-    // The cropped page: the frame from (100, 80) to (300, 160) plus one pixel.
-    EXPECT_TRUE(info.contains(QStringLiteral("Image Width: 201 Image Length: 81")))
+    // The cropped page: the frame from (100, 80) to (300, 160) plus one report pixel.
+    EXPECT_TRUE(info.contains(QStringLiteral("Image Width: %1 Image Length: %2")
+                                  .arg(201 * kScale)
+                                  .arg(81 * kScale)))
         << info.toStdString();
-    EXPECT_TRUE(info.contains(QStringLiteral("Resolution: 87.7, 87.7 pixels/inch")));
+    EXPECT_TRUE(info.contains(QStringLiteral("Resolution: 175.4, 175.4 pixels/inch")));
     EXPECT_TRUE(info.contains(QStringLiteral("Compression Scheme: None")));
-    EXPECT_TRUE(info.contains(QStringLiteral("Rows/Strip: 81")));
+    EXPECT_TRUE(info.contains(QStringLiteral("Rows/Strip: %1").arg(81 * kScale)));
     EXPECT_TRUE(info.contains(QStringLiteral("Software: Quorvellan")));
     EXPECT_TRUE(info.contains(QStringLiteral("Subfile Type: (0 = 0x0)")));
     if (mono) {
@@ -141,11 +149,11 @@ TEST_F(ImageExportTest, TiffTagsOfAOneBitAndAnRgbPage) {
       EXPECT_TRUE(info.contains(QStringLiteral("Samples/Pixel: 1")));
       // White stays white, the red frame turns black.
       const Probe probe =
-          PilProbe(Out(QStringLiteral("tags_1.tif")), {"0,0,200,0", "60,40,150,60"});
+          PilProbe(Out(QStringLiteral("tags_1.tif")), {Box(0, 0, 200, 0), Box(60, 40, 150, 60)});
       ASSERT_EQ(probe.boxes.size(), 2u);
       EXPECT_EQ(probe.mode, QStringLiteral("1"));
-      EXPECT_EQ(probe.boxes[0].dark, 201);
-      EXPECT_EQ(probe.boxes[1].white, 91 * 21);
+      EXPECT_EQ(probe.boxes[0].dark, 200 * kScale + 1);
+      EXPECT_EQ(probe.boxes[1].white, (90 * kScale + 1) * (20 * kScale + 1));
     } else {
       EXPECT_TRUE(info.contains(QStringLiteral("Bits/Sample: 8")));
       EXPECT_TRUE(info.contains(QStringLiteral("Photometric Interpretation: RGB color")));
@@ -162,8 +170,8 @@ TEST_F(ImageExportTest, CropCoversTheObjectsPlusOnePixel) {
   filter.ShowDialog = false;
   report->ExportTo(&filter, Out(QStringLiteral("crop.bmp")));
   const Probe probe = PilProbe(Out(QStringLiteral("crop_1.bmp")), {"0,0,0,0", "200,100,200,100"});
-  EXPECT_EQ(probe.width, 201);
-  EXPECT_EQ(probe.height, 101);
+  EXPECT_EQ(probe.width, 201 * kScale);
+  EXPECT_EQ(probe.height, 101 * kScale);
   ASSERT_EQ(probe.boxes.size(), 2u);
   EXPECT_EQ(probe.boxes[0].dark, 1);  // the first memo's top-left corner
 }
@@ -193,8 +201,8 @@ TEST_F(ImageExportTest, RangeChoosesThePagesAndTheExportFileIsGone) {
   exportRange("4");
   const Probe empty = PilProbe(Out(QStringLiteral("range_4.bmp")), {});
   const TjqPageGeometry page = report->PreparedPages->Pages(3).Geometry;
-  EXPECT_EQ(empty.width, page.PageWidth);
-  EXPECT_EQ(empty.height, page.PageHeight);
+  EXPECT_EQ(empty.width, page.PageWidth * kScale);
+  EXPECT_EQ(empty.height, page.PageHeight * kScale);
 
   // Ranges that choose nothing are refused before anything is written.
   for (const char* range : {"4-2", "9"}) {
@@ -291,8 +299,8 @@ TEST_F(ImageExportTest, DialogSetsTheOptionsAndBadNumbersRaise) {
   }
 }
 
-// Every barcode symbology zbar reads, exported as a picture in each format, reads back; in the
-// lossless formats every module is exactly one pixel.
+// Every barcode symbology zbar reads, exported as a picture in each format, reads back from the
+// page image as it is; in the lossless formats every module is exactly kScale pixels.
 TEST_F(ImageExportTest, BarcodesReadBack) {
   if (!QFileInfo::exists(QStringLiteral("/usr/bin/zbarimg")))
     GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
@@ -341,19 +349,20 @@ TEST_F(ImageExportTest, BarcodesReadBack) {
     }
     const QImage page = QImage(file).convertToFormat(QImage::Format_Grayscale8);
     ASSERT_FALSE(page.isNull());
-    // One picture per symbol for zbar, which reads them all in one run. The modules are one
-    // pixel (shown exact in the lossless formats), in which zbar finds no edges: it reads the
-    // pictures with each pixel repeated three times.
+    // One picture per symbol for zbar, which reads them all in one run, as the page shows
+    // it: every module the same whole number of pixels (exact in the lossless formats).
     for (int i = 0; i < int(std::size(kSymbols)); ++i) {
+      const QRect& c = cells[size_t(i)];
+      const QRect cell(c.topLeft() * kScale, c.size() * kScale);
       if (row.lossless) {
-        EXPECT_EQ(CheckModules(page, cells[size_t(i)], ElementWidths(kSymbols[i])).toStdString(),
-                  "")
+        int module = 0;
+        EXPECT_EQ(CheckModules(page, cell, ElementWidths(kSymbols[i]), &module).toStdString(), "")
             << kSymbols[i].name;
+        EXPECT_EQ(module, kScale) << kSymbols[i].name;
       }
       if (!kSymbols[i].read) continue;
       files << Out(QStringLiteral("%1_%2.png").arg(QLatin1String(row.name)).arg(i));
-      QImage shot = page.copy(cells[size_t(i)]);
-      shot.scaled(shot.size() * 3).save(files.back());
+      page.copy(cell).save(files.back());
     }
   }
   std::map<QString, QStringList> read = ZbarRead(files);

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "platform/ole/ole_container.h"
+#include "report_addins/barcode/barcode.h"
+#include "report_addins/barcode/barcode_view.h"
 #include "report_addins/ole/ole_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_common.h"
@@ -189,6 +191,26 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   EXPECT_FALSE(plain.contains("\\rtf1\\ansi{"));
   EXPECT_GE(plain.count("\\fs20\\cf2 }\\cell }"), 3) << plain.constData();
   EXPECT_EQ(plain.count("\\u10004?"), 1);
+}
+
+// A barcode, drawn finer than the page so that its modules keep their widths, is a PNG of a few
+// kilobytes in both layouts: as a metafile's 24-bit bitmap it was 1.7 MB, and a thousand pages
+// of invoices more than a reader opens.
+TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
+  auto code = std::make_unique<TjqBarCodeView>();
+  code->SetBounds(40, 40, 220, 80);
+  code->BarType = bcCode128B;
+  code->Memo.SetText(QStringLiteral("INV004001"));
+  Page(std::move(code));
+  for (const int layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    TjqRTF_rsExport filter;
+    filter.ExportFileType = layout;
+    const QByteArray doc = Export(filter, QStringLiteral("barcode%1.rtf").arg(layout));
+    EXPECT_EQ(doc.count("\\pngblip"), 1);
+    EXPECT_FALSE(doc.contains("\\wmetafile8"));
+    EXPECT_LT(doc.size(), 40000);
+  }
 }
 
 TEST_F(RsExportTest, OleObjectsEmbedTheirDataOrOnlyTheirPicture) {

@@ -2,8 +2,11 @@
 // database, through every filter that is not RTF, each file read back by its users' readers:
 // articles whose prices lie inside a stretched note's rectangle, the old price struck out
 // (LibreOffice, python's csv and html readers, openpyxl, xmllint); a row of pictures of several
-// kinds and a row of barcodes in every workbook (openpyxl, PIL).
+// kinds and a row of barcodes in every workbook (openpyxl, PIL); the barcodes in every page
+// image (zbarimg).
 #include <QDir>
+#include <iterator>
+#include <set>
 
 #include "report_export/tests/readback/sheet_rows.h"
 #include "tests/integration/export_reading/report_forms.h"
@@ -184,6 +187,39 @@ TEST_F(KindsReadingTest, PicturesOfEveryKindShowInEveryWorkbook) {
       EXPECT_GE(kinds[QStringLiteral("bars")], 2 * b.rows) << "barcodes";
     }
     EXPECT_EQ(kinds[QStringLiteral("clear")], 0) << "pictures of which nothing shows";
+  }
+}
+
+// Every invoice's Code 128 and EAN-13 scan from the page images of every picture filter, drawn
+// at their printed size.
+TEST_F(KindsReadingTest, BarcodesScanFromEveryPageImage) {
+  ASSERT_TRUE(BuildForm(QStringLiteral("barcodes")));
+  std::multiset<QString> codes;
+  for (int i = 1; i <= 24; ++i) {
+    codes.insert(QStringLiteral("INV-%1/%2").arg(20250 + i * 37).arg(i % 7));
+    codes.insert(WithEanCheckDigit(QStringLiteral("46%1").arg(1000 + i * 7919, 10, 10, QChar(u'0'))));
+  }
+  const int pages = report->PreparedPages->Count();
+  const QString dir = Out(QStringLiteral("barcode-images"));
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  for (const FilterRow& row : EveryFilter()) {
+    if (!row.perPage) continue;
+    SCOPED_TRACE(row.name);
+    const QString stem = dir + u'/' + QLatin1String(row.extension);
+    report->ExportTo(row.make().get(), stem + u'.' + QLatin1String(row.extension));
+    std::multiset<QString> scanned;
+    for (int p = 1; p <= pages; ++p) {
+      const QStringList lines = RunTool(
+          QStringLiteral("zbarimg"),
+          {QStringLiteral("-q"), QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension))});
+      for (const QString& line : lines) scanned.insert(line.section(u':', 1));
+    }
+    QStringList missing;
+    std::set_difference(codes.begin(), codes.end(), scanned.begin(), scanned.end(),
+                        std::back_inserter(missing));
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " of " << codes.size()
+                                   << " codes not scanned: " << missing.join(u' ').toStdString();
   }
 }
 

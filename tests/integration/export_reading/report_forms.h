@@ -65,10 +65,6 @@ class FormBuilder {
     return result;
   }
 
-  static QString Field(const char* query, const char* field) {
-    return QStringLiteral("[%1.\"%2\"]").arg(QLatin1String(query), QLatin1String(field));
-  }
-
  private:
   QString NextName(const QString& stem) {
     return stem + QString::number(++names_) + u'_' + QString::number(report_.Pages->Count());
@@ -80,7 +76,7 @@ class FormBuilder {
   int names_ = 0;
 };
 
-class ReportFormsTest : public RtfReadingTest {
+class ReportFormsTest : public FormReadingTest {
  protected:
   ReportFormsTest() {
     forms_ = Out(QStringLiteral("forms.db"));
@@ -158,20 +154,9 @@ class ReportFormsTest : public RtfReadingTest {
     return image;
   }
 
-  // Makes the named form, saves it as a report file beside the database, loads it back into
-  // the test's report and builds it.
+  // Builds the named form.
   bool BuildForm(const QString& name) {
-    const QString file = Out(name + QStringLiteral(".jqf"));
-    {
-      TComponent owner;
-      TjqReport form(&owner);
-      jqCurReport = &form;
-      TjqPage& page = *form.Pages->Pages(form.Pages->Add());
-      page.PageMargins = {36, 36, 36, 36};
-      TjqPage& dialog = *form.Pages->Pages(form.Pages->Add());
-      dialog.PageKind = ptDialog;
-      dialog_ = &dialog;
-      queries_ = 0;
+    return FormReadingTest::BuildForm(name, [&](TjqReport& form, TjqPage& page) {
       FormBuilder b(form, page);
       if (name == u"labels") Labels(b);
       if (name == u"price_list") PriceList(form, page, b);
@@ -180,28 +165,10 @@ class ReportFormsTest : public RtfReadingTest {
       if (name == u"statement") Statement(form, b);
       if (name == u"articles") Articles(b);
       if (name == u"barcodes") Barcodes(b);
-      form.SaveToFile(file);
-      jqCurReport = nullptr;
-    }
-    UseReport(new TjqReport(owner.get()));
-    if (!report->LoadFromFile(file)) return false;
-    report->ShowProgress = false;
-    return report->PrepareReport() && report->PreparedPages->Count() > 0;
+    });
   }
-
-  QString forms_;
 
  private:
-  void Query(const QString& name, const QString& sql) {
-    auto view = std::make_unique<TjqBDEQuery>();
-    TjqBDEQuery* query = view.get();
-    query->SetBounds(24 + 48 * queries_++, 24, 28, 28);
-    dialog_->Add(std::move(view));
-    query->SetPropValue(QStringLiteral("Name"), name);
-    query->SetPropValue(QStringLiteral("DatabaseName"), forms_);
-    query->SetPropValue(QStringLiteral("SQL"), sql);
-  }
-
   static QString Pages() {
     return QStringLiteral("Страница [PAGE#] из [TOTALPAGES]");
   }
@@ -210,7 +177,7 @@ class ReportFormsTest : public RtfReadingTest {
   // street, the city.
   void Labels(FormBuilder& b) {
     Query(QStringLiteral("Addr"), QStringLiteral("SELECT * FROM addresses ORDER BY id"));
-    const auto f = [](const char* field) { return FormBuilder::Field("Addr", field); };
+    const auto f = [](const char* field) { return Field("Addr", field); };
     TjqBandView* band = b.DataBand(btMasterData, QStringLiteral("Labels"), 92, QStringLiteral("Addr"));
     band->Columns = 3;
     band->ColumnWidth = 226;
@@ -229,7 +196,7 @@ class ReportFormsTest : public RtfReadingTest {
     form.BuildInTwoPasses = true;
     page.ChangePaper(9, 2100, 2970, 0xFFFF, 1);
     Query(QStringLiteral("Goods"), QStringLiteral("SELECT * FROM goods ORDER BY code"));
-    const auto f = [](const char* field) { return FormBuilder::Field("Goods", field); };
+    const auto f = [](const char* field) { return Field("Goods", field); };
     b.Band(btPageHeader, QStringLiteral("PageHeader1"), 44)->Flags |= TjqBandView::flOnFirstPage;
     b.Text(0, 2, 600, 20, QStringLiteral("Прайс-лист на [DATE]"), jqtaLeft, 12);
     const char* titles[] = {"Код", "Наименование", "Цена", "Кол-во", "Сумма"};
@@ -268,7 +235,7 @@ class ReportFormsTest : public RtfReadingTest {
   // unfilled frame around the row.
   void Pictures(FormBuilder& b) {
     Query(QStringLiteral("Items"), QStringLiteral("SELECT * FROM items ORDER BY id"));
-    const auto f = [](const char* field) { return FormBuilder::Field("Items", field); };
+    const auto f = [](const char* field) { return Field("Items", field); };
     b.DataBand(btMasterData, QStringLiteral("Rows"), 96, QStringLiteral("Items"));
     b.Text(10, 30, 200, 20, f("name"));
     auto* photo = b.Object<TjqPictureView>(240, 4, 120, 86);
@@ -295,7 +262,7 @@ class ReportFormsTest : public RtfReadingTest {
     Query(QStringLiteral("Sales"),
           QStringLiteral("SELECT region, quarter, product, amount FROM sales ORDER BY region, "
                          "quarter, product"));
-    const auto f = [](const char* field) { return FormBuilder::Field("Sales", field); };
+    const auto f = [](const char* field) { return Field("Sales", field); };
     b.Band(btGroupHeader, QStringLiteral("Region"), 24)->FormatStr = f("region");
     b.Text(0, 2, 400, 20, f("region"), jqtaLeft, 11)->Font.SetStyle(fsBold);
     b.DataBand(btMasterData, QStringLiteral("Rows"), 18, QStringLiteral("Sales"));
@@ -328,7 +295,7 @@ class ReportFormsTest : public RtfReadingTest {
           QStringLiteral("SELECT o.account, a.name, o.day, o.doc, o.amount FROM operations o "
                          "JOIN accounts a ON a.id = o.account ORDER BY o.account, o.id"));
     Query(QStringLiteral("Kinds"), QStringLiteral("SELECT kind FROM kinds"));
-    const auto f = [](const char* field) { return FormBuilder::Field("Ops", field); };
+    const auto f = [](const char* field) { return Field("Ops", field); };
     b.Band(btPageHeader, QStringLiteral("PageHeader1"), 24)->Flags |= TjqBandView::flOnFirstPage;
     b.Text(0, 2, 686, 18, QStringLiteral("Выписка по счетам. ") + Pages(), jqtaRight);
     TjqBandView* header = b.Band(btGroupHeader, QStringLiteral("Account"), 26);
@@ -358,7 +325,7 @@ class ReportFormsTest : public RtfReadingTest {
     TjqPage& kinds = *form.Pages->Pages(form.Pages->Add());
     FormBuilder k(form, kinds);
     k.DataBand(btMasterData, QStringLiteral("KindRows"), 18, QStringLiteral("Kinds"));
-    k.Text(0, 0, 300, 18, QStringLiteral("Вид: ") + FormBuilder::Field("Kinds", "kind") +
+    k.Text(0, 0, 300, 18, QStringLiteral("Вид: ") + Field("Kinds", "kind") +
                               QStringLiteral(", счёт ") + f("account"));
   }
 
@@ -367,7 +334,7 @@ class ReportFormsTest : public RtfReadingTest {
   // rectangle the prices lie.
   void Articles(FormBuilder& b) {
     Query(QStringLiteral("Arts"), QStringLiteral("SELECT * FROM articles ORDER BY id"));
-    const auto f = [](const char* field) { return FormBuilder::Field("Arts", field); };
+    const auto f = [](const char* field) { return Field("Arts", field); };
     TjqBandView* band = b.DataBand(btMasterData, QStringLiteral("Rows"), 68, QStringLiteral("Arts"));
     band->Flags |= TjqBandView::flStretched;
     b.Text(0, 0, 400, 20, f("title"), jqtaLeft, 10)->Font.SetStyle(fsBold);
@@ -380,7 +347,7 @@ class ReportFormsTest : public RtfReadingTest {
   // A row per invoice: its number, its Code 128 and an EAN-13 at their printed size.
   void Barcodes(FormBuilder& b) {
     Query(QStringLiteral("Codes"), QStringLiteral("SELECT * FROM codes ORDER BY id"));
-    const auto f = [](const char* field) { return FormBuilder::Field("Codes", field); };
+    const auto f = [](const char* field) { return Field("Codes", field); };
     b.DataBand(btMasterData, QStringLiteral("Rows"), 84, QStringLiteral("Codes"));
     b.Text(0, 30, 60, 18, QStringLiteral("№ ") + f("id"));
     const struct {
@@ -395,8 +362,6 @@ class ReportFormsTest : public RtfReadingTest {
     }
   }
 
-  TjqPage* dialog_ = nullptr;
-  int queries_ = 0;
 };
 
 }  // namespace quarnel::test

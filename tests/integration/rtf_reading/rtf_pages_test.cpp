@@ -24,7 +24,7 @@
 namespace quarnel::test {
 namespace {
 
-class RtfPagesTest : public RtfReadingTest {
+class RtfPagesTest : public FormReadingTest {
  protected:
   RtfPagesTest() {
     forms_ = Out(QStringLiteral("rtf_pages.db"));
@@ -64,31 +64,15 @@ class RtfPagesTest : public RtfReadingTest {
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   }
 
-  // Makes the named form, saves it as a report file, loads it back and builds it.
+  // Builds the named form.
   bool BuildForm(const QString& name) {
-    const QString file = Out(name + QStringLiteral(".jqf"));
-    {
-      TComponent owner;
-      TjqReport form(&owner);
-      jqCurReport = &form;
+    return FormReadingTest::BuildForm(name, [&](TjqReport& form, TjqPage& page) {
       form.BuildInTwoPasses = true;
-      TjqPage& page = *form.Pages->Pages(form.Pages->Add());
-      page.PageMargins = {36, 36, 36, 36};
-      TjqPage& dialog = *form.Pages->Pages(form.Pages->Add());
-      dialog.PageKind = ptDialog;
-      dialog_ = &dialog;
-      queries_ = 0;
       if (name == u"mixed_papers") MixedPapers(form, page);
       if (name == u"articles") Articles(form, page);
       if (name == u"invoices") Invoices(form, page);
       if (name == u"row_pictures") RowPictures(form, page);
-      form.SaveToFile(file);
-      jqCurReport = nullptr;
-    }
-    UseReport(new TjqReport(owner.get()));
-    if (!report->LoadFromFile(file)) return false;
-    report->ShowProgress = false;
-    return report->PrepareReport() && report->PreparedPages->Count() > 0;
+    });
   }
 
   // The paper of each prepared page in points, turned as the page is.
@@ -145,20 +129,6 @@ class RtfPagesTest : public RtfReadingTest {
   }
 
  private:
-  void Query(const QString& name, const QString& sql) {
-    auto view = std::make_unique<TjqBDEQuery>();
-    TjqBDEQuery* query = view.get();
-    query->SetBounds(24 + 48 * queries_++, 24, 28, 28);
-    dialog_->Add(std::move(view));
-    query->SetPropValue(QStringLiteral("Name"), name);
-    query->SetPropValue(QStringLiteral("DatabaseName"), forms_);
-    query->SetPropValue(QStringLiteral("SQL"), sql);
-  }
-
-  static QString Field(const char* query, const char* field) {
-    return QStringLiteral("[%1.\"%2\"]").arg(QLatin1String(query), QLatin1String(field));
-  }
-
   // A list of rows on a page: the columns given by their left edges and widths (page pixels
   // from the margin), the last ones right-aligned from rightFrom on.
   void List(TjqPage& page, const QString& query, const QString& title,
@@ -275,11 +245,6 @@ class RtfPagesTest : public RtfReadingTest {
     page.Add(std::move(photo));
   }
 
-  TjqPage* dialog_ = nullptr;
-  int queries_ = 0;
-
- protected:
-  QString forms_;
 };
 
 // Each report page is one PDF page on that page's own paper with the page's rows on it, in every
@@ -306,10 +271,7 @@ TEST_F(RtfPagesTest, EveryPageOnItsPaperInEveryRtf) {
     if (form == u"invoices")
       for (int i = 1; i <= 12; ++i) {
         codes.insert(QStringLiteral("INV%1").arg(4000 + i, 6, 10, QChar(u'0')));
-        QString ean = QStringLiteral("460123456%1").arg(i, 3, 10, QChar(u'0'));
-        int sum = 0;
-        for (int k = 0; k < 12; ++k) sum += (ean[k].unicode() - '0') * (k % 2 ? 3 : 1);
-        codes.insert(ean + QChar(u'0' + (10 - sum % 10) % 10));
+        codes.insert(WithEanCheckDigit(QStringLiteral("460123456%1").arg(i, 3, 10, QChar(u'0'))));
       }
   }
   const QStringList pdfs = ExpectReadAsPrepared(documents);

@@ -390,4 +390,65 @@ class RtfReadingTest : public RtfExportTest {
   QString database_;
 };
 
+// A report's reference to a field of a query of a form's dialog page.
+inline QString Field(const char* query, const char* field) {
+  return QStringLiteral("[%1.\"%2\"]").arg(QLatin1String(query), QLatin1String(field));
+}
+
+// Report forms made in code over a database of the test's own (forms_, made by the sqlite3
+// tool): their queries stand on a dialog page, and each form is saved as a report file, as the
+// designer saves it, and loaded back from it before it is built.
+class FormReadingTest : public RtfReadingTest {
+ protected:
+  // make places the form's objects on its first page (margins of 36 pixels) and its queries
+  // through Query; the form is saved as name.jqf beside the database, loaded back into the
+  // test's report and built.
+  bool BuildForm(const QString& name, const std::function<void(TjqReport&, TjqPage&)>& make) {
+    const QString file = Out(name + QStringLiteral(".jqf"));
+    {
+      TComponent owner;
+      TjqReport form(&owner);
+      jqCurReport = &form;
+      TjqPage& page = *form.Pages->Pages(form.Pages->Add());
+      page.PageMargins = {36, 36, 36, 36};
+      TjqPage& dialog = *form.Pages->Pages(form.Pages->Add());
+      dialog.PageKind = ptDialog;
+      dialog_ = &dialog;
+      queries_ = 0;
+      make(form, page);
+      form.SaveToFile(file);
+      jqCurReport = nullptr;
+    }
+    UseReport(new TjqReport(owner.get()));
+    if (!report->LoadFromFile(file)) return false;
+    report->ShowProgress = false;
+    return report->PrepareReport() && report->PreparedPages->Count() > 0;
+  }
+
+  // A query of the form's dialog page over the test's database.
+  void Query(const QString& name, const QString& sql) {
+    auto view = std::make_unique<TjqBDEQuery>();
+    TjqBDEQuery* query = view.get();
+    query->SetBounds(24 + 48 * queries_++, 24, 28, 28);
+    dialog_->Add(std::move(view));
+    query->SetPropValue(QStringLiteral("Name"), name);
+    query->SetPropValue(QStringLiteral("DatabaseName"), forms_);
+    query->SetPropValue(QStringLiteral("SQL"), sql);
+  }
+
+  // Twelve digits with the EAN-13 check digit a reader prints after them.
+  static QString WithEanCheckDigit(const QString& twelve) {
+    int sum = 0;
+    for (int k = 0; k < 12 && k < twelve.size(); ++k)
+      sum += (twelve[k].unicode() - '0') * (k % 2 ? 3 : 1);
+    return twelve + QChar(u'0' + (10 - sum % 10) % 10);
+  }
+
+  QString forms_;  // the database the forms read
+
+ private:
+  TjqPage* dialog_ = nullptr;
+  int queries_ = 0;
+};
+
 }  // namespace quarnel::test
