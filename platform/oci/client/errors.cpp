@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/oci/translate/join_views.h"
+#include "platform/oci/translate/dml_join_views.h"
 #include "platform/oci/client/nls_lang.h"
 #include "platform/oci/client/oci_internal.h"
 #include "platform/oci/translate/sql_rewrite.h"

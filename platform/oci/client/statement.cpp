@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "platform/oci/translate/catalog_checks.h"
-#include "platform/oci/translate/clob_columns.h"
-#include "platform/oci/translate/column_changes.h"
-#include "platform/oci/translate/join_views.h"
+#include "platform/oci/translate/dml_clob_values.h"
+#include "platform/oci/translate/ddl_column_changes.h"
+#include "platform/oci/translate/dml_join_views.h"
 #include "platform/oci/translate/table_columns.h"
 #include "platform/oci/client/datetime.h"
 #include "platform/oci/client/lob.h"

@@ -4,9 +4,11 @@
 // they translate: the token stream and its walking in sql_rewrite.cpp, queries in
 // rewrite_queries.cpp, changes of rows in rewrite_dml.cpp, definitions of objects in
 // rewrite_ddl.cpp, functions and types in rewrite_functions.cpp and PL/SQL in rewrite_plsql.cpp.
-// Only those files include this.
+// Only those files include this. The units they call carry their kind as the first word of their
+// names (queries_, dml_, ddl_, functions_, plsql_); syntax_checks, catalog_checks and
+// table_columns serve every kind, session_sql the statements of a session.
 #include "platform/oci/translate/sql_rewrite.h"
-#include "platform/oci/translate/conversion_defaults.h"
+#include "platform/oci/translate/functions_conversion_defaults.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,13 +24,13 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/oci/translate/column_changes.h"
-#include "platform/oci/translate/nested_subprograms.h"
+#include "platform/oci/translate/ddl_column_changes.h"
+#include "platform/oci/translate/plsql_nested_subprograms.h"
 #include "platform/oci/client/plsql.h"
 #include "platform/oci/translate/session_sql.h"
-#include "platform/oci/translate/sql_query_shapes.h"
+#include "platform/oci/translate/queries_joins_hierarchies.h"
 #include "platform/oci/translate/sql_text.h"
-#include "platform/oci/translate/written_texts.h"
+#include "platform/oci/translate/ddl_defaults_checks.h"
 
 namespace qoci::rewrite {
 

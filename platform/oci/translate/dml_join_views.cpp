@@ -1,7 +1,7 @@
 // A join view's tables as Oracle weighs them for a change: which tables the changed columns come
 // from, and whether a table is key-preserved, each row of it standing at most once in the join
 // because every other table is joined by the whole of one of its keys.
-#include "platform/oci/translate/join_views.h"
+#include "platform/oci/translate/dml_join_views.h"
 
 #include <algorithm>
 #include <map>

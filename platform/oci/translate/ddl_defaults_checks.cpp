@@ -2,7 +2,7 @@
 // TABLE … ADD adds, from its tokens.
 // The server names an unnamed check "<table>_<column>_check" for a column and "<table>_check"
 // for the table, with a number added from the second one of the same name on.
-#include "platform/oci/translate/written_texts.h"
+#include "platform/oci/translate/ddl_defaults_checks.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 // ALTER TABLE … MODIFY: the changes of columns weighed against the rows as Oracle weighs them,
 // then made by the server's ALTER COLUMN clauses.
-#include "platform/oci/translate/column_changes.h"
+#include "platform/oci/translate/ddl_column_changes.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Text given to a CLOB column: the values an INSERT or UPDATE gives its table's CLOB columns
 // become large objects, as Oracle converts text to a CLOB.
-#include "platform/oci/translate/clob_columns.h"
+#include "platform/oci/translate/dml_clob_values.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // "(+)" joins and CONNECT BY restated on tokens, one query block at a time: the block is
 // written anew from the texts of its own parts, and the statement is read again until no block
 // needs it.
-#include "platform/oci/translate/sql_query_shapes.h"
+#include "platform/oci/translate/queries_joins_hierarchies.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // CONVERSION ERROR of TO_NUMBER, TO_DATE, TO_TIMESTAMP, TO_BINARY_DOUBLE, TO_BINARY_FLOAT and
 // CAST as a CASE over that check, and CAST(e AS type, fmt[, nls]) as the TO_ function of its
 // type. The result is Oracle text again, which the rewrite then reads as any other.
-#include "platform/oci/translate/conversion_defaults.h"
+#include "platform/oci/translate/functions_conversion_defaults.h"
 
 #include <cctype>
 #include <vector>

@@ -1,5 +1,5 @@
-// A block's procedures and functions as routines of the session (see nested_subprograms.h).
-#include "platform/oci/translate/nested_subprograms.h"
+// A block's procedures and functions as routines of the session (see plsql_nested_subprograms.h).
+#include "platform/oci/translate/plsql_nested_subprograms.h"
 
 #include <algorithm>
 #include <cctype>
