@@ -419,15 +419,25 @@ TEST_F(MemoTest, SplitWritesTheLinesThatFitAndKeepsTheRest) {
   m.StreamOut(s);
   EXPECT_EQ(m.LinesDone, 3);
   EXPECT_EQ(m.DrawPhase, dpWhole);
-  EXPECT_EQ(Lines(m.ExpandedMemo), all.mid(3));
 
-  s.SetPosition(0);
-  EXPECT_EQ(jqReadByte(s), otMemo);
-  TjqMemoView part;
-  part.PreparedMode = 1;
-  part.LoadFromStream(s);
+  const auto written = [](TMemoryStream& stream) {
+    stream.SetPosition(0);
+    EXPECT_EQ(jqReadByte(stream), otMemo);
+    TjqMemoView part;
+    part.PreparedMode = 1;
+    part.LoadFromStream(stream);
+    return Lines(part.Memo);
+  };
   // None of the three lines ends the paragraph, so the part ends with a mark line.
-  EXPECT_EQ(Lines(part.Memo), all.mid(0, 3) + QStringList{QString(kMark)});
+  EXPECT_EQ(written(s), all.mid(0, 3) + QStringList{QString(kMark)});
+
+  // The rest, on a page where it fits: the lines after the three, and nothing else.
+  m.Height = 1 + 20 * kStep;
+  m.DrawPhase = dpSplit;
+  TMemoryStream rest;
+  m.StreamOut(rest);
+  EXPECT_EQ(m.LinesDone, all.size() - 3);
+  EXPECT_EQ(written(rest), all.mid(3));
 }
 
 TEST_F(MemoTest, SuppressWritesARepeatedTextOnce) {
