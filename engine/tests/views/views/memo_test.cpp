@@ -1,6 +1,7 @@
 // The memo view: layout with the pinned fonts, the height protocol, splitting, suppression,
 // highlight, export lines, drawing probes and its script properties.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <functional>
 #include <map>
@@ -679,6 +680,32 @@ TEST_F(MemoTest, AlignmentPlacesLinesInTheDrawRectangle) {
     m.ExportData();
     EXPECT_EQ(x, row.x);
   }
+}
+
+// A memo draws what its box shows: ten times the long lines below the box may not cost much
+// more (a memo of 300 lines of 65,535 characters once took the designer minutes a drawing).
+TEST_F(MemoTest, DrawingLaysOutOnlyTheLinesTheBoxShows) {
+  const QString line = QStringLiteral("слово word ").repeated(600);
+  const auto draw = [&line](int lines) {
+    Page page(320, 40);
+    TjqMemoView m;
+    m.SetBounds(10, 10, 300, 20);
+    QStringList text;
+    for (int i = 0; i < lines; ++i) text << line;
+    m.Memo.SetText(text.join(QStringLiteral("\r\n")));
+    QElapsedTimer timer;
+    timer.start();
+    m.Draw(&page.canvas);
+    return timer.nsecsElapsed();
+  };
+  const auto best = [&draw](int lines) {
+    qint64 b = draw(lines);
+    for (int i = 0; i < 2; ++i) b = std::min(b, draw(lines));
+    return b;
+  };
+  const qint64 small = best(10);
+  const qint64 large = best(100);
+  EXPECT_LE(large, 3 * small) << small << " ns vs " << large << " ns";
 }
 
 TEST_F(MemoTest, JustifiedLinesReachTheRightEdgeExceptParagraphEnds) {
