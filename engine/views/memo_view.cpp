@@ -429,7 +429,7 @@ void TjqMemoView::StreamOut(TStream& stream) {
     // pages costs time in proportion to its lines, not to lines times pages.
     jqSharedLines->SwapLines(ExpandedMemo);
     ExpandedMemo.Clear();
-    const int pageLines = std::clamp<int>(LinesDone, 0, jqSharedLines->Count() - splitFirst_);
+    const int pageLines = std::clamp<int>(LinesDone, 0, std::max(0, jqSharedLines->Count() - splitFirst_));
     for (int i = splitFirst_; i < splitFirst_ + pageLines; ++i)
       ExpandedMemo.AddObject(jqSharedLines->Get(i), jqSharedLines->GetObject(i));
     bool marked = false;
@@ -473,9 +473,9 @@ void TjqMemoView::StreamOut(TStream& stream) {
   if (DrawPhase == dpSplit) {
     // The rest goes to the next page.
     ExpandedMemo.SwapLines(*jqSharedLines);
-    splitFirst_ += std::clamp<int>(LinesDone, 0, ExpandedMemo.Count() - splitFirst_);
+    splitFirst_ += std::clamp<int>(LinesDone, 0, std::max(0, ExpandedMemo.Count() - splitFirst_));
     if (2 * splitFirst_ >= ExpandedMemo.Count()) {
-      ExpandedMemo.DeleteRange(0, splitFirst_);
+      ExpandedMemo.DeleteRange(0, std::min(splitFirst_, ExpandedMemo.Count()));
       splitFirst_ = 0;
     }
   }
