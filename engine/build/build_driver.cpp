@@ -282,6 +282,8 @@ bool TjqReport::PrepareReport() {
   const QString errorMessage = jqLoadErrorMessage;
   saved.SetPosition(0);
   LoadFromStream(saved, TjqLoadOrigin::InternalCopy);
+  // The controls the dialog pages showed are freed with the objects read back just now.
+  jqReleasePageForms();
   jqDocMode = 0;
 
   FinalPass = false;

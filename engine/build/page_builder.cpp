@@ -1,5 +1,7 @@
 #include "engine/build/page_builder.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <unordered_map>
 
@@ -57,7 +59,29 @@ TjqBandView* AsBandView(TjqView* v) {
   return v->TypeCode == otBand ? dynamic_cast<TjqBandView*>(v) : nullptr;
 }
 
+// A dialog page's window after its build, with the controls it showed and their pockets.
+struct RetiredPageForm {
+  std::unique_ptr<TForm> form;
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> controls;
+};
+
+std::vector<RetiredPageForm>& RetiredPageForms() {
+  static std::vector<RetiredPageForm> forms;
+  return forms;
+}
+
 }  // namespace
+
+void jqReleasePageForms() {
+  std::vector<RetiredPageForm> doomed;
+  doomed.swap(RetiredPageForms());
+  for (RetiredPageForm& retired : doomed) {
+    for (auto& [control, pocket] : retired.controls)
+      if (control && control->window() == retired.form.get())
+        control->setParent(pocket ? pocket.data() : jqDialogForm);
+    retired.form.reset();
+  }
+}
 
 TjqPageBuilder::TjqPageBuilder(TjqPage* page) : Page(page) {}
 
@@ -67,13 +91,20 @@ TjqPageBuilder::~TjqPageBuilder() {
   } catch (const std::exception&) {
     // Torn down after a failure that the build has already reported.
   }
-  if (PageForm) {
-    for (const auto& v : Page->ObjectList)
-      if (auto* control = dynamic_cast<TjqControl*>(v.get());
-          control && control->PlatformControl && jqDialogForm)
-        control->PlatformControl->setParent(jqDialogForm);
-    PageForm.reset();
-  }
+  RetirePageForm();
+}
+
+void TjqPageBuilder::RetirePageForm() {
+  if (!PageForm) return;
+  PageForm->hide();
+  PageForm->OnCloseQuery = nullptr;
+  RetiredPageForm retired;
+  for (const auto& v : Page->ObjectList)
+    if (auto* control = dynamic_cast<TjqControl*>(v.get());
+        control && control->PlatformControl && control->PlatformControl->window() == PageForm.get())
+      retired.controls.emplace_back(control->PlatformControl, control->ControlPocket());
+  retired.form = std::move(PageForm);
+  RetiredPageForms().push_back(std::move(retired));
 }
 
 TjqPageBuilder* jqPageBuilder(TjqPage* page) {
@@ -838,11 +869,7 @@ void TjqPageBuilder::Done() {
   if (!Initialised) return;
   Initialised = false;
   if (Page->PageKind == ptDialog) {
-    for (const auto& v : Page->ObjectList)
-      if (auto* control = dynamic_cast<TjqControl*>(v.get());
-          control && control->PlatformControl && jqDialogForm)
-        control->PlatformControl->setParent(jqDialogForm);
-    PageForm.reset();
+    RetirePageForm();
   } else {
     FreeBands();
   }

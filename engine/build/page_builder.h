@@ -104,6 +104,8 @@ class TjqPageBuilder final {
 
  private:
   void PrepareDialog();
+  // Hands PageForm, with the controls it shows, over to jqReleasePageForms.
+  void RetirePageForm();
   void BuildBands();
   void LinkChain(int bandType, std::vector<TjqBand*>& bands);
   void PairLevels();
@@ -126,6 +128,11 @@ TjqPageBuilder* jqPageBuilder(TjqPage* page);
 TjqPageBuilder* jqFindPageBuilder(const TjqPage* page);
 // Frees every builder (the end of a build, also after a failure).
 void jqFreePageBuilders();
+// Frees the windows of the dialog pages of the builds that ended. A page's window keeps the
+// controls it showed until the report is read back from its saved copy, which frees them: taking
+// them out one by one before would cost time in proportion to their number squared (each one
+// leaving walks the window's focus chain). A control still alive goes back to its pocket.
+void jqReleasePageForms();
 
 // State that one design page leaves for the next: a page that continues the previous one starts
 // at its saved position.

@@ -38,7 +38,20 @@ TjqControl::TjqControl() {
   FrameTyp = 0;
 }
 
-TjqControl::~TjqControl() = default;
+TjqControl::~TjqControl() { delete pocket_.data(); }
+
+QWidget* TjqControl::ControlPocket() {
+  if (!pocket_) {
+    pocket_ = new QWidget(jqDialogForm, Qt::Window);
+    // Fonts and colours come from the dialog form, as they would to a child of it.
+    pocket_->setAttribute(Qt::WA_WindowPropagation);
+  }
+  return pocket_;
+}
+
+bool TjqControl::Parked() const {
+  return PlatformControl && pocket_ && PlatformControl->parentWidget() == pocket_;
+}
 
 void TjqControl::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqView::SetPropValue(propertyName, value);
@@ -73,8 +86,6 @@ void TjqControl::PaintDesignControl() {
   image.fill(ColorToQColor(clBtnFace));
   if (PlatformControl) {
     PlatformControl->move(0, 0);
-    // The hidden form lies off screen; showing it gives its controls what they need to paint.
-    if (jqDialogForm && !jqDialogForm->isVisible()) jqDialogForm->show();
     PlatformControl->render(&image, QPoint(0, 0), QRegion(),
                             QWidget::DrawWindowBackground | QWidget::DrawChildren);
   }

@@ -1,9 +1,10 @@
 #pragma once
 // Bases of the objects on dialog pages: TjqControl wraps one visible Qt control (painted into the
-// design page through a bitmap, placed on the dialog form when the page is shown);
+// design page through a bitmap, placed on the page's window when a build shows the page);
 // TjqNonVisualControl wraps one non-visual component (database, table, query) and shows as a
 // 28 x 28 icon. The dialog-control and data-access libraries derive from them and register their
 // classes with jqRegisterControl.
+#include <QPointer>
 #include <memory>
 
 #include "engine/model/view.h"
@@ -37,6 +38,14 @@ class TjqControl : public TjqView {
   // Makes form the control's parent and gives it the view's bounds (dialog page shown in a
   // build).
   void PlaceControl(QWidget* form);
+  // The parent a subclass gives the platform control it makes: a hidden window of this control
+  // alone (a child of jqDialogForm), where the control rests while no page window shows it.
+  // Drawing a control and taking it into or out of a window each cost time in proportion to
+  // the widgets of the window it is in, so a page of thousands of controls must not keep them
+  // all in one. Made on first use; freed with the view.
+  QWidget* ControlPocket();
+  // The platform control rests in its pocket.
+  bool Parked() const;
   // The dialog page of a build is about to show the control. Nothing by default.
   virtual void BeforePageShown() {}
   // The dialog page of a build is about to close with a result other than Cancel. A control
@@ -44,8 +53,12 @@ class TjqControl : public TjqView {
   // message; the page then stays open. Nothing by default.
   virtual void CheckInput() {}
 
-  // The wrapped control. The subclass creates it (no owner, parent jqDialogForm) and frees it.
+  // The wrapped control. The subclass creates it (no owner, parent ControlPocket()) and frees
+  // it.
   QWidget* PlatformControl = nullptr;
+
+ private:
+  QPointer<QWidget> pocket_;
 };
 
 class TjqNonVisualControl : public TjqControl {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -597,7 +598,7 @@ void TjqMemoView::PrepareFont(TCanvas& canvas) {
   }
 }
 
-void TjqMemoView::WrapMemo() {
+void TjqMemoView::WrapMemo(bool visibleOnly) {
   TCanvas& c = jqMeasureBitmap->Canvas();
   c.Font().Assign(Font);
   c.Font().SetHeight(-jqRoundPx(Font.Size() * 96.0 / 72.0));
@@ -606,10 +607,10 @@ void TjqMemoView::WrapMemo() {
   if (Alignment & jqtaVertical)
     WrapLinesRotated(c);
   else
-    WrapLines(c);
+    WrapLines(c, visibleOnly);
 }
 
-void TjqMemoView::WrapLines(TCanvas& canvas) {
+void TjqMemoView::WrapLines(TCanvas& canvas, bool visibleOnly) {
   position_ = Top + GapY;
   LineStep = LineSpacing - canvas.Font().Height();
   layoutWidth_ = Width - 2 * GapX;
@@ -628,7 +629,9 @@ void TjqMemoView::WrapLines(TCanvas& canvas) {
     }
   }
   QStringList wrapped;
-  for (int i = 0; i < ExpandedMemo.Count(); ++i) {
+  // A line that starts a line step or more below the box is not seen at any zoom.
+  const int seenBottom = visibleOnly ? Top + Height + LineStep : std::numeric_limits<int>::max();
+  for (int i = 0; i < ExpandedMemo.Count() && position_ < seenBottom; ++i) {
     const QString s = ExpandedMemo.Get(i);
     if (HasLineMarks) {
       add(s);
@@ -712,9 +715,9 @@ void TjqMemoView::DrawLines() {
   LineStep = jqRoundPx(LineSpacing * ScaleY) - c.Font().Height();
   LinesDone = 0;
   const TjqScopedValue<qint32> keepAlignment(Alignment);
-  const int count = ExpandedMemo.Count();
+  const int count = ExpandedMemo.Count() - splitFirst_;
   if (Designing() && count == 1) {
-    QString s = ExpandedMemo.Get(0);
+    QString s = ExpandedMemo.Get(splitFirst_);
     TakeMark(s);
     // The end of a long expression stays visible.
     if (s.startsWith(u'[') && c.TextWidth(s) > clip_.Width())
@@ -730,7 +733,9 @@ bool TjqMemoView::DrawLine(int index, int count) {
     position_ += LineStep;
     return false;
   }
-  QString s = ExpandedMemo.Get(index);
+  // Below the clip nothing more can be seen; exported lines all go out.
+  if (!Measuring && !ExportingLines && position_ > clip_.Bottom) return false;
+  QString s = ExpandedMemo.Get(splitFirst_ + index);
   const bool paragraphEnd = TakeMark(s);
   const int areaWidth = DrawArea.Right - DrawArea.Left;
   const int horz = Alignment & jqtaHorzMask;
@@ -773,14 +778,14 @@ void TjqMemoView::DrawLinesRotated() {
   position_ = Left + GapX;
   LineStep = jqRoundPx(LineSpacing * ScaleX) - c.Font().Height();
   LinesDone = 0;
-  const int count = ExpandedMemo.Count();
+  const int count = ExpandedMemo.Count() - splitFirst_;
   for (int i = 0; i < count; ++i) DrawLineRotated(i, count);
 }
 
 void TjqMemoView::DrawLineRotated(int index, int count) {
   Q_UNUSED(count);
   TCanvas& c = *Canvas;
-  QString s = ExpandedMemo.Get(index);
+  QString s = ExpandedMemo.Get(splitFirst_ + index);
   const bool paragraphEnd = TakeMark(s);
   const int areaHeight = DrawArea.Bottom - DrawArea.Top;
   int y = DrawArea.Bottom - GapY;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHash>
 #include <QMenu>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -252,7 +253,10 @@ void TjqMemoView::DefineProperties() {
   AddProperty(QStringLiteral("RTLReading"), pkBoolean, &FlagField<flRTLReading>);
 }
 
-void TjqMemoView::LoadFromBlobField(TField* field) { jqAssignBlobTo(field, ExpandedMemo); }
+void TjqMemoView::LoadFromBlobField(TField* field) {
+  splitFirst_ = 0;
+  jqAssignBlobTo(field, ExpandedMemo);
+}
 
 void TjqMemoView::SetFont(const TFont& font) { Font.Assign(font); }
 
@@ -306,9 +310,13 @@ void ExpandLines(TjqMemoView& memo, bool inPlace) {
 
 }  // namespace
 
-void TjqMemoView::ExpandMemo() { ExpandLines(*this, OneLineInPlace(ExpandedMemo, Memo)); }
+void TjqMemoView::ExpandMemo() {
+  splitFirst_ = 0;
+  ExpandLines(*this, OneLineInPlace(ExpandedMemo, Memo));
+}
 
 void TjqMemoView::RunBeforePrint() {
+  splitFirst_ = 0;
   // A step that leaves the lines alone needs no copy of the design text to look at: the
   // expansion takes the list's one line in place.
   if (jqCurReport && jqModelLinks.DoBeforePrint && jqBeforePrintIdle &&
@@ -366,6 +374,7 @@ int TjqMemoView::CalcHeight() {
   int result;
   {
     const DrawScope draw(*this);
+    splitFirst_ = 0;
     if (ExpandedMemo.Count() > 0) {
       WrapMemo();
       ExpandedMemo.Assign(*jqSharedLines);
@@ -414,13 +423,14 @@ void TjqMemoView::StreamOut(TStream& stream) {
 
   if (DrawPhase == dpSplit) {
     const DrawScope draw(*this);
+    splitFirst_ = std::clamp(splitFirst_, 0, ExpandedMemo.Count());
     DrawText();
     // The rest waits in the shared list; only this page's lines are copied, so a memo of many
     // pages costs time in proportion to its lines, not to lines times pages.
     jqSharedLines->SwapLines(ExpandedMemo);
     ExpandedMemo.Clear();
-    const int pageLines = std::min<int>(LinesDone, jqSharedLines->Count());
-    for (int i = 0; i < pageLines; ++i)
+    const int pageLines = std::clamp<int>(LinesDone, 0, std::max(0, jqSharedLines->Count() - splitFirst_));
+    for (int i = splitFirst_; i < splitFirst_ + pageLines; ++i)
       ExpandedMemo.AddObject(jqSharedLines->Get(i), jqSharedLines->GetObject(i));
     bool marked = false;
     for (int i = 0; i < ExpandedMemo.Count() && !marked; ++i)
@@ -463,7 +473,11 @@ void TjqMemoView::StreamOut(TStream& stream) {
   if (DrawPhase == dpSplit) {
     // The rest goes to the next page.
     ExpandedMemo.SwapLines(*jqSharedLines);
-    ExpandedMemo.DeleteRange(0, std::min<int>(std::max(LinesDone, 0), ExpandedMemo.Count()));
+    splitFirst_ += std::clamp<int>(LinesDone, 0, std::max(0, ExpandedMemo.Count() - splitFirst_));
+    if (2 * splitFirst_ >= ExpandedMemo.Count()) {
+      ExpandedMemo.DeleteRange(0, std::min(splitFirst_, ExpandedMemo.Count()));
+      splitFirst_ = 0;
+    }
   }
 }
 
@@ -481,6 +495,7 @@ void TjqMemoView::Draw(TCanvas* canvas) {
   }
   PrepareDraw(canvas);
   Measuring = false;
+  splitFirst_ = 0;
   ExpandedMemo.Assign(Memo);
   if (ExpandedMemo.Count() > 0) {
     HasLineMarks = false;
@@ -494,7 +509,11 @@ void TjqMemoView::Draw(TCanvas* canvas) {
     ScaleX = ScaleY = 1.0;
     const DrawScope draw(*this);
     if ((Flags & flAutoWidth) && !Designing()) Width += 100;  // nothing wraps
-    WrapMemo();
+    // Text placed from the top shows its first lines only: the rest is not laid out (a memo of
+    // many long lines in the designer). Exported lines, and text placed by its whole height,
+    // need them all.
+    const bool fromTop = !(Alignment & (jqtaVertical | jqtaMiddle | jqtaDown));
+    WrapMemo(fromTop && !ExportingLines);
     ExpandedMemo.Assign(*jqSharedLines);
   }
   const DrawScope draw(*this);

@@ -84,8 +84,10 @@ class TjqMemoView : public TjqStretcheable {
 
   // Text layout (memo_layout.cpp). WrapMemo lays ExpandedMemo out into jqSharedLines and sets
   // ContentHeight and LineStep; DrawText draws, measures or exports the laid-out lines inside
-  // DrawArea and sets LinesDone. Both run between BeginDraw and EndDraw.
-  void WrapMemo();
+  // DrawArea and sets LinesDone. Both run between BeginDraw and EndDraw. With visibleOnly the
+  // layout stops at the first expanded line that starts below the memo's box (nothing after it
+  // can be seen), and ContentHeight counts only the lines laid out.
+  void WrapMemo(bool visibleOnly = false);
   void DrawText();
   void DrawUnderlines();
   // Transparent background and the memo font on the canvas, sized for 96 pixels per inch at
@@ -116,7 +118,7 @@ class TjqMemoView : public TjqStretcheable {
   // highlight.
   void ApplyHighlight();
   void RunBeforePrint();
-  void WrapLines(TCanvas& canvas);
+  void WrapLines(TCanvas& canvas, bool visibleOnly);
   void WrapLinesRotated(TCanvas& canvas);
   void DrawLines();
   bool DrawLine(int index, int count);
@@ -125,6 +127,10 @@ class TjqMemoView : public TjqStretcheable {
   void TextOutLine(const QString& text, int x, int y);
   void ExportLine(const QString& text, int x, int y, int frameBits);
 
+  // While a memo is split across pages, the lines of ExpandedMemo before this one went out on
+  // the pages before; drawing starts here. They are dropped once they are the greater part,
+  // so that a memo of many pages moves each line a bounded number of times.
+  int splitFirst_ = 0;
   // Layout state of one drawing.
   int position_ = 0;
   int layoutWidth_ = 0;

@@ -174,7 +174,7 @@ int jqViewVersion(const TjqView& view) { return view.StreamVersion * 10 + view.S
 // ---- label
 
 TjqLabelControl::TjqLabelControl() {
-  Label = new QLabel(jqDialogForm);
+  Label = new QLabel(ControlPocket());
   Label->setText(QStringLiteral("Label"));
   AttachControl(Label);
   NameStem = QStringLiteral("Label");
@@ -270,7 +270,7 @@ void TjqLabelControl::Draw(TCanvas* canvas) {
 // ---- edit
 
 TjqEditControl::TjqEditControl() {
-  Edit = new QLineEdit(jqDialogForm);
+  Edit = new QLineEdit(ControlPocket());
   Edit->setText(QStringLiteral("Edit"));
   AttachControl(Edit);
   SetControlColor(clWindow);
@@ -326,7 +326,7 @@ void TjqEditControl::WriteXMLElement(TStream& stream) {
 // ---- memo
 
 TjqMemoControl::TjqMemoControl() {
-  Memo = new QPlainTextEdit(jqDialogForm);
+  Memo = new QPlainTextEdit(ControlPocket());
   Memo->setPlainText(QStringLiteral("Memo"));
   AttachControl(Memo);
   SetControlColor(clWindow);
@@ -416,7 +416,7 @@ void TjqMemoControl::WriteXMLElement(TStream& stream) {
 // ---- button
 
 TjqButtonControl::TjqButtonControl() {
-  Button = new QPushButton(jqDialogForm);
+  Button = new QPushButton(ControlPocket());
   Button->setText(QStringLiteral("Button"));
   Button->setAutoDefault(false);
   AttachControl(Button);
@@ -577,7 +577,7 @@ void TjqCheckControlBase::WriteXMLElement(TStream& stream) {
 }
 
 TjqCheckBoxControl::TjqCheckBoxControl() {
-  CheckBox = new QCheckBox(jqDialogForm);
+  CheckBox = new QCheckBox(ControlPocket());
   CheckBox->setText(QStringLiteral("CheckBox"));
   AttachControl(CheckBox);
   NameStem = QStringLiteral("CheckBox");
@@ -588,7 +588,7 @@ TjqCheckBoxControl::TjqCheckBoxControl() {
 TjqCheckBoxControl::~TjqCheckBoxControl() { delete CheckBox; }
 
 TjqRadioButtonControl::TjqRadioButtonControl() {
-  RadioButton = new QRadioButton(jqDialogForm);
+  RadioButton = new QRadioButton(ControlPocket());
   RadioButton->setText(QStringLiteral("RadioButton"));
   AttachControl(RadioButton);
   NameStem = QStringLiteral("RadioButton");
@@ -601,7 +601,7 @@ TjqRadioButtonControl::~TjqRadioButtonControl() { delete RadioButton; }
 // ---- list box
 
 TjqListBoxControl::TjqListBoxControl() {
-  ListBox = new QListWidget(jqDialogForm);
+  ListBox = new QListWidget(ControlPocket());
   AttachControl(ListBox);
   SetControlColor(clWindow);
   NameStem = QStringLiteral("ListBox");
@@ -685,7 +685,7 @@ void TjqListBoxControl::WriteXMLElement(TStream& stream) {
 // ---- combo box
 
 TjqComboBoxControl::TjqComboBoxControl() {
-  auto* box = new StyledComboBox(jqDialogForm);
+  auto* box = new StyledComboBox(ControlPocket());
   ComboBox = box;
   AttachControl(ComboBox);
   SetControlColor(clWindow);
@@ -843,7 +843,7 @@ QString jqShortCutList() {
 }
 
 TjqDateEditControl::TjqDateEditControl() {
-  DateEdit = new TDateEdit(nullptr, jqDialogForm);
+  DateEdit = new TDateEdit(nullptr, ControlPocket());
   DateEdit->SetButtonWidth(19);
   AttachControl(DateEdit);
   DateEdit->OnButtonClick = [this](TObject*) { ControlClick(); };

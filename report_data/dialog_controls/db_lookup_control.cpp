@@ -39,7 +39,7 @@ class ShowFilter final : public QObject {
 }  // namespace
 
 TjqDBLookupControl::TjqDBLookupControl() : showFilter_(std::make_unique<ShowFilter>(this)) {
-  LookupBox = new TDBLookupComboBox(jqDialogForm);
+  LookupBox = new TDBLookupComboBox(ControlPocket());
   LookupBox->installEventFilter(showFilter_.get());
   AttachControl(LookupBox);
   SetControlColor(clWindow);
@@ -75,9 +75,8 @@ QString TjqDBLookupControl::ReadList() {
 }
 
 void TjqDBLookupControl::PageShown() {
-  // Only a build shows the page's own window; the designer draws the box on the hidden dialog
-  // form, which it shows off screen.
-  if (jqDocMode == 0 || LookupBox->window() == jqDialogForm) return;
+  // Only a build shows the page's own window; the box resting in its pocket is not on a page.
+  if (jqDocMode == 0 || Parked()) return;
   const QString error = listRead_ ? pendingError_ : ReadList();
   listRead_ = false;
   pendingError_.clear();

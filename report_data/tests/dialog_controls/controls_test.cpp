@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include "engine/script/parser.h"
 #include "platform/db/bde/query.h"
 #include "platform/db/dataset.h"
+#include "platform/graphics/canvas.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
@@ -89,6 +92,38 @@ void CheckNames(std::initializer_list<NameCase> cases) {
   EXPECT_TRUE(control.GetPropValue(QStringLiteral("NOSUCHNAME")).IsNull());
   control.Name = QStringLiteral("Ctl1");
   EXPECT_EQ(control.GetPropValue(QStringLiteral("NAME")).AsString(), QStringLiteral("Ctl1"));
+}
+
+// Drawing a control, and placing it on a page's window, cost the same whatever the number of
+// other controls: with 4,000 more resting, 100 controls may not take much longer (each once
+// walked every control of the one window they all rested in, a page of 5,000 taking minutes).
+TEST_F(DialogControls, ControlsDrawAndTakeTheirPlaceWhateverTheirNumber) {
+  const auto run = [](int others) {
+    std::vector<std::unique_ptr<TjqLabelControl>> resting;
+    for (int i = 0; i < others; ++i) resting.push_back(std::make_unique<TjqLabelControl>());
+    TForm page;  // outlives the controls placed on it, which free their widgets
+    std::vector<std::unique_ptr<TjqEditControl>> controls;
+    for (int i = 0; i < 100; ++i) {
+      controls.push_back(std::make_unique<TjqEditControl>());
+      controls.back()->SetBounds(8 + i % 10 * 60, 8 + i / 10 * 22, 56, 20);
+    }
+    QImage image(700, 300, QImage::Format_RGB32);
+    TImageCanvas canvas(&image);
+    QElapsedTimer timer;
+    timer.start();
+    for (const auto& control : controls) control->Draw(&canvas);
+    for (const auto& control : controls) control->PlaceControl(&page);
+    return timer.nsecsElapsed();
+  };
+  // The best of three runs each keeps a busy machine from deciding.
+  const auto best = [&run](int others) {
+    qint64 b = run(others);
+    for (int i = 0; i < 2; ++i) b = std::min(b, run(others));
+    return b;
+  };
+  const qint64 alone = best(0);
+  const qint64 among = best(4000);
+  EXPECT_LE(among, 2 * alone) << alone << " ns vs " << among << " ns";
 }
 
 TEST_F(DialogControls, ScriptNamesOfEveryClass) {

@@ -496,10 +496,10 @@ TEST_F(LookupPage, DrawingTheDesignedPageOpensNoQuery) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     jqDocMode = mode;
-    // Drawing shows the hidden dialog form, and with it the box.
-    jqDialogForm->hide();
+    // Drawing renders the box where it rests, on no page's window.
     lookup->Draw(&canvas);
-    EXPECT_TRUE(lookup->LookupBox->isVisible());
+    EXPECT_TRUE(lookup->Parked());
+    EXPECT_FALSE(lookup->LookupBox->isVisible());
     EXPECT_FALSE(query->GetPropValue(QStringLiteral("Active")).AsBoolean());
   }
   jqDocMode = 0;

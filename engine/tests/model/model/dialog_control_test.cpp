@@ -132,7 +132,8 @@ TEST_F(DialogControls, PaintsTheControlIntoThePage) {
   c.Draw(&canvas);
   EXPECT_EQ(c.button->size(), QSize(60, 24));
   EXPECT_EQ(c.button->pos(), QPoint(0, 0));
-  EXPECT_TRUE(jqDialogForm->isVisible());
+  // Drawn where it rests: no window is shown for it.
+  EXPECT_FALSE(jqDialogForm->isVisible());
   // The bitmap covers the view plus one pixel; outside it the page stays white.
   EXPECT_EQ(canvas.Pixels(5, 5), clWhite);
   EXPECT_EQ(canvas.Pixels(71, 35), clWhite);

@@ -1,6 +1,7 @@
 // The memo view: layout with the pinned fonts, the height protocol, splitting, suppression,
 // highlight, export lines, drawing probes and its script properties.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <functional>
 #include <map>
@@ -419,15 +420,25 @@ TEST_F(MemoTest, SplitWritesTheLinesThatFitAndKeepsTheRest) {
   m.StreamOut(s);
   EXPECT_EQ(m.LinesDone, 3);
   EXPECT_EQ(m.DrawPhase, dpWhole);
-  EXPECT_EQ(Lines(m.ExpandedMemo), all.mid(3));
 
-  s.SetPosition(0);
-  EXPECT_EQ(jqReadByte(s), otMemo);
-  TjqMemoView part;
-  part.PreparedMode = 1;
-  part.LoadFromStream(s);
+  const auto written = [](TMemoryStream& stream) {
+    stream.SetPosition(0);
+    EXPECT_EQ(jqReadByte(stream), otMemo);
+    TjqMemoView part;
+    part.PreparedMode = 1;
+    part.LoadFromStream(stream);
+    return Lines(part.Memo);
+  };
   // None of the three lines ends the paragraph, so the part ends with a mark line.
-  EXPECT_EQ(Lines(part.Memo), all.mid(0, 3) + QStringList{QString(kMark)});
+  EXPECT_EQ(written(s), all.mid(0, 3) + QStringList{QString(kMark)});
+
+  // The rest, on a page where it fits: the lines after the three, and nothing else.
+  m.Height = 1 + 20 * kStep;
+  m.DrawPhase = dpSplit;
+  TMemoryStream rest;
+  m.StreamOut(rest);
+  EXPECT_EQ(m.LinesDone, all.size() - 3);
+  EXPECT_EQ(written(rest), all.mid(3));
 }
 
 TEST_F(MemoTest, SuppressWritesARepeatedTextOnce) {
@@ -669,6 +680,32 @@ TEST_F(MemoTest, AlignmentPlacesLinesInTheDrawRectangle) {
     m.ExportData();
     EXPECT_EQ(x, row.x);
   }
+}
+
+// A memo draws what its box shows: ten times the long lines below the box may not cost much
+// more (a memo of 300 lines of 65,535 characters once took the designer minutes a drawing).
+TEST_F(MemoTest, DrawingLaysOutOnlyTheLinesTheBoxShows) {
+  const QString line = QStringLiteral("слово word ").repeated(600);
+  const auto draw = [&line](int lines) {
+    Page page(320, 40);
+    TjqMemoView m;
+    m.SetBounds(10, 10, 300, 20);
+    QStringList text;
+    for (int i = 0; i < lines; ++i) text << line;
+    m.Memo.SetText(text.join(QStringLiteral("\r\n")));
+    QElapsedTimer timer;
+    timer.start();
+    m.Draw(&page.canvas);
+    return timer.nsecsElapsed();
+  };
+  const auto best = [&draw](int lines) {
+    qint64 b = draw(lines);
+    for (int i = 0; i < 2; ++i) b = std::min(b, draw(lines));
+    return b;
+  };
+  const qint64 small = best(10);
+  const qint64 large = best(100);
+  EXPECT_LE(large, 3 * small) << small << " ns vs " << large << " ns";
 }
 
 TEST_F(MemoTest, JustifiedLinesReachTheRightEdgeExceptParagraphEnds) {
