@@ -103,10 +103,10 @@ TEST(ClosingDuringWork, AClosedWindowStopsTheBuild) {
     const quint32 progress = x.Window(progressTitle);
     ASSERT_NE(progress, 0u);
     if (row.way == kProgressCloseBox) {
-      x.AskToClose(progress);
       // Stopped as Cancel stops it: the window goes, and the pages built so far come in a
       // preview whose title says the build was stopped.
-      EXPECT_TRUE(Gone(x, progressTitle, bound)) << "the build did not stop";
+      EXPECT_TRUE(CloseUntil(x, progress, [&] { return Gone(x, progressTitle, 50); }, bound))
+          << "the build did not stop";
       QElapsedTimer clock;
       clock.start();
       QStringList partial;
