@@ -56,6 +56,7 @@ int TjqProgressForm::Execute(TjqReport* report) {
   QMetaObject::invokeMethod(
       this, [this, run] { StartJob(run); }, Qt::QueuedConnection);
   const int result = ShowModal();
+  ended_ = run;
   if (jobError_) {
     std::exception_ptr error = jobError_;
     jobError_ = nullptr;
@@ -65,7 +66,8 @@ int TjqProgressForm::Execute(TjqReport* report) {
 }
 
 void TjqProgressForm::StartJob(quint64 run) {
-  if (run != run_ || started_ == run) return;
+  // A window closed before its job began (Cancel or its close box) runs nothing.
+  if (run != run_ || started_ == run || ended_ == run) return;
   // Someone pumped events before the window came up: wait for the modal loop.
   if (!IsModal()) {
     QMetaObject::invokeMethod(
@@ -119,11 +121,17 @@ void TjqProgressForm::closeEvent(QCloseEvent* event) {
   if (jobRunning_) Button1Click();
 }
 
+bool TjqProgressForm::JobUnderWay() const {
+  // Between the window coming up and its job's start leaving the program asks as well: the
+  // user saw the window before the job's first step.
+  return jobRunning_ || (IsModal() && run_ != 0 && started_ != run_ && ended_ != run_);
+}
+
 bool TjqProgressForm::AskToStop() {
   // The window's own end, once its job is done, asks nothing. Nor does a job that waits for
   // the user on a window of its own (a dialog page hides this one while it stands): that window
   // was asked before this one, and the program's end closes it as its Cancel does.
-  if (!jobRunning_ || !isVisible()) return true;
+  if (!JobUnderWay() || !isVisible()) return true;
   // A second request while the question stands (the close box clicked again) is answered by it.
   if (asking_) return false;
   int answer = IDNO;

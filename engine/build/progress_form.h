@@ -60,8 +60,12 @@ class TjqProgressForm final : public TForm {
 
   std::exception_ptr jobError_;
   int measuredLength_[2] = {-1, -1};  // of the texts of Label1 and Label2 last measured
+  // The window's job is under way or about to start: it is shown and its job has not ended.
+  bool JobUnderWay() const;
+
   quint64 run_ = 0;
   quint64 started_ = 0;
+  quint64 ended_ = 0;        // the run whose window is down
   bool jobRunning_ = false;  // OnStep is under way
   bool asking_ = false;      // AskToStop's question stands
 };

@@ -25,8 +25,9 @@ namespace {
 QString LongReport(const QString& folder) {
   const QString database = folder + QStringLiteral("/rows.db");
   CreateDatabaseFromScript(
-      database, QStringLiteral("CREATE TABLE rows AS WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL "
-                               "SELECT id + 1 FROM n WHERE id < 1000000) SELECT id FROM n;"));
+      database, QStringLiteral("CREATE TABLE rows (id INTEGER PRIMARY KEY); INSERT INTO rows "
+                               "WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL "
+                               "SELECT id + 1 FROM n WHERE id < 3000000) SELECT id FROM n;"));
   TjqEngineScope engine;
   const QString file = folder + QStringLiteral("/long.jqf");
   WriteDialogQueryReport(
@@ -40,17 +41,6 @@ QString LongReport(const QString& folder) {
       },
       {QStringLiteral("[DialogForm.Query1.\"id\"]")});
   return file;
-}
-
-// Waits up to ms for the window of the title to be gone.
-bool Gone(const TXServer& x, const QString& title, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    if (x.Windows(title).isEmpty()) return true;
-    QThread::msleep(50);
-  }
-  return false;
 }
 
 // Asks the window to close, as its close box does, until done says the program answered (or
@@ -85,7 +75,7 @@ TEST(ClosingDuringWork, AClosedWindowStopsTheBuild) {
   const QString report = LongReport(folder);
   const QString progressTitle = QStringLiteral("Подготовка отчета");
   // A generous bound for a loaded machine; the build itself runs far longer.
-  const int bound = 20000;
+  const int bound = 60000;
   enum Way { kProgressCloseBox, kMainCloseBox };
   const struct Row {
     const char* name;
@@ -104,16 +94,17 @@ TEST(ClosingDuringWork, AClosedWindowStopsTheBuild) {
     ASSERT_NE(progress, 0u);
     if (row.way == kProgressCloseBox) {
       // Stopped as Cancel stops it: the window goes, and the pages built so far come in a
-      // preview whose title says the build was stopped.
-      EXPECT_TRUE(CloseUntil(x, progress, [&] { return Gone(x, progressTitle, 50); }, bound))
-          << "the build did not stop";
-      QElapsedTimer clock;
-      clock.start();
+      // preview whose title says the build was stopped. A request that came before the job's
+      // first step is asked again, as a user clicks again.
       QStringList partial;
-      while (partial.isEmpty() && clock.elapsed() < bound) {
-        partial = WindowsNamed(x, QStringLiteral("отчет не полный: построение прервано"));
-        if (partial.isEmpty()) QThread::msleep(50);
-      }
+      CloseUntil(
+          x, progress,
+          [&] {
+            partial = WindowsNamed(x, QStringLiteral("отчет не полный: построение прервано"));
+            return !partial.isEmpty();
+          },
+          bound);
+      EXPECT_TRUE(x.Windows(progressTitle).isEmpty()) << "the build did not stop";
       EXPECT_EQ(partial.size(), 1) << "no preview of the stopped build";
       EXPECT_EQ(program.state(), QProcess::Running);
       // Nothing runs now: leaving asks nothing.
