@@ -51,10 +51,7 @@ class KeysChild : public DesignerTestBase {
     picture->FrameTyp = 15;
     page->Add(std::move(picture));
     form = std::make_unique<TjqDesignerForm>(true);
-    jqCurrentDesigner = form.get();
-    form->setGeometry(40, 40, 1000, 760);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(ShowDesigner(*form));
     form->SetModified(false);
     QTest::qWait(300);
     AnswerQuestions([this](const QString& question) { Answer(question); });

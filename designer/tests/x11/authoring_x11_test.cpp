@@ -44,10 +44,7 @@ class AuthorChild : public DesignerTestBase {
     memo = AddMemo(page, QStringLiteral("Memo1"), 20, 110, 120, 20);
     total = AddMemo(page, QStringLiteral("Total"), 20, 165, 100, 18);
     form = std::make_unique<TjqDesignerForm>(true);
-    jqCurrentDesigner = form.get();
-    form->setGeometry(40, 40, 1000, 760);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(ShowDesigner(*form));
     insp = form->InspForm;
     insp->move(1080, 60);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(insp));

@@ -33,10 +33,7 @@ class PageBreakChild : public DesignerTestBase {
     memo = AddMemo(page, QStringLiteral("Memo1"), 20, 50, 160, 20);
     memo->Memo.SetText(QStringLiteral("Заголовок"));
     form = std::make_unique<TjqDesignerForm>(true);
-    jqCurrentDesigner = form.get();
-    form->setGeometry(40, 40, 1000, 760);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(ShowDesigner(*form));
     form->SetModified(false);
     QTest::qWait(300);
     AnswerQuestions([this](const QString& question) { Answer(question); });

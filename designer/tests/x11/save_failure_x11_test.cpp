@@ -48,10 +48,7 @@ void SaveChildRun() {
   jqCurReport = &report;
   ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable(kSaveFileVariable)));
   auto form = std::make_unique<TjqDesignerForm>(true);
-  jqCurrentDesigner = form.get();
-  form->setGeometry(40, 40, 1000, 760);
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(ShowDesigner(*form));
   form->activateWindow();
   AnswerQuestions([&](const QString& question) {
     if (question == u"limit") {

@@ -13,11 +13,13 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
 #include <functional>
 #include <iostream>
 
+#include "designer/designer_form.h"
 #include "designer/memo_form.h"
 #include "tests/common/xvfb.h"
 
@@ -33,6 +35,15 @@ T* ShownWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* found = dynamic_cast<T*>(w); found && found->isVisible()) return found;
   return nullptr;
+}
+
+// The designer shown where the window tests expect it, as the current designer; answers
+// whether it came up.
+[[nodiscard]] inline bool ShowDesigner(TjqDesignerForm& form) {
+  jqCurrentDesigner = &form;
+  form.setGeometry(40, 40, 1000, 760);
+  form.show();
+  return QTest::qWaitForWindowExposed(&form);
 }
 
 // Answers start with "@": the test framework writes to the same output.
