@@ -26,6 +26,10 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libsqlite3odbc\n";
 }
 
+// As in CI (see .ci/run): the runtime's dynamic TLS records can be read from a chunk header and
+// crash the leak check at exit; the blocks stay reachable through the DTV without them.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 
 std::unique_ptr<QTemporaryDir> g_scratch;
