@@ -233,6 +233,14 @@ void Check(PGconn* conn, PGresult* res, const std::string& what) {
   PQclear(res);
 }
 
+// The first column of the first row of a successful result (UTF-8), empty for NULL or no row.
+std::string FirstValue(PGresult* res) {
+  return PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 && PQnfields(res) > 0 &&
+                 !PQgetisnull(res, 0, 0)
+             ? PQgetvalue(res, 0, 0)
+             : "";
+}
+
 }  // namespace
 
 void PgCluster::Exec(const std::string& sql, const std::string& database) const {
@@ -244,12 +252,33 @@ void PgCluster::Exec(const std::string& sql, const std::string& database) const 
 std::string PgCluster::Value(const std::string& sql, const std::string& database) const {
   PGconn* conn = AdminConnect(folder_, port_, adminPassword_, database);
   PGresult* res = PQexec(conn, sql.c_str());
-  const std::string value = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 &&
-                                    PQnfields(res) > 0 && !PQgetisnull(res, 0, 0)
-                                ? PQgetvalue(res, 0, 0)
-                                : "";
+  const std::string value = FirstValue(res);
   Check(conn, res, sql);
   PQfinish(conn);
+  return value;
+}
+
+PgCluster::Session::Session(const PgCluster& server, const std::string& database)
+    : conn_(AdminConnect(server.folder_, server.port_, server.adminPassword_, database)) {}
+
+PgCluster::Session::~Session() { PQfinish(conn_); }
+
+void PgCluster::Session::Discard() {
+  if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+  PQclear(PQexec(conn_, "DISCARD ALL"));
+}
+
+void PgCluster::Session::Exec(const std::string& sql) { Value(sql); }
+
+std::string PgCluster::Session::Value(const std::string& sql) {
+  PGresult* res = PQexec(conn_, sql.c_str());
+  const ExecStatusType st = PQresultStatus(res);
+  const std::string value = FirstValue(res);
+  const std::string message = PQresultErrorMessage(res);
+  PQclear(res);
+  Discard();
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+    throw std::runtime_error(sql + ": " + message);
   return value;
 }
 

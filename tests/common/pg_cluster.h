@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+struct pg_conn;
+
 namespace quarnel::test {
 
 class PgCluster final {
@@ -36,6 +38,24 @@ class PgCluster final {
   void CreateRole(const std::string& name, const std::string& password,
                   const std::string& options = "LOGIN") const;
   void CreateDatabase(const std::string& name, const std::string& owner = "") const;
+
+  // A superuser session to one database that stays open from statement to statement, for tests
+  // that read or change many values in a row (a logon costs a server process each time). Every
+  // call leaves the session as a new one would be: what the SQL set (role, settings, temporary
+  // tables, an open transaction) is dropped. Throws like Exec.
+  class Session final {
+   public:
+    Session(const PgCluster& server, const std::string& database);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    void Exec(const std::string& sql);
+    std::string Value(const std::string& sql);
+
+   private:
+    void Discard();
+    pg_conn* conn_;
+  };
 
   // Stops the server at once, as a crash or an administrator's restart does, cutting every
   // session, and starts it again on the same socket; false (with Error()) when it did not come
