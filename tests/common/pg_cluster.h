@@ -2,7 +2,8 @@
 // A private PostgreSQL 15 server for tests and benchmarks: initdb and pg_ctl in a scratch
 // folder, the unix socket in that folder and no TCP listener. When the tests run as root the
 // server runs as an unprivileged user that owns the folder. The server stops and the folder goes
-// with the object.
+// with the object. initdb runs once per user and server build: its fresh result stays in /tmp
+// and later clusters start from a copy of it.
 #include <map>
 #include <string>
 
@@ -69,6 +70,8 @@ class PgCluster final {
  private:
   bool Run(const std::string& what, const std::string& program, const std::string& args,
            bool asServerUser);
+  bool CopyInitialisedCluster(const std::string& data);
+  bool Initialise(const std::string& data);
   void Stop();
   void StartWatchdog();
 
