@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QStringList>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +85,113 @@ bool PgCluster::Run(const std::string& what, const std::string& program, const s
   return true;
 }
 
+namespace {
+
+const char* kInitdbOptions = " -A scram-sha-256 -E UTF8 --no-locale --no-sync";
+
+// initdb takes seconds and makes the same cluster every time for the same server binaries, user
+// and options: the first cluster leaves a copy of its fresh data folder here (one folder per
+// user and server build), and later clusters copy that instead of running initdb again.
+std::string InitialisedClusterFolder(const std::string& bindir, const std::string& serverUser) {
+  const std::size_t key =
+      std::hash<std::string>{}(bindir + '\n' + serverUser + '\n' + kAdmin + kInitdbOptions);
+  char hex[20];
+  std::snprintf(hex, sizeof hex, "%016zx", key);
+  return "/tmp/quarnel-pg-initdb-" + std::to_string(geteuid()) + "-" + hex;
+}
+
+// The server's user owns the kept folder and nobody else may enter it; anything else in its
+// place (another user's folder, a link) is not used.
+bool TrustedFolder(const std::string& folder, const std::string& serverUser) {
+  struct stat st {};
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 077) != 0)
+    return false;
+  uid_t owner = geteuid();
+  if (!serverUser.empty()) {
+    const struct passwd* pw = getpwnam(serverUser.c_str());
+    if (pw == nullptr) return false;
+    owner = pw->pw_uid;
+  }
+  return st.st_uid == owner;
+}
+
+}  // namespace
+
+// A copy of the kept cluster, with a new password for the administrator set in single-user mode
+// (the statement goes in on the standard input, never on a command line). False, with nothing
+// left in data, when there is no kept cluster or the copy does not take.
+bool PgCluster::CopyInitialisedCluster(const std::string& data) {
+  const std::string kept = InitialisedClusterFolder(bindir_, serverUser_);
+  if (!TrustedFolder(kept, serverUser_)) return false;
+  bool copied = Run("copying the initialised cluster", "cp", "-a " + kept + "/data " + data, true);
+  if (copied) {
+    QStringList argv{QStringLiteral("--single"),
+                     QStringLiteral("-D"),
+                     QString::fromStdString(data),
+                     QStringLiteral("-c"),
+                     QStringLiteral("log_min_error_statement=panic"),
+                     QStringLiteral("postgres")};
+    QString exe = QString::fromStdString(bindir_ + "/postgres");
+    if (!serverUser_.empty()) {
+      argv = QStringList{QStringLiteral("-u"), QString::fromStdString(serverUser_),
+                         QStringLiteral("--"), exe} +
+             argv;
+      exe = QStringLiteral("runuser");
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(exe, argv);
+    p.write(QByteArray("ALTER ROLE ") + kAdmin + " PASSWORD '" + adminPassword_.c_str() + "'\n");
+    p.closeWriteChannel();
+    // The output is not kept: nothing of the statement may reach a log.
+    copied = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit &&
+             p.exitCode() == 0 && !p.readAll().contains("ERROR");
+  }
+  if (!copied) {
+    std::error_code ec;
+    fs::remove_all(data, ec);
+  }
+  return copied;
+}
+
+// initdb, and a copy of its fresh data folder kept for the clusters that follow. Two programs
+// that start at once may both keep one: the first to rename its copy into place wins.
+bool PgCluster::Initialise(const std::string& data) {
+  const std::string pwfile = folder_ + "/admin.pw";
+  {
+    std::ofstream out(pwfile);
+    out << adminPassword_ << "\n";
+  }
+  fs::permissions(pwfile, fs::perms::owner_read | fs::perms::owner_write);
+  const struct passwd* pw = serverUser_.empty() ? nullptr : getpwnam(serverUser_.c_str());
+  if (pw != nullptr) {
+    [[maybe_unused]] int rc = chown(pwfile.c_str(), pw->pw_uid, pw->pw_gid);
+  }
+  const bool initialised =
+      Run("initdb", bindir_ + "/initdb",
+          "-D " + data + " -U " + kAdmin + " --pwfile=" + pwfile + kInitdbOptions, true);
+  fs::remove(pwfile);
+  if (!initialised) return false;
+  const std::string kept = InitialisedClusterFolder(bindir_, serverUser_);
+  if (!fs::exists(kept)) {
+    char tmpl[] = "/tmp/quarnel-pg-initdb-XXXXXX";
+    if (mkdtemp(tmpl) != nullptr) {
+      const std::string copy = tmpl;
+      const bool handed = pw == nullptr || chown(copy.c_str(), pw->pw_uid, pw->pw_gid) == 0;
+      const std::string error = error_;
+      if (!handed ||
+          !Run("keeping the initialised cluster", "cp", "-a " + data + " " + copy + "/data",
+               true) ||
+          rename(copy.c_str(), kept.c_str()) != 0) {
+        std::error_code ec;
+        fs::remove_all(copy, ec);
+      }
+      error_ = error;
+    }
+  }
+  return true;
+}
+
 bool PgCluster::Start() {
   bindir_ = BinDir();
   if (bindir_.empty()) {
@@ -116,23 +225,8 @@ bool PgCluster::Start() {
     }
   }
   adminPassword_ = RandomSecret();
-  const std::string pwfile = folder_ + "/admin.pw";
-  {
-    std::ofstream out(pwfile);
-    out << adminPassword_ << "\n";
-  }
-  fs::permissions(pwfile, fs::perms::owner_read | fs::perms::owner_write);
-  if (!serverUser_.empty()) {
-    const struct passwd* pw = getpwnam(serverUser_.c_str());
-    [[maybe_unused]] int rc = chown(pwfile.c_str(), pw->pw_uid, pw->pw_gid);
-  }
   const std::string data = folder_ + "/data";
-  const bool initialised = Run("initdb", bindir_ + "/initdb",
-                               "-D " + data + " -U " + kAdmin + " --pwfile=" + pwfile +
-                                   " -A scram-sha-256 -E UTF8 --no-locale --no-sync",
-                               true);
-  fs::remove(pwfile);
-  if (!initialised) return false;
+  if (!CopyInitialisedCluster(data) && !Initialise(data)) return false;
   {
     std::ofstream conf(data + "/postgresql.conf", std::ios::app);
     conf << "listen_addresses = ''\n"
@@ -233,6 +327,14 @@ void Check(PGconn* conn, PGresult* res, const std::string& what) {
   PQclear(res);
 }
 
+// The first column of the first row of a successful result (UTF-8), empty for NULL or no row.
+std::string FirstValue(PGresult* res) {
+  return PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 && PQnfields(res) > 0 &&
+                 !PQgetisnull(res, 0, 0)
+             ? PQgetvalue(res, 0, 0)
+             : "";
+}
+
 }  // namespace
 
 void PgCluster::Exec(const std::string& sql, const std::string& database) const {
@@ -244,12 +346,33 @@ void PgCluster::Exec(const std::string& sql, const std::string& database) const 
 std::string PgCluster::Value(const std::string& sql, const std::string& database) const {
   PGconn* conn = AdminConnect(folder_, port_, adminPassword_, database);
   PGresult* res = PQexec(conn, sql.c_str());
-  const std::string value = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 &&
-                                    PQnfields(res) > 0 && !PQgetisnull(res, 0, 0)
-                                ? PQgetvalue(res, 0, 0)
-                                : "";
+  const std::string value = FirstValue(res);
   Check(conn, res, sql);
   PQfinish(conn);
+  return value;
+}
+
+PgCluster::Session::Session(const PgCluster& server, const std::string& database)
+    : conn_(AdminConnect(server.folder_, server.port_, server.adminPassword_, database)) {}
+
+PgCluster::Session::~Session() { PQfinish(conn_); }
+
+void PgCluster::Session::Discard() {
+  if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+  PQclear(PQexec(conn_, "DISCARD ALL"));
+}
+
+void PgCluster::Session::Exec(const std::string& sql) { Value(sql); }
+
+std::string PgCluster::Session::Value(const std::string& sql) {
+  PGresult* res = PQexec(conn_, sql.c_str());
+  const ExecStatusType st = PQresultStatus(res);
+  const std::string value = FirstValue(res);
+  const std::string message = PQresultErrorMessage(res);
+  PQclear(res);
+  Discard();
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+    throw std::runtime_error(sql + ": " + message);
   return value;
 }
 

@@ -2,9 +2,12 @@
 // A private PostgreSQL 15 server for tests and benchmarks: initdb and pg_ctl in a scratch
 // folder, the unix socket in that folder and no TCP listener. When the tests run as root the
 // server runs as an unprivileged user that owns the folder. The server stops and the folder goes
-// with the object.
+// with the object. initdb runs once per user and server build: its fresh result stays in /tmp
+// and later clusters start from a copy of it.
 #include <map>
 #include <string>
+
+struct pg_conn;
 
 namespace quarnel::test {
 
@@ -37,6 +40,24 @@ class PgCluster final {
                   const std::string& options = "LOGIN") const;
   void CreateDatabase(const std::string& name, const std::string& owner = "") const;
 
+  // A superuser session to one database that stays open from statement to statement, for tests
+  // that read or change many values in a row (a logon costs a server process each time). Every
+  // call leaves the session as a new one would be: what the SQL set (role, settings, temporary
+  // tables, an open transaction) is dropped. Throws like Exec.
+  class Session final {
+   public:
+    Session(const PgCluster& server, const std::string& database);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    void Exec(const std::string& sql);
+    std::string Value(const std::string& sql);
+
+   private:
+    void Discard();
+    pg_conn* conn_;
+  };
+
   // Stops the server at once, as a crash or an administrator's restart does, cutting every
   // session, and starts it again on the same socket; false (with Error()) when it did not come
   // back.
@@ -49,6 +70,8 @@ class PgCluster final {
  private:
   bool Run(const std::string& what, const std::string& program, const std::string& args,
            bool asServerUser);
+  bool CopyInitialisedCluster(const std::string& data);
+  bool Initialise(const std::string& data);
   void Stop();
   void StartWatchdog();
 

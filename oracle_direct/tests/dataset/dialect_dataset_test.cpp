@@ -127,20 +127,14 @@ class OracleDataSetDialect : public LoggedOnTest {
     if (IsSkipped()) return;
     MakeTables();
   }
+  // Every test starts from the tables as made, whatever the one before changed in them.
   static void MakeTables() {
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl"), "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kValueRuleTablesSql),
-              "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
-              "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
-                                              qoci_dialect::kFunctionVariantTablesSql),
-              "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kErrorCodeTablesSql),
-              "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
-              "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kFunctionTablesSql),
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(
+                  *Server(), "orcl",
+                  {qoci_dialect::kDialectTablesSql, qoci_dialect::kValueRuleTablesSql,
+                   qoci_dialect::kSemanticsTablesSql, qoci_dialect::kFunctionVariantTablesSql,
+                   qoci_dialect::kErrorCodeTablesSql, qoci_dialect::kConstructTablesSql,
+                   qoci_dialect::kFunctionTablesSql}),
               "");
   }
 

@@ -24,6 +24,7 @@ class StandInValues : public LoggedOnTest {
     nls_ = std::make_unique<ScopedEnv>("NLS_LANG", NlsLang());
     LoggedOnTest::SetUp();
     if (IsSkipped()) return;
+    psql_ = std::make_unique<quarnel::test::PgCluster::Session>(*Server(), "orcl");
     Psql("SET ROLE scott;"
          "DROP TABLE IF EXISTS public.sv_text, public.sv_flags;"
          "CREATE TABLE public.sv_text (id integer PRIMARY KEY, name varchar(40), note text);"
@@ -34,15 +35,15 @@ class StandInValues : public LoggedOnTest {
            QString::fromUtf16(kTexts[i].value).toStdString() + "', NULL)");
   }
   void TearDown() override {
+    psql_.reset();
     LoggedOnTest::TearDown();
     nls_.reset();
   }
   virtual QByteArray NlsLang() const { return "AMERICAN_AMERICA.AL32UTF8"; }
 
-  // Runs sql as psql would; the first column of the first row ("" for NULL or none).
-  static QString Psql(const std::string& sql) {
-    return QString::fromStdString(Server()->Value(sql, "orcl"));
-  }
+  // Runs sql as psql would, on a session of its own; the first column of the first row ("" for
+  // NULL or none).
+  QString Psql(const std::string& sql) { return QString::fromStdString(psql_->Value(sql)); }
 
   // The first column of the first row on a second session of the set.
   QString OtherReads(const QString& sql) {
@@ -68,6 +69,7 @@ class StandInValues : public LoggedOnTest {
 
 
  private:
+  std::unique_ptr<quarnel::test::PgCluster::Session> psql_;
   std::unique_ptr<ScopedEnv> nls_;
 };
 

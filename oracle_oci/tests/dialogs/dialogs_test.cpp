@@ -368,7 +368,10 @@ TEST_F(StopWindowTest, ShowsForLongCallsAndEscBreaksThem) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(otherDisabled);
   EXPECT_EQ(clicks, 0);
-  QTest::qWait(400);
+  // The form goes when its delay has run out: wait for that, up to a bound for a loaded machine.
+  QElapsedTimer hiding;
+  hiding.start();
+  while (OCIBreakForm()->isVisible() && hiding.elapsed() < 60000) QTest::qWait(10);
   EXPECT_FALSE(OCIBreakForm()->isVisible());
   EXPECT_TRUE(other.isEnabled());
   db.Close();

@@ -39,22 +39,14 @@ class OracleDialect : public QueryTest {
   void SetUp() override {
     QueryTest::SetUp();
     if (IsSkipped()) return;
-    const std::string problem = qoci_dialect::MakeDialectTables(*Server(), "orcl");
-    ASSERT_EQ(problem, "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kValueRuleTablesSql),
+    // Every test starts from the tables as made, whatever the one before changed in them.
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(
+                  *Server(), "orcl",
+                  {qoci_dialect::kDialectTablesSql, qoci_dialect::kValueRuleTablesSql,
+                   qoci_dialect::kSemanticsTablesSql, qoci_dialect::kFunctionTablesSql,
+                   qoci_dialect::kFunctionVariantTablesSql, qoci_dialect::kErrorCodeTablesSql,
+                   qoci_dialect::kConstructTablesSql, qoci_dialect::kPlsqlTablesSql}),
               "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
-              "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kFunctionTablesSql),
-                "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
-                                              qoci_dialect::kFunctionVariantTablesSql),
-              "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kErrorCodeTablesSql),
-              "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
-              "");
-    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kPlsqlTablesSql), "");
   }
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
   void RunBlockCases(std::span<const qoci_dialect::BlockCase> cases);

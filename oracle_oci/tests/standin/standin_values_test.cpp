@@ -20,6 +20,7 @@ class StandInValues : public QueryTest {
     nls_ = std::make_unique<ScopedEnv>("NLS_LANG", NlsLang());
     QueryTest::SetUp();
     if (IsSkipped()) return;
+    psql_ = std::make_unique<quarnel::test::PgCluster::Session>(*Server(), "orcl");
     other = ConnectDatabase(QStringLiteral("OtherDb"));
     Server()->Exec(
         "SET ROLE scott;"
@@ -33,20 +34,21 @@ class StandInValues : public QueryTest {
            QString::fromUtf16(kTexts[i].value).toStdString() + "', NULL)");
   }
   void TearDown() override {
+    psql_.reset();
     other.reset();
     QueryTest::TearDown();
     nls_.reset();
   }
   virtual QByteArray NlsLang() const { return "AMERICAN_AMERICA.AL32UTF8"; }
 
-  // Runs sql as psql would; the first column of the first row ("" for NULL or none).
-  static QString Psql(const std::string& sql) {
-    return QString::fromStdString(Server()->Value(sql, "orcl"));
-  }
+  // Runs sql as psql would, on a session of its own; the first column of the first row ("" for
+  // NULL or none).
+  QString Psql(const std::string& sql) { return QString::fromStdString(psql_->Value(sql)); }
 
   std::unique_ptr<TOCIDatabase> other;
 
  private:
+  std::unique_ptr<quarnel::test::PgCluster::Session> psql_;
   std::unique_ptr<ScopedEnv> nls_;
 };
 

@@ -3,8 +3,8 @@
 // server gives for them, run through both Oracle component sets. The tables are made by psql,
 // as another client of the user's database would make them. Dates and fractions go through
 // TO_CHAR so that every set shows them alike.
-#include <cstdio>
-#include <fstream>
+#include <exception>
+#include <initializer_list>
 #include <string>
 
 #include "platform/rtl/datetime.h"
@@ -425,22 +425,25 @@ CREATE SEQUENCE dl_seq START 5 INCREMENT 5;
 
 // Runs the script (the tables above unless another is given) with psql as the server's own
 // user on database; empty when it went well, else what psql said.
+// Runs the scripts on the database in one round trip, as the server's superuser; empty when
+// they ran, else the server's message.
+inline std::string MakeDialectTables(const quarnel::test::PgCluster& server,
+                                     const std::string& database,
+                                     std::initializer_list<const char*> scripts) {
+  std::string text;
+  for (const char* script : scripts) (text += script) += "\n";
+  try {
+    server.Exec(text, database);
+  } catch (const std::exception& e) {
+    return std::string("the tables were not made: ") + e.what();
+  }
+  return {};
+}
+
 inline std::string MakeDialectTables(const quarnel::test::PgCluster& server,
                                      const std::string& database,
                                      const char* script = kDialectTablesSql) {
-  const std::string file = server.Folder() + "/dialect_tables.sql";
-  std::ofstream(file) << script;
-  const std::string command = "/usr/lib/postgresql/15/bin/psql -X -q -v ON_ERROR_STOP=1 -h '" +
-                              server.SocketDir() + "' -p " + std::to_string(server.Port()) +
-                              " -d '" + database + "' -U '" + server.OsUser() + "' -f '" + file +
-                              "' 2>&1";
-  std::string said;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return "psql did not start";
-  char line[1024];
-  while (std::fgets(line, sizeof line, p) != nullptr) said += line;
-  const int status = pclose(p);
-  return status == 0 ? std::string() : "psql failed: " + said;
+  return MakeDialectTables(server, database, {script});
 }
 
 }  // namespace qoci_dialect

@@ -95,22 +95,36 @@ Rows OciSqlTest::Query(const std::string& text, const std::map<std::string, std:
 }
 
 Rows OciSqlTest::Psql(const std::string& text) {
+  return Psql(std::vector<std::string>{text}).front();
+}
+
+std::vector<Rows> OciSqlTest::Psql(const std::vector<std::string>& texts) {
+  // Each text's rows end at a line of their own that no query prints.
+  const std::string end = "--- end of the rows " + std::to_string(getpid()) + " ---";
   const std::string file = Server()->Folder() + "/query_" + std::to_string(getpid()) + ".sql";
-  std::ofstream(file) << text << ";\n";
+  {
+    std::ofstream out(file);
+    for (const std::string& text : texts) out << text << ";\n\\echo '" << end << "'\n";
+  }
   const std::string command = "/usr/lib/postgresql/15/bin/psql -X -q -A -t -F '|' -h '" +
                               Server()->SocketDir() + "' -p " + std::to_string(Server()->Port()) +
                               " -d orcl -U '" + Server()->OsUser() + "' -f '" + file + "'";
-  Rows rows;
+  std::vector<Rows> results(1);
   FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return rows;
-  char line[8192];
-  while (std::fgets(line, sizeof line, p) != nullptr) {
-    std::string s(line);
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    rows.push_back(s);
+  if (p != nullptr) {
+    char line[8192];
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+      std::string s(line);
+      if (!s.empty() && s.back() == '\n') s.pop_back();
+      if (s == end)
+        results.emplace_back();
+      else
+        results.back().push_back(s);
+    }
+    pclose(p);
   }
-  pclose(p);
-  return rows;
+  results.resize(texts.size());
+  return results;
 }
 
 }  // namespace qoci_test

@@ -42,6 +42,8 @@ class OciSqlTest : public OciTest {
   Rows Query(const std::string& sql, const std::map<std::string, std::string>& binds = {});
   // What psql prints for the text (unaligned, tuples only, "|" between values).
   Rows Psql(const std::string& sql);
+  // The same for several texts from one psql run, in order: one list of rows per text.
+  std::vector<Rows> Psql(const std::vector<std::string>& texts);
   sword Run(const std::string& sql) { return Exec(c, sql); }
 
   const SqlApi& sql = OciSql();

@@ -215,9 +215,14 @@ TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
        false,
        "select empno from " + T + " order by empno"},
   };
-  for (const Row& row : rows) {
+  // What psql prints for every row, read in one run: the statements below leave nothing behind.
+  std::vector<std::string> equivalents;
+  for (const Row& row : rows) equivalents.push_back(row.postgres);
+  const std::vector<Rows> printed = Psql(equivalents);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
     SCOPED_TRACE(row.name);
-    Rows want = Psql(row.postgres);
+    Rows want = printed[i];
     if (!row.then.empty()) {
       OCIStmt* st = Prepare(row.oracle);
       BindText(st, row.binds);
