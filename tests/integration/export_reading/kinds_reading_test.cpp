@@ -10,6 +10,7 @@
 
 #include "report_export/tests/readback/sheet_rows.h"
 #include "tests/integration/export_reading/report_forms.h"
+#include "report_export/tests/python3.h"
 
 namespace quarnel::test {
 namespace {
@@ -33,9 +34,8 @@ std::map<QString, QStringList> SheetPictures(const QString& outDir, const QStrin
   QDir().mkpath(outDir);
   std::map<QString, QStringList> facts;
   QString book;
-  // Debian's python, where python3-openpyxl and python3-pil are installed.
   for (const QString& line : RunTool(
-           QStringLiteral("/usr/bin/python3"),
+           Python3(),
            QStringList{QStringLiteral(QUARNEL_SOURCE_DIR
                                       "/report_export/tests/readback/data/sheet_pictures.py"),
                        outDir, prefix} +
@@ -96,10 +96,14 @@ TEST_F(KindsReadingTest, PricesBesideAStretchedNoteAndStruckOutPricesInEveryFilt
     done.push_back({QLatin1String(sheet.name), path, QStringLiteral("calc")});
     books << path;
   }
-  // One LibreOffice run for every workbook.
+  // One LibreOffice run for every workbook, one python run for the CSV and the HTML.
   const QStringList tables = ConvertToCsv(books);
   ASSERT_EQ(tables.size(), books.size());
-  int table = 0;
+  std::vector<std::pair<QString, QString>> pythonRead;
+  for (const Done& d : done)
+    if (d.reader == u"csv" || d.reader == u"html") pythonRead.push_back({d.reader, d.path});
+  const std::vector<QStringList> pythonRows = PythonRows(pythonRead);
+  int table = 0, python = 0;
   for (const Done& d : done) {
     SCOPED_TRACE(d.name.toStdString());
     QStringList lines;
@@ -108,7 +112,7 @@ TEST_F(KindsReadingTest, PricesBesideAStretchedNoteAndStruckOutPricesInEveryFilt
     } else if (d.reader == u"text") {
       lines = CodePageLines(d.path);
     } else {
-      lines = PythonRows(d.reader == u"csv" ? "csv" : "html", d.path);
+      lines = pythonRows[python++];
     }
     const std::vector<QStringList> unread = UnreadRows(lines, d.reader == u"calc" ? rows : single, false);
     EXPECT_TRUE(unread.empty()) << unread.size() << " of " << (d.reader == u"calc" ? rows : single).size()
