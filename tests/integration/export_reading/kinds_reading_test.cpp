@@ -212,13 +212,13 @@ TEST_F(KindsReadingTest, BarcodesScanFromEveryPageImage) {
     SCOPED_TRACE(row.name);
     const QString stem = dir + u'/' + QLatin1String(row.extension);
     report->ExportTo(row.make().get(), stem + u'.' + QLatin1String(row.extension));
+    // One zbarimg run scans every page image.
+    QStringList images{QStringLiteral("-q")};
+    for (int p = 1; p <= pages; ++p)
+      images << QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension));
     std::multiset<QString> scanned;
-    for (int p = 1; p <= pages; ++p) {
-      const QStringList lines = RunTool(
-          QStringLiteral("zbarimg"),
-          {QStringLiteral("-q"), QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension))});
-      for (const QString& line : lines) scanned.insert(line.section(u':', 1));
-    }
+    for (const QString& line : RunTool(QStringLiteral("zbarimg"), images))
+      scanned.insert(line.section(u':', 1));
     QStringList missing;
     std::set_difference(codes.begin(), codes.end(), scanned.begin(), scanned.end(),
                         std::back_inserter(missing));
