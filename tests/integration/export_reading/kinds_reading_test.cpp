@@ -29,16 +29,14 @@ QStringList RunTool(const QString& program, const QStringList& arguments) {
 }
 
 // What sheet_pictures.py reads of the workbooks with openpyxl, book by book.
-std::map<QString, QStringList> SheetPictures(const QString& outDir, const QString& prefix,
-                                             const QStringList& books) {
-  QDir().mkpath(outDir);
+std::map<QString, QStringList> SheetPictures(const QString& prefix, const QStringList& books) {
   std::map<QString, QStringList> facts;
   QString book;
   for (const QString& line : RunTool(
            Python3(),
            QStringList{QStringLiteral(QUARNEL_SOURCE_DIR
                                       "/report_export/tests/readback/data/sheet_pictures.py"),
-                       outDir, prefix} +
+                       prefix} +
                books)) {
     if (line.startsWith(QStringLiteral("book ")))
       book = line.mid(5);
@@ -126,7 +124,7 @@ TEST_F(KindsReadingTest, PricesBesideAStretchedNoteAndStruckOutPricesInEveryFilt
   QStringList xlsx;
   for (const QString& book : books)
     if (book.endsWith(u".xlsx")) xlsx << book;
-  const auto facts = SheetPictures(Out(QStringLiteral("articles-pictures")), QStringLiteral("Было"), xlsx);
+  const auto facts = SheetPictures(QStringLiteral("Было"), xlsx);
   for (const QString& book : xlsx) {
     SCOPED_TRACE(book.toStdString());
     const QStringList& cells = facts.count(book) ? facts.at(book) : QStringList();
@@ -175,8 +173,7 @@ TEST_F(KindsReadingTest, PicturesOfEveryKindShowInEveryWorkbook) {
   }
   QStringList paths;
   for (const Book& b : books) paths << b.path;
-  const QString shots = Out(QStringLiteral("sheet-pictures"));
-  const auto facts = SheetPictures(shots, QStringLiteral("\x01"), paths);
+  const auto facts = SheetPictures(QStringLiteral("\x01"), paths);
   for (const Book& b : books) {
     SCOPED_TRACE(b.path.toStdString());
     std::map<QString, int> kinds;
