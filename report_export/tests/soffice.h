@@ -67,9 +67,10 @@ inline QString SofficeProfile(const QString& soffice, int slot, bool renew = fal
 
 // Converts every file into outDir with the conversion given (a format, with its filter options
 // after ":"); answers the converted files' paths in the order given, whether or not each was
-// made. soffice is slow to start, so the files go in a few calls side by side, each with a
-// private profile of its own (SofficeProfile). infilter names the import filter when
-// detection needs it. A missing soffice fails the test naming the package.
+// made. A start of soffice costs a second or two and a long document many more, so the files go
+// about two to a call, in up to four calls side by side, each with a private profile of its own
+// (SofficeProfile). infilter names the import filter when detection needs it. A missing soffice
+// fails the test naming the package.
 inline QStringList SofficeConvert(const QStringList& files, const QString& conversion,
                                   const QString& extension, const QString& outDir,
                                   const QString& infilter = QString()) {
@@ -80,7 +81,8 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
     return {};
   }
   QDir().mkpath(outDir);
-  const int calls = std::clamp(int(files.size()) / 3, 1, std::min(4, QThread::idealThreadCount()));
+  const int calls =
+      std::clamp(int(files.size() + 1) / 2, 1, std::min(4, QThread::idealThreadCount()));
   std::vector<std::unique_ptr<QProcess>> processes;
   for (int call = 0; call < calls; ++call) {
     QStringList arguments{
