@@ -1,17 +1,20 @@
 #pragma once
 // LibreOffice as the reader of what the exports write: one headless soffice call converts every
-// file of a test to CSV (comma, double quotes, UTF-8) or to PDF, with a private profile in the
-// scratch folder. soffice is slow to start, so a test hands over all its files at once.
+// file of a test to CSV (comma, double quotes, UTF-8) or to PDF, with a private profile of the
+// test program. soffice is slow to start, so a test hands over all its files at once.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,11 +22,55 @@
 
 namespace quarnel::test {
 
+// The version of the LibreOffice that soffice starts ("7.4"), as its own registry gives it; empty
+// when that cannot be read.
+inline QString SofficeVersion(const QString& soffice) {
+  QFile registry(QFileInfo(QFileInfo(soffice).canonicalFilePath())
+                     .dir()
+                     .filePath(QStringLiteral("../share/registry/main.xcd")));
+  if (!registry.open(QIODevice::ReadOnly)) return {};
+  static const QRegularExpression setup(
+      QStringLiteral(R"(oor:name="ooSetupVersion">\s*<value>([0-9.]+)</value>)"));
+  return setup.match(QString::fromUtf8(registry.readAll())).captured(1);
+}
+
+// The profile of call slot `slot` of the test program, kept from call to call and removed when
+// the program ends; a slot whose soffice had to be killed gets a new one, since a left-over
+// instance would take the next call's files for itself. LibreOffice runs its graphics self-tests
+// (seconds of drawing into 4096-pixel surfaces) at every start of a profile that has not recorded
+// its version, and a headless start never records it: the profile is made with the version set.
+inline QString SofficeProfile(const QString& soffice, int slot, bool renew = false) {
+  static QTemporaryDir root;
+  static std::map<int, int> generations;
+  if (renew) ++generations[slot];
+  const QString profile =
+      root.filePath(QStringLiteral("lo-profile-%1-%2").arg(slot).arg(generations[slot]));
+  if (!QFileInfo::exists(profile)) {
+    QDir().mkpath(profile + QStringLiteral("/user"));
+    const QString version = SofficeVersion(soffice);
+    QFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
+    if (!version.isEmpty() && settings.open(QIODevice::WriteOnly)) {
+      settings.write(QStringLiteral(
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                         "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                         "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop>"
+                         "</item>\n</oor:items>\n")
+                         .arg(version)
+                         .toUtf8());
+    }
+  }
+  return profile;
+}
+
 // Converts every file into outDir with the conversion given (a format, with its filter options
 // after ":"); answers the converted files' paths in the order given, whether or not each was
-// made. soffice is slow to start, so the files go in a few calls side by side, each with a
-// private profile of its own in the scratch folder. infilter names the import filter when
-// detection needs it. A missing soffice fails the test naming the package.
+// made. A start of soffice costs a second or two and a long document many more, so the files go
+// about two to a call, in up to four calls side by side, each with a private profile of its own
+// (SofficeProfile). infilter names the import filter when detection needs it. A missing soffice
+// fails the test naming the package.
 inline QStringList SofficeConvert(const QStringList& files, const QString& conversion,
                                   const QString& extension, const QString& outDir,
                                   const QString& infilter = QString()) {
@@ -33,16 +80,14 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
                      "libreoffice-writer-nogui)";
     return {};
   }
-  const QDir scratch(scratchDir());
   QDir().mkpath(outDir);
-  const int calls = std::clamp(int(files.size()) / 3, 1, std::min(4, QThread::idealThreadCount()));
+  const int calls =
+      std::clamp(int(files.size() + 1) / 2, 1, std::min(4, QThread::idealThreadCount()));
   std::vector<std::unique_ptr<QProcess>> processes;
   for (int call = 0; call < calls; ++call) {
-    const QString profile = call == 0 ? QStringLiteral("lo-profile")
-                                      : QStringLiteral("lo-profile-%1").arg(call);
     QStringList arguments{
         QStringLiteral("-env:UserInstallation=") +
-            QUrl::fromLocalFile(scratch.filePath(profile)).toString(),
+            QUrl::fromLocalFile(SofficeProfile(soffice, call)).toString(),
         QStringLiteral("--headless"),
         QStringLiteral("--norestore"),
         QStringLiteral("--convert-to"),
@@ -56,11 +101,13 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
   }
   QString output;
   bool finished = true;
-  for (auto& process : processes) {
+  for (int call = 0; call < calls; ++call) {
+    QProcess* process = processes[call].get();
     if (!process->waitForStarted(30000) || !process->waitForFinished(300000)) {
       finished = false;
       process->kill();
       process->waitForFinished();
+      SofficeProfile(soffice, call, true);
     }
     output += QString::fromLocal8Bit(process->readAllStandardError() +
                                      process->readAllStandardOutput());

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStringList>
 #include <map>
@@ -15,6 +17,7 @@
 #include "engine/views/memo_view.h"
 #include "platform/rtl/codepages.h"
 #include "report_export/tests/every_filter.h"
+#include "report_export/tests/python3.h"
 
 namespace quarnel::test {
 
@@ -78,16 +81,26 @@ inline std::vector<QStringList> UnreadRows(const QStringList& lines,
   return unread;
 }
 
-// The rows of an exported CSV (kind "csv") or HTML file ("html") as python's readers see them,
-// one row a line, cells joined by tabs.
-inline QStringList PythonRows(const char* kind, const QString& path) {
+// The rows of exported CSV (kind "csv") or HTML files ("html") as python's readers see them,
+// file by file in the order given: one row a line, cells joined by tabs. One python run reads
+// every file.
+inline std::vector<QStringList> PythonRows(const std::vector<std::pair<QString, QString>>& files) {
+  QStringList arguments{
+      QStringLiteral(QUARNEL_SOURCE_DIR "/report_export/tests/readback/data/rows.py")};
+  for (const auto& [kind, path] : files) arguments << kind << path;
   QProcess python;
-  python.start(QStringLiteral("python3"),
-               {QStringLiteral(QUARNEL_SOURCE_DIR "/report_export/tests/readback/data/rows.py"),
-                QLatin1String(kind), path});
-  EXPECT_TRUE(python.waitForFinished(60000));
+  python.start(Python3(), arguments);
+  EXPECT_TRUE(python.waitForFinished(120000));
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
+  std::vector<QStringList> rows(files.size());
+  const QJsonArray read = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+  for (qsizetype i = 0; i < read.size() && size_t(i) < rows.size(); ++i)
+    for (const QJsonValue& line : read[i].toArray()) rows[i] << line.toString();
+  return rows;
+}
+
+inline QStringList PythonRows(const char* kind, const QString& path) {
+  return PythonRows({{QLatin1String(kind), path}}).front();
 }
 
 // The lines of an exported text in code page 1251.

@@ -16,6 +16,7 @@
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
+#include "report_export/tests/python3.h"
 
 namespace quarnel::test {
 namespace {
@@ -300,7 +301,7 @@ TEST_F(ReportKindsTest, TextAndCsvKeepApartWhatThePageShowsApart) {
 
   const QString csv = ExportAs<TjqCSVExport>(QStringLiteral("labels.csv"));
   QProcess python;
-  python.start(QStringLiteral("python3"),
+  python.start(Python3(),
                {QStringLiteral("-c"),
                 QStringLiteral("import csv,sys\n"
                                "for row in csv.reader(open(sys.argv[1], encoding='cp1251'), "

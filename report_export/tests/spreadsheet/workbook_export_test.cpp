@@ -23,6 +23,7 @@
 #include "report_export/tests/soffice.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
 #include "tests/common/test_support.h"
+#include "report_export/tests/python3.h"
 
 namespace quarnel::test {
 namespace {
@@ -116,7 +117,7 @@ TEST(WorkbookModelTest, EveryMergedAreaIsWrittenPastTheLibrarysCount) {
   for (const QString& path : {whole, streamed}) {
     SCOPED_TRACE(path.toStdString());
     QProcess python;
-    python.start(QStringLiteral("python3"),
+    python.start(Python3(),
                  {QStringLiteral("-c"),
                   QStringLiteral("import sys, zipfile\n"
                                  "x = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml')\n"

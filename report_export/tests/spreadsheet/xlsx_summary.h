@@ -6,12 +6,14 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "report_export/tests/python3.h"
+
 namespace quarnel::test {
 
 inline QStringList XlsxSummary(const QString& path) {
   QProcess python;
   python.start(
-      QStringLiteral("python3"),
+      Python3(),
       {QStringLiteral(QUARNEL_SOURCE_DIR "/report_export/tests/spreadsheet/data/xlsx_summary.py"),
        path});
   if (!python.waitForStarted(10000)) {

@@ -5,6 +5,7 @@
 
 #include "report_export/tests/text/text_export_fixture.h"
 #include "report_export/text/csv_export.h"
+#include "report_export/tests/python3.h"
 
 namespace quarnel::test {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(CsvWriterTest, PythonCsvReadsTheFieldsBack) {
         "with open(sys.argv[1], encoding='cp1251', newline='') as f:\n"
         "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))\n");
     const Checked python =
-        RunChecker(QStringLiteral("python3"),
+        RunChecker(Python3(),
                    {QStringLiteral("-c"), script, file, QString(delimiter)}, "python3");
     ASSERT_EQ(python.exitCode, 0) << python.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(python.out).array();

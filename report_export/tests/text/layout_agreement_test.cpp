@@ -8,6 +8,7 @@
 #include "report_export/tests/text/text_export_fixture.h"
 #include "report_export/text/csv_export.h"
 #include "report_export/text/htm_export.h"
+#include "report_export/tests/python3.h"
 
 namespace quarnel::test {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(LayoutAgreementTest, EveryDisplayFormatReadsTheSameOnScreenAndInEveryFile
   const QString page1 = QString::fromUtf8(Export(html, QStringLiteral("formats.htm")));
   // The HTML as a browser shows it: character references read, tags gone.
   const Checked browser = RunChecker(
-      QStringLiteral("python3"),
+      Python3(),
       {QStringLiteral("-c"),
        QStringLiteral("import html, re, sys\n"
                       "text = open(sys.argv[1], encoding='cp1251').read()\n"

@@ -14,6 +14,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/tests/ui/ui_test_support.h"
 #include "report_export/rtf/rtf_common.h"
+#include "report_export/tests/soffice.h"
 #include "report_export/tests/text/text_export_fixture.h"
 #include "report_export/text/rtf_export.h"
 #include "report_export/text/text_export_dialogs.h"
@@ -260,18 +261,12 @@ TEST_F(RtfPictureTest, LibreOfficeAndUnrtfReadTheListReport) {
     file.write(PictureDocument(filter, picture, {QStringLiteral("Под картинкой"), 20, 60}));
   }
 
-  const QString outDir = ScratchFile(QStringLiteral("pdf"));
-  QDir().mkpath(outDir);
-  const Checked lo = RunChecker(
-      QStringLiteral("soffice"),
-      {QStringLiteral("-env:UserInstallation=file://") + ScratchFile(QStringLiteral("lo")),
-       QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-       QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir,
-       ScratchFile(QStringLiteral("list_tabbed.rtf")),
-       ScratchFile(QStringLiteral("list_table.rtf")), ScratchFile(QStringLiteral("picture.rtf"))},
-      "libreoffice-writer-nogui");
-  ASSERT_EQ(lo.exitCode, 0) << lo.err.constData();
-  const QString picturePdf = QDir(outDir).filePath(QStringLiteral("picture.pdf"));
+  const QStringList pdfs = ConvertToPdf({ScratchFile(QStringLiteral("list_tabbed.rtf")),
+                                        ScratchFile(QStringLiteral("list_table.rtf")),
+                                        ScratchFile(QStringLiteral("picture.rtf"))});
+  ASSERT_EQ(pdfs.size(), 3);
+  const QString outDir = QFileInfo(pdfs[2]).path();
+  const QString picturePdf = pdfs[2];
   const Checked images = RunChecker(QStringLiteral("pdfimages"),
                                     {QStringLiteral("-list"), picturePdf}, "poppler-utils");
   // Two header lines, then the picture.

@@ -21,6 +21,7 @@
 #include "report_export/text/csv_export.h"
 #include "report_export/text/text_export.h"
 #include "tests/common/test_support.h"
+#include "report_export/tests/python3.h"
 
 namespace quarnel::test {
 
@@ -131,7 +132,7 @@ class TextExportTest : public BuildTest {
         "    print(json.dumps([[c.strip() for c in r if c.strip()] for r in "
         "csv.reader(f, delimiter=';')]))\n");
     const Checked python =
-        RunChecker(QStringLiteral("python3"), {QStringLiteral("-c"), script, csv}, "python3");
+        RunChecker(Python3(), {QStringLiteral("-c"), script, csv}, "python3");
     std::vector<QStringList> rows;
     if (python.exitCode != 0) {
       ADD_FAILURE() << python.err.toStdString();

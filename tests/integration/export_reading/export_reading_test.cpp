@@ -4,6 +4,8 @@
 // 1251) and compared line by line with the texts of the prepared pages.
 #include <QImageReader>
 #include <QRegularExpression>
+#include <map>
+#include <set>
 
 #include "report_export/tests/readback/sheet_rows.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
@@ -83,17 +85,38 @@ QString PicturesOffTheirRows(const std::vector<PageRows>& pages, const QString& 
   return faults.join(QStringLiteral("\n"));
 }
 
-// A picture file's size as a reader decodes it: Qt's readers, or ImageMagick's for TIFF, which
-// Qt reads only with a plug-in; empty when it cannot be read.
-QSize PictureSize(const QString& path) {
-  if (!QFileInfo::exists(path)) return {};
-  QImageReader reader(path);
-  if (reader.canRead()) return reader.read().size();
+// Each picture file's size as a reader decodes it, in the order given: Qt's readers, or
+// ImageMagick's for TIFF, which Qt reads only with a plug-in (one identify run for all such
+// files); empty for a file that is missing, cannot be read or holds more than one picture.
+std::vector<QSize> PictureSizes(const QStringList& paths) {
+  std::vector<QSize> sizes(paths.size());
+  QStringList others;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    if (!QFileInfo::exists(paths[i])) continue;
+    QImageReader reader(paths[i]);
+    if (reader.canRead())
+      sizes[i] = reader.read().size();
+    else
+      others << paths[i];
+  }
+  if (others.isEmpty()) return sizes;
   QProcess identify;
-  identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), path});
-  if (!identify.waitForFinished(60000) || identify.exitCode() != 0) return {};
-  const QStringList wh = QString::fromUtf8(identify.readAllStandardOutput()).split(u' ');
-  return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+  identify.start(QStringLiteral("identify"),
+                 QStringList{QStringLiteral("-format"), QStringLiteral("%i %w %h\n")} + others);
+  if (!identify.waitForFinished(120000)) return sizes;
+  std::map<QString, QSize> read;
+  std::set<QString> several;
+  for (const QString& line :
+       QString::fromUtf8(identify.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList f = line.split(u' ');
+    if (f.size() < 3) continue;
+    const QString path = f.mid(0, f.size() - 2).join(u' ');
+    if (read.count(path)) several.insert(path);
+    read[path] = QSize(f[f.size() - 2].toInt(), f[f.size() - 1].toInt());
+  }
+  for (qsizetype i = 0; i < paths.size(); ++i)
+    if (read.count(paths[i]) && !several.count(paths[i])) sizes[i] = read[paths[i]];
+  return sizes;
 }
 
 // Where a workbook's pictures stand off the rows of the picture form: every row's name cell has
@@ -134,9 +157,19 @@ TEST_F(ExportReadingTest, FormsBuildOverTheDatabase) {
   }
 }
 
+// The forms' long tests run form by form, each form an entry of its own (tests/CMakeLists.txt),
+// so that they go side by side.
+class ExportReadingFormTest : public ReportFormsTest,
+                              public testing::WithParamInterface<const char*> {
+ protected:
+  static QString Form() { return QLatin1String(GetParam()); }
+};
+
+std::string FormName(const testing::TestParamInfo<const char*>& info) { return info.param; }
+
 // Every RTF filter and layout: one PDF page per report page on the report's paper, every text
 // line of a page whole and in order on its page.
-TEST_F(ExportReadingTest, EveryFormReadsAsThePreviewShowsItInEveryRtf) {
+TEST_P(ExportReadingFormTest, ReadsAsThePreviewShowsItInEveryRtf) {
   std::vector<RtfWay> ways = RtfWays();
   // The simple RTF leaves pictures out unless asked to write them.
   ways.push_back({"tabbed-pictures", [] {
@@ -145,11 +178,8 @@ TEST_F(ExportReadingTest, EveryFormReadsAsThePreviewShowsItInEveryRtf) {
                     return std::unique_ptr<TjqExportFilter>(std::move(f));
                   }});
   std::vector<RtfDocument> documents;
-  for (const QString& form : ReportForms()) {
-    SCOPED_TRACE(form.toStdString());
-    ASSERT_TRUE(BuildForm(form));
-    ExportEveryWay(form, ways, documents);
-  }
+  ASSERT_TRUE(BuildForm(Form()));
+  ExportEveryWay(Form(), ways, documents);
   const QStringList pdfs = ExpectReadAsPrepared(documents);
   // Every way that writes pictures shows each row's photo and mark on the row's page.
   for (size_t i = 0; i < documents.size() && int(i) < pdfs.size(); ++i) {
@@ -166,7 +196,7 @@ TEST_F(ExportReadingTest, EveryFormReadsAsThePreviewShowsItInEveryRtf) {
 
 // The text, CSV, HTML, dot-matrix and spreadsheet filters: every text line of the prepared
 // pages whole, its texts in order, on one line or sheet row.
-TEST_F(ExportReadingTest, EveryFormReadsRowByRowInEveryTextAndSheet) {
+TEST_P(ExportReadingFormTest, ReadsRowByRowInEveryTextAndSheet) {
   struct Target {
     const char* name;
     const char* extension;
@@ -186,41 +216,43 @@ TEST_F(ExportReadingTest, EveryFormReadsRowByRowInEveryTextAndSheet) {
   struct Done {
     QString name;
     const Target* target;
-    std::vector<QStringList> rows;
     QStringList lines;
   };
   std::vector<Done> done;
   QStringList workbooks;
-  for (const QString& form : ReportForms()) {
-    SCOPED_TRACE(form.toStdString());
-    ASSERT_TRUE(BuildForm(form));
-    const std::vector<QStringList> rows = Flat(PreparedRows());
-    for (const Target& target : targets) {
-      const QString path = Out(form + u'-' + QLatin1String(target.extension));
-      std::unique_ptr<TjqExportFilter> filter = target.make();
-      report->ExportTo(filter.get(), path);
-      const QString reader = QLatin1String(target.reader);
-      QStringList lines;
-      if (reader == u"calc")
-        workbooks << path;
-      else if (reader == u"text")
-        lines = CodePageLines(path);
-      else
-        lines = PythonRows(target.reader, path);
-      done.push_back({path, &target, rows, lines});
-    }
+  std::vector<std::pair<QString, QString>> pythonRead;
+  ASSERT_TRUE(BuildForm(Form()));
+  const std::vector<QStringList> rows = Flat(PreparedRows());
+  for (const Target& target : targets) {
+    const QString path = Out(Form() + u'-' + QLatin1String(target.extension));
+    std::unique_ptr<TjqExportFilter> filter = target.make();
+    report->ExportTo(filter.get(), path);
+    const QString reader = QLatin1String(target.reader);
+    QStringList lines;
+    if (reader == u"calc")
+      workbooks << path;
+    else if (reader == u"text")
+      lines = CodePageLines(path);
+    else
+      pythonRead.push_back({reader, path});
+    done.push_back({path, &target, lines});
   }
-  // One LibreOffice run for every workbook.
+  // One python run for the CSV and HTML files, one LibreOffice run for every workbook.
+  const std::vector<QStringList> pythonRows = PythonRows(pythonRead);
   const QStringList tables = ConvertToCsv(workbooks);
   ASSERT_EQ(tables.size(), workbooks.size());
-  int table = 0;
+  int table = 0, python = 0;
   for (Done& d : done) {
-    if (QLatin1String(d.target->reader) != u"calc") continue;
-    for (const QStringList& cells : ParseCsv(tables[table++])) d.lines << cells.join(u'\t');
+    const QString reader = QLatin1String(d.target->reader);
+    if (reader == u"calc") {
+      for (const QStringList& cells : ParseCsv(tables[table++])) d.lines << cells.join(u'\t');
+    } else if (reader != u"text") {
+      d.lines = pythonRows[python++];
+    }
   }
   for (const Done& d : done) {
     SCOPED_TRACE(d.name.toStdString());
-    const QString fault = Unread(d.lines, d.rows, false);
+    const QString fault = Unread(d.lines, rows, false);
     EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
     if (d.name.contains(u"pictures-") && d.name.endsWith(u".xlsx")) {
       const QString misplaced = SheetPicturesOffTheirRows(d.name);
@@ -229,33 +261,41 @@ TEST_F(ExportReadingTest, EveryFormReadsRowByRowInEveryTextAndSheet) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Form, ExportReadingFormTest,
+                         testing::Values("labels", "price_list", "pictures", "sales", "statement"),
+                         FormName);
+
+class PageImageFormTest : public ExportReadingFormTest {};
+
 // The page-image filters write one picture per prepared page, turned as the page is (the
 // price list is landscape), each read by Qt's image readers.
-TEST_F(ExportReadingTest, EveryPageOfAFormIsAPicture) {
-  const std::vector<FilterRow> filters = EveryFilter();
-  for (const QString& form : {QStringLiteral("price_list"), QStringLiteral("pictures")}) {
-    SCOPED_TRACE(form.toStdString());
-    ASSERT_TRUE(BuildForm(form));
-    const int pages = report->PreparedPages->Count();
-    for (const FilterRow& row : filters) {
-      if (!row.perPage) continue;
-      SCOPED_TRACE(row.name);
-      const QString stem = form + u'-' + QLatin1String(row.extension);
-      std::unique_ptr<TjqExportFilter> filter = row.make();
-      report->ExportTo(filter.get(), Out(stem + u'.' + QLatin1String(row.extension)));
-      for (int p = 1; p <= pages + 1; ++p) {
-        const QSize size = PictureSize(
-            Out(QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension))));
-        if (p > pages) {
-          EXPECT_TRUE(size.isEmpty()) << "a picture beyond the last page";
-          continue;
-        }
-        ASSERT_FALSE(size.isEmpty()) << "page " << p;
-        EXPECT_EQ(size.width() > size.height(), form == u"price_list") << "page " << p;
+TEST_P(PageImageFormTest, EveryPageIsAPicture) {
+  ASSERT_TRUE(BuildForm(Form()));
+  const int pages = report->PreparedPages->Count();
+  for (const FilterRow& row : EveryFilter()) {
+    if (!row.perPage) continue;
+    SCOPED_TRACE(row.name);
+    const QString stem = Form() + u'-' + QLatin1String(row.extension);
+    std::unique_ptr<TjqExportFilter> filter = row.make();
+    report->ExportTo(filter.get(), Out(stem + u'.' + QLatin1String(row.extension)));
+    QStringList files;
+    for (int p = 1; p <= pages + 1; ++p)
+      files << Out(QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension)));
+    const std::vector<QSize> sizes = PictureSizes(files);
+    for (int p = 1; p <= pages + 1; ++p) {
+      const QSize& size = sizes[p - 1];
+      if (p > pages) {
+        EXPECT_TRUE(size.isEmpty()) << "a picture beyond the last page";
+        continue;
       }
+      ASSERT_FALSE(size.isEmpty()) << "page " << p;
+      EXPECT_EQ(size.width() > size.height(), Form() == u"price_list") << "page " << p;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Form, PageImageFormTest, testing::Values("price_list", "pictures"),
+                         FormName);
 
 }  // namespace
 }  // namespace quarnel::test

@@ -10,6 +10,7 @@
 
 #include "report_export/tests/readback/sheet_rows.h"
 #include "tests/integration/export_reading/report_forms.h"
+#include "report_export/tests/python3.h"
 
 namespace quarnel::test {
 namespace {
@@ -28,17 +29,14 @@ QStringList RunTool(const QString& program, const QStringList& arguments) {
 }
 
 // What sheet_pictures.py reads of the workbooks with openpyxl, book by book.
-std::map<QString, QStringList> SheetPictures(const QString& outDir, const QString& prefix,
-                                             const QStringList& books) {
-  QDir().mkpath(outDir);
+std::map<QString, QStringList> SheetPictures(const QString& prefix, const QStringList& books) {
   std::map<QString, QStringList> facts;
   QString book;
-  // Debian's python, where python3-openpyxl and python3-pil are installed.
   for (const QString& line : RunTool(
-           QStringLiteral("/usr/bin/python3"),
+           Python3(),
            QStringList{QStringLiteral(QUARNEL_SOURCE_DIR
                                       "/report_export/tests/readback/data/sheet_pictures.py"),
-                       outDir, prefix} +
+                       prefix} +
                books)) {
     if (line.startsWith(QStringLiteral("book ")))
       book = line.mid(5);
@@ -96,10 +94,14 @@ TEST_F(KindsReadingTest, PricesBesideAStretchedNoteAndStruckOutPricesInEveryFilt
     done.push_back({QLatin1String(sheet.name), path, QStringLiteral("calc")});
     books << path;
   }
-  // One LibreOffice run for every workbook.
+  // One LibreOffice run for every workbook, one python run for the CSV and the HTML.
   const QStringList tables = ConvertToCsv(books);
   ASSERT_EQ(tables.size(), books.size());
-  int table = 0;
+  std::vector<std::pair<QString, QString>> pythonRead;
+  for (const Done& d : done)
+    if (d.reader == u"csv" || d.reader == u"html") pythonRead.push_back({d.reader, d.path});
+  const std::vector<QStringList> pythonRows = PythonRows(pythonRead);
+  int table = 0, python = 0;
   for (const Done& d : done) {
     SCOPED_TRACE(d.name.toStdString());
     QStringList lines;
@@ -108,7 +110,7 @@ TEST_F(KindsReadingTest, PricesBesideAStretchedNoteAndStruckOutPricesInEveryFilt
     } else if (d.reader == u"text") {
       lines = CodePageLines(d.path);
     } else {
-      lines = PythonRows(d.reader == u"csv" ? "csv" : "html", d.path);
+      lines = pythonRows[python++];
     }
     const std::vector<QStringList> unread = UnreadRows(lines, d.reader == u"calc" ? rows : single, false);
     EXPECT_TRUE(unread.empty()) << unread.size() << " of " << (d.reader == u"calc" ? rows : single).size()
@@ -122,7 +124,7 @@ TEST_F(KindsReadingTest, PricesBesideAStretchedNoteAndStruckOutPricesInEveryFilt
   QStringList xlsx;
   for (const QString& book : books)
     if (book.endsWith(u".xlsx")) xlsx << book;
-  const auto facts = SheetPictures(Out(QStringLiteral("articles-pictures")), QStringLiteral("Было"), xlsx);
+  const auto facts = SheetPictures(QStringLiteral("Было"), xlsx);
   for (const QString& book : xlsx) {
     SCOPED_TRACE(book.toStdString());
     const QStringList& cells = facts.count(book) ? facts.at(book) : QStringList();
@@ -171,8 +173,7 @@ TEST_F(KindsReadingTest, PicturesOfEveryKindShowInEveryWorkbook) {
   }
   QStringList paths;
   for (const Book& b : books) paths << b.path;
-  const QString shots = Out(QStringLiteral("sheet-pictures"));
-  const auto facts = SheetPictures(shots, QStringLiteral("\x01"), paths);
+  const auto facts = SheetPictures(QStringLiteral("\x01"), paths);
   for (const Book& b : books) {
     SCOPED_TRACE(b.path.toStdString());
     std::map<QString, int> kinds;
@@ -208,13 +209,13 @@ TEST_F(KindsReadingTest, BarcodesScanFromEveryPageImage) {
     SCOPED_TRACE(row.name);
     const QString stem = dir + u'/' + QLatin1String(row.extension);
     report->ExportTo(row.make().get(), stem + u'.' + QLatin1String(row.extension));
+    // One zbarimg run scans every page image.
+    QStringList images{QStringLiteral("-q")};
+    for (int p = 1; p <= pages; ++p)
+      images << QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension));
     std::multiset<QString> scanned;
-    for (int p = 1; p <= pages; ++p) {
-      const QStringList lines = RunTool(
-          QStringLiteral("zbarimg"),
-          {QStringLiteral("-q"), QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension))});
-      for (const QString& line : lines) scanned.insert(line.section(u':', 1));
-    }
+    for (const QString& line : RunTool(QStringLiteral("zbarimg"), images))
+      scanned.insert(line.section(u':', 1));
     QStringList missing;
     std::set_difference(codes.begin(), codes.end(), scanned.begin(), scanned.end(),
                         std::back_inserter(missing));

@@ -112,19 +112,22 @@ class RtfPagesTest : public FormReadingTest {
          {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), pdf, prefix},
          "poppler-utils");
     std::multiset<QString> codes;
-    const QFileInfoList images =
-        QDir(scratchDir()).entryInfoList({QFileInfo(prefix).fileName() + QStringLiteral("-*.pgm")});
-    for (const QFileInfo& image : images) {
-      QProcess zbar;
-      zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), image.filePath()});
-      if (!zbar.waitForFinished(120000)) {
-        ADD_FAILURE() << "zbarimg did not finish";
-        continue;
-      }
-      for (const QString& l : QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n'))
-        if (l.contains(u':')) codes.insert(l.section(u':', 1));
-      QFile::remove(image.filePath());
+    QStringList images;
+    for (const QFileInfo& image : QDir(scratchDir()).entryInfoList(
+             {QFileInfo(prefix).fileName() + QStringLiteral("-*.pgm")}))
+      images << image.filePath();
+    if (images.isEmpty()) return codes;
+    // One zbarimg run scans every page.
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q")} + images);
+    if (!zbar.waitForFinished(300000)) {
+      ADD_FAILURE() << "zbarimg did not finish";
+      zbar.kill();
+      zbar.waitForFinished();
     }
+    for (const QString& l : QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n'))
+      if (l.contains(u':')) codes.insert(l.section(u':', 1));
+    for (const QString& image : images) QFile::remove(image);
     return codes;
   }
 
@@ -247,10 +250,15 @@ class RtfPagesTest : public FormReadingTest {
 
 };
 
+// The forms run one by one, each an entry of its own (tests/CMakeLists.txt), side by side.
+class RtfPagesFormTest : public RtfPagesTest, public testing::WithParamInterface<const char*> {};
+
+std::string FormName(const testing::TestParamInfo<const char*>& info) { return info.param; }
+
 // Each report page is one PDF page on that page's own paper with the page's rows on it, in every
 // RTF filter and layout; the barcodes scan from the PDF at 150 dpi in every writer that draws
 // them; struck-out text stays struck out.
-TEST_F(RtfPagesTest, EveryPageOnItsPaperInEveryRtf) {
+TEST_P(RtfPagesFormTest, EveryPageOnItsPaperInEveryRtf) {
   std::vector<RtfWay> ways = RtfWays();
   ways.push_back({"tabbed-pictures", [] {
                     auto f = std::make_unique<TjqRTFExport>();
@@ -260,20 +268,16 @@ TEST_F(RtfPagesTest, EveryPageOnItsPaperInEveryRtf) {
   std::vector<RtfDocument> documents;
   std::vector<std::vector<QSizeF>> papers;
   std::multiset<QString> codes;
-  for (const QString form : {QStringLiteral("mixed_papers"), QStringLiteral("articles"),
-                             QStringLiteral("invoices"), QStringLiteral("row_pictures")}) {
-    SCOPED_TRACE(form.toStdString());
-    ASSERT_TRUE(BuildForm(form));
-    std::printf("%s: %d pages\n", qPrintable(form), report->PreparedPages->Count());
-    const size_t before = documents.size();
-    ExportEveryWay(form, ways, documents);
-    for (size_t i = before; i < documents.size(); ++i) papers.push_back(PreparedPapers());
-    if (form == u"invoices")
-      for (int i = 1; i <= 12; ++i) {
-        codes.insert(QStringLiteral("INV%1").arg(4000 + i, 6, 10, QChar(u'0')));
-        codes.insert(WithEanCheckDigit(QStringLiteral("460123456%1").arg(i, 3, 10, QChar(u'0'))));
-      }
-  }
+  const QString form = QLatin1String(GetParam());
+  ASSERT_TRUE(BuildForm(form));
+  std::printf("%s: %d pages\n", qPrintable(form), report->PreparedPages->Count());
+  ExportEveryWay(form, ways, documents);
+  for (size_t i = 0; i < documents.size(); ++i) papers.push_back(PreparedPapers());
+  if (form == u"invoices")
+    for (int i = 1; i <= 12; ++i) {
+      codes.insert(QStringLiteral("INV%1").arg(4000 + i, 6, 10, QChar(u'0')));
+      codes.insert(WithEanCheckDigit(QStringLiteral("460123456%1").arg(i, 3, 10, QChar(u'0'))));
+    }
   const QStringList pdfs = ExpectReadAsPrepared(documents);
   for (size_t i = 0; i < documents.size() && int(i) < pdfs.size(); ++i) {
     const RtfDocument& d = documents[i];
@@ -303,11 +307,12 @@ TEST_F(RtfPagesTest, EveryPageOnItsPaperInEveryRtf) {
                                 "poppler-utils");
       EXPECT_GE(text.count(QStringLiteral("Раздел")), 14) << "the rotated caption is broken";
     }
-    if (d.name.startsWith(u"articles-"))
+    if (d.name.startsWith(u"articles-")) {
       EXPECT_TRUE(QRegularExpression(QStringLiteral("\\\\strike[^0][^{}]* 1[01]\\d0"))
                       .match(QString::fromLatin1(bytes))
                       .hasMatch())
           << "the old price is not struck out";
+    }
     // The barcodes are drawn by the writers that write every object.
     if (d.name.startsWith(u"invoices-") && !d.name.contains(u"tabbed") &&
         !d.name.endsWith(u"-as-table")) {
@@ -321,6 +326,10 @@ TEST_F(RtfPagesTest, EveryPageOnItsPaperInEveryRtf) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Form, RtfPagesFormTest,
+                         testing::Values("mixed_papers", "articles", "invoices", "row_pictures"),
+                         FormName);
 
 }  // namespace
 }  // namespace quarnel::test

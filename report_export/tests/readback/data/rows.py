@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Prints the rows of an exported CSV (code page 1251, ";") or HTML file as their readers see
-them, one row a line, cells joined by tabs: rows.py csv|html <file>."""
+"""Prints the rows of exported CSV (code page 1251, ";") or HTML files as their readers see
+them, as a JSON list with a list per file of its rows, cells joined by tabs:
+rows.py csv|html <file> [csv|html <file>...]."""
 import csv
+import json
 import sys
 from html.parser import HTMLParser
 
@@ -30,7 +32,7 @@ class Rows(HTMLParser):
             self.cell += data
 
 
-def main(kind, path):
+def lines(kind, path):
     with open(path, encoding="cp1251", newline="") as f:
         if kind == "csv":
             rows = list(csv.reader(f, delimiter=";"))
@@ -38,9 +40,9 @@ def main(kind, path):
             parser = Rows()
             parser.feed(f.read())
             rows = parser.rows
-    for row in rows:
-        print("\t".join(cell.strip() for cell in row))
+    return ["\t".join(cell.strip() for cell in row) for row in rows]
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    pairs = sys.argv[1:]
+    print(json.dumps([lines(kind, path) for kind, path in zip(pairs[::2], pairs[1::2])]))

@@ -2,12 +2,10 @@
 """Reads the pictures and struck-out cells of .xlsx workbooks with openpyxl, as users' scripts
 read them. For each workbook given: one line "book <path>", then a line per picture of its first
 sheet: "picture <n> <row> <kind>", kind being red (the photo's left half), green (the mark's
-left half), bars (black and white, such as a barcode), clear (no pixel shows) or other; each
-picture is also saved as <outdir>/<book stem>_<n>.png for zbarimg. Then a line per cell whose
-text starts with a given prefix: "cell <ref> strike|plain <text>".
-Usage: sheet_pictures.py <outdir> <text prefix> <book.xlsx>..."""
+left half), bars (black and white, such as a barcode), clear (no pixel shows) or other. Then a
+line per cell whose text starts with a given prefix: "cell <ref> strike|plain <text>".
+Usage: sheet_pictures.py <text prefix> <book.xlsx>..."""
 import io
-import os
 import sys
 
 import openpyxl
@@ -16,14 +14,15 @@ from PIL import Image
 
 def kind(image):
     rgba = image.convert("RGBA")
-    shown = [p for p in rgba.getdata() if p[3] >= 128]
+    # Pixels counted colour by colour: a picture has far fewer colours than pixels.
+    shown = [(n, p) for n, p in rgba.getcolors(rgba.width * rgba.height) if p[3] >= 128]
     if not shown:
         return "clear"
-    count = len(shown)
-    reds = sum(1 for r, g, b, a in shown if r > 180 and g < 80 and b < 80)
-    greens = sum(1 for r, g, b, a in shown if g > 180 and r < 80 and b < 80)
-    dark = sum(1 for r, g, b, a in shown if r < 80 and g < 80 and b < 80)
-    light = sum(1 for r, g, b, a in shown if r > 180 and g > 180 and b > 180)
+    count = sum(n for n, p in shown)
+    reds = sum(n for n, (r, g, b, a) in shown if r > 180 and g < 80 and b < 80)
+    greens = sum(n for n, (r, g, b, a) in shown if g > 180 and r < 80 and b < 80)
+    dark = sum(n for n, (r, g, b, a) in shown if r < 80 and g < 80 and b < 80)
+    light = sum(n for n, (r, g, b, a) in shown if r > 180 and g > 180 and b > 180)
     if reds * 4 >= count:
         return "red"
     if greens * 4 >= count:
@@ -33,19 +32,15 @@ def kind(image):
     return "other"
 
 
-def main(outdir, prefix, books):
+def main(prefix, books):
     for path in books:
         print("book", path)
         sheet = openpyxl.load_workbook(path).worksheets[0]
-        stem = os.path.splitext(os.path.basename(path))[0]
         for n, picture in enumerate(sheet._images):
             image = Image.open(io.BytesIO(picture._data()))
             image.load()
             row = picture.anchor._from.row + 1
             print("picture", n, row, kind(image))
-            white = Image.new("RGBA", image.size, (255, 255, 255, 255))
-            white.alpha_composite(image.convert("RGBA"))
-            white.convert("RGB").save(os.path.join(outdir, "%s_%d.png" % (stem, n)))
         for row in sheet.iter_rows():
             for cell in row:
                 if isinstance(cell.value, str) and cell.value.startswith(prefix):
@@ -54,4 +49,4 @@ def main(outdir, prefix, books):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2], sys.argv[3:])
+    main(sys.argv[1], sys.argv[2:])
