@@ -150,7 +150,13 @@ void TjqImgFltExport::Grow(int width, int height) {
                         .arg(height));
   }
   if (!page_.isNull() && page_.width() >= width && page_.height() >= height) return;
-  QImage grown = WhiteImage(qMax(width, page_.width()), qMax(height, page_.height()));
+  // Room for the whole page at once, and twice as much past it, so that objects coming row by
+  // row do not copy the picture again at every row.
+  const auto room = [](int need, int have, int page) {
+    return have >= need ? have : qMin(kMaxSide, qMax(qMax(need, page), have * 2));
+  };
+  QImage grown = WhiteImage(room(width, page_.width(), pageWidth_ * kScale),
+                            room(height, page_.height(), pageHeight_ * kScale));
   if (!page_.isNull()) {
     for (int y = 0; y < page_.height(); ++y) {
       std::copy_n(reinterpret_cast<const QRgb*>(page_.constScanLine(y)), page_.width(),
