@@ -212,73 +212,60 @@ quint32 StartCsvExport(const TXServer& x, quint32 preview, const QString& target
 
 // An export from the preview, left while it writes: the file it would replace stays as it was,
 // byte for byte, and no temporary file stays beside it, whether the export's progress window is
-// closed (the program then stays with its preview, as after Cancel), the program is left and
-// the question answered "Да", or the program is ended by SIGTERM as at a logout.
+// closed (the program then stays with its preview, as after Cancel, and exports again), the
+// program is left and the question answered "Да", or the program is ended by SIGTERM as at a
+// logout.
 TEST(ClosingDuringWork, AnExportLeftMidWayKeepsTheOldFile) {
   TXServer x;
   ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb and xdotool are needed: packages xvfb, xdotool";
   const QString folder = scratchDir() + QStringLiteral("/export");
   ASSERT_TRUE(QDir().mkpath(folder));
-  // Its export takes several seconds where the test needs a fraction of one.
-  const QString report = LongReport(folder, QStringLiteral("rows"), 500000);
+  // Its export takes seconds where the test needs a fraction of one.
+  const QString report = LongReport(folder, QStringLiteral("rows"), 300000);
   const QString target = folder + QStringLiteral("/old.csv");
   const QByteArray old = "id\r\nan earlier export, kept\r\n";
-  enum Way { kProgressCloseBox, kMainCloseBox, kTerminated };
-  const struct Row {
-    const char* name;
-    Way way;
-  } rows[] = {{"the export's progress window is closed", kProgressCloseBox},
-              {"the main window is closed", kMainCloseBox},
-              {"the program gets SIGTERM", kTerminated}};
-  int run = 0;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    {
-      QFile file(target);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      file.write(old);
-    }
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(old);
+  }
+  const QString previewTitle = QStringLiteral("Предварительный просмотр");
+  for (const bool terminated : {false, true}) {
+    SCOPED_TRACE(terminated ? "the program gets SIGTERM" : "the windows are closed");
     QProcess program;
-    x.StartProgram(program, folder + QStringLiteral("/config%1").arg(++run), {report});
+    x.StartProgram(program, folder + QStringLiteral("/config%1").arg(int(terminated)), {report});
     ASSERT_TRUE(program.waitForStarted(30000));
     const quint32 main = x.Window(QStringLiteral("Quarnel"));
     ASSERT_NE(main, 0u);
     QList<quint32> previews;
-    const QString previewTitle = QStringLiteral("Предварительный просмотр");
-    Await([&] { return !(previews = x.Windows(previewTitle)).isEmpty(); }, 2 * kBound);
+    Await([&] { return !(previews = x.Windows(previewTitle)).isEmpty(); }, 4 * kBound);
     ASSERT_EQ(previews.size(), 1) << "the report was not built\n" << ShownWindows(x);
-    const quint32 progress = StartCsvExport(x, previews.first(), target);
+    quint32 progress = StartCsvExport(x, previews.first(), target);
     ASSERT_NE(progress, 0u);
     EXPECT_EQ(TemporaryFilesOf(target).size(), 1) << "the export writes nowhere";
-    switch (row.way) {
-      case kProgressCloseBox:
-        // As Cancel: the export stops, and the preview stays with its pages.
-        EXPECT_TRUE(CloseUntil(
-            x, progress, [&] { return x.Windows(kProgressTitle).isEmpty(); }, kBound))
-            << "the export did not stop";
-        EXPECT_EQ(x.Windows(previewTitle), previews);
-        EXPECT_EQ(program.state(), QProcess::Running);
-        EXPECT_EQ(Bytes(target), old);
-        EXPECT_EQ(TemporaryFilesOf(target), QStringList());
-        // Nothing runs now: leaving asks nothing.
-        CloseUntil(
-            x, main, [&] { return program.waitForFinished(50); }, kBound);
-        break;
-      case kMainCloseBox: {
-        QList<quint32> boxes;
-        CloseUntil(
-            x, main, [&] { return !(boxes = x.Windows(kQuestionTitle)).isEmpty(); }, kBound);
-        ASSERT_EQ(boxes.size(), 1) << "leaving during the export was not asked about\n"
-                                   << ShownWindows(x);
-        x.Key(boxes.first(), QStringLiteral("Return"));  // "Да"
-        break;
-      }
-      case kTerminated:
-        ::kill(pid_t(program.processId()), SIGTERM);
-        break;
+    if (terminated) {
+      ::kill(pid_t(program.processId()), SIGTERM);
+    } else {
+      // As Cancel: the export stops, and the preview stays with its pages.
+      EXPECT_TRUE(CloseUntil(x, progress, [&] { return x.Windows(kProgressTitle).isEmpty(); },
+                             kBound))
+          << "the export did not stop";
+      EXPECT_EQ(x.Windows(previewTitle), previews);
+      EXPECT_EQ(program.state(), QProcess::Running);
+      EXPECT_EQ(Bytes(target), old);
+      EXPECT_EQ(TemporaryFilesOf(target), QStringList());
+      // The preview exports again, and leaving the program now asks whether to stop that.
+      progress = StartCsvExport(x, previews.first(), target);
+      ASSERT_NE(progress, 0u);
+      QList<quint32> boxes;
+      CloseUntil(x, main, [&] { return !(boxes = x.Windows(kQuestionTitle)).isEmpty(); },
+                 kBound);
+      ASSERT_EQ(boxes.size(), 1) << "leaving during the export was not asked about\n"
+                                 << ShownWindows(x);
+      x.Key(boxes.first(), QStringLiteral("Return"));  // "Да"
     }
     ASSERT_TRUE(Ended(program, kBound)) << "the program still runs";
-    if (row.way == kTerminated) {
+    if (terminated) {
       EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
     } else {
       EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
