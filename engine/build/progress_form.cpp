@@ -74,6 +74,8 @@ void TjqProgressForm::StartJob(quint64 run) {
         this, [this, run] { StartJob(run); }, Qt::QueuedConnection);
     return;
   }
+  // Cancelled in the window's first instant: the job never starts.
+  if (ModalResult() != mrNone) return;
   started_ = run;
   if (!OnStep) return;
   const TjqScopedValue<bool> running(jobRunning_, true);
@@ -118,7 +120,8 @@ void TjqProgressForm::Button1Click() {
 
 void TjqProgressForm::closeEvent(QCloseEvent* event) {
   event->ignore();
-  if (jobRunning_) Button1Click();
+  // A request that comes before the job's first step counts too: the job then never starts.
+  if (JobUnderWay()) Button1Click();
 }
 
 bool TjqProgressForm::JobUnderWay() const {
@@ -131,7 +134,9 @@ bool TjqProgressForm::AskToStop() {
   // The window's own end, once its job is done, asks nothing. Nor does a job that waits for
   // the user on a window of its own (a dialog page hides this one while it stands): that window
   // was asked before this one, and the program's end closes it as its Cancel does.
-  if (!JobUnderWay() || !isVisible()) return true;
+  // Nor does a window whose result is set (cancelled before its job began, or ending): it goes
+  // as it is.
+  if (!JobUnderWay() || !isVisible() || ModalResult() != mrNone) return true;
   // A second request while the question stands (the close box clicked again) is answered by it.
   if (asking_) return false;
   int answer = IDNO;

@@ -52,7 +52,7 @@ class TjqProgressForm final : public TForm {
   QPushButton* Button1 = nullptr;
 
  protected:
-  // The window's close box (or Alt+F4) is its Cancel button.
+  // The window's close box (or Alt+F4) is its Cancel button, from the moment the window is up.
   void closeEvent(QCloseEvent* event) override;
 
  private:

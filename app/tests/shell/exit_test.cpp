@@ -85,19 +85,22 @@ TEST(ProgramEnd, LeavingTheMainWindowEndsTheProgram) {
     const quint32 main = x.Window(QStringLiteral("Quarnel"));
     ASSERT_NE(main, 0u);
     if (row.preview) ASSERT_NE(x.Window(QStringLiteral("Предварительный просмотр")), 0u);
-    QThread::msleep(500);
-    if (row.way == kExitButton) {
-      // "Выход" is the last button of the window's right column.
-      x.ClickFromCorner(main, 50, 22);
-    } else {
-      x.AskToClose(main);
-    }
-    // On a loaded machine the preview's window can show before its build ends and its loop
-    // takes events: a close that came too early is asked again, as a user clicks once more.
-    bool ended = program.waitForFinished(10000);
-    for (int again = 0; !ended && row.way == kCloseBox && again < 4; ++again) {
-      x.AskToClose(main);
-      ended = program.waitForFinished(5000);
+    // A click or a close request in a window's first instant is now and then lost on this X
+    // server, and on a loaded machine the preview can show before its loop takes events: a user
+    // whose click brought nothing clicks again a second later.
+    QElapsedTimer clock;
+    clock.start();
+    bool ended = false;
+    while (!ended && clock.elapsed() < 60000) {
+      if (x.Windows(QStringLiteral("Quarnel")).isEmpty()) {
+        // Going: nothing to click any more.
+      } else if (row.way == kExitButton) {
+        // "Выход" is the last button of the window's right column.
+        x.ClickFromCorner(main, 50, 22);
+      } else {
+        x.AskToClose(main);
+      }
+      ended = program.waitForFinished(1000);
     }
     if (!ended) program.kill();
     ASSERT_TRUE(ended) << "the program still runs";

@@ -21,6 +21,7 @@
 #include "app/reports_form.h"
 #include "app/startup.h"
 #include "app/tests/shell/sample_database.h"
+#include "app/tests/shell/x_server.h"
 #include "components/directory_edit.h"
 #include "designer/designer.h"
 #include "designer/dock.h"
@@ -579,15 +580,38 @@ TEST_F(ShellTest, DesktopEntryIsValidAndStartsTheProgram) {
   EXPECT_TRUE(ui_.Calls().back().Text.contains(QStringLiteral("рабочего стола")));
 }
 
+// The program started on a report shows its preview and stays when the preview is closed: the
+// main window is still there, and the program runs until it is left.
 TEST_F(ShellTest, ProgramKeepsRunningWithThePreviewOfANamedReport) {
   const QString report = SampleReport(QStringLiteral("product_cards.jqf"));
+  TXServer x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb and xdotool are needed: packages xvfb, xdotool";
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("DISPLAY"), x.Display());
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(QUARNEL_EXE), {report});
   ASSERT_TRUE(program.waitForStarted(30000));
-  EXPECT_FALSE(program.waitForFinished(8000)) << program.readAllStandardError().toStdString();
+  const quint32 main = x.Window(QStringLiteral("Quarnel"));
+  ASSERT_NE(main, 0u) << program.readAllStandardError().toStdString();
+  // The preview's title begins with its caption and goes on with the report's title.
+  const auto previews = [&x] {
+    return x.Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                   QStringLiteral("^Предварительный просмотр")})
+        .split(u'\n', Qt::SkipEmptyParts);
+  };
+  QStringList shown;
+  for (int i = 0; i < 200 && (shown = previews()).isEmpty(); ++i) QThread::msleep(100);
+  ASSERT_EQ(shown.size(), 1) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(program.state(), QProcess::Running);
+  for (int i = 0; i < 200 && !previews().isEmpty(); ++i) {
+    if (i % 10 == 0) x.AskToClose(shown.first().toUInt());  // again when a request got lost
+    QThread::msleep(100);
+  }
+  EXPECT_TRUE(previews().isEmpty()) << "the preview did not close";
+  EXPECT_EQ(x.Windows(QStringLiteral("Quarnel")), QList<quint32>{main});
+  EXPECT_EQ(program.state(), QProcess::Running);
   program.kill();
   program.waitForFinished(10000);
   EXPECT_FALSE(program.readAllStandardError().contains("rror"));

@@ -67,12 +67,13 @@ class TXServer {
     return shown.isEmpty() ? 0 : shown.first();
   }
 
-  // Waits up to 20 s for exactly count windows of the title (at least count, unless exact).
+  // Waits up to a minute (a sanitizer build starting on a loaded machine) for exactly count
+  // windows of the title (at least count, unless exact).
   QList<quint32> AwaitWindows(const QString& title, int count, bool exact = true) const {
     QElapsedTimer clock;
     clock.start();
     QList<quint32> shown;
-    while (clock.elapsed() < 20000) {
+    while (clock.elapsed() < 60000) {
       shown = Windows(title);
       if (exact ? shown.size() == count : shown.size() >= count) break;
       QThread::msleep(100);

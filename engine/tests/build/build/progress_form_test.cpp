@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/scripted_ui_service.h"
 
 namespace quarnel {
 namespace {
@@ -60,6 +63,39 @@ TEST_F(ProgressForm, CancelAsksTheReportToStopAndReturnsTwo) {
   EXPECT_TRUE(continuedAfterCancel);
   EXPECT_EQ(stopped, Report());
   EXPECT_FALSE(form.isVisible());
+}
+
+// A close request in the window's first instant, before its job's first step, is the user's
+// Cancel as well: the job never starts, the report is asked to stop and nothing more is asked
+// (the window's end is not taken for the program's).
+TEST_F(ProgressForm, ACloseBeforeTheJobsFirstStepCancelsIt) {
+  TScriptedUiService ui;
+  const TUiServiceScope uiScope(ui);
+  bool stepped = false;
+  form.OnStep = [&](TjqProgressForm* f) {
+    stepped = true;
+    f->SetModalResult(1);
+  };
+  // Posted before the window posts its own start, so it comes first in the window's loop.
+  bool wasShown = false;
+  QMetaObject::invokeMethod(
+      &form,
+      [&] {
+        wasShown = form.isVisible() && form.IsModal();
+        form.close();
+      },
+      Qt::QueuedConnection);
+  EXPECT_EQ(form.Execute(Report()), 2);
+  EXPECT_TRUE(wasShown);
+  EXPECT_FALSE(stepped);
+  EXPECT_EQ(stopped, Report());
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(ui.Calls().empty());
+  // The start left behind runs nothing later, and the window serves the next job.
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(stepped);
+  EXPECT_EQ(form.Execute(Report()), 1);
+  EXPECT_TRUE(stepped);
 }
 
 TEST_F(ProgressForm, FailingJobClosesTheWindowAndRaisesFromExecute) {
