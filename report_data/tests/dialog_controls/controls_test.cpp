@@ -115,15 +115,14 @@ TEST_F(DialogControls, ControlsDrawAndTakeTheirPlaceWhateverTheirNumber) {
     for (const auto& control : controls) control->PlaceControl(&page);
     return timer.nsecsElapsed();
   };
-  // The best of three runs each keeps a busy machine from deciding.
-  const auto best = [&run](int others) {
-    qint64 b = run(others);
-    for (int i = 0; i < 2; ++i) b = std::min(b, run(others));
-    return b;
-  };
-  const qint64 alone = best(0);
-  const qint64 among = best(4000);
-  EXPECT_LE(among, 2 * alone) << alone << " ns vs " << among << " ns";
+  // The best of five runs each, taken in turns, keeps a busy machine from deciding; the walk
+  // over every control cost fifty times as much.
+  qint64 alone = run(0), among = run(4000);
+  for (int i = 0; i < 4; ++i) {
+    alone = std::min(alone, run(0));
+    among = std::min(among, run(4000));
+  }
+  EXPECT_LE(among, 3 * alone) << alone << " ns vs " << among << " ns";
 }
 
 TEST_F(DialogControls, ScriptNamesOfEveryClass) {

@@ -185,16 +185,15 @@ TEST_F(PagesBuild, LongMemoSplitsInLinearTime) {
     EXPECT_TRUE(report->PrepareReport());
     return timer.nsecsElapsed();
   };
-  // The best of five runs each keeps a busy machine from deciding; linear gives about 3x,
-  // the old splitting 8x and more.
-  const auto best = [&build](int lines) {
-    qint64 b = build(lines);
-    for (int i = 0; i < 4; ++i) b = std::min(b, build(lines));
-    return b;
-  };
-  const int n = 2000;
-  const qint64 small = best(n);
-  const qint64 large = best(3 * n);
+  // The best of five runs each, taken in turns, keeps a busy machine from deciding; linear
+  // gives about 3x, the old splitting 8x and more. Builds of milliseconds would measure the
+  // machine's noise, hence thousands of lines.
+  const int n = 10000;
+  qint64 small = build(n), large = build(3 * n);
+  for (int i = 0; i < 4; ++i) {
+    small = std::min(small, build(n));
+    large = std::min(large, build(3 * n));
+  }
   EXPECT_LE(large, 5 * small) << small << " ns vs " << large << " ns";
 }
 
