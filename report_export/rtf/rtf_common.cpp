@@ -409,6 +409,19 @@ QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips)
                          heightTwips);
 }
 
+QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
+                                  int bottom, int z) {
+  return "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(top) +
+         "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
+         "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+         "\\shpfblwtxt1\\shpz" +
+         jqRtfNumber(z) +
+         "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+         "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
+         "{\\sp{\\sn pib}{\\sv " +
+         picture + "}}}}\r\n";
+}
+
 QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height) {
   QByteArray hex = jqRtfBitmapMetafileHex(bmp, width, height, false);
   hex.replace("\r\n", "");

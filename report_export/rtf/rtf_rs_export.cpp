@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -491,10 +492,7 @@ QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item, bool object) const
   QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + jqRtfNumber(ScaledX(r.Left) - inset) +
                    "\\posy" + jqRtfNumber(ScaledY(r.Top)) + "\\absw" +
                    jqRtfNumber(ScaledX(r.Width()) - 2 * inset) + "\\absh-" + jqRtfNumber(ScaledY(r.Height()));
-  if (item.FrameTyp & 8) out += "\\brdrt\\brdrw20 ";
-  if (item.FrameTyp & 4) out += "\\brdrl\\brdrw20 ";
-  if (item.FrameTyp & 2) out += "\\brdrb\\brdrw20 ";
-  if (item.FrameTyp & 1) out += "\\brdrr\\brdrw20 ";
+  // Its frame lines are in the page's picture.
   return out + AlignmentWord(item.Alignment);
 }
 
@@ -645,48 +643,78 @@ bool TjqRTF_rsExport::FitsTextBox(const TjqTextRec& item, int previousRight) con
   return item.DrawRect.Left >= previousRight;
 }
 
-QByteArray TjqRTF_rsExport::FrameLines(const std::vector<const TjqTextRec*>& items) const {
-  // Runs by direction, place, colour and width: (from, to) along the run, page pixels.
-  using Key = std::tuple<bool, int, qint64, int>;
-  std::map<Key, std::vector<std::pair<int, int>>> runs;
+QByteArray TjqRTF_rsExport::PagePicture(const std::vector<const TjqTextRec*>& items,
+                                        const std::vector<const ObjectStream*>& lines) {
+  // What the picture shows, in page pixels: fills, then lines over them.
+  struct Stroke {
+    QRectF Place;
+    TColor Color;
+    int Style;  // of a line object; -1 for a fill or a solid frame line
+  };
+  std::vector<Stroke> strokes;
   for (const TjqTextRec* item : items) {
     const TRect& r = item->DrawRect;
-    const auto add = [&](bool down, int at, int from, int to) {
-      runs[Key(down, at, qint64(item->FrameColor), item->FrameWidth)].emplace_back(from, to);
-    };
-    if (item->FrameTyp & 8) add(false, r.Top, r.Left, r.Right);
-    if (item->FrameTyp & 2) add(false, r.Bottom, r.Left, r.Right);
-    if (item->FrameTyp & 4) add(true, r.Left, r.Top, r.Bottom);
-    if (item->FrameTyp & 1) add(true, r.Right, r.Top, r.Bottom);
+    if (item->FillColor != clNone && r.Width() > 0 && r.Height() > 0)
+      strokes.push_back({QRectF(r.Left, r.Top, r.Width(), r.Height()), item->FillColor, -1});
   }
-  QByteArray out;
-  for (auto& [key, pieces] : runs) {
-    const auto& [down, at, color, width] = key;
-    std::sort(pieces.begin(), pieces.end());
-    for (size_t i = 0; i < pieces.size();) {
-      int from = pieces[i].first, to = pieces[i].second;
-      // Lines that meet or overlap (a pixel apart at most) continue one another.
-      for (++i; i < pieces.size() && pieces[i].first <= to + 1; ++i)
-        to = std::max(to, pieces[i].second);
-      ObjectStream line;
-      line.Type = ObjectStream::Line;
-      line.FrameColor = TColor(color);
-      line.FrameWidth = float(std::max(width, 1));
-      const auto sx = [this](int v) { return int(std::lround(v * ScaleX)); };
-      const auto sy = [this](int v) { return int(std::lround(v * ScaleY)); };
-      if (down) {
-        line.X = sx(at);
-        line.Y = sy(from);
-        line.Height = sy(to) - sy(from);
-      } else {
-        line.X = sx(from);
-        line.Y = sy(at);
-        line.Width = sx(to) - sx(from);
+  for (const TjqTextRec* item : items) {
+    const TRect& r = item->DrawRect;
+    // Each line centred on its edge, as the page draws it with a pen of its width.
+    const double w = std::max(item->FrameWidth, 1), h = w / 2;
+    const TColor c = item->FrameColor;
+    if (item->FrameTyp & 8) strokes.push_back({QRectF(r.Left - h, r.Top - h, r.Width() + w, w), c, -1});
+    if (item->FrameTyp & 2)
+      strokes.push_back({QRectF(r.Left - h, r.Bottom - h, r.Width() + w, w), c, -1});
+    if (item->FrameTyp & 4) strokes.push_back({QRectF(r.Left - h, r.Top - h, w, r.Height() + w), c, -1});
+    if (item->FrameTyp & 1)
+      strokes.push_back({QRectF(r.Right - h, r.Top - h, w, r.Height() + w), c, -1});
+  }
+  for (const ObjectStream* o : lines) {
+    // From its left end to its right end at the top; one without width goes down.
+    const double w = std::max(1.0, double(o->FrameWidth)), h = w / 2;
+    const bool down = o->Width == 0 && o->Height > 0;
+    strokes.push_back({down ? QRectF(o->X - h, o->Y, w, o->Height) : QRectF(o->X, o->Y - h, o->Width, w),
+                       o->FrameColor, o->FrameStyle});
+  }
+  if (strokes.empty()) return {};
+  QRectF bounds;
+  for (const Stroke& s : strokes) bounds |= s.Place;
+  // On whole page pixels, wide and high enough for every stroke.
+  const int l = int(std::floor(bounds.left())), t = int(std::floor(bounds.top()));
+  const int r = int(std::ceil(bounds.right())), b = int(std::ceil(bounds.bottom()));
+  const double w = (r - l) * ScaleX, h = (b - t) * ScaleY;
+  // Two of its pixels to a pixel of the page keep a line of one pixel sharp in the reader,
+  // fewer for a page so large that the picture would take more memory than the page is worth.
+  constexpr double kPixels = 2.0, kMaxArea = 16e6;
+  const double resolution = std::min(kPixels, std::sqrt(kMaxArea / std::max(w * h, 1.0)));
+  QImage image(std::max(1, int(std::ceil(w * resolution))), std::max(1, int(std::ceil(h * resolution))),
+               QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.scale(image.width() / double(r - l), image.height() / double(b - t));
+    painter.translate(-l, -t);
+    for (const Stroke& s : strokes) {
+      const QColor rgb = ColorToQColor(s.Color);
+      if (s.Style <= 0 || s.Style > 4) {
+        painter.fillRect(s.Place, rgb);
+        continue;
       }
-      out += '{' + jqRtfDrawingObject(line) + '}';
+      static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                             Qt::DashDotLine, Qt::DashDotDotLine};
+      const bool down = s.Place.width() < s.Place.height();
+      QPen pen(rgb, down ? s.Place.width() : s.Place.height(), kStyles[s.Style], Qt::FlatCap);
+      painter.setPen(pen);
+      const QPointF c = s.Place.center();
+      if (down)
+        painter.drawLine(QPointF(c.x(), s.Place.top()), QPointF(c.x(), s.Place.bottom()));
+      else
+        painter.drawLine(QPointF(s.Place.left(), c.y()), QPointF(s.Place.right(), c.y()));
     }
   }
-  return out;
+  const int left = ScaledX(l), top = ScaledY(t), right = ScaledX(r), bottom = ScaledY(b);
+  return jqRtfPictureBehindText(jqRtfPngPicture(image, right - left, bottom - top), left, top,
+                                right, bottom, ++shapeNumber_);
 }
 
 QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore,
@@ -746,12 +774,13 @@ void TjqRTF_rsExport::WriteLayers() {
   // The texts of a row that share a top stand at the tab stops of a paragraph, and the rows of
   // a page are the paragraphs of one text box, each of its exact height and with the gap above
   // it as space before. Readers slow down with every positioned object of a document (a frame
-  // per text took minutes over a hundred pages). A text that wraps, has frame lines or reaches
-  // into the text before it keeps a frame of its own; a row that would start above the end of
-  // the one before starts another box.
+  // per text took minutes over a hundred pages). A text that reaches into the text before it
+  // keeps a frame of its own; a row that would start above the end of the one before starts
+  // another box. Fills, frame lines and line objects are one picture behind it all.
   std::map<int, std::pair<std::vector<TjqTextRec*>, int>> rows;  // by top: texts, right edge
   QByteArray drawings, kind;
-  std::vector<const TjqTextRec*> framed;
+  std::vector<const TjqTextRec*> painted;
+  std::vector<const ObjectStream*> lineObjects;
   // The further lines of texts that wrap, each a text of its own at the place the page draws
   // it; they live until the page is written.
   std::vector<std::unique_ptr<TjqTextRec>> wrapped;
@@ -772,14 +801,19 @@ void TjqRTF_rsExport::WriteLayers() {
     QByteArray line;
     for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
       if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
-        if (kind == kLine || kind == kShape) {
+        if (kind == kLine) {
+          lineObjects.push_back(o);
+          continue;
+        }
+        if (kind == kShape) {
           drawings += '{' + jqRtfDrawingObject(*o) + '}';
           continue;
         }
+        painted.push_back(item);
         line += OpenFrame(*item, true) + " {\\fs2 " + ObjectRtf(kind, *o, false) + "}\\par\\pard\r\n";
         continue;
       }
-      if (item->FrameTyp & 15) framed.push_back(item);
+      painted.push_back(item);
       const auto lines = lines_.find(item);
       if (!multiLine_.count(item) || lines == lines_.end() || lines->second.size() < 2) {
         place(item, line);
@@ -809,7 +843,7 @@ void TjqRTF_rsExport::WriteLayers() {
     }
     body_ += line;
   }
-  drawings += FrameLines(framed);
+  drawings += PagePicture(painted, lineObjects);
   QByteArray paragraphs;
   int boxTop = 0, end = 0, right = 0;
   for (auto it = rows.begin(); it != rows.end(); ++it) {
