@@ -6,8 +6,8 @@
 // With --thousand the program measures instead every RTF writer and layout on two reports of
 // about 1,000 pages: invoices, one a page with a Code 128 and an EAN-13, and a list of framed
 // cells over four papers (A4 upright, A4 turned, A5, Letter). Each figure comes with the load
-// of the machine when its conversion started, which stretches it. --out=DIR keeps the
-// documents there.
+// of the machine when its conversion started, which stretches it, and the processor seconds
+// LibreOffice took, which it stretches less. --out=DIR keeps the documents and their PDFs there.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -77,7 +77,7 @@ double OpenSeconds(const QString& rtf, double* cpu = nullptr) {
                      QUrl::fromLocalFile(Scratch().filePath(QStringLiteral("profile"))).toString(),
                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                 Scratch().filePath(QStringLiteral("pdf")), rtf});
+                 g_out.isEmpty() ? Scratch().filePath(QStringLiteral("pdf")) : g_out, rtf});
   if (!process.waitForFinished(900000) || process.exitCode() != 0) {
     process.kill();
     process.waitForFinished();

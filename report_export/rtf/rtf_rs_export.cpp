@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPainter>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -492,7 +491,7 @@ QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item, bool object) const
   QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + jqRtfNumber(ScaledX(r.Left) - inset) +
                    "\\posy" + jqRtfNumber(ScaledY(r.Top)) + "\\absw" +
                    jqRtfNumber(ScaledX(r.Width()) - 2 * inset) + "\\absh-" + jqRtfNumber(ScaledY(r.Height()));
-  // Its frame lines are in the page's picture.
+  // Its frame lines are in the page's drawing.
   return out + AlignmentWord(item.Alignment);
 }
 
@@ -643,78 +642,131 @@ bool TjqRTF_rsExport::FitsTextBox(const TjqTextRec& item, int previousRight) con
   return item.DrawRect.Left >= previousRight;
 }
 
-QByteArray TjqRTF_rsExport::PagePicture(const std::vector<const TjqTextRec*>& items,
+namespace {
+
+// Path segments of a freeform shape: move to a point, a line to the next one or three, close.
+constexpr int kMoveTo = 0x4000, kLineTo = 0x0001, kLinesTo3 = 0x0003, kClose = 0x6001,
+              kEnd = 0x8000;
+
+// A freeform shape over the box from (left, top) to (right, bottom) (twips from the paper's
+// corner) with its vertices (twips from the box's corner), its path and its look, laid behind
+// the text wrapping nothing.
+QByteArray Freeform(int left, int top, int right, int bottom, const std::vector<QPoint>& vertices,
+                    const std::vector<int>& path, const QByteArray& look, int z) {
+  QByteArray points = "8;" + jqRtfNumber(qint64(vertices.size()));
+  for (const QPoint& p : vertices)
+    points += ";(" + jqRtfNumber(p.x()) + ',' + jqRtfNumber(p.y()) + ')';
+  QByteArray segments = "2;" + jqRtfNumber(qint64(path.size()));
+  for (const int segment : path) segments += ';' + jqRtfNumber(segment);
+  return "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(top) +
+         "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
+         "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+         "\\shpfblwtxt1\\shpz" +
+         jqRtfNumber(z) +
+         "{\\sp{\\sn shapeType}{\\sv 0}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+         "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
+         "{\\sp{\\sn geoLeft}{\\sv 0}}{\\sp{\\sn geoTop}{\\sv 0}}{\\sp{\\sn geoRight}{\\sv " +
+         jqRtfNumber(right - left) + "}}{\\sp{\\sn geoBottom}{\\sv " + jqRtfNumber(bottom - top) +
+         "}}{\\sp{\\sn pVerticies}{\\sv " + points + "}}{\\sp{\\sn pSegmentInfo}{\\sv " + segments +
+         "}}" + look + "}}\r\n";
+}
+
+}  // namespace
+
+QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& items,
                                         const std::vector<const ObjectStream*>& lines) {
-  // What the picture shows, in page pixels: fills, then lines over them.
-  struct Stroke {
-    QRectF Place;
-    TColor Color;
-    int Style;  // of a line object; -1 for a fill or a solid frame line
-  };
-  std::vector<Stroke> strokes;
+  // Lines by colour, width and style: each a run along a row or column (page pixels), runs at
+  // one place that meet or overlap drawn as one.
+  using Look = std::tuple<quint32, int, int>;
+  using Place = std::tuple<bool, int>;  // down, across at
+  std::map<Look, std::map<Place, std::vector<std::pair<int, int>>>> runs;
+  std::map<quint32, std::vector<TRect>> fills;  // by colour
+  const auto rgb = [](TColor c) { return quint32(ColorToRGB(c)) & 0xFFFFFF; };
   for (const TjqTextRec* item : items) {
     const TRect& r = item->DrawRect;
     if (item->FillColor != clNone && r.Width() > 0 && r.Height() > 0)
-      strokes.push_back({QRectF(r.Left, r.Top, r.Width(), r.Height()), item->FillColor, -1});
-  }
-  for (const TjqTextRec* item : items) {
-    const TRect& r = item->DrawRect;
-    // Each line centred on its edge, as the page draws it with a pen of its width.
-    const double w = std::max(item->FrameWidth, 1), h = w / 2;
-    const TColor c = item->FrameColor;
-    if (item->FrameTyp & 8) strokes.push_back({QRectF(r.Left - h, r.Top - h, r.Width() + w, w), c, -1});
-    if (item->FrameTyp & 2)
-      strokes.push_back({QRectF(r.Left - h, r.Bottom - h, r.Width() + w, w), c, -1});
-    if (item->FrameTyp & 4) strokes.push_back({QRectF(r.Left - h, r.Top - h, w, r.Height() + w), c, -1});
-    if (item->FrameTyp & 1)
-      strokes.push_back({QRectF(r.Right - h, r.Top - h, w, r.Height() + w), c, -1});
+      fills[rgb(item->FillColor)].push_back(r);
+    auto& byPlace = runs[Look(rgb(item->FrameColor), std::max(item->FrameWidth, 1), 0)];
+    if (item->FrameTyp & 8) byPlace[Place(false, r.Top)].emplace_back(r.Left, r.Right);
+    if (item->FrameTyp & 2) byPlace[Place(false, r.Bottom)].emplace_back(r.Left, r.Right);
+    if (item->FrameTyp & 4) byPlace[Place(true, r.Left)].emplace_back(r.Top, r.Bottom);
+    if (item->FrameTyp & 1) byPlace[Place(true, r.Right)].emplace_back(r.Top, r.Bottom);
   }
   for (const ObjectStream* o : lines) {
     // From its left end to its right end at the top; one without width goes down.
-    const double w = std::max(1.0, double(o->FrameWidth)), h = w / 2;
     const bool down = o->Width == 0 && o->Height > 0;
-    strokes.push_back({down ? QRectF(o->X - h, o->Y, w, o->Height) : QRectF(o->X, o->Y - h, o->Width, w),
-                       o->FrameColor, o->FrameStyle});
+    auto& byPlace = runs[Look(rgb(o->FrameColor), std::max(jqRtfRound(o->FrameWidth), 1),
+                              o->FrameStyle < 5 ? o->FrameStyle : 0)];
+    if (down)
+      byPlace[Place(true, o->X)].emplace_back(o->Y, o->Y + o->Height);
+    else
+      byPlace[Place(false, o->Y)].emplace_back(o->X, o->X + o->Width);
   }
-  if (strokes.empty()) return {};
-  QRectF bounds;
-  for (const Stroke& s : strokes) bounds |= s.Place;
-  // On whole page pixels, wide and high enough for every stroke.
-  const int l = int(std::floor(bounds.left())), t = int(std::floor(bounds.top()));
-  const int r = int(std::ceil(bounds.right())), b = int(std::ceil(bounds.bottom()));
-  const double w = (r - l) * ScaleX, h = (b - t) * ScaleY;
-  // Two of its pixels to a pixel of the page keep a line of one pixel sharp in the reader,
-  // fewer for a page so large that the picture would take more memory than the page is worth.
-  constexpr double kPixels = 2.0, kMaxArea = 16e6;
-  const double resolution = std::min(kPixels, std::sqrt(kMaxArea / std::max(w * h, 1.0)));
-  QImage image(std::max(1, int(std::ceil(w * resolution))), std::max(1, int(std::ceil(h * resolution))),
-               QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  {
-    QPainter painter(&image);
-    painter.scale(image.width() / double(r - l), image.height() / double(b - t));
-    painter.translate(-l, -t);
-    for (const Stroke& s : strokes) {
-      const QColor rgb = ColorToQColor(s.Color);
-      if (s.Style <= 0 || s.Style > 4) {
-        painter.fillRect(s.Place, rgb);
-        continue;
-      }
-      static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                             Qt::DashDotLine, Qt::DashDotDotLine};
-      const bool down = s.Place.width() < s.Place.height();
-      QPen pen(rgb, down ? s.Place.width() : s.Place.height(), kStyles[s.Style], Qt::FlatCap);
-      painter.setPen(pen);
-      const QPointF c = s.Place.center();
-      if (down)
-        painter.drawLine(QPointF(c.x(), s.Place.top()), QPointF(c.x(), s.Place.bottom()));
-      else
-        painter.drawLine(QPointF(s.Place.left(), c.y()), QPointF(s.Place.right(), c.y()));
+  // Readers pay for every shape of a document, and a list of framed cells has hundreds of lines
+  // a page: each look is one freeform shape of all its lines, each fill colour one of all its
+  // rectangles.
+  QByteArray out;
+  const auto lay = [&](const std::vector<QPoint>& points, const std::vector<int>& path,
+                       const QByteArray& look, int margin) {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const QPoint& p : points) {
+      left = std::min(left, p.x() - margin);
+      top = std::min(top, p.y() - margin);
+      right = std::max(right, p.x() + margin);
+      bottom = std::max(bottom, p.y() + margin);
     }
+    std::vector<QPoint> inside;
+    inside.reserve(points.size());
+    for (const QPoint& p : points) inside.push_back(p - QPoint(left, top));
+    out += Freeform(left, top, right, bottom, inside, path, look, ++shapeNumber_);
+  };
+  for (const auto& [color, rects] : fills) {
+    std::vector<QPoint> points;
+    std::vector<int> path;
+    for (const TRect& r : rects) {
+      const int l = ScaledX(r.Left), t = ScaledY(r.Top), ri = ScaledX(r.Right),
+                b = ScaledY(r.Bottom);
+      points.insert(points.end(), {QPoint(l, t), QPoint(ri, t), QPoint(ri, b), QPoint(l, b)});
+      path.insert(path.end(), {kMoveTo, kLinesTo3, kClose});
+    }
+    path.push_back(kEnd);
+    lay(points, path,
+        "{\\sp{\\sn fFilled}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv " + jqRtfNumber(color) +
+            "}}{\\sp{\\sn fLine}{\\sv 0}}",
+        0);
   }
-  const int left = ScaledX(l), top = ScaledY(t), right = ScaledX(r), bottom = ScaledY(b);
-  return jqRtfPictureBehindText(jqRtfPngPicture(image, right - left, bottom - top), left, top,
-                                right, bottom, ++shapeNumber_);
+  for (const auto& [look, byPlace] : runs) {
+    const auto& [color, width, style] = look;
+    std::vector<QPoint> points;
+    std::vector<int> path;
+    for (const auto& [place, found] : byPlace) {
+      const auto& [down, at] = place;
+      std::vector<std::pair<int, int>> pieces = found;
+      std::sort(pieces.begin(), pieces.end());
+      for (size_t i = 0; i < pieces.size();) {
+        int from = pieces[i].first, to = pieces[i].second;
+        // Lines that meet or overlap (a pixel apart at most) continue one another.
+        for (++i; i < pieces.size() && pieces[i].first <= to + 1; ++i)
+          to = std::max(to, pieces[i].second);
+        if (down)
+          points.insert(points.end(), {QPoint(ScaledX(at), ScaledY(from)), QPoint(ScaledX(at), ScaledY(to))});
+        else
+          points.insert(points.end(), {QPoint(ScaledX(from), ScaledY(at)), QPoint(ScaledX(to), ScaledY(at))});
+        path.insert(path.end(), {kMoveTo, kLineTo});
+      }
+    }
+    if (points.empty()) continue;
+    path.push_back(kEnd);
+    // 635 of the shape's line units (EMU) a twip; the line centred on its edge as the page
+    // draws it, its half width within the shape's box.
+    const int twips = std::max(1, ScaledX(width));
+    lay(points, path,
+        "{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn lineColor}{\\sv " + jqRtfNumber(color) +
+            "}}{\\sp{\\sn lineWidth}{\\sv " + jqRtfNumber(qint64(twips) * 635) +
+            "}}{\\sp{\\sn lineDashing}{\\sv " + jqRtfNumber(style) + "}}",
+        twips / 2);
+  }
+  return out;
 }
 
 QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore,
@@ -776,7 +828,7 @@ void TjqRTF_rsExport::WriteLayers() {
   // it as space before. Readers slow down with every positioned object of a document (a frame
   // per text took minutes over a hundred pages). A text that reaches into the text before it
   // keeps a frame of its own; a row that would start above the end of the one before starts
-  // another box. Fills, frame lines and line objects are one picture behind it all.
+  // another box. Fills, frame lines and line objects are a shape or two behind it all.
   std::map<int, std::pair<std::vector<TjqTextRec*>, int>> rows;  // by top: texts, right edge
   QByteArray drawings, kind;
   std::vector<const TjqTextRec*> painted;
@@ -843,7 +895,7 @@ void TjqRTF_rsExport::WriteLayers() {
     }
     body_ += line;
   }
-  drawings += PagePicture(painted, lineObjects);
+  drawings += PageDrawing(painted, lineObjects);
   QByteArray paragraphs;
   int boxTop = 0, end = 0, right = 0;
   for (auto it = rows.begin(); it != rows.end(); ++it) {

@@ -83,10 +83,9 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // Whether a layers item can stand at a tab stop of its row in the page's text box: a one-line
   // text without frame lines that does not reach into the item before it.
   bool FitsTextBox(const TjqTextRec& item, int previousRight) const;
-  // The fills and frame lines of the page's texts and its line objects as one see-through
-  // picture laid behind the text: readers pay for every drawing object of a document, and a
-  // list of framed cells has hundreds a page.
-  QByteArray PagePicture(const std::vector<const TjqTextRec*>& items,
+  // The fills and frame lines of the page's texts and its line objects as freeform shapes behind
+  // the text, one per fill colour and one per look of line.
+  QByteArray PageDrawing(const std::vector<const TjqTextRec*>& items,
                          const std::vector<const ObjectStream*>& lines);
   // The texts of one row as a paragraph of exact height, with its space above.
   QByteArray RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore, int height);

@@ -76,16 +76,6 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
       << doc.constData();
 }
 
-// The PNG picture whose head holds head, decoded.
-QImage PngOf(const std::string& body, const char* head) {
-  const size_t at = body.find(head);
-  if (at == std::string::npos) return {};
-  const size_t from = body.find("\r\n", at) + 2;
-  QByteArray hex = QByteArray::fromStdString(body.substr(from, body.find('}', from) - from));
-  hex.replace("\r\n", "");
-  return QImage::fromData(QByteArray::fromHex(hex), "PNG");
-}
-
 TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   auto memo = Text(QStringLiteral("A"), QStringLiteral("Ж"), 100, 28, 200, 20);
   memo->FrameTyp = 4;
@@ -95,42 +85,42 @@ TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   TjqRTF_rsExport filter;
   filter.ExportFileType = 1;
   // The framed text is a row of the page's text box, at the right stop of its object's right
-  // edge; its frame line down its left edge is a picture behind the text, two of its pixels a
-  // page pixel, laid from pixel 99 to 101 across and 27 to 49 down (15.4 twips a pixel); the
-  // line is a pixel wide about the edge at 100 and reaches half a pixel past the text's ends.
+  // edge; its frame line down its left edge is a freeform shape behind the text, from 28 to 48
+  // pixels down at 100 across (15.4 twips a pixel), in a box half its width (one pixel, 15
+  // twips, 9,525 line units) wider on each side.
   const QByteArray body = QByteArray::fromStdString(Body(Export(filter, QStringLiteral("layers.rtf"))));
   EXPECT_FALSE(body.contains("\\pvpg")) << body.constData();
   EXPECT_TRUE(body.contains("\\shptop431\\shpright11906\\shpbottom739")) << body.constData();
   EXPECT_TRUE(body.contains("\\tqr\\tx4589\\tab{\\f0\\fs20\\b\\ul\\cf1 \\u1046\\'c6}"))
       << body.constData();
   EXPECT_FALSE(body.contains("\\do ")) << body.constData();
-  EXPECT_TRUE(body.contains("{\\shp{\\*\\shpinst\\shpleft1525\\shptop416\\shpright1555\\shpbottom755"
-                            "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-                            "\\shpfblwtxt1"))
+  EXPECT_TRUE(body.contains(
+      "{\\shp{\\*\\shpinst\\shpleft1533\\shptop424\\shpright1547\\shpbottom746\\shpfhdr0"
+      "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz1"
+      "{\\sp{\\sn shapeType}{\\sv 0}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+      "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
+      "{\\sp{\\sn geoLeft}{\\sv 0}}{\\sp{\\sn geoTop}{\\sv 0}}{\\sp{\\sn geoRight}{\\sv 14}}"
+      "{\\sp{\\sn geoBottom}{\\sv 322}}{\\sp{\\sn pVerticies}{\\sv 8;2;(7,7);(7,315)}}"
+      "{\\sp{\\sn pSegmentInfo}{\\sv 2;3;16384;1;32768}}{\\sp{\\sn fFilled}{\\sv 0}}"
+      "{\\sp{\\sn lineColor}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 9525}}"
+      "{\\sp{\\sn lineDashing}{\\sv 0}}}}"))
       << body.constData();
-  const QImage picture = PngOf(body.toStdString(), "\\picwgoal30\\pichgoal339");
-  ASSERT_EQ(picture.size(), QSize(4, 44));
-  for (int y = 0; y < picture.height(); ++y) {
-    SCOPED_TRACE(y);
-    for (int x = 0; x < picture.width(); ++x)
-      EXPECT_EQ(picture.pixelColor(x, y).alpha(), (x == 1 || x == 2) && y >= 1 && y <= 42 ? 255 : 0)
-          << x;
-  }
   filter.ExportFileType = 2;
   EXPECT_EQ(Body(Export(filter, QStringLiteral("none.rtf"))), "\\par}");
 }
 
-// A list of framed cells in the layers layout: each page has its rows in a text box and the
-// cells' frame lines and fills in one picture, not a drawing object per line (readers took
-// minutes over a thousand such pages), and the picture shows every line and fill.
-TEST_F(RsExportTest, LayersDrawAPageOfFramedCellsAsOnePicture) {
+// A list of framed cells in the layers layout: each page has its rows in a text box, the
+// cells' frame lines in one freeform shape and their fills in another, not a drawing object
+// per line (readers took minutes over a thousand such pages). Lines shared by neighbouring
+// cells are drawn once: 41 row lines and 5 column lines a page.
+TEST_F(RsExportTest, LayersDrawAPageOfFramedCellsAsOneShape) {
   constexpr int kPages = 3, kRows = 40;
   for (int p = 0; p < kPages; ++p) {
     std::vector<std::unique_ptr<TjqView>> views;
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < 4; ++c) {
-        auto cell = Text(QStringLiteral("C%1_%2").arg(r).arg(c), QStringLiteral("%1").arg(r), 40 + 100 * c,
-                         40 + 18 * r, 100, 18);
+        auto cell = Text(QStringLiteral("C%1_%2").arg(r).arg(c), QStringLiteral("%1").arg(r),
+                         40 + 100 * c, 40 + 18 * r, 100, 18);
         cell->FrameTyp = frAll;
         if (c == 3) cell->FillColor = clYellow;
         views.push_back(std::move(cell));
@@ -141,19 +131,14 @@ TEST_F(RsExportTest, LayersDrawAPageOfFramedCellsAsOnePicture) {
   filter.ExportFileType = 1;
   const QByteArray doc = Export(filter, QStringLiteral("framed.rtf"));
   EXPECT_EQ(doc.count("\\do "), 0);
-  EXPECT_EQ(doc.count("\\pngblip"), kPages);
-  EXPECT_LE(doc.count("{\\shp{"), 2 * kPages);
-  // From pixel 39 to 441 across and 39 to 761 down, two picture pixels a page pixel.
-  const QImage picture = PngOf(doc.toStdString(), "\\picwgoal6190\\pichgoal11118");
-  ASSERT_EQ(picture.size(), QSize(804, 1444));
-  const auto at = [&](double x, double y) { return picture.pixelColor(int((x - 39) * 2), int((y - 39) * 2)); };
-  for (int r = 0; r <= kRows; ++r) {
-    SCOPED_TRACE(r);
-    EXPECT_EQ(at(100, 40 + 18 * r).rgba(), QColor(Qt::black).rgba());   // a row's line
-    EXPECT_EQ(at(40 + 100 * (r % 5), 45).rgba(), QColor(Qt::black).rgba());  // a column's line
-  }
-  EXPECT_EQ(at(90, 50).alpha(), 0);                                  // inside a cell
-  EXPECT_EQ(at(390, 50).rgba(), QColor(Qt::yellow).rgba());          // inside a filled one
+  EXPECT_EQ(doc.count("{\\sp{\\sn shapeType}{\\sv 0}}"), 2 * kPages);
+  EXPECT_LE(doc.count("{\\shp{"), 3 * kPages);
+  EXPECT_EQ(doc.count("{\\sp{\\sn pVerticies}{\\sv 8;92;(7,7);(6167,7);"), kPages) << doc.constData();
+  EXPECT_EQ(doc.count("{\\sp{\\sn pSegmentInfo}{\\sv 2;93;16384;1;16384;1;"), kPages);
+  // The fills: 40 rectangles of four corners each.
+  EXPECT_EQ(doc.count("{\\sp{\\sn pVerticies}{\\sv 8;160;(0,0);(1540,0);(1540,277);(0,277);"),
+            kPages);
+  EXPECT_EQ(doc.count("{\\sp{\\sn fillColor}{\\sv 65535}}"), kPages);
 }
 
 TEST_F(RsExportTest, DrawingObjects) {
