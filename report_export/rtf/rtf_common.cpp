@@ -409,17 +409,22 @@ QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips)
                          heightTwips);
 }
 
-QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
-                                  int bottom, int z) {
+QByteArray jqRtfShapeBehindText(int type, int left, int top, int right, int bottom, int z,
+                                const QByteArray& properties) {
   return "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(top) +
          "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
          "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
          "\\shpfblwtxt1\\shpz" +
-         jqRtfNumber(z) +
-         "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
-         "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
-         "{\\sp{\\sn pib}{\\sv " +
-         picture + "}}}}\r\n";
+         jqRtfNumber(z) + "{\\sp{\\sn shapeType}{\\sv " + jqRtfNumber(type) +
+         "}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+         "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}" +
+         properties + "}}\r\n";
+}
+
+QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
+                                  int bottom, int z) {
+  return jqRtfShapeBehindText(75, left, top, right, bottom, z,
+                              "{\\sp{\\sn pib}{\\sv " + picture + "}}");
 }
 
 QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height) {

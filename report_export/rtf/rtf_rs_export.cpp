@@ -658,17 +658,12 @@ QByteArray Freeform(int left, int top, int right, int bottom, const std::vector<
     points += ";(" + jqRtfNumber(p.x()) + ',' + jqRtfNumber(p.y()) + ')';
   QByteArray segments = "2;" + jqRtfNumber(qint64(path.size()));
   for (const int segment : path) segments += ';' + jqRtfNumber(segment);
-  return "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(top) +
-         "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
-         "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-         "\\shpfblwtxt1\\shpz" +
-         jqRtfNumber(z) +
-         "{\\sp{\\sn shapeType}{\\sv 0}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
-         "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
-         "{\\sp{\\sn geoLeft}{\\sv 0}}{\\sp{\\sn geoTop}{\\sv 0}}{\\sp{\\sn geoRight}{\\sv " +
-         jqRtfNumber(right - left) + "}}{\\sp{\\sn geoBottom}{\\sv " + jqRtfNumber(bottom - top) +
-         "}}{\\sp{\\sn pVerticies}{\\sv " + points + "}}{\\sp{\\sn pSegmentInfo}{\\sv " + segments +
-         "}}" + look + "}}\r\n";
+  return jqRtfShapeBehindText(
+      0, left, top, right, bottom, z,
+      "{\\sp{\\sn geoLeft}{\\sv 0}}{\\sp{\\sn geoTop}{\\sv 0}}{\\sp{\\sn geoRight}{\\sv " +
+          jqRtfNumber(right - left) + "}}{\\sp{\\sn geoBottom}{\\sv " +
+          jqRtfNumber(bottom - top) + "}}{\\sp{\\sn pVerticies}{\\sv " + points +
+          "}}{\\sp{\\sn pSegmentInfo}{\\sv " + segments + "}}" + look);
 }
 
 }  // namespace
