@@ -36,8 +36,11 @@ constexpr int kBmpFileHead = 14;
 constexpr int kBmpMinimum = kBmpFileHead + 12;  // file head and the smallest information head
 constexpr int kMaxMetafileSide = 65535;
 // Pixels of a barcode's picture per page pixel: at one a module is about a pixel, which a
-// reader printing at another resolution widens unevenly until the code no longer scans.
-constexpr int kBarcodeResolution = 4;
+// reader printing at another resolution widens unevenly until the code no longer scans. Three
+// (275 dpi at the page's size) stays under the 300 dpi above which readers resample a picture
+// when they print it: they then took a thousand pages of barcodes minutes longer, and left
+// modules of uneven width.
+constexpr int kBarcodeResolution = 3;
 const char kUpperHex[] = "0123456789ABCDEF";
 
 void AppendHexByte(QByteArray& out, uchar b) {

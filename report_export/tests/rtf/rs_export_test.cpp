@@ -1,6 +1,7 @@
 // The enhanced RTF export: one item per object, table rows with spacer cells and borders,
 // positioned frames, placeholders of pictures, rich text, OLE objects and drawings, drawing
 // objects of lines and shapes, check box marks, and the rows of a data band.
+#include <QRegularExpression>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
@@ -238,22 +239,34 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
 }
 
 // A barcode, drawn finer than the page so that its modules keep their widths, is a PNG of a few
-// kilobytes in both layouts: as a metafile's 24-bit bitmap it was 1.7 MB, and a thousand pages
-// of invoices more than a reader opens.
+// kilobytes in both layouts and in the table RTF: as a metafile's 24-bit bitmap it was 1.7 MB,
+// and a thousand pages of invoices more than a reader opens. It is drawn at no more than 300
+// dots an inch of its printed size, above which readers resample every picture they print
+// (minutes over a thousand pages of barcodes).
 TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
   auto code = std::make_unique<TjqBarCodeView>();
   code->SetBounds(40, 40, 220, 80);
   code->BarType = bcCode128B;
   code->Memo.SetText(QStringLiteral("INV004001"));
   Page(std::move(code));
-  for (const int layout : {0, 1}) {
+  for (const int layout : {0, 1, 2}) {
     SCOPED_TRACE(layout);
-    TjqRTF_rsExport filter;
-    filter.ExportFileType = layout;
+    TjqRTF_rsExport enhanced;
+    enhanced.ExportFileType = layout;
+    TjqRtfAdvExport table;
+    TjqExportFilter& filter = layout < 2 ? static_cast<TjqExportFilter&>(enhanced) : table;
     const QByteArray doc = Export(filter, QStringLiteral("barcode%1.rtf").arg(layout));
     EXPECT_EQ(doc.count("\\pngblip"), 1);
     EXPECT_FALSE(doc.contains("\\wmetafile8"));
     EXPECT_LT(doc.size(), 40000);
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("\\\\pngblip\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)"))
+            .match(QString::fromLatin1(doc));
+    ASSERT_TRUE(size.hasMatch());
+    // (The table RTF's 14.3 twips a page pixel give 301: readers allow a few pixels over.)
+    const double dpi = size.captured(1).toDouble() * 1440 / size.captured(3).toDouble();
+    EXPECT_LE(dpi, 302);
+    EXPECT_GE(dpi, 250);
   }
 }
 
