@@ -491,7 +491,7 @@ QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item, bool object) const
   QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + jqRtfNumber(ScaledX(r.Left) - inset) +
                    "\\posy" + jqRtfNumber(ScaledY(r.Top)) + "\\absw" +
                    jqRtfNumber(ScaledX(r.Width()) - 2 * inset) + "\\absh-" + jqRtfNumber(ScaledY(r.Height()));
-  // Its frame lines are in the page's drawing.
+  // Its frame lines are in the page's picture behind the text.
   return out + AlignmentWord(item.Alignment);
 }
 
@@ -644,27 +644,71 @@ bool TjqRTF_rsExport::FitsTextBox(const TjqTextRec& item, int previousRight) con
 
 namespace {
 
-// Path segments of a freeform shape: move to a point, a line to the next one or three, close.
-constexpr int kMoveTo = 0x4000, kLineTo = 0x0001, kLinesTo3 = 0x0003, kClose = 0x6001,
-              kEnd = 0x8000;
+// A Windows metafile drawn record by record: lines with pens, rectangles with brushes, in
+// logical units of its window. At most a pen and a brush are alive at a time: a pen is made
+// when nothing is, into the object table's first place, a brush beside it into the second.
+class TMetafileDrawing {
+ public:
+  void Pen(int style, int width, quint32 rgb) {
+    Record(0x02FA, {quint16(style), quint16(width), 0, quint16(rgb & 0xFFFF), quint16(rgb >> 16)});
+    Record(0x012D, {0});
+  }
+  void Brush(quint32 rgb) {
+    Record(0x02FC, {0, quint16(rgb & 0xFFFF), quint16(rgb >> 16), 0});
+    Record(0x012D, {1});
+  }
+  // Frees the pen (0) or the brush (1).
+  void Delete(int index) { Record(0x01F0, {quint16(index)}); }
+  void Line(int x1, int y1, int x2, int y2) {
+    Record(0x0214, {quint16(y1), quint16(x1)});
+    Record(0x0213, {quint16(y2), quint16(x2)});
+  }
+  void Rectangle(int left, int top, int right, int bottom) {
+    Record(0x041B, {quint16(bottom), quint16(right), quint16(top), quint16(left)});
+  }
+  // The metafile of a window width x height: its head, the window, the records, the end.
+  QByteArray Bytes(int width, int height) const {
+    QByteArray head;
+    const auto word = [](QByteArray& to, quint16 v) {
+      to += char(v & 0xFF);
+      to += char(v >> 8);
+    };
+    QByteArray window;
+    // Anisotropic mapping: the window is stretched over the picture's size.
+    for (const auto& [function, params] :
+         std::initializer_list<std::pair<quint16, std::vector<quint16>>>{
+             {0x0103, {8}}, {0x020B, {0, 0}}, {0x020C, {quint16(height), quint16(width)}}}) {
+      word(window, quint16(3 + params.size()));
+      word(window, 0);
+      word(window, function);
+      for (const quint16 p : params) word(window, p);
+    }
+    const QByteArray end = QByteArray::fromHex("030000000000");
+    const quint32 words = quint32(9 + (window.size() + records_.size() + end.size()) / 2);
+    // Memory metafile, 9-word head, version 3; its size; two objects at most; its longest record.
+    for (const quint16 v : {quint16(1), quint16(9), quint16(0x0300), quint16(words & 0xFFFF),
+                            quint16(words >> 16), quint16(2), quint16(longest_), quint16(0),
+                            quint16(0)})
+      word(head, v);
+    return head + window + records_ + end;
+  }
 
-// A freeform shape over the box from (left, top) to (right, bottom) (twips from the paper's
-// corner) with its vertices (twips from the box's corner), its path and its look, laid behind
-// the text wrapping nothing.
-QByteArray Freeform(int left, int top, int right, int bottom, const std::vector<QPoint>& vertices,
-                    const std::vector<int>& path, const QByteArray& look, int z) {
-  QByteArray points = "8;" + jqRtfNumber(qint64(vertices.size()));
-  for (const QPoint& p : vertices)
-    points += ";(" + jqRtfNumber(p.x()) + ',' + jqRtfNumber(p.y()) + ')';
-  QByteArray segments = "2;" + jqRtfNumber(qint64(path.size()));
-  for (const int segment : path) segments += ';' + jqRtfNumber(segment);
-  return jqRtfShapeBehindText(
-      0, left, top, right, bottom, z,
-      "{\\sp{\\sn geoLeft}{\\sv 0}}{\\sp{\\sn geoTop}{\\sv 0}}{\\sp{\\sn geoRight}{\\sv " +
-          jqRtfNumber(right - left) + "}}{\\sp{\\sn geoBottom}{\\sv " +
-          jqRtfNumber(bottom - top) + "}}{\\sp{\\sn pVerticies}{\\sv " + points +
-          "}}{\\sp{\\sn pSegmentInfo}{\\sv " + segments + "}}" + look);
-}
+ private:
+  void Record(quint16 function, const std::vector<quint16>& params) {
+    const quint32 size = quint32(3 + params.size());
+    longest_ = std::max(longest_, size);
+    for (const quint16 v : {quint16(size & 0xFFFF), quint16(size >> 16), function})
+      AppendWord(v);
+    for (const quint16 p : params) AppendWord(p);
+  }
+  void AppendWord(quint16 v) {
+    records_ += char(v & 0xFF);
+    records_ += char(v >> 8);
+  }
+
+  QByteArray records_;
+  quint32 longest_ = 5;  // the window's records
+};
 
 }  // namespace
 
@@ -677,10 +721,23 @@ QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& it
   std::map<Look, std::map<Place, std::vector<std::pair<int, int>>>> runs;
   std::map<quint32, std::vector<TRect>> fills;  // by colour
   const auto rgb = [](TColor c) { return quint32(ColorToRGB(c)) & 0xFFFFFF; };
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // twips
+  int widest = 0;
+  const auto reach = [&](const TRect& r) {
+    left = std::min(left, ScaledX(r.Left));
+    top = std::min(top, ScaledY(r.Top));
+    right = std::max(right, ScaledX(r.Right));
+    bottom = std::max(bottom, ScaledY(r.Bottom));
+  };
   for (const TjqTextRec* item : items) {
     const TRect& r = item->DrawRect;
-    if (item->FillColor != clNone && r.Width() > 0 && r.Height() > 0)
+    if (item->FillColor != clNone && r.Width() > 0 && r.Height() > 0) {
       fills[rgb(item->FillColor)].push_back(r);
+      reach(r);
+    }
+    if (!(item->FrameTyp & 15)) continue;
+    reach(r);
+    widest = std::max(widest, item->FrameWidth);
     auto& byPlace = runs[Look(rgb(item->FrameColor), std::max(item->FrameWidth, 1), 0)];
     if (item->FrameTyp & 8) byPlace[Place(false, r.Top)].emplace_back(r.Left, r.Right);
     if (item->FrameTyp & 2) byPlace[Place(false, r.Bottom)].emplace_back(r.Left, r.Right);
@@ -690,50 +747,43 @@ QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& it
   for (const ObjectStream* o : lines) {
     // From its left end to its right end at the top; one without width goes down.
     const bool down = o->Width == 0 && o->Height > 0;
-    auto& byPlace = runs[Look(rgb(o->FrameColor), std::max(jqRtfRound(o->FrameWidth), 1),
-                              o->FrameStyle < 5 ? o->FrameStyle : 0)];
-    if (down)
+    const int width = std::max(jqRtfRound(o->FrameWidth), 1);
+    widest = std::max(widest, width);
+    auto& byPlace = runs[Look(rgb(o->FrameColor), width, o->FrameStyle < 5 ? o->FrameStyle : 0)];
+    if (down) {
       byPlace[Place(true, o->X)].emplace_back(o->Y, o->Y + o->Height);
-    else
+      reach(TRect(o->X, o->Y, o->X, o->Y + o->Height));
+    } else {
       byPlace[Place(false, o->Y)].emplace_back(o->X, o->X + o->Width);
+      reach(TRect(o->X, o->Y, o->X + o->Width, o->Y));
+    }
   }
+  if (fills.empty() && runs.empty()) return {};
+  // The lines centred on their edges, as the page draws them with a pen of their width.
+  const int margin = ScaledX(widest) / 2 + 1;
+  left -= margin;
+  top -= margin;
+  right += margin;
+  bottom += margin;
   // Readers pay for every shape of a document, and a list of framed cells has hundreds of lines
-  // a page: each look is one freeform shape of all its lines, each fill colour one of all its
-  // rectangles.
-  QByteArray out;
-  const auto lay = [&](const std::vector<QPoint>& points, const std::vector<int>& path,
-                       const QByteArray& look, int margin) {
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (const QPoint& p : points) {
-      left = std::min(left, p.x() - margin);
-      top = std::min(top, p.y() - margin);
-      right = std::max(right, p.x() + margin);
-      bottom = std::max(bottom, p.y() + margin);
+  // a page: they all are one vector picture behind the text, in twips from its corner (fewer
+  // units where the page is too large for the metafile's 16-bit places).
+  const int unit = std::max(1, (std::max(right - left, bottom - top) + 32766) / 32767);
+  const auto x = [&](double v) { return (ScaledX(v) - left) / unit; };
+  const auto y = [&](double v) { return (ScaledY(v) - top) / unit; };
+  TMetafileDrawing drawing;
+  if (!fills.empty()) {
+    drawing.Pen(5, 0, 0);  // no pen: the rectangles have no outline
+    for (const auto& [color, rects] : fills) {
+      drawing.Brush(color);
+      for (const TRect& r : rects) drawing.Rectangle(x(r.Left), y(r.Top), x(r.Right), y(r.Bottom));
+      drawing.Delete(1);
     }
-    std::vector<QPoint> inside;
-    inside.reserve(points.size());
-    for (const QPoint& p : points) inside.push_back(p - QPoint(left, top));
-    out += Freeform(left, top, right, bottom, inside, path, look, ++shapeNumber_);
-  };
-  for (const auto& [color, rects] : fills) {
-    std::vector<QPoint> points;
-    std::vector<int> path;
-    for (const TRect& r : rects) {
-      const int l = ScaledX(r.Left), t = ScaledY(r.Top), ri = ScaledX(r.Right),
-                b = ScaledY(r.Bottom);
-      points.insert(points.end(), {QPoint(l, t), QPoint(ri, t), QPoint(ri, b), QPoint(l, b)});
-      path.insert(path.end(), {kMoveTo, kLinesTo3, kClose});
-    }
-    path.push_back(kEnd);
-    lay(points, path,
-        "{\\sp{\\sn fFilled}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv " + jqRtfNumber(color) +
-            "}}{\\sp{\\sn fLine}{\\sv 0}}",
-        0);
+    drawing.Delete(0);
   }
   for (const auto& [look, byPlace] : runs) {
     const auto& [color, width, style] = look;
-    std::vector<QPoint> points;
-    std::vector<int> path;
+    drawing.Pen(style, std::max(1, ScaledX(width) / unit), color);
     for (const auto& [place, found] : byPlace) {
       const auto& [down, at] = place;
       std::vector<std::pair<int, int>> pieces = found;
@@ -744,24 +794,20 @@ QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& it
         for (++i; i < pieces.size() && pieces[i].first <= to + 1; ++i)
           to = std::max(to, pieces[i].second);
         if (down)
-          points.insert(points.end(), {QPoint(ScaledX(at), ScaledY(from)), QPoint(ScaledX(at), ScaledY(to))});
+          drawing.Line(x(at), y(from), x(at), y(to));
         else
-          points.insert(points.end(), {QPoint(ScaledX(from), ScaledY(at)), QPoint(ScaledX(to), ScaledY(at))});
-        path.insert(path.end(), {kMoveTo, kLineTo});
+          drawing.Line(x(from), y(at), x(to), y(at));
       }
     }
-    if (points.empty()) continue;
-    path.push_back(kEnd);
-    // 635 of the shape's line units (EMU) a twip; the line centred on its edge as the page
-    // draws it, its half width within the shape's box.
-    const int twips = std::max(1, ScaledX(width));
-    lay(points, path,
-        "{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn lineColor}{\\sv " + jqRtfNumber(color) +
-            "}}{\\sp{\\sn lineWidth}{\\sv " + jqRtfNumber(qint64(twips) * 635) +
-            "}}{\\sp{\\sn lineDashing}{\\sv " + jqRtfNumber(style) + "}}",
-        twips / 2);
+    drawing.Delete(0);
   }
-  return out;
+  const int w = right - left, h = bottom - top;
+  QByteArray picture = "{\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 2540.0 / 1440)) +
+                       "\\pich" + jqRtfNumber(jqRtfRound(h * 2540.0 / 1440)) + "\\picwgoal" +
+                       jqRtfNumber(w) + "\\pichgoal" + jqRtfNumber(h) + "\r\n";
+  const QByteArray bytes = drawing.Bytes(w / unit, h / unit);
+  jqRtfAppendHexLines(picture, bytes.constData(), bytes.size(), true);
+  return jqRtfPictureBehindText(picture + '}', left, top, right, bottom, ++shapeNumber_);
 }
 
 QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore,
@@ -823,7 +869,7 @@ void TjqRTF_rsExport::WriteLayers() {
   // it as space before. Readers slow down with every positioned object of a document (a frame
   // per text took minutes over a hundred pages). A text that reaches into the text before it
   // keeps a frame of its own; a row that would start above the end of the one before starts
-  // another box. Fills, frame lines and line objects are a shape or two behind it all.
+  // another box. Fills, frame lines and line objects are one picture behind it all.
   std::map<int, std::pair<std::vector<TjqTextRec*>, int>> rows;  // by top: texts, right edge
   QByteArray drawings, kind;
   std::vector<const TjqTextRec*> painted;

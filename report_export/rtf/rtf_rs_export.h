@@ -83,8 +83,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // Whether a layers item can stand at a tab stop of its row in the page's text box: a one-line
   // text without frame lines that does not reach into the item before it.
   bool FitsTextBox(const TjqTextRec& item, int previousRight) const;
-  // The fills and frame lines of the page's texts and its line objects as freeform shapes behind
-  // the text, one per fill colour and one per look of line.
+  // The fills and frame lines of the page's texts and its line objects as one vector picture
+  // (a metafile) behind the text.
   QByteArray PageDrawing(const std::vector<const TjqTextRec*>& items,
                          const std::vector<const ObjectStream*>& lines);
   // The texts of one row as a paragraph of exact height, with its space above.

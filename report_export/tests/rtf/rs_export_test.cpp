@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "platform/ole/ole_container.h"
@@ -77,6 +78,26 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
       << doc.constData();
 }
 
+// The records of the index-th metafile picture of a document by function, each its parameters.
+std::map<int, std::vector<QByteArray>> MetafileRecords(const QByteArray& doc, int index) {
+  qsizetype at = -1;
+  for (int i = 0; i <= index; ++i) at = doc.indexOf("\\wmetafile8", at + 1);
+  std::map<int, std::vector<QByteArray>> records;
+  if (at < 0) return records;
+  const qsizetype from = doc.indexOf("\r\n", at) + 2;
+  QByteArray hex = doc.mid(from, doc.indexOf('}', from) - from);
+  hex.replace("\r\n", "");
+  const QByteArray bytes = QByteArray::fromHex(hex);
+  for (qsizetype p = 18; p + 6 <= bytes.size();) {
+    const quint32 words = qFromLittleEndian<quint32>(bytes.constData() + p);
+    const int function = qFromLittleEndian<quint16>(bytes.constData() + p + 4);
+    if (words < 3 || p + 2 * qsizetype(words) > bytes.size()) break;
+    records[function].push_back(bytes.mid(p + 6, 2 * (words - 3)));
+    p += 2 * words;
+  }
+  return records;
+}
+
 TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   auto memo = Text(QStringLiteral("A"), QStringLiteral("Ж"), 100, 28, 200, 20);
   memo->FrameTyp = 4;
@@ -86,9 +107,9 @@ TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   TjqRTF_rsExport filter;
   filter.ExportFileType = 1;
   // The framed text is a row of the page's text box, at the right stop of its object's right
-  // edge; its frame line down its left edge is a freeform shape behind the text, from 28 to 48
-  // pixels down at 100 across (15.4 twips a pixel), in a box half its width (one pixel, 15
-  // twips, 9,525 line units) wider on each side.
+  // edge; its frame line down its left edge is a line of a vector picture behind the text, from
+  // 28 to 48 pixels down at 100 across (15.4 twips a pixel), in twips from the picture's corner,
+  // which lies half the line's width (15 twips) and a twip up and left of the text's corner.
   const QByteArray body = QByteArray::fromStdString(Body(Export(filter, QStringLiteral("layers.rtf"))));
   EXPECT_FALSE(body.contains("\\pvpg")) << body.constData();
   EXPECT_TRUE(body.contains("\\shptop431\\shpright11906\\shpbottom739")) << body.constData();
@@ -96,25 +117,26 @@ TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
       << body.constData();
   EXPECT_FALSE(body.contains("\\do ")) << body.constData();
   EXPECT_TRUE(body.contains(
-      "{\\shp{\\*\\shpinst\\shpleft1533\\shptop424\\shpright1547\\shpbottom746\\shpfhdr0"
+      "{\\shp{\\*\\shpinst\\shpleft1532\\shptop423\\shpright4628\\shpbottom747\\shpfhdr0"
       "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz1"
-      "{\\sp{\\sn shapeType}{\\sv 0}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+      "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
       "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
-      "{\\sp{\\sn geoLeft}{\\sv 0}}{\\sp{\\sn geoTop}{\\sv 0}}{\\sp{\\sn geoRight}{\\sv 14}}"
-      "{\\sp{\\sn geoBottom}{\\sv 322}}{\\sp{\\sn pVerticies}{\\sv 8;2;(7,7);(7,315)}}"
-      "{\\sp{\\sn pSegmentInfo}{\\sv 2;3;16384;1;32768}}{\\sp{\\sn fFilled}{\\sv 0}}"
-      "{\\sp{\\sn lineColor}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 9525}}"
-      "{\\sp{\\sn lineDashing}{\\sv 0}}}}"))
+      "{\\sp{\\sn pib}{\\sv {\\pict\\wmetafile8\\picw5461\\pich572\\picwgoal3096\\pichgoal324\r\n"))
       << body.constData();
+  const std::map<int, std::vector<QByteArray>> records = MetafileRecords(body, 0);
+  // A solid black pen 15 twips wide, a move to the line's top and a line to its bottom.
+  EXPECT_EQ(records.at(0x02FA), std::vector<QByteArray>{QByteArray::fromHex("00000F00000000000000")});
+  EXPECT_EQ(records.at(0x0214), std::vector<QByteArray>{QByteArray::fromHex("08000800")});
+  EXPECT_EQ(records.at(0x0213), std::vector<QByteArray>{QByteArray::fromHex("3C010800")});
   filter.ExportFileType = 2;
   EXPECT_EQ(Body(Export(filter, QStringLiteral("none.rtf"))), "\\par}");
 }
 
-// A list of framed cells in the layers layout: each page has its rows in a text box, the
-// cells' frame lines in one freeform shape and their fills in another, not a drawing object
-// per line (readers took minutes over a thousand such pages). Lines shared by neighbouring
-// cells are drawn once: 41 row lines and 5 column lines a page.
-TEST_F(RsExportTest, LayersDrawAPageOfFramedCellsAsOneShape) {
+// A list of framed cells in the layers layout: each page has its rows in a text box and the
+// cells' frame lines and fills in one vector picture behind it, not a drawing object per line
+// (readers took minutes over a thousand such pages). Lines shared by neighbouring cells are
+// drawn once: 41 row lines and 5 column lines a page, over 40 yellow rectangles.
+TEST_F(RsExportTest, LayersDrawAPageOfFramedCellsAsOnePicture) {
   constexpr int kPages = 3, kRows = 40;
   for (int p = 0; p < kPages; ++p) {
     std::vector<std::unique_ptr<TjqView>> views;
@@ -132,14 +154,19 @@ TEST_F(RsExportTest, LayersDrawAPageOfFramedCellsAsOneShape) {
   filter.ExportFileType = 1;
   const QByteArray doc = Export(filter, QStringLiteral("framed.rtf"));
   EXPECT_EQ(doc.count("\\do "), 0);
-  EXPECT_EQ(doc.count("{\\sp{\\sn shapeType}{\\sv 0}}"), 2 * kPages);
-  EXPECT_LE(doc.count("{\\shp{"), 3 * kPages);
-  EXPECT_EQ(doc.count("{\\sp{\\sn pVerticies}{\\sv 8;92;(7,7);(6167,7);"), kPages) << doc.constData();
-  EXPECT_EQ(doc.count("{\\sp{\\sn pSegmentInfo}{\\sv 2;93;16384;1;16384;1;"), kPages);
-  // The fills: 40 rectangles of four corners each.
-  EXPECT_EQ(doc.count("{\\sp{\\sn pVerticies}{\\sv 8;160;(0,0);(1540,0);(1540,277);(0,277);"),
-            kPages);
-  EXPECT_EQ(doc.count("{\\sp{\\sn fillColor}{\\sv 65535}}"), kPages);
+  EXPECT_EQ(doc.count("\\wmetafile8"), kPages);
+  EXPECT_LE(doc.count("{\\shp{"), 2 * kPages);
+  for (int p = 0; p < kPages; ++p) {
+    SCOPED_TRACE(p);
+    std::map<int, std::vector<QByteArray>> records = MetafileRecords(doc, p);
+    EXPECT_EQ(records[0x0214].size(), 41u + 5u);  // moves
+    EXPECT_EQ(records[0x0213].size(), 41u + 5u);  // lines
+    EXPECT_EQ(records[0x041B].size(), size_t(kRows));  // rectangles
+    // A brush of yellow (red and green), and two pens: none for the rectangles, then black.
+    EXPECT_EQ(records[0x02FC], std::vector<QByteArray>{QByteArray::fromHex("0000FFFF00000000")});
+    ASSERT_EQ(records[0x02FA].size(), 2u);
+    EXPECT_EQ(records[0x02FA][0].left(2), QByteArray::fromHex("0500"));
+  }
 }
 
 TEST_F(RsExportTest, DrawingObjects) {
