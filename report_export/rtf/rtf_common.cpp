@@ -412,21 +412,21 @@ QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips)
                          heightTwips);
 }
 
-QByteArray jqRtfShapeBehindText(int type, int left, int top, int right, int bottom, int z,
-                                const QByteArray& properties) {
+QByteArray jqRtfPageShape(int type, int left, int top, int right, int bottom, int z,
+                                const QByteArray& properties, bool behind) {
   return "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(top) +
          "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
          "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-         "\\shpfblwtxt1\\shpz" +
-         jqRtfNumber(z) + "{\\sp{\\sn shapeType}{\\sv " + jqRtfNumber(type) +
-         "}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
-         "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}" +
+         "\\shpfblwtxt" +
+         (behind ? "1" : "0") + "\\shpz" + jqRtfNumber(z) + "{\\sp{\\sn shapeType}{\\sv " +
+         jqRtfNumber(type) + "}}{\\sp{\\sn fBehindDocument}{\\sv " + (behind ? "1" : "0") +
+         "}}{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}" +
          properties + "}}\r\n";
 }
 
 QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
                                   int bottom, int z) {
-  return jqRtfShapeBehindText(75, left, top, right, bottom, z,
+  return jqRtfPageShape(75, left, top, right, bottom, z,
                               "{\\sp{\\sn pib}{\\sv " + picture + "}}");
 }
 

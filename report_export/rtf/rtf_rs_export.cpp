@@ -903,6 +903,17 @@ void TjqRTF_rsExport::WriteLayers() {
           continue;
         }
         painted.push_back(item);
+        if (kind == kImg || kind == kMImg) {
+          // A picture is a picture shape where the page draws it: in a frame of its own it
+          // would cost readers twice the objects.
+          QByteArray picture = ObjectRtf(kind, *o, false);
+          if (picture.endsWith("\\par\r\n")) picture.chop(6);
+          const int left = ScaledX(o->X), top = ScaledY(o->Y);
+          drawings += jqRtfPageShape(
+              75, left, top, left + ScaledX(o->Width), top + ScaledY(o->Height), ++shapeNumber_,
+              "{\\sp{\\sn pib}{\\sv " + picture + "}}", false);
+          continue;
+        }
         line += OpenFrame(*item, true) + " {\\fs2 " + ObjectRtf(kind, *o, false) + "}\\par\\pard\r\n";
         continue;
       }

@@ -294,6 +294,14 @@ TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
     const double dpi = size.captured(1).toDouble() * 1440 / size.captured(3).toDouble();
     EXPECT_LE(dpi, 302);
     EXPECT_GE(dpi, 250);
+    // In the layers layout a picture shape where the page draws it, not a frame holding it:
+    // readers pay for each object, and a frame with its picture is two.
+    if (layout == 1) {
+      EXPECT_EQ(doc.count("\\pvpg"), 0);
+      EXPECT_TRUE(doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright4004"
+                               "\\shpbottom1848"))
+          << doc.constData();
+    }
   }
 }
 
