@@ -1,13 +1,15 @@
 // How long LibreOffice takes to open the RTF exports of a list of about 110 pages (the 2,000
 // orders three times, 54 rows a page) and lay them out as PDF, beside the floor of the same
-// run: LibreOffice opening the one-page document of the same filter. The layers layout places every
-// text absolutely, which readers pay for per positioned object.
+// run: LibreOffice opening the one-page document of the same filter. Readers pay for every
+// positioned object: the layers layout lays a page's rows in a text box and its lines in one
+// picture.
 //
 // With --thousand the program measures instead every RTF writer and layout on two reports of
 // about 1,000 pages: invoices, one a page with a Code 128 and an EAN-13, and a list of framed
-// cells over four papers (A4 upright, A4 turned, A5, Letter). Each figure comes with the load
-// of the machine when its conversion started, which stretches it, and the processor seconds
-// LibreOffice took, which it stretches less. --out=DIR keeps the documents and their PDFs there.
+// cells over four papers (A4 upright, A4 turned, A5, Letter), each beside its floor, the same
+// report of one invoice or one row a paper. Each figure comes with the load of the machine when
+// its conversion started, which stretches it, and the processor seconds LibreOffice took, which
+// it stretches less. --out=DIR keeps the documents and their PDFs there.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -237,18 +239,22 @@ TjqReport* MakeMixedPapers(TComponent& owner, int rows) {
 
 TjqReport* g_invoices = nullptr;
 TjqReport* g_papers = nullptr;
+TjqReport* g_invoicesFloor = nullptr;  // one invoice
+TjqReport* g_papersFloor = nullptr;    // one row on each paper
 
-void BM_Thousand(benchmark::State& state, TjqReport* report, const char* kind,
+void BM_Thousand(benchmark::State& state, TjqReport* report, TjqReport* small, const char* kind,
                  const Writer& writer) {
-  double seconds = 0, load = 0, cpu = 0;
+  double seconds = 0, load = 0, cpu = 0, floor = 0;
   const QString name = QStringLiteral("%1-%2.rtf").arg(QLatin1String(kind), QLatin1String(writer.name));
   for (auto _ : state) {
+    floor = OpenSeconds(ExportTo(small, writer, QStringLiteral("floor.rtf")));
     const QString file = ExportTo(report, writer, name);
     load = Load();
     seconds = OpenSeconds(file, &cpu);
     if (seconds < 0) state.SkipWithError("soffice did not convert the document in 15 minutes");
   }
   state.counters["open s"] = seconds;
+  state.counters["floor s"] = floor;
   state.counters["cpu s"] = cpu;
   state.counters["load"] = load;
   state.counters["pages"] = report->PreparedPages->Count();
@@ -272,10 +278,14 @@ int main(int argc, char** argv) {
   for (const Writer& writer : Writers()) {
     if (thousand) {
       for (const char* kind : {"invoices", "papers"}) {
-        TjqReport** report = !std::strcmp(kind, "invoices") ? &g_invoices : &g_papers;
+        const bool invoices = !std::strcmp(kind, "invoices");
+        TjqReport** report = invoices ? &g_invoices : &g_papers;
+        TjqReport** small = invoices ? &g_invoicesFloor : &g_papersFloor;
         benchmark::RegisterBenchmark(
             (std::string("BM_Thousand/") + kind + '/' + writer.name).c_str(),
-            [report, kind, &writer](benchmark::State& s) { BM_Thousand(s, *report, kind, writer); })
+            [report, small, kind, &writer](benchmark::State& s) {
+              BM_Thousand(s, *report, *small, kind, writer);
+            })
             ->Unit(benchmark::kSecond)
             ->Iterations(1)
             ->UseRealTime();
@@ -294,7 +304,9 @@ int main(int argc, char** argv) {
     if (thousand) {
       g_invoices = MakeInvoices(owner, 1000);
       g_papers = MakeMixedPapers(*new TComponent(&owner), 11000);
-      for (TjqReport* report : {g_invoices, g_papers}) {
+      g_invoicesFloor = MakeInvoices(*new TComponent(&owner), 1);
+      g_papersFloor = MakeMixedPapers(*new TComponent(&owner), 1);
+      for (TjqReport* report : {g_invoices, g_papers, g_invoicesFloor, g_papersFloor}) {
         jqCurReport = report;
         if (!report->PrepareReport()) return false;
         std::printf("%d pages\n", report->PreparedPages->Count());
