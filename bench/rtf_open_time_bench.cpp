@@ -1,20 +1,37 @@
 // How long LibreOffice takes to open the RTF exports of a list of about 110 pages (the 2,000
 // orders three times, 54 rows a page) and lay them out as PDF, beside the floor of the same
-// run: LibreOffice opening the one-page document of the same filter. The layers layout places every
-// text absolutely, which readers pay for per positioned object.
+// run: LibreOffice opening the one-page document of the same filter. Readers pay for every
+// positioned object: the layers layout lays a page's rows in a text box and its lines in one
+// picture.
+//
+// With --thousand the program measures instead every RTF writer and layout on two reports of
+// about 1,000 pages: invoices, one a page with a Code 128 and an EAN-13, and a list of framed
+// cells over four papers (A4 upright, A4 turned, A5, Letter), each beside its floor, the same
+// report of one invoice or one row a paper. Each figure comes with the load of the machine when
+// its conversion started, which stretches it, and the processor seconds LibreOffice took, which
+// it stretches less. --out=DIR keeps the documents and their PDFs there.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstring>
+
+#include <sys/resource.h>
 
 #include "bench/list_report.h"
 #include "engine/files/prepared_pages.h"
+#include "examples/report_builder.h"
+#include "report_addins/addins_registration.h"
+#include "report_addins/barcode/barcode.h"
+#include "report_addins/barcode/barcode_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
+#include "report_export/text/rtf_export.h"
 
 namespace {
 
@@ -22,16 +39,38 @@ using namespace quarnel;
 
 TjqReport* g_report = nullptr;  // the 100-page list, prepared once
 TjqReport* g_one = nullptr;     // the same list cut to one page
+QString g_out;                  // where the documents are kept; the scratch folder when empty
 
 QTemporaryDir& Scratch() {
   static QTemporaryDir dir;
   return dir;
 }
 
+QString OutFile(const QString& name) {
+  return g_out.isEmpty() ? Scratch().filePath(name) : QDir(g_out).filePath(name);
+}
+
+// The machine's load over the last minute.
+double Load() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  return file.readAll().split(' ').value(0).toDouble();
+}
+
+// Processor seconds of the children this process has waited for.
+double ChildSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_CHILDREN, &use);
+  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
 // Seconds soffice takes to convert the file to PDF with a profile of its own; -1 when it fails.
-double OpenSeconds(const QString& rtf) {
+// cpu: the processor seconds it took, which the machine's load does not stretch.
+double OpenSeconds(const QString& rtf, double* cpu = nullptr) {
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (soffice.isEmpty()) return -1;
+  const double before = ChildSeconds();
   QProcess process;
   QElapsedTimer clock;
   clock.start();
@@ -40,25 +79,64 @@ double OpenSeconds(const QString& rtf) {
                      QUrl::fromLocalFile(Scratch().filePath(QStringLiteral("profile"))).toString(),
                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                 Scratch().filePath(QStringLiteral("pdf")), rtf});
-  if (!process.waitForFinished(900000) || process.exitCode() != 0) return -1;
+                 g_out.isEmpty() ? Scratch().filePath(QStringLiteral("pdf")) : g_out, rtf});
+  if (!process.waitForFinished(900000) || process.exitCode() != 0) {
+    process.kill();
+    process.waitForFinished();
+    return -1;
+  }
+  if (cpu) *cpu = ChildSeconds() - before;
   return clock.elapsed() / 1000.0;
 }
 
+using Setter = std::function<void(TjqExportFilter&)>;
+
 template <class Filter>
-void BM_Open(benchmark::State& state, const std::function<void(Filter&)>& set) {
+Setter Set(std::function<void(Filter&)> set = {}) {
+  return [set](TjqExportFilter& f) {
+    if (set) set(static_cast<Filter&>(f));
+  };
+}
+
+struct Writer {
+  const char* name;
+  std::function<std::unique_ptr<TjqExportFilter>()> make;
+};
+
+const std::vector<Writer>& Writers() {
+  static const std::vector<Writer> writers = {
+      {"SimpleTabbed", [] { return std::unique_ptr<TjqExportFilter>(new TjqRTFExport); }},
+      {"SimpleAsTable",
+       [] {
+         auto f = std::make_unique<TjqRTFExport>();
+         f->ConvertToTable = true;
+         return std::unique_ptr<TjqExportFilter>(std::move(f));
+       }},
+      {"TableRtf", [] { return std::unique_ptr<TjqExportFilter>(new TjqRtfAdvExport); }},
+      {"EnhancedTable", [] { return std::unique_ptr<TjqExportFilter>(new TjqRTF_rsExport); }},
+      {"EnhancedLayers",
+       [] {
+         auto f = std::make_unique<TjqRTF_rsExport>();
+         f->ExportFileType = 1;
+         return std::unique_ptr<TjqExportFilter>(std::move(f));
+       }},
+  };
+  return writers;
+}
+
+QString ExportTo(TjqReport* report, const Writer& writer, const QString& name) {
+  std::unique_ptr<TjqExportFilter> filter = writer.make();
+  filter->ShowDialog = false;
+  jqCurReport = report;
+  report->ExportTo(filter.get(), OutFile(name));
+  return OutFile(name);
+}
+
+void BM_Open(benchmark::State& state, const Writer& writer) {
   double seconds = 0, floor = 0;
   for (auto _ : state) {
-    const auto exportTo = [&](TjqReport* report, const QString& name) {
-      Filter filter;
-      filter.ShowDialog = false;
-      if (set) set(filter);
-      jqCurReport = report;
-      report->ExportTo(&filter, Scratch().filePath(name));
-      return Scratch().filePath(name);
-    };
-    floor = OpenSeconds(exportTo(g_one, QStringLiteral("one.rtf")));
-    seconds = OpenSeconds(exportTo(g_report, QStringLiteral("list.rtf")));
+    floor = OpenSeconds(ExportTo(g_one, writer, QStringLiteral("one.rtf")));
+    seconds = OpenSeconds(ExportTo(g_report, writer, QStringLiteral("list.rtf")));
     if (seconds < 0 || floor < 0) state.SkipWithError("soffice did not convert the document");
   }
   state.counters["open s"] = seconds;
@@ -66,20 +144,175 @@ void BM_Open(benchmark::State& state, const std::function<void(Filter&)>& set) {
   state.counters["pages"] = g_report->PreparedPages->Count();
 }
 
-void BM_EnhancedLayers(benchmark::State& state) {
-  BM_Open<TjqRTF_rsExport>(state, [](TjqRTF_rsExport& f) { f.ExportFileType = 1; });
+// The 1,000-page reports over queries of the sample database that count their own rows.
+TQuery* CountingQuery(TComponent& owner, const QString& name, const QString& select, int rows) {
+  auto* query = new TQuery(&owner);
+  query->SetName(name);
+  query->SetDatabaseName(bench::SampleDb());
+  query->SetSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < %1) SELECT %2 FROM n")
+                    .arg(rows)
+                    .arg(select));
+  auto* dataSet = new TjqDBDataSet(&owner);
+  dataSet->SetName(name + QStringLiteral("DS"));
+  dataSet->SetDataSet(query);
+  return query;
 }
-void BM_EnhancedTable(benchmark::State& state) { BM_Open<TjqRTF_rsExport>(state, {}); }
-void BM_TableRtf(benchmark::State& state) { BM_Open<TjqRtfAdvExport>(state, {}); }
 
-BENCHMARK(BM_EnhancedLayers)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_EnhancedTable)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_TableRtf)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+TjqReport* NewReport(TComponent& owner) {
+  auto* report = new TjqReport(&owner);
+  report->SetName(QStringLiteral("Report1"));
+  report->ShowProgress = false;
+  jqCurReport = report;
+  return report;
+}
+
+// An invoice a page: its number, a Code 128 of it and an EAN-13.
+TjqReport* MakeInvoices(TComponent& owner, int count) {
+  CountingQuery(owner, QStringLiteral("Inv"),
+                QStringLiteral("printf('INV%06d', 4000 + i) AS code, '460123' || "
+                               "printf('%06d', i) AS ean"),
+                count);
+  TjqReport* report = NewReport(owner);
+  TjqPage& page = *report->Pages->Pages(report->Pages->Add());
+  page.PageMargins = {36, 36, 36, 36};
+  ReportBuilder b(page);
+  b.Band(btMasterData, QStringLiteral("Invoice"), 200, QStringLiteral("InvDS"))->Flags |=
+      TjqBandView::flFormNewPage;
+  b.Text(QStringLiteral("Number"), 0, 0, 400, 20, QStringLiteral("Счёт [Inv.code]"), 12, fsBold);
+  const auto code = [&](const QString& name, int left, quint8 type, const QString& text) {
+    auto view = std::make_unique<TjqBarCodeView>();
+    view->Name = name;
+    view->SetBounds(kLeft + left, b.BandTop() + 40, 220, 80);
+    view->BarType = type;
+    view->Memo.SetText(text);
+    page.Add(std::move(view));
+  };
+  code(QStringLiteral("Code128"), 0, bcCode128B, QStringLiteral("[Inv.code]"));
+  code(QStringLiteral("Ean13"), 300, bcCodeEAN13, QStringLiteral("[Inv.ean]"));
+  return report;
+}
+
+// A list of framed cells on each of four papers, rows rows on each.
+TjqReport* MakeMixedPapers(TComponent& owner, int rows) {
+  TjqReport* report = NewReport(owner);
+  const auto list = [&](const QString& name, qint32 paper, qint32 w, qint32 h, quint8 turned,
+                        const std::vector<std::pair<const char*, std::pair<int, int>>>& columns) {
+    CountingQuery(owner, name,
+                  QStringLiteral("printf('K%05d', i) AS code, strftime('%d.%m.%Y', "
+                                 "date('2025-01-02', '+' || (i % 200) || ' days')) AS day, "
+                                 "'Позиция ' || i AS name, i % 17 + 1 AS qty, "
+                                 "round(i * 123.45, 2) AS amount, 'Примечание ' || i AS note"),
+                  rows);
+    TjqPage& page = *report->Pages->Pages(report->Pages->Add());
+    page.PageMargins = {36, 36, 36, 36};
+    page.ChangePaper(paper, w, h, 0xFFFF, turned);
+    ReportBuilder b(page);
+    b.Band(btReportTitle, QStringLiteral("Title") + name, 26);
+    b.Text(QStringLiteral("TitleText") + name, 0, 2, 500, 20, QStringLiteral("Лист ") + name, 12,
+           fsBold);
+    b.Band(btMasterData, QStringLiteral("Rows") + name, 18, name + QStringLiteral("DS"));
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const auto& [field, place] = columns[i];
+      b.Text(QStringLiteral("Cell%1%2").arg(name).arg(i), place.first, 0, place.second, 18,
+             QStringLiteral("[%1.%2]").arg(name, QLatin1String(field)), 9, 0,
+             i >= 2 && std::strcmp(field, "name") && std::strcmp(field, "note") ? jqtaRight
+                                                                                  : jqtaLeft)
+          ->FrameTyp = frAll;
+    }
+  };
+  list(QStringLiteral("Upright"), 9, 2100, 2970, 0,
+       {{"code", {0, 70}}, {"day", {70, 70}}, {"name", {140, 300}}, {"amount", {440, 140}}});
+  list(QStringLiteral("Turned"), 9, 2100, 2970, 1,
+       {{"code", {0, 70}},
+        {"day", {70, 66}},
+        {"name", {136, 300}},
+        {"qty", {436, 70}},
+        {"amount", {506, 140}},
+        {"note", {646, 340}}});
+  list(QStringLiteral("Small"), 11, 1480, 2100, 0,
+       {{"code", {0, 70}}, {"day", {70, 70}}, {"amount", {140, 120}}});
+  list(QStringLiteral("Letter"), 1, 2159, 2794, 0,
+       {{"code", {0, 70}}, {"name", {70, 300}}, {"amount", {370, 140}}});
+  return report;
+}
+
+TjqReport* g_invoices = nullptr;
+TjqReport* g_papers = nullptr;
+TjqReport* g_invoicesFloor = nullptr;  // one invoice
+TjqReport* g_papersFloor = nullptr;    // one row on each paper
+
+void BM_Thousand(benchmark::State& state, TjqReport* report, TjqReport* small, const char* kind,
+                 const Writer& writer) {
+  double seconds = 0, load = 0, cpu = 0, floor = 0;
+  const QString name = QStringLiteral("%1-%2.rtf").arg(QLatin1String(kind), QLatin1String(writer.name));
+  for (auto _ : state) {
+    floor = OpenSeconds(ExportTo(small, writer, QStringLiteral("floor.rtf")));
+    const QString file = ExportTo(report, writer, name);
+    load = Load();
+    seconds = OpenSeconds(file, &cpu);
+    if (seconds < 0) state.SkipWithError("soffice did not convert the document in 15 minutes");
+  }
+  state.counters["open s"] = seconds;
+  state.counters["floor s"] = floor;
+  state.counters["cpu s"] = cpu;
+  state.counters["load"] = load;
+  state.counters["pages"] = report->PreparedPages->Count();
+  state.counters["MB"] = QFileInfo(OutFile(name)).size() / 1e6;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](TComponent& owner) {
+  bool thousand = false;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--thousand"))
+      thousand = true;
+    else if (!std::strncmp(argv[i], "--out=", 6))
+      g_out = QString::fromLocal8Bit(argv[i] + 6);
+    else
+      rest.push_back(argv[i]);
+  }
+  int count = int(rest.size());
+  for (const Writer& writer : Writers()) {
+    if (thousand) {
+      for (const char* kind : {"invoices", "papers"}) {
+        const bool invoices = !std::strcmp(kind, "invoices");
+        TjqReport** report = invoices ? &g_invoices : &g_papers;
+        TjqReport** small = invoices ? &g_invoicesFloor : &g_papersFloor;
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Thousand/") + kind + '/' + writer.name).c_str(),
+            [report, small, kind, &writer](benchmark::State& s) {
+              BM_Thousand(s, *report, *small, kind, writer);
+            })
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1)
+            ->UseRealTime();
+      }
+    } else if (std::strncmp(writer.name, "Simple", 6)) {
+      // The simple writers' lines are not laid by position: they open as fast as one page.
+      benchmark::RegisterBenchmark((std::string("BM_") + writer.name).c_str(),
+                                   [&writer](benchmark::State& s) { BM_Open(s, writer); })
+          ->Unit(benchmark::kSecond)
+          ->Iterations(1)
+          ->UseRealTime();
+    }
+  }
+  return bench::RunBenchmarks(count, rest.data(), [thousand](TComponent& owner) {
+    jqRegisterAddIns();
+    if (thousand) {
+      g_invoices = MakeInvoices(owner, 1000);
+      g_papers = MakeMixedPapers(*new TComponent(&owner), 11000);
+      g_invoicesFloor = MakeInvoices(*new TComponent(&owner), 1);
+      g_papersFloor = MakeMixedPapers(*new TComponent(&owner), 1);
+      for (TjqReport* report : {g_invoices, g_papers, g_invoicesFloor, g_papersFloor}) {
+        jqCurReport = report;
+        if (!report->PrepareReport()) return false;
+        std::printf("%d pages\n", report->PreparedPages->Count());
+      }
+      return true;
+    }
     g_report = bench::MakeListReport(owner, 3);
     if (!g_report->PrepareReport() || g_report->PreparedPages->Count() < 2) return false;
     // Its own owner, so that its objects may take the same names.

@@ -419,16 +419,8 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
     const int right = jqRtfRound(double((o.Left + picture.width()) * ScaleX * 15.2) * fit);
     const int upper = jqRtfRound(double((o.Top - pageTop) * ScaleY * 15));
     const int lower = jqRtfRound(double((o.Top + picture.height() - pageTop) * ScaleY * 15));
-    // Laid on the page, wrapping nothing, behind the texts.
-    out += "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(upper) +
-           "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(lower) +
-           "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-           "\\shpfblwtxt1\\shpz" +
-           jqRtfNumber(drawings_++) +
-           "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
-           "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
-           "{\\sp{\\sn pib}{\\sv " +
-           jqRtfPngPicture(picture, right - left, lower - upper) + "}}}}\r\n";
+    out += jqRtfPictureBehindText(jqRtfPngPicture(picture, right - left, lower - upper), left,
+                                  upper, right, lower, drawings_++);
   }
   return out;
 }

@@ -36,8 +36,11 @@ constexpr int kBmpFileHead = 14;
 constexpr int kBmpMinimum = kBmpFileHead + 12;  // file head and the smallest information head
 constexpr int kMaxMetafileSide = 65535;
 // Pixels of a barcode's picture per page pixel: at one a module is about a pixel, which a
-// reader printing at another resolution widens unevenly until the code no longer scans.
-constexpr int kBarcodeResolution = 4;
+// reader printing at another resolution widens unevenly until the code no longer scans. Three
+// (275 dpi at the page's size) stays under the 300 dpi above which readers resample a picture
+// when they print it: they then took a thousand pages of barcodes minutes longer, and left
+// modules of uneven width.
+constexpr int kBarcodeResolution = 3;
 const char kUpperHex[] = "0123456789ABCDEF";
 
 void AppendHexByte(QByteArray& out, uchar b) {
@@ -407,6 +410,24 @@ QByteArray jqRtfPngPicture(const QByteArray& png, int width, int height, int wid
 QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips) {
   return jqRtfPngPicture(jqRtfPngBytes(image), image.width(), image.height(), widthTwips,
                          heightTwips);
+}
+
+QByteArray jqRtfPageShape(int type, int left, int top, int right, int bottom, int z,
+                                const QByteArray& properties, bool behind) {
+  return "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(top) +
+         "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
+         "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+         "\\shpfblwtxt" +
+         (behind ? "1" : "0") + "\\shpz" + jqRtfNumber(z) + "{\\sp{\\sn shapeType}{\\sv " +
+         jqRtfNumber(type) + "}}{\\sp{\\sn fBehindDocument}{\\sv " + (behind ? "1" : "0") +
+         "}}{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}" +
+         properties + "}}\r\n";
+}
+
+QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
+                                  int bottom, int z) {
+  return jqRtfPageShape(75, left, top, right, bottom, z,
+                              "{\\sp{\\sn pib}{\\sv " + picture + "}}");
 }
 
 QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height) {

@@ -491,10 +491,7 @@ QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item, bool object) const
   QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + jqRtfNumber(ScaledX(r.Left) - inset) +
                    "\\posy" + jqRtfNumber(ScaledY(r.Top)) + "\\absw" +
                    jqRtfNumber(ScaledX(r.Width()) - 2 * inset) + "\\absh-" + jqRtfNumber(ScaledY(r.Height()));
-  if (item.FrameTyp & 8) out += "\\brdrt\\brdrw20 ";
-  if (item.FrameTyp & 4) out += "\\brdrl\\brdrw20 ";
-  if (item.FrameTyp & 2) out += "\\brdrb\\brdrw20 ";
-  if (item.FrameTyp & 1) out += "\\brdrr\\brdrw20 ";
+  // Its frame lines are in the page's picture behind the text.
   return out + AlignmentWord(item.Alignment);
 }
 
@@ -645,48 +642,172 @@ bool TjqRTF_rsExport::FitsTextBox(const TjqTextRec& item, int previousRight) con
   return item.DrawRect.Left >= previousRight;
 }
 
-QByteArray TjqRTF_rsExport::FrameLines(const std::vector<const TjqTextRec*>& items) const {
-  // Runs by direction, place, colour and width: (from, to) along the run, page pixels.
-  using Key = std::tuple<bool, int, qint64, int>;
-  std::map<Key, std::vector<std::pair<int, int>>> runs;
+namespace {
+
+// A Windows metafile drawn record by record: lines with pens, rectangles with brushes, in
+// logical units of its window. At most a pen and a brush are alive at a time: a pen is made
+// when nothing is, into the object table's first place, a brush beside it into the second.
+class TMetafileDrawing {
+ public:
+  void Pen(int style, int width, quint32 rgb) {
+    Record(0x02FA, {quint16(style), quint16(width), 0, quint16(rgb & 0xFFFF), quint16(rgb >> 16)});
+    Record(0x012D, {0});
+  }
+  void Brush(quint32 rgb) {
+    Record(0x02FC, {0, quint16(rgb & 0xFFFF), quint16(rgb >> 16), 0});
+    Record(0x012D, {1});
+  }
+  // Frees the pen (0) or the brush (1).
+  void Delete(int index) { Record(0x01F0, {quint16(index)}); }
+  void Line(int x1, int y1, int x2, int y2) {
+    Record(0x0214, {quint16(y1), quint16(x1)});
+    Record(0x0213, {quint16(y2), quint16(x2)});
+  }
+  void Rectangle(int left, int top, int right, int bottom) {
+    Record(0x041B, {quint16(bottom), quint16(right), quint16(top), quint16(left)});
+  }
+  // The metafile of a window width x height: its head, the window, the records, the end.
+  QByteArray Bytes(int width, int height) const {
+    QByteArray head;
+    const auto word = [](QByteArray& to, quint16 v) {
+      to += char(v & 0xFF);
+      to += char(v >> 8);
+    };
+    QByteArray window;
+    // Anisotropic mapping: the window is stretched over the picture's size.
+    for (const auto& [function, params] :
+         std::initializer_list<std::pair<quint16, std::vector<quint16>>>{
+             {0x0103, {8}}, {0x020B, {0, 0}}, {0x020C, {quint16(height), quint16(width)}}}) {
+      word(window, quint16(3 + params.size()));
+      word(window, 0);
+      word(window, function);
+      for (const quint16 p : params) word(window, p);
+    }
+    const QByteArray end = QByteArray::fromHex("030000000000");
+    const quint32 words = quint32(9 + (window.size() + records_.size() + end.size()) / 2);
+    // Memory metafile, 9-word head, version 3; its size; two objects at most; its longest record.
+    for (const quint16 v : {quint16(1), quint16(9), quint16(0x0300), quint16(words & 0xFFFF),
+                            quint16(words >> 16), quint16(2), quint16(longest_), quint16(0),
+                            quint16(0)})
+      word(head, v);
+    return head + window + records_ + end;
+  }
+
+ private:
+  void Record(quint16 function, const std::vector<quint16>& params) {
+    const quint32 size = quint32(3 + params.size());
+    longest_ = std::max(longest_, size);
+    for (const quint16 v : {quint16(size & 0xFFFF), quint16(size >> 16), function})
+      AppendWord(v);
+    for (const quint16 p : params) AppendWord(p);
+  }
+  void AppendWord(quint16 v) {
+    records_ += char(v & 0xFF);
+    records_ += char(v >> 8);
+  }
+
+  QByteArray records_;
+  quint32 longest_ = 5;  // the window's records
+};
+
+}  // namespace
+
+QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& items,
+                                        const std::vector<const ObjectStream*>& lines) {
+  // Lines by colour, width and style: each a run along a row or column (page pixels), runs at
+  // one place that meet or overlap drawn as one.
+  using Look = std::tuple<quint32, int, int>;
+  using Place = std::tuple<bool, int>;  // down, across at
+  std::map<Look, std::map<Place, std::vector<std::pair<int, int>>>> runs;
+  std::map<quint32, std::vector<TRect>> fills;  // by colour
+  const auto rgb = [](TColor c) { return quint32(ColorToRGB(c)) & 0xFFFFFF; };
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // twips
+  int widest = 0;
+  const auto reach = [&](const TRect& r) {
+    left = std::min(left, ScaledX(r.Left));
+    top = std::min(top, ScaledY(r.Top));
+    right = std::max(right, ScaledX(r.Right));
+    bottom = std::max(bottom, ScaledY(r.Bottom));
+  };
   for (const TjqTextRec* item : items) {
     const TRect& r = item->DrawRect;
-    const auto add = [&](bool down, int at, int from, int to) {
-      runs[Key(down, at, qint64(item->FrameColor), item->FrameWidth)].emplace_back(from, to);
-    };
-    if (item->FrameTyp & 8) add(false, r.Top, r.Left, r.Right);
-    if (item->FrameTyp & 2) add(false, r.Bottom, r.Left, r.Right);
-    if (item->FrameTyp & 4) add(true, r.Left, r.Top, r.Bottom);
-    if (item->FrameTyp & 1) add(true, r.Right, r.Top, r.Bottom);
+    if (item->FillColor != clNone && r.Width() > 0 && r.Height() > 0) {
+      fills[rgb(item->FillColor)].push_back(r);
+      reach(r);
+    }
+    if (!(item->FrameTyp & 15)) continue;
+    reach(r);
+    widest = std::max(widest, item->FrameWidth);
+    auto& byPlace = runs[Look(rgb(item->FrameColor), std::max(item->FrameWidth, 1), 0)];
+    if (item->FrameTyp & 8) byPlace[Place(false, r.Top)].emplace_back(r.Left, r.Right);
+    if (item->FrameTyp & 2) byPlace[Place(false, r.Bottom)].emplace_back(r.Left, r.Right);
+    if (item->FrameTyp & 4) byPlace[Place(true, r.Left)].emplace_back(r.Top, r.Bottom);
+    if (item->FrameTyp & 1) byPlace[Place(true, r.Right)].emplace_back(r.Top, r.Bottom);
   }
-  QByteArray out;
-  for (auto& [key, pieces] : runs) {
-    const auto& [down, at, color, width] = key;
-    std::sort(pieces.begin(), pieces.end());
-    for (size_t i = 0; i < pieces.size();) {
-      int from = pieces[i].first, to = pieces[i].second;
-      // Lines that meet or overlap (a pixel apart at most) continue one another.
-      for (++i; i < pieces.size() && pieces[i].first <= to + 1; ++i)
-        to = std::max(to, pieces[i].second);
-      ObjectStream line;
-      line.Type = ObjectStream::Line;
-      line.FrameColor = TColor(color);
-      line.FrameWidth = float(std::max(width, 1));
-      const auto sx = [this](int v) { return int(std::lround(v * ScaleX)); };
-      const auto sy = [this](int v) { return int(std::lround(v * ScaleY)); };
-      if (down) {
-        line.X = sx(at);
-        line.Y = sy(from);
-        line.Height = sy(to) - sy(from);
-      } else {
-        line.X = sx(from);
-        line.Y = sy(at);
-        line.Width = sx(to) - sx(from);
-      }
-      out += '{' + jqRtfDrawingObject(line) + '}';
+  for (const ObjectStream* o : lines) {
+    // From its left end to its right end at the top; one without width goes down.
+    const bool down = o->Width == 0 && o->Height > 0;
+    const int width = std::max(jqRtfRound(o->FrameWidth), 1);
+    widest = std::max(widest, width);
+    auto& byPlace = runs[Look(rgb(o->FrameColor), width, o->FrameStyle < 5 ? o->FrameStyle : 0)];
+    if (down) {
+      byPlace[Place(true, o->X)].emplace_back(o->Y, o->Y + o->Height);
+      reach(TRect(o->X, o->Y, o->X, o->Y + o->Height));
+    } else {
+      byPlace[Place(false, o->Y)].emplace_back(o->X, o->X + o->Width);
+      reach(TRect(o->X, o->Y, o->X + o->Width, o->Y));
     }
   }
-  return out;
+  if (fills.empty() && runs.empty()) return {};
+  // The lines centred on their edges, as the page draws them with a pen of their width.
+  const int margin = ScaledX(widest) / 2 + 1;
+  left -= margin;
+  top -= margin;
+  right += margin;
+  bottom += margin;
+  // Readers pay for every shape of a document, and a list of framed cells has hundreds of lines
+  // a page: they all are one vector picture behind the text, in twips from its corner (fewer
+  // units where the page is too large for the metafile's 16-bit places).
+  const int unit = std::max(1, (std::max(right - left, bottom - top) + 32766) / 32767);
+  const auto x = [&](double v) { return (ScaledX(v) - left) / unit; };
+  const auto y = [&](double v) { return (ScaledY(v) - top) / unit; };
+  TMetafileDrawing drawing;
+  if (!fills.empty()) {
+    drawing.Pen(5, 0, 0);  // no pen: the rectangles have no outline
+    for (const auto& [color, rects] : fills) {
+      drawing.Brush(color);
+      for (const TRect& r : rects) drawing.Rectangle(x(r.Left), y(r.Top), x(r.Right), y(r.Bottom));
+      drawing.Delete(1);
+    }
+    drawing.Delete(0);
+  }
+  for (const auto& [look, byPlace] : runs) {
+    const auto& [color, width, style] = look;
+    drawing.Pen(style, std::max(1, ScaledX(width) / unit), color);
+    for (const auto& [place, found] : byPlace) {
+      const auto& [down, at] = place;
+      std::vector<std::pair<int, int>> pieces = found;
+      std::sort(pieces.begin(), pieces.end());
+      for (size_t i = 0; i < pieces.size();) {
+        int from = pieces[i].first, to = pieces[i].second;
+        // Lines that meet or overlap (a pixel apart at most) continue one another.
+        for (++i; i < pieces.size() && pieces[i].first <= to + 1; ++i)
+          to = std::max(to, pieces[i].second);
+        if (down)
+          drawing.Line(x(at), y(from), x(at), y(to));
+        else
+          drawing.Line(x(from), y(at), x(to), y(at));
+      }
+    }
+    drawing.Delete(0);
+  }
+  const int w = right - left, h = bottom - top;
+  QByteArray picture = "{\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 2540.0 / 1440)) +
+                       "\\pich" + jqRtfNumber(jqRtfRound(h * 2540.0 / 1440)) + "\\picwgoal" +
+                       jqRtfNumber(w) + "\\pichgoal" + jqRtfNumber(h) + "\r\n";
+  const QByteArray bytes = drawing.Bytes(w / unit, h / unit);
+  jqRtfAppendHexLines(picture, bytes.constData(), bytes.size(), true);
+  return jqRtfPictureBehindText(picture + '}', left, top, right, bottom, ++shapeNumber_);
 }
 
 QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore,
@@ -746,12 +867,13 @@ void TjqRTF_rsExport::WriteLayers() {
   // The texts of a row that share a top stand at the tab stops of a paragraph, and the rows of
   // a page are the paragraphs of one text box, each of its exact height and with the gap above
   // it as space before. Readers slow down with every positioned object of a document (a frame
-  // per text took minutes over a hundred pages). A text that wraps, has frame lines or reaches
-  // into the text before it keeps a frame of its own; a row that would start above the end of
-  // the one before starts another box.
+  // per text took minutes over a hundred pages). A text that reaches into the text before it
+  // keeps a frame of its own; a row that would start above the end of the one before starts
+  // another box. Fills, frame lines and line objects are one picture behind it all.
   std::map<int, std::pair<std::vector<TjqTextRec*>, int>> rows;  // by top: texts, right edge
   QByteArray drawings, kind;
-  std::vector<const TjqTextRec*> framed;
+  std::vector<const TjqTextRec*> painted;
+  std::vector<const ObjectStream*> lineObjects;
   // The further lines of texts that wrap, each a text of its own at the place the page draws
   // it; they live until the page is written.
   std::vector<std::unique_ptr<TjqTextRec>> wrapped;
@@ -772,14 +894,30 @@ void TjqRTF_rsExport::WriteLayers() {
     QByteArray line;
     for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
       if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
-        if (kind == kLine || kind == kShape) {
+        if (kind == kLine) {
+          lineObjects.push_back(o);
+          continue;
+        }
+        if (kind == kShape) {
           drawings += '{' + jqRtfDrawingObject(*o) + '}';
+          continue;
+        }
+        painted.push_back(item);
+        if (kind == kImg || kind == kMImg) {
+          // A picture is a picture shape where the page draws it: in a frame of its own it
+          // would cost readers twice the objects.
+          QByteArray picture = ObjectRtf(kind, *o, false);
+          if (picture.endsWith("\\par\r\n")) picture.chop(6);
+          const int left = ScaledX(o->X), top = ScaledY(o->Y);
+          drawings += jqRtfPageShape(
+              75, left, top, left + ScaledX(o->Width), top + ScaledY(o->Height), ++shapeNumber_,
+              "{\\sp{\\sn pib}{\\sv " + picture + "}}", false);
           continue;
         }
         line += OpenFrame(*item, true) + " {\\fs2 " + ObjectRtf(kind, *o, false) + "}\\par\\pard\r\n";
         continue;
       }
-      if (item->FrameTyp & 15) framed.push_back(item);
+      painted.push_back(item);
       const auto lines = lines_.find(item);
       if (!multiLine_.count(item) || lines == lines_.end() || lines->second.size() < 2) {
         place(item, line);
@@ -809,7 +947,7 @@ void TjqRTF_rsExport::WriteLayers() {
     }
     body_ += line;
   }
-  drawings += FrameLines(framed);
+  drawings += PageDrawing(painted, lineObjects);
   QByteArray paragraphs;
   int boxTop = 0, end = 0, right = 0;
   for (auto it = rows.begin(); it != rows.end(); ++it) {

@@ -83,9 +83,10 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // Whether a layers item can stand at a tab stop of its row in the page's text box: a one-line
   // text without frame lines that does not reach into the item before it.
   bool FitsTextBox(const TjqTextRec& item, int previousRight) const;
-  // The frame lines of the page's texts as line drawings, each run of lines that continue one
-  // another as one.
-  QByteArray FrameLines(const std::vector<const TjqTextRec*>& items) const;
+  // The fills and frame lines of the page's texts and its line objects as one vector picture
+  // (a metafile) behind the text.
+  QByteArray PageDrawing(const std::vector<const TjqTextRec*>& items,
+                         const std::vector<const ObjectStream*>& lines);
   // The texts of one row as a paragraph of exact height, with its space above.
   QByteArray RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore, int height);
   // A text box from top to bottom (twips), at least as wide as the paper and reaching right,

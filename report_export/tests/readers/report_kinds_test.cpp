@@ -373,9 +373,11 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
                        ExportAs<TjqRTF_rsExport>(QStringLiteral("list-layers.rtf"),
                                                  [](TjqRTF_rsExport& f) { f.ExportFileType = 1; }),
                        kListPages, true});
-  // Few positioned objects: readers slow down with every one of them.
+  // Few positioned objects: readers slow down with every one of them. The frames' lines are one
+  // picture a page, not a drawing object each.
   const QByteArray layers = FileBytes(documents.back().path);
-  EXPECT_LT(layers.count("\\pvpg") + layers.count("{\\shp"), 4 * kListPages);
+  EXPECT_LE(layers.count("\\pvpg") + layers.count("{\\shp") + layers.count("\\do "),
+            4 * kListPages);
 
   report->PreparedPages->Clear();
   report->Pages->Pages(0)->ChangePaper(9, 2100, 2970, 0xFFFF, 0);

@@ -237,7 +237,8 @@ TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
 // text stands where its object does: left, centred and right texts inside their objects' gaps,
 // a text that starts where the one before ends (no gaps) at its own place, 40 rows down the
 // page without drift. A text of two lines sets each line where the page draws it, and a framed
-// one its text in the box and its frame as lines: no text needs a frame of its own.
+// one its text in the box and its frame in the page's picture behind the text, drawn where the
+// page draws it: no text needs a frame of its own.
 TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   constexpr int kRows = 40;
   std::vector<std::unique_ptr<TjqView>> views;
@@ -266,8 +267,8 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   filter.ExportFileType = 1;
   const QByteArray doc = Export(filter, QStringLiteral("rows.rtf"));
   // A row that starts within the one above it (the second line of the wrapping text, the
-  // framed text) starts another box.
-  EXPECT_LE(doc.count("{\\shp{"), 4);
+  // framed text) starts another box; the frame lines are one picture.
+  EXPECT_LE(doc.count("{\\shp{"), 5);
   EXPECT_EQ(doc.count("\\pvpg"), 0);
   const QStringList pdfs = ToPdf({Out(QStringLiteral("rows.rtf"))});
   ASSERT_EQ(pdfs.size(), 1);
@@ -292,6 +293,31 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   }
   for (const char* word : {"first", "second", "framed"})
     EXPECT_TRUE(at.count(QLatin1String(word))) << word << " missing";
+  // The frame's four lines at 400, 500 across and 200, 218 down, nothing drawn inside it.
+  const QString stem = Out(QStringLiteral("rows-page"));
+  Tool(QStringLiteral("pdftoppm"),
+       {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
+        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+        QStringLiteral("-singlefile"), pdfs[0], stem},
+       "poppler-utils");
+  const QImage page(stem + QStringLiteral(".pgm"));
+  ASSERT_FALSE(page.isNull());
+  // Whether the page is dark within a pixel of the page's point (0.77 points, 150 dpi).
+  const auto dark = [&](double x, double y) {
+    const double k = 0.77 * 150 / 72;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 128) return true;
+    return false;
+  };
+  for (int i = 0; i <= 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(dark(400 + 10 * i, 200));
+    EXPECT_TRUE(dark(400 + 10 * i, 218));
+    EXPECT_TRUE(dark(400, 200 + 1.8 * i));
+    EXPECT_TRUE(dark(500, 200 + 1.8 * i));
+  }
+  EXPECT_FALSE(dark(480, 209));
 }
 
 }  // namespace

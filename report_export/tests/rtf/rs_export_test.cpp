@@ -1,10 +1,12 @@
 // The enhanced RTF export: one item per object, table rows with spacer cells and borders,
 // positioned frames, placeholders of pictures, rich text, OLE objects and drawings, drawing
 // objects of lines and shapes, check box marks, and the rows of a data band.
+#include <QRegularExpression>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "platform/ole/ole_container.h"
@@ -76,6 +78,26 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
       << doc.constData();
 }
 
+// The records of the index-th metafile picture of a document by function, each its parameters.
+std::map<int, std::vector<QByteArray>> MetafileRecords(const QByteArray& doc, int index) {
+  qsizetype at = -1;
+  for (int i = 0; i <= index; ++i) at = doc.indexOf("\\wmetafile8", at + 1);
+  std::map<int, std::vector<QByteArray>> records;
+  if (at < 0) return records;
+  const qsizetype from = doc.indexOf("\r\n", at) + 2;
+  QByteArray hex = doc.mid(from, doc.indexOf('}', from) - from);
+  hex.replace("\r\n", "");
+  const QByteArray bytes = QByteArray::fromHex(hex);
+  for (qsizetype p = 18; p + 6 <= bytes.size();) {
+    const quint32 words = qFromLittleEndian<quint32>(bytes.constData() + p);
+    const int function = qFromLittleEndian<quint16>(bytes.constData() + p + 4);
+    if (words < 3 || p + 2 * qsizetype(words) > bytes.size()) break;
+    records[function].push_back(bytes.mid(p + 6, 2 * (words - 3)));
+    p += 2 * words;
+  }
+  return records;
+}
+
 TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   auto memo = Text(QStringLiteral("A"), QStringLiteral("Ж"), 100, 28, 200, 20);
   memo->FrameTyp = 4;
@@ -85,16 +107,66 @@ TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   TjqRTF_rsExport filter;
   filter.ExportFileType = 1;
   // The framed text is a row of the page's text box, at the right stop of its object's right
-  // edge; its frame line is a line drawing down its left edge (15.4 twips a pixel).
+  // edge; its frame line down its left edge is a line of a vector picture behind the text, from
+  // 28 to 48 pixels down at 100 across (15.4 twips a pixel), in twips from the picture's corner,
+  // which lies half the line's width (15 twips) and a twip up and left of the text's corner.
   const QByteArray body = QByteArray::fromStdString(Body(Export(filter, QStringLiteral("layers.rtf"))));
   EXPECT_FALSE(body.contains("\\pvpg")) << body.constData();
   EXPECT_TRUE(body.contains("\\shptop431\\shpright11906\\shpbottom739")) << body.constData();
   EXPECT_TRUE(body.contains("\\tqr\\tx4589\\tab{\\f0\\fs20\\b\\ul\\cf1 \\u1046\\'c6}"))
       << body.constData();
-  EXPECT_TRUE(body.contains("\\dpline \\dpptx1540\\dppty431\\dpptx1540\\dppty739\\dpx1540"))
+  EXPECT_FALSE(body.contains("\\do ")) << body.constData();
+  EXPECT_TRUE(body.contains(
+      "{\\shp{\\*\\shpinst\\shpleft1532\\shptop423\\shpright4628\\shpbottom747\\shpfhdr0"
+      "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz1"
+      "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+      "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
+      "{\\sp{\\sn pib}{\\sv {\\pict\\wmetafile8\\picw5461\\pich572\\picwgoal3096\\pichgoal324\r\n"))
       << body.constData();
+  const std::map<int, std::vector<QByteArray>> records = MetafileRecords(body, 0);
+  // A solid black pen 15 twips wide, a move to the line's top and a line to its bottom.
+  EXPECT_EQ(records.at(0x02FA), std::vector<QByteArray>{QByteArray::fromHex("00000F00000000000000")});
+  EXPECT_EQ(records.at(0x0214), std::vector<QByteArray>{QByteArray::fromHex("08000800")});
+  EXPECT_EQ(records.at(0x0213), std::vector<QByteArray>{QByteArray::fromHex("3C010800")});
   filter.ExportFileType = 2;
   EXPECT_EQ(Body(Export(filter, QStringLiteral("none.rtf"))), "\\par}");
+}
+
+// A list of framed cells in the layers layout: each page has its rows in a text box and the
+// cells' frame lines and fills in one vector picture behind it, not a drawing object per line
+// (readers took minutes over a thousand such pages). Lines shared by neighbouring cells are
+// drawn once: 41 row lines and 5 column lines a page, over 40 yellow rectangles.
+TEST_F(RsExportTest, LayersDrawAPageOfFramedCellsAsOnePicture) {
+  constexpr int kPages = 3, kRows = 40;
+  for (int p = 0; p < kPages; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < 4; ++c) {
+        auto cell = Text(QStringLiteral("C%1_%2").arg(r).arg(c), QStringLiteral("%1").arg(r),
+                         40 + 100 * c, 40 + 18 * r, 100, 18);
+        cell->FrameTyp = frAll;
+        if (c == 3) cell->FillColor = clYellow;
+        views.push_back(std::move(cell));
+      }
+    AddViews(std::move(views));
+  }
+  TjqRTF_rsExport filter;
+  filter.ExportFileType = 1;
+  const QByteArray doc = Export(filter, QStringLiteral("framed.rtf"));
+  EXPECT_EQ(doc.count("\\do "), 0);
+  EXPECT_EQ(doc.count("\\wmetafile8"), kPages);
+  EXPECT_LE(doc.count("{\\shp{"), 2 * kPages);
+  for (int p = 0; p < kPages; ++p) {
+    SCOPED_TRACE(p);
+    std::map<int, std::vector<QByteArray>> records = MetafileRecords(doc, p);
+    EXPECT_EQ(records[0x0214].size(), 41u + 5u);  // moves
+    EXPECT_EQ(records[0x0213].size(), 41u + 5u);  // lines
+    EXPECT_EQ(records[0x041B].size(), size_t(kRows));  // rectangles
+    // A brush of yellow (red and green), and two pens: none for the rectangles, then black.
+    EXPECT_EQ(records[0x02FC], std::vector<QByteArray>{QByteArray::fromHex("0000FFFF00000000")});
+    ASSERT_EQ(records[0x02FA].size(), 2u);
+    EXPECT_EQ(records[0x02FA][0].left(2), QByteArray::fromHex("0500"));
+  }
 }
 
 TEST_F(RsExportTest, DrawingObjects) {
@@ -194,22 +266,42 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
 }
 
 // A barcode, drawn finer than the page so that its modules keep their widths, is a PNG of a few
-// kilobytes in both layouts: as a metafile's 24-bit bitmap it was 1.7 MB, and a thousand pages
-// of invoices more than a reader opens.
+// kilobytes in both layouts and in the table RTF: as a metafile's 24-bit bitmap it was 1.7 MB,
+// and a thousand pages of invoices more than a reader opens. It is drawn at no more than 300
+// dots an inch of its printed size, above which readers resample every picture they print
+// (minutes over a thousand pages of barcodes).
 TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
   auto code = std::make_unique<TjqBarCodeView>();
   code->SetBounds(40, 40, 220, 80);
   code->BarType = bcCode128B;
   code->Memo.SetText(QStringLiteral("INV004001"));
   Page(std::move(code));
-  for (const int layout : {0, 1}) {
+  for (const int layout : {0, 1, 2}) {
     SCOPED_TRACE(layout);
-    TjqRTF_rsExport filter;
-    filter.ExportFileType = layout;
+    TjqRTF_rsExport enhanced;
+    enhanced.ExportFileType = layout;
+    TjqRtfAdvExport table;
+    TjqExportFilter& filter = layout < 2 ? static_cast<TjqExportFilter&>(enhanced) : table;
     const QByteArray doc = Export(filter, QStringLiteral("barcode%1.rtf").arg(layout));
     EXPECT_EQ(doc.count("\\pngblip"), 1);
     EXPECT_FALSE(doc.contains("\\wmetafile8"));
     EXPECT_LT(doc.size(), 40000);
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("\\\\pngblip\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)"))
+            .match(QString::fromLatin1(doc));
+    ASSERT_TRUE(size.hasMatch());
+    // (The table RTF's 14.3 twips a page pixel give 301: readers allow a few pixels over.)
+    const double dpi = size.captured(1).toDouble() * 1440 / size.captured(3).toDouble();
+    EXPECT_LE(dpi, 302);
+    EXPECT_GE(dpi, 250);
+    // In the layers layout a picture shape where the page draws it, not a frame holding it:
+    // readers pay for each object, and a frame with its picture is two.
+    if (layout == 1) {
+      EXPECT_EQ(doc.count("\\pvpg"), 0);
+      EXPECT_TRUE(doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright4004"
+                               "\\shpbottom1848"))
+          << doc.constData();
+    }
   }
 }
 
