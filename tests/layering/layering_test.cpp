@@ -71,10 +71,12 @@ const std::vector<Layer>& Layers() {
       {"examples/",
        {"platform/", "engine/", "components/", "oracle_oci/", "oracle_direct/", "designer/",
         "report_data/", "report_addins/", "report_export/", "examples/"}},
-      // Benchmarks start their servers through the tests' shared helpers.
+      // Benchmarks start their servers through the tests' shared helpers, and lay out their
+      // reports with the examples' header-only builder.
       {"bench/",
        {"platform/", "engine/", "components/", "oracle_oci/", "oracle_direct/", "designer/",
-        "report_data/", "report_addins/", "report_export/", "bench/", "tests/common/"}},
+        "report_data/", "report_addins/", "report_export/", "bench/", "tests/common/",
+        "examples/report_builder.h"}},
   };
   return layers;
 }
