@@ -669,19 +669,15 @@ class TMetafileDrawing {
   // The metafile of a window width x height: its head, the window, the records, the end.
   QByteArray Bytes(int width, int height) const {
     QByteArray head;
-    const auto word = [](QByteArray& to, quint16 v) {
-      to += char(v & 0xFF);
-      to += char(v >> 8);
-    };
     QByteArray window;
     // Anisotropic mapping: the window is stretched over the picture's size.
     for (const auto& [function, params] :
          std::initializer_list<std::pair<quint16, std::vector<quint16>>>{
              {0x0103, {8}}, {0x020B, {0, 0}}, {0x020C, {quint16(height), quint16(width)}}}) {
-      word(window, quint16(3 + params.size()));
-      word(window, 0);
-      word(window, function);
-      for (const quint16 p : params) word(window, p);
+      Word(window, quint16(3 + params.size()));
+      Word(window, 0);
+      Word(window, function);
+      for (const quint16 p : params) Word(window, p);
     }
     const QByteArray end = QByteArray::fromHex("030000000000");
     const quint32 words = quint32(9 + (window.size() + records_.size() + end.size()) / 2);
@@ -689,7 +685,7 @@ class TMetafileDrawing {
     for (const quint16 v : {quint16(1), quint16(9), quint16(0x0300), quint16(words & 0xFFFF),
                             quint16(words >> 16), quint16(2), quint16(longest_), quint16(0),
                             quint16(0)})
-      word(head, v);
+      Word(head, v);
     return head + window + records_ + end;
   }
 
@@ -698,12 +694,13 @@ class TMetafileDrawing {
     const quint32 size = quint32(3 + params.size());
     longest_ = std::max(longest_, size);
     for (const quint16 v : {quint16(size & 0xFFFF), quint16(size >> 16), function})
-      AppendWord(v);
-    for (const quint16 p : params) AppendWord(p);
+      Word(records_, v);
+    for (const quint16 p : params) Word(records_, p);
   }
-  void AppendWord(quint16 v) {
-    records_ += char(v & 0xFF);
-    records_ += char(v >> 8);
+  // Metafile words are little-endian.
+  static void Word(QByteArray& to, quint16 v) {
+    to += char(v & 0xFF);
+    to += char(v >> 8);
   }
 
   QByteArray records_;
