@@ -4,6 +4,10 @@ BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Paths relative to the tree in the compiler cache's keys: a fresh clone reuses what another
+# clone of the tree compiled.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
 # Debian packages the build, the tests and the application need. Real package names only: a
 # virtual name never shows as installed, so every `make deps` would run apt-get again.
