@@ -24,10 +24,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -39,6 +41,7 @@
 #include "designer/designer_form.h"
 #include "designer/dock.h"
 #include "designer/tests/x11/x11_session.h"
+#include "app/tests/connections/logon_x11_session.h"
 #include "engine/files/design_page.h"
 #include "engine/preview/preview_form.h"
 #include "oracle_direct/logon.h"
@@ -157,25 +160,47 @@ void Tell(QWidget* w) {
           .join(u'\t'));
 }
 
+// Every window shown is told once it stands where it is shown: exposed on the X server with the
+// program about to wait, so that a click the parent sends lands on it.
 class ShowWatch final : public QObject {
  public:
-  // Windows shown and not yet told.
-  int Pending = 0;
+  // Whether windows shown are not yet told.
+  bool Pending() const { return !pending_.isEmpty(); }
+
+  // Tells the windows shown that stand exposed now (called as the event loop is about to wait);
+  // one closed before it was told is not told. A window the X server never exposes (covered
+  // whole by another) is told after a moment instead.
+  void TellExposed() {
+    for (qsizetype i = 0; i < pending_.size();) {
+      QPointer<QWidget> w = pending_[i];
+      if (w == nullptr || !w->isVisible()) {
+        pending_.removeAt(i);
+      } else if (w->windowHandle() != nullptr && w->windowHandle()->isExposed()) {
+        pending_.removeAt(i);
+        Tell(w);
+      } else {
+        ++i;
+      }
+    }
+  }
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* w = qobject_cast<QWidget*>(object);
-    if (event->type() == QEvent::Show && w != nullptr && w->isWindow()) {
-      // Told once it stands where it is shown.
+    if (event->type() == QEvent::Show && w != nullptr && w->isWindow() &&
+        !pending_.contains(w)) {
       QPointer<QWidget> shown(w);
-      ++Pending;
+      pending_ << shown;
       QTimer::singleShot(400, qApp, [this, shown] {
-        --Pending;
+        if (!pending_.removeOne(shown)) return;
         if (shown) Tell(shown);
       });
     }
     return false;
   }
+
+ private:
+  QList<QPointer<QWidget>> pending_;
 };
 
 // Whether the program waits for the user in its main window or the designer (or on a dialog
@@ -183,7 +208,7 @@ class ShowWatch final : public QObject {
 // menu, no preview, every shown window told.
 bool Settled(const ShowWatch& watch) {
   QWidget* modal = QApplication::activeModalWidget();
-  if (watch.Pending > 0 || QApplication::activePopupWidget() != nullptr ||
+  if (watch.Pending() || QApplication::activePopupWidget() != nullptr ||
       (modal != nullptr && modal != fMain && dynamic_cast<TjqDesignerForm*>(modal) == nullptr &&
        !(gSettledOnPage && (modal->windowTitle() == kPageCaption ||
                             modal->windowTitle() == kInvoicePageCaption))))
@@ -203,6 +228,7 @@ void RunChild() {
   // program waits for the user again with nothing left to answer.
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                    qApp, [&] {
+                     watch.TellExposed();
                      if (gSettledAsked && Settled(watch)) {
                        gSettledAsked = false;
                        Say(QStringLiteral("settled"));
@@ -214,6 +240,10 @@ void RunChild() {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) return;
     for (const QByteArray& said : QByteArray(buffer, int(n)).split('\n')) {
+      // A question about what the user sees comes after the user's last keys and clicks: the
+      // input the X server holds for the program is taken first.
+      if (said.startsWith("typed") || said.startsWith("front") || said.startsWith("entries"))
+        QGuiApplication::sync();
       if (said.startsWith("copy ")) {
         QApplication::clipboard()->setText(QString::fromUtf8(said.mid(5)));
         Say(QStringLiteral("copied"));
@@ -624,7 +654,7 @@ class LogonPreviewX11 : public ::testing::Test {
     return seen;
   }
 
-  X11Session x_;
+  LogonX11Session x_;
   QString newPassword_;  // what a window asking for a new password is given
   QString folder_;
   QByteArray aliases_;
