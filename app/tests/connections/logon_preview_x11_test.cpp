@@ -27,12 +27,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/db_form.h"
 #include "app/main_form.h"
@@ -219,6 +221,12 @@ bool Settled(const ShowWatch& watch) {
 }
 
 void RunChild() {
+  // The program starts on an empty settings folder, as before, but in memory: it writes its
+  // settings value by value, each synced to the disk, and the windows the tests open and close
+  // need not wait for a loaded disk.
+  QTemporaryDir settings(QStringLiteral("/dev/shm/quarnel-logon-XXXXXX"));
+  std::optional<ScopedEnv> inMemory;
+  if (settings.isValid()) inMemory.emplace("QUARNEL_CONFIG_DIR", settings.path().toLocal8Bit());
   ShowWatch watch;
   qApp->installEventFilter(&watch);
   TQuarnelApplication app;
@@ -1285,7 +1293,8 @@ TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
         "GRANT SELECT ON preview_goods TO payroll;"
         "DELETE FROM qoci.accounts WHERE role_name = 'payroll';",
         "orcl");
-    {
+    // What ALTER USER allows and refuses, tried once.
+    if (&set == &sets[0]) {
       ScopedEnv path("PATH", ServerPath());
       const QString admin = QStringLiteral("sysman"), secret = QStringLiteral("manager");
       // Only an account that may change accounts does.
@@ -1302,8 +1311,6 @@ TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
                 "false");
       EXPECT_EQ(OracleError(QStringLiteral("ALTER USER payroll ACCOUNT UNLOCK"), admin, secret),
                 "");
-      EXPECT_EQ(OracleError(QStringLiteral("alter user PAYROLL password expire"), admin, secret),
-                "");
       const std::string missing =
           OracleError(QStringLiteral("ALTER USER nobody PASSWORD EXPIRE"), admin, secret);
       EXPECT_NE(missing.find("ORA-01918: user 'NOBODY' does not exist"), std::string::npos)
@@ -1312,6 +1319,12 @@ TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
       EXPECT_NE(OracleError(QStringLiteral("CREATE USER hr IDENTIFIED BY hr"), admin, secret)
                     .find("ORA-03001: unimplemented feature: CREATE USER"),
                 std::string::npos);
+    }
+    {
+      ScopedEnv path("PATH", ServerPath());
+      const QString admin = QStringLiteral("sysman"), secret = QStringLiteral("manager");
+      EXPECT_EQ(OracleError(QStringLiteral("alter user PAYROLL password expire"), admin, secret),
+                "");
     }
     newPassword_ = QStringLiteral("Salary7");
     ASSERT_NO_FATAL_FAILURE(StartProgram(set.report == std::string("oci") ? oci : direct));

@@ -50,7 +50,7 @@ class LogonX11Session final : public X11Session {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         << "xdotool is missing: install the package xdotool";
     auto& shared = *logon_x11_detail::gXvfb;
-    if (shared.server == nullptr || shared.server->state() != QProcess::Running) {
+    if (shared.server == nullptr || shared.server->state() == QProcess::NotRunning) {
       ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
           << "Xvfb is missing: install the package xvfb";
       shared.folder = std::make_unique<QTemporaryDir>();
