@@ -450,9 +450,12 @@ class LogonPreviewX11 : public ::testing::Test {
                                       QString::fromLatin1(test->name()));
   }
 
-  // Types text into the focused box through xdotool's standard input.
+  // Types text into the focused box through xdotool's standard input. The texts typed are of
+  // the keyboard's own letters, which need no pause between the keys (others go by the
+  // clipboard).
   void TypeSecret(const QString& text) {
-    ASSERT_TRUE(x_.Run({QStringLiteral("type"), QStringLiteral("--file"), QStringLiteral("-")},
+    ASSERT_TRUE(x_.Run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"),
+                        QStringLiteral("--file"), QStringLiteral("-")},
                        text.toUtf8()));
   }
 
