@@ -24,13 +24,17 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/db_form.h"
 #include "app/main_form.h"
@@ -39,6 +43,7 @@
 #include "designer/designer_form.h"
 #include "designer/dock.h"
 #include "designer/tests/x11/x11_session.h"
+#include "app/tests/connections/logon_x11_session.h"
 #include "engine/files/design_page.h"
 #include "engine/preview/preview_form.h"
 #include "oracle_direct/logon.h"
@@ -157,25 +162,47 @@ void Tell(QWidget* w) {
           .join(u'\t'));
 }
 
+// Every window shown is told once it stands where it is shown: exposed on the X server with the
+// program about to wait, so that a click the parent sends lands on it.
 class ShowWatch final : public QObject {
  public:
-  // Windows shown and not yet told.
-  int Pending = 0;
+  // Whether windows shown are not yet told.
+  bool Pending() const { return !pending_.isEmpty(); }
+
+  // Tells the windows shown that stand exposed now (called as the event loop is about to wait);
+  // one closed before it was told is not told. A window the X server never exposes (covered
+  // whole by another) is told after a moment instead.
+  void TellExposed() {
+    for (qsizetype i = 0; i < pending_.size();) {
+      QPointer<QWidget> w = pending_[i];
+      if (w == nullptr || !w->isVisible()) {
+        pending_.removeAt(i);
+      } else if (w->windowHandle() != nullptr && w->windowHandle()->isExposed()) {
+        pending_.removeAt(i);
+        Tell(w);
+      } else {
+        ++i;
+      }
+    }
+  }
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* w = qobject_cast<QWidget*>(object);
-    if (event->type() == QEvent::Show && w != nullptr && w->isWindow()) {
-      // Told once it stands where it is shown.
+    if (event->type() == QEvent::Show && w != nullptr && w->isWindow() &&
+        !pending_.contains(w)) {
       QPointer<QWidget> shown(w);
-      ++Pending;
+      pending_ << shown;
       QTimer::singleShot(400, qApp, [this, shown] {
-        --Pending;
+        if (!pending_.removeOne(shown)) return;
         if (shown) Tell(shown);
       });
     }
     return false;
   }
+
+ private:
+  QList<QPointer<QWidget>> pending_;
 };
 
 // Whether the program waits for the user in its main window or the designer (or on a dialog
@@ -183,7 +210,7 @@ class ShowWatch final : public QObject {
 // menu, no preview, every shown window told.
 bool Settled(const ShowWatch& watch) {
   QWidget* modal = QApplication::activeModalWidget();
-  if (watch.Pending > 0 || QApplication::activePopupWidget() != nullptr ||
+  if (watch.Pending() || QApplication::activePopupWidget() != nullptr ||
       (modal != nullptr && modal != fMain && dynamic_cast<TjqDesignerForm*>(modal) == nullptr &&
        !(gSettledOnPage && (modal->windowTitle() == kPageCaption ||
                             modal->windowTitle() == kInvoicePageCaption))))
@@ -194,6 +221,12 @@ bool Settled(const ShowWatch& watch) {
 }
 
 void RunChild() {
+  // The program starts on an empty settings folder, as before, but in memory: it writes its
+  // settings value by value, each synced to the disk, and the windows the tests open and close
+  // need not wait for a loaded disk.
+  QTemporaryDir settings(QStringLiteral("/dev/shm/quarnel-logon-XXXXXX"));
+  std::optional<ScopedEnv> inMemory;
+  if (settings.isValid()) inMemory.emplace("QUARNEL_CONFIG_DIR", settings.path().toLocal8Bit());
   ShowWatch watch;
   qApp->installEventFilter(&watch);
   TQuarnelApplication app;
@@ -203,6 +236,7 @@ void RunChild() {
   // program waits for the user again with nothing left to answer.
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                    qApp, [&] {
+                     watch.TellExposed();
                      if (gSettledAsked && Settled(watch)) {
                        gSettledAsked = false;
                        Say(QStringLiteral("settled"));
@@ -214,6 +248,10 @@ void RunChild() {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) return;
     for (const QByteArray& said : QByteArray(buffer, int(n)).split('\n')) {
+      // A question about what the user sees comes after the user's last keys and clicks: the
+      // input the X server holds for the program is taken first.
+      if (said.startsWith("typed") || said.startsWith("front") || said.startsWith("entries"))
+        QGuiApplication::sync();
       if (said.startsWith("copy ")) {
         QApplication::clipboard()->setText(QString::fromUtf8(said.mid(5)));
         Say(QStringLiteral("copied"));
@@ -412,9 +450,12 @@ class LogonPreviewX11 : public ::testing::Test {
                                       QString::fromLatin1(test->name()));
   }
 
-  // Types text into the focused box through xdotool's standard input.
+  // Types text into the focused box through xdotool's standard input. The texts typed are of
+  // the keyboard's own letters, which need no pause between the keys (others go by the
+  // clipboard).
   void TypeSecret(const QString& text) {
-    ASSERT_TRUE(x_.Run({QStringLiteral("type"), QStringLiteral("--file"), QStringLiteral("-")},
+    ASSERT_TRUE(x_.Run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"),
+                        QStringLiteral("--file"), QStringLiteral("-")},
                        text.toUtf8()));
   }
 
@@ -624,7 +665,7 @@ class LogonPreviewX11 : public ::testing::Test {
     return seen;
   }
 
-  X11Session x_;
+  LogonX11Session x_;
   QString newPassword_;  // what a window asking for a new password is given
   QString folder_;
   QByteArray aliases_;
@@ -1255,7 +1296,8 @@ TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
         "GRANT SELECT ON preview_goods TO payroll;"
         "DELETE FROM qoci.accounts WHERE role_name = 'payroll';",
         "orcl");
-    {
+    // What ALTER USER allows and refuses, tried once.
+    if (&set == &sets[0]) {
       ScopedEnv path("PATH", ServerPath());
       const QString admin = QStringLiteral("sysman"), secret = QStringLiteral("manager");
       // Only an account that may change accounts does.
@@ -1272,8 +1314,6 @@ TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
                 "false");
       EXPECT_EQ(OracleError(QStringLiteral("ALTER USER payroll ACCOUNT UNLOCK"), admin, secret),
                 "");
-      EXPECT_EQ(OracleError(QStringLiteral("alter user PAYROLL password expire"), admin, secret),
-                "");
       const std::string missing =
           OracleError(QStringLiteral("ALTER USER nobody PASSWORD EXPIRE"), admin, secret);
       EXPECT_NE(missing.find("ORA-01918: user 'NOBODY' does not exist"), std::string::npos)
@@ -1282,6 +1322,12 @@ TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
       EXPECT_NE(OracleError(QStringLiteral("CREATE USER hr IDENTIFIED BY hr"), admin, secret)
                     .find("ORA-03001: unimplemented feature: CREATE USER"),
                 std::string::npos);
+    }
+    {
+      ScopedEnv path("PATH", ServerPath());
+      const QString admin = QStringLiteral("sysman"), secret = QStringLiteral("manager");
+      EXPECT_EQ(OracleError(QStringLiteral("alter user PAYROLL password expire"), admin, secret),
+                "");
     }
     newPassword_ = QStringLiteral("Salary7");
     ASSERT_NO_FATAL_FAILURE(StartProgram(set.report == std::string("oci") ? oci : direct));
