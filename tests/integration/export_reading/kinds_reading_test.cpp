@@ -95,7 +95,7 @@ TEST_F(KindsReadingTest, PricesBesideAStretchedNoteAndStruckOutPricesInEveryFilt
     books << path;
   }
   // One LibreOffice run for every workbook, one python run for the CSV and the HTML.
-  const QStringList tables = ConvertToCsv(books);
+  const QStringList tables = ConvertToCsv(books, QString(), 1);
   ASSERT_EQ(tables.size(), books.size());
   std::vector<std::pair<QString, QString>> pythonRead;
   for (const Done& d : done)

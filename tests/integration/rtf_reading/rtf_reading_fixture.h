@@ -288,7 +288,7 @@ class RtfReadingTest : public RtfExportTest {
     for (const RtfDocument& d : documents) files << d.file;
     QElapsedTimer clock;
     clock.start();
-    const QStringList pdfs = ConvertToPdf(files);
+    const QStringList pdfs = ConvertToPdf(files, 1);
     std::printf("LibreOffice read %d documents in %lld ms\n", int(files.size()), clock.elapsed());
     EXPECT_EQ(pdfs.size(), files.size());
     for (size_t i = 0; i < documents.size() && int(i) < pdfs.size(); ++i) {
