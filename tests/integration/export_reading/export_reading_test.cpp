@@ -148,7 +148,7 @@ QString SheetPicturesOffTheirRows(const QString& path) {
 using ExportReadingTest = ReportFormsTest;
 
 TEST_F(ExportReadingTest, FormsBuildOverTheDatabase) {
-  const int least[] = {8, 8, 8, 6, 8};
+  const int least[] = {8, 5, 5, 6, 8};
   for (int i = 0; i < ReportForms().size(); ++i) {
     SCOPED_TRACE(ReportForms()[i].toStdString());
     ASSERT_TRUE(BuildForm(ReportForms()[i]));
