@@ -209,8 +209,9 @@ TEST_F(KindsReadingTest, BarcodesScanFromEveryPageImage) {
     SCOPED_TRACE(row.name);
     const QString stem = dir + u'/' + QLatin1String(row.extension);
     report->ExportTo(row.make().get(), stem + u'.' + QLatin1String(row.extension));
-    // One zbarimg run scans every page image.
-    QStringList images{QStringLiteral("-q")};
+    // One zbarimg run scans every page image, for the two kinds of code the form prints only.
+    QStringList images{QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                       QStringLiteral("-Scode128.enable"), QStringLiteral("-Sean13.enable")};
     for (int p = 1; p <= pages; ++p)
       images << QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension));
     std::multiset<QString> scanned;
