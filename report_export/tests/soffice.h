@@ -69,11 +69,12 @@ inline QString SofficeProfile(const QString& soffice, int slot, bool renew = fal
 // after ":"); answers the converted files' paths in the order given, whether or not each was
 // made. A start of soffice costs a second or two and a long document many more, so the files go
 // about two to a call, in up to four calls side by side, each with a private profile of its own
-// (SofficeProfile). infilter names the import filter when detection needs it. A missing soffice
-// fails the test naming the package.
+// (SofficeProfile). infilter names the import filter when detection needs it. maxCalls caps the
+// calls: one call pays soffice's start (a second or two of processor time) once, where the
+// processor time counts more than the wait. A missing soffice fails the test naming the package.
 inline QStringList SofficeConvert(const QStringList& files, const QString& conversion,
                                   const QString& extension, const QString& outDir,
-                                  const QString& infilter = QString()) {
+                                  const QString& infilter = QString(), int maxCalls = 4) {
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (soffice.isEmpty()) {
     ADD_FAILURE() << "soffice is missing (Debian packages libreoffice-calc-nogui and "
@@ -82,7 +83,7 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
   }
   QDir().mkpath(outDir);
   const int calls =
-      std::clamp(int(files.size() + 1) / 2, 1, std::min(4, QThread::idealThreadCount()));
+      std::clamp(int(files.size() + 1) / 2, 1, std::min(maxCalls, QThread::idealThreadCount()));
   std::vector<std::unique_ptr<QProcess>> processes;
   for (int call = 0; call < calls; ++call) {
     QStringList arguments{
@@ -131,10 +132,11 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
 
 // The CSV of the first sheet of each file, in the order given (an empty string for a file that
 // was not converted).
-inline QStringList ConvertToCsv(const QStringList& files, const QString& infilter = QString()) {
+inline QStringList ConvertToCsv(const QStringList& files, const QString& infilter = QString(),
+                                int maxCalls = 4) {
   const QStringList converted = SofficeConvert(
       files, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("csv"),
-      QDir(scratchDir()).filePath(QStringLiteral("csv")), infilter);
+      QDir(scratchDir()).filePath(QStringLiteral("csv")), infilter, maxCalls);
   QStringList tables;
   for (const QString& path : converted) {
     QFile csv(path);
@@ -144,9 +146,9 @@ inline QStringList ConvertToCsv(const QStringList& files, const QString& infilte
 }
 
 // Each file as PDF (every page of a document, every sheet of a workbook), in the order given.
-inline QStringList ConvertToPdf(const QStringList& files) {
+inline QStringList ConvertToPdf(const QStringList& files, int maxCalls = 4) {
   return SofficeConvert(files, QStringLiteral("pdf"), QStringLiteral("pdf"),
-                        QDir(scratchDir()).filePath(QStringLiteral("pdf")));
+                        QDir(scratchDir()).filePath(QStringLiteral("pdf")), QString(), maxCalls);
 }
 
 // Rows of cells of a CSV text as LibreOffice writes it; trailing empty cells are dropped.

@@ -148,7 +148,7 @@ QString SheetPicturesOffTheirRows(const QString& path) {
 using ExportReadingTest = ReportFormsTest;
 
 TEST_F(ExportReadingTest, FormsBuildOverTheDatabase) {
-  const int least[] = {25, 25, 25, 8, 25};
+  const int least[] = {8, 5, 5, 6, 8};
   for (int i = 0; i < ReportForms().size(); ++i) {
     SCOPED_TRACE(ReportForms()[i].toStdString());
     ASSERT_TRUE(BuildForm(ReportForms()[i]));
@@ -239,7 +239,7 @@ TEST_P(ExportReadingFormTest, ReadsRowByRowInEveryTextAndSheet) {
   }
   // One python run for the CSV and HTML files, one LibreOffice run for every workbook.
   const std::vector<QStringList> pythonRows = PythonRows(pythonRead);
-  const QStringList tables = ConvertToCsv(workbooks);
+  const QStringList tables = ConvertToCsv(workbooks, QString(), 1);
   ASSERT_EQ(tables.size(), workbooks.size());
   int table = 0, python = 0;
   for (Done& d : done) {

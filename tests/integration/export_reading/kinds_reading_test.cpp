@@ -95,7 +95,7 @@ TEST_F(KindsReadingTest, PricesBesideAStretchedNoteAndStruckOutPricesInEveryFilt
     books << path;
   }
   // One LibreOffice run for every workbook, one python run for the CSV and the HTML.
-  const QStringList tables = ConvertToCsv(books);
+  const QStringList tables = ConvertToCsv(books, QString(), 1);
   ASSERT_EQ(tables.size(), books.size());
   std::vector<std::pair<QString, QString>> pythonRead;
   for (const Done& d : done)
@@ -209,8 +209,9 @@ TEST_F(KindsReadingTest, BarcodesScanFromEveryPageImage) {
     SCOPED_TRACE(row.name);
     const QString stem = dir + u'/' + QLatin1String(row.extension);
     report->ExportTo(row.make().get(), stem + u'.' + QLatin1String(row.extension));
-    // One zbarimg run scans every page image.
-    QStringList images{QStringLiteral("-q")};
+    // One zbarimg run scans every page image, for the two kinds of code the form prints only.
+    QStringList images{QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                       QStringLiteral("-Scode128.enable"), QStringLiteral("-Sean13.enable")};
     for (int p = 1; p <= pages; ++p)
       images << QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension));
     std::multiset<QString> scanned;

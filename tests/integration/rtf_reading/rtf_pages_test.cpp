@@ -89,22 +89,6 @@ class RtfPagesTest : public FormReadingTest {
     return papers;
   }
 
-// The paper of each page of a PDF in points, in page order.
-  static std::vector<QSizeF> PdfPageSizes(const QString& pdf, int pages) {
-    const QString info = Tool(QStringLiteral("pdfinfo"),
-                              {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                               QString::number(std::max(pages, 1)), pdf},
-                              "poppler-utils");
-    std::vector<QSizeF> sizes;
-    static const QRegularExpression line(
-        QStringLiteral("Page\\s+\\d+\\s+size:\\s+([\\d.]+) x ([\\d.]+)"));
-    for (auto it = line.globalMatch(info); it.hasNext();) {
-      const auto m = it.next();
-      sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
-    }
-    return sizes;
-  }
-  
   // The codes zbarimg reads from every page of a PDF printed at 150 dpi, by page (from 1).
   static std::multiset<QString> ScannedCodes(const QString& pdf, const QString& stem) {
     const QString prefix = QDir(scratchDir()).filePath(stem);
@@ -117,9 +101,12 @@ class RtfPagesTest : public FormReadingTest {
              {QFileInfo(prefix).fileName() + QStringLiteral("-*.pgm")}))
       images << image.filePath();
     if (images.isEmpty()) return codes;
-    // One zbarimg run scans every page.
+    // One zbarimg run scans every page, for the two kinds of code the invoices print only.
     QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q")} + images);
+    zbar.start(QStringLiteral("zbarimg"),
+               QStringList{QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                           QStringLiteral("-Scode128.enable"), QStringLiteral("-Sean13.enable")} +
+                   images);
     if (!zbar.waitForFinished(300000)) {
       ADD_FAILURE() << "zbarimg did not finish";
       zbar.kill();
@@ -278,11 +265,12 @@ TEST_P(RtfPagesFormTest, EveryPageOnItsPaperInEveryRtf) {
       codes.insert(QStringLiteral("INV%1").arg(4000 + i, 6, 10, QChar(u'0')));
       codes.insert(WithEanCheckDigit(QStringLiteral("460123456%1").arg(i, 3, 10, QChar(u'0'))));
     }
-  const QStringList pdfs = ExpectReadAsPrepared(documents);
-  for (size_t i = 0; i < documents.size() && int(i) < pdfs.size(); ++i) {
+  std::vector<PdfFacts> read;
+  const QStringList pdfs = ExpectReadAsPrepared(documents, &read);
+  for (size_t i = 0; i < documents.size() && int(i) < pdfs.size() && i < read.size(); ++i) {
     const RtfDocument& d = documents[i];
     SCOPED_TRACE(d.name.toStdString());
-    const std::vector<QSizeF> sizes = PdfPageSizes(pdfs[int(i)], int(papers[i].size()));
+    const std::vector<QSizeF>& sizes = read[i].sizes;
     int wrong = 0;
     QString example;
     for (size_t p = 0; p < sizes.size() && p < papers[i].size(); ++p) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QTimer>
 #include <QComboBox>
 #include <QPushButton>
@@ -281,41 +282,55 @@ class RtfReadingTest : public RtfExportTest {
     }
   }
 
+  struct PdfFacts {
+    int pages = 0;
+    double width = 0, height = 0;  // points, of the first page
+    std::vector<QSizeF> sizes;     // points, of every page in order
+    std::vector<QStringList> lines;  // per page, normalised, empty lines dropped
+  };
+
   // Reads every document in one LibreOffice run: each must show its prepared rows on its
-  // paper, page for page. Answers the PDFs in the order of the documents.
-  static QStringList ExpectReadAsPrepared(const std::vector<RtfDocument>& documents) {
+  // paper, page for page. Answers the PDFs in the order of the documents, and what was read of
+  // each into read when given.
+  static QStringList ExpectReadAsPrepared(const std::vector<RtfDocument>& documents,
+                                          std::vector<PdfFacts>* read = nullptr) {
     QStringList files;
     for (const RtfDocument& d : documents) files << d.file;
     QElapsedTimer clock;
     clock.start();
-    const QStringList pdfs = ConvertToPdf(files);
+    const QStringList pdfs = ConvertToPdf(files, 1);
     std::printf("LibreOffice read %d documents in %lld ms\n", int(files.size()), clock.elapsed());
     EXPECT_EQ(pdfs.size(), files.size());
     for (size_t i = 0; i < documents.size() && int(i) < pdfs.size(); ++i) {
       SCOPED_TRACE(documents[i].name.toStdString());
-      const QString fault = Mismatch(documents[i].rows, ReadPdf(pdfs[int(i)]),
-                                     documents[i].width, documents[i].height);
+      const PdfFacts facts = ReadPdf(pdfs[int(i)]);
+      const QString fault =
+          Mismatch(documents[i].rows, facts, documents[i].width, documents[i].height);
       EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+      if (read) read->push_back(facts);
     }
     return pdfs;
   }
 
-  struct PdfFacts {
-    int pages = 0;
-    double width = 0, height = 0;  // points
-    std::vector<QStringList> lines;  // per page, normalised, empty lines dropped
-  };
-
   static PdfFacts ReadPdf(const QString& pdf) {
     PdfFacts facts;
-    const QString info = Tool(QStringLiteral("pdfinfo"), {pdf}, "poppler-utils");
+    // One pdfinfo run gives the count and every page's size (a last page past the end is the
+    // last one).
+    const QString info = Tool(
+        QStringLiteral("pdfinfo"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1000000"), pdf},
+        "poppler-utils");
     const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     if (pages.hasMatch()) facts.pages = pages.captured(1).toInt();
-    const auto size =
-        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
-    if (size.hasMatch()) {
-      facts.width = size.captured(1).toDouble();
-      facts.height = size.captured(2).toDouble();
+    static const QRegularExpression size(
+        QStringLiteral("Page\\s+\\d+\\s+size:\\s+([\\d.]+) x ([\\d.]+)"));
+    for (auto it = size.globalMatch(info); it.hasNext();) {
+      const auto m = it.next();
+      facts.sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    if (!facts.sizes.empty()) {
+      facts.width = facts.sizes.front().width();
+      facts.height = facts.sizes.front().height();
     }
     const QString text =
         Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")},

@@ -35,7 +35,7 @@ TEST_F(SheetReadingTest, SampleReportsReadRowByRowInEverySpreadsheet) {
     }
   }
   // One LibreOffice run for every workbook.
-  const QStringList tables = ConvertToCsv(files);
+  const QStringList tables = ConvertToCsv(files, QString(), 1);
   ASSERT_EQ(tables.size(), files.size());
   for (size_t i = 0; i < done.size(); ++i) {
     SCOPED_TRACE(done[i].name.toStdString());
