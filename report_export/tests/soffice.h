@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -65,12 +66,122 @@ inline QString SofficeProfile(const QString& soffice, int slot, bool renew = fal
   return profile;
 }
 
+// A LibreOffice kept running per call slot for the whole test program, so that a conversion
+// costs a short client start instead of a whole start of soffice. soffice forwards a call with
+// the same profile to the instance that runs and waits until it is done; a headless instance
+// ends after such a request unless a document stays open in it, so each keeps a small text
+// document open, and the document's lock file tells that it is up. A shell between the test and
+// the instance ends the instance when the test program's end closes its input, a crash or a kill
+// of the test program included: first the office itself, so that its launcher collects it (and
+// its time counts to the test's), then whatever is left of its process group.
+class SofficeResident final : public testing::Environment {
+ public:
+  static SofficeResident& Instance() {
+    static SofficeResident* const instance = [] {
+      auto* resident = new SofficeResident;
+      testing::AddGlobalTestEnvironment(resident);  // gtest owns it and calls TearDown at the end
+      return resident;
+    }();
+    return *instance;
+  }
+
+  // Starts the instance of slot on profile unless it runs; true when it is up.
+  bool Ensure(const QString& soffice, int slot, const QString& profile) {
+    Kept& instance = instances_[slot];
+    if (instance.shell && instance.shell->state() == QProcess::Running &&
+        instance.profile == profile) {
+      return true;
+    }
+    Stop(slot);
+    const QString dir = QFileInfo(profile).dir().filePath(QFileInfo(profile).fileName() + "-kept");
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    const QString document = QDir(dir).filePath(QStringLiteral("kept.txt"));
+    QFile text(document);
+    if (!text.open(QIODevice::WriteOnly) || text.write("kept\n") < 0) return false;
+    text.close();
+    instance.profile = profile;
+    instance.log = QDir(dir).filePath(QStringLiteral("soffice.log"));
+    instance.shell = std::make_unique<QProcess>();
+    instance.shell->start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("log=$1; shift; setsid \"$@\" </dev/null >\"$log\" 2>&1 & pid=$!; "
+                        "read -r _; kill -TERM $(ps -o pid= --ppid \"$pid\") 2>/dev/null; "
+                        "wait \"$pid\"; kill -TERM -\"$pid\" 2>/dev/null; wait"),
+         QStringLiteral("sh"), instance.log, soffice,
+         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"), document});
+    if (!instance.shell->waitForStarted(30000)) {
+      Stop(slot);
+      return false;
+    }
+    // Generous for a loaded machine; a first start of a profile takes seconds.
+    const QString lock = QDir(dir).filePath(QStringLiteral(".~lock.kept.txt#"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(lock)) {
+      if (clock.elapsed() > 120000 || instance.shell->waitForFinished(20)) {
+        Stop(slot);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Ends the instance of slot, if one runs.
+  void Stop(int slot) {
+    auto found = instances_.find(slot);
+    if (found == instances_.end() || !found->second.shell) return;
+    QProcess& shell = *found->second.shell;
+    if (shell.state() != QProcess::NotRunning) {
+      shell.closeWriteChannel();
+      if (!shell.waitForFinished(30000)) {
+        shell.kill();
+        shell.waitForFinished();
+      }
+    }
+    found->second.shell.reset();
+  }
+
+  // What the instance of slot printed (its reports of each conversion and their errors).
+  QString Log(int slot) const {
+    auto found = instances_.find(slot);
+    if (found == instances_.end()) return {};
+    QFile log(found->second.log);
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+  }
+
+  void TearDown() override {
+    for (auto& [slot, instance] : instances_) Stop(slot);
+  }
+
+ private:
+  struct Kept {
+    QString profile;
+    QString log;
+    std::unique_ptr<QProcess> shell;
+  };
+  std::map<int, Kept> instances_;
+};
+
+// Whether the conversions of this test program go to resident instances (SofficeResident). A
+// program asks for them once, at namespace scope:
+//   const bool kSofficeResident = quarnel::test::KeepSofficeResident();
+inline bool& SofficeResidentWanted() {
+  static bool wanted = false;
+  return wanted;
+}
+inline bool KeepSofficeResident() { return SofficeResidentWanted() = true; }
+
 // Converts every file into outDir with the conversion given (a format, with its filter options
 // after ":"); answers the converted files' paths in the order given, whether or not each was
 // made. A start of soffice costs a second or two and a long document many more, so the files go
 // about two to a call, in up to four calls side by side, each with a private profile of its own
-// (SofficeProfile). infilter names the import filter when detection needs it. A missing soffice
-// fails the test naming the package.
+// (SofficeProfile). A program that keeps LibreOffice resident (KeepSofficeResident) hands all
+// files in one call to its instance; when that does not come up, the call starts LibreOffice
+// itself. infilter names the import filter when detection needs it. A missing soffice fails
+// the test naming the package.
 inline QStringList SofficeConvert(const QStringList& files, const QString& conversion,
                                   const QString& extension, const QString& outDir,
                                   const QString& infilter = QString()) {
@@ -81,10 +192,18 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
     return {};
   }
   QDir().mkpath(outDir);
+  SofficeResident* const resident =
+      SofficeResidentWanted() ? &SofficeResident::Instance() : nullptr;
+  // A resident instance converts a file in a fraction of what starting another one costs.
   const int calls =
-      std::clamp(int(files.size() + 1) / 2, 1, std::min(4, QThread::idealThreadCount()));
+      resident != nullptr
+          ? 1
+          : std::clamp(int(files.size() + 1) / 2, 1, std::min(4, QThread::idealThreadCount()));
   std::vector<std::unique_ptr<QProcess>> processes;
   for (int call = 0; call < calls; ++call) {
+    // Without its instance the slot starts afresh, so that no half-started one takes the call.
+    if (resident != nullptr && !resident->Ensure(soffice, call, SofficeProfile(soffice, call)))
+      SofficeProfile(soffice, call, true);
     QStringList arguments{
         QStringLiteral("-env:UserInstallation=") +
             QUrl::fromLocalFile(SofficeProfile(soffice, call)).toString(),
@@ -107,6 +226,7 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
       finished = false;
       process->kill();
       process->waitForFinished();
+      if (resident != nullptr) resident->Stop(call);
       SofficeProfile(soffice, call, true);
     }
     output += QString::fromLocal8Bit(process->readAllStandardError() +
@@ -121,6 +241,8 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
     converted << QDir(outDir).filePath(QFileInfo(file).completeBaseName() + u'.' + extension);
   for (const QString& path : converted) {
     if (!QFileInfo::exists(path)) {
+      for (int call = 0; resident != nullptr && call < calls; ++call)
+        output += resident->Log(call);
       ADD_FAILURE() << "soffice converted not every file (" << path.toStdString()
                     << "): " << output.toStdString();
       break;

@@ -28,6 +28,9 @@
 namespace quarnel::test {
 namespace {
 
+// Its conversions go to one LibreOffice kept running for the whole program.
+[[maybe_unused]] const bool kSofficeResident = KeepSofficeResident();
+
 TEST(WorkbookModelTest, NamesCellsAndRefusesWhatTheFormatCannotHold) {
   const std::pair<int, const char*> names[] = {{1, "A"},    {26, "Z"},    {27, "AA"},
                                                {28, "AB"},  {52, "AZ"},   {53, "BA"},
