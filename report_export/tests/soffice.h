@@ -4,7 +4,9 @@
 // test program. soffice is slow to start, so a test hands over all its files at once.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +37,26 @@ inline QString SofficeVersion(const QString& soffice) {
   return setup.match(QString::fromUtf8(registry.readAll())).captured(1);
 }
 
+// Writes into profile (a folder) the settings that spare LibreOffice its graphics self-tests;
+// false when the version cannot be read.
+inline bool WriteSofficePreset(const QString& soffice, const QString& profile) {
+  QDir().mkpath(profile + QStringLiteral("/user"));
+  const QString version = SofficeVersion(soffice);
+  QFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
+  if (version.isEmpty() || !settings.open(QIODevice::WriteOnly)) return false;
+  settings.write(QStringLiteral(
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                     "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                     "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                     "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop>"
+                     "</item>\n</oor:items>\n")
+                     .arg(version)
+                     .toUtf8());
+  return true;
+}
+
 // The profile of call slot `slot` of the test program, kept from call to call and removed when
 // the program ends; a slot whose soffice had to be killed gets a new one, since a left-over
 // instance would take the next call's files for itself. LibreOffice runs its graphics self-tests
@@ -46,24 +68,50 @@ inline QString SofficeProfile(const QString& soffice, int slot, bool renew = fal
   if (renew) ++generations[slot];
   const QString profile =
       root.filePath(QStringLiteral("lo-profile-%1-%2").arg(slot).arg(generations[slot]));
-  if (!QFileInfo::exists(profile)) {
-    QDir().mkpath(profile + QStringLiteral("/user"));
-    const QString version = SofficeVersion(soffice);
-    QFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
-    if (!version.isEmpty() && settings.open(QIODevice::WriteOnly)) {
-      settings.write(QStringLiteral(
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-                         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-                         "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
-                         "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop>"
-                         "</item>\n</oor:items>\n")
-                         .arg(version)
-                         .toUtf8());
-    }
-  }
+  if (!QFileInfo::exists(profile)) WriteSofficePreset(soffice, profile);
   return profile;
+}
+
+// A profile that this LibreOffice has set up (its extensions registered, its configuration
+// written), made once in the test programs' build folder and copied for each program: a start
+// on a copy costs about half of the CPU of one that sets the profile up itself. Empty when it
+// cannot be made. Programs that start side by side may each make one; the first to rename its
+// own into place wins.
+inline QString SofficeSetUpProfile(const QString& soffice) {
+  const QString version = SofficeVersion(soffice);
+  if (version.isEmpty()) return {};
+  const QString path = QDir(QCoreApplication::applicationDirPath())
+                           .absoluteFilePath(QStringLiteral("../lo-profile-set-up-") + version);
+  if (QFileInfo::exists(path + QStringLiteral("/user/extensions"))) return path;
+  QTemporaryDir making(path + QStringLiteral("-XXXXXX"));
+  if (!making.isValid() || !WriteSofficePreset(soffice, making.path())) return {};
+  QProcess setUp;
+  setUp.start(soffice, {QStringLiteral("-env:UserInstallation=") +
+                            QUrl::fromLocalFile(making.path()).toString(),
+                        QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                        QStringLiteral("--terminate_after_init")});
+  if (!setUp.waitForFinished(120000)) {
+    setUp.kill();
+    setUp.waitForFinished();
+    return {};
+  }
+  if (QFileInfo::exists(making.path() + QStringLiteral("/user/extensions")))
+    QDir().rename(making.path(), path);
+  return QFileInfo::exists(path + QStringLiteral("/user/extensions")) ? path : QString();
+}
+
+// Copies the files of folder from into folder to (lock files left out).
+inline void CopyFolder(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    if (it.fileName() == QLatin1String(".lock")) continue;
+    const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::remove(target);
+    QFile::copy(file, target);
+  }
 }
 
 // A LibreOffice kept running per call slot for the whole test program, so that a conversion
@@ -93,6 +141,10 @@ class SofficeResident final : public testing::Environment {
       return true;
     }
     Stop(slot);
+    if (!QFileInfo::exists(profile + QStringLiteral("/user/extensions"))) {
+      const QString setUp = SofficeSetUpProfile(soffice);
+      if (!setUp.isEmpty()) CopyFolder(setUp, profile);
+    }
     const QString dir = QFileInfo(profile).dir().filePath(QFileInfo(profile).fileName() + "-kept");
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);

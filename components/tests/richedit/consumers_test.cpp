@@ -24,6 +24,9 @@
 namespace quarnel {
 namespace {
 
+// LibreOffice runs as one instance on a profile it has set up before (see soffice.h).
+[[maybe_unused]] const bool kSofficeResident = test::KeepSofficeResident();
+
 QString Soffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
 
 QString ReadUtf8(const QString& file) {
