@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "platform/printing/pdf_job.h"
@@ -39,11 +41,14 @@ QString CupsFailure() {
       break;
   }
   // Without a status of its own the failure is the system's: a queue that was removed leaves
-  // its file missing.
+  // its file missing. Its words are the C library's, translated under the user's locale.
   const QString text = QString::fromUtf8(cupsLastErrorString());
-  if (text == QLatin1String("No such file or directory"))
+  const auto systemSays = [&text](int error, const char* english) {
+    return text == QLatin1String(english) || text == QString::fromLocal8Bit(strerror(error));
+  };
+  if (systemSays(ENOENT, "No such file or directory"))
     return QStringLiteral("очередь печати не найдена");
-  if (text == QLatin1String("Connection refused"))
+  if (systemSays(ECONNREFUSED, "Connection refused"))
     return QStringLiteral("служба печати недоступна");
   return QStringLiteral("ошибка CUPS: ") + text;
 }

@@ -207,13 +207,18 @@ void TWbRange::SetValues(const std::vector<std::vector<QString>>& values) {
 
 void TWbRange::Merge() {
   if (Rows() == 1 && Columns() == 1) return;
-  for (const TWbSheet::Merge& m : sheet_->merges_) {
-    if (m.Row1 <= row2_ && row1_ <= m.Row2 && m.Col1 <= col2_ && col1_ <= m.Col2) {
+  // The areas of a row never overlap, so of those starting at or before col2_ only the last
+  // can reach col1_.
+  auto& rows = sheet_->mergedColumns_;
+  for (auto row = rows.lower_bound(row1_); row != rows.end() && row->first <= row2_; ++row) {
+    auto after = row->second.upper_bound(col2_);
+    if (after != row->second.begin() && std::prev(after)->second >= col1_) {
       throw ESpreadsheetError(QStringLiteral("%1:%2 overlaps a merged area")
                                   .arg(WbCellName(row1_, col1_), WbCellName(row2_, col2_)));
     }
   }
   sheet_->merges_.push_back({row1_, col1_, row2_, col2_});
+  for (int r = row1_; r <= row2_; ++r) rows[r][col1_] = col2_;
 }
 
 #define QUARNEL_WB_SETTER(Name, Type, Field)                                    \
@@ -373,6 +378,7 @@ void TWbSheet::AddPicture(int row, int col, double offsetX, double offsetY, cons
 void TWbSheet::ClearRows() {
   cells_.clear();
   merges_.clear();
+  mergedColumns_.clear();
   rowHeights_.clear();
   pictures_.clear();
 }

@@ -202,6 +202,9 @@ class TWbSheet final {
   QString name_;
   std::map<std::pair<int, int>, TWbCell> cells_;
   std::vector<Merge> merges_;
+  // Per row, the merged areas over it (first column -> last column), so that a new area's
+  // overlap check stays short however many areas the sheet holds.
+  std::map<int, std::map<int, int>> mergedColumns_;
   std::map<int, double> colWidths_, rowHeights_;
   int orientation_ = xlPortrait;
   std::vector<int> breaks_;

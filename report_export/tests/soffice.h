@@ -4,7 +4,10 @@
 // test program. soffice is slow to start, so a test hands over all its files at once.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -34,6 +37,26 @@ inline QString SofficeVersion(const QString& soffice) {
   return setup.match(QString::fromUtf8(registry.readAll())).captured(1);
 }
 
+// Writes into profile (a folder) the settings that spare LibreOffice its graphics self-tests;
+// false when the version cannot be read.
+inline bool WriteSofficePreset(const QString& soffice, const QString& profile) {
+  QDir().mkpath(profile + QStringLiteral("/user"));
+  const QString version = SofficeVersion(soffice);
+  QFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
+  if (version.isEmpty() || !settings.open(QIODevice::WriteOnly)) return false;
+  settings.write(QStringLiteral(
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                     "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                     "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                     "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop>"
+                     "</item>\n</oor:items>\n")
+                     .arg(version)
+                     .toUtf8());
+  return true;
+}
+
 // The profile of call slot `slot` of the test program, kept from call to call and removed when
 // the program ends; a slot whose soffice had to be killed gets a new one, since a left-over
 // instance would take the next call's files for itself. LibreOffice runs its graphics self-tests
@@ -45,33 +68,174 @@ inline QString SofficeProfile(const QString& soffice, int slot, bool renew = fal
   if (renew) ++generations[slot];
   const QString profile =
       root.filePath(QStringLiteral("lo-profile-%1-%2").arg(slot).arg(generations[slot]));
-  if (!QFileInfo::exists(profile)) {
-    QDir().mkpath(profile + QStringLiteral("/user"));
-    const QString version = SofficeVersion(soffice);
-    QFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
-    if (!version.isEmpty() && settings.open(QIODevice::WriteOnly)) {
-      settings.write(QStringLiteral(
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-                         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-                         "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
-                         "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop>"
-                         "</item>\n</oor:items>\n")
-                         .arg(version)
-                         .toUtf8());
-    }
-  }
+  if (!QFileInfo::exists(profile)) WriteSofficePreset(soffice, profile);
   return profile;
 }
+
+// A profile that this LibreOffice has set up (its extensions registered, its configuration
+// written), made once in the test programs' build folder and copied for each program: a start
+// on a copy costs about half of the CPU of one that sets the profile up itself. Empty when it
+// cannot be made. Programs that start side by side may each make one; the first to rename its
+// own into place wins.
+inline QString SofficeSetUpProfile(const QString& soffice) {
+  const QString version = SofficeVersion(soffice);
+  if (version.isEmpty()) return {};
+  const QString path = QDir(QCoreApplication::applicationDirPath())
+                           .absoluteFilePath(QStringLiteral("../lo-profile-set-up-") + version);
+  if (QFileInfo::exists(path + QStringLiteral("/user/extensions"))) return path;
+  QTemporaryDir making(path + QStringLiteral("-XXXXXX"));
+  if (!making.isValid() || !WriteSofficePreset(soffice, making.path())) return {};
+  QProcess setUp;
+  setUp.start(soffice, {QStringLiteral("-env:UserInstallation=") +
+                            QUrl::fromLocalFile(making.path()).toString(),
+                        QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                        QStringLiteral("--terminate_after_init")});
+  if (!setUp.waitForFinished(120000)) {
+    setUp.kill();
+    setUp.waitForFinished();
+    return {};
+  }
+  if (QFileInfo::exists(making.path() + QStringLiteral("/user/extensions")))
+    QDir().rename(making.path(), path);
+  return QFileInfo::exists(path + QStringLiteral("/user/extensions")) ? path : QString();
+}
+
+// Copies the files of folder from into folder to (lock files left out).
+inline void CopyFolder(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    if (it.fileName() == QLatin1String(".lock")) continue;
+    const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::remove(target);
+    QFile::copy(file, target);
+  }
+}
+
+// A LibreOffice kept running per call slot for the whole test program, so that a conversion
+// costs a short client start instead of a whole start of soffice. soffice forwards a call with
+// the same profile to the instance that runs and waits until it is done; a headless instance
+// ends after such a request unless a document stays open in it, so each keeps a small text
+// document open, and the document's lock file tells that it is up. A shell between the test and
+// the instance ends the instance when the test program's end closes its input, a crash or a kill
+// of the test program included: first the office itself, so that its launcher collects it (and
+// its time counts to the test's), then whatever is left of its process group.
+class SofficeResident final : public testing::Environment {
+ public:
+  static SofficeResident& Instance() {
+    static SofficeResident* const instance = [] {
+      auto* resident = new SofficeResident;
+      testing::AddGlobalTestEnvironment(resident);  // gtest owns it and calls TearDown at the end
+      return resident;
+    }();
+    return *instance;
+  }
+
+  // Starts the instance of slot on profile unless it runs; true when it is up.
+  bool Ensure(const QString& soffice, int slot, const QString& profile) {
+    Kept& instance = instances_[slot];
+    if (instance.shell && instance.shell->state() == QProcess::Running &&
+        instance.profile == profile) {
+      return true;
+    }
+    Stop(slot);
+    if (!QFileInfo::exists(profile + QStringLiteral("/user/extensions"))) {
+      const QString setUp = SofficeSetUpProfile(soffice);
+      if (!setUp.isEmpty()) CopyFolder(setUp, profile);
+    }
+    const QString dir = QFileInfo(profile).dir().filePath(QFileInfo(profile).fileName() + "-kept");
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    const QString document = QDir(dir).filePath(QStringLiteral("kept.txt"));
+    QFile text(document);
+    if (!text.open(QIODevice::WriteOnly) || text.write("kept\n") < 0) return false;
+    text.close();
+    instance.profile = profile;
+    instance.log = QDir(dir).filePath(QStringLiteral("soffice.log"));
+    instance.shell = std::make_unique<QProcess>();
+    instance.shell->start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("log=$1; shift; setsid \"$@\" </dev/null >\"$log\" 2>&1 & pid=$!; "
+                        "read -r _; kill -TERM $(ps -o pid= --ppid \"$pid\") 2>/dev/null; "
+                        "wait \"$pid\"; kill -TERM -\"$pid\" 2>/dev/null; wait"),
+         QStringLiteral("sh"), instance.log, soffice,
+         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"), document});
+    if (!instance.shell->waitForStarted(30000)) {
+      Stop(slot);
+      return false;
+    }
+    // Generous for a loaded machine; a first start of a profile takes seconds.
+    const QString lock = QDir(dir).filePath(QStringLiteral(".~lock.kept.txt#"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(lock)) {
+      if (clock.elapsed() > 120000 || instance.shell->waitForFinished(20)) {
+        Stop(slot);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Ends the instance of slot, if one runs.
+  void Stop(int slot) {
+    auto found = instances_.find(slot);
+    if (found == instances_.end() || !found->second.shell) return;
+    QProcess& shell = *found->second.shell;
+    if (shell.state() != QProcess::NotRunning) {
+      shell.closeWriteChannel();
+      if (!shell.waitForFinished(30000)) {
+        shell.kill();
+        shell.waitForFinished();
+      }
+    }
+    found->second.shell.reset();
+  }
+
+  // What the instance of slot printed (its reports of each conversion and their errors).
+  QString Log(int slot) const {
+    auto found = instances_.find(slot);
+    if (found == instances_.end()) return {};
+    QFile log(found->second.log);
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+  }
+
+  void TearDown() override {
+    for (auto& [slot, instance] : instances_) Stop(slot);
+  }
+
+ private:
+  struct Kept {
+    QString profile;
+    QString log;
+    std::unique_ptr<QProcess> shell;
+  };
+  std::map<int, Kept> instances_;
+};
+
+// Whether the conversions of this test program go to resident instances (SofficeResident). A
+// program asks for them once, at namespace scope:
+//   const bool kSofficeResident = quarnel::test::KeepSofficeResident();
+inline bool& SofficeResidentWanted() {
+  static bool wanted = false;
+  return wanted;
+}
+inline bool KeepSofficeResident() { return SofficeResidentWanted() = true; }
 
 // Converts every file into outDir with the conversion given (a format, with its filter options
 // after ":"); answers the converted files' paths in the order given, whether or not each was
 // made. A start of soffice costs a second or two and a long document many more, so the files go
 // about two to a call, in up to four calls side by side, each with a private profile of its own
-// (SofficeProfile). infilter names the import filter when detection needs it. maxCalls caps the
-// calls: one call pays soffice's start (a second or two of processor time) once, where the
-// processor time counts more than the wait. A missing soffice fails the test naming the package.
+// (SofficeProfile). A program that keeps LibreOffice resident (KeepSofficeResident) hands all
+// files in one call to its instance; when that does not come up, the call starts LibreOffice
+// itself. infilter names the import filter when detection needs it. maxCalls caps the calls
+// without a resident instance: one call pays soffice's start (a second or two of processor time)
+// once, where the processor time counts more than the wait. A missing soffice fails the test
+// naming the package.
 inline QStringList SofficeConvert(const QStringList& files, const QString& conversion,
                                   const QString& extension, const QString& outDir,
                                   const QString& infilter = QString(), int maxCalls = 4) {
@@ -82,10 +246,19 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
     return {};
   }
   QDir().mkpath(outDir);
+  SofficeResident* const resident =
+      SofficeResidentWanted() ? &SofficeResident::Instance() : nullptr;
+  // A resident instance converts a file in a fraction of what starting another one costs.
   const int calls =
-      std::clamp(int(files.size() + 1) / 2, 1, std::min(maxCalls, QThread::idealThreadCount()));
+      resident != nullptr
+          ? 1
+          : std::clamp(int(files.size() + 1) / 2, 1,
+                       std::min(maxCalls, QThread::idealThreadCount()));
   std::vector<std::unique_ptr<QProcess>> processes;
   for (int call = 0; call < calls; ++call) {
+    // Without its instance the slot starts afresh, so that no half-started one takes the call.
+    if (resident != nullptr && !resident->Ensure(soffice, call, SofficeProfile(soffice, call)))
+      SofficeProfile(soffice, call, true);
     QStringList arguments{
         QStringLiteral("-env:UserInstallation=") +
             QUrl::fromLocalFile(SofficeProfile(soffice, call)).toString(),
@@ -108,6 +281,7 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
       finished = false;
       process->kill();
       process->waitForFinished();
+      if (resident != nullptr) resident->Stop(call);
       SofficeProfile(soffice, call, true);
     }
     output += QString::fromLocal8Bit(process->readAllStandardError() +
@@ -122,6 +296,8 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
     converted << QDir(outDir).filePath(QFileInfo(file).completeBaseName() + u'.' + extension);
   for (const QString& path : converted) {
     if (!QFileInfo::exists(path)) {
+      for (int call = 0; resident != nullptr && call < calls; ++call)
+        output += resident->Log(call);
       ADD_FAILURE() << "soffice converted not every file (" << path.toStdString()
                     << "): " << output.toStdString();
       break;

@@ -140,6 +140,9 @@ class PrivateCups final {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CUPS_SERVER"), socket_);
+    // The answers are read here ("scheduler is running"), so the tools give them untranslated
+    // whatever the tests' locale.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process.setProcessEnvironment(env);
     process.start(program, arguments);
     const bool ok = process.waitForFinished(30000) &&

@@ -1,5 +1,5 @@
 // What other programs make of our RTF, and what we make of theirs: LibreOffice (headless, with a
-// private profile in the scratch folder) and unrtf read what the rich edit writes; RTF that
+// private profile made ready for a quick start) and unrtf read what the rich edit writes; RTF that
 // LibreOffice writes from small HTML documents loads with the same text, fonts, sizes,
 // alignment and bullets. LibreOffice starts slowly, so every conversion of a direction runs in
 // one call.
@@ -19,28 +19,15 @@
 #include "platform/richtext/rich_formats.h"
 #include "platform/rtl/streams.h"
 #include "platform/tests/richtext/richtext_test_support.h"
+#include "report_export/tests/soffice.h"
 
 namespace quarnel {
 namespace {
 
-QString Soffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+// LibreOffice runs as one instance on a profile it has set up before (see soffice.h).
+[[maybe_unused]] const bool kSofficeResident = test::KeepSofficeResident();
 
-// Runs LibreOffice on files, writing into outDir; false (with the reason in *why) on failure.
-bool Convert(const QStringList& arguments, const QString& dir, QString* why) {
-  QProcess process;
-  process.setWorkingDirectory(dir);
-  QStringList args{
-      QStringLiteral("--headless"), QStringLiteral("--norestore"),
-      QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/lo-profile")};
-  args += arguments;
-  args += {QStringLiteral("--outdir"), dir};
-  process.start(Soffice(), args);
-  if (!process.waitForFinished(180000) || process.exitCode() != 0) {
-    *why = QString::fromUtf8(process.readAllStandardError());
-    return false;
-  }
-  return true;
-}
+QString Soffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
 
 QString ReadUtf8(const QString& file) {
   QFile f(file);
@@ -123,11 +110,8 @@ TEST(RichEditConsumers, OurRtfInLibreOfficeAndUnrtf) {
   out.write(rtf);
   out.close();
 
-  QString why;
-  ASSERT_TRUE(Convert(
-      {QStringLiteral("--convert-to"), QStringLiteral("html"), dir + QStringLiteral("/ours.rtf")},
-      dir, &why))
-      << why.toStdString();
+  test::SofficeConvert({dir + QStringLiteral("/ours.rtf")}, QStringLiteral("html"),
+                       QStringLiteral("html"), dir);
   const QString html = ReadUtf8(dir + QStringLiteral("/ours.html"));
   ASSERT_FALSE(html.isEmpty());
   SCOPED_TRACE(html.toStdString());
@@ -174,12 +158,10 @@ TEST(RichEditConsumers, LibreOfficeRtfLoads) {
   const QString dir = test::scratchDir();
   for (const char* name : {"styles.html", "bullets.html"})
     QFile::copy(test::dataPath(QString::fromLatin1(name)), dir + QLatin1Char('/') + name);
-  QString why;
-  ASSERT_TRUE(Convert({QStringLiteral("--infilter=HTML (StarWriter)"),
-                       QStringLiteral("--convert-to"), QStringLiteral("rtf:Rich Text Format"),
-                       dir + QStringLiteral("/styles.html"), dir + QStringLiteral("/bullets.html")},
-                      dir, &why))
-      << why.toStdString();
+  test::SofficeConvert({dir + QStringLiteral("/styles.html"), dir + QStringLiteral("/bullets.html")},
+                       QStringLiteral("rtf:Rich Text Format"), QStringLiteral("rtf"), dir,
+                       QStringLiteral("HTML (StarWriter)"));
+  ASSERT_FALSE(HasFailure());
 
   TKzRichEdit edit;
   edit.HandleNeeded();

@@ -64,10 +64,11 @@ Probe PilProbe(const QString& file, const QStringList& boxes) {
 class ImageExportTest : public PageExportTest {
  protected:
   void SetUp() override {
-    if (RunProgram(kPython, {QStringLiteral("-c"), QStringLiteral("import PIL; print(1)")})
-            .isEmpty()) {
-      GTEST_SKIP() << "python3-pil is not installed";
-    }
+    // Asked once for the whole program.
+    static const bool pil =
+        !RunProgram(kPython, {QStringLiteral("-c"), QStringLiteral("import PIL; print(1)")})
+             .isEmpty();
+    if (!pil) GTEST_SKIP() << "python3-pil is not installed";
   }
 
   // A red frame around (100, 80)-(300, 160) with black text inside.

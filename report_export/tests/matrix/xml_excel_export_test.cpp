@@ -23,6 +23,9 @@
 namespace quarnel::test {
 namespace {
 
+// Its conversions go to one LibreOffice kept running for the whole program.
+[[maybe_unused]] const bool kSofficeResident = KeepSofficeResident();
+
 class XMLExcelExportTest : public PageExportTest {
  protected:
   XMLExcelExportTest() {

@@ -14,6 +14,9 @@
 namespace quarnel::test {
 namespace {
 
+// Its conversions go to one LibreOffice kept running for the whole program.
+[[maybe_unused]] const bool kSofficeResident = KeepSofficeResident();
+
 // Exports the report through every text and spreadsheet filter and reads each file back: every
 // row of the prepared pages must stand whole, its texts in order, on one line or sheet row.
 void ExpectEveryRowReadsWhole(TjqReport& report, const std::vector<QStringList>& rows) {

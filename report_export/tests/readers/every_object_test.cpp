@@ -25,6 +25,9 @@
 namespace quarnel::test {
 namespace {
 
+// Its conversions go to one LibreOffice kept running for the whole program.
+[[maybe_unused]] const bool kSofficeResident = KeepSofficeResident();
+
 class EveryObjectTest : public RtfExportTest {
  protected:
   ~EveryObjectTest() override { jqUnRegisterAddIns(); }

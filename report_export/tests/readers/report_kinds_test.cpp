@@ -147,8 +147,8 @@ class ReportKindsTest : public RtfExportTest {
     return images;
   }
 
-  static int PdfPages(const QString& pdf) {
-    const QString info = Tool(QStringLiteral("pdfinfo"), {pdf}, "poppler-utils");
+  // The page count pdfinfo gives in info.
+  static int PdfPages(const QString& info) {
     const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
   }
@@ -407,8 +407,8 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
   for (size_t i = 0; i < documents.size(); ++i) {
     const Document& d = documents[i];
     SCOPED_TRACE(d.name);
-    EXPECT_EQ(PdfPages(pdfs[i]), d.pages);
     const QString info = Tool(QStringLiteral("pdfinfo"), {pdfs[i]}, "poppler-utils");
+    EXPECT_EQ(PdfPages(info), d.pages);
     // A4 in points, turned as the report's pages are.
     EXPECT_TRUE(info.contains(d.landscape ? QStringLiteral("841.") : QStringLiteral("595.")))
         << info.toStdString();
@@ -533,8 +533,8 @@ TEST_F(ReportKindsTest, TypeLibrarySheetPrintsEachPageOnOnePageOfTheReportsPaper
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(PdfPages(pdfs[int(i)]), kPages);
     const QString info = Tool(QStringLiteral("pdfinfo"), {pdfs[int(i)]}, "poppler-utils");
+    EXPECT_EQ(PdfPages(info), kPages);
     // A4 in points (595 x 842), turned as the report's pages are.
     const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
                           .match(info);

@@ -15,6 +15,9 @@
 namespace quarnel::test {
 namespace {
 
+// Its conversions go to one LibreOffice kept running for the whole program.
+[[maybe_unused]] const bool kSofficeResident = KeepSofficeResident();
+
 using RtfLibreOfficeTest = RtfExportTest;
 
 TEST_F(RtfLibreOfficeTest, EveryTextAndPictureArrives) {

@@ -28,6 +28,9 @@
 namespace quarnel::test {
 namespace {
 
+// Its conversions go to one LibreOffice kept running for the whole program.
+[[maybe_unused]] const bool kSofficeResident = KeepSofficeResident();
+
 TEST(WorkbookModelTest, NamesCellsAndRefusesWhatTheFormatCannotHold) {
   const std::pair<int, const char*> names[] = {{1, "A"},    {26, "Z"},    {27, "AA"},
                                                {28, "AB"},  {52, "AZ"},   {53, "BA"},
@@ -73,6 +76,18 @@ TEST(WorkbookModelTest, NamesCellsAndRefusesWhatTheFormatCannotHold) {
          sheet->Range(QStringLiteral("B2:C3")).Merge();
        },
        "B2:C3 overlaps a merged area"},
+      {"merge around a merged area",
+       [&] {
+         sheet->Range(QStringLiteral("E5:F5")).Merge();
+         sheet->Range(QStringLiteral("D4:G6")).Merge();
+       },
+       "D4:G6 overlaps a merged area"},
+      {"merge inside a merged area",
+       [&] {
+         sheet->Range(QStringLiteral("H1:K4")).Merge();
+         sheet->Range(QStringLiteral("I2:J3")).Merge();
+       },
+       "I2:J3 overlaps a merged area"},
   };
   for (const Refused& row : refused) {
     SCOPED_TRACE(row.name);
@@ -83,6 +98,11 @@ TEST(WorkbookModelTest, NamesCellsAndRefusesWhatTheFormatCannotHold) {
       EXPECT_EQ(e.Message(), QString::fromUtf8(row.message));
     }
   }
+  // Areas that touch without sharing a cell are all taken.
+  const size_t merged = sheet->Merges().size();
+  for (const char* area : {"M2:N3", "O2:P3", "L2:L3", "M1:P1", "M4:P4"})
+    EXPECT_NO_THROW(sheet->Range(QLatin1String(area)).Merge()) << area;
+  EXPECT_EQ(sheet->Merges().size(), merged + 5);
 
   TWbSheet* second = book.AddSheet(sheet);
   TWbSheet* between = book.AddSheet(sheet);

@@ -22,6 +22,9 @@
 namespace quarnel::test {
 namespace {
 
+// Its conversions go to one LibreOffice kept running for the whole program.
+[[maybe_unused]] const bool kSofficeResident = KeepSofficeResident();
+
 using RtfWriterTest = TextExportTest;
 
 const QByteArray kRtfDocumentHead =

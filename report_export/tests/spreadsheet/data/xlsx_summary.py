@@ -6,8 +6,10 @@ border <i> <left> <right> <top> <bottom>, xf <ref> font=<i> border=<i>, margins 
 orientation <o>, break <row>, media <name>, rows <count>, sheets <count>; numfmt <ref> <code>
 for a number cell with a number format other than General, anchor <n> <col> <row> <row offset>
 <to col> <to row> <to row offset> for picture n of the first sheet (0-based cells, offsets in
-EMU), ext <n> <cx> <cy> for its size (EMU)."""
+EMU), ext <n> <cx> <cy> for its size (EMU). With --serve it summarises one file for each line of
+its input (see serve)."""
 import sys
+import traceback
 import zipfile
 import xml.etree.ElementTree as ET
 
@@ -94,5 +96,21 @@ def main(path):
             print("media", name[len("xl/media/"):])
 
 
+def serve():
+    """Summarises the .xlsx named on each line of the input, each summary followed by a line
+    "end 0", or by the lines of the failure's traceback and "end 1"."""
+    for line in sys.stdin:
+        try:
+            main(line.rstrip("\n"))
+            status = 0
+        except Exception:
+            print(traceback.format_exc().rstrip("\n"))
+            status = 1
+        print("end", status, flush=True)
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1:] == ["--serve"]:
+        serve()
+    else:
+        main(sys.argv[1])
