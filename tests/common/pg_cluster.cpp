@@ -1,6 +1,7 @@
 #include "tests/common/pg_cluster.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -227,9 +228,7 @@ bool PgCluster::Start() {
     std::ofstream ident(data + "/pg_ident.conf", std::ios::trunc);
     ident << "quarnel " << osUser_ << " " << kAdmin << "\n";
   }
-  if (!Run("pg_ctl start", bindir_ + "/pg_ctl",
-           "-D " + data + " -l " + folder_ + "/server.log -w -t 60 start", true))
-    return false;
+  if (!StartServer(data)) return false;
   running_ = true;
   StartWatchdog();
   try {
@@ -240,6 +239,78 @@ bool PgCluster::Start() {
     return false;
   }
   return true;
+}
+
+// The server itself, without pg_ctl and its shell (each a process more), its output in
+// server.log. Ready when its pid file says so, read every 10 ms.
+bool PgCluster::StartServer(const std::string& data) {
+  const std::string log = folder_ + "/server.log";
+  {
+    std::ofstream create(log, std::ios::app);
+  }
+  const struct passwd* pw = serverUser_.empty() ? nullptr : getpwnam(serverUser_.c_str());
+  // A restart through pg_ctl writes to the log as the server's user.
+  if (pw != nullptr && chown(log.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+    error_ = "cannot hand the server's log to " + serverUser_;
+    return false;
+  }
+  QString exe = QString::fromStdString(bindir_ + "/postgres");
+  QStringList argv{QStringLiteral("-D"), QString::fromStdString(data)};
+  if (pw != nullptr) {
+    argv = QStringList{QStringLiteral("-u"), QString::fromStdString(serverUser_),
+                       QStringLiteral("--"), exe} +
+           argv;
+    exe = QStringLiteral("runuser");
+  }
+  QProcess p;
+  p.setProgram(exe);
+  p.setArguments(argv);
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.setStandardOutputFile(QString::fromStdString(log), QIODevice::Append);
+  p.setStandardErrorFile(QString::fromStdString(log), QIODevice::Append);
+  qint64 pid = 0;
+  if (!p.startDetached(&pid)) {
+    error_ = "the server did not start: " + p.errorString().toStdString();
+    return false;
+  }
+  const auto readLog = [&] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // As pg_ctl does: the eighth line of the pid file is the server's state.
+  for (int i = 0; i < 6000; ++i) {
+    std::ifstream pidFile(data + "/postmaster.pid");
+    std::string line;
+    for (int n = 0; n < 8 && std::getline(pidFile, line); ++n) {
+    }
+    if (line.rfind("ready", 0) == 0) return true;
+    if (kill(static_cast<pid_t>(pid), 0) != 0) {
+      error_ = "the server did not start:\n" + readLog();
+      return false;
+    }
+    usleep(10000);
+  }
+  error_ = "the server was not ready within a minute:\n" + readLog();
+  return false;
+}
+
+// An immediate stop, as pg_ctl -m immediate does: SIGQUIT to the server, then its pid file's
+// going is awaited every 10 ms (the server removes it last).
+bool PgCluster::StopServer() {
+  const std::string pidPath = folder_ + "/data/postmaster.pid";
+  pid_t pid = 0;
+  {
+    std::ifstream pidFile(pidPath);
+    long value = 0;
+    if (pidFile >> value) pid = static_cast<pid_t>(value);
+  }
+  if (pid <= 0 || kill(pid, SIGQUIT) != 0) return false;
+  for (int i = 0; i < 6000; ++i) {
+    struct stat st {};
+    if (stat(pidPath.c_str(), &st) != 0 && kill(pid, 0) != 0) return true;
+    usleep(10000);
+  }
+  return false;
 }
 
 bool PgCluster::Restart() {
@@ -254,7 +325,8 @@ void PgCluster::Stop() {
   CloseAdminSessions();
   if (!running_) return;
   running_ = false;
-  Run("pg_ctl stop", bindir_ + "/pg_ctl", "-D " + folder_ + "/data -m immediate -w stop", true);
+  if (!StopServer())
+    Run("pg_ctl stop", bindir_ + "/pg_ctl", "-D " + folder_ + "/data -m immediate -w stop", true);
   if (watchdogFd_ >= 0) close(watchdogFd_);  // the watchdog finds nothing left to do
   watchdogFd_ = -1;
 }

@@ -77,6 +77,8 @@ class PgCluster final {
            bool asServerUser);
   bool CopyInitialisedCluster(const std::string& data);
   bool Initialise(const std::string& data);
+  bool StartServer(const std::string& data);
+  bool StopServer();
   void Stop();
   void StartWatchdog();
   // Runs the statement on the kept superuser session to the database (params bound as $1...),
