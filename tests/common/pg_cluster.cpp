@@ -1,6 +1,7 @@
 #include "tests/common/pg_cluster.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,11 +10,13 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -117,50 +120,26 @@ bool TrustedFolder(const std::string& folder, const std::string& serverUser) {
 
 }  // namespace
 
-// A copy of the kept cluster, with a new password for the administrator set in single-user mode
-// (the statement goes in on the standard input, never on a command line). False, with nothing
-// left in data, when there is no kept cluster or the copy does not take.
+// A copy of the kept cluster. False, with nothing left in data, when there is no kept cluster or
+// the copy does not take.
 bool PgCluster::CopyInitialisedCluster(const std::string& data) {
   const std::string kept = InitialisedClusterFolder(bindir_, serverUser_);
   if (!TrustedFolder(kept, serverUser_)) return false;
-  bool copied = Run("copying the initialised cluster", "cp", "-a " + kept + "/data " + data, true);
-  if (copied) {
-    QStringList argv{QStringLiteral("--single"),
-                     QStringLiteral("-D"),
-                     QString::fromStdString(data),
-                     QStringLiteral("-c"),
-                     QStringLiteral("log_min_error_statement=panic"),
-                     QStringLiteral("postgres")};
-    QString exe = QString::fromStdString(bindir_ + "/postgres");
-    if (!serverUser_.empty()) {
-      argv = QStringList{QStringLiteral("-u"), QString::fromStdString(serverUser_),
-                         QStringLiteral("--"), exe} +
-             argv;
-      exe = QStringLiteral("runuser");
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(exe, argv);
-    p.write(QByteArray("ALTER ROLE ") + kAdmin + " PASSWORD '" + adminPassword_.c_str() + "'\n");
-    p.closeWriteChannel();
-    // The output is not kept: nothing of the statement may reach a log.
-    copied = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit &&
-             p.exitCode() == 0 && !p.readAll().contains("ERROR");
-  }
-  if (!copied) {
-    std::error_code ec;
-    fs::remove_all(data, ec);
-  }
-  return copied;
+  if (Run("copying the initialised cluster", "cp", "-a " + kept + "/data " + data, true))
+    return true;
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  return false;
 }
 
 // initdb, and a copy of its fresh data folder kept for the clusters that follow. Two programs
 // that start at once may both keep one: the first to rename its copy into place wins.
 bool PgCluster::Initialise(const std::string& data) {
+  // initdb wants a password for password logons; nobody logs on with it (see Start).
   const std::string pwfile = folder_ + "/admin.pw";
   {
     std::ofstream out(pwfile);
-    out << adminPassword_ << "\n";
+    out << RandomSecret() << "\n";
   }
   fs::permissions(pwfile, fs::perms::owner_read | fs::perms::owner_write);
   const struct passwd* pw = serverUser_.empty() ? nullptr : getpwnam(serverUser_.c_str());
@@ -224,7 +203,6 @@ bool PgCluster::Start() {
       return false;
     }
   }
-  adminPassword_ = RandomSecret();
   const std::string data = folder_ + "/data";
   if (!CopyInitialisedCluster(data) && !Initialise(data)) return false;
   {
@@ -235,14 +213,22 @@ bool PgCluster::Start() {
          << "max_prepared_transactions = 20\n"
          << "max_connections = 60\n"
          << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
-         << "shared_buffers = 16MB\n";
+         << "shared_buffers = 16MB\n"
+         // A throw-away cluster: no WAL kept for archives or standbys, and no background
+         // process that a test does not need (each costs the machine a process).
+         << "wal_level = minimal\nmax_wal_senders = 0\n"
+         << "autovacuum = off\nmax_logical_replication_workers = 0\n"
+         << "max_parallel_workers_per_gather = 0\n";
+    // The tests' own user also logs on as the administrator, by peer authentication through a
+    // user map: the administrator has no password anyone knows.
     std::ofstream hba(data + "/pg_hba.conf", std::ios::trunc);
     hba << "local all " << osUser_ << " peer\n"
+        << "local all " << kAdmin << " peer map=quarnel\n"
         << "local all all scram-sha-256\n";
+    std::ofstream ident(data + "/pg_ident.conf", std::ios::trunc);
+    ident << "quarnel " << osUser_ << " " << kAdmin << "\n";
   }
-  if (!Run("pg_ctl start", bindir_ + "/pg_ctl",
-           "-D " + data + " -l " + folder_ + "/server.log -w -t 60 start", true))
-    return false;
+  if (!StartServer(data)) return false;
   running_ = true;
   StartWatchdog();
   try {
@@ -255,17 +241,92 @@ bool PgCluster::Start() {
   return true;
 }
 
+// The server itself, without pg_ctl and its shell (each a process more), its output in
+// server.log. Ready when its pid file says so, read every 10 ms.
+bool PgCluster::StartServer(const std::string& data) {
+  const std::string log = folder_ + "/server.log";
+  {
+    std::ofstream create(log, std::ios::app);
+  }
+  const struct passwd* pw = serverUser_.empty() ? nullptr : getpwnam(serverUser_.c_str());
+  // A restart through pg_ctl writes to the log as the server's user.
+  if (pw != nullptr && chown(log.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+    error_ = "cannot hand the server's log to " + serverUser_;
+    return false;
+  }
+  QString exe = QString::fromStdString(bindir_ + "/postgres");
+  QStringList argv{QStringLiteral("-D"), QString::fromStdString(data)};
+  if (pw != nullptr) {
+    argv = QStringList{QStringLiteral("-u"), QString::fromStdString(serverUser_),
+                       QStringLiteral("--"), exe} +
+           argv;
+    exe = QStringLiteral("runuser");
+  }
+  QProcess p;
+  p.setProgram(exe);
+  p.setArguments(argv);
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.setStandardOutputFile(QString::fromStdString(log), QIODevice::Append);
+  p.setStandardErrorFile(QString::fromStdString(log), QIODevice::Append);
+  qint64 pid = 0;
+  if (!p.startDetached(&pid)) {
+    error_ = "the server did not start: " + p.errorString().toStdString();
+    return false;
+  }
+  const auto readLog = [&] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // As pg_ctl does: the eighth line of the pid file is the server's state.
+  for (int i = 0; i < 6000; ++i) {
+    std::ifstream pidFile(data + "/postmaster.pid");
+    std::string line;
+    for (int n = 0; n < 8 && std::getline(pidFile, line); ++n) {
+    }
+    if (line.rfind("ready", 0) == 0) return true;
+    if (kill(static_cast<pid_t>(pid), 0) != 0) {
+      error_ = "the server did not start:\n" + readLog();
+      return false;
+    }
+    usleep(10000);
+  }
+  error_ = "the server was not ready within a minute:\n" + readLog();
+  return false;
+}
+
+// An immediate stop, as pg_ctl -m immediate does: SIGQUIT to the server, then its pid file's
+// going is awaited every 10 ms (the server removes it last).
+bool PgCluster::StopServer() {
+  const std::string pidPath = folder_ + "/data/postmaster.pid";
+  pid_t pid = 0;
+  {
+    std::ifstream pidFile(pidPath);
+    long value = 0;
+    if (pidFile >> value) pid = static_cast<pid_t>(value);
+  }
+  if (pid <= 0 || kill(pid, SIGQUIT) != 0) return false;
+  for (int i = 0; i < 6000; ++i) {
+    struct stat st {};
+    if (stat(pidPath.c_str(), &st) != 0 && kill(pid, 0) != 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
 bool PgCluster::Restart() {
   if (!running_) return false;
+  CloseAdminSessions();
   return Run("pg_ctl restart", bindir_ + "/pg_ctl",
              "-D " + folder_ + "/data -l " + folder_ + "/server.log -m immediate -w -t 60 restart",
              true);
 }
 
 void PgCluster::Stop() {
+  CloseAdminSessions();
   if (!running_) return;
   running_ = false;
-  Run("pg_ctl stop", bindir_ + "/pg_ctl", "-D " + folder_ + "/data -m immediate -w stop", true);
+  if (!StopServer())
+    Run("pg_ctl stop", bindir_ + "/pg_ctl", "-D " + folder_ + "/data -m immediate -w stop", true);
   if (watchdogFd_ >= 0) close(watchdogFd_);  // the watchdog finds nothing left to do
   watchdogFd_ = -1;
 }
@@ -301,12 +362,10 @@ void PgCluster::StartWatchdog() {
 
 namespace {
 
-PGconn* AdminConnect(const std::string& socket, int port, const std::string& password,
-                     const std::string& database) {
+PGconn* AdminConnect(const std::string& socket, int port, const std::string& database) {
   const std::string portText = std::to_string(port);
-  const char* keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-  const char* values[] = {socket.c_str(),   portText.c_str(), kAdmin,
-                          password.c_str(), database.c_str(), nullptr};
+  const char* keys[] = {"host", "port", "user", "dbname", nullptr};
+  const char* values[] = {socket.c_str(), portText.c_str(), kAdmin, database.c_str(), nullptr};
   PGconn* conn = PQconnectdbParams(keys, values, 0);
   if (PQstatus(conn) != CONNECTION_OK) {
     const std::string message = PQerrorMessage(conn);
@@ -314,17 +373,6 @@ PGconn* AdminConnect(const std::string& socket, int port, const std::string& pas
     throw std::runtime_error("cannot connect to the test server: " + message);
   }
   return conn;
-}
-
-void Check(PGconn* conn, PGresult* res, const std::string& what) {
-  const ExecStatusType st = PQresultStatus(res);
-  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-    const std::string message = PQresultErrorMessage(res);
-    PQclear(res);
-    PQfinish(conn);
-    throw std::runtime_error(what + ": " + message);
-  }
-  PQclear(res);
 }
 
 // The first column of the first row of a successful result (UTF-8), empty for NULL or no row.
@@ -335,32 +383,114 @@ std::string FirstValue(PGresult* res) {
              : "";
 }
 
-}  // namespace
-
-void PgCluster::Exec(const std::string& sql, const std::string& database) const {
-  PGconn* conn = AdminConnect(folder_, port_, adminPassword_, database);
-  Check(conn, PQexec(conn, sql.c_str()), sql);
-  PQfinish(conn);
+// Leaves a kept session as a new logon would find it: no transaction, role, setting, temporary
+// table, prepared statement or lock.
+void Discard(PGconn* conn) {
+  if (PQtransactionStatus(conn) != PQTRANS_IDLE) PQclear(PQexec(conn, "ROLLBACK"));
+  PQclear(PQexec(conn, "DISCARD ALL"));
 }
 
-std::string PgCluster::Value(const std::string& sql, const std::string& database) const {
-  PGconn* conn = AdminConnect(folder_, port_, adminPassword_, database);
-  PGresult* res = PQexec(conn, sql.c_str());
-  const std::string value = FirstValue(res);
-  Check(conn, res, sql);
-  PQfinish(conn);
+bool Mentions(const std::string& sql, const char* words) {
+  std::string lower = sql;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find(words) != std::string::npos;
+}
+
+}  // namespace
+
+void PgCluster::CloseAdminSessions(const std::string& except) const {
+  std::lock_guard guard(adminLock_);
+  for (auto it = admin_.begin(); it != admin_.end();) {
+    if (it->first == except) {
+      ++it;
+      continue;
+    }
+    PQfinish(it->second);
+    it = admin_.erase(it);
+  }
+}
+
+std::string PgCluster::Admin(const std::string& sql, const std::string& database,
+                             const std::vector<std::string>& params,
+                             const std::string& then) const {
+  // A database cannot be dropped, renamed or copied while a kept session is in it.
+  if (Mentions(sql, "database")) CloseAdminSessions(database);
+  std::lock_guard guard(adminLock_);
+  static const std::regex kLogonSettings(
+      R"(pg_reload_conf|alter\s+system|alter\s+(role|user|database)\b[^;]*\sset\s)",
+      std::regex::icase);
+  if (!freshLogons_ && std::regex_search(sql, kLogonSettings)) freshLogons_ = true;
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  const auto run = [&](PGconn* conn) {
+    return params.empty() ? PQexec(conn, sql.c_str())
+                          : PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()),
+                                         nullptr, values.data(), nullptr, nullptr, 0);
+  };
+  PGconn*& kept = admin_[database];
+  // A session the server ended (a restart, a test's kill) is noticed before it is used.
+  if (kept != nullptr && (PQconsumeInput(kept) == 0 || PQstatus(kept) != CONNECTION_OK)) {
+    PQfinish(kept);
+    kept = nullptr;
+  }
+  PGresult* res = nullptr;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (kept == nullptr) {
+      try {
+        kept = AdminConnect(folder_, port_, database);
+      } catch (...) {
+        admin_.erase(database);
+        throw;
+      }
+    }
+    res = run(kept);
+    // Ended while idle: the statement never ran, so it runs once more on a new session.
+    if (PQstatus(kept) == CONNECTION_OK) break;
+    PQclear(res);
+    res = nullptr;
+    PQfinish(kept);
+    kept = nullptr;
+  }
+  if (res == nullptr) {
+    admin_.erase(database);
+    throw std::runtime_error(sql + ": the test server ended the session");
+  }
+  ExecStatusType st = PQresultStatus(res);
+  std::string value = FirstValue(res);
+  std::string message = PQresultErrorMessage(res);
+  PQclear(res);
+  if (!then.empty() && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)) {
+    res = PQexec(kept, then.c_str());
+    st = PQresultStatus(res);
+    value = FirstValue(res);
+    message = PQresultErrorMessage(res);
+    PQclear(res);
+  }
+  if (freshLogons_) {
+    PQfinish(kept);
+    admin_.erase(database);
+  } else {
+    Discard(kept);
+  }
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+    throw std::runtime_error(sql + ": " + message);
   return value;
 }
 
+void PgCluster::Exec(const std::string& sql, const std::string& database) const {
+  Admin(sql, database);
+}
+
+std::string PgCluster::Value(const std::string& sql, const std::string& database) const {
+  return Admin(sql, database);
+}
+
 PgCluster::Session::Session(const PgCluster& server, const std::string& database)
-    : conn_(AdminConnect(server.folder_, server.port_, server.adminPassword_, database)) {}
+    : conn_(AdminConnect(server.folder_, server.port_, database)) {}
 
 PgCluster::Session::~Session() { PQfinish(conn_); }
 
-void PgCluster::Session::Discard() {
-  if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
-  PQclear(PQexec(conn_, "DISCARD ALL"));
-}
+void PgCluster::Session::Discard() { quarnel::test::Discard(conn_); }
 
 void PgCluster::Session::Exec(const std::string& sql) { Value(sql); }
 
@@ -378,24 +508,15 @@ std::string PgCluster::Session::Value(const std::string& sql) {
 
 void PgCluster::CreateRole(const std::string& name, const std::string& password,
                            const std::string& options) const {
-  PGconn* conn = AdminConnect(folder_, port_, adminPassword_, "postgres");
   // CREATE ROLE takes no parameters: the values go in bound and the server quotes them. The
   // options are the test's own keywords.
-  const char* params[] = {name.c_str(), password.c_str(), options.c_str()};
-  Check(conn,
-        PQexecParams(
-            conn,
-            "SELECT set_config('quarnel.role', $1, false), "
-            "set_config('quarnel.secret', $2, false), set_config('quarnel.options', $3, false)",
-            3, nullptr, params, nullptr, nullptr, 0),
-        "CreateRole");
-  Check(conn,
-        PQexec(conn,
-               "DO $$BEGIN EXECUTE format('CREATE ROLE %I %s PASSWORD %L', "
-               "current_setting('quarnel.role'), current_setting('quarnel.options'), "
-               "current_setting('quarnel.secret')); END$$"),
-        "CreateRole " + name);
-  PQfinish(conn);
+  Admin(
+      "SELECT set_config('quarnel.role', $1, false), set_config('quarnel.secret', $2, false), "
+      "set_config('quarnel.options', $3, false)",
+      "postgres", {name, password, options},
+      "DO $$BEGIN EXECUTE format('CREATE ROLE %I %s PASSWORD %L', "
+      "current_setting('quarnel.role'), current_setting('quarnel.options'), "
+      "current_setting('quarnel.secret')); END$$");
 }
 
 void PgCluster::CreateDatabase(const std::string& name, const std::string& owner) const {

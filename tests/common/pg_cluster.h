@@ -5,7 +5,9 @@
 // with the object. initdb runs once per user and server build: its fresh result stays in /tmp
 // and later clusters start from a copy of it.
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 struct pg_conn;
 
@@ -31,6 +33,9 @@ class PgCluster final {
   const std::string& OsUser() const { return osUser_; }
 
   // Runs SQL as the cluster's superuser; throws std::runtime_error with the server's message.
+  // Every call sees the server as a new logon would (nothing the SQL set stays), though the
+  // superuser's session to each database is kept from call to call: a logon costs the server a
+  // process.
   void Exec(const std::string& sql, const std::string& database = "postgres") const;
   // Runs a query as the superuser, as psql would; the first column of its first row (UTF-8),
   // empty for NULL or no row. Throws like Exec.
@@ -72,18 +77,31 @@ class PgCluster final {
            bool asServerUser);
   bool CopyInitialisedCluster(const std::string& data);
   bool Initialise(const std::string& data);
+  bool StartServer(const std::string& data);
+  bool StopServer();
   void Stop();
   void StartWatchdog();
+  // Runs the statement on the kept superuser session to the database (params bound as $1...),
+  // then the statement then on the same session; the first column of the last one's first row.
+  // Throws like Exec.
+  std::string Admin(const std::string& sql, const std::string& database,
+                    const std::vector<std::string>& params = {},
+                    const std::string& then = "") const;
+  void CloseAdminSessions(const std::string& except = "\n") const;
 
   std::string folder_;
   std::string bindir_;
   std::string serverUser_;  // empty: the tests' own user
   std::string osUser_;
-  std::string adminPassword_;
   std::string error_;
   int port_ = 5432;
   bool running_ = false;
   int watchdogFd_ = -1;  // write end of the watchdog's pipe
+  mutable std::mutex adminLock_;
+  mutable std::map<std::string, pg_conn*> admin_;  // database -> kept superuser session
+  // Once the SQL changed what a logon starts with (server or database settings), every call
+  // logs on anew, so that it sees them.
+  mutable bool freshLogons_ = false;
 };
 
 }  // namespace quarnel::test

@@ -3,8 +3,31 @@
 #include "platform/oci/translate/table_columns.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace qoci {
+
+namespace {
+
+// The columns of each table as rows of (table's place in the list, name, type), in the tables'
+// order and then the columns': one round trip for them all.
+PGresult* AskColumns(PGconn* pg, const std::vector<const char*>& names) {
+  std::string sql =
+      "SELECT t.n, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM (VALUES ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) sql += ", ";
+    sql += "($" + std::to_string(i + 1) + "::text, " + std::to_string(i) + ")";
+  }
+  sql +=
+      ") t(name, n) JOIN pg_catalog.pg_attribute a ON a.attrelid = pg_catalog.to_regclass(t.name)"
+      " WHERE a.attnum > 0 AND NOT a.attisdropped AND a.attname <> 'rowid'"
+      " ORDER BY t.n, a.attnum";
+  return PQexecParams(pg, sql.c_str(), static_cast<int>(names.size()), nullptr, names.data(),
+                      nullptr, nullptr, 0);
+}
+
+}  // namespace
 
 TableColumns LookUpTableColumns(PGconn* pg, const std::vector<std::string>& tables) {
   // The table's columns in their order, as the server resolves its name for this session.
@@ -13,24 +36,43 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
  WHERE a.attrelid = pg_catalog.to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
    AND a.attname <> 'rowid'
  ORDER BY a.attnum)sql";
+  // schema.table at most: a longer name would be an error inside the caller's transaction
+  std::vector<const char*> asked;
+  for (const std::string& table : tables)
+    if (std::count(table.begin(), table.end(), '.') <= 1) asked.push_back(table.c_str());
+  // Every name at once; should one of them be a name the server cannot read, one at a time, as
+  // the others still answer outside a transaction.
+  std::vector<std::vector<std::pair<std::string, std::string>>> found(asked.size());
+  bool together = false;
+  if (!asked.empty()) {
+    PGresult* r = AskColumns(pg, asked);
+    together = PQresultStatus(r) == PGRES_TUPLES_OK;
+    for (int row = 0; together && row < PQntuples(r); ++row)
+      found[std::strtoul(PQgetvalue(r, row, 0), nullptr, 10)].emplace_back(PQgetvalue(r, row, 1),
+                                                                           PQgetvalue(r, row, 2));
+    PQclear(r);
+  }
   TableColumns columns;
-  for (const std::string& table : tables) {
-    // schema.table at most: a longer name would be an error inside the caller's transaction
-    if (columns.count(table) != 0 || std::count(table.begin(), table.end(), '.') > 1) continue;
-    const char* values[] = {table.c_str()};
-    PGresult* r = PQexecParams(pg, kColumns, 1, nullptr, values, nullptr, nullptr, 0);
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const std::string table = asked[i];
+    if (columns.count(table) != 0) continue;
+    if (!together) {
+      const char* values[] = {asked[i]};
+      PGresult* r = PQexecParams(pg, kColumns, 1, nullptr, values, nullptr, nullptr, 0);
+      for (int row = 0; PQresultStatus(r) == PGRES_TUPLES_OK && row < PQntuples(r); ++row)
+        found[i].emplace_back(PQgetvalue(r, row, 0), PQgetvalue(r, row, 1));
+      PQclear(r);
+    }
     // A name the server does not know stays out: its join is left as written, and the
     // statement reports the missing table itself.
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
-      std::vector<std::string>& names = columns[table];
-      // The columns' types go under "%" and the name, for variables declared of their types.
-      std::vector<std::string>& types = columns["%" + table];
-      for (int row = 0; row < PQntuples(r); ++row) {
-        names.emplace_back(PQgetvalue(r, row, 0));
-        types.emplace_back(PQgetvalue(r, row, 1));
-      }
+    if (found[i].empty()) continue;
+    std::vector<std::string>& names = columns[table];
+    // The columns' types go under "%" and the name, for variables declared of their types.
+    std::vector<std::string>& types = columns["%" + table];
+    for (const auto& [name, type] : found[i]) {
+      names.push_back(name);
+      types.push_back(type);
     }
-    PQclear(r);
   }
   return columns;
 }
