@@ -81,9 +81,14 @@ QByteArray PictureGroup(const TjqIEMObject& o) {
   const double w = std::nearbyint(double(o.Width)), h = std::nearbyint(double(o.Height));
   // The metafile's 25.3 hundredths of a millimetre per pixel, in twips.
   constexpr double kTwipsPerPixel = 25.3 * 1440 / 2540;
-  if (o.Picture->Image().hasAlphaChannel())
-    return jqRtfPngPicture(o.Picture->Image(), jqRtfRound(w * kTwipsPerPixel),
-                           jqRtfRound(h * kTwipsPerPixel));
+  if (o.Picture->Image().hasAlphaChannel()) {
+    // The cell is the picture's own: what shows through it is the cell's colour, which the
+    // picture may as well hold. Readers then have no mask to carry for it.
+    QImage flat(o.Picture->Image().size(), QImage::Format_RGB32);
+    flat.fill(ColorToQColor(o.Style->FillColor));
+    QPainter(&flat).drawImage(0, 0, o.Picture->Image());
+    return jqRtfPngPicture(flat, jqRtfRound(w * kTwipsPerPixel), jqRtfRound(h * kTwipsPerPixel));
+  }
   const TjqRtfBitmap bitmap = jqRtfBitmapOf(*o.Picture);
   return "{\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 25.3)) + "\\pich" +
          jqRtfNumber(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
