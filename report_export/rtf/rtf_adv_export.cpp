@@ -445,11 +445,10 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
   const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
   // A size of 0 is no size: readers take their default, far taller than the row.
   const int fsEmpty = std::clamp(hT / 16, 1, 20);
-  // The row's cells in order: definition, contents, right edge, and whether the cell shows
-  // nothing at all (no text, picture, frame line, shading or merge).
+  // The row's cells in order: definition, contents, and whether the cell shows nothing at all
+  // (no text, picture, frame line, shading or merge).
   struct Cell {
     QByteArray Def, Body;
-    int Right;
     bool Blank;
   };
   std::vector<Cell> row;
@@ -472,7 +471,7 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
     const bool merged = rowSpan > 1 && HasContent(*o);
     const bool firstRow = rowIndex == d, lastRow = rowIndex + rowSpan - 1 == d;
     const int edges = 4 | 1 | (firstRow ? 8 : 0) | (lastRow ? 2 : 0);
-    Cell cell{{}, {}, edge, false};
+    Cell cell{{}, {}, false};
     if (o->Mark == -1) {
       cell.Def = CellDefinition(*o, right, merged, merged ? 15 : edges);
       if (o->IsText) {
@@ -533,20 +532,16 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
       cell.Blank = false;
     row.push_back(std::move(cell));
   }
-  // Cells that show nothing at the row's ends (the page's background beside its objects) are
-  // left out: the paper shows the same, and readers pay for every cell of every row. A row of
-  // nothing keeps one cell, which holds its height.
-  // Readers match a vertical merge by the cell's place in its row: a row with one keeps its
-  // leading cells.
-  const bool merging = std::any_of(row.begin(), row.end(),
-                                   [](const Cell& cell) { return cell.Def.contains("\\clvm"); });
-  size_t first = 0, end = row.size();
-  while (!merging && first + 1 < end && row[first].Blank) ++first;
-  while (end - 1 > first && row[end - 1].Blank) --end;
-  const int left = first > 0 ? row[first - 1].Right : rowLeft;
-  QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15\\trleft" + jqRtfNumber(left);
+  // Cells that show nothing at the row's end (the page's background right of its objects) are
+  // left out: the paper shows the same, and readers pay for every cell of every row. The
+  // leading ones stay: readers take a table's rows as starting where its first row does, and
+  // squeeze the cells of a row that starts elsewhere. A row of nothing keeps one cell, which
+  // holds its height.
+  size_t end = row.size();
+  while (end > 1 && row[end - 1].Blank) --end;
+  QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15\\trleft" + jqRtfNumber(rowLeft);
   QByteArray cells;
-  for (size_t i = first; i < end; ++i) {
+  for (size_t i = 0; i < end; ++i) {
     def += row[i].Def;
     cells += row[i].Body;
   }

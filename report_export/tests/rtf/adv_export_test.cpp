@@ -82,9 +82,9 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
 
 // Readers pay for every cell of every row: cells that show nothing (the page's white background
 // beside the objects, see-through objects without text or frame) are not shaded, and those at a
-// row's ends are not written at all, except before a vertically merged cell, which readers find
-// by its place in the row.
-TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnds) {
+// row's end are not written at all. Every row starts at the paper's edge: readers squeeze the
+// cells of a row that starts elsewhere than the table's first.
+TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd) {
   auto filled = Text(QStringLiteral("B"), QStringLiteral("filled"), 0, 30, 100, 20);
   filled->FillColor = clYellow;
   auto framed = Text(QStringLiteral("C"), QString(), 250, 30, 50, 20);
@@ -98,9 +98,10 @@ TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnds
   const QStringList rows = Rows(doc);
   ASSERT_EQ(rows.size(), 6) << doc.constData();
   const auto cells = [](const QString& row) { return row.count(QLatin1String("\\cellx")); };
-  // The row starts where its object does (100 pixels of 15.2 twips from the paper's edge).
-  EXPECT_TRUE(rows[0].startsWith(QLatin1String(
-      "\\trowd \\trrh300\\trgaph15\\trleft1293\\ql\\cltxlrtb\\cellx2813\\pard \\intbl\r\n")))
+  // The row ends where its object does (200 pixels of 15.2 twips from the paper's edge).
+  EXPECT_TRUE(rows[0].startsWith(
+      QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\ql\\cltxlrtb\\cellx1293\\ql"
+                    "\\cltxlrtb\\cellx2813\\pard \\intbl\r\n")))
       << rows[0].toStdString();
   EXPECT_TRUE(rows[0].contains(QLatin1String(" mid\\cell}\\pard")));
   // The gap between the objects keeps one cell, which holds its height.
