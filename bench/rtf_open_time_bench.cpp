@@ -9,7 +9,8 @@
 // cells over four papers (A4 upright, A4 turned, A5, Letter), each beside its floor, the same
 // report of one invoice or one row a paper. Each figure comes with the load of the machine when
 // its conversion started, which stretches it, and the processor seconds LibreOffice took, which
-// it stretches less. --out=DIR keeps the documents and their PDFs there.
+// it stretches less. --out=DIR keeps the documents and their PDFs there. The floor holds what
+// LibreOffice spends on every start whatever it opens, its own drawing self-test the most of it.
 #include <benchmark/benchmark.h>
 
 #include <QDir>

@@ -81,9 +81,14 @@ QByteArray PictureGroup(const TjqIEMObject& o) {
   const double w = std::nearbyint(double(o.Width)), h = std::nearbyint(double(o.Height));
   // The metafile's 25.3 hundredths of a millimetre per pixel, in twips.
   constexpr double kTwipsPerPixel = 25.3 * 1440 / 2540;
-  if (o.Picture->Image().hasAlphaChannel())
-    return jqRtfPngPicture(o.Picture->Image(), jqRtfRound(w * kTwipsPerPixel),
-                           jqRtfRound(h * kTwipsPerPixel));
+  if (o.Picture->Image().hasAlphaChannel()) {
+    // The cell is the picture's own: what shows through it is the cell's colour, which the
+    // picture may as well hold. Readers then have no mask to carry for it.
+    QImage flat(o.Picture->Image().size(), QImage::Format_RGB32);
+    flat.fill(ColorToQColor(o.Style->FillColor));
+    QPainter(&flat).drawImage(0, 0, o.Picture->Image());
+    return jqRtfPngPicture(flat, jqRtfRound(w * kTwipsPerPixel), jqRtfRound(h * kTwipsPerPixel));
+  }
   const TjqRtfBitmap bitmap = jqRtfBitmapOf(*o.Picture);
   return "{\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 25.3)) + "\\pich" +
          jqRtfNumber(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
@@ -91,6 +96,11 @@ QByteArray PictureGroup(const TjqIEMObject& o) {
 }
 
 QByteArray PngBase64(const QImage& image) { return jqRtfPngBytes(image).toBase64(); }
+
+// White, or no colour (which the tables give as white).
+bool PaperWhite(TColor color) {
+  return color == clNone || (quint32(ColorToRGB(color)) & 0xFFFFFF) == 0xFFFFFF;
+}
 
 }  // namespace
 
@@ -259,7 +269,8 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArr
   const TjqIEMStyle& s = *o.Style;
   QByteArray def;
   if (mergeFirst) def += "\\clvmgf";
-  def += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(s.FillColor));
+  if (shadeWhite_ || !PaperWhite(s.FillColor))
+    def += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(s.FillColor));
   QByteArray vertical;
   if (s.Alignment & 4) vertical += "\\clvertalt";
   if (s.Alignment & 8) vertical += "\\clvertalc";
@@ -350,6 +361,9 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
     // run on and no sheet is the page's own.
     drawings = Drawings(m, pageTop, fit);
+    // A white cell is the paper itself, and readers pay for every shaded cell; only over a
+    // drawing behind the rows does white hide something.
+    shadeWhite_ = !drawings.isEmpty();
     if (!firstPage && !PageBreaks && previous == paper) drawings.clear();
   };
   pages_->Lay(columns, 0, kRowGapTolerance, [&](TjqIEMatrix& m) {
@@ -362,7 +376,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     const bool opening = firstPage;
     firstPage = false;
     const int limit = paper.Known ? paper.Width - paper.Left : INT_MAX;
-    const QByteArray rowLeft = "\\trleft" + jqRtfNumber(-paper.Left);
+    const int rowLeft = -paper.Left;
     for (int d = 0; d + 1 < m.RowCount(); ++d) {
       progress.Tick();
       // Cancel stops the export: nothing of the document is kept.
@@ -427,19 +441,24 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
 
 void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
                                const std::function<int(const TjqIEMObject&)>& cellRight,
-                               int limit, const QByteArray& rowLeft, TjqRtfBody& out) {
+                               int limit, int rowLeft, TjqRtfBody& out) {
   const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
   // A size of 0 is no size: readers take their default, far taller than the row.
   const int fsEmpty = std::clamp(hT / 16, 1, 20);
-  QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15" + rowLeft;
-  QByteArray cells;
+  // The row's cells in order: definition, contents, and whether the cell shows nothing at all
+  // (no text, picture, frame line, shading or merge).
+  struct Cell {
+    QByteArray Def, Body;
+    bool Blank;
+  };
+  std::vector<Cell> row;
   int lastRight = INT_MIN;
   for (int c = 0; c < m.ColCount(); ++c) {
     const int p = m.CellAt(c, d);
     if (p < 0) continue;
     TjqIEMObject* o = m.ObjectByIndex(p);
-    int col, row, colSpan, rowSpan;
-    m.GetPlacement(p, col, row, colSpan, rowSpan);
+    int col, rowIndex, colSpan, rowSpan;
+    m.GetPlacement(p, col, rowIndex, colSpan, rowSpan);
     // Past the page's paper only the columns of wider pages lie: their cells are left out.
     const int edge = std::min(cellRight(*o), limit);
     if (edge <= lastRight) continue;
@@ -450,10 +469,11 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
     // them the background between objects) gets a cell of its own in each row, with its frame
     // lines where its edges are: long merges make readers slow beyond use.
     const bool merged = rowSpan > 1 && HasContent(*o);
-    const bool firstRow = row == d, lastRow = row + rowSpan - 1 == d;
+    const bool firstRow = rowIndex == d, lastRow = rowIndex + rowSpan - 1 == d;
     const int edges = 4 | 1 | (firstRow ? 8 : 0) | (lastRow ? 2 : 0);
+    Cell cell{{}, {}, false};
     if (o->Mark == -1) {
-      def += CellDefinition(*o, right, merged, merged ? 15 : edges);
+      cell.Def = CellDefinition(*o, right, merged, merged ? 15 : edges);
       if (o->IsText) {
         const QString joined = o->Text.join(QString());
         QByteArray fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
@@ -483,24 +503,47 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
             sp = "\\sl" + jqRtfNumber(pitch);
           }
         }
-        cells += ha + sp + '{' + fp + ' ' + body + "\\cell}";
+        cell.Body = ha + sp + '{' + fp + ' ' + body + "\\cell}";
+        cell.Blank = !merged && !o->IsRich && !HasVisibleText(body);
       } else if (!o->Text.isEmpty()) {
         // A picture: its RTF was made when its page ended.
-        cells += "{\\sl000 " + o->Text.front().toLatin1() + "\\cell}\r\n";
+        cell.Body = "{\\sl000 " + o->Text.front().toLatin1() + "\\cell}\r\n";
       } else {
-        cells += "{\\cell}";
+        cell.Body = "{\\cell}";
+        cell.Blank = !merged;
       }
       o->Mark = d + 1;
     } else if (rowSpan > 1 && o->Mark != d + 1) {
       if (!merged)
-        def += CellDefinition(*o, right, false, edges);
+        cell.Def = CellDefinition(*o, right, false, edges);
       else if (pageStart)
-        def += CellDefinition(*o, right, !lastRow, 15);
+        cell.Def = CellDefinition(*o, right, !lastRow, 15);
       else
-        def += "\\clvmrg" + Borders(*o, 15) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
-      cells += "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
+        cell.Def =
+            "\\clvmrg" + Borders(*o, 15) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
+      cell.Body = "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
+      cell.Blank = !merged;
       o->Mark = d + 1;
+    } else {
+      continue;
     }
+    // Shading or frame lines show even in an empty cell.
+    if (cell.Blank && (cell.Def.contains("\\clcbpat") || cell.Def.contains("\\clbrdr")))
+      cell.Blank = false;
+    row.push_back(std::move(cell));
+  }
+  // Cells that show nothing at the row's end (the page's background right of its objects) are
+  // left out: the paper shows the same, and readers pay for every cell of every row. The
+  // leading ones stay: readers take a table's rows as starting where its first row does, and
+  // squeeze the cells of a row that starts elsewhere. A row of nothing keeps one cell, which
+  // holds its height.
+  size_t end = row.size();
+  while (end > 1 && row[end - 1].Blank) --end;
+  QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15\\trleft" + jqRtfNumber(rowLeft);
+  QByteArray cells;
+  for (size_t i = 0; i < end; ++i) {
+    def += row[i].Def;
+    cells += row[i].Body;
   }
   out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
 }

@@ -62,10 +62,10 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   // the page's rows start, fit the shrink of a grid wider than the paper. Their cells stay empty.
   QByteArray Drawings(TjqIEMatrix& m, long double pageTop, double fit);
   // One row of a laid page into out; pageStart for the first row after a page break.
-  // limit is the paper's right edge from the row's start (twips).
+  // limit is the paper's right edge from the row's start, rowLeft the row's start (twips).
   void WriteRow(TjqIEMatrix& m, int d, bool pageStart,
                 const std::function<int(const TjqIEMObject&)>& cellRight, int limit,
-                const QByteArray& rowLeft, TjqRtfBody& out);
+                int rowLeft, TjqRtfBody& out);
   // The definition of an object's cell: merge start, fill, vertical alignment, borders, edge.
   QByteArray CellDefinition(const TjqIEMObject& o, const QByteArray& right, bool mergeFirst,
                             int lines);
@@ -75,6 +75,7 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   std::unique_ptr<TjqSpilledPages> pages_;  // the selected pages, kept on disk
   int rowsEstimate_ = 0;  // the progress window's length
   int drawings_ = 0;      // drawings written, which number them
+  bool shadeWhite_ = true;  // white cells of the page being written are shaded
   int pageIndex_ = 0;     // of the next prepared page
   std::vector<int> pageIndices_;  // the prepared page of each selected page
 };

@@ -35,12 +35,12 @@ TEST_F(AdvExportTest, AMemoOverTwoRowsIsMergedVertically) {
   const QByteArray doc = Export(filter, QStringLiteral("merged.rtf"));
   const QStringList rows = Rows(doc);
   ASSERT_EQ(rows.size(), 2) << doc.constData();
-  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmgf\\clcbpat")))
+  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmgf\\ql")))
       << rows[0].toStdString();
-  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cltxlrtb\\cellx1293\\clcbpat")));
+  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cltxlrtb\\cellx1293\\ql")));
   EXPECT_TRUE(
       rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmrg\\cltxlrtb"
-                                       "\\cellx1293\\clcbpat")))
+                                       "\\cellx1293\\ql")))
       << rows[1].toStdString();
   EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs18 \\cell}\\ql\\sl240{")));
   EXPECT_EQ(doc.count(" tall\\cell}"), 1);
@@ -53,8 +53,11 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
   styled->FrameTyp = 8 | 2;
   styled->FrameWidth = 2;
   styled->FrameColor = clRed;
-  Page(std::move(styled), Text(QStringLiteral("E1"), QString(), 100, 0, 100, 20),
-       Text(QStringLiteral("E2"), QString(), 100, 20, 100, 27));
+  // Framed, so that their cells are written though they hold nothing.
+  auto e1 = Text(QStringLiteral("E1"), QString(), 100, 0, 100, 20);
+  auto e2 = Text(QStringLiteral("E2"), QString(), 100, 20, 100, 27);
+  e1->FrameTyp = e2->FrameTyp = 15;
+  Page(std::move(styled), std::move(e1), std::move(e2));
   TjqRtfAdvExport filter;
   const QByteArray doc = Export(filter, QStringLiteral("cells.rtf"));
   // The white background under the empty corner has a new font's face.
@@ -75,6 +78,50 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
   // Empty cells take a font size from their row: 300 twips give 18, 405 give 20 (at most).
   EXPECT_TRUE(doc.contains("\\ql{\\f0\\fs18\\cf3 \\cell}"));
   EXPECT_TRUE(doc.contains("\\ql{\\f0\\fs20\\cf3 \\cell}"));
+}
+
+// Readers pay for every cell of every row: cells that show nothing (the page's white background
+// beside the objects, see-through objects without text or frame) are not shaded, and those at a
+// row's end are not written at all. Every row starts at the paper's edge: readers squeeze the
+// cells of a row that starts elsewhere than the table's first.
+TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd) {
+  auto filled = Text(QStringLiteral("B"), QStringLiteral("filled"), 0, 30, 100, 20);
+  filled->FillColor = clYellow;
+  auto framed = Text(QStringLiteral("C"), QString(), 250, 30, 50, 20);
+  framed->FrameTyp = 15;
+  Page(Text(QStringLiteral("A"), QStringLiteral("mid"), 100, 0, 100, 20), std::move(filled),
+       std::move(framed), Text(QStringLiteral("D"), QStringLiteral("tall"), 100, 60, 100, 40),
+       Text(QStringLiteral("E"), QStringLiteral("e"), 200, 60, 100, 20),
+       Text(QStringLiteral("F"), QStringLiteral("f"), 200, 80, 100, 20));
+  TjqRtfAdvExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("blank.rtf"));
+  const QStringList rows = Rows(doc);
+  ASSERT_EQ(rows.size(), 6) << doc.constData();
+  const auto cells = [](const QString& row) { return row.count(QLatin1String("\\cellx")); };
+  // The row ends where its object does (200 pixels of 15.2 twips from the paper's edge).
+  EXPECT_TRUE(rows[0].startsWith(
+      QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\ql\\cltxlrtb\\cellx1293\\ql"
+                    "\\cltxlrtb\\cellx2813\\pard \\intbl\r\n")))
+      << rows[0].toStdString();
+  EXPECT_TRUE(rows[0].contains(QLatin1String(" mid\\cell}\\pard")));
+  // The gap between the objects keeps one cell, which holds its height.
+  EXPECT_EQ(cells(rows[1]), 1) << rows[1].toStdString();
+  // A coloured fill is kept, a framed empty cell too, and the blanks between them.
+  EXPECT_TRUE(rows[2].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clcbpat")))
+      << rows[2].toStdString();
+  EXPECT_EQ(cells(rows[2]), 4) << rows[2].toStdString();
+  EXPECT_TRUE(rows[2].contains(QLatin1String("\\clbrdrr\\brdrs\\brdrw20 \\brdrcf2 \\cltxlrtb"
+                                             "\\cellx4333\\pard")))
+      << rows[2].toStdString();
+  EXPECT_EQ(rows[0].count(QLatin1String("\\clcbpat")) + rows[1].count(QLatin1String("\\clcbpat")),
+            0);
+  // The merged object is the second cell of both its rows.
+  for (int r : {4, 5}) {
+    EXPECT_TRUE(rows[r].contains(QRegularExpression(
+        QStringLiteral("^\\\\trowd \\\\trrh300\\\\trgaph15\\\\trleft-227\\\\ql\\\\cltxlrtb"
+                       "\\\\cellx1293\\\\clvm"))))
+        << rows[r].toStdString();
+  }
 }
 
 TEST_F(AdvExportTest, DocumentHeadMarginsAndPageBreaks) {
