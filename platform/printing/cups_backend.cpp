@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "platform/printing/pdf_job.h"
@@ -39,13 +41,16 @@ QString CupsFailure() {
       break;
   }
   // Without a status of its own the failure is the system's: a queue that was removed leaves
-  // its file missing.
-  const QString text = QString::fromUtf8(cupsLastErrorString());
-  if (text == QLatin1String("No such file or directory"))
+  // its file missing. The system's text is in the language of the process's locale.
+  const QByteArray raw = cupsLastErrorString();
+  const auto isSystemError = [&raw](int code, const char* english) {
+    return raw == english || raw == strerror(code);
+  };
+  if (isSystemError(ENOENT, "No such file or directory"))
     return QStringLiteral("очередь печати не найдена");
-  if (text == QLatin1String("Connection refused"))
+  if (isSystemError(ECONNREFUSED, "Connection refused"))
     return QStringLiteral("служба печати недоступна");
-  return QStringLiteral("ошибка CUPS: ") + text;
+  return QStringLiteral("ошибка CUPS: ") + QString::fromUtf8(raw);
 }
 
 // Paper sources with a classic code of their own; others count from DMBIN_USER.
