@@ -41,16 +41,16 @@ QString CupsFailure() {
       break;
   }
   // Without a status of its own the failure is the system's: a queue that was removed leaves
-  // its file missing. Its words are the C library's, translated under the user's locale.
-  const QString text = QString::fromUtf8(cupsLastErrorString());
-  const auto systemSays = [&text](int error, const char* english) {
-    return text == QLatin1String(english) || text == QString::fromLocal8Bit(strerror(error));
+  // its file missing. The system's text is in the language of the process's locale.
+  const QByteArray raw = cupsLastErrorString();
+  const auto isSystemError = [&raw](int code, const char* english) {
+    return raw == english || raw == strerror(code);
   };
-  if (systemSays(ENOENT, "No such file or directory"))
+  if (isSystemError(ENOENT, "No such file or directory"))
     return QStringLiteral("очередь печати не найдена");
-  if (systemSays(ECONNREFUSED, "Connection refused"))
+  if (isSystemError(ECONNREFUSED, "Connection refused"))
     return QStringLiteral("служба печати недоступна");
-  return QStringLiteral("ошибка CUPS: ") + text;
+  return QStringLiteral("ошибка CUPS: ") + QString::fromUtf8(raw);
 }
 
 // Paper sources with a classic code of their own; others count from DMBIN_USER.

@@ -26,6 +26,7 @@ int RunWithInput(const std::string& command, const std::string& inputFile, std::
 }  // namespace
 
 FbDatabase::~FbDatabase() {
+  Release();
   fb_shutdown(0, fb_shutrsn_app_stopped);
   std::error_code ec;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
@@ -57,7 +58,34 @@ bool FbDatabase::Create(const std::string& script) {
   return true;
 }
 
-std::string FbDatabase::Isql(const std::string& script) const {
+bool FbDatabase::Hold() {
+  if (hold_ != 0) return true;
+  const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
+  ISC_STATUS_ARRAY status;
+  isc_db_handle handle = 0;
+  if (isc_attach_database(status, 0, path_.c_str(), &handle, sizeof dpb, dpb) != 0) return false;
+  hold_ = handle;
+  return true;
+}
+
+void FbDatabase::Release() {
+  if (hold_ == 0) return;
+  ISC_STATUS_ARRAY status;
+  isc_db_handle handle = hold_;
+  isc_detach_database(status, &handle);
+  hold_ = 0;
+}
+
+std::string FbDatabase::Isql(const std::string& script) {
+  const bool held = hold_ != 0;
+  Release();
+  struct Again {
+    FbDatabase& db;
+    bool held;
+    ~Again() {
+      if (held) db.Hold();
+    }
+  } again{*this, held};
   std::string file = folder_ + "/script.sql";
   {
     std::ofstream f(file);

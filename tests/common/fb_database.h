@@ -17,8 +17,14 @@ class FbDatabase final {
   // Creates <folder>/t.fdb (UTF8) and runs script (statements ending with ';') in it; false,
   // with Error() saying why, when Firebird cannot run here.
   bool Create(const std::string& script);
-  // Runs more statements through isql-fb (a separate attachment); returns its output.
-  std::string Isql(const std::string& script) const;
+  // Runs more statements through isql-fb (a separate attachment); returns its output. A hold
+  // is let go for the run and taken again after it.
+  std::string Isql(const std::string& script);
+  // Holds an attachment of this process, so that the engine keeps the database open between
+  // the tests' own attachments (opening it again costs a quarter of a second each time). The
+  // engine holds the file for this process alone: Release() before another program attaches.
+  bool Hold();
+  void Release();
   const std::string& Error() const { return error_; }
   const std::string& Folder() const { return folder_; }
   const std::string& Path() const { return path_; }
@@ -27,6 +33,7 @@ class FbDatabase final {
   std::string folder_;
   std::string path_;
   std::string error_;
+  unsigned int hold_ = 0;  // the holding attachment's handle; 0 when none
 };
 
 }  // namespace quarnel::test

@@ -81,15 +81,15 @@ class PrivateCups final {
                   QStringLiteral("-s"), dir_.filePath("root/cups-files.conf")});
     if (!cupsd_.waitForStarted(10000)) return QStringLiteral("cupsd does not start");
 
+    // Ready once it answers a request on its socket (asked directly: the tools' own words
+    // depend on the locale the tests run under).
     QElapsedTimer clock;
     clock.start();
-    QString state;
-    while (!Run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &state) ||
-           state != QStringLiteral("scheduler is running\n")) {
-      if (cupsd_.state() == QProcess::NotRunning || clock.elapsed() > 15000) {
+    while (!Answers()) {
+      if (cupsd_.state() == QProcess::NotRunning || clock.elapsed() > 30000) {
         return QStringLiteral("cupsd does not run here: ") + LogTail();
       }
-      QThread::msleep(100);
+      QThread::msleep(20);
     }
     qputenv("CUPS_SERVER", socket_.toLocal8Bit());
     cupsSetServer(socket_.toLocal8Bit().constData());
@@ -204,6 +204,18 @@ class PrivateCups final {
   }
 
  private:
+  // True when the scheduler on the socket answers an IPP request.
+  bool Answers() const {
+    http_t* http = httpConnect2(socket_.toLocal8Bit().constData(), 0, nullptr, AF_LOCAL,
+                                HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+    if (http == nullptr) return false;
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const bool answered = response != nullptr;
+    ippDelete(response);
+    httpClose(http);
+    return answered;
+  }
+
   static bool WriteText(const QString& path, const QString& text) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

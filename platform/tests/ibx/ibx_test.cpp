@@ -44,6 +44,7 @@ class Ibx : public ::testing::Test {
   static void SetUpTestSuite() {
     fb_ = new test::FbDatabase;
     if (!fb_->Create(kScript)) error_ = fb_->Error();
+    else fb_->Hold();
   }
   static void TearDownTestSuite() {
     delete fb_;
@@ -162,10 +163,11 @@ TEST_F(Ibx, ExecSqlWorkIsCommittedWhenTheDatabaseDisconnects) {
   ins->ExecSQL();
   db_->Close();
   EXPECT_FALSE(tr_->Active());
+  // The same isql-fb run reads the row and clears the table for the other tests.
   std::string out = fb_->Isql("CONNECT '" + fb_->Path() +
-                              "' USER 'SYSDBA';\nSELECT TXT FROM NOTES WHERE ID = 42;\n");
+                              "' USER 'SYSDBA';\nSELECT TXT FROM NOTES WHERE ID = 42;\n"
+                              "DELETE FROM NOTES;\nCOMMIT;\n");
   EXPECT_NE(out.find("kept"), std::string::npos) << out;
-  fb_->Isql("CONNECT '" + fb_->Path() + "' USER 'SYSDBA';\nDELETE FROM NOTES;\nCOMMIT;\n");
 }
 
 TEST_F(Ibx, TableMasterDetailFollowsTheMasterRecord) {
@@ -356,6 +358,10 @@ TEST_F(Ibx, RefusalsAreRussianFirstThenFirebirds) {
   db_->SetConnected(false);
 
   // Another program holds the database: isql-fb stays attached while this one attaches.
+  fb_->Release();
+  struct HoldAgain {
+    ~HoldAgain() { fb_->Hold(); }
+  } holdAgain;
   QProcess holder;
   holder.start(QStringLiteral("isql-fb"),
                {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),

@@ -4,6 +4,7 @@
 // read or not, is measured along a row of pixels: its bars and spaces must be the element widths
 // of its pattern, each module the same whole number of device pixels.
 #include <QFileInfo>
+#include <memory>
 
 #include "designer/designer.h"
 #include "designer/designer_form.h"
@@ -154,6 +155,14 @@ class BarcodeScanTest : public PreviewTest {
       return pictures;
     }
     const QString pdf = files.Jobs().back().FileName;
+    // Every page at every resolution rendered at once, then each picture read in turn.
+    struct Render {
+      int render, page;
+      QRect area;
+      QString base;
+      std::unique_ptr<QProcess> pdftoppm;
+    };
+    std::vector<Render> runs;
     for (int render : renders) {
       const double k = render / 96.0;
       for (int page = layout.firstPage; page <= last; ++page) {
@@ -168,33 +177,40 @@ class BarcodeScanTest : public PreviewTest {
             QDir(scratchDir())
                 .filePath(QStringLiteral("printed%1_%2_%3").arg(dpi).arg(render).arg(page));
         const int n = page - layout.firstPage + 1;
-        QProcess pdftoppm;
-        pdftoppm.start(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(render),
-                        QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
-                        QString::number(n), QStringLiteral("-x"), QString::number(area.x()),
-                        QStringLiteral("-y"), QString::number(area.y()), QStringLiteral("-W"),
-                        QString::number(area.width()), QStringLiteral("-H"),
-                        QString::number(area.height()), QStringLiteral("-singlefile"), pdf, base});
-        pdftoppm.waitForFinished(120000);
-        Picture picture{QStringLiteral("printed at %1 dpi, rendered at %2").arg(dpi).arg(render),
-                        QImage(base + QStringLiteral(".pgm")),
-                        {}};
-        if (picture.image.isNull()) {
-          ADD_FAILURE() << "pdftoppm rendered nothing for " << picture.where.toStdString();
-          continue;
-        }
-        // The sheet holds the page where the printer's margins put it: the first cell's ink
-        // tells where that is.
-        Place(picture, layout, page, k, k, -area.topLeft());
-        const QPoint shift = InkOrigin(picture.image) - FirstInk(page, k) + area.topLeft();
-        for (Placed& p : picture.symbols) {
-          p.cell.translate(shift);
-          p.cell = p.cell.intersected(picture.image.rect());
-          p.exact = render % dpi == 0;
-        }
-        pictures.push_back(std::move(picture));
+        auto pdftoppm = std::make_unique<QProcess>();
+        pdftoppm->start(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(render),
+                         QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                         QString::number(n), QStringLiteral("-x"), QString::number(area.x()),
+                         QStringLiteral("-y"), QString::number(area.y()), QStringLiteral("-W"),
+                         QString::number(area.width()), QStringLiteral("-H"),
+                         QString::number(area.height()), QStringLiteral("-singlefile"), pdf, base});
+        runs.push_back({render, page, area, base, std::move(pdftoppm)});
       }
+    }
+    for (Render& run : runs) {
+      const int render = run.render, page = run.page;
+      const QRect& area = run.area;
+      const QString& base = run.base;
+      const double k = render / 96.0;
+      run.pdftoppm->waitForFinished(120000);
+      Picture picture{QStringLiteral("printed at %1 dpi, rendered at %2").arg(dpi).arg(render),
+                      QImage(base + QStringLiteral(".pgm")),
+                      {}};
+      if (picture.image.isNull()) {
+        ADD_FAILURE() << "pdftoppm rendered nothing for " << picture.where.toStdString();
+        continue;
+      }
+      // The sheet holds the page where the printer's margins put it: the first cell's ink
+      // tells where that is.
+      Place(picture, layout, page, k, k, -area.topLeft());
+      const QPoint shift = InkOrigin(picture.image) - FirstInk(page, k) + area.topLeft();
+      for (Placed& p : picture.symbols) {
+        p.cell.translate(shift);
+        p.cell = p.cell.intersected(picture.image.rect());
+        p.exact = render % dpi == 0;
+      }
+      pictures.push_back(std::move(picture));
     }
     return pictures;
   }

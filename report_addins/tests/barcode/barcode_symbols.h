@@ -116,13 +116,14 @@ inline QString CheckModules(const QImage& gray, const QRect& cell, QList<int> wi
   return QStringLiteral("no row with the pattern; the middle row: ") + shown.join(u' ');
 }
 
-// Runs zbarimg once over every file; the texts it read, by file.
-inline std::map<QString, QStringList> ZbarRead(const QStringList& files) {
+// Runs zbarimg once over every file, with its decoders' options; the texts it read, by file.
+inline std::map<QString, QStringList> ZbarRead(
+    const QStringList& files,
+    const QStringList& options = {QStringLiteral("-Supca.enable"),
+                                  QStringLiteral("-Supce.enable")}) {
   QProcess zbar;
   zbar.start(QStringLiteral("zbarimg"),
-             QStringList{QStringLiteral("--xml"), QStringLiteral("-q"),
-                         QStringLiteral("-Supca.enable"), QStringLiteral("-Supce.enable")} +
-                 files);
+             QStringList{QStringLiteral("--xml"), QStringLiteral("-q")} + options + files);
   zbar.waitForFinished(120000);
   std::map<QString, QStringList> read;
   QXmlStreamReader xml(zbar.readAllStandardOutput());

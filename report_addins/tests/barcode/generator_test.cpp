@@ -2,14 +2,18 @@
 // published definitions, and every symbology zbarimg reads, painted at four rotations.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "report_addins/barcode/barcode.h"
+#include "report_addins/tests/barcode/barcode_symbols.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel {
@@ -368,8 +372,8 @@ class ZbarTest : public ::testing::Test {
       GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
   }
 
-  // Paints the symbol at Modul 3 with a quiet zone and returns what zbarimg prints.
-  static QString Decode(TjqBarcode& bc, int angle, const QStringList& options = {}) {
+  // Paints the symbol at Modul 3 with a quiet zone into the file.
+  static void Paint(TjqBarcode& bc, int angle, const QString& file) {
     bc.SetModul(3);
     bc.SetHeight(90);
     bc.SetAngle(angle);
@@ -386,14 +390,7 @@ class ZbarTest : public ::testing::Test {
       bc.Paint(canvas);
       canvas.EndPaint();
     }
-    const QString file = QDir(test::scratchDir()).filePath(QStringLiteral("code.png"));
     image.save(file);
-    QProcess zbar;
-    zbar.start(
-        QStringLiteral("zbarimg"),
-        QStringList{QStringLiteral("--raw"), QStringLiteral("-q")} + options + QStringList{file});
-    zbar.waitForFinished(30000);
-    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
   }
 };
 
@@ -423,15 +420,32 @@ TEST_F(ZbarTest, ReadsEverySymbologyItKnows) {
       {"UPC-A", bcCodeUPC_A, "036000291452", "036000291452", {"-Supca.enable"}},
       {"UPC-E0", bcCodeUPC_E0, "4252614", "04252614", {"-Supce.enable"}},
   };
+  // Every picture painted first; one zbarimg start then reads all those of a set of options.
+  struct Shot {
+    const Row* row;
+    int angle;
+    QString file;
+  };
+  std::vector<Shot> shots;
+  std::map<QStringList, QStringList> filesByOptions;
   for (const Row& row : rows) {
     for (int angle : {0, 90, 180, 270}) {
-      SCOPED_TRACE(
-          QStringLiteral("%1 at %2").arg(QLatin1String(row.name)).arg(angle).toStdString());
       TjqBarcode bc;
       bc.SetTyp(row.type);
       bc.SetText(QString::fromLatin1(row.text));
-      EXPECT_EQ(Decode(bc, angle, row.options), QString::fromLatin1(row.expected));
+      const QString file =
+          QDir(test::scratchDir()).filePath(QStringLiteral("code%1.png").arg(shots.size()));
+      Paint(bc, angle, file);
+      shots.push_back({&row, angle, file});
+      filesByOptions[row.options] << file;
     }
+  }
+  std::map<QString, QStringList> read;
+  for (const auto& [options, files] : filesByOptions) read.merge(test::ZbarRead(files, options));
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE(
+        QStringLiteral("%1 at %2").arg(QLatin1String(shot.row->name)).arg(shot.angle).toStdString());
+    EXPECT_EQ(read[shot.file].join(u'\n'), QString::fromLatin1(shot.row->expected));
   }
 }
 

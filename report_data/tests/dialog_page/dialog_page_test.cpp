@@ -290,6 +290,9 @@ enum class Family { Bde, Odbc };
 class LookupPage : public DialogPage {
  protected:
   LookupPage() {
+    // A fresh drop-down list ignores a release for the double-click interval: a short one
+    // keeps each choice from waiting the desktop's.
+    QApplication::setDoubleClickInterval(60);
     jqRegisterADOAdapters();
     peopleFile_ = QDir(scratchDir()).filePath(QStringLiteral("people.db"));
     Sqlite(QStringLiteral(
@@ -304,6 +307,7 @@ class LookupPage : public DialogPage {
   ~LookupPage() override {
     report_.reset();
     jqUnRegisterADOAdapters();
+    QApplication::setDoubleClickInterval(doubleClick_);
   }
 
   // The rows sqlite3 prints for a query on the people file.
@@ -408,6 +412,7 @@ class LookupPage : public DialogPage {
   }
 
   QString peopleFile_;
+  const int doubleClick_ = QApplication::doubleClickInterval();
 };
 
 TEST_F(LookupPage, TheListHoldsTheQueryRowsAndTheChosenKeyReachesTheReport) {

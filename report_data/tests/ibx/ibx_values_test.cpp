@@ -100,22 +100,45 @@ class IbxValues : public AdapterReportTest {
     return query;
   }
 
+  using Rows = std::vector<std::map<QString, QString>>;
+
   // isql-fb's list output of a query: per row, the column values by name.
-  std::vector<std::map<QString, QString>> Isql(const QString& sql) {
-    const std::string out = fb_->Isql(
-        "CONNECT '" + fb_->Path() + "' USER 'SYSDBA';\nSET LIST ON;\n" + sql.toStdString() + ";\n");
-    std::vector<std::map<QString, QString>> rows(1);
+  Rows Isql(const QString& sql) { return Isql(QStringList{sql})[0]; }
+
+  // The same for several queries run by one isql-fb (a start costs a second): each query's
+  // rows follow a row of their own that only names the query's place.
+  std::vector<Rows> Isql(const QStringList& sqls) {
+    std::string script = "CONNECT '" + fb_->Path() + "' USER 'SYSDBA';\nSET LIST ON;\n";
+    for (qsizetype i = 0; i < sqls.size(); ++i)
+      script += "SELECT " + std::to_string(i) + " AS QUARNEL_QUERY FROM RDB$DATABASE;\n" +
+                sqls[i].toStdString() + ";\n";
+    const std::string out = fb_->Isql(script);
+    std::vector<Rows> results;
+    Rows* rows = nullptr;
+    std::map<QString, QString> row;
+    const auto endRow = [&] {
+      if (row.empty()) return;
+      if (row.size() == 1 && row.count(QStringLiteral("QUARNEL_QUERY"))) {
+        results.emplace_back();
+        rows = &results.back();
+      } else if (rows != nullptr) {
+        rows->push_back(row);
+      }
+      row.clear();
+    };
     static const QRegularExpression line(QStringLiteral("^(\\S+)\\s+(.*)$"));
     for (const QString& l : QString::fromStdString(out).split(u'\n')) {
       if (l.trimmed().isEmpty()) {
-        if (!rows.back().empty()) rows.emplace_back();
+        endRow();
         continue;
       }
       const QRegularExpressionMatch m = line.match(l);
-      if (m.hasMatch()) rows.back()[m.captured(1)] = m.captured(2).trimmed();
+      if (m.hasMatch()) row[m.captured(1)] = m.captured(2).trimmed();
     }
-    if (rows.back().empty()) rows.pop_back();
-    return rows;
+    endRow();
+    EXPECT_EQ(results.size(), static_cast<size_t>(sqls.size())) << out;
+    results.resize(static_cast<size_t>(sqls.size()));
+    return results;
   }
 
   static inline FbDatabase* fb_ = nullptr;
@@ -185,6 +208,11 @@ TEST_F(IbxValues, ParametersFromExpressionsKeepTheirValues) {
 // Exact decimals and their SUM, MIN and MAX print as isql-fb computes and prints them, and a
 // decimal parameter finds each value however many decimals it has.
 TEST_F(IbxValues, DecimalsTheirTotalsAndParametersKeepEveryDigit) {
+  QStringList queries;
+  for (int c = 0; c < 4; ++c)
+    queries << QStringLiteral("SELECT C%1 AS V FROM DS ORDER BY ID").arg(c)
+            << QStringLiteral("SELECT SUM(C%1) AS S, MIN(C%1) AS L, MAX(C%1) AS H FROM DS").arg(c);
+  const std::vector<Rows> cli = Isql(queries);
   for (int c = 0; c < 4; ++c) {
     SCOPED_TRACE(c);
     const QString ref = QStringLiteral("[DialogForm.Query1.\"C%1\"]").arg(c);
@@ -193,12 +221,11 @@ TEST_F(IbxValues, DecimalsTheirTotalsAndParametersKeepEveryDigit) {
             QStringLiteral("[SUM(%1, Band20)]|[MIN(%1, Band20)]|[MAX(%1, Band20)]").arg(ref));
     ASSERT_TRUE(report_->PrepareReport()) << Said();
     QStringList expected;
-    for (const auto& row : Isql(QStringLiteral("SELECT C%1 AS V FROM DS ORDER BY ID").arg(c)))
+    for (const auto& row : cli[static_cast<size_t>(2 * c)])
       expected << AsReportPrints(row.at(QStringLiteral("V")),
                                  row.at(QStringLiteral("V")) == QLatin1String("<null>"),
                                  Shown::Number);
-    const auto totals = Isql(
-        QStringLiteral("SELECT SUM(C%1) AS S, MIN(C%1) AS L, MAX(C%1) AS H FROM DS").arg(c));
+    const Rows& totals = cli[static_cast<size_t>(2 * c + 1)];
     ASSERT_EQ(totals.size(), 1u);
     QStringList line;
     for (const char* name : {"S", "L", "H"})

@@ -40,6 +40,11 @@ namespace quarnel {
 namespace {
 
 const char* const kProbeVariable = "QUARNEL_LOCALE_PROBE";
+// The servers the parent started once for all the runs: the Firebird database file of the run
+// (a copy of its own) and the PostgreSQL connection; or "skipped: " and why not.
+const char* const kFirebirdVariable = "QUARNEL_LOCALE_FIREBIRD";
+const char* const kPostgresVariable = "QUARNEL_LOCALE_POSTGRES";
+const QLatin1String kSkipped("skipped: ");
 
 // A float as the shortest text that reads back as it, the same in every locale.
 QString Exact(double v) {
@@ -68,21 +73,26 @@ QString RunSqlite3(const QString& file, const QString& script) {
   return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
 }
 
-// The <v> of the first cell of the first sheet of an .xlsx file and its page margins.
-QString SheetNumbers(const QString& path) {
+// The <v> of the first cell of the first sheet of each .xlsx file and its page margins, the
+// files' answers joined by "|" (one python3 start reads them all).
+QString SheetNumbers(const QStringList& paths) {
   QProcess python;
-  python.start(QStringLiteral("python3"),
-               {QStringLiteral("-c"),
-                QStringLiteral("import re, sys, zipfile\n"
-                               "x = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml')"
-                               ".decode()\n"
-                               "v = re.search(r'<c r=\"A1\"[^>]*>(.*?)</c>', x)\n"
-                               "m = re.search(r'<pageMargins left=\"([^\"]*)\"', x)\n"
-                               "print(v.group(1) if v else '-', m.group(1) if m else '-')\n"),
-                path});
+  python.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                 : QStringLiteral("python3"),
+               QStringList{QStringLiteral("-c"),
+                           QStringLiteral(
+                               "import re, sys, zipfile\n"
+                               "for f in sys.argv[1:]:\n"
+                               "    x = zipfile.ZipFile(f).read('xl/worksheets/sheet1.xml').decode()\n"
+                               "    v = re.search(r'<c r=\"A1\"[^>]*>(.*?)</c>', x)\n"
+                               "    m = re.search(r'<pageMargins left=\"([^\"]*)\"', x)\n"
+                               "    print(v.group(1) if v else '-', m.group(1) if m else '-')\n")} +
+                   paths);
   if (!python.waitForFinished(60000)) return QStringLiteral("python3 did not finish");
   return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError())
-      .trimmed();
+      .trimmed()
+      .split(u'\n')
+      .join(u'|');
 }
 
 // Every value case as "name" -> text, computed in this process under its locale.
@@ -136,14 +146,12 @@ std::map<QString, QString> Probe() {
   }
 
   // Firebird: scaled decimals through a float and a rounding of a long one.
-  test::FbDatabase fb;
-  if (fb.Create("CREATE TABLE T (M NUMERIC(12,2), N NUMERIC(18,4));\n"
-                "INSERT INTO T VALUES (1500.75, -12345678901234.5678);\n"
-                "INSERT INTO T VALUES (999.99, 0.5);\n")) {
+  const QString fbFile = qEnvironmentVariable(kFirebirdVariable);
+  if (!fbFile.startsWith(kSkipped)) {
     out[QStringLiteral("firebird NUMERIC(12,2) and NUMERIC(18,4)")] = Outcome([&] {
       TIBDatabase db;
       TIBTransaction tr;
-      db.SetDatabaseName(QString::fromStdString(fb.Path()));
+      db.SetDatabaseName(fbFile);
       db.Params().Add(QStringLiteral("user_name=SYSDBA"));
       db.SetLoginPrompt(false);
       tr.SetDefaultDatabase(&db);
@@ -161,18 +169,18 @@ std::map<QString, QString> Probe() {
       return text;
     });
   } else {
-    out[QStringLiteral("firebird NUMERIC(12,2) and NUMERIC(18,4)")] =
-        QStringLiteral("skipped: ") + QString::fromStdString(fb.Error());
+    out[QStringLiteral("firebird NUMERIC(12,2) and NUMERIC(18,4)")] = fbFile;
   }
 
-  // PostgreSQL through the ODBC driver: a wide decimal and a bound float and decimal.
-  test::OdbcSources& sources = test::OdbcSources::Get();
-  if (sources.PostgresUp()) {
+  // PostgreSQL through the ODBC driver (the parent's configuration and server): a wide decimal
+  // and a bound float and decimal.
+  const QString pgConnection = qEnvironmentVariable(kPostgresVariable);
+  if (!pgConnection.startsWith(kSkipped)) {
     out[QStringLiteral("ado postgres numeric(38,10)")] = Outcome([&] {
       ui.Queue(TUiAnswer::Input(QString::fromLatin1(test::OdbcSources::kUser)));
       ui.Queue(TUiAnswer::Input(QString::fromLatin1(test::OdbcSources::kPassword)));
       TADOConnection c;
-      c.SetConnectionString(QString::fromStdString(sources.PostgresConnection()));
+      c.SetConnectionString(pgConnection);
       c.Open();
       TADOQuery q;
       q.SetConnection(&c);
@@ -187,8 +195,7 @@ std::map<QString, QString> Probe() {
              q.FieldByName(QStringLiteral("p"))->AsString();
     });
   } else {
-    out[QStringLiteral("ado postgres numeric(38,10)")] =
-        QStringLiteral("skipped: ") + QString::fromStdString(sources.PostgresError());
+    out[QStringLiteral("ado postgres numeric(38,10)")] = pgConnection;
   }
 
   // Parameters typed with either decimal separator, for every type with a fraction.
@@ -225,7 +232,7 @@ std::map<QString, QString> Probe() {
       writer.EndSheet(sheet);
       writer.Close();
     }
-    return SheetNumbers(whole) + u'|' + SheetNumbers(streamed) + u'|' + SheetNumbers(own);
+    return SheetNumbers({whole, streamed, own});
   });
   return out;
 }
@@ -236,11 +243,29 @@ struct ProbeRun {
   std::unique_ptr<QProcess> child = std::make_unique<QProcess>();
 };
 
-void StartProbe(ProbeRun& run) {
-  run.file = QDir(test::scratchDir()).filePath(QStringLiteral("probe-%1.txt").arg(run.locale));
+// The servers are the parent's: a copy of its Firebird database per run (the embedded engine
+// holds its file alone) and its PostgreSQL server.
+void StartProbe(ProbeRun& run, const test::FbDatabase& fb, bool fbMade,
+                test::OdbcSources& sources) {
+  const QDir scratch(test::scratchDir());
+  run.file = scratch.filePath(QStringLiteral("probe-%1.txt").arg(run.locale));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QUARNEL_TEST_LOCALE"), run.locale);
   env.insert(QString::fromLatin1(kProbeVariable), run.file);
+  QString fbFile = kSkipped + QString::fromStdString(fb.Error());
+  if (fbMade) {
+    const QString folder = scratch.filePath(QStringLiteral("firebird-%1").arg(run.locale));
+    for (const char* sub : {"lock", "tmp"}) scratch.mkpath(folder + u'/' + QLatin1String(sub));
+    fbFile = folder + QStringLiteral("/t.fdb");
+    if (!QFile::copy(QString::fromStdString(fb.Path()), fbFile))
+      fbFile = kSkipped + QStringLiteral("the database was not copied");
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), folder + QStringLiteral("/lock"));
+    env.insert(QStringLiteral("FIREBIRD_TMP"), folder + QStringLiteral("/tmp"));
+  }
+  env.insert(QString::fromLatin1(kFirebirdVariable), fbFile);
+  env.insert(QString::fromLatin1(kPostgresVariable),
+             sources.PostgresUp() ? QString::fromStdString(sources.PostgresConnection())
+                                  : kSkipped + QString::fromStdString(sources.PostgresError()));
   run.child->setProcessEnvironment(env);
   run.child->setProcessChannelMode(QProcess::MergedChannels);
   run.child->start(QCoreApplication::applicationFilePath(),
@@ -293,10 +318,18 @@ TEST(LocaleValues, SameUnderEveryLocale) {
       want[QStringLiteral("parameter of type %1 typed %2").arg(type).arg(QLatin1String(typed))] =
           QStringLiteral("1000.5 1000,5");
 
-  // The three runs at once: each starts its own database servers.
-  ProbeRun runs[] = {{QStringLiteral("C.UTF-8")}, {QStringLiteral("en_US.UTF-8")},
-                     {QStringLiteral("ru_RU.UTF-8")}};
-  for (ProbeRun& run : runs) StartProbe(run);
+  // The servers once for all, then the three runs at once.
+  test::FbDatabase fb;
+  const bool fbMade = fb.Create(
+      "CREATE TABLE T (M NUMERIC(12,2), N NUMERIC(18,4));\n"
+      "INSERT INTO T VALUES (1500.75, -12345678901234.5678);\n"
+      "INSERT INTO T VALUES (999.99, 0.5);\n");
+  test::OdbcSources& sources = test::OdbcSources::Get();
+  ProbeRun runs[3];
+  runs[0].locale = QStringLiteral("C.UTF-8");
+  runs[1].locale = QStringLiteral("en_US.UTF-8");
+  runs[2].locale = QStringLiteral("ru_RU.UTF-8");
+  for (ProbeRun& run : runs) StartProbe(run, fb, fbMade, sources);
   std::map<QString, std::map<QString, QString>> results;
   for (ProbeRun& run : runs) {
     QString failure;
@@ -310,7 +343,7 @@ TEST(LocaleValues, SameUnderEveryLocale) {
       SCOPED_TRACE(locale.toStdString());
       const auto found = rows.find(name);
       ASSERT_NE(found, rows.end());
-      if (found->second.startsWith(QStringLiteral("skipped: "))) continue;
+      if (found->second.startsWith(kSkipped)) continue;
       EXPECT_EQ(found->second.toStdString(), value.toStdString());
       const auto inC = c.find(name);
       if (inC != c.end()) {

@@ -2,7 +2,7 @@
 // do not fit, a memo split over three pages, page breaks asked by scripts.
 #include "engine/tests/build/build/build_test_support.h"
 
-#include <QElapsedTimer>
+#include <time.h>
 
 namespace quarnel::test {
 namespace {
@@ -180,10 +180,16 @@ TEST_F(PagesBuild, LongMemoSplitsInLinearTime) {
     QStringList text;
     for (int i = 1; i <= lines; ++i) text << QStringLiteral("Строка %1").arg(i);
     memo->Memo.SetText(text.join(QStringLiteral("\r\n")));
-    QElapsedTimer timer;
-    timer.start();
+    // The process's processor time, not the clock's: on a busy machine a longer build is
+    // more often preempted, which the clock would count as its own.
+    const auto cpu = [] {
+      timespec t{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    const qint64 start = cpu();
     EXPECT_TRUE(report->PrepareReport());
-    return timer.nsecsElapsed();
+    return cpu() - start;
   };
   // The best of five runs each, taken in turns, keeps a busy machine from deciding; linear
   // gives about 3x, the old splitting 8x and more. Builds of milliseconds would measure the

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
+#include <memory>
 
 #include "engine/build/progress_form.h"
 #include "engine/files/prepared_pages.h"
@@ -242,19 +243,26 @@ TEST_F(ReportPrintTest, PrintedLinesStayInsideTheirMemos) {
   EXPECT_LT(fits.Right, memoRight - 60);
 }
 
-// The sheets of a printed job as pdftoppm renders them, one image per page.
-std::vector<QImage> Rendered(const QString& file, int pages) {
-  std::vector<QImage> sheets;
-  for (int page = 1; page <= pages; ++page) {
-    const QString prefix =
-        QDir(test::scratchDir()).filePath(QStringLiteral("rendered-%1").arg(page));
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
-                  QString::number(page), QStringLiteral("-l"), QString::number(page),
-                  QStringLiteral("-png"), QStringLiteral("-singlefile"), file, prefix});
-    if (!render.waitForFinished(30000)) return {};
-    sheets.push_back(QImage(prefix + QStringLiteral(".png")));
+// The sheets of printed jobs as pdftoppm renders them: per file, one image per page.
+std::vector<std::vector<QImage>> Rendered(const QStringList& files, int pages) {
+  // One pdftoppm a file for all its pages, the files side by side, as raw pixmaps (packing
+  // them would cost more than drawing them).
+  std::vector<std::unique_ptr<QProcess>> renders;
+  for (qsizetype f = 0; f < files.size(); ++f) {
+    renders.push_back(std::make_unique<QProcess>());
+    renders.back()->start(
+        QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"), QStringLiteral("1"),
+         QStringLiteral("-l"), QString::number(pages), files[f],
+         QDir(test::scratchDir()).filePath(QStringLiteral("rendered%1").arg(f))});
+  }
+  std::vector<std::vector<QImage>> sheets(static_cast<size_t>(files.size()));
+  for (qsizetype f = 0; f < files.size(); ++f) {
+    if (!renders[static_cast<size_t>(f)]->waitForFinished(30000)) continue;
+    // pdftoppm numbers the pages with as many digits as the document's last page needs.
+    for (int page = 1; page <= pages; ++page)
+      sheets[static_cast<size_t>(f)].push_back(QImage(QDir(test::scratchDir()).filePath(
+          QStringLiteral("rendered%1-%2.ppm").arg(f).arg(page))));
   }
   return sheets;
 }
@@ -390,8 +398,10 @@ TEST_F(ReportPrintTest, CompactMemosPrintAsTheirViewsDo) {
   report->RunPrint(QString(), 1, true, ppAll);
   const std::vector<TFilePrintJobRecord> jobs = Finished();
   ASSERT_EQ(jobs.size(), 2u);
-  const std::vector<QImage> views = Rendered(jobs[0].FileName, kPages);
-  const std::vector<QImage> compact = Rendered(jobs[1].FileName, kPages);
+  const std::vector<std::vector<QImage>> sheets =
+      Rendered({jobs[0].FileName, jobs[1].FileName}, kPages);
+  const std::vector<QImage>& views = sheets[0];
+  const std::vector<QImage>& compact = sheets[1];
   ASSERT_EQ(views.size(), std::size_t(kPages));
   ASSERT_EQ(compact.size(), std::size_t(kPages));
   for (int i = 0; i < kPages; ++i) {
