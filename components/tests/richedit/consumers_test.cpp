@@ -19,7 +19,7 @@
 #include "platform/richtext/rich_formats.h"
 #include "platform/rtl/streams.h"
 #include "platform/tests/richtext/richtext_test_support.h"
-#include "report_export/tests/soffice.h"
+#include "tests/common/soffice.h"
 
 namespace quarnel {
 namespace {

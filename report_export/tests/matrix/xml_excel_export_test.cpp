@@ -18,7 +18,7 @@
 #include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/xml_excel_dialog.h"
 #include "report_export/tests/page_export_fixture.h"
-#include "report_export/tests/soffice.h"
+#include "tests/common/soffice.h"
 
 namespace quarnel::test {
 namespace {

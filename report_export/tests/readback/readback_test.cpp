@@ -9,7 +9,7 @@
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/readback/readback_fixture.h"
 #include "report_export/tests/readback/sheet_rows.h"
-#include "report_export/tests/soffice.h"
+#include "tests/common/soffice.h"
 
 namespace quarnel::test {
 namespace {

@@ -20,7 +20,7 @@
 #include "report_addins/shapes/round_rect_view.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
-#include "report_export/tests/soffice.h"
+#include "tests/common/soffice.h"
 
 namespace quarnel::test {
 namespace {

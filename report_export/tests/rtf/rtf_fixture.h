@@ -22,7 +22,7 @@
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/shape_view.h"
 #include "report_export/tests/page_export_fixture.h"
-#include "report_export/tests/soffice.h"
+#include "tests/common/soffice.h"
 
 namespace quarnel::test {
 

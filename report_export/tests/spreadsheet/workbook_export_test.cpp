@@ -20,7 +20,7 @@
 #include "report_export/spreadsheet/xml_excel_dialog.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/tests/page_export_fixture.h"
-#include "report_export/tests/soffice.h"
+#include "tests/common/soffice.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
 #include "tests/common/test_support.h"
 #include "report_export/tests/python3.h"

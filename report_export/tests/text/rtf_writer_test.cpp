@@ -14,7 +14,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/tests/ui/ui_test_support.h"
 #include "report_export/rtf/rtf_common.h"
-#include "report_export/tests/soffice.h"
+#include "tests/common/soffice.h"
 #include "report_export/tests/text/text_export_fixture.h"
 #include "report_export/text/rtf_export.h"
 #include "report_export/text/text_export_dialogs.h"

@@ -29,7 +29,7 @@
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
-#include "report_export/tests/soffice.h"
+#include "tests/common/soffice.h"
 #include "report_export/text/rtf_export.h"
 
 namespace quarnel::test {

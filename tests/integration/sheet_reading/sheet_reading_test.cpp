@@ -2,7 +2,7 @@
 // filter, each workbook read back by LibreOffice: every row of the prepared pages stands whole,
 // its texts in order, on one sheet row, and the rows in the order of the pages.
 #include "report_export/tests/readback/sheet_rows.h"
-#include "report_export/tests/soffice.h"
+#include "tests/common/soffice.h"
 #include "tests/integration/rtf_reading/rtf_reading_fixture.h"
 
 namespace quarnel::test {
