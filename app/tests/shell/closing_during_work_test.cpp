@@ -55,7 +55,7 @@ bool Await(const std::function<bool()>& done, int ms) {
   clock.start();
   while (clock.elapsed() < ms) {
     if (done()) return true;
-    QThread::msleep(50);
+    QThread::msleep(20);
   }
   return done();
 }
@@ -76,17 +76,16 @@ bool CloseUntil(const TXServer& x, quint32 window, const std::function<bool()>& 
 
 // The shown windows whose title holds text (a regular expression of xdotool's).
 QStringList WindowsNamed(const TXServer& x, const QString& text) {
-  return x
-      .Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-             text})
-      .split(u'\n', Qt::SkipEmptyParts);
+  QStringList ids;
+  for (const quint32 w : x.WindowsMatching(text)) ids << QString::number(w);
+  return ids;
 }
 
 // Every shown window with its title, for a failure's message.
 std::string ShownWindows(const TXServer& x) {
   QString said;
   for (const QString& id : WindowsNamed(x, QStringLiteral(".")))
-    said += id + u' ' + x.Tool({QStringLiteral("getwindowname"), id}) + u'\n';
+    said += id + u' ' + x.Title(id.toUInt()) + u'\n';
   return said.toStdString();
 }
 
