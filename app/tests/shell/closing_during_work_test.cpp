@@ -235,7 +235,7 @@ TEST(ClosingDuringWork, AnExportLeftMidWayKeepsTheOldFile) {
     x.StartProgram(program, folder + QStringLiteral("/config%1").arg(int(terminated)), {report});
     ASSERT_TRUE(program.waitForStarted(30000));
     const quint32 main = x.Window(QStringLiteral("Quarnel"));
-    ASSERT_NE(main, 0u);
+    ASSERT_NE(main, 0u) << ShownWindows(x);
     QList<quint32> previews;
     Await([&] { return !(previews = x.Windows(previewTitle)).isEmpty(); }, 4 * kBound);
     ASSERT_EQ(previews.size(), 1) << "the report was not built\n" << ShownWindows(x);

@@ -592,6 +592,7 @@ TEST_F(ShellTest, ProgramKeepsRunningWithThePreviewOfANamedReport) {
   env.insert(QStringLiteral("DISPLAY"), x.Display());
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   program.setProcessEnvironment(env);
+  x.Hold();
   program.start(QStringLiteral(QUARNEL_EXE), {report});
   ASSERT_TRUE(program.waitForStarted(30000));
   const quint32 main = x.Window(QStringLiteral("Quarnel"));

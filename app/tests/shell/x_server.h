@@ -18,9 +18,11 @@
 
 namespace quarnel::test {
 
-// Xvfb on a display number it picks itself. Windows are looked up on a short connection of
-// the test's own (no xdotool run per look); like xdotool's, it leaves the server free to reset
-// once the program is gone, so each program meets a server as fresh as the first.
+// Xvfb on a display number it picks itself. Windows are looked up on a connection of the
+// test's own (no xdotool run per look). The server resets when its last client leaves: the
+// connection is held from a program's start to the next program's, so that no look-up makes
+// the server reset under a program that is connecting, and each program still meets a server
+// reset since the last one left.
 class TXServer {
  public:
   TXServer() {
@@ -28,14 +30,25 @@ class TXServer {
     display_ = quarnel::test::StartXvfb(server_, QStringLiteral("1280x1024x24"));
   }
   ~TXServer() {
+    if (hold_) xcb_disconnect(hold_);
     server_.terminate();
     if (!server_.waitForFinished(5000)) server_.kill();
   }
 
   const QString& Display() const { return display_; }
 
+  // Lets the server reset if the last program left, then holds a connection (see above): called
+  // before a program starts.
+  void Hold() {
+    if (hold_) xcb_disconnect(hold_);
+    hold_ = nullptr;
+    holding_ = true;
+    Rehold();
+  }
+
   // Starts the program on this server with its settings in config.
-  void StartProgram(QProcess& program, const QString& config, const QStringList& args) const {
+  void StartProgram(QProcess& program, const QString& config, const QStringList& args) {
+    Hold();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -83,9 +96,24 @@ class TXServer {
   }
 
  private:
+  // A held connection the server closed as it reset (it may have been made just as the last
+  // program left) is made again.
+  void Rehold() const {
+    if (hold_ && xcb_connection_has_error(hold_) == 0) return;
+    if (hold_) xcb_disconnect(hold_);
+    hold_ = nullptr;
+    if (display_.isEmpty()) return;
+    hold_ = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(hold_) != 0) {
+      xcb_disconnect(hold_);
+      hold_ = nullptr;
+    }
+  }
+
   bool Connect() const {
     if (display_.isEmpty()) return false;
-    connection_ = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
+    if (holding_) Rehold();
+    connection_ = hold_ ? hold_ : xcb_connect(display_.toLocal8Bit().constData(), nullptr);
     if (xcb_connection_has_error(connection_) != 0) {
       Disconnect();
       return false;
@@ -95,7 +123,7 @@ class TXServer {
     return true;
   }
   void Disconnect() const {
-    xcb_disconnect(connection_);
+    if (connection_ != hold_) xcb_disconnect(connection_);
     connection_ = nullptr;
   }
 
@@ -212,6 +240,8 @@ class TXServer {
 
   QProcess server_;
   QString display_;
+  mutable xcb_connection_t* hold_ = nullptr;
+  bool holding_ = false;
   mutable xcb_connection_t* connection_ = nullptr;
   mutable xcb_atom_t netName_ = XCB_ATOM_NONE, utf8_ = XCB_ATOM_NONE;
 };
