@@ -252,6 +252,8 @@ TEST(ClosingDuringWork, AnExportLeftMidWayKeepsTheOldFile) {
       EXPECT_EQ(x.Windows(previewTitle), previews);
       EXPECT_EQ(program.state(), QProcess::Running);
       EXPECT_EQ(Bytes(target), old);
+      // The window goes as the export stops; its file is removed a moment later.
+      Await([&] { return TemporaryFilesOf(target).isEmpty(); }, kBound);
       EXPECT_EQ(TemporaryFilesOf(target), QStringList());
       // The preview exports again, and leaving the program now asks whether to stop that.
       progress = StartCsvExport(x, previews.first(), target);
