@@ -80,9 +80,12 @@ class TXServer {
     QList<quint32> windows;
     if (!Connect()) return windows;
     const QRegularExpression matching(pattern, QRegularExpression::CaseInsensitiveOption);
-    Walk(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root, [&](xcb_window_t w) {
-      if (matching.match(TitleOn(w)).hasMatch()) windows << w;
-    });
+    // None when the server closed the connection (it reset as the last program left).
+    if (const xcb_setup_t* setup = xcb_get_setup(connection_)) {
+      Walk(xcb_setup_roots_iterator(setup).data->root, [&](xcb_window_t w) {
+        if (matching.match(TitleOn(w)).hasMatch()) windows << w;
+      });
+    }
     Disconnect();
     return windows;
   }
