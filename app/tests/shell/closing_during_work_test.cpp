@@ -62,14 +62,15 @@ bool Await(const std::function<bool()>& done, int ms) {
 
 // Asks the window to close, as its close box does, until done says the program answered (or
 // ms pass). Now and then the request never reaches the program (not even its native event
-// filter) on this X server: a user whose click brought nothing clicks again a second later.
+// filter) on this X server, most often in a window's first instant: asked again every fifth of
+// a second, as a user whose click brought nothing clicks again.
 // The program answers one request however often it is asked.
 bool CloseUntil(const TXServer& x, quint32 window, const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) {
     x.AskToClose(window);
-    if (Await(done, std::min<qint64>(1000, ms - clock.elapsed()))) return true;
+    if (Await(done, std::min<qint64>(200, ms - clock.elapsed()))) return true;
   }
   return done();
 }
