@@ -42,14 +42,17 @@ bool TUiService::OpenWithDesktop(const QString& target) {
   // The opener runs on its own (a browser it starts may stay long after this program ends);
   // a small shell around it writes its exit status into a folder of its own, so that an opener
   // that finds no program for the target is told apart, and removes the folder a while later.
-  // The target goes as one argument, never as text of the shell's command.
+  // The target goes as one argument, never as text of the shell's command. The shell lets go of
+  // the program's standard streams at once: a caller reading the program's output would wait
+  // out its pause otherwise.
   QTemporaryDir folder;
   if (!folder.isValid()) return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
   folder.setAutoRemove(false);
   if (!QProcess::startDetached(
           QStringLiteral("/bin/sh"),
           {QStringLiteral("-c"),
-           QStringLiteral("xdg-open \"$1\" >/dev/null 2>&1; echo $? >\"$2/status.new\"; "
+           QStringLiteral("exec </dev/null >/dev/null 2>&1; "
+                          "xdg-open \"$1\"; echo $? >\"$2/status.new\"; "
                           "mv \"$2/status.new\" \"$2/status\"; sleep 10; rm -rf \"$2\""),
            QStringLiteral("sh"), target, folder.path()})) {
     folder.remove();

@@ -55,38 +55,38 @@ bool Await(const std::function<bool()>& done, int ms) {
   clock.start();
   while (clock.elapsed() < ms) {
     if (done()) return true;
-    QThread::msleep(50);
+    QThread::msleep(20);
   }
   return done();
 }
 
 // Asks the window to close, as its close box does, until done says the program answered (or
 // ms pass). Now and then the request never reaches the program (not even its native event
-// filter) on this X server: a user whose click brought nothing clicks again a second later.
+// filter) on this X server, most often in a window's first instant: asked again every fifth of
+// a second, as a user whose click brought nothing clicks again.
 // The program answers one request however often it is asked.
 bool CloseUntil(const TXServer& x, quint32 window, const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) {
     x.AskToClose(window);
-    if (Await(done, std::min<qint64>(1000, ms - clock.elapsed()))) return true;
+    if (Await(done, std::min<qint64>(200, ms - clock.elapsed()))) return true;
   }
   return done();
 }
 
 // The shown windows whose title holds text (a regular expression of xdotool's).
 QStringList WindowsNamed(const TXServer& x, const QString& text) {
-  return x
-      .Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-             text})
-      .split(u'\n', Qt::SkipEmptyParts);
+  QStringList ids;
+  for (const quint32 w : x.WindowsMatching(text)) ids << QString::number(w);
+  return ids;
 }
 
 // Every shown window with its title, for a failure's message.
 std::string ShownWindows(const TXServer& x) {
   QString said;
   for (const QString& id : WindowsNamed(x, QStringLiteral(".")))
-    said += id + u' ' + x.Tool({QStringLiteral("getwindowname"), id}) + u'\n';
+    said += id + u' ' + x.Title(id.toUInt()) + u'\n';
   return said.toStdString();
 }
 
@@ -236,7 +236,7 @@ TEST(ClosingDuringWork, AnExportLeftMidWayKeepsTheOldFile) {
     x.StartProgram(program, folder + QStringLiteral("/config%1").arg(int(terminated)), {report});
     ASSERT_TRUE(program.waitForStarted(30000));
     const quint32 main = x.Window(QStringLiteral("Quarnel"));
-    ASSERT_NE(main, 0u);
+    ASSERT_NE(main, 0u) << ShownWindows(x);
     QList<quint32> previews;
     Await([&] { return !(previews = x.Windows(previewTitle)).isEmpty(); }, 4 * kBound);
     ASSERT_EQ(previews.size(), 1) << "the report was not built\n" << ShownWindows(x);
@@ -253,6 +253,8 @@ TEST(ClosingDuringWork, AnExportLeftMidWayKeepsTheOldFile) {
       EXPECT_EQ(x.Windows(previewTitle), previews);
       EXPECT_EQ(program.state(), QProcess::Running);
       EXPECT_EQ(Bytes(target), old);
+      // The window goes as the export stops; its file is removed a moment later.
+      Await([&] { return TemporaryFilesOf(target).isEmpty(); }, kBound);
       EXPECT_EQ(TemporaryFilesOf(target), QStringList());
       // The preview exports again, and leaving the program now asks whether to stop that.
       progress = StartCsvExport(x, previews.first(), target);

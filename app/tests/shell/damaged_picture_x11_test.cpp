@@ -80,9 +80,10 @@ TEST(DamagedPictureX11, ThePreviewTellsTheRowAndShowsTheRest) {
   EXPECT_TRUE(x.Windows(QStringLiteral("Ошибка")).isEmpty());
 
   bool ended = false;
-  for (int again = 0; !ended && again < 5; ++again) {
+  // Asked again each second while a request got lost, as long as before.
+  for (int again = 0; !ended && again < 25; ++again) {
     x.AskToClose(main);
-    ended = program.waitForFinished(5000);
+    ended = program.waitForFinished(1000);
   }
   if (!ended) program.kill();
   ASSERT_TRUE(ended) << "the program still runs";

@@ -63,10 +63,9 @@ TEST(LocalePreviewX11, TheProgramUnderRuRuComputesLiteralsAndFieldsAsUnderC) {
   // 6.3 * 2 + 1.5 in the Russian notation; a literal the program could not read would stop the
   // build with an error message instead.
   const quint32 told = x.Window(QStringLiteral("14,1"));
-  EXPECT_NE(told, 0u) << "no message titled 14,1; windows: "
-                      << x.Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--name"), QStringLiteral(".")})
-                             .toStdString();
+  QStringList titles;
+  for (const quint32 w : x.WindowsMatching(QStringLiteral("."))) titles << x.Title(w);
+  EXPECT_NE(told, 0u) << "no message titled 14,1; windows: " << titles.join(u'|').toStdString();
   program.kill();
   program.waitForFinished(10000);
 }

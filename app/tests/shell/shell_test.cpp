@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -591,23 +592,26 @@ TEST_F(ShellTest, ProgramKeepsRunningWithThePreviewOfANamedReport) {
   env.insert(QStringLiteral("DISPLAY"), x.Display());
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   program.setProcessEnvironment(env);
+  x.Hold();
   program.start(QStringLiteral(QUARNEL_EXE), {report});
   ASSERT_TRUE(program.waitForStarted(30000));
   const quint32 main = x.Window(QStringLiteral("Quarnel"));
   ASSERT_NE(main, 0u) << program.readAllStandardError().toStdString();
   // The preview's title begins with its caption and goes on with the report's title.
-  const auto previews = [&x] {
-    return x.Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                   QStringLiteral("^Предварительный просмотр")})
-        .split(u'\n', Qt::SkipEmptyParts);
-  };
-  QStringList shown;
-  for (int i = 0; i < 200 && (shown = previews()).isEmpty(); ++i) QThread::msleep(100);
+  const auto previews = [&x] { return x.WindowsMatching(QStringLiteral("^Предварительный просмотр")); };
+  QElapsedTimer clock;
+  clock.start();
+  QList<quint32> shown;
+  while ((shown = previews()).isEmpty() && clock.elapsed() < 20000) QThread::msleep(20);
   ASSERT_EQ(shown.size(), 1) << program.readAllStandardError().toStdString();
   EXPECT_EQ(program.state(), QProcess::Running);
-  for (int i = 0; i < 200 && !previews().isEmpty(); ++i) {
-    if (i % 10 == 0) x.AskToClose(shown.first().toUInt());  // again when a request got lost
-    QThread::msleep(100);
+  clock.restart();
+  for (qint64 asked = -1000; !previews().isEmpty() && clock.elapsed() < 20000;) {
+    if (clock.elapsed() - asked >= 1000) {  // again when a request got lost
+      x.AskToClose(shown.first());
+      asked = clock.elapsed();
+    }
+    QThread::msleep(20);
   }
   EXPECT_TRUE(previews().isEmpty()) << "the preview did not close";
   EXPECT_EQ(x.Windows(QStringLiteral("Quarnel")), QList<quint32>{main});

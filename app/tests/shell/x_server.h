@@ -5,10 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,11 @@
 
 namespace quarnel::test {
 
-// Xvfb on a display number it picks itself.
+// Xvfb on a display number it picks itself. Windows are looked up on a connection of the
+// test's own (no xdotool run per look). The server resets when its last client leaves: the
+// connection is held from a program's start to the next program's, so that no look-up makes
+// the server reset under a program that is connecting, and each program still meets a server
+// reset since the last one left.
 class TXServer {
  public:
   TXServer() {
@@ -24,14 +30,25 @@ class TXServer {
     display_ = quarnel::test::StartXvfb(server_, QStringLiteral("1280x1024x24"));
   }
   ~TXServer() {
+    if (hold_) xcb_disconnect(hold_);
     server_.terminate();
     if (!server_.waitForFinished(5000)) server_.kill();
   }
 
   const QString& Display() const { return display_; }
 
+  // Lets the server reset if the last program left, then holds a connection (see above): called
+  // before a program starts.
+  void Hold() {
+    if (hold_) xcb_disconnect(hold_);
+    hold_ = nullptr;
+    holding_ = true;
+    Rehold();
+  }
+
   // Starts the program on this server with its settings in config.
-  void StartProgram(QProcess& program, const QString& config, const QStringList& args) const {
+  void StartProgram(QProcess& program, const QString& config, const QStringList& args) {
+    Hold();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -54,13 +71,81 @@ class TXServer {
 
   // The windows with exactly this title that are shown now.
   QList<quint32> Windows(const QString& title) const {
-    const QString found = Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), u'^' + title + u'$'});
+    return WindowsMatching(QStringLiteral("^%1$").arg(QRegularExpression::escape(title)));
+  }
+
+  // The shown windows whose title matches the pattern (case aside, as xdotool's search), in
+  // the server's order.
+  QList<quint32> WindowsMatching(const QString& pattern) const {
     QList<quint32> windows;
-    for (const QString& id : found.split(u'\n', Qt::SkipEmptyParts)) windows << id.toUInt();
+    if (!Connect()) return windows;
+    const QRegularExpression matching(pattern, QRegularExpression::CaseInsensitiveOption);
+    // None when the server closed the connection (it reset as the last program left).
+    if (const xcb_setup_t* setup = xcb_get_setup(connection_)) {
+      Walk(xcb_setup_roots_iterator(setup).data->root, [&](xcb_window_t w) {
+        if (matching.match(TitleOn(w)).hasMatch()) windows << w;
+      });
+    }
+    Disconnect();
     return windows;
   }
 
+  // The window's title ("" when it has none).
+  QString Title(quint32 window) const {
+    if (!Connect()) return {};
+    const QString title = TitleOn(window);
+    Disconnect();
+    return title;
+  }
+
+ private:
+  // A held connection the server closed as it reset (it may have been made just as the last
+  // program left) is made again.
+  void Rehold() const {
+    if (hold_ && xcb_connection_has_error(hold_) == 0) return;
+    if (hold_) xcb_disconnect(hold_);
+    hold_ = nullptr;
+    if (display_.isEmpty()) return;
+    hold_ = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(hold_) != 0) {
+      xcb_disconnect(hold_);
+      hold_ = nullptr;
+    }
+  }
+
+  bool Connect() const {
+    if (display_.isEmpty()) return false;
+    if (holding_) Rehold();
+    connection_ = hold_ ? hold_ : xcb_connect(display_.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(connection_) != 0) {
+      Disconnect();
+      return false;
+    }
+    netName_ = Atom("_NET_WM_NAME");
+    utf8_ = Atom("UTF8_STRING");
+    return true;
+  }
+  void Disconnect() const {
+    if (connection_ != hold_) xcb_disconnect(connection_);
+    connection_ = nullptr;
+  }
+
+  QString TitleOn(quint32 window) const {
+    for (const auto& [property, type] :
+         {std::pair{netName_, utf8_}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_ANY)}}) {
+      xcb_get_property_reply_t* reply = xcb_get_property_reply(
+          connection_, xcb_get_property(connection_, 0, window, property, type, 0, 4096), nullptr);
+      if (!reply) continue;
+      const int length = xcb_get_property_value_length(reply);
+      const QString title = QString::fromUtf8(
+          static_cast<const char*>(xcb_get_property_value(reply)), length);
+      free(reply);
+      if (length > 0) return title;
+    }
+    return {};
+  }
+
+ public:
   // The window with exactly this title, once it is shown; 0 when none comes.
   quint32 Window(const QString& title) const {
     const QList<quint32> shown = AwaitWindows(title, 1, false);
@@ -76,7 +161,7 @@ class TXServer {
     while (clock.elapsed() < 60000) {
       shown = Windows(title);
       if (exact ? shown.size() == count : shown.size() >= count) break;
-      QThread::msleep(100);
+      QThread::msleep(20);
     }
     return shown;
   }
@@ -128,8 +213,40 @@ class TXServer {
   }
 
  private:
+  xcb_atom_t Atom(const char* name) const {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, quint16(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return atom;
+  }
+
+  // Every mapped, viewable window under parent, parent's children before theirs.
+  template <class F>
+  void Walk(xcb_window_t parent, const F& visit) const {
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr);
+    if (!tree) return;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    for (int i = 0; i < count; ++i) {
+      xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+          connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
+      const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      free(attributes);
+      if (!viewable) continue;
+      visit(children[i]);
+      Walk(children[i], visit);
+    }
+    free(tree);
+  }
+
   QProcess server_;
   QString display_;
+  mutable xcb_connection_t* hold_ = nullptr;
+  bool holding_ = false;
+  mutable xcb_connection_t* connection_ = nullptr;
+  mutable xcb_atom_t netName_ = XCB_ATOM_NONE, utf8_ = XCB_ATOM_NONE;
 };
 
 }  // namespace quarnel::test

@@ -53,7 +53,6 @@ class KeysChild : public DesignerTestBase {
     form = std::make_unique<TjqDesignerForm>(true);
     ASSERT_TRUE(ShowDesigner(*form));
     form->SetModified(false);
-    QTest::qWait(300);
     AnswerQuestions([this](const QString& question) { Answer(question); });
     form.reset();
     jqCurrentDesigner = nullptr;
@@ -251,6 +250,7 @@ TEST_F(AuthorKeys, ThePageStaysDrawnBehindAnEditor) {
   ASSERT_EQ(x.AskShown("pictureeditor"), QStringLiteral("shown"));
   // Moved clear of the band; the page under where it was is drawn again.
   x.Ask("pictureeditor");
+  ASSERT_TRUE(x.Sync());
   const int during = x.Ask("ink").toInt();
   // A page drawn without its band and objects loses nearly all its ink; the editor's shadow and
   // frame may still cover a little of it.

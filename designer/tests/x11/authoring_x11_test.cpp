@@ -50,10 +50,11 @@ class AuthorChild : public DesignerTestBase {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(insp));
     report.Modified = false;
     form->SetModified(false);
-    QTest::qWait(300);
     // The field window stands clear of the property window.
-    if (auto* fields = ShownWindow<TjqInsFieldsForm>()) fields->move(1100, 720);
-    QTest::qWait(200);
+    if (auto* fields = ShownWindow<TjqInsFieldsForm>()) {
+      fields->move(1100, 720);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(fields));
+    }
     AnswerQuestions([this](const QString& question) { Answer(question); });
     form.reset();
     jqCurrentDesigner = nullptr;
@@ -217,8 +218,7 @@ class AuthorChild : public DesignerTestBase {
       Say(Center(insp->Edit1));
     } else if (what == u"combobutton") {
       // The grid lays itself out again once the window is active.
-      QTest::qWait(300);
-      Say(Center(insp->ComboBtn));
+      Say(QTest::qWaitForWindowActive(insp) ? Center(insp->ComboBtn) : QStringLiteral("none"));
     } else if (what == u"popup") {
       QListWidget* list = insp->PopupList->List;
       Say(QStringLiteral("%1 %2 %3")

@@ -35,7 +35,6 @@ class PageBreakChild : public DesignerTestBase {
     form = std::make_unique<TjqDesignerForm>(true);
     ASSERT_TRUE(ShowDesigner(*form));
     form->SetModified(false);
-    QTest::qWait(300);
     AnswerQuestions([this](const QString& question) { Answer(question); });
     form.reset();
     jqCurrentDesigner = nullptr;
@@ -88,11 +87,7 @@ TEST(PageBreak, APageHeaderAskingForANewPageLeavesTheDesignerWithItsWork) {
   ASSERT_TRUE(before.startsWith(QStringLiteral("1 1 21|"))) << before.toStdString();
   x.Key(QStringLiteral("ctrl+p"));
   // The build runs once the click arrives: asked until it has told something.
-  QString after = x.Ask("state");
-  for (int i = 0; i < 80 && after.endsWith(u'|'); ++i) {
-    QThread::msleep(250);
-    after = x.Ask("state");
-  }
+  const QString after = x.AskUntil("state", [](const QString& a) { return !a.endsWith(u'|'); });
   EXPECT_TRUE(after.startsWith(QStringLiteral("1 1 21|"))) << after.toStdString();
   EXPECT_TRUE(after.contains(QStringLiteral("Бэнд PageHeader1 входит в оформление каждой страницы")))
       << after.toStdString();

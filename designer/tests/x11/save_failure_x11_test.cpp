@@ -156,11 +156,7 @@ TEST(SaveFailure, CtrlSOntoAFullFileSystemSaysWhyAndKeepsTheFile) {
                                     .arg(file, SystemText(reason))
                                     .toStdString());
   x.Key(QStringLiteral("Return"));
-  QString after = x.Ask("box");
-  for (int i = 0; i < 100 && after != u"none"; ++i) {
-    QThread::msleep(100);
-    after = x.Ask("box");
-  }
+  const QString after = x.AskUntil("box", [](const QString& a) { return a == u"none"; });
   EXPECT_EQ(after, QStringLiteral("none"));
   // The old file is whole and nothing is left beside it.
   EXPECT_EQ(Bytes(file), before);

@@ -1,8 +1,6 @@
 // The designer's tool windows on a real X server: a private Xvfb, this executable run again as
 // a child on the xcb platform, and xdotool as the user. The child shows the designer and answers
 // the parent's questions on its standard output; the parent moves the mouse and types.
-#include <QThread>
-
 #include "designer/color_selector.h"
 #include "designer/combo_box.h"
 #include "designer/insp_form.h"
@@ -41,7 +39,6 @@ class X11Child : public DesignerTestBase {
     insp = form->InspForm;
     insp->move(980, 60);
     QTest::qWaitForWindowExposed(insp);
-    QTest::qWait(300);
 
     AnswerQuestions([this](const QString& question) { Answer(question); });
     form.reset();
@@ -155,7 +152,9 @@ TEST(X11Test, ToolWindows) {
   x.Do({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
   EXPECT_EQ(x.Ask("editor"), QStringLiteral("1"));
-  QThread::msleep(300);
+  // Closed, and gone from the screen.
+  ASSERT_EQ(x.AskUntil("editor", [](const QString& a) { return a == u"0"; }), QStringLiteral("0"));
+  ASSERT_TRUE(x.Sync());
   x.ClickAt(x.Ask("blank"));
   EXPECT_EQ(x.Ask("selected"), QStringLiteral("0 0"));
   x.ClickAt(x.Ask("memo"));

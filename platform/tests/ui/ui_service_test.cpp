@@ -1,9 +1,13 @@
 #include "platform/ui/ui_service.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <QColorDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -417,8 +421,34 @@ TEST(QtUiService, OpenerWithoutAProgramFails) {
   test::ScopedEnv browser("BROWSER", QByteArray());
   test::ScopedEnv display("DISPLAY", QByteArray());
   test::ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+  // The opener keeps none of the program's standard streams: whoever reads the program's
+  // output sees its end when the program ends.
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  const int savedOut = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0),
+            savedErr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  ::dup2(pipe[1], STDOUT_FILENO);
+  ::dup2(pipe[1], STDERR_FILENO);
+  ::close(pipe[1]);
   QtUiService service;
-  EXPECT_FALSE(service.OpenWithDesktop(page.fileName()));
+  const bool opened = service.OpenWithDesktop(page.fileName());
+  ::dup2(savedOut, STDOUT_FILENO);
+  ::dup2(savedErr, STDERR_FILENO);
+  ::close(savedOut);
+  ::close(savedErr);
+  EXPECT_FALSE(opened);
+  // Whatever was written meanwhile is read; the end must come within seconds (the opener's
+  // shell stays ten).
+  bool ended = false;
+  QElapsedTimer clock;
+  clock.start();
+  for (pollfd end{pipe[0], POLLIN, 0}; !ended && clock.elapsed() < 5000;) {
+    char text[256];
+    if (::poll(&end, 1, int(5000 - clock.elapsed())) != 1) break;
+    ended = ::read(pipe[0], text, sizeof text) <= 0;
+  }
+  ::close(pipe[0]);
+  EXPECT_TRUE(ended) << "the opener still holds the program's output";
 }
 
 TEST(QtUiService, PageSetupKeepsMarginsAndPaper) {
