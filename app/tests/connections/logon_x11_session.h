@@ -79,6 +79,9 @@ class LogonX11Session final : public X11Session {
     }
     return true;
   }
+  // The logon child tells what it shows as it shows it, so its lines are no answers to a
+  // "sync": each step asks the child for what it waits for instead.
+  bool Sync() override { return true; }
   void Do(const QStringList& args) { ASSERT_TRUE(Run(args)) << args.join(u' ').toStdString(); }
   // A click at "x y" in screen coordinates.
   void ClickAt(const QString& at, int button = 1) {

@@ -186,7 +186,7 @@ class X11Session {
   // A generous bound for one step on a loaded machine (ms).
   static constexpr int kBound = 30000;
 
-  ~X11Session() {
+  virtual ~X11Session() {
     if (child.state() != QProcess::NotRunning) {
       child.write("quit\n");
       if (!child.waitForFinished(5000)) child.kill();
@@ -259,7 +259,7 @@ class X11Session {
   }
 
   // Waits until the child has done everything the X server had for it (see TXSyncMarker).
-  bool Sync() { return Ask("sync") == u"synced"; }
+  virtual bool Sync() { return Ask("sync") == u"synced"; }
 
   // The xdotool command with input on its standard input (a secret never goes on a command
   // line), then until the child has taken what it sent; false when it failed.
