@@ -41,8 +41,8 @@ inline SharedXvfb* const gXvfb =
 
 }  // namespace logon_x11_detail
 
-// The X11 session of the designer's window tests (its child and its ending), on the program's
-// shared server, with input that does not pause after each command.
+// The X11 session of the designer's window tests (its child, its input and its ending), on the
+// program's shared server.
 class LogonX11Session final : public X11Session {
  public:
   // The program's Xvfb, started by the first test that asks for it.
@@ -62,36 +62,10 @@ class LogonX11Session final : public X11Session {
     ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
   }
 
-  // The xdotool command with input on its standard input (a secret never goes on a command
-  // line); false when it failed. xdotool closes its display with a round trip, so its input has
-  // reached the X server when it returns.
-  bool Run(const QStringList& args, const QByteArray& input = {}) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), args);
-    if (!input.isEmpty()) tool.write(input);
-    tool.closeWriteChannel();
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
-      std::cout << tool.readAllStandardError().toStdString();
-      return false;
-    }
-    return true;
-  }
   // The logon child tells what it shows as it shows it, so its lines are no answers to a
-  // "sync": each step asks the child for what it waits for instead.
+  // "sync": each step asks the child for what it waits for instead; xdotool closes its display
+  // with a round trip, so its input has reached the X server when it returns.
   bool Sync() override { return true; }
-  void Do(const QStringList& args) { ASSERT_TRUE(Run(args)) << args.join(u' ').toStdString(); }
-  // A click at "x y" in screen coordinates.
-  void ClickAt(const QString& at, int button = 1) {
-    const QStringList xy = at.split(QLatin1Char(' '));
-    ASSERT_EQ(xy.size(), 2) << at.toStdString();
-    Do({QStringLiteral("mousemove"), xy[0], xy[1], QStringLiteral("click"),
-        QString::number(button)});
-  }
-  void Key(const QString& keys) { Do({QStringLiteral("key"), keys}); }
-  void Type(const QString& text) { Do({QStringLiteral("type"), text}); }
 };
 
 }  // namespace quarnel::test
