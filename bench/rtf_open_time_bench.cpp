@@ -181,16 +181,8 @@ TjqReport* MakeInvoices(TComponent& owner, int count) {
   b.Band(btMasterData, QStringLiteral("Invoice"), 200, QStringLiteral("InvDS"))->Flags |=
       TjqBandView::flFormNewPage;
   b.Text(QStringLiteral("Number"), 0, 0, 400, 20, QStringLiteral("Счёт [Inv.code]"), 12, fsBold);
-  const auto code = [&](const QString& name, int left, quint8 type, const QString& text) {
-    auto view = std::make_unique<TjqBarCodeView>();
-    view->Name = name;
-    view->SetBounds(kLeft + left, b.BandTop() + 40, 220, 80);
-    view->BarType = type;
-    view->Memo.SetText(text);
-    page.Add(std::move(view));
-  };
-  code(QStringLiteral("Code128"), 0, bcCode128B, QStringLiteral("[Inv.code]"));
-  code(QStringLiteral("Ean13"), 300, bcCodeEAN13, QStringLiteral("[Inv.ean]"));
+  b.BarCode(QStringLiteral("Code128"), 0, 40, 220, 80, bcCode128B, QStringLiteral("[Inv.code]"));
+  b.BarCode(QStringLiteral("Ean13"), 300, 40, 220, 80, bcCodeEAN13, QStringLiteral("[Inv.ean]"));
   return report;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/views/band_view.h"
 #include "engine/views/display_format.h"
 #include "engine/views/memo_view.h"
+#include "report_addins/barcode/barcode_view.h"
 
 namespace quarnel {
 
@@ -47,6 +48,19 @@ class ReportBuilder {
     memo->Alignment = alignment;
     TjqMemoView* result = memo.get();
     page_.Add(std::move(memo));
+    return result;
+  }
+
+  // A barcode of the given kind in the band placed last; y is relative to the band.
+  TjqBarCodeView* BarCode(const QString& name, int left, int y, int width, int height,
+                          quint8 type, const QString& text) {
+    auto view = std::make_unique<TjqBarCodeView>();
+    view->Name = name;
+    view->SetBounds(kLeft + left, bandTop_ + y, width, height);
+    view->BarType = type;
+    view->Memo.SetText(text);
+    TjqBarCodeView* result = view.get();
+    page_.Add(std::move(view));
     return result;
   }
 
