@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -36,10 +35,7 @@ inline QString SampleDb() {
   static QTemporaryDir dir;
   static QString file;
   if (file.isEmpty()) {
-    // The sample script lies beside this folder in the source tree.
-    QFile script(QFileInfo(QStringLiteral(__FILE__))
-                     .dir()
-                     .filePath(QStringLiteral("../data/sample/sample_db.sql")));
+    QFile script(QStringLiteral(QUARNEL_SOURCE_DIR "/data/sample/sample_db.sql"));
     if (!script.open(QIODevice::ReadOnly)) return {};
     file = dir.filePath(QStringLiteral("sample.db"));
     CreateDatabaseFromScript(file, QString::fromUtf8(script.readAll()));
