@@ -57,21 +57,6 @@ inline bool WriteSofficePreset(const QString& soffice, const QString& profile) {
   return true;
 }
 
-// The profile of call slot `slot` of the test program, kept from call to call and removed when
-// the program ends; a slot whose soffice had to be killed gets a new one, since a left-over
-// instance would take the next call's files for itself. LibreOffice runs its graphics self-tests
-// (seconds of drawing into 4096-pixel surfaces) at every start of a profile that has not recorded
-// its version, and a headless start never records it: the profile is made with the version set.
-inline QString SofficeProfile(const QString& soffice, int slot, bool renew = false) {
-  static QTemporaryDir root;
-  static std::map<int, int> generations;
-  if (renew) ++generations[slot];
-  const QString profile =
-      root.filePath(QStringLiteral("lo-profile-%1-%2").arg(slot).arg(generations[slot]));
-  if (!QFileInfo::exists(profile)) WriteSofficePreset(soffice, profile);
-  return profile;
-}
-
 // A profile that this LibreOffice has set up (its extensions registered, its configuration
 // written), made once in the test programs' build folder and copied for each program: a start
 // on a copy costs about half of the CPU of one that sets the profile up itself. Empty when it
@@ -114,6 +99,29 @@ inline void CopyFolder(const QString& from, const QString& to) {
   }
 }
 
+// The profile of call slot `slot` of the test program, kept from call to call and removed when
+// the program ends; a slot whose soffice had to be killed gets a new one, since a left-over
+// instance would take the next call's files for itself. LibreOffice runs its graphics self-tests
+// (seconds of drawing into 4096-pixel surfaces) at every start of a profile that has not recorded
+// its version, and a headless start never records it: the profile is made with the version set.
+// It starts as a copy of the set-up profile (SofficeSetUpProfile) where there is one, so that a
+// program that starts LibreOffice once does not pay the profile's setting up on top.
+inline QString SofficeProfile(const QString& soffice, int slot, bool renew = false) {
+  static QTemporaryDir root;
+  static std::map<int, int> generations;
+  if (renew) ++generations[slot];
+  const QString profile =
+      root.filePath(QStringLiteral("lo-profile-%1-%2").arg(slot).arg(generations[slot]));
+  if (!QFileInfo::exists(profile)) {
+    const QString setUp = SofficeSetUpProfile(soffice);
+    if (setUp.isEmpty())
+      WriteSofficePreset(soffice, profile);
+    else
+      CopyFolder(setUp, profile);
+  }
+  return profile;
+}
+
 // A LibreOffice kept running per call slot for the whole test program, so that a conversion
 // costs a short client start instead of a whole start of soffice. soffice forwards a call with
 // the same profile to the instance that runs and waits until it is done; a headless instance
@@ -141,10 +149,6 @@ class SofficeResident final : public testing::Environment {
       return true;
     }
     Stop(slot);
-    if (!QFileInfo::exists(profile + QStringLiteral("/user/extensions"))) {
-      const QString setUp = SofficeSetUpProfile(soffice);
-      if (!setUp.isEmpty()) CopyFolder(setUp, profile);
-    }
     const QString dir = QFileInfo(profile).dir().filePath(QFileInfo(profile).fileName() + "-kept");
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
