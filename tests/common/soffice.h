@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -60,19 +61,24 @@ inline bool WriteSofficePreset(const QString& soffice, const QString& profile) {
 // A profile that this LibreOffice has set up (its extensions registered, its configuration
 // written), made once in the test programs' build folder and copied for each program: a start
 // on a copy costs about half of the CPU of one that sets the profile up itself. Empty when it
-// cannot be made. Programs that start side by side may each make one; the first to rename its
-// own into place wins.
+// cannot be made. Programs that start side by side wait for the one that makes it (a lock file
+// beside it) rather than each making one; the first to rename its own into place wins where the
+// lock cannot be had.
 inline QString SofficeSetUpProfile(const QString& soffice) {
   const QString version = SofficeVersion(soffice);
   if (version.isEmpty()) return {};
   const QString path = QDir(QCoreApplication::applicationDirPath())
                            .absoluteFilePath(QStringLiteral("../lo-profile-set-up-") + version);
   if (QFileInfo::exists(path + QStringLiteral("/user/extensions"))) return path;
-  QTemporaryDir making(path + QStringLiteral("-XXXXXX"));
-  if (!making.isValid() || !WriteSofficePreset(soffice, making.path())) return {};
+  QLockFile making(path + QStringLiteral(".lock"));
+  making.setStaleLockTime(0);  // a lock of a program that died is stale; a live one is waited for
+  making.tryLock(180000);
+  if (QFileInfo::exists(path + QStringLiteral("/user/extensions"))) return path;
+  QTemporaryDir profile(path + QStringLiteral("-XXXXXX"));
+  if (!profile.isValid() || !WriteSofficePreset(soffice, profile.path())) return {};
   QProcess setUp;
   setUp.start(soffice, {QStringLiteral("-env:UserInstallation=") +
-                            QUrl::fromLocalFile(making.path()).toString(),
+                            QUrl::fromLocalFile(profile.path()).toString(),
                         QStringLiteral("--headless"), QStringLiteral("--norestore"),
                         QStringLiteral("--terminate_after_init")});
   if (!setUp.waitForFinished(120000)) {
@@ -80,8 +86,8 @@ inline QString SofficeSetUpProfile(const QString& soffice) {
     setUp.waitForFinished();
     return {};
   }
-  if (QFileInfo::exists(making.path() + QStringLiteral("/user/extensions")))
-    QDir().rename(making.path(), path);
+  if (QFileInfo::exists(profile.path() + QStringLiteral("/user/extensions")))
+    QDir().rename(profile.path(), path);
   return QFileInfo::exists(path + QStringLiteral("/user/extensions")) ? path : QString();
 }
 
