@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -57,37 +58,27 @@ inline bool WriteSofficePreset(const QString& soffice, const QString& profile) {
   return true;
 }
 
-// The profile of call slot `slot` of the test program, kept from call to call and removed when
-// the program ends; a slot whose soffice had to be killed gets a new one, since a left-over
-// instance would take the next call's files for itself. LibreOffice runs its graphics self-tests
-// (seconds of drawing into 4096-pixel surfaces) at every start of a profile that has not recorded
-// its version, and a headless start never records it: the profile is made with the version set.
-inline QString SofficeProfile(const QString& soffice, int slot, bool renew = false) {
-  static QTemporaryDir root;
-  static std::map<int, int> generations;
-  if (renew) ++generations[slot];
-  const QString profile =
-      root.filePath(QStringLiteral("lo-profile-%1-%2").arg(slot).arg(generations[slot]));
-  if (!QFileInfo::exists(profile)) WriteSofficePreset(soffice, profile);
-  return profile;
-}
-
 // A profile that this LibreOffice has set up (its extensions registered, its configuration
 // written), made once in the test programs' build folder and copied for each program: a start
 // on a copy costs about half of the CPU of one that sets the profile up itself. Empty when it
-// cannot be made. Programs that start side by side may each make one; the first to rename its
-// own into place wins.
+// cannot be made. Programs that start side by side wait for the one that makes it (a lock file
+// beside it) rather than each making one; the first to rename its own into place wins where the
+// lock cannot be had.
 inline QString SofficeSetUpProfile(const QString& soffice) {
   const QString version = SofficeVersion(soffice);
   if (version.isEmpty()) return {};
   const QString path = QDir(QCoreApplication::applicationDirPath())
                            .absoluteFilePath(QStringLiteral("../lo-profile-set-up-") + version);
   if (QFileInfo::exists(path + QStringLiteral("/user/extensions"))) return path;
-  QTemporaryDir making(path + QStringLiteral("-XXXXXX"));
-  if (!making.isValid() || !WriteSofficePreset(soffice, making.path())) return {};
+  QLockFile making(path + QStringLiteral(".lock"));
+  making.setStaleLockTime(0);  // a lock of a program that died is stale; a live one is waited for
+  making.tryLock(180000);
+  if (QFileInfo::exists(path + QStringLiteral("/user/extensions"))) return path;
+  QTemporaryDir profile(path + QStringLiteral("-XXXXXX"));
+  if (!profile.isValid() || !WriteSofficePreset(soffice, profile.path())) return {};
   QProcess setUp;
   setUp.start(soffice, {QStringLiteral("-env:UserInstallation=") +
-                            QUrl::fromLocalFile(making.path()).toString(),
+                            QUrl::fromLocalFile(profile.path()).toString(),
                         QStringLiteral("--headless"), QStringLiteral("--norestore"),
                         QStringLiteral("--terminate_after_init")});
   if (!setUp.waitForFinished(120000)) {
@@ -95,8 +86,8 @@ inline QString SofficeSetUpProfile(const QString& soffice) {
     setUp.waitForFinished();
     return {};
   }
-  if (QFileInfo::exists(making.path() + QStringLiteral("/user/extensions")))
-    QDir().rename(making.path(), path);
+  if (QFileInfo::exists(profile.path() + QStringLiteral("/user/extensions")))
+    QDir().rename(profile.path(), path);
   return QFileInfo::exists(path + QStringLiteral("/user/extensions")) ? path : QString();
 }
 
@@ -112,6 +103,29 @@ inline void CopyFolder(const QString& from, const QString& to) {
     QFile::remove(target);
     QFile::copy(file, target);
   }
+}
+
+// The profile of call slot `slot` of the test program, kept from call to call and removed when
+// the program ends; a slot whose soffice had to be killed gets a new one, since a left-over
+// instance would take the next call's files for itself. LibreOffice runs its graphics self-tests
+// (seconds of drawing into 4096-pixel surfaces) at every start of a profile that has not recorded
+// its version, and a headless start never records it: the profile is made with the version set.
+// It starts as a copy of the set-up profile (SofficeSetUpProfile) where there is one, so that a
+// program that starts LibreOffice once does not pay the profile's setting up on top.
+inline QString SofficeProfile(const QString& soffice, int slot, bool renew = false) {
+  static QTemporaryDir root;
+  static std::map<int, int> generations;
+  if (renew) ++generations[slot];
+  const QString profile =
+      root.filePath(QStringLiteral("lo-profile-%1-%2").arg(slot).arg(generations[slot]));
+  if (!QFileInfo::exists(profile)) {
+    const QString setUp = SofficeSetUpProfile(soffice);
+    if (setUp.isEmpty())
+      WriteSofficePreset(soffice, profile);
+    else
+      CopyFolder(setUp, profile);
+  }
+  return profile;
 }
 
 // A LibreOffice kept running per call slot for the whole test program, so that a conversion
@@ -141,10 +155,6 @@ class SofficeResident final : public testing::Environment {
       return true;
     }
     Stop(slot);
-    if (!QFileInfo::exists(profile + QStringLiteral("/user/extensions"))) {
-      const QString setUp = SofficeSetUpProfile(soffice);
-      if (!setUp.isEmpty()) CopyFolder(setUp, profile);
-    }
     const QString dir = QFileInfo(profile).dir().filePath(QFileInfo(profile).fileName() + "-kept");
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);

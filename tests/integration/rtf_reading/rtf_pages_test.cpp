@@ -89,11 +89,14 @@ class RtfPagesTest : public FormReadingTest {
     return papers;
   }
 
-  // The codes zbarimg reads from every page of a PDF printed at 150 dpi, by page (from 1).
+  // The codes zbarimg reads from every page of a PDF printed at 150 dpi. The invoices print
+  // their codes within the first inch and a half of each page: only the top three inches are
+  // printed, since zbarimg's time grows with the pixels it looks through.
   static std::multiset<QString> ScannedCodes(const QString& pdf, const QString& stem) {
     const QString prefix = QDir(scratchDir()).filePath(stem);
     Tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), pdf, prefix},
+         {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+          QStringLiteral("-H"), QStringLiteral("450"), pdf, prefix},
          "poppler-utils");
     std::multiset<QString> codes;
     QStringList images;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "engine/build/build_driver.h"
 #include "engine/files/prepared_pages.h"
@@ -294,16 +295,36 @@ class RtfReadingTest : public RtfExportTest {
   // each into read when given.
   static QStringList ExpectReadAsPrepared(const std::vector<RtfDocument>& documents,
                                           std::vector<PdfFacts>* read = nullptr) {
+    // A way that writes the same bytes as another (the simple RTF with pictures, of a report
+    // that has none) is read from the other's PDF: LibreOffice reads the same file the same way.
     QStringList files;
-    for (const RtfDocument& d : documents) files << d.file;
+    std::vector<int> same(documents.size());
+    std::map<QByteArray, int> firstOf;
+    for (size_t i = 0; i < documents.size(); ++i) {
+      QFile file(documents[i].file);
+      const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+      if (!bytes.isEmpty() && firstOf.count(bytes)) {
+        same[i] = firstOf[bytes];
+        continue;
+      }
+      same[i] = firstOf[bytes] = int(files.size());
+      files << documents[i].file;
+    }
     QElapsedTimer clock;
     clock.start();
-    const QStringList pdfs = ConvertToPdf(files, 1);
+    const QStringList converted = ConvertToPdf(files, 1);
     std::printf("LibreOffice read %d documents in %lld ms\n", int(files.size()), clock.elapsed());
-    EXPECT_EQ(pdfs.size(), files.size());
+    EXPECT_EQ(converted.size(), files.size());
+    QStringList pdfs;
+    for (size_t i = 0; i < documents.size() && same[i] < converted.size(); ++i)
+      pdfs << converted[same[i]];
+    std::map<QString, PdfFacts> readPdfs;
     for (size_t i = 0; i < documents.size() && int(i) < pdfs.size(); ++i) {
       SCOPED_TRACE(documents[i].name.toStdString());
-      const PdfFacts facts = ReadPdf(pdfs[int(i)]);
+      auto known = readPdfs.find(pdfs[int(i)]);
+      if (known == readPdfs.end())
+        known = readPdfs.emplace(pdfs[int(i)], ReadPdf(pdfs[int(i)])).first;
+      const PdfFacts& facts = known->second;
       const QString fault =
           Mismatch(documents[i].rows, facts, documents[i].width, documents[i].height);
       EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
