@@ -1,9 +1,10 @@
 #include "tests/common/pg_cluster.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QStringList>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -171,7 +174,9 @@ bool PgCluster::Initialise(const std::string& data) {
   return true;
 }
 
-bool PgCluster::Start() {
+bool PgCluster::Start() { return Start({}, nullptr); }
+
+bool PgCluster::Start(const std::string& key, const std::function<void(PgCluster&)>& prepare) {
   bindir_ = BinDir();
   if (bindir_.empty()) {
     error_ = "PostgreSQL 15 server binaries (package postgresql-15) are not installed";
@@ -203,32 +208,15 @@ bool PgCluster::Start() {
       return false;
     }
   }
+  if (prepare) return Prepare(key, prepare);
+  return StartFresh();
+}
+
+// A cluster as initdb makes it, the tests' own user's role added.
+bool PgCluster::StartFresh() {
   const std::string data = folder_ + "/data";
   if (!CopyInitialisedCluster(data) && !Initialise(data)) return false;
-  {
-    std::ofstream conf(data + "/postgresql.conf", std::ios::app);
-    conf << "listen_addresses = ''\n"
-         << "unix_socket_directories = '" << folder_ << "'\n"
-         << "port = " << port_ << "\n"
-         << "max_prepared_transactions = 20\n"
-         << "max_connections = 60\n"
-         << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
-         << "shared_buffers = 16MB\n"
-         // A throw-away cluster: no WAL kept for archives or standbys, and no background
-         // process that a test does not need (each costs the machine a process).
-         << "wal_level = minimal\nmax_wal_senders = 0\n"
-         << "autovacuum = off\nmax_logical_replication_workers = 0\n"
-         << "max_parallel_workers_per_gather = 0\n";
-    // The tests' own user also logs on as the administrator, by peer authentication through a
-    // user map: the administrator has no password anyone knows.
-    std::ofstream hba(data + "/pg_hba.conf", std::ios::trunc);
-    hba << "local all " << osUser_ << " peer\n"
-        << "local all " << kAdmin << " peer map=quarnel\n"
-        << "local all all scram-sha-256\n";
-    std::ofstream ident(data + "/pg_ident.conf", std::ios::trunc);
-    ident << "quarnel " << osUser_ << " " << kAdmin << "\n";
-  }
-  if (!StartServer(data)) return false;
+  if (!Configure(data) || !StartServer(data)) return false;
   running_ = true;
   StartWatchdog();
   try {
@@ -236,6 +224,175 @@ bool PgCluster::Start() {
     if (osUser_ != kAdmin) Exec("CREATE ROLE \"" + osUser_ + "\" LOGIN SUPERUSER");
   } catch (const std::exception& e) {
     error_ = e.what();
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A kept prepared cluster is not used for longer than this: it goes when another is kept.
+constexpr auto kKeptClusterLife = std::chrono::hours(1);
+
+std::string KeptClusterPrefix() { return "quarnel-pg-kept-" + std::to_string(geteuid()) + "-"; }
+
+std::string KeptClusterFolder(const std::string& bindir, const std::string& serverUser,
+                              const std::string& osUser, const std::string& key) {
+  const std::size_t hash = std::hash<std::string>{}(bindir + '\n' + serverUser + '\n' + osUser +
+                                                    '\n' + kAdmin + kInitdbOptions + '\n' + key);
+  char hex[20];
+  std::snprintf(hex, sizeof hex, "%016zx", hash);
+  return "/tmp/" + KeptClusterPrefix() + hex;
+}
+
+// Programs wait on the lock of a kept cluster while another makes or removes it. The lock file's
+// time says when the cluster was last used. -1 when there is no lock to be had.
+int LockKeptCluster(const std::string& folder, int how) {
+  const int fd = open((folder + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    close(fd);
+    return -1;
+  }
+  int rc;
+  while ((rc = flock(fd, how)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Also for the copies a forked process holds: the lock belongs to the open file.
+void UnlockKeptCluster(int& fd) {
+  if (fd < 0) return;
+  flock(fd, LOCK_UN);
+  close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+// Kept clusters of earlier builds that nobody used for a while go, each under its lock.
+void PgCluster::RemoveStaleKeptClusters(const std::string& current) {
+  std::error_code ec;
+  const std::string prefix = KeptClusterPrefix();
+  for (const fs::directory_entry& entry : fs::directory_iterator("/tmp", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || name.size() < 5 ||
+        name.compare(name.size() - 5, 5, ".lock") != 0)
+      continue;
+    const std::string folder = "/tmp/" + name.substr(0, name.size() - 5);
+    if (folder == current) continue;
+    std::error_code timeError;
+    const auto used = fs::last_write_time(entry.path(), timeError);
+    if (timeError || fs::file_time_type::clock::now() - used < kKeptClusterLife) continue;
+    int lock = LockKeptCluster(folder, LOCK_EX | LOCK_NB);
+    if (lock < 0) continue;
+    if (TrustedFolder(folder, serverUser_)) fs::remove_all(folder, ec);
+    if (!fs::exists(folder)) fs::remove(entry.path(), ec);
+    UnlockKeptCluster(lock);
+  }
+}
+
+bool PgCluster::Prepare(const std::string& key, const std::function<void(PgCluster&)>& prepare) {
+  const std::string data = folder_ + "/data";
+  const std::string kept = KeptClusterFolder(bindir_, serverUser_, osUser_, key);
+  // One program makes the cluster while those that ask for it at the same time wait.
+  int lock = LockKeptCluster(kept, LOCK_EX);
+  if (TrustedFolder(kept, serverUser_)) {
+    if (Run("copying the prepared cluster", "cp", "-a " + kept + "/data " + data, true)) {
+      if (lock >= 0) futimens(lock, nullptr);
+      UnlockKeptCluster(lock);
+      if (!Configure(data) || !StartServer(data)) return false;
+      running_ = true;
+      StartWatchdog();
+      return true;
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+  }
+  const bool made = [&] {
+    if (!StartFresh()) return false;
+    try {
+      prepare(*this);
+    } catch (const std::exception& e) {
+      error_ = e.what();
+      return false;
+    }
+    return true;
+  }();
+  if (!made) {
+    UnlockKeptCluster(lock);
+    return false;
+  }
+  // A clean stop, so that the copies start without recovery.
+  CloseAdminSessions();
+  running_ = false;
+  if (!StopServer(SIGINT)) {
+    UnlockKeptCluster(lock);
+    error_ = "the prepared cluster did not stop";
+    return false;
+  }
+  char tmpl[] = "/tmp/quarnel-pg-kept-XXXXXX";
+  if (lock >= 0 && mkdtemp(tmpl) != nullptr) {
+    const std::string copy = tmpl;
+    const struct passwd* pw = serverUser_.empty() ? nullptr : getpwnam(serverUser_.c_str());
+    const bool handed = pw == nullptr || chown(copy.c_str(), pw->pw_uid, pw->pw_gid) == 0;
+    const std::string error = error_;
+    if (!handed ||
+        !Run("keeping the prepared cluster", "cp", "-a " + data + " " + copy + "/data", true) ||
+        rename(copy.c_str(), kept.c_str()) != 0) {
+      std::error_code ec;
+      fs::remove_all(copy, ec);
+    } else {
+      futimens(lock, nullptr);
+    }
+    error_ = error;
+  }
+  UnlockKeptCluster(lock);
+  RemoveStaleKeptClusters(kept);
+  if (!StartServer(data)) return false;
+  running_ = true;
+  return true;
+}
+
+std::string PgCluster::FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return path + " missing";
+  return path + ' ' + std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+bool PgCluster::Configure(const std::string& data) {
+  std::ofstream conf(data + "/postgresql.conf", std::ios::app);
+  conf << "listen_addresses = ''\n"
+       << "unix_socket_directories = '" << folder_ << "'\n"
+       << "port = " << port_ << "\n"
+       << "max_prepared_transactions = 20\n"
+       << "max_connections = 60\n"
+       << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
+       << "shared_buffers = 16MB\n"
+       // A throw-away cluster: no WAL kept for archives or standbys, and no background
+       // process that a test does not need (each costs the machine a process).
+       << "wal_level = minimal\nmax_wal_senders = 0\n"
+       << "autovacuum = off\nmax_logical_replication_workers = 0\n"
+       << "max_parallel_workers_per_gather = 0\n";
+  // The tests' own user also logs on as the administrator, by peer authentication through a
+  // user map: the administrator has no password anyone knows.
+  std::ofstream hba(data + "/pg_hba.conf", std::ios::trunc);
+  hba << "local all " << osUser_ << " peer\n"
+      << "local all " << kAdmin << " peer map=quarnel\n"
+      << "local all all scram-sha-256\n";
+  std::ofstream ident(data + "/pg_ident.conf", std::ios::trunc);
+  ident << "quarnel " << osUser_ << " " << kAdmin << "\n";
+  conf.close();
+  hba.close();
+  ident.close();
+  if (!conf || !hba || !ident) {
+    error_ = "cannot write the server's configuration";
     return false;
   }
   return true;
@@ -294,9 +451,9 @@ bool PgCluster::StartServer(const std::string& data) {
   return false;
 }
 
-// An immediate stop, as pg_ctl -m immediate does: SIGQUIT to the server, then its pid file's
-// going is awaited every 10 ms (the server removes it last).
-bool PgCluster::StopServer() {
+// A stop as pg_ctl's: SIGQUIT stops at once (-m immediate), SIGINT after a checkpoint (-m fast);
+// then the pid file's going is awaited every 10 ms (the server removes it last).
+bool PgCluster::StopServer(int signal) {
   const std::string pidPath = folder_ + "/data/postmaster.pid";
   pid_t pid = 0;
   {
@@ -304,7 +461,7 @@ bool PgCluster::StopServer() {
     long value = 0;
     if (pidFile >> value) pid = static_cast<pid_t>(value);
   }
-  if (pid <= 0 || kill(pid, SIGQUIT) != 0) return false;
+  if (pid <= 0 || kill(pid, signal) != 0) return false;
   for (int i = 0; i < 6000; ++i) {
     struct stat st {};
     if (stat(pidPath.c_str(), &st) != 0 && kill(pid, 0) != 0) return true;
@@ -325,7 +482,7 @@ void PgCluster::Stop() {
   CloseAdminSessions();
   if (!running_) return;
   running_ = false;
-  if (!StopServer())
+  if (!StopServer(SIGQUIT))
     Run("pg_ctl stop", bindir_ + "/pg_ctl", "-D " + folder_ + "/data -m immediate -w stop", true);
   if (watchdogFd_ >= 0) close(watchdogFd_);  // the watchdog finds nothing left to do
   watchdogFd_ = -1;
@@ -517,6 +674,17 @@ void PgCluster::CreateRole(const std::string& name, const std::string& password,
       "DO $$BEGIN EXECUTE format('CREATE ROLE %I %s PASSWORD %L', "
       "current_setting('quarnel.role'), current_setting('quarnel.options'), "
       "current_setting('quarnel.secret')); END$$");
+}
+
+void PgCluster::CreateRoles(const std::vector<Role>& roles) const {
+  for (const Role& role : roles) CreateRole(role.name, role.password, role.options);
+}
+
+std::string PgCluster::Describe(const std::vector<Role>& roles) {
+  std::string text;
+  for (const Role& role : roles)
+    text += std::string("role ") + role.name + ' ' + role.password + ' ' + role.options + "; ";
+  return text;
 }
 
 void PgCluster::CreateDatabase(const std::string& name, const std::string& owner) const {

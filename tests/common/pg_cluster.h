@@ -3,7 +3,9 @@
 // folder, the unix socket in that folder and no TCP listener. When the tests run as root the
 // server runs as an unprivileged user that owns the folder. The server stops and the folder goes
 // with the object. initdb runs once per user and server build: its fresh result stays in /tmp
-// and later clusters start from a copy of it.
+// and later clusters start from a copy of it. A test program's own roles, databases and rows can
+// be kept the same way (Start with a key).
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,7 +26,15 @@ class PgCluster final {
   // Prepared transactions are on; the operating-system user of the tests logs on by peer
   // authentication as the role of the same name, every other role by password.
   bool Start();
+  // As Start, on a cluster that prepare made ready (roles, databases, rows): the first program to
+  // ask for key runs prepare on a fresh cluster and keeps a copy of the result in /tmp; programs
+  // that ask for it later, or while it is being made, start from a copy of that. key must name
+  // everything prepare's result depends on (what it makes and the programs it runs), so that a
+  // change makes a new cluster. prepare throws to fail the start; its cluster is not kept then.
+  bool Start(const std::string& key, const std::function<void(PgCluster&)>& prepare);
   const std::string& Error() const { return error_; }
+  // What identifies a file's build for a key: its path, size and time of change.
+  static std::string FileIdentity(const std::string& path);
 
   const std::string& Folder() const { return folder_; }
   const std::string& SocketDir() const { return folder_; }
@@ -44,6 +54,14 @@ class PgCluster final {
   void CreateRole(const std::string& name, const std::string& password,
                   const std::string& options = "LOGIN") const;
   void CreateDatabase(const std::string& name, const std::string& owner = "") const;
+  // Login roles with passwords, made in a row; Describe names them for a key of Start.
+  struct Role {
+    const char* name;
+    const char* password;
+    const char* options = "LOGIN";
+  };
+  void CreateRoles(const std::vector<Role>& roles) const;
+  static std::string Describe(const std::vector<Role>& roles);
 
   // A superuser session to one database that stays open from statement to statement, for tests
   // that read or change many values in a row (a logon costs a server process each time). Every
@@ -77,8 +95,12 @@ class PgCluster final {
            bool asServerUser);
   bool CopyInitialisedCluster(const std::string& data);
   bool Initialise(const std::string& data);
+  bool StartFresh();
+  bool Prepare(const std::string& key, const std::function<void(PgCluster&)>& prepare);
+  bool Configure(const std::string& data);
   bool StartServer(const std::string& data);
-  bool StopServer();
+  bool StopServer(int signal);
+  void RemoveStaleKeptClusters(const std::string& current);
   void Stop();
   void StartWatchdog();
   // Runs the statement on the kept superuser session to the database (params bound as $1...),

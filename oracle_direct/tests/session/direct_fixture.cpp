@@ -24,38 +24,62 @@ class ServerEnvironment final : public testing::Environment {
 };
 testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
+// The client finds the aliases and the libraries through the home of the process.
+void UseHome(const quarnel::test::PgCluster& server) {
+  const std::string home = server.WriteOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}});
+  g_home = QString::fromStdString(home);
+  const QString lib = QStringLiteral(QOCI_LIB_DIR);
+  for (const auto& [from, to] : {std::pair{"/libquarnel_oci_full.so", "/bin/liboci.so"},
+                                 std::pair{"/libquarnel_oci_v7.so", "/bin/libora73.so"},
+                                 std::pair{"/libquarnel_mts.so", "/bin/liboramts.so"}}) {
+    if (!QFile::exists(g_home + to)) QFile::copy(lib + from, g_home + to);
+  }
+  setenv("ORACLE_HOME", home.c_str(), 1);
+  setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
+}
+
+// The roles and scott's database every program starts with, the compatibility schema installed
+// by his first logon. Made once per build of the library and kept: the key names the library and
+// what is made here.
+const std::vector<quarnel::test::PgCluster::Role> kRoles = {
+    {"scott", "tiger", "LOGIN"},
+    {"grace_user", "grace_pw", "LOGIN"},
+    {"odd_user", "p@ss/w@rd", "LOGIN"},
+    {"pw_user", "first", "LOGIN"},
+    {"sys_user", "sys_pw", "LOGIN SUPERUSER"}};
+// As on the real server, a user's tables live in the user's own schema.
+const char* const kOwnSchema = "CREATE SCHEMA scott AUTHORIZATION scott";
+const char* const kAccounts =
+    "INSERT INTO qoci.accounts VALUES ('grace_user', 'EXPIRED(GRACE)', 5)";
+
+void Prepare(quarnel::test::PgCluster& server) {
+  server.CreateRoles(kRoles);
+  server.CreateDatabase("orcl", "scott");
+  server.Exec(kOwnSchema, "orcl");
+  UseHome(server);
+  InitOracleDirectUnit();
+  {
+    TOracleSession session;
+    session.SetLogonUsername("scott/tiger@ORCL");
+    session.LogOn();
+    session.LogOff();
+  }
+  server.Exec(kAccounts, "orcl");
+}
+
 void StartServer() {
   auto server = std::make_unique<quarnel::test::PgCluster>();
-  if (!server->Start()) {
-    g_problem = server->Error();
-    return;
-  }
+  std::string key = quarnel::test::PgCluster::FileIdentity(QOCI_LIB_DIR "/libquarnel_oci_full.so") +
+                    "; orcl owned by scott";
+  key += "; " + quarnel::test::PgCluster::Describe(kRoles);
+  key += std::string("; ") + kOwnSchema + "; " + kAccounts;
   try {
-    server->CreateRole("scott", "tiger");
-    server->CreateRole("grace_user", "grace_pw");
-    server->CreateRole("odd_user", "p@ss/w@rd");
-    server->CreateRole("pw_user", "first");
-    server->CreateRole("sys_user", "sys_pw", "LOGIN SUPERUSER");
-    server->CreateDatabase("orcl", "scott");
-    // As on the real server, a user's tables live in the user's own schema.
-    server->Exec("CREATE SCHEMA scott AUTHORIZATION scott", "orcl");
-    const std::string home = server->WriteOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}});
-    g_home = QString::fromStdString(home);
-    const QString lib = QStringLiteral(QOCI_LIB_DIR);
-    QFile::copy(lib + "/libquarnel_oci_full.so", g_home + "/bin/liboci.so");
-    QFile::copy(lib + "/libquarnel_oci_v7.so", g_home + "/bin/libora73.so");
-    QFile::copy(lib + "/libquarnel_mts.so", g_home + "/bin/liboramts.so");
-    setenv("ORACLE_HOME", home.c_str(), 1);
-    setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
-    InitOracleDirectUnit();
-    // The first logon of the database's owner installs the compatibility schema.
-    {
-      TOracleSession session;
-      session.SetLogonUsername("scott/tiger@ORCL");
-      session.LogOn();
-      session.LogOff();
+    if (!server->Start(key, Prepare)) {
+      g_problem = server->Error();
+      return;
     }
-    server->Exec("INSERT INTO qoci.accounts VALUES ('grace_user', 'EXPIRED(GRACE)', 5)", "orcl");
+    UseHome(*server);
+    InitOracleDirectUnit();
   } catch (const std::exception& e) {
     g_problem = e.what();
     return;

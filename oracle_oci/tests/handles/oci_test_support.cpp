@@ -6,6 +6,7 @@
 
 #include "oracle_oci/oci_loader.h"
 #include "platform/settings/registry.h"
+#include "platform/tests/oci/first_logon.h"
 #include "platform/ui/application.h"
 #include "tests/common/test_support.h"
 
@@ -54,24 +55,33 @@ class ServerEnvironment final : public testing::Environment {
 
 testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
+// The client finds the alias file through the home of the process.
+void UseHome(const quarnel::test::PgCluster& server) {
+  g_home = QString::fromStdString(server.WriteOracleHome({{"ORCL", "orcl"}}));
+  if (!QFile::exists(g_home + QStringLiteral("/bin/liboci.so")))
+    QFile::copy(QStringLiteral(QOCI_LIB_FULL), g_home + QStringLiteral("/bin/liboci.so"));
+  qputenv("ORACLE_HOME", g_home.toLocal8Bit());
+  qputenv("TNS_ADMIN", (g_home + QStringLiteral("/network/admin")).toLocal8Bit());
+}
+
+// scott's database with the compatibility schema installed by his first logon, made once per
+// build of the library and kept.
+void Prepare(quarnel::test::PgCluster& server) {
+  server.CreateRole("scott", "tiger");
+  server.CreateDatabase("orcl", "scott");
+  UseHome(server);
+  qoci_test::LogOnOnce(QOCI_LIB_FULL, "scott", "tiger", "ORCL");
+}
+
 void StartServer() {
   auto server = std::make_unique<quarnel::test::PgCluster>();
-  if (!server->Start()) {
+  if (!server->Start(quarnel::test::PgCluster::FileIdentity(QOCI_LIB_FULL) +
+                         "; scott tiger; orcl owned by scott",
+                     Prepare)) {
     g_problem = server->Error();
     return;
   }
-  try {
-    server->CreateRole("scott", "tiger");
-    server->CreateDatabase("orcl", "scott");
-    g_home = QString::fromStdString(server->WriteOracleHome({{"ORCL", "orcl"}}));
-    QFile::copy(QStringLiteral(QOCI_LIB_FULL), g_home + QStringLiteral("/bin/liboci.so"));
-    // The client finds the alias file through the home of the process.
-    qputenv("ORACLE_HOME", g_home.toLocal8Bit());
-    qputenv("TNS_ADMIN", (g_home + QStringLiteral("/network/admin")).toLocal8Bit());
-  } catch (const std::exception& e) {
-    g_problem = e.what();
-    return;
-  }
+  UseHome(*server);
   g_server = std::move(server);
 }
 

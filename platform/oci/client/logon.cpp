@@ -138,8 +138,24 @@ void ApplyLanguage(PGconn* conn) {
                          nullptr, 0));
 }
 
+// The settings of every session of the library: its search path, the currency, territory and
+// language of NLS_LANG.
+std::string SessionSettings() {
+  // The L of a number format: the currency of the client's territory (a fixed list, no input of
+  // the caller's reaches the text).
+  return std::string("SET search_path TO ") + SearchPath() + "; SET qoci.currency TO '" +
+         quarnel::OracleCurrencyFromNlsLang(std::getenv("NLS_LANG")) + "'";
+}
+
+void SetUpSession(PGconn* conn) {
+  PQclear(PQexec(conn, SessionSettings().c_str()));
+  ApplyTerritory(conn);
+  ApplyLanguage(conn);
+}
+
+// A backend for the user; setUp gives it the session's settings at once.
 sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
-              const std::string& password1251, bool external, PGconn** out) {
+              const std::string& password1251, bool external, PGconn** out, bool setUp = true) {
   std::vector<const char*> keys, values;
   const std::string user = external ? OsUser() : FromClient(user1251.data(), user1251.size());
   std::string password = FromClient(password1251.data(), password1251.size());
@@ -163,14 +179,7 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
   std::fill(password.begin(), password.end(), '\0');
   if (PQstatus(conn) == CONNECTION_OK) {
     PQsetNoticeProcessor(conn, KeepMark, conn);
-    PQclear(PQexec(conn, (std::string("SET search_path TO ") + SearchPath()).c_str()));
-    // The L of a number format: the currency of the client's territory (a fixed list, no input
-    // of the caller's reaches the text).
-    PQclear(PQexec(conn, (std::string("SET qoci.currency TO '") +
-                          quarnel::OracleCurrencyFromNlsLang(std::getenv("NLS_LANG")) + "'")
-                             .c_str()));
-    ApplyTerritory(conn);
-    ApplyLanguage(conn);
+    if (setUp) SetUpSession(conn);
     *out = conn;
     return OCI_SUCCESS;
   }
@@ -235,13 +244,64 @@ sword CheckPrivilege(ErrorHandle* err, PGconn* conn, ub4 mode) {
   return Fail(err, kOraInsufficientPrivileges, "insufficient privileges");
 }
 
-void Install(Server* srv, PGconn* conn) {
+const char* const kZonedTimestampType = "to_regtype('qoci.timestamp_tz')::oid::text";
+
+// zonedType: the type's number as the server gave it, or null to ask.
+void Install(Server* srv, PGconn* conn, const std::string* zonedType = nullptr) {
   auto c = std::make_shared<Connection>(conn);
   bool ok = false;
-  c->zonedTimestampType = static_cast<unsigned>(std::strtoul(
-      Scalar(conn, "SELECT to_regtype('qoci.timestamp_tz')::oid::text", &ok).c_str(), nullptr, 10));
+  const std::string zoned =
+      zonedType != nullptr
+          ? *zonedType
+          : Scalar(conn, (std::string("SELECT ") + kZonedTimestampType).c_str(), &ok);
+  c->zonedTimestampType = static_cast<unsigned>(std::strtoul(zoned.c_str(), nullptr, 10));
   std::lock_guard guard(srv->connLock);
   srv->conn = std::move(c);
+}
+
+std::string Literal(PGconn* conn, const std::string& text) {
+  char* quoted = PQescapeLiteral(conn, text.data(), text.size());
+  if (quoted == nullptr) return "NULL";
+  std::string out = quoted;
+  PQfreemem(quoted);
+  return out;
+}
+
+// The usual logon in one round trip: the session's settings, and the checks of the collation,
+// the schema's stamp, the privilege and the account state in one query. True when each check
+// passed as it does for most logons (the schema installed and current, the account open); false
+// leaves the rest to the logon step by step, which sets the session up anew and says what failed.
+bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType) {
+  const std::string territory = quarnel::OracleTerritoryFromNlsLang(std::getenv("NLS_LANG"));
+  const std::string language = quarnel::OracleLanguageFromNlsLang(std::getenv("NLS_LANG"));
+  std::string sql = SessionSettings() + "; ";
+  if (!territory.empty())
+    sql += "SELECT pg_catalog.set_config('qoci.nls_territory', " + Literal(conn, territory) +
+           ", false); ";
+  sql += std::string(
+             "SELECT (SELECT CASE WHEN d.datlocprovider = 'c' AND d.datcollate IN ('C', 'POSIX', "
+             "'C.UTF-8', 'C.utf8') THEN '' ELSE 'other' END FROM pg_catalog.pg_database d "
+             "WHERE d.datname = pg_catalog.current_database()), s.version, s.fingerprint, "
+             "a.state, (SELECT r.rolsuper::text FROM pg_catalog.pg_roles r "
+             "WHERE r.rolname = session_user), ") +
+         kZonedTimestampType;
+  // The territory before the language, as at the step-by-step logon.
+  if (!territory.empty()) sql += ", qoci.set_territory(" + Literal(conn, territory) + ")";
+  if (!language.empty()) sql += ", qoci.set_client_language(" + Literal(conn, language) + ")";
+  sql += std::string(" FROM (") + StampQuery() +
+         ") s LEFT JOIN (SELECT state FROM qoci.accounts WHERE role_name = session_user "
+         "LIMIT 1) a ON true";
+  PGresult* res = PQexec(conn, sql.c_str());
+  const bool answered = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+  const auto value = [&](int column) {
+    return PQgetisnull(res, 0, column) ? std::string() : std::string(PQgetvalue(res, 0, column));
+  };
+  const bool ready = answered && value(0).empty() && IsCurrentStamp(value(1), value(2)) &&
+                     value(3) != "EXPIRED" && value(3) != "EXPIRED(GRACE)" &&
+                     ((mode & (OCI_SYSDBA | OCI_SYSOPER)) == 0 || value(4) == "true");
+  if (ready) *zonedType = value(5);
+  PQclear(res);
+  return ready;
 }
 
 }  // namespace
@@ -278,23 +338,32 @@ sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 m
     return Fail(err, kOraNotConnected, "not connected to ORACLE");
   if (err != nullptr) err->records.Clear();
   PGconn* conn = nullptr;
-  if (Connect(err, srv, ses->user, ses->password, credt == OCI_CRED_EXT, &conn) != OCI_SUCCESS)
+  if (Connect(err, srv, ses->user, ses->password, credt == OCI_CRED_EXT, &conn, false) !=
+      OCI_SUCCESS)
     return OCI_ERROR;
-  bool expired = false;
-  sword rc = CheckCollation(err, conn);
-  if (rc == OCI_SUCCESS) rc = EnsureSchema(err, conn);
-  if (rc == OCI_SUCCESS) {  // the schema may have been installed just now
-    ApplyTerritory(conn);
-    ApplyLanguage(conn);
+  std::string zonedType;
+  sword rc = OCI_SUCCESS;
+  if (LogOnAtOnce(conn, mode, &zonedType)) {
     NoteLibraryRoutines(conn);
+    Install(srv, conn, &zonedType);
+  } else {
+    SetUpSession(conn);
+    bool expired = false;
+    rc = CheckCollation(err, conn);
+    if (rc == OCI_SUCCESS) rc = EnsureSchema(err, conn);
+    if (rc == OCI_SUCCESS) {  // the schema may have been installed just now
+      ApplyTerritory(conn);
+      ApplyLanguage(conn);
+      NoteLibraryRoutines(conn);
+    }
+    if (rc == OCI_SUCCESS) rc = CheckPrivilege(err, conn, mode);
+    if (rc == OCI_SUCCESS) rc = CheckAccount(err, conn, &expired);
+    if (rc == OCI_ERROR) {
+      PQfinish(conn);
+      return rc;
+    }
+    Install(srv, conn);
   }
-  if (rc == OCI_SUCCESS) rc = CheckPrivilege(err, conn, mode);
-  if (rc == OCI_SUCCESS) rc = CheckAccount(err, conn, &expired);
-  if (rc == OCI_ERROR) {
-    PQfinish(conn);
-    return rc;
-  }
-  Install(srv, conn);
   ses->started = true;
   ses->credentials = credt;
   svc->session = ses;

@@ -71,16 +71,14 @@ const std::string& OwnFingerprint() {
 enum class Stamp { kCurrent, kOlder, kNewer, kMissing, kFailed };
 
 Stamp ReadStamp(ErrorHandle* err, PGconn* conn, std::string* version) {
-  PGresult* res = PQexec(conn,
-                         "SELECT version::text, fingerprint FROM qoci.schema_version "
-                         "ORDER BY installed DESC NULLS LAST, version DESC LIMIT 1");
+  PGresult* res = PQexec(conn, StampQuery());
   Stamp stamp = Stamp::kOlder;
   if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1) {
     *version = PQgetvalue(res, 0, 0);
     const int v = std::atoi(version->c_str());
     if (v > kSchemaVersion)
       stamp = Stamp::kNewer;
-    else if (v == kSchemaVersion && PQgetvalue(res, 0, 1) == OwnFingerprint())
+    else if (IsCurrentStamp(*version, PQgetvalue(res, 0, 1)))
       stamp = Stamp::kCurrent;
   } else if (PQresultStatus(res) != PGRES_TUPLES_OK) {
     const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
@@ -155,6 +153,15 @@ sword UpgradeSchema(ErrorHandle* err, PGconn* conn) {
 }
 
 }  // namespace
+
+const char* StampQuery() {
+  return "SELECT version::text, fingerprint FROM qoci.schema_version "
+         "ORDER BY installed DESC NULLS LAST, version DESC LIMIT 1";
+}
+
+bool IsCurrentStamp(const std::string& version, const std::string& fingerprint) {
+  return std::atoi(version.c_str()) == kSchemaVersion && fingerprint == OwnFingerprint();
+}
 
 // Makes sure the compatibility schema is there and up to date; fails naming what is missing.
 // An up-to-date database costs one query.

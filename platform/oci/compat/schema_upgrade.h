@@ -30,6 +30,11 @@ std::vector<std::string> SplitStatements(std::string_view script);
 // rolls back) with the first statement that cannot run or a dependant that cannot be kept.
 sword RerunScripts(ErrorHandle* err, PGconn* conn, const std::vector<const char*>& scripts);
 
+// The query of the install's stamp (its latest row: version as text, fingerprint), and whether a
+// stamp is what this build installs.
+const char* StampQuery();
+bool IsCurrentStamp(const std::string& version, const std::string& fingerprint);
+
 // Makes sure the compatibility schema is there and up to date at logon (schema_install.cpp);
 // fails naming what is missing. An up-to-date database costs one query.
 sword EnsureSchema(ErrorHandle* err, PGconn* conn);

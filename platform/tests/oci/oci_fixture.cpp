@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/tests/oci/first_logon.h"
+
 namespace qoci_test {
 
 namespace {
@@ -19,43 +21,44 @@ class ServerEnvironment final : public testing::Environment {
 
 testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
+// The client finds the aliases through the home of the process.
+void UseHome(const quarnel::test::PgCluster& server) {
+  const std::string home =
+      server.WriteOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}, {"NODB", "no_such_db"}});
+  setenv("ORACLE_HOME", home.c_str(), 1);
+  setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
+}
+
+// The roles and the database every program starts with, the compatibility schema installed by the
+// owner's first logon. Made once per build of the library and kept: the key names the library and
+// what is made here.
+const std::vector<quarnel::test::PgCluster::Role> kRoles = {
+    {"scott", "tiger", "LOGIN"},
+    {"old_user", "old_pw", "LOGIN"},
+    {"grace_user", "grace_pw", "LOGIN"},
+    {"locked_user", "locked_pw", "NOLOGIN"}};
+const char* const kAccounts =
+    "INSERT INTO qoci.accounts VALUES ('old_user', 'EXPIRED', 7), "
+    "('grace_user', 'EXPIRED(GRACE)', 5)";
+
+void Prepare(quarnel::test::PgCluster& server) {
+  server.CreateRoles(kRoles);
+  server.CreateDatabase("orcl", "scott");
+  UseHome(server);
+  LogOnOnce(QOCI_LIB_FULL, "scott", "tiger", "ORCL");
+  server.Exec(kAccounts, "orcl");
+}
+
 void StartServer() {
   auto server = std::make_unique<quarnel::test::PgCluster>();
-  if (!server->Start()) {
+  std::string key = quarnel::test::PgCluster::FileIdentity(QOCI_LIB_FULL) + "; orcl owned by scott";
+  key += "; " + quarnel::test::PgCluster::Describe(kRoles);
+  key += std::string("; ") + kAccounts;
+  if (!server->Start(key, Prepare)) {
     g_problem = server->Error();
     return;
   }
-  try {
-    server->CreateRole("scott", "tiger");
-    server->CreateRole("old_user", "old_pw");
-    server->CreateRole("grace_user", "grace_pw");
-    server->CreateRole("locked_user", "locked_pw", "NOLOGIN");
-    server->CreateDatabase("orcl", "scott");
-    const std::string home =
-        server->WriteOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}, {"NODB", "no_such_db"}});
-    setenv("ORACLE_HOME", home.c_str(), 1);
-    setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
-    // The first logon of the database's owner installs the compatibility schema.
-    const Api& api = Oci();
-    OCIEnv* env = nullptr;
-    OCIError* err = nullptr;
-    OCISvcCtx* svc = nullptr;
-    api.OCIEnvCreate(&env, OCI_DEFAULT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-    api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
-    const sword rc = api.OCILogon(env, err, &svc, reinterpret_cast<const OraText*>("scott"), 5,
-                                  reinterpret_cast<const OraText*>("tiger"), 5,
-                                  reinterpret_cast<const OraText*>("ORCL"), 4);
-    if (rc == OCI_SUCCESS) api.OCILogoff(svc, err);
-    api.OCIHandleFree(env, OCI_HTYPE_ENV);
-    if (rc != OCI_SUCCESS) throw std::runtime_error("first logon failed");
-    server->Exec(
-        "INSERT INTO qoci.accounts VALUES ('old_user', 'EXPIRED', 7), "
-        "('grace_user', 'EXPIRED(GRACE)', 5)",
-        "orcl");
-  } catch (const std::exception& e) {
-    g_problem = e.what();
-    return;
-  }
+  UseHome(*server);
   g_server = std::move(server);
 }
 
