@@ -242,13 +242,15 @@ bool TjqDesOptionsForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TjqDesOptionsForm::FormHide() {
   if (ModalResult() != mrOk) return;
-  TRegIniFile ini(jqSettingsKey);
-  const QString section = Section();
-  ini.WriteString(section, QStringLiteral("TextFontName"), TextFontNameCB->currentText());
-  ini.WriteString(section, QStringLiteral("TextFontSize"), TextFontSizeCB->currentText());
-  ini.WriteString(section, QStringLiteral("ScriptFontName"), ScriptFontNameCB->currentText());
-  ini.WriteString(section, QStringLiteral("ScriptFontSize"), ScriptFontSizeCB->currentText());
-  ini.WriteBool(section, QStringLiteral("UseDefaultFont"), ERB1->isChecked());
+  jqWriteSettings([this] {
+    TRegIniFile ini(jqSettingsKey);
+    const QString section = Section();
+    ini.WriteString(section, QStringLiteral("TextFontName"), TextFontNameCB->currentText());
+    ini.WriteString(section, QStringLiteral("TextFontSize"), TextFontSizeCB->currentText());
+    ini.WriteString(section, QStringLiteral("ScriptFontName"), ScriptFontNameCB->currentText());
+    ini.WriteString(section, QStringLiteral("ScriptFontSize"), ScriptFontSizeCB->currentText());
+    ini.WriteBool(section, QStringLiteral("UseDefaultFont"), ERB1->isChecked());
+  });
 }
 
 void TjqDesOptionsForm::Preset(const TjqDesignerForm& d) {

@@ -90,7 +90,11 @@ TjqInsFieldsForm::~TjqInsFieldsForm() {
   CaptionStrip->removeEventFilter(this);
   Splitter->removeEventFilter(this);
   // Freed with its designer while shown: its place is kept as closing it would keep it.
-  if (isVisible()) SavePlacement();
+  try {
+    if (isVisible()) SavePlacement();
+  } catch (const std::exception& e) {
+    qWarning("fields window settings not saved: %s", e.what());
+  }
   if (jqInsFieldsForm == this) jqInsFieldsForm = nullptr;
 }
 
@@ -172,9 +176,11 @@ void TjqInsFieldsForm::FormHide() {
 }
 
 void TjqInsFieldsForm::SavePlacement() {
-  jqSaveFormPosition(*this);
-  TRegIniFile ini(jqSettingsKey);
-  ini.WriteInteger(kInsFieldsFormSection, QStringLiteral("SplitterPos"), DatasetsLB->height());
+  jqWriteSettings([this] {
+    jqSaveFormPosition(*this);
+    TRegIniFile ini(jqSettingsKey);
+    ini.WriteInteger(kInsFieldsFormSection, QStringLiteral("SplitterPos"), DatasetsLB->height());
+  });
 }
 
 void TjqInsFieldsForm::Unfold() {

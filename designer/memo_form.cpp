@@ -210,8 +210,10 @@ int TjqTextEditorBase::ShowEditor(TjqView* view) {
   }
   // 10.
   if (textShown) showScript_ = ScriptBtn->Down();
-  ini.WriteInteger(kDesignerFormSection, QStringLiteral("SplitterPos"), splitterPos_);
-  jqSaveFormPosition(*this);
+  jqWriteSettings([&] {
+    ini.WriteInteger(kDesignerFormSection, QStringLiteral("SplitterPos"), splitterPos_);
+    jqSaveFormPosition(*this);
+  });
   return result;
 }
 
