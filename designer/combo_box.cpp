@@ -10,11 +10,11 @@
 #include <QStyledItemDelegate>
 #include <cmath>
 
-#include "designer/placement.h"
 #include "engine/model/globals.h"
 #include "engine/model/round_even.h"
 #include "platform/graphics/canvas.h"
 #include "platform/settings/registry.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/control.h"
 
 namespace quarnel {
@@ -353,7 +353,7 @@ void TjqFontComboBox::Reset() {
   for (const QString& family : families) addItem(family, FamilyType(family));
   if (ShowMRU) {
     // The list's values that name no font are cleared in one replacement of the file.
-    jqWriteSettings([&] {
+    settings::WriteAtOnce([&] {
       TRegistry registry;
       registry.SetRootKey(HKEY_CURRENT_USER);
       if (registry.OpenKey(mruRegKey_, true)) {
@@ -408,7 +408,7 @@ void TjqFontComboBox::CloseUp(int index) {
 }
 
 void TjqFontComboBox::WriteRecent() {
-  jqWriteSettings([this] {
+  settings::WriteAtOnce([this] {
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     if (!registry.OpenKey(mruRegKey_, true)) return;

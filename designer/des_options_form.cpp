@@ -12,6 +12,7 @@
 #include "engine/model/string_table.h"
 #include "engine/views/band_view.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 
 namespace quarnel {
 
@@ -242,7 +243,7 @@ bool TjqDesOptionsForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TjqDesOptionsForm::FormHide() {
   if (ModalResult() != mrOk) return;
-  jqWriteSettings([this] {
+  settings::WriteAtOnce([this] {
     TRegIniFile ini(jqSettingsKey);
     const QString section = Section();
     ini.WriteString(section, QStringLiteral("TextFontName"), TextFontNameCB->currentText());

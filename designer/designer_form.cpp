@@ -40,6 +40,7 @@
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/screen.h"
 
 namespace quarnel {
@@ -142,7 +143,7 @@ TjqDesignerForm::~TjqDesignerForm() {
   ClearRedo();
   try {
     // The fields window closes with the designer: both keep their settings in one write.
-    jqWriteSettings([this] {
+    settings::WriteAtOnce([this] {
       SaveSettings();
       if (jqInsFieldsForm && jqInsFieldsForm->Owner() == this) delete jqInsFieldsForm;
     });
@@ -1134,7 +1135,7 @@ void TjqDesignerForm::LoadSettings() {
 
 void TjqDesignerForm::SaveSettings() {
   // Closing the designer sets some sixty values: they reach the file in one replacement.
-  jqWriteSettings([this] {
+  settings::WriteAtOnce([this] {
     TRegIniFile ini(jqSettingsKey);
     ini.WriteBool(kDesignerFormSection, QStringLiteral("GridShow"), GridShow);
     ini.WriteBool(kDesignerFormSection, QStringLiteral("GridAlign"), GridAlign);

@@ -11,6 +11,7 @@
 #include "designer/text_editor_glyphs.h"
 #include "engine/model/string_table.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/control.h"
 
 namespace quarnel {
@@ -176,7 +177,7 @@ void TjqInsFieldsForm::FormHide() {
 }
 
 void TjqInsFieldsForm::SavePlacement() {
-  jqWriteSettings([this] {
+  settings::WriteAtOnce([this] {
     jqSaveFormPosition(*this);
     TRegIniFile ini(jqSettingsKey);
     ini.WriteInteger(kInsFieldsFormSection, QStringLiteral("SplitterPos"), DatasetsLB->height());

@@ -21,6 +21,7 @@
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/control.h"
 
 namespace quarnel {
@@ -210,7 +211,7 @@ int TjqTextEditorBase::ShowEditor(TjqView* view) {
   }
   // 10.
   if (textShown) showScript_ = ScriptBtn->Down();
-  jqWriteSettings([&] {
+  settings::WriteAtOnce([&] {
     ini.WriteInteger(kDesignerFormSection, QStringLiteral("SplitterPos"), splitterPos_);
     jqSaveFormPosition(*this);
   });

@@ -2,7 +2,6 @@
 
 #include "designer/dock.h"
 #include "platform/settings/reg_ini_file.h"
-#include "platform/settings/registry.h"
 #include "platform/settings/settings_file.h"
 #include "platform/ui/form.h"
 
@@ -42,18 +41,8 @@ QPoint ToolBarPlace(const TjqToolBar& toolbar) {
 
 }  // namespace
 
-void jqWriteSettings(const std::function<void()>& writes) {
-  settings::WriteBatch batch;
-  writes();
-  const QStringList failed = batch.Commit();
-  if (!failed.isEmpty()) {
-    throw ERegistryException(
-        QStringLiteral("Failed to write settings file '%1'").arg(failed.join(QStringLiteral("', '"))));
-  }
-}
-
 void jqSaveFormPosition(const TForm& form) {
-  jqWriteSettings([&] {
+  settings::WriteAtOnce([&] {
     TRegIniFile ini(jqSettingsKey);
     const QString section = FormSection(form);
     ini.WriteInteger(section, QStringLiteral("XPosition"), form.Left());
@@ -76,7 +65,7 @@ void jqRestoreFormPosition(TForm& form) {
 }
 
 void jqSaveToolBarPosition(const TjqToolBar& toolbar) {
-  jqWriteSettings([&] {
+  settings::WriteAtOnce([&] {
     TRegIniFile ini(jqSettingsKey);
     const QString section = ToolBarSection(toolbar);
     const QPoint place = ToolBarPlace(toolbar);

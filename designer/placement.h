@@ -2,7 +2,6 @@
 // Where the report library's windows and toolbars were: saved when they close and restored when
 // they open, under the library's settings key of the current user's registry.
 #include <QString>
-#include <functional>
 
 namespace quarnel {
 
@@ -12,12 +11,6 @@ class TjqToolBar;
 // The registry key (under the current user) holding the report library's settings; the designer
 // extends it with the application's title.
 extern QString jqSettingsKey;
-
-// Runs writes with the settings writes of the process held back, so that each settings file is
-// replaced once however many values they set (a replacement is synced to disk, which costs far
-// more than a value). A file that could not be written raises ERegistryException, as a single
-// failed write does; an exception from writes leaves the files as they were.
-void jqWriteSettings(const std::function<void()>& writes);
 
 // Section "Form\<class name>": XPosition, YPosition, Width, Height and Maximized.
 void jqSaveFormPosition(const TForm& form);

@@ -7,9 +7,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include "designer/color_selector.h"
 #include "designer/dock.h"
 #include "designer/insp_form.h"
@@ -27,6 +24,7 @@
 #include "platform/settings/reg_ini_file.h"
 #include "platform/settings/registry.h"
 #include "platform/settings/settings_file.h"
+#include "platform/tests/settings/file_replacements.h"
 #include "platform/ui/application.h"
 
 namespace quarnel::test {
@@ -564,41 +562,6 @@ TEST_F(DesignerSettingsTest, ToolWindowsKeepTheirPlaceBetweenRuns) {
   plain.show();
   EXPECT_FALSE(plain.Panel6->IsShown());
 }
-
-// Counts the writes of one file as the kernel reports them: a new file moved over its name, or
-// made under it.
-class FileReplacements final {
- public:
-  explicit FileReplacements(const QString& path)
-      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(QFileInfo(path).fileName()) {
-    watch_ = inotify_add_watch(fd_, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                               IN_MOVED_TO | IN_CREATE);
-  }
-  ~FileReplacements() { ::close(fd_); }
-  FileReplacements(const FileReplacements&) = delete;
-  FileReplacements& operator=(const FileReplacements&) = delete;
-
-  bool Watching() const { return watch_ >= 0; }
-
-  // The replacements since the last call.
-  int Take() {
-    int count = 0;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && QFile::decodeName(event->name) == name_) ++count;
-        at += ssize_t(sizeof(inotify_event) + event->len);
-      }
-    }
-    return count;
-  }
-
- private:
-  int fd_;
-  int watch_ = -1;
-  QString name_;
-};
 
 // Closing the designer sets some sixty values (its own, the property window's, six toolbars'):
 // the settings file is replaced once, and not at all when nothing changed. Each replacement is
