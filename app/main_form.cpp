@@ -33,6 +33,7 @@
 #include "engine/files/report.h"
 #include "engine/model/registries.h"
 #include "platform/rtl/codepages.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_service.h"
@@ -595,11 +596,14 @@ void TfMain::FirstShow() {
 }
 
 void TfMain::StoreSettings() {
-  if (QFileInfo(Folder()).isDir()) fsMain->WriteSectionString(QStringLiteral("CurDir"), Folder());
-  fsMain->WriteSectionString(QStringLiteral("CurFile"), CurFile);
-  fsMain->WriteSectionInteger(QStringLiteral("WidthFile"), eFile->columnWidth(0));
-  if (DB)
-    fsMain->WriteSectionInteger(QStringLiteral("cbLoadDBs"), DB->cbLoadDBs->isChecked() ? 1 : 0);
+  settings::WriteAtOnce([this] {
+    if (QFileInfo(Folder()).isDir())
+      fsMain->WriteSectionString(QStringLiteral("CurDir"), Folder());
+    fsMain->WriteSectionString(QStringLiteral("CurFile"), CurFile);
+    fsMain->WriteSectionInteger(QStringLiteral("WidthFile"), eFile->columnWidth(0));
+    if (DB)
+      fsMain->WriteSectionInteger(QStringLiteral("cbLoadDBs"), DB->cbLoadDBs->isChecked() ? 1 : 0);
+  });
 }
 
 }  // namespace quarnel

@@ -9,6 +9,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window_placement.h"
 
@@ -239,10 +240,13 @@ void TFormPlacement::ReadSectionNames(TStrings& list) {
 
 void TFormPlacement::Save() {
   if (active_ && !restored_) return;
-  StorageScope scope(*this, false);
-  StoreWriteInteger(Storage(), IniSection(), kFormVersion, version_);
-  WritePlacement();
-  DoSave();
+  // The placement and the stored properties reach the file in one replacement.
+  settings::WriteAtOnce([this] {
+    StorageScope scope(*this, false);
+    StoreWriteInteger(Storage(), IniSection(), kFormVersion, version_);
+    WritePlacement();
+    DoSave();
+  });
   saved_ = true;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/model/round_even.h"
 #include "platform/graphics/canvas.h"
 #include "platform/settings/registry.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/control.h"
 
 namespace quarnel {
@@ -351,23 +352,26 @@ void TjqFontComboBox::Reset() {
   families.sort(Qt::CaseInsensitive);
   for (const QString& family : families) addItem(family, FamilyType(family));
   if (ShowMRU) {
-    TRegistry registry;
-    registry.SetRootKey(HKEY_CURRENT_USER);
-    if (registry.OpenKey(mruRegKey_, true)) {
-      for (int n = 4; n >= 0; --n) {
-        const QString name =
-            registry.ValueExists(FontValue(n)) ? registry.ReadString(FontValue(n)) : QString();
-        if (!name.isEmpty() && findText(name, Qt::MatchFixedString) >= 0) {
-          const int type =
-              registry.ValueExists(TypeValue(n)) ? registry.ReadInteger(TypeValue(n)) : 0;
-          AddFont(name, type, 0);
-          ++RecentLast;
-        } else {
-          registry.WriteString(FontValue(n), QString());
-          registry.WriteInteger(TypeValue(n), 0);
+    // The list's values that name no font are cleared in one replacement of the file.
+    settings::WriteAtOnce([&] {
+      TRegistry registry;
+      registry.SetRootKey(HKEY_CURRENT_USER);
+      if (registry.OpenKey(mruRegKey_, true)) {
+        for (int n = 4; n >= 0; --n) {
+          const QString name =
+              registry.ValueExists(FontValue(n)) ? registry.ReadString(FontValue(n)) : QString();
+          if (!name.isEmpty() && findText(name, Qt::MatchFixedString) >= 0) {
+            const int type =
+                registry.ValueExists(TypeValue(n)) ? registry.ReadInteger(TypeValue(n)) : 0;
+            AddFont(name, type, 0);
+            ++RecentLast;
+          } else {
+            registry.WriteString(FontValue(n), QString());
+            registry.WriteInteger(TypeValue(n), 0);
+          }
         }
       }
-    }
+    });
   }
   const int found = current.isEmpty() ? -1 : findText(current, Qt::MatchFixedString);
   setCurrentIndex(found >= 0 ? found : (count() > 0 ? 0 : -1));
@@ -404,14 +408,16 @@ void TjqFontComboBox::CloseUp(int index) {
 }
 
 void TjqFontComboBox::WriteRecent() {
-  TRegistry registry;
-  registry.SetRootKey(HKEY_CURRENT_USER);
-  if (!registry.OpenKey(mruRegKey_, true)) return;
-  for (int n = 0; n < 5; ++n) {
-    const bool used = n <= RecentLast;
-    registry.WriteString(FontValue(n), used ? itemText(n) : QString());
-    registry.WriteInteger(TypeValue(n), used ? FontType(n) : 0);
-  }
+  settings::WriteAtOnce([this] {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    if (!registry.OpenKey(mruRegKey_, true)) return;
+    for (int n = 0; n < 5; ++n) {
+      const bool used = n <= RecentLast;
+      registry.WriteString(FontValue(n), used ? itemText(n) : QString());
+      registry.WriteInteger(TypeValue(n), used ? FontType(n) : 0);
+    }
+  });
 }
 
 void TjqFontComboBox::ListPlaced() {

@@ -12,6 +12,7 @@
 #include "engine/model/string_table.h"
 #include "engine/views/band_view.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 
 namespace quarnel {
 
@@ -242,13 +243,15 @@ bool TjqDesOptionsForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TjqDesOptionsForm::FormHide() {
   if (ModalResult() != mrOk) return;
-  TRegIniFile ini(jqSettingsKey);
-  const QString section = Section();
-  ini.WriteString(section, QStringLiteral("TextFontName"), TextFontNameCB->currentText());
-  ini.WriteString(section, QStringLiteral("TextFontSize"), TextFontSizeCB->currentText());
-  ini.WriteString(section, QStringLiteral("ScriptFontName"), ScriptFontNameCB->currentText());
-  ini.WriteString(section, QStringLiteral("ScriptFontSize"), ScriptFontSizeCB->currentText());
-  ini.WriteBool(section, QStringLiteral("UseDefaultFont"), ERB1->isChecked());
+  settings::WriteAtOnce([this] {
+    TRegIniFile ini(jqSettingsKey);
+    const QString section = Section();
+    ini.WriteString(section, QStringLiteral("TextFontName"), TextFontNameCB->currentText());
+    ini.WriteString(section, QStringLiteral("TextFontSize"), TextFontSizeCB->currentText());
+    ini.WriteString(section, QStringLiteral("ScriptFontName"), ScriptFontNameCB->currentText());
+    ini.WriteString(section, QStringLiteral("ScriptFontSize"), ScriptFontSizeCB->currentText());
+    ini.WriteBool(section, QStringLiteral("UseDefaultFont"), ERB1->isChecked());
+  });
 }
 
 void TjqDesOptionsForm::Preset(const TjqDesignerForm& d) {

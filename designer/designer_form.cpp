@@ -40,6 +40,7 @@
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/screen.h"
 
 namespace quarnel {
@@ -141,7 +142,11 @@ TjqDesignerForm::~TjqDesignerForm() {
   ClearUndo();
   ClearRedo();
   try {
-    SaveSettings();
+    // The fields window closes with the designer: both keep their settings in one write.
+    settings::WriteAtOnce([this] {
+      SaveSettings();
+      if (jqInsFieldsForm && jqInsFieldsForm->Owner() == this) delete jqInsFieldsForm;
+    });
   } catch (const std::exception& e) {
     qWarning("designer settings not saved: %s", e.what());
   }
@@ -1129,34 +1134,37 @@ void TjqDesignerForm::LoadSettings() {
 }
 
 void TjqDesignerForm::SaveSettings() {
-  TRegIniFile ini(jqSettingsKey);
-  ini.WriteBool(kDesignerFormSection, QStringLiteral("GridShow"), GridShow);
-  ini.WriteBool(kDesignerFormSection, QStringLiteral("GridAlign"), GridAlign);
-  ini.WriteInteger(kDesignerFormSection, QStringLiteral("GridSize"), GridStep.x);
-  ini.WriteInteger(kDesignerFormSection, QStringLiteral("Units"), Units);
-  ini.WriteBool(kDesignerFormSection, QStringLiteral("GrayButtons"), GrayButtons);
-  ini.WriteBool(kDesignerFormSection, QStringLiteral("EditAfterInsert"), EditAfterInsert);
-  ini.WriteInteger(kDesignerFormSection, QStringLiteral("Selection"), Selection);
-  ini.WriteInteger(kDesignerFormSection, QStringLiteral("PagePosition"), PagePosition);
-  ini.WriteBool(kDesignerFormSection, QStringLiteral("BandTitles"), jqShowBandTitles);
-  if (InspForm) {
-    InspVisible = !InspForm->isHidden();
-    InspSplitPos = InspForm->SplitX;
-  }
-  ini.WriteBool(kInspSection, QStringLiteral("isVisible"), InspVisible);
-  ini.WriteInteger(kInspSection, QStringLiteral("SplitPos"), InspSplitPos);
-  ini.WriteBool(kInsFieldsFormSection, QStringLiteral("isVisible"),
-                jqInsFieldsForm && jqInsFieldsForm->isVisible());
-  ini.WriteBool(kDesignerFormSection, QStringLiteral("LocalizedPropNames"),
-                jqLocale()->LocalizedPropNames);
-  ini.WriteBool(kDesignerFormSection, QStringLiteral("UnlimitedHeight"), UnlimitedHeight);
-  ini.WriteBool(kDesignerFormSection, QStringLiteral("DisableUndo"), DisableUndo);
-  ini.WriteBool(kDesignerFormSection, QStringLiteral("SyntaxHighlight"), SyntaxHighlight);
-  for (TjqToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6}) {
-    jqSaveToolBarPosition(*bar);
-  }
-  if (InspForm) jqSaveFormPosition(*InspForm);
-  jqSaveFormPosition(*this);
+  // Closing the designer sets some sixty values: they reach the file in one replacement.
+  settings::WriteAtOnce([this] {
+    TRegIniFile ini(jqSettingsKey);
+    ini.WriteBool(kDesignerFormSection, QStringLiteral("GridShow"), GridShow);
+    ini.WriteBool(kDesignerFormSection, QStringLiteral("GridAlign"), GridAlign);
+    ini.WriteInteger(kDesignerFormSection, QStringLiteral("GridSize"), GridStep.x);
+    ini.WriteInteger(kDesignerFormSection, QStringLiteral("Units"), Units);
+    ini.WriteBool(kDesignerFormSection, QStringLiteral("GrayButtons"), GrayButtons);
+    ini.WriteBool(kDesignerFormSection, QStringLiteral("EditAfterInsert"), EditAfterInsert);
+    ini.WriteInteger(kDesignerFormSection, QStringLiteral("Selection"), Selection);
+    ini.WriteInteger(kDesignerFormSection, QStringLiteral("PagePosition"), PagePosition);
+    ini.WriteBool(kDesignerFormSection, QStringLiteral("BandTitles"), jqShowBandTitles);
+    if (InspForm) {
+      InspVisible = !InspForm->isHidden();
+      InspSplitPos = InspForm->SplitX;
+    }
+    ini.WriteBool(kInspSection, QStringLiteral("isVisible"), InspVisible);
+    ini.WriteInteger(kInspSection, QStringLiteral("SplitPos"), InspSplitPos);
+    ini.WriteBool(kInsFieldsFormSection, QStringLiteral("isVisible"),
+                  jqInsFieldsForm && jqInsFieldsForm->isVisible());
+    ini.WriteBool(kDesignerFormSection, QStringLiteral("LocalizedPropNames"),
+                  jqLocale()->LocalizedPropNames);
+    ini.WriteBool(kDesignerFormSection, QStringLiteral("UnlimitedHeight"), UnlimitedHeight);
+    ini.WriteBool(kDesignerFormSection, QStringLiteral("DisableUndo"), DisableUndo);
+    ini.WriteBool(kDesignerFormSection, QStringLiteral("SyntaxHighlight"), SyntaxHighlight);
+    for (TjqToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6}) {
+      jqSaveToolBarPosition(*bar);
+    }
+    if (InspForm) jqSaveFormPosition(*InspForm);
+    jqSaveFormPosition(*this);
+  });
 }
 
 // ---- the status bar

@@ -11,6 +11,7 @@
 #include "designer/text_editor_glyphs.h"
 #include "engine/model/string_table.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/control.h"
 
 namespace quarnel {
@@ -90,7 +91,11 @@ TjqInsFieldsForm::~TjqInsFieldsForm() {
   CaptionStrip->removeEventFilter(this);
   Splitter->removeEventFilter(this);
   // Freed with its designer while shown: its place is kept as closing it would keep it.
-  if (isVisible()) SavePlacement();
+  try {
+    if (isVisible()) SavePlacement();
+  } catch (const std::exception& e) {
+    qWarning("fields window settings not saved: %s", e.what());
+  }
   if (jqInsFieldsForm == this) jqInsFieldsForm = nullptr;
 }
 
@@ -172,9 +177,11 @@ void TjqInsFieldsForm::FormHide() {
 }
 
 void TjqInsFieldsForm::SavePlacement() {
-  jqSaveFormPosition(*this);
-  TRegIniFile ini(jqSettingsKey);
-  ini.WriteInteger(kInsFieldsFormSection, QStringLiteral("SplitterPos"), DatasetsLB->height());
+  settings::WriteAtOnce([this] {
+    jqSaveFormPosition(*this);
+    TRegIniFile ini(jqSettingsKey);
+    ini.WriteInteger(kInsFieldsFormSection, QStringLiteral("SplitterPos"), DatasetsLB->height());
+  });
 }
 
 void TjqInsFieldsForm::Unfold() {

@@ -21,6 +21,7 @@
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/control.h"
 
 namespace quarnel {
@@ -210,8 +211,10 @@ int TjqTextEditorBase::ShowEditor(TjqView* view) {
   }
   // 10.
   if (textShown) showScript_ = ScriptBtn->Down();
-  ini.WriteInteger(kDesignerFormSection, QStringLiteral("SplitterPos"), splitterPos_);
-  jqSaveFormPosition(*this);
+  settings::WriteAtOnce([&] {
+    ini.WriteInteger(kDesignerFormSection, QStringLiteral("SplitterPos"), splitterPos_);
+    jqSaveFormPosition(*this);
+  });
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "designer/dock.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/form.h"
 
 namespace quarnel {
@@ -41,13 +42,15 @@ QPoint ToolBarPlace(const TjqToolBar& toolbar) {
 }  // namespace
 
 void jqSaveFormPosition(const TForm& form) {
-  TRegIniFile ini(jqSettingsKey);
-  const QString section = FormSection(form);
-  ini.WriteInteger(section, QStringLiteral("XPosition"), form.Left());
-  ini.WriteInteger(section, QStringLiteral("YPosition"), form.Top());
-  ini.WriteInteger(section, QStringLiteral("Width"), form.Width());
-  ini.WriteInteger(section, QStringLiteral("Height"), form.Height());
-  ini.WriteBool(section, QStringLiteral("Maximized"), form.WindowState() == wsMaximized);
+  settings::WriteAtOnce([&] {
+    TRegIniFile ini(jqSettingsKey);
+    const QString section = FormSection(form);
+    ini.WriteInteger(section, QStringLiteral("XPosition"), form.Left());
+    ini.WriteInteger(section, QStringLiteral("YPosition"), form.Top());
+    ini.WriteInteger(section, QStringLiteral("Width"), form.Width());
+    ini.WriteInteger(section, QStringLiteral("Height"), form.Height());
+    ini.WriteBool(section, QStringLiteral("Maximized"), form.WindowState() == wsMaximized);
+  });
 }
 
 void jqRestoreFormPosition(TForm& form) {
@@ -62,18 +65,20 @@ void jqRestoreFormPosition(TForm& form) {
 }
 
 void jqSaveToolBarPosition(const TjqToolBar& toolbar) {
-  TRegIniFile ini(jqSettingsKey);
-  const QString section = ToolBarSection(toolbar);
-  const QPoint place = ToolBarPlace(toolbar);
-  ini.WriteBool(section, QStringLiteral("isFloat"), toolbar.Floating());
-  ini.WriteBool(section, QStringLiteral("isVisible"), toolbar.IsShown());
-  ini.WriteInteger(section, QStringLiteral("XPosition"), place.x());
-  ini.WriteInteger(section, QStringLiteral("YPosition"), place.y());
-  ini.WriteInteger(section, QStringLiteral("Width"), toolbar.Width());
-  ini.WriteInteger(section, QStringLiteral("Height"), toolbar.Height());
-  if (const TjqDock* dock = toolbar.Dock()) {
-    ini.WriteString(section, QStringLiteral("DockName"), dock->Name());
-  }
+  settings::WriteAtOnce([&] {
+    TRegIniFile ini(jqSettingsKey);
+    const QString section = ToolBarSection(toolbar);
+    const QPoint place = ToolBarPlace(toolbar);
+    ini.WriteBool(section, QStringLiteral("isFloat"), toolbar.Floating());
+    ini.WriteBool(section, QStringLiteral("isVisible"), toolbar.IsShown());
+    ini.WriteInteger(section, QStringLiteral("XPosition"), place.x());
+    ini.WriteInteger(section, QStringLiteral("YPosition"), place.y());
+    ini.WriteInteger(section, QStringLiteral("Width"), toolbar.Width());
+    ini.WriteInteger(section, QStringLiteral("Height"), toolbar.Height());
+    if (const TjqDock* dock = toolbar.Dock()) {
+      ini.WriteString(section, QStringLiteral("DockName"), dock->Name());
+    }
+  });
 }
 
 void jqRestoreToolBarPosition(TjqToolBar& toolbar) {

@@ -75,16 +75,13 @@ bool StartsWithWordOperator(const QString& word, QLatin1String op) {
 // after every line and the comments cut out.
 class ScriptCompiler {
  public:
-  explicit ScriptCompiler(const TStrings& source) {
-    QString raw;
-    for (int i = 0; i < source.Count(); ++i) {
-      QString line = source.Get(i);
-      line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-      lineLengths_.push_back(static_cast<int>(line.size()));
-      raw += line;
-      raw += QLatin1Char('\r');
-    }
-    StripComments(raw);
+  // joined: the source's lines, each followed by a carriage return.
+  ScriptCompiler(const TStrings& source, QString joined) {
+    lineLengths_.reserve(source.Count());
+    for (int i = 0; i < source.Count(); ++i)
+      lineLengths_.push_back(static_cast<int>(source.Get(i).size()));
+    joined.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    StripComments(joined);
     len_ = static_cast<int>(buf_.size());
   }
 
@@ -108,24 +105,27 @@ class ScriptCompiler {
   // after a "//" comment stays, so the next line does not run into the code before it.
   void StripComments(const QString& raw) {
     const int n = static_cast<int>(raw.size());
+    const QChar* text = raw.constData();
     buf_.reserve(n);
     bool inSingle = false;
     bool inDouble = false;
+    int kept = 0;  // start of the run of text not yet copied to buf_
     int i = 0;
     while (i < n) {
-      const QChar c = raw.at(i);
+      const QChar c = text[i];
       if (!inSingle && !inDouble) {
         int end = -1;
         if (c == QLatin1Char('{')) {
           const int close = static_cast<int>(raw.indexOf(QLatin1Char('}'), i));
           end = close < 0 ? n : close + 1;
-        } else if (c == QLatin1Char('/') && i + 1 < n && raw.at(i + 1) == QLatin1Char('/')) {
+        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('/')) {
           const int cr = static_cast<int>(raw.indexOf(QLatin1Char('\r'), i));
           end = cr < 0 ? n : cr;
         }
         if (end >= 0) {
+          buf_.append(text + kept, i - kept);
           comments_.push_back({static_cast<int>(buf_.size()) + 1, end - i});
-          i = end;
+          i = kept = end;
           continue;
         }
       }
@@ -133,9 +133,9 @@ class ScriptCompiler {
         inSingle = !inSingle;
       else if (c == QLatin1Char('"') && !inSingle)
         inDouble = !inDouble;
-      buf_ += c;
       ++i;
     }
+    buf_.append(text + kept, n - kept);
   }
 
   QChar Ch(int p) const { return p >= 1 && p <= len_ ? buf_.at(p - 1) : QChar(0); }
@@ -627,14 +627,17 @@ void TjqInterpretator::PrepareScript(const TStrings& source, TStrings& compiled,
   errors.Clear();
   // Views and bands compile their scripts each time they run them; the result depends on the
   // text alone, so a text compiled before is not compiled again.
+  qsizetype size = 0;
+  for (int i = 0; i < source.Count(); ++i) size += source.Get(i).size() + 1;
   QString key;
+  key.reserve(size);
   for (int i = 0; i < source.Count(); ++i) {
     key += source.Get(i);
     key += QLatin1Char('\r');
   }
   auto cached = scriptCache_.constFind(key);
   if (cached == scriptCache_.constEnd()) {
-    ScriptCompiler compiler(source);
+    ScriptCompiler compiler(source, key);
     compiler.Compile();
     CompiledScript script;
     if (compiler.error) script.error = compiler.ErrorLine();

@@ -209,6 +209,16 @@ QStringList WriteBatch::Commit() {
   return failed;
 }
 
+void WriteAtOnce(const std::function<void()>& writes) {
+  WriteBatch batch;
+  writes();
+  const QStringList failed = batch.Commit();
+  if (!failed.isEmpty()) {
+    throw EIniFileException(
+        QStringLiteral("Unable to write to %1").arg(failed.join(QStringLiteral(", "))));
+  }
+}
+
 bool WriteBatch::Active() {
   std::lock_guard guard(SettingsMutex());
   return Batch().depth > 0;

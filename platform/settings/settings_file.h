@@ -119,6 +119,13 @@ class WriteBatch final {
   bool done_ = false;
 };
 
+// Runs writes with the settings writes of the process held back and commits them, so that each
+// settings file they change is replaced once however many values they set (a replacement is
+// synced to disk, which costs far more than a value). A file that could not be written raises
+// EIniFileException "Unable to write to <file>", as a single failed write does; an exception from
+// writes leaves the files as they were.
+void WriteAtOnce(const std::function<void()>& writes);
+
 // The parsed content of settings files of one kind, shared by every object of the process that
 // uses the same file and reloaded only when the file changed on disk.
 // Doc provides: static Doc Parse(const QString& text, QString* problem) and QString Serialize().

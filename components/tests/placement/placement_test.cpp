@@ -12,6 +12,8 @@
 #include "components/tests/placement/test_components.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/settings/registry.h"
+#include "platform/settings/settings_file.h"
+#include "platform/tests/settings/file_replacements.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/test_support.h"
 
@@ -92,6 +94,29 @@ TEST_F(PlacementTest, SavedAndRestoredThroughBothBackEnds) {
   TRegistry reg;
   EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\Software\\Quarnel\\Forms\\TPlacedForm")));
   EXPECT_EQ(ui.Calls().size(), 0u);
+}
+
+// A form's close writes its placement and stored values, some ten of them, in one replacement
+// of the file, through either back end.
+TEST_F(PlacementTest, ClosingAFormReplacesItsSettingsFileOnce) {
+  for (bool registry : {false, true}) {
+    SCOPED_TRACE(registry ? "registry" : "ini");
+    Placed placed(registry);
+    placed.storage->StoredValues().Add()->SetName(QStringLiteral("Folder"));
+    placed.storage->StoredValues().Add()->SetName(QStringLiteral("Filter"));
+    placed.Show();
+    placed.form->SetBounds(120, 90, 320, 240);
+    placed.storage->StoredValues().FindValue(QStringLiteral("Folder"))->Value =
+        QStringLiteral("/srv/reports");
+    test::FileReplacements replaced(
+        registry ? settings::ConfigDir() + QStringLiteral("/HKEY_CURRENT_USER.ini")
+                 : test::IniPath(QStringLiteral("forms.ini")));
+    ASSERT_TRUE(replaced.Watching());
+    placed.form->Close();
+    EXPECT_EQ(replaced.Take(), 1);
+    EXPECT_EQ(placed.storage->ReadSectionString(QStringLiteral("Folder"), QString()),
+              QStringLiteral("/srv/reports"));
+  }
 }
 
 TEST_F(PlacementTest, SavesOnlyWhatWasShownAndOnce) {

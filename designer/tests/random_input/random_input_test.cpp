@@ -12,9 +12,11 @@
 #include <QWheelEvent>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -41,7 +43,11 @@ class TStallWatch final {
  public:
   explicit TStallWatch(std::chrono::seconds limit) : limit_(limit), thread_([this] { Watch(); }) {}
   ~TStallWatch() {
-    stop_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
     thread_.join();
   }
   void Step(int action, const char* what) {
@@ -53,8 +59,9 @@ class TStallWatch final {
   void Watch() {
     int last = -1;
     auto since = std::chrono::steady_clock::now();
-    while (!stop_.load()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::unique_lock lock(mutex_);
+    // Looks every 200 ms; the end of the run wakes it at once.
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; })) {
       const int now = progress_.load();
       if (now != last) {
         last = now;
@@ -67,7 +74,9 @@ class TStallWatch final {
   }
 
   const std::chrono::seconds limit_;
-  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;  // under mutex_
   std::atomic<int> progress_{0};
   std::atomic<const char*> what_{""};
   std::thread thread_;

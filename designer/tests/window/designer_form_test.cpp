@@ -21,7 +21,10 @@
 #include "engine/preview/preview_form.h"
 #include "engine/views/memo_view.h"
 #include "platform/rtl/published.h"
+#include "platform/settings/reg_ini_file.h"
 #include "platform/settings/registry.h"
+#include "platform/settings/settings_file.h"
+#include "platform/tests/settings/file_replacements.h"
 #include "platform/ui/application.h"
 
 namespace quarnel::test {
@@ -558,6 +561,31 @@ TEST_F(DesignerSettingsTest, ToolWindowsKeepTheirPlaceBetweenRuns) {
   TjqDesignerForm plain(false);
   plain.show();
   EXPECT_FALSE(plain.Panel6->IsShown());
+}
+
+// Closing the designer sets some sixty values (its own, the property window's, six toolbars'):
+// the settings file is replaced once, and not at all when nothing changed. Each replacement is
+// synced to disk, so one per value made the user wait seconds for the window to close.
+TEST_F(DesignerSettingsTest, ClosingTheDesignerReplacesTheSettingsFileOnce) {
+  FileReplacements replaced(settings::ConfigDir() + QStringLiteral("/HKEY_CURRENT_USER.ini"));
+  ASSERT_TRUE(replaced.Watching());
+  {
+    TjqDesignerForm form(true);
+    form.show();
+    form.SetGridStep(18);
+    form.Panel5->DockTo(form.jqDock3, 0, 0);
+    replaced.Take();
+  }
+  EXPECT_EQ(replaced.Take(), 1);
+  EXPECT_EQ(TRegIniFile(jqSettingsKey).ReadInteger(kDesignerFormSection, QStringLiteral("GridSize"), 0),
+            18);
+  {
+    TjqDesignerForm form(true);
+    form.show();
+    EXPECT_EQ(form.Panel5->Dock(), form.jqDock3);
+    replaced.Take();
+  }
+  EXPECT_EQ(replaced.Take(), 0) << "nothing changed";
 }
 
 TEST_F(DesignerSettingsTest, DamagedValuesReadAsDefaults) {
