@@ -89,10 +89,11 @@ TEST_F(RtfWriterTest, TextLines) {
        "{\\tab\\f0\\fs20\\cf1 b}\\par\r\n"
        "\\pard\\sl-230\\slmult0\\tx1200{\\tab\\f0\\fs20\\cf1 c}\\par\r\n"
        "\\pard\\sl-276\\slmult0\\tx1200{\\tab\\f0\\fs24\\cf1 d}\\par\r\n"},
-      {"braces, backslash, tab and Cyrillic escaped, a letter of code page 1251 as its byte",
+      {"braces, backslash, tab and Cyrillic escaped, a letter of code page 1251 as its byte, "
+       "any other as \\u",
        false,
-       {{QStringLiteral("a{b}\\c\tЖ"), 0, 0}},
-       "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 a\\{b\\}\\\\c\\tab \\'c6}\\par\r\n"},
+       {{QStringLiteral("a{b}\\c\tЖ中"), 0, 0}},
+       "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 a\\{b\\}\\\\c\\tab \\'c6\\u20013?}\\par\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
