@@ -219,6 +219,27 @@ TEST_F(RsExportTest, DrawingObjects) {
   EXPECT_TRUE(jqRtfDrawingObject(shape).contains("\\dpfillpat0}"));
 }
 
+// A white cell is the paper, and readers pay for every shaded cell: only a coloured cell is
+// shaded, and a white one where drawings of its page lie behind the rows.
+TEST_F(RsExportTest, TableShadesWhiteCellsOnlyOverThePagesDrawings) {
+  auto white = Text(QStringLiteral("W"), QStringLiteral("w"), 20, 0, 80, 20);
+  white->FillColor = clWhite;
+  auto red = Text(QStringLiteral("R"), QStringLiteral("r"), 120, 0, 80, 20);
+  red->FillColor = clRed;
+  Page(std::move(white), std::move(red));
+  auto over = Text(QStringLiteral("O"), QStringLiteral("o"), 20, 0, 80, 20);
+  over->FillColor = clWhite;
+  auto line = std::make_unique<TjqLineView>();
+  line->SetBounds(0, 10, 200, 0);
+  Page(std::move(over), std::move(line));
+  TjqRTF_rsExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("shading.rtf"));
+  const qsizetype second = doc.indexOf("{\\page \\par }");
+  ASSERT_GT(second, 0) << doc.constData();
+  EXPECT_EQ(doc.left(second).count("\\clcbpat"), 1) << doc.constData();
+  EXPECT_EQ(doc.mid(second).count("\\clcbpat"), 1) << doc.constData();
+}
+
 TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   auto shape = std::make_unique<TjqShapeView>();
   shape->SetBounds(300, 0, 20, 10);
