@@ -505,6 +505,19 @@ QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
       out += lineBreak;
       continue;
     }
+    // A character of the document's code page as its byte alone: the \u form with its
+    // fallback byte costs readers two control words a letter, over a tenth of the time they
+    // take to open a long document in Cyrillic. Others keep the \u form.
+    const char16_t u = ch.unicode();
+    const int byte =
+        u < 0x80 || (u >= 0xD800 && u <= 0xDFFF) ? -1 : CharToCodePage(TCodePage::Cp1251, u);
+    if (byte >= 0) {
+      static const char kLowerHex[] = "0123456789abcdef";
+      out += "\\'";
+      out += kLowerHex[byte >> 4];
+      out += kLowerHex[byte & 15];
+      continue;
+    }
     RtfAppendChar(out, ch);
   }
   return out;

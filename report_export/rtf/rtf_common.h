@@ -4,8 +4,8 @@
 // one-record Windows metafile that carries a bitmap (the form word processors read as
 // \wmetafile8 pictures).
 //
-// Every text, font name and title goes through RtfEscapeText, so the documents start with
-// "{\rtf1\ansi\ansicpg1251" and rely on the reader's default \uc1.
+// Every font name goes through RtfEscapeText and every text through jqRtfText, so the documents
+// start with "{\rtf1\ansi\ansicpg1251" and rely on the reader's default \uc1.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -196,7 +196,8 @@ QByteArray jqRtfCellTextFlow(int alignment);
 QByteArray jqRtfStyleOffWords(int storedStyle);
 
 // Text for a document: RtfEscapeText of the text with line breaks (CR LF, CR or LF) as
-// lineBreak.
+// lineBreak, except that a character of code page 1251 is its byte alone ("\'cf"), which the
+// document's \ansicpg1251 gives its meaning.
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak = QByteArrayLiteral(" "));
 
 // The body of a rich-text object's RTF document for a table cell: the header (font table,

@@ -475,8 +475,9 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   if (item.FrameTyp & 4) prefix += "\\clbrdrl\\brdrs\\brdrw20";
   if (item.FrameTyp & 2) prefix += "\\clbrdrb\\brdrs\\brdrw20";
   if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
-  prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor)) +
-            jqRtfCellTextFlow(item.Alignment) + "\\cellx" +
+  if (shadeWhite_ || RgbOrWhite(item.FillColor) != 0xFFFFFF)
+    prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor));
+  prefix += jqRtfCellTextFlow(item.Alignment) + "\\cellx" +
             jqRtfNumber(ScaledX(item.DrawRect.Right));
   body += " \\li0\\ri0" + AlignmentWord(item.Alignment) + paragraph;
   if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
@@ -583,6 +584,7 @@ void TjqRTF_rsExport::WriteTable() {
   // right of their cells (a total under its column) into slivers.
   int tableLeft = INT_MAX;
   for (const TableRow& row : rows) tableLeft = std::min(tableLeft, row.Items.front()->X);
+  shadeWhite_ = !drawings.isEmpty();
   for (const TableRow& row : rows) {
     QByteArray prefix, cells;
     int height = std::max(10, row.Bottom - row.Top);

@@ -111,6 +111,9 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   const TjqView* textView_ = nullptr;  // the view of the last text line
   const TjqTextRec* lastRec_ = nullptr;
   int shapeNumber_ = 0;  // z-order of the text boxes
+  // Whether a white cell is shaded: only over drawings of the page, which it hides as the page
+  // does; elsewhere it is the paper, and readers pay for every shaded cell.
+  bool shadeWhite_ = true;
   int paperWidth_ = 0;   // twips; 0 when not known
   TjqRtfPaper paper_;    // the current page's, side margins 0
   TjqRtfPaper written_;  // the paper of the last page written

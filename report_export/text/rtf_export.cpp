@@ -77,6 +77,7 @@ void TjqRTFExport::OnBeginDoc() {
   pageWritten_ = false;
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   pictures_.clear();
+  paragraph_.clear();
   body_.Start(ExportFileName);
   pageIndex_ = 0;
   WriteRaw(OutputStream, kRtfHead + "\r\n" + jqRtfReportPaper().Words() + "\r\n");
@@ -204,13 +205,21 @@ void TjqRTFExport::OnEndPage() {
     WriteTextLine(TextChains[size_t(written[i])].get());
   }
   for (; picture != pictures_.end(); ++picture) WritePicture(*picture, picture->Line);
+  EndParagraph();
   if (ConvertToTable) body_ += "\\pard\r\n";
   pageWritten_ = true;
   pictures_.clear();
 }
 
+void TjqRTFExport::EndParagraph() {
+  if (paragraph_.isEmpty()) return;
+  body_ += "\\par\r\n";
+  paragraph_.clear();
+}
+
 void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   if (!first) {
+    EndParagraph();
     if (!KillEmptyLines) body_ += "{\\pard \\par}\r\n";
     return;
   }
@@ -309,12 +318,20 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   }
   if (ConvertToTable) {
     body_ += prefix + " \\pard \\intbl " + line + "\\pard \\intbl \\row\r\n";
+  } else if (prefix == paragraph_) {
+    // Lines of the same height and stops are the lines of one paragraph: readers take many
+    // times longer over a paragraph a line.
+    body_ += "\\line\r\n{" + line + '}';
   } else {
-    body_ += prefix + '{' + line + "\\par}\r\n";
+    EndParagraph();
+    body_ += prefix + '{' + line + '}';
+    paragraph_ = prefix;
   }
 }
 
 void TjqRTFExport::WritePicture(const PictureStream& picture, int line) {
+  // The picture is placed from the paragraph after it, which must be its text line's own.
+  EndParagraph();
   int width = jqRtfRound(20 * picture.Width * fit_);
   int x = Position(picture.X);
   if (paper_.Known) {

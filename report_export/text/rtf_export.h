@@ -52,6 +52,8 @@ class TjqRTFExport final : public TjqTextExport {
   // The picture placed from the paragraph of the text line given.
   void WritePicture(const PictureStream& picture, int line);
   void WriteTextLine(TjqTextRec* first);
+  // Ends the paragraph that the tab-stop lines written last share, if one is open.
+  void EndParagraph();
 
   double TwipsF(double v) const;
 
@@ -64,6 +66,9 @@ class TjqRTFExport final : public TjqTextExport {
   std::unique_ptr<TjqRtfTables> tables_;
   std::vector<PictureStream> pictures_;
   bool pageWritten_ = false;
+  // Tab mode: the properties of the open paragraph, whose lines so far end with \line; empty
+  // when none is open.
+  QByteArray paragraph_;
 };
 
 }  // namespace quarnel

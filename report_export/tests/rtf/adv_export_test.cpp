@@ -73,7 +73,7 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
       << doc.constData();
   EXPECT_TRUE(
       doc.contains("\\qr\\qc\\sl-200\\slmult0{\\f0\\fs20\\i\\b\\cf3 a\\{b\\}\\\\c\\line\r\n"
-                   "\\u1046\\'c6\\cell}"))
+                   "\\'c6\\cell}"))
       << doc.constData();
   // Empty cells take a font size from their row: 300 twips give 18, 405 give 20 (at most).
   EXPECT_TRUE(doc.contains("\\ql{\\f0\\fs18\\cf3 \\cell}"));
@@ -133,8 +133,8 @@ TEST_F(AdvExportTest, DocumentHeadMarginsAndPageBreaks) {
   const QString year = QString::number(QDate::currentDate().year());
   EXPECT_TRUE(doc.startsWith("{\\rtf1\\ansi\\ansicpg1251\r\n{\\fonttbl{\\f0 Arial}}\r\n"));
   EXPECT_TRUE(
-      doc.contains("{\\info{\\title \\u1054\\'ce\\u1090\\'f2\\u1095\\'f7\\u1105\\'b8"
-                   "\\u1090\\'f2 \\{1\\}}{\\author Quorvellan 2.52}{\\creatim\\yr" +
+      doc.contains("{\\info{\\title \\'ce\\'f2\\'f7\\'b8"
+                   "\\'f2 \\{1\\}}{\\author Quorvellan 2.52}{\\creatim\\yr" +
                    year.toLatin1() + "\\mo"))
       << doc.constData();
   // The top margin is the rows' own: each page starts at its top edge.

@@ -56,25 +56,25 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 // text fit it; B lies 10 pixels right of A's edge and gets a spacer cell in the
                 // smallest size; justified text is centred.
                 "\\trowd \\trgaph15\\trrh-300" + kRowHead +
-                "\\trleft308 \\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540"
+                "\\trleft308 \\clvertalt\\cltxlrtb\\cellx1540"
                 "\\clvertalt\\cltxlrtb\\cellx1694"
-                "\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20\\clcbpat1\\cltxlrtb"
+                "\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20\\cltxlrtb"
                 "\\cellx2464 \\pard \\intbl "
                 // The memo's lines as the page draws them, at its line pitch.
-                " \\li0\\ri0\\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf2 one\\line two\\line three}"
+                " \\li0\\ri0\\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf1 one\\line two\\line three}"
                 "\\cell }\\pard"
                 "\\intbl{\\fs2 \\cell}\\pard"
-                " \\li0\\ri0\\qc\\intbl{{\\f0\\fs20\\cf2 b}\\cell }\\pard"
+                " \\li0\\ri0\\qc\\intbl{{\\f0\\fs20\\cf1 b}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n"
                 "{\\page \\par }\r\n"
                 // 12 pixels hold no line of 10 points: at least as tall.
                 "\\trowd \\trgaph15\\trrh180" +
                 kRowHead +
-                "\\trleft308 \\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540 \\pard \\intbl "
-                " \\li0\\ri0\\ql\\intbl{{\\f0\\fs20\\cf2 a\\{b\\}\\\\c}\\cell }\\pard"
+                "\\trleft308 \\clvertalt\\cltxlrtb\\cellx1540 \\pard \\intbl "
+                " \\li0\\ri0\\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n\\par}")
                 .toStdString());
-  EXPECT_TRUE(doc.contains("{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;}"))
+  EXPECT_TRUE(doc.contains("{\\colortbl;\\red0\\green0\\blue0;}"))
       << doc.constData();
 }
 
@@ -113,7 +113,7 @@ TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   const QByteArray body = QByteArray::fromStdString(Body(Export(filter, QStringLiteral("layers.rtf"))));
   EXPECT_FALSE(body.contains("\\pvpg")) << body.constData();
   EXPECT_TRUE(body.contains("\\shptop431\\shpright11906\\shpbottom739")) << body.constData();
-  EXPECT_TRUE(body.contains("\\tqr\\tx4589\\tab{\\f0\\fs20\\b\\ul\\cf1 \\u1046\\'c6}"))
+  EXPECT_TRUE(body.contains("\\tqr\\tx4589\\tab{\\f0\\fs20\\b\\ul\\cf1 \\'c6}"))
       << body.constData();
   EXPECT_FALSE(body.contains("\\do ")) << body.constData();
   EXPECT_TRUE(body.contains(
@@ -219,6 +219,27 @@ TEST_F(RsExportTest, DrawingObjects) {
   EXPECT_TRUE(jqRtfDrawingObject(shape).contains("\\dpfillpat0}"));
 }
 
+// A white cell is the paper, and readers pay for every shaded cell: only a coloured cell is
+// shaded, and a white one where drawings of its page lie behind the rows.
+TEST_F(RsExportTest, TableShadesWhiteCellsOnlyOverThePagesDrawings) {
+  auto white = Text(QStringLiteral("W"), QStringLiteral("w"), 20, 0, 80, 20);
+  white->FillColor = clWhite;
+  auto red = Text(QStringLiteral("R"), QStringLiteral("r"), 120, 0, 80, 20);
+  red->FillColor = clRed;
+  Page(std::move(white), std::move(red));
+  auto over = Text(QStringLiteral("O"), QStringLiteral("o"), 20, 0, 80, 20);
+  over->FillColor = clWhite;
+  auto line = std::make_unique<TjqLineView>();
+  line->SetBounds(0, 10, 200, 0);
+  Page(std::move(over), std::move(line));
+  TjqRTF_rsExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("shading.rtf"));
+  const qsizetype second = doc.indexOf("{\\page \\par }");
+  ASSERT_GT(second, 0) << doc.constData();
+  EXPECT_EQ(doc.left(second).count("\\clcbpat"), 1) << doc.constData();
+  EXPECT_EQ(doc.mid(second).count("\\clcbpat"), 1) << doc.constData();
+}
+
 TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   auto shape = std::make_unique<TjqShapeView>();
   shape->SetBounds(300, 0, 20, 10);
@@ -261,7 +282,7 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   EXPECT_FALSE(plain.contains("\\pict"));
   EXPECT_FALSE(plain.contains("\\do "));
   EXPECT_FALSE(plain.contains("\\rtf1\\ansi{"));
-  EXPECT_GE(plain.count("\\fs20\\cf2 }\\cell }"), 3) << plain.constData();
+  EXPECT_GE(plain.count("\\fs20\\cf1 }\\cell }"), 3) << plain.constData();
   EXPECT_EQ(plain.count("\\u10004?"), 1);
 }
 
@@ -342,15 +363,15 @@ TEST_F(RsExportTest, EveryRowOfADataBandIsAnItemInEveryExport) {
     SCOPED_TRACE(run);
     TjqRTF_rsExport filter;
     const QByteArray doc = Export(filter, QStringLiteral("band%1.rtf").arg(run));
-    EXPECT_EQ(doc.count("\\cf2 row "), 50) << doc.left(3000).constData();
-    EXPECT_TRUE(doc.contains("\\cf2 row 50}"));
+    EXPECT_EQ(doc.count("\\cf1 row "), 50) << doc.left(3000).constData();
+    EXPECT_TRUE(doc.contains("\\cf1 row 50}"));
   }
 }
 
 // A document longer than what the writers hold in memory comes whole, its pages in order, and
 // the body kept aside until the tables are known leaves no file beside the target.
 TEST_F(RsExportTest, LongDocumentsComeWholeAndLeaveNoFileBeside) {
-  constexpr int kPages = 60;
+  constexpr int kPages = 90;
   for (int p = 0; p < kPages; ++p) {
     std::vector<std::unique_ptr<TjqView>> views;
     for (int row = 0; row < 50; ++row)

@@ -47,7 +47,7 @@ TEST_F(RtfWriterTest, WholeDocumentOfOneItem) {
             kRtfDocumentHead +
                 "{\\fonttbl{\\f0 Arial}}\r\n{\\colortbl;\\red0\\green0\\blue0;}\r\n"
                 "\\sectd\\sbkpage\\marglsxn600\\margrsxn600\\margtsxn600\\margbsxn600\r\n"
-                "\\pard\\sl-230\\slmult0\\tx2000{\\tab\\f0\\fs20\\cf1 a\\par}\r\n\\par}");
+                "\\pard\\sl-230\\slmult0\\tx2000{\\tab\\f0\\fs20\\cf1 a}\\par\r\n\\par}");
 }
 
 TEST_F(RtfWriterTest, TextLines) {
@@ -62,12 +62,12 @@ TEST_F(RtfWriterTest, TextLines) {
       {"right-aligned text gets \\tqr before its stop",
        false,
        {{"r", 0, 0, TRect(0, 0, 50, 14), 0, jqtaRight}},
-       "\\pard\\sl-230\\slmult0\\tqr\\tx1000{\\tab\\f0\\fs20\\cf1 r\\par}\r\n"},
+       "\\pard\\sl-230\\slmult0\\tqr\\tx1000{\\tab\\f0\\fs20\\cf1 r}\\par\r\n"},
       {"format words only where they change",
        false,
        {{"a", 10, 0}, {"b", 60, 0}, {"c", 110, 0, {}, 0, 0, true, 12, red, fsBold | fsItalic}},
        "\\pard\\sl-276\\slmult0\\tx200\\tx1200\\tx2200{\\tab\\f0\\fs20\\cf1 a\\tab b\\tab\\fs24\\i\\b\\cf2 "
-       "c\\par}\r\n"},
+       "c}\\par\r\n"},
       {"table mode repeats every word and ends with the row",
        true,
        {{"a", 10, 0}, {"b", 60, 0}},
@@ -81,11 +81,19 @@ TEST_F(RtfWriterTest, TextLines) {
       {"white text is written in black",
        false,
        {{"w", 0, 0, {}, 0, 0, true, 10, clWhite}},
-       "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 w\\par}\r\n"},
-      {"braces, backslash, tab and Cyrillic escaped",
+       "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 w}\\par\r\n"},
+      {"lines of one height and the same stops are the lines of one paragraph",
        false,
-       {{QStringLiteral("a{b}\\c\tЖ"), 0, 0}},
-       "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 a\\{b\\}\\\\c\\tab \\u1046\\'c6\\par}\r\n"},
+       {{"a", 10, 0}, {"b", 10, 14}, {"c", 60, 28}, {"d", 60, 42, {}, 0, 0, true, 12}},
+       "\\pard\\sl-230\\slmult0\\tx200{\\tab\\f0\\fs20\\cf1 a}\\line\r\n"
+       "{\\tab\\f0\\fs20\\cf1 b}\\par\r\n"
+       "\\pard\\sl-230\\slmult0\\tx1200{\\tab\\f0\\fs20\\cf1 c}\\par\r\n"
+       "\\pard\\sl-276\\slmult0\\tx1200{\\tab\\f0\\fs24\\cf1 d}\\par\r\n"},
+      {"braces, backslash, tab and Cyrillic escaped, a letter of code page 1251 as its byte, "
+       "any other as \\u",
+       false,
+       {{QStringLiteral("a{b}\\c\tЖ中"), 0, 0}},
+       "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 a\\{b\\}\\\\c\\tab \\'c6\\u20013?}\\par\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -106,13 +114,13 @@ TEST_F(RtfWriterTest, ColourTableHoldsBlackForWhiteAndColoursInOrderOfUse) {
 TEST_F(RtfWriterTest, PagesEmptyLinesAndScales) {
   TjqRTFExport filter;
   EXPECT_EQ(Body(Run(filter, {{{"a", 0, 0}}, {{"b", 0, 0}}})),
-            "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 a\\par}\r\n\\page\r\n"
-            "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 b\\par}\r\n\\par}");
+            "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 a}\\par\r\n\\page\r\n"
+            "\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 b}\\par\r\n\\par}");
   filter.PageBreaks = false;
   filter.KillEmptyLines = false;
   EXPECT_EQ(
       Body(Run(filter, {{{"c", 0, 28}}})),
-      "{\\pard \\par}\r\n{\\pard \\par}\r\n\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 c\\par}\r\n\\par}");
+      "{\\pard \\par}\r\n{\\pard \\par}\r\n\\pard\\sl-230\\slmult0{\\f0\\fs20\\cf1 c}\\par\r\n\\par}");
   filter.ScaleX = 2.6;  // two page pixels per 20 twips... doubled
   EXPECT_EQ(filter.Twips(100), 4000);
   filter.ScaleX = 1.3;
