@@ -135,6 +135,8 @@ class TXdotool final {
       if (tool_->state() == QProcess::NotRunning || clock.elapsed() > ms) break;
       tool_->waitForReadyRead(std::max<qint64>(1, std::min<qint64>(100, ms - clock.elapsed())));
     }
+    // A command still waiting past the bound (a window that never takes the focus) is given up.
+    if (tool_->state() != QProcess::NotRunning) tool_->kill();
     End();
     return std::nullopt;
   }
