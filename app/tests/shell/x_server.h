@@ -19,21 +19,23 @@
 
 namespace quarnel::test {
 
-// The test program's Xvfb (see SharedXvfb). Windows are looked up on a connection of the
+// Xvfb on a display number it picks itself. Windows are looked up on a connection of the
 // test's own (no xdotool run per look). The server resets when its last client leaves: the
 // connection (and xdotool) is held from a program's start to the next program's, so that no
-// look-up makes the server reset under a program that is connecting, and each program, of this
-// test or the next, still meets a server reset since the last one left.
+// look-up makes the server reset under a program that is connecting, and each program still
+// meets a server reset since the last one left.
 class TXServer {
  public:
   TXServer() {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) return;
-    display_ = SharedXvfb(QStringLiteral("1280x1024x24"));
+    display_ = quarnel::test::StartXvfb(server_, QStringLiteral("1280x1024x24"));
     user_ = std::make_unique<TXdotool>(display_);
   }
   ~TXServer() {
     if (user_) user_->End();
     if (hold_) xcb_disconnect(hold_);
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) server_.kill();
   }
   TXServer(const TXServer&) = delete;
   TXServer& operator=(const TXServer&) = delete;
@@ -240,6 +242,7 @@ class TXServer {
     free(tree);
   }
 
+  QProcess server_;
   QString display_;
   std::unique_ptr<TXdotool> user_;  // the user's hands
   mutable xcb_connection_t* hold_ = nullptr;
