@@ -24,6 +24,7 @@
 #include "oracle_oci/oci_login_dialog.h"
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_published.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
 #include "platform/ui/guarded_application.h"
@@ -122,8 +123,14 @@ TQuarnelApplication::TQuarnelApplication() {
   jqInitEngine();
   jqInitPrinter();
   jqRegisterDesigner();
-  for (const TModule& module : kModules)
-    if (module.Start != nullptr) module.Start();
+  {
+    // The modules' windows made at registration put their stored choices in order (the rich
+    // editor's recent fonts, ten values): one replacement of the settings file, not one per value.
+    settings::WriteBatch batch;
+    for (const TModule& module : kModules)
+      if (module.Start != nullptr) module.Start();
+    batch.Commit();
+  }
   modulesRegistered_ = true;
   SavedHelpHook() = jqPreviewToolKit.ShowHelpTopic;
   jqPreviewToolKit.ShowHelpTopic = ShowHelpFile;

@@ -105,6 +105,18 @@ constexpr int kBound = 60000;
 const QString kProgressTitle = QStringLiteral("Подготовка отчета");
 const QString kQuestionTitle = QStringLiteral("Подтверждение");
 
+// Answers the question box "Да" (Return) and waits up to ms for the program to end. A key in a
+// window's first instant is now and then lost on this X server: while the box still stands, the
+// key is pressed again every fifth of a second, as a user whose key brought nothing presses again.
+void AnswerYes(const TXServer& x, quint32 box, QProcess& program, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms && program.state() != QProcess::NotRunning) {
+    if (x.Windows(kQuestionTitle).contains(box)) x.Key(box, QStringLiteral("Return"));
+    program.waitForFinished(200);
+  }
+}
+
 TEST(ClosingDuringWork, AClosedWindowStopsTheBuild) {
   TXServer x;
   ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb and xdotool are needed: packages xvfb, xdotool";
@@ -152,7 +164,7 @@ TEST(ClosingDuringWork, AClosedWindowStopsTheBuild) {
       // One question however often the close box is clicked.
       x.AskToClose(main);
       EXPECT_EQ(x.Windows(kQuestionTitle).size(), 1);
-      x.Key(boxes.first(), QStringLiteral("Return"));  // "Да"
+      AnswerYes(x, boxes.first(), program, kBound);
     }
     ASSERT_TRUE(Ended(program, kBound)) << "the program still runs";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -264,7 +276,7 @@ TEST(ClosingDuringWork, AnExportLeftMidWayKeepsTheOldFile) {
                  kBound);
       ASSERT_EQ(boxes.size(), 1) << "leaving during the export was not asked about\n"
                                  << ShownWindows(x);
-      x.Key(boxes.first(), QStringLiteral("Return"));  // "Да"
+      AnswerYes(x, boxes.first(), program, kBound);
     }
     ASSERT_TRUE(Ended(program, kBound)) << "the program still runs";
     if (terminated) {

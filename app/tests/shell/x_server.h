@@ -10,6 +10,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -20,26 +21,31 @@ namespace quarnel::test {
 
 // Xvfb on a display number it picks itself. Windows are looked up on a connection of the
 // test's own (no xdotool run per look). The server resets when its last client leaves: the
-// connection is held from a program's start to the next program's, so that no look-up makes
-// the server reset under a program that is connecting, and each program still meets a server
-// reset since the last one left.
+// connection (and xdotool) is held from a program's start to the next program's, so that no
+// look-up makes the server reset under a program that is connecting, and each program still
+// meets a server reset since the last one left.
 class TXServer {
  public:
   TXServer() {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) return;
     display_ = quarnel::test::StartXvfb(server_, QStringLiteral("1280x1024x24"));
+    user_ = std::make_unique<TXdotool>(display_);
   }
   ~TXServer() {
+    if (user_) user_->End();
     if (hold_) xcb_disconnect(hold_);
     server_.terminate();
     if (!server_.waitForFinished(5000)) server_.kill();
   }
+  TXServer(const TXServer&) = delete;
+  TXServer& operator=(const TXServer&) = delete;
 
   const QString& Display() const { return display_; }
 
   // Lets the server reset if the last program left, then holds a connection (see above): called
   // before a program starts.
   void Hold() {
+    if (user_) user_->End();
     if (hold_) xcb_disconnect(hold_);
     hold_ = nullptr;
     holding_ = true;
@@ -58,15 +64,10 @@ class TXServer {
     program.start(QStringLiteral(QUARNEL_EXE), args);
   }
 
-  // Runs xdotool against this server; its standard output.
+  // Runs an xdotool command against this server; its standard output.
   QString Tool(const QStringList& args) const {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), args);
-    tool.waitForFinished(20000);
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    if (user_ == nullptr) return {};
+    return user_->Run(args, {}, 20000).value_or(QString());
   }
 
   // The windows with exactly this title that are shown now.
@@ -243,6 +244,7 @@ class TXServer {
 
   QProcess server_;
   QString display_;
+  std::unique_ptr<TXdotool> user_;  // the user's hands
   mutable xcb_connection_t* hold_ = nullptr;
   bool holding_ = false;
   mutable xcb_connection_t* connection_ = nullptr;

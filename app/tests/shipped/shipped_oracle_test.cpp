@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <memory>
 
 #include "app/db_form.h"
@@ -190,6 +191,10 @@ class ShippedOracle : public ::testing::Test {
     for (const char* name : {"QUARNEL_CONFIG_DIR", "XDG_CONFIG_HOME", "TNS_ADMIN", "NLS_LANG"})
       env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("ORACLE_HOME"), kShippedHome);
+    // The tests' pinned fonts keep their cache where every test program finds it made: a fresh
+    // home would have each start scan the font files again.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"),
+               QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
     env.insert(QStringLiteral("HOME"), home_);
     // No window can open here, and no desktop keyring answers a fresh user.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -1,8 +1,8 @@
 #pragma once
-// Designer windows on a real X server: a private Xvfb, the test executable run again as a child
-// on the xcb platform, and xdotool as the user. The child shows its windows and answers the
-// parent's questions, one per input line, on its standard output; the parent moves the mouse
-// and types.
+// Designer windows on a real X server: the test program's private Xvfb, the test executable run
+// again as a child on the xcb platform, and xdotool as the user. The child shows its windows and
+// answers the parent's questions, one per input line, on its standard output; the parent moves
+// the mouse and types.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -23,6 +23,7 @@
 #include <QWidget>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <utility>
 
 #include "designer/designer_form.h"
@@ -191,21 +192,19 @@ class X11Session {
       child.write("quit\n");
       if (!child.waitForFinished(5000)) child.kill();
     }
-    if (server.state() != QProcess::NotRunning) {
-      server.terminate();
-      if (!server.waitForFinished(5000)) server.kill();
-    }
+    user_.reset();
   }
 
-  // Xvfb on a display number it picks itself, in its own scratch folder.
+  // The test program's Xvfb (see SharedXvfb): the server resets as the previous test's child
+  // and xdotool leave it, so each test meets a fresh one.
   void StartServer() {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing: install the package xvfb";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        << "Xvfb is missing: install the package xvfb";
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         << "xdotool is missing: install the package xdotool";
-    server.setWorkingDirectory(scratch.path());
-    display = quarnel::test::StartXvfb(server, QStringLiteral("1600x1000x24"));
+    display = SharedXvfb(QStringLiteral("1600x1000x24"));
     ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+    user_ = std::make_unique<TXdotool>(display);
   }
 
   // This executable again, running only test (the child's part, chosen by childVariable).
@@ -226,9 +225,12 @@ class X11Session {
   }
 
   // Ends the child as the suite ends a program: it must exit cleanly, sanitizer checks included.
+  // xdotool leaves with it, so that the server resets before the next child comes.
   void Finish() {
     child.write("quit\n");
-    ASSERT_TRUE(child.waitForFinished(60000));
+    const bool ended = child.waitForFinished(60000);
+    if (user_) user_->End();
+    ASSERT_TRUE(ended);
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
   }
@@ -264,15 +266,9 @@ class X11Session {
   // The xdotool command with input on its standard input (a secret never goes on a command
   // line), then until the child has taken what it sent; false when it failed.
   bool Run(const QStringList& args, const QByteArray& input = {}) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), args);
-    if (!input.isEmpty()) tool.write(input);
-    tool.closeWriteChannel();
-    if (!tool.waitForFinished(kBound) || tool.exitCode() != 0) {
-      std::cout << tool.readAllStandardError().toStdString();
+    if (user_ == nullptr) user_ = std::make_unique<TXdotool>(display);
+    if (!user_->Run(args, input, kBound)) {
+      std::cout << user_->Error().toStdString();
       return false;
     }
     if (child.state() == QProcess::NotRunning) return true;
@@ -313,12 +309,11 @@ class X11Session {
   void Key(const QString& keys) { Do({QStringLiteral("key"), keys}); }
   void Type(const QString& text) { Do({QStringLiteral("type"), text}); }
 
-  QTemporaryDir scratch;
-  QProcess server;
   QProcess child;
   QString display;
 
  private:
+  std::unique_ptr<TXdotool> user_;  // the user's hands, for the present child
   QString Read(int wait = kBound) {
     for (;;) {
       while (!child.canReadLine()) {
