@@ -189,7 +189,13 @@ TEST_F(ReportFormTest, LegacyHexPasswordIsAcceptedAndRewrittenAsVerifier) {
   ASSERT_TRUE(r.LoadFromStream(in, TjqLoadOrigin::InternalCopy));
   EXPECT_TRUE(jqIsPasswordVerifier(r.InfoPassword));
   EXPECT_TRUE(r.CheckOpenPassword(QStringLiteral("AB")));
-  EXPECT_FALSE(SaveForm(r).contains("4142"));
+  // Saved again, the form holds the verifier, not the legacy text (a search of the bytes for
+  // "4142" would now and then meet it inside the verifier's random salt).
+  TjqReport again;
+  TBytesStream saved(SaveForm(r));
+  ASSERT_TRUE(again.LoadFromStream(saved, TjqLoadOrigin::InternalCopy));
+  EXPECT_TRUE(jqIsPasswordVerifier(again.InfoPassword));
+  EXPECT_TRUE(again.CheckOpenPassword(QStringLiteral("AB")));
 }
 
 TEST_F(ReportFormTest, VersionRules) {
