@@ -51,8 +51,9 @@ function(quarnel_add_test_dirs prefix root)
       set(exe ${prefix}_${area}_tests)
       add_executable(${exe} ${tsrc})
       target_link_libraries(${exe} PRIVATE ${ARGN} quarnel_test_main)
+      file(RELATIVE_PATH area_in_tree ${PROJECT_SOURCE_DIR} ${area_dir})
       target_compile_definitions(${exe} PRIVATE
-        QUARNEL_TEST_DATA_DIR="${area_dir}/data" QUARNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        QUARNEL_TEST_DATA_DIR="${area_in_tree}/data" QUARNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
       if(DEFINED ${exe}_ENTRIES)
         # <exe>_ENTRIES, set by the caller, lists test suites or tests that run as entries of
         # their own, side by side; the rest of the program runs as <exe>.

@@ -49,6 +49,8 @@ namespace quarnel::test {
 
 QString scratchDir() { return g_scratch ? g_scratch->path() : QDir::tempPath(); }
 
+QString sourceDir() { return QStringLiteral(QUARNEL_SOURCE_DIR); }
+
 }  // namespace quarnel::test
 
 int main(int argc, char** argv) {

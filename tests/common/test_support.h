@@ -24,10 +24,15 @@ namespace quarnel::test {
 // its "config" sub-folder while the test runs.
 QString scratchDir();
 
-// Path of a file under the test area's data/ folder (the macro is set per test executable).
+// The tree's folder. Known to one source of the test main only: what the test programs compile
+// names no path of the clone, so that another clone reuses the compiler cache.
+QString sourceDir();
+
+// Path of a file under the test area's data/ folder (the macro, relative to the tree, is set per
+// test executable).
 inline QString dataPath(const QString& name) {
 #ifdef QUARNEL_TEST_DATA_DIR
-  return QDir(QStringLiteral(QUARNEL_TEST_DATA_DIR)).filePath(name);
+  return QDir(QDir(sourceDir()).filePath(QStringLiteral(QUARNEL_TEST_DATA_DIR))).filePath(name);
 #else
   return name;
 #endif
