@@ -47,7 +47,7 @@ std::string RandomSecret() {
   return s;
 }
 
-std::string BinDir() {
+std::string FindBinDir() {
   QProcess p;
   p.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
   if (p.waitForFinished(10000) && p.exitCode() == 0) {
@@ -56,6 +56,12 @@ std::string BinDir() {
   }
   if (fs::exists("/usr/lib/postgresql/15/bin/initdb")) return "/usr/lib/postgresql/15/bin";
   return {};
+}
+
+// Asked once per program: a program may start several servers.
+std::string BinDir() {
+  static const std::string dir = FindBinDir();
+  return dir;
 }
 
 }  // namespace
@@ -379,7 +385,10 @@ bool PgCluster::Configure(const std::string& data) {
        // process that a test does not need (each costs the machine a process).
        << "wal_level = minimal\nmax_wal_senders = 0\n"
        << "autovacuum = off\nmax_logical_replication_workers = 0\n"
-       << "max_parallel_workers_per_gather = 0\n";
+       << "max_parallel_workers_per_gather = 0\n"
+       // The tests' queries are small: compiling one costs more than it saves, and the first
+       // compilation in a backend loads the compiler's libraries.
+       << "jit = off\n";
   // The tests' own user also logs on as the administrator, by peer authentication through a
   // user map: the administrator has no password anyone knows.
   std::ofstream hba(data + "/pg_hba.conf", std::ios::trunc);

@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 #include "platform/oci/compat/compat_dialect.h"
 #include "platform/oci/client/nls_lang.h"
@@ -370,6 +373,58 @@ sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 m
   return rc;
 }
 
+namespace {
+
+// Whether a server listens on the local socket that a connection to target would take, as the
+// kernel lists its listening sockets. A ping connects, and the server then starts a backend for
+// it: a whole logon as the program's user where peer or trust authentication lets that user in,
+// a refused one in its log otherwise, on every attach. False where this cannot tell (a TCP host,
+// the library's default socket, no /proc, no such socket listed): the caller then pings.
+bool LocalSocketListens(const ConnTarget& target) {
+  std::string host = target.host;
+  if (host.empty() && getenv("PGHOST") != nullptr) host = getenv("PGHOST");
+  std::string port = target.port;
+  if (port.empty()) port = getenv("PGPORT") != nullptr ? getenv("PGPORT") : "5432";
+  if (host.empty() || host[0] != '/' || host.find(',') != std::string::npos || port.empty() ||
+      port.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  namespace fs = std::filesystem;
+  const fs::path socket = (fs::path(host) / (".s.PGSQL." + port)).lexically_normal();
+  std::ifstream list("/proc/net/unix");
+  std::string line;
+  if (!list || !std::getline(list, line)) return false;  // the heading
+  // "Num RefCount Protocol Flags Type St Inode Path": flag 0x10000 marks a listening socket.
+  while (std::getline(list, line)) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode;
+    if (!(fields >> num >> refs >> protocol >> flags >> type >> state >> inode)) continue;
+    std::string path;
+    std::getline(fields >> std::ws, path);
+    if (path.empty() || path[0] != '/') continue;
+    if ((std::strtoul(flags.c_str(), nullptr, 16) & 0x10000u) == 0 || type != "0001") continue;
+    if (fs::path(path).lexically_normal() == socket) return true;
+  }
+  return false;
+}
+
+// Whether the server answers a connection at all (a refusal is an answer).
+bool Pings(const ConnTarget& target) {
+  std::vector<const char*> keys, values;
+  auto add = [&](const char* k, const std::string& v) {
+    if (v.empty()) return;
+    keys.push_back(k);
+    values.push_back(v.c_str());
+  };
+  add("host", target.host);
+  add("port", target.port);
+  add("dbname", target.dbname);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  return PQpingParams(keys.data(), values.data(), 0) != PQPING_NO_RESPONSE;
+}
+
+}  // namespace
+
 }  // namespace qoci
 
 using namespace qoci;
@@ -387,18 +442,7 @@ QOCI_EXPORT sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraTe
   if (!alias.empty() && !ResolveAlias(alias, target))
     return Fail(err, kOraUnknownAlias, "TNS:could not resolve the connect identifier specified");
   // The server must answer now, as a listener would; the logon comes with the session.
-  std::vector<const char*> keys, values;
-  auto add = [&](const char* k, const std::string& v) {
-    if (v.empty()) return;
-    keys.push_back(k);
-    values.push_back(v.c_str());
-  };
-  add("host", target.host);
-  add("port", target.port);
-  add("dbname", target.dbname);
-  keys.push_back(nullptr);
-  values.push_back(nullptr);
-  if (PQpingParams(keys.data(), values.data(), 0) == PQPING_NO_RESPONSE)
+  if (!LocalSocketListens(target) && !Pings(target))
     return Fail(err, kOraNoListener, "TNS:no listener");
   srv->alias = alias;
   srv->target = target;

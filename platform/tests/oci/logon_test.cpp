@@ -1,8 +1,15 @@
 // Logons through tnsnames.ora aliases, account states, privileges and the version banner.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/tests/oci/oci_fixture.h"
 
@@ -73,6 +80,59 @@ TEST_F(OciLogon, UnreachableServerGives12541) {
   EXPECT_EQ(Code(), 12541);
   Logoff(c);
   setenv("TNS_ADMIN", admin.c_str(), 1);
+}
+
+// An attach to a server on a local socket asks the kernel whether something listens there and
+// makes no connection: the server would start a backend for each one, and log it on as the
+// program's user where peer authentication lets that user in.
+TEST_F(OciLogon, AttachToALocalSocketConnectsToNothing) {
+  const std::string admin = std::string(getenv("TNS_ADMIN"));
+  const std::string dir = Server()->Folder() + "/quiet_listener";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir + "/tnsnames.ora");
+    out << "QUIET = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = " << dir
+        << "/)(PORT = 6001)) (CONNECT_DATA = (SERVICE_NAME = orcl)))\n";
+  }
+  // A listener that counts the connections made to it and closes each unanswered.
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = dir + "/.s.PGSQL.6001";
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  int stop[2];
+  ASSERT_EQ(pipe(stop), 0);
+  std::atomic<int> connections{0};
+  std::thread counter([&] {
+    pollfd waits[2] = {{listener, POLLIN, 0}, {stop[0], POLLIN, 0}};
+    while (poll(waits, 2, -1) > 0 && (waits[1].revents & POLLIN) == 0) {
+      const int accepted = accept(listener, nullptr, nullptr);
+      if (accepted < 0) break;
+      ++connections;
+      close(accepted);
+    }
+  });
+  setenv("TNS_ADMIN", dir.c_str(), 1);
+  OCIServer* server = nullptr;
+  api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&server), OCI_HTYPE_SERVER, 0, nullptr);
+  const std::string alias = "QUIET";
+  EXPECT_EQ(api.OCIServerAttach(server, err, reinterpret_cast<const OraText*>(alias.data()),
+                                static_cast<sb4>(alias.size()), OCI_DEFAULT),
+            OCI_SUCCESS)
+      << Text();
+  api.OCIServerDetach(server, err, OCI_DEFAULT);
+  api.OCIHandleFree(server, OCI_HTYPE_SERVER);
+  setenv("TNS_ADMIN", admin.c_str(), 1);
+  ASSERT_EQ(write(stop[1], "x", 1), 1);
+  counter.join();
+  close(stop[0]);
+  close(stop[1]);
+  close(listener);
+  EXPECT_EQ(connections.load(), 0);
 }
 
 TEST_F(OciLogon, EmptyNameUsesTheServerLibraryDefaults) {
