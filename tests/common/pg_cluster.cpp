@@ -99,7 +99,9 @@ bool PgCluster::Run(const std::string& what, const std::string& program, const s
 
 namespace {
 
-const char* kInitdbOptions = " -A scram-sha-256 -E UTF8 --no-locale --no-sync";
+// WAL in segments of 1 MB: a cluster copied per program carries one segment, and a new one is
+// filled with zeros before use.
+const char* kInitdbOptions = " -A scram-sha-256 -E UTF8 --no-locale --no-sync --wal-segsize=1";
 
 // initdb takes seconds and makes the same cluster every time for the same server binaries, user
 // and options: the first cluster leaves a copy of its fresh data folder here (one folder per

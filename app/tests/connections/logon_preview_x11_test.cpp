@@ -1671,7 +1671,7 @@ TEST_F(LogonPreviewX11, AServerRestartUnderTheDesignersPreviewIsRecovered) {
     const std::string told = seen.boxes.join(u'\n').toStdString();
     ASSERT_LE(seen.boxes.size(), 1) << told;
     if (seen.boxes.isEmpty()) {
-      EXPECT_EQ(seen.previews, 1);
+      EXPECT_EQ(seen.previews, 1) << "dialog pages " << seen.pages << ", logons " << seen.logons;
       EXPECT_EQ(CsvCells(exported), goods);
     } else {
       const QString& box = seen.boxes.first();
