@@ -126,14 +126,18 @@ bool TjqImgFltExport::PageSelected() const { return pages_.Contains(pageNo_); }
 
 void TjqImgFltExport::OnBeginPage() {
   ++pageNo_;
-  page_ = QImage();
   int width = 0, height = 0;
   if (jqCurReport && pageNo_ <= jqCurReport->PreparedPages->Count()) {
     const TjqPageGeometry& g = jqCurReport->PreparedPages->Pages(pageNo_ - 1).Geometry;
     width = qBound(0, g.PageWidth, kMaxSide / kScale);
     height = qBound(0, g.PageHeight, kMaxSide / kScale);
   }
-  if (!CropImages) page_ = WhiteImage(width * kScale, height * kScale);
+  // The last page's picture is painted white again where it serves: a new one of a page's size
+  // costs the system fresh memory, mapped page by page, at every page.
+  if (!CropImages && page_.size() != QSize(qMax(width * kScale, 1), qMax(height * kScale, 1)))
+    page_ = WhiteImage(width * kScale, height * kScale);
+  else if (!page_.isNull())
+    page_.fill(Qt::white);
   minLeft_ = width;
   minTop_ = height;
   maxRight_ = 0;
@@ -200,7 +204,6 @@ void TjqImgFltExport::OnEndPage() {
     if (Monochrome) image = BlackAndWhite(image);
     if (aside_) aside_->Write(QFileInfo(PageFileName(pageNo_)).fileName(), PageImageBytes(image));
   }
-  page_ = QImage();
 }
 
 QString TjqImgFltExport::PageFileName(int pageNo) const {
@@ -240,12 +243,10 @@ TjqJPEGExport::TjqJPEGExport(TComponent* owner) : TjqImgFltExport(owner) {
 TjqJPEGExport::~TjqJPEGExport() { jqUnRegisterExportFilter(this); }
 
 QByteArray TjqJPEGExport::PageImageBytes(const QImage& page) const {
-  TBitmap bitmap;
-  bitmap.SetImage(page);
-  TJPEGImage jpeg;
-  jpeg.SetCompressionQuality(qBound(1, Quality, 100));
-  jpeg.Assign(bitmap);
-  return jpeg.SaveToBytes();
+  // The page is opaque: compressed as it stands, as a JPEG image assigned from its bitmap
+  // would draw it onto white first.
+  return EncodeJpeg(page.convertToFormat(QImage::Format_RGB32), qBound(1, Quality, 100), false,
+                    false);
 }
 
 }  // namespace quarnel
