@@ -1,6 +1,7 @@
 #include "tests/common/pg_cluster.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -30,6 +32,17 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kAdmin = "quarnel_admin";
+
+// Makes the child of p take the server's user between its fork and exec, as runuser would but
+// without its session and its process in between (a program of many servers ran it often).
+void AsUser(QProcess& p, const struct passwd* pw) {
+  if (pw == nullptr) return;
+  const uid_t uid = pw->pw_uid;
+  const gid_t gid = pw->pw_gid;
+  p.setChildProcessModifier([uid, gid] {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(127);
+  });
+}
 
 std::string UserName(uid_t uid) {
   struct passwd pw {};
@@ -76,18 +89,18 @@ PgCluster::~PgCluster() {
 
 bool PgCluster::Run(const std::string& what, const std::string& program, const std::string& args,
                     bool asServerUser) {
-  QStringList argv = QProcess::splitCommand(QString::fromStdString(args));
-  QString exe = QString::fromStdString(program);
-  if (asServerUser && !serverUser_.empty()) {
-    argv.prepend(exe);
-    argv.prepend(QStringLiteral("--"));
-    argv.prepend(QString::fromStdString(serverUser_));
-    argv.prepend(QStringLiteral("-u"));
-    exe = QStringLiteral("runuser");
-  }
   QProcess p;
+  if (asServerUser && !serverUser_.empty()) {
+    const struct passwd* pw = getpwnam(serverUser_.c_str());
+    if (pw == nullptr) {
+      error_ = what + " failed: no user " + serverUser_;
+      return false;
+    }
+    AsUser(p, pw);
+  }
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(exe, argv);
+  p.start(QString::fromStdString(program),
+          QProcess::splitCommand(QString::fromStdString(args)));
   if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
     error_ = what + " failed: " + p.readAll().toStdString();
     std::ifstream log(folder_ + "/server.log");
@@ -409,6 +422,59 @@ bool PgCluster::Configure(const std::string& data) {
   return true;
 }
 
+namespace {
+
+// Starts program detached from this process (its parent is init once it runs), as the user pw
+// names when there is one, its input empty and its output appended to log; its pid, or 0 with
+// errno set. Forked twice, so that nothing here must collect it.
+pid_t StartDetached(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& log, const struct passwd* pw) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const uid_t uid = pw != nullptr ? pw->pw_uid : 0;
+  const gid_t gid = pw != nullptr ? pw->pw_gid : 0;
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return 0;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(report[0]);
+    close(report[1]);
+    return 0;
+  }
+  if (child == 0) {
+    // Only async-signal-safe calls until exec: this process was forked from threads.
+    const pid_t server = fork();
+    if (server != 0) {
+      // The server's pid, or the error of the fork; the exec's own failure follows from it.
+      const int said = server > 0 ? server : -errno;
+      [[maybe_unused]] const ssize_t n = write(report[1], &said, sizeof said);
+      _exit(0);
+    }
+    setsid();
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(log.c_str(), O_WRONLY | O_APPEND);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+    if (pw != nullptr && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+      _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(report[1]);
+  int said = 0;
+  const ssize_t n = read(report[0], &said, sizeof said);
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (n != sizeof said || said <= 0) {
+    errno = n == sizeof said ? -said : ECHILD;
+    return 0;
+  }
+  return said;
+}
+
+}  // namespace
+
 // The server itself, without pg_ctl and its shell (each a process more), its output in
 // server.log. Ready when its pid file says so, read every 10 ms.
 bool PgCluster::StartServer(const std::string& data) {
@@ -422,23 +488,9 @@ bool PgCluster::StartServer(const std::string& data) {
     error_ = "cannot hand the server's log to " + serverUser_;
     return false;
   }
-  QString exe = QString::fromStdString(bindir_ + "/postgres");
-  QStringList argv{QStringLiteral("-D"), QString::fromStdString(data)};
-  if (pw != nullptr) {
-    argv = QStringList{QStringLiteral("-u"), QString::fromStdString(serverUser_),
-                       QStringLiteral("--"), exe} +
-           argv;
-    exe = QStringLiteral("runuser");
-  }
-  QProcess p;
-  p.setProgram(exe);
-  p.setArguments(argv);
-  p.setStandardInputFile(QProcess::nullDevice());
-  p.setStandardOutputFile(QString::fromStdString(log), QIODevice::Append);
-  p.setStandardErrorFile(QString::fromStdString(log), QIODevice::Append);
-  qint64 pid = 0;
-  if (!p.startDetached(&pid)) {
-    error_ = "the server did not start: " + p.errorString().toStdString();
+  const pid_t pid = StartDetached(bindir_ + "/postgres", {"-D", data}, log, pw);
+  if (pid <= 0) {
+    error_ = "the server did not start: " + std::string(std::strerror(errno));
     return false;
   }
   const auto readLog = [&] {
