@@ -287,17 +287,18 @@ bool LatestStampIsCurrent(const PGresult* stamps) {
     const char* t = PQgetvalue(stamps, row, 2);
     if (timed) std::from_chars(t, t + PQgetlength(stamps, row, 2), time);
     const bool later = latest < 0 || (timed && !latestTimed) ||
-                       (timed == latestTimed && (time > latestTime ||
-                                                 (time == latestTime && version > latestVersion)));
+                       (timed == latestTimed &&
+                        (time > latestTime || (time == latestTime && version > latestVersion)));
     if (!later) continue;
     latest = row;
     latestTimed = timed;
     latestTime = time;
     latestVersion = version;
   }
-  return latest >= 0 && IsCurrentStamp(PQgetvalue(stamps, latest, 0),
-                                       PQgetisnull(stamps, latest, 1) ? std::string()
-                                                                      : PQgetvalue(stamps, latest, 1));
+  return latest >= 0 &&
+         IsCurrentStamp(PQgetvalue(stamps, latest, 0), PQgetisnull(stamps, latest, 1)
+                                                           ? std::string()
+                                                           : PQgetvalue(stamps, latest, 1));
 }
 
 // Whether the database sorts text by binary value, as CheckCollation asks.

@@ -513,28 +513,47 @@ void ReadObjectColumns(PGconn* pg, StmtState& s) {
   PQclear(r);
 }
 
+// A schema's name as regnamespace writes it, quoted where it must be, back to the name itself.
+std::string UnquotedName(const char* text) {
+  std::string name = text;
+  if (name.size() < 2 || name.front() != '"' || name.back() != '"') return name;
+  std::string out;
+  for (size_t i = 1; i + 1 < name.size(); ++i) {
+    out += name[i];
+    if (name[i] == '"' && name[i + 1] == '"') ++i;
+  }
+  return out;
+}
+
 void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
   if (s.declaredTypesRead) return;
   s.declaredTypesRead = true;
   ReadObjectColumns(pg, s);
-  std::string list;
+  // The columns asked for, by table: "(a.attrelid = T AND a.attnum IN (1,2))".
+  std::map<unsigned, std::string> byTable;
   for (const Column& c : s.columns)
-    if (c.table != 0 && c.tableColumn > 0)
-      list += (list.empty() ? "(" : ",(") + std::to_string(c.table) + "::oid," +
-              std::to_string(c.tableColumn) + ")";
+    if (c.table != 0 && c.tableColumn > 0) {
+      std::string& numbers = byTable[c.table];
+      numbers += (numbers.empty() ? "" : ",") + std::to_string(c.tableColumn);
+    }
+  std::string list;
+  for (const auto& [table, numbers] : byTable)
+    list += std::string(list.empty() ? "" : " OR ") + "(a.attrelid = " + std::to_string(table) +
+            " AND a.attnum IN (" + numbers + "))";
   if (list.empty() || PQtransactionStatus(pg) == PQTRANS_INERROR) return;
+  // A statement touches few catalogs and joins two of them: the schemas' names come from the
+  // server's name cache through regnamespace, so each describe costs the backend little.
   const std::string sql =
-      "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull, "
+      "SELECT a.attrelid, a.attnum, t.typname, t.typnamespace::pg_catalog.regnamespace, "
+      "(SELECT c.relnamespace FROM pg_catalog.pg_class c WHERE c.oid = a.attrelid)"
+      "::pg_catalog.regnamespace, a.attnotnull, "
       "(SELECT z.size FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
       "AND z.column_name = a.attname), "
       "(SELECT z.ref_type FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
       "AND z.column_name = a.attname) "
       "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-      "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace "
-      "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-      "JOIN pg_catalog.pg_namespace cn ON cn.oid = c.relnamespace "
-      "WHERE (a.attrelid, a.attnum) IN (VALUES " +
-      list + ")";
+      "WHERE " +
+      list;
   PGresult* r = PQexec(pg, sql.c_str());
   if (PQresultStatus(r) == PGRES_TUPLES_OK) {
     for (int row = 0; row < PQntuples(r); ++row) {
@@ -543,8 +562,8 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
       const int column = std::atoi(PQgetvalue(r, row, 1));
       for (Column& c : s.columns) {
         if (c.table != table || c.tableColumn != column) continue;
-        if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
-        if (!c.objectType) c.schema = ToClient(OracleName(PQgetvalue(r, row, 4)));
+        if (UnquotedName(PQgetvalue(r, row, 3)) == "qoci") MapColumn(c, PQgetvalue(r, row, 2));
+        if (!c.objectType) c.schema = ToClient(OracleName(UnquotedName(PQgetvalue(r, row, 4))));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
         // a zoned timestamp's recorded precision is no size
         // nor are an interval's leading digits, nor a FLOAT's binary ones
@@ -577,11 +596,12 @@ void ReadIntervalLead(PGconn* pg, Column& c) {
   if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) return;
   const std::string table = std::to_string(c.table), column = std::to_string(c.tableColumn);
   const char* values[] = {table.c_str(), column.c_str()};
-  PGresult* r = PQexecParams(pg,
-                             "SELECT z.size FROM qoci.column_sizes z JOIN pg_catalog.pg_attribute a "
-                             "ON a.attrelid = z.table_oid AND a.attname = z.column_name "
-                             "WHERE a.attrelid = $1::oid AND a.attnum = $2::integer",
-                             2, nullptr, values, nullptr, nullptr, 0);
+  PGresult* r =
+      PQexecParams(pg,
+                   "SELECT z.size FROM qoci.column_sizes z JOIN pg_catalog.pg_attribute a "
+                   "ON a.attrelid = z.table_oid AND a.attname = z.column_name "
+                   "WHERE a.attrelid = $1::oid AND a.attnum = $2::integer",
+                   2, nullptr, values, nullptr, nullptr, 0);
   if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
     c.intervalLead = std::atoi(PQgetvalue(r, 0, 0));
   PQclear(r);
