@@ -97,12 +97,17 @@ void DropAhead(StmtState& s) {
   s.ahead.from = 0;
 }
 
-void CloseCursor(PGconn* pg, StmtState& s) {
+// justFetched: the cursor has just given rows on this backend, so it is open without asking.
+void CloseCursor(PGconn* pg, StmtState& s, bool justFetched = false) {
   DropAhead(s);
   if (s.cursor.empty()) return;
   const std::string name = s.cursor;
   s.cursor.clear();
   if (PQtransactionStatus(pg) == PQTRANS_INERROR) return;
+  if (justFetched) {
+    ExecSimple(nullptr, pg, ("CLOSE " + CursorName(name)).c_str());
+    return;
+  }
   // A rolled-back transaction takes its cursors with it; only a live one is closed.
   const char* value = name.c_str();
   PGresult* r = PQexecParams(pg, "SELECT 1 FROM pg_catalog.pg_cursors WHERE name = $1", 1, nullptr,
@@ -719,11 +724,12 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
   return OCI_SUCCESS;
 }
 
-// Ends a fetched block: the count goes on, and a short block is the last one.
-sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc) {
+// Ends a fetched block: the count goes on, and a short block is the last one. fetchedNow: the
+// block's rows came in this call, not ahead of it, so the cursor is still open.
+sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc, bool fetchedNow = false) {
   st->rowCount += got;
   if (got < asked) {
-    CloseCursor(pg, *st->state);
+    CloseCursor(pg, *st->state, fetchedNow);
     return OCI_NO_DATA;
   }
   return rc;
@@ -824,6 +830,7 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
       return OCI_ERROR;
     }
   }
+  const bool fetchedNow = !early || more != nullptr;
   const int moreRows = more != nullptr ? PQntuples(more) : 0;
   const bool whole = from == 0 && take == PQntuples(rows) && more == nullptr;
   const bool pieceWise =
@@ -852,7 +859,7 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   if (rc != OCI_SUCCESS) return rc;
   if (truncated) rc = Warn(err, kOraTruncated, "fetched column value was truncated");
   if (lost) rc = Warn(err, kOraCharacterLost, "a character has no equivalent in code page 1251");
-  return EndBlock(st, pg, got, nrows, rc);
+  return EndBlock(st, pg, got, nrows, rc, fetchedNow);
 }
 
 // After a full block the next one is asked for at once, so that the server produces it while
