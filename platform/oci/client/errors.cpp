@@ -1083,12 +1083,7 @@ bool LibraryRoutine(const std::string& signature) {
 void NoteLibraryRoutines(PGconn* conn) {
   std::lock_guard guard(gLibraryRoutinesLock);
   if (!gLibraryRoutines.empty()) return;
-  PGresult* r = PQexec(
-      conn,
-      "SELECT p.proname::text || '(' || "
-      "pg_catalog.replace(pg_catalog.oidvectortypes(p.proargtypes), ', ', ',') || ')' "
-      "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_language l ON l.oid = p.prolang "
-      "WHERE p.pronamespace = 'qoci'::regnamespace AND l.lanname = 'plpgsql'");
+  PGresult* r = PQexec(conn, "SELECT signature FROM qoci.library_routines");
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
     for (int i = 0; i < PQntuples(r); ++i) gLibraryRoutines.insert(PQgetvalue(r, i, 0));
   PQclear(r);

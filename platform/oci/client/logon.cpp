@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -270,10 +271,58 @@ std::string Literal(PGconn* conn, const std::string& text) {
   return out;
 }
 
+// The statement of the one-round-trip logon that gives each check's answer.
+enum LogonAnswer { kDatabases, kStamps, kAccount, kZonedType, kAnswers };
+
+// The latest stamp of the schema, as the stamp query orders them: by the time of the install,
+// one without a time last, then by version.
+bool LatestStampIsCurrent(const PGresult* stamps) {
+  int latest = -1;
+  bool latestTimed = false;
+  double latestTime = 0;
+  int latestVersion = 0;
+  for (int row = 0; row < PQntuples(stamps); ++row) {
+    int version = 0;
+    const char* v = PQgetvalue(stamps, row, 0);
+    std::from_chars(v, v + PQgetlength(stamps, row, 0), version);
+    const bool timed = !PQgetisnull(stamps, row, 2);
+    double time = 0;
+    const char* t = PQgetvalue(stamps, row, 2);
+    if (timed) std::from_chars(t, t + PQgetlength(stamps, row, 2), time);
+    const bool later = latest < 0 || (timed && !latestTimed) ||
+                       (timed == latestTimed &&
+                        (time > latestTime || (time == latestTime && version > latestVersion)));
+    if (!later) continue;
+    latest = row;
+    latestTimed = timed;
+    latestTime = time;
+    latestVersion = version;
+  }
+  return latest >= 0 &&
+         IsCurrentStamp(PQgetvalue(stamps, latest, 0), PQgetisnull(stamps, latest, 1)
+                                                           ? std::string()
+                                                           : PQgetvalue(stamps, latest, 1));
+}
+
+// Whether the database sorts text by binary value, as CheckCollation asks.
+bool SortsBinary(PGconn* conn, const PGresult* databases) {
+  const char* own = PQdb(conn);
+  for (int row = 0; own != nullptr && row < PQntuples(databases); ++row) {
+    if (std::strcmp(PQgetvalue(databases, row, 0), own) != 0) continue;
+    const std::string collate = PQgetvalue(databases, row, 2);
+    return std::strcmp(PQgetvalue(databases, row, 1), "c") == 0 &&
+           (collate == "C" || collate == "POSIX" || collate == "C.UTF-8" || collate == "C.utf8");
+  }
+  return false;
+}
+
 // The usual logon in one round trip: the session's settings, and the checks of the collation,
-// the schema's stamp, the privilege and the account state in one query. True when each check
-// passed as it does for most logons (the schema installed and current, the account open); false
-// leaves the rest to the logon step by step, which sets the session up anew and says what failed.
+// the schema's stamp, the privilege and the account state. True when each check passed as it
+// does for most logons (the schema installed and current, the account open); false leaves the
+// rest to the logon step by step, which sets the session up anew and says what failed.
+// A backend's first statements pay for every catalog they touch, so each asks plainly for rows
+// that the client judges: no view, sort or catalog join. The superuser flag comes with the
+// logon's own reply.
 bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType) {
   const std::string territory = quarnel::OracleTerritoryFromNlsLang(std::getenv("NLS_LANG"));
   const std::string language = quarnel::OracleLanguageFromNlsLang(std::getenv("NLS_LANG"));
@@ -281,29 +330,43 @@ bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType) {
   if (!territory.empty())
     sql += "SELECT pg_catalog.set_config('qoci.nls_territory', " + Literal(conn, territory) +
            ", false); ";
-  sql += std::string(
-             "SELECT (SELECT CASE WHEN d.datlocprovider = 'c' AND d.datcollate IN ('C', 'POSIX', "
-             "'C.UTF-8', 'C.utf8') THEN '' ELSE 'other' END FROM pg_catalog.pg_database d "
-             "WHERE d.datname = pg_catalog.current_database()), s.version, s.fingerprint, "
-             "a.state, (SELECT r.rolsuper::text FROM pg_catalog.pg_roles r "
-             "WHERE r.rolname = session_user), ") +
-         kZonedTimestampType;
+  const int first = territory.empty() ? 2 : 3;  // the answers follow the settings
+  sql +=
+      "SELECT datname, datlocprovider, datcollate FROM pg_catalog.pg_database; "
+      "SELECT version, fingerprint, extract(epoch FROM installed) FROM qoci.schema_version; "
+      "SELECT state FROM qoci.accounts WHERE role_name = session_user; "
+      "SELECT to_regtype('qoci.timestamp_tz')::oid";
   // The territory before the language, as at the step-by-step logon.
   if (!territory.empty()) sql += ", qoci.set_territory(" + Literal(conn, territory) + ")";
   if (!language.empty()) sql += ", qoci.set_client_language(" + Literal(conn, language) + ")";
-  sql += std::string(" FROM (") + StampQuery() +
-         ") s LEFT JOIN (SELECT state FROM qoci.accounts WHERE role_name = session_user "
-         "LIMIT 1) a ON true";
-  PGresult* res = PQexec(conn, sql.c_str());
-  const bool answered = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
-  const auto value = [&](int column) {
-    return PQgetisnull(res, 0, column) ? std::string() : std::string(PQgetvalue(res, 0, column));
+  if (PQsendQuery(conn, sql.c_str()) == 0) return false;
+  std::vector<PGresult*> answers;
+  bool failed = false;
+  int index = 0;
+  while (PGresult* r = PQgetResult(conn)) {
+    const ExecStatusType status = PQresultStatus(r);
+    failed = failed || (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK);
+    if (index++ >= first && status == PGRES_TUPLES_OK)
+      answers.push_back(r);
+    else
+      PQclear(r);
+  }
+  const auto value = [&](int answer, int column) {
+    const PGresult* r = answers[static_cast<size_t>(answer)];
+    return PQntuples(r) == 0 || PQgetisnull(r, 0, column) ? std::string()
+                                                            : std::string(PQgetvalue(r, 0, column));
   };
-  const bool ready = answered && value(0).empty() && IsCurrentStamp(value(1), value(2)) &&
-                     value(3) != "EXPIRED" && value(3) != "EXPIRED(GRACE)" &&
-                     ((mode & (OCI_SYSDBA | OCI_SYSOPER)) == 0 || value(4) == "true");
-  if (ready) *zonedType = value(5);
-  PQclear(res);
+  bool ready = !failed && answers.size() == kAnswers && SortsBinary(conn, answers[kDatabases]) &&
+               LatestStampIsCurrent(answers[kStamps]);
+  if (ready) {
+    const std::string state = value(kAccount, 0);
+    const char* superuser = PQparameterStatus(conn, "is_superuser");
+    ready = state != "EXPIRED" && state != "EXPIRED(GRACE)" &&
+            ((mode & (OCI_SYSDBA | OCI_SYSOPER)) == 0 ||
+             (superuser != nullptr && std::strcmp(superuser, "on") == 0));
+  }
+  if (ready) *zonedType = value(kZonedType, 0);
+  for (PGresult* r : answers) PQclear(r);
   return ready;
 }
 

@@ -316,8 +316,9 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete,
                  const std::string* sql = nullptr, PGconn* conn = nullptr,
                  const std::string* callerText = nullptr);
 std::string OraMessage(sb4 code, const std::string& textUtf8);
-// Reads once per process which PL/pgSQL routines are the compatibility schema's own, so that an
-// error they raise shows no frame of theirs: the server names them without their schema.
+// Reads once per process which PL/pgSQL routines are the compatibility schema's own (the list its
+// install wrote), so that an error they raise shows no frame of theirs: the server names them
+// without their schema.
 void NoteLibraryRoutines(PGconn* conn);
 
 // Text crossing the interface is in the client character set, chosen from NLS_LANG's part after

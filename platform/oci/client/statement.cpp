@@ -97,12 +97,17 @@ void DropAhead(StmtState& s) {
   s.ahead.from = 0;
 }
 
-void CloseCursor(PGconn* pg, StmtState& s) {
+// justFetched: the cursor has just given rows on this backend, so it is open without asking.
+void CloseCursor(PGconn* pg, StmtState& s, bool justFetched = false) {
   DropAhead(s);
   if (s.cursor.empty()) return;
   const std::string name = s.cursor;
   s.cursor.clear();
   if (PQtransactionStatus(pg) == PQTRANS_INERROR) return;
+  if (justFetched) {
+    ExecSimple(nullptr, pg, ("CLOSE " + CursorName(name)).c_str());
+    return;
+  }
   // A rolled-back transaction takes its cursors with it; only a live one is closed.
   const char* value = name.c_str();
   PGresult* r = PQexecParams(pg, "SELECT 1 FROM pg_catalog.pg_cursors WHERE name = $1", 1, nullptr,
@@ -513,28 +518,47 @@ void ReadObjectColumns(PGconn* pg, StmtState& s) {
   PQclear(r);
 }
 
+// A schema's name as regnamespace writes it, quoted where it must be, back to the name itself.
+std::string UnquotedName(const char* text) {
+  std::string name = text;
+  if (name.size() < 2 || name.front() != '"' || name.back() != '"') return name;
+  std::string out;
+  for (size_t i = 1; i + 1 < name.size(); ++i) {
+    out += name[i];
+    if (name[i] == '"' && name[i + 1] == '"') ++i;
+  }
+  return out;
+}
+
 void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
   if (s.declaredTypesRead) return;
   s.declaredTypesRead = true;
   ReadObjectColumns(pg, s);
-  std::string list;
+  // The columns asked for, by table: "(a.attrelid = T AND a.attnum IN (1,2))".
+  std::map<unsigned, std::string> byTable;
   for (const Column& c : s.columns)
-    if (c.table != 0 && c.tableColumn > 0)
-      list += (list.empty() ? "(" : ",(") + std::to_string(c.table) + "::oid," +
-              std::to_string(c.tableColumn) + ")";
+    if (c.table != 0 && c.tableColumn > 0) {
+      std::string& numbers = byTable[c.table];
+      numbers += (numbers.empty() ? "" : ",") + std::to_string(c.tableColumn);
+    }
+  std::string list;
+  for (const auto& [table, numbers] : byTable)
+    list += std::string(list.empty() ? "" : " OR ") + "(a.attrelid = " + std::to_string(table) +
+            " AND a.attnum IN (" + numbers + "))";
   if (list.empty() || PQtransactionStatus(pg) == PQTRANS_INERROR) return;
+  // A statement touches few catalogs and joins two of them: the schemas' names come from the
+  // server's name cache through regnamespace, so each describe costs the backend little.
   const std::string sql =
-      "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull, "
+      "SELECT a.attrelid, a.attnum, t.typname, t.typnamespace::pg_catalog.regnamespace, "
+      "(SELECT c.relnamespace FROM pg_catalog.pg_class c WHERE c.oid = a.attrelid)"
+      "::pg_catalog.regnamespace, a.attnotnull, "
       "(SELECT z.size FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
       "AND z.column_name = a.attname), "
       "(SELECT z.ref_type FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
       "AND z.column_name = a.attname) "
       "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-      "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace "
-      "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-      "JOIN pg_catalog.pg_namespace cn ON cn.oid = c.relnamespace "
-      "WHERE (a.attrelid, a.attnum) IN (VALUES " +
-      list + ")";
+      "WHERE " +
+      list;
   PGresult* r = PQexec(pg, sql.c_str());
   if (PQresultStatus(r) == PGRES_TUPLES_OK) {
     for (int row = 0; row < PQntuples(r); ++row) {
@@ -543,8 +567,8 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
       const int column = std::atoi(PQgetvalue(r, row, 1));
       for (Column& c : s.columns) {
         if (c.table != table || c.tableColumn != column) continue;
-        if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
-        if (!c.objectType) c.schema = ToClient(OracleName(PQgetvalue(r, row, 4)));
+        if (UnquotedName(PQgetvalue(r, row, 3)) == "qoci") MapColumn(c, PQgetvalue(r, row, 2));
+        if (!c.objectType) c.schema = ToClient(OracleName(UnquotedName(PQgetvalue(r, row, 4))));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
         // a zoned timestamp's recorded precision is no size
         // nor are an interval's leading digits, nor a FLOAT's binary ones
@@ -577,11 +601,12 @@ void ReadIntervalLead(PGconn* pg, Column& c) {
   if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) return;
   const std::string table = std::to_string(c.table), column = std::to_string(c.tableColumn);
   const char* values[] = {table.c_str(), column.c_str()};
-  PGresult* r = PQexecParams(pg,
-                             "SELECT z.size FROM qoci.column_sizes z JOIN pg_catalog.pg_attribute a "
-                             "ON a.attrelid = z.table_oid AND a.attname = z.column_name "
-                             "WHERE a.attrelid = $1::oid AND a.attnum = $2::integer",
-                             2, nullptr, values, nullptr, nullptr, 0);
+  PGresult* r =
+      PQexecParams(pg,
+                   "SELECT z.size FROM qoci.column_sizes z JOIN pg_catalog.pg_attribute a "
+                   "ON a.attrelid = z.table_oid AND a.attname = z.column_name "
+                   "WHERE a.attrelid = $1::oid AND a.attnum = $2::integer",
+                   2, nullptr, values, nullptr, nullptr, 0);
   if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
     c.intervalLead = std::atoi(PQgetvalue(r, 0, 0));
   PQclear(r);
@@ -699,11 +724,12 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
   return OCI_SUCCESS;
 }
 
-// Ends a fetched block: the count goes on, and a short block is the last one.
-sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc) {
+// Ends a fetched block: the count goes on, and a short block is the last one. fetchedNow: the
+// block's rows came in this call, not ahead of it, so the cursor is still open.
+sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc, bool fetchedNow = false) {
   st->rowCount += got;
   if (got < asked) {
-    CloseCursor(pg, *st->state);
+    CloseCursor(pg, *st->state, fetchedNow);
     return OCI_NO_DATA;
   }
   return rc;
@@ -804,6 +830,7 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
       return OCI_ERROR;
     }
   }
+  const bool fetchedNow = !early || more != nullptr;
   const int moreRows = more != nullptr ? PQntuples(more) : 0;
   const bool whole = from == 0 && take == PQntuples(rows) && more == nullptr;
   const bool pieceWise =
@@ -832,7 +859,7 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   if (rc != OCI_SUCCESS) return rc;
   if (truncated) rc = Warn(err, kOraTruncated, "fetched column value was truncated");
   if (lost) rc = Warn(err, kOraCharacterLost, "a character has no equivalent in code page 1251");
-  return EndBlock(st, pg, got, nrows, rc);
+  return EndBlock(st, pg, got, nrows, rc, fetchedNow);
 }
 
 // After a full block the next one is asked for at once, so that the server produces it while

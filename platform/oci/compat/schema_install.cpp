@@ -94,6 +94,16 @@ Stamp ReadStamp(ErrorHandle* err, PGconn* conn, std::string* version) {
 }
 
 sword WriteStamp(ErrorHandle* err, PGconn* conn) {
+  // Every script has run: the list of the schema's PL/pgSQL routines goes with the stamp.
+  if (ExecSimple(err, conn,
+                 "DELETE FROM qoci.library_routines; "
+                 "INSERT INTO qoci.library_routines (signature) "
+                 "SELECT p.proname::text || '(' || "
+                 "pg_catalog.replace(pg_catalog.oidvectortypes(p.proargtypes), ', ', ',') || ')' "
+                 "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_language l ON l.oid = p.prolang "
+                 "WHERE p.pronamespace = 'qoci'::regnamespace AND l.lanname = 'plpgsql'") !=
+      OCI_SUCCESS)
+    return OCI_ERROR;
   const std::string version = std::to_string(kSchemaVersion);
   const char* values[] = {version.c_str(), OwnFingerprint().c_str()};
   PGresult* res = PQexecParams(conn,

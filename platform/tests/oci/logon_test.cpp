@@ -377,5 +377,47 @@ TEST_F(OciLogon, DatabaseSortingByALanguageIsRefused) {
   Logoff(d);
 }
 
+// The schema counts as current when its latest stamp is this build's: stamps are ordered by the
+// time of their install, one without a time last, then by version. A logon that finds another
+// build's stamp latest upgrades the schema and stamps it anew.
+TEST_F(OciLogon, LatestStampDecidesTheUpgrade) {
+  Server()->CreateDatabase("stamps", "scott");
+  {
+    std::ofstream out(std::string(getenv("TNS_ADMIN")) + "/tnsnames.ora", std::ios::app);
+    out << "STAMPS = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = " << Server()->SocketDir()
+        << ")(PORT = " << Server()->Port() << ")) (CONNECT_DATA = (SERVICE_NAME = stamps)))\n";
+  }
+  Conn first;  // installs the schema
+  ASSERT_EQ(Logon(first, "scott", "tiger", "STAMPS"), OCI_SUCCESS) << Text();
+  Logoff(first);
+  struct Row {
+    const char* name;
+    const char* stamp;  // version, fingerprint, installed
+    bool upgrades;
+  };
+  const Row rows[] = {
+      {"an earlier install", "1, 'earlier', now() - interval '1 day'", false},
+      {"a stamp without its time", "1, NULL, NULL", false},
+      {"a lower version at the same time",
+       "1, 'same time', (SELECT max(installed) FROM qoci.schema_version)", false},
+      {"another build's later install", "2, 'later', now() + interval '1 day'", true},
+  };
+  const std::string count = "SELECT count(*) FROM qoci.schema_version";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Server()->Exec(std::string("INSERT INTO qoci.schema_version (version, fingerprint, installed) "
+                               "SELECT ") +
+                       row.stamp,
+                   "stamps");
+    const int before = std::atoi(Server()->Value(count, "stamps").c_str());
+    Conn c;
+    EXPECT_EQ(Logon(c, "scott", "tiger", "STAMPS"), OCI_SUCCESS) << Text();
+    Logoff(c);
+    EXPECT_EQ(std::atoi(Server()->Value(count, "stamps").c_str()) - before, row.upgrades ? 1 : 0);
+    // this build's stamp latest again
+    Server()->Exec("DELETE FROM qoci.schema_version WHERE fingerprint = 'later'", "stamps");
+  }
+}
+
 }  // namespace
 }  // namespace qoci_test

@@ -702,6 +702,43 @@ TEST_F(OciStatements, DescribeOnlyReportsDeclaredOracleTypes) {
   EXPECT_EQ(stmtType, 1);
 }
 
+// A column's schema is its table's, in Oracle's spelling, also for names the server writes quoted
+// (a reserved word, capitals and spaces).
+TEST_F(OciStatements, DescribedColumnsNameTheirTablesSchema) {
+  struct Row {
+    const char* schema;  // as the server keeps it
+    const char* shown;
+  };
+  const Row rows[] = {{"public", "PUBLIC"}, {"order", "ORDER"}, {"Sales Dept", "Sales Dept"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.schema);
+    const std::string quoted = std::string("\"") + row.schema + "\"";
+    Server()->Exec("CREATE SCHEMA IF NOT EXISTS " + quoted +
+                       " AUTHORIZATION scott; SET ROLE scott; " + "CREATE TABLE " + quoted + "." +
+                       t + "_in (v varchar(5) NOT NULL)",
+                   "orcl");
+    // named in Oracle's own spelling
+    OCIStmt* st = Prepare(std::string("select v from \"") + row.shown + "\"." + t + "_in");
+    ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
+              OCI_SUCCESS)
+        << Text();
+    OCIParam* p = nullptr;
+    ASSERT_EQ(sql.OCIParamGet(st, OCI_HTYPE_STMT, err, reinterpret_cast<dvoid**>(&p), 1),
+              OCI_SUCCESS);
+    char* schema = nullptr;
+    ub4 length = 0;
+    ub1 nullable = 9;
+    ub2 type = 0;
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &schema, &length, OCI_ATTR_SCHEMA_NAME, err);
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &nullable, nullptr, OCI_ATTR_IS_NULL, err);
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, err);
+    EXPECT_EQ(std::string(schema, length), row.shown);
+    EXPECT_EQ(nullable, 0);
+    EXPECT_EQ(type, 1);
+    api.OCIDescriptorFree(p, OCI_DTYPE_PARAM);
+  }
+}
+
 // LOBs a query makes rather than reads from a table describe as their LOB types, not numbers.
 TEST_F(OciStatements, ComputedLobsDescribeAsLobs) {
   struct Row {
