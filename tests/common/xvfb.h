@@ -87,7 +87,7 @@ inline QString SharedXvfb(const QString& geometry) {
 }
 
 // xdotool as one process for a run of commands, read line by line from its standard input (no
-// word of them on a command line). Each command is followed by a look at the pointer: its
+// word of them on a command line). Each command is followed by a look at the screen's size: its
 // answer comes once the X server has done everything sent before it, as a run of its own did by
 // closing its display. A command that fails ends the process (xdotool leaves its script at the
 // first failure); the next command starts another. End() lets the server reset: an X server
@@ -121,15 +121,18 @@ class TXdotool final {
       line += (quote + word + quote).toUtf8() + ' ';
     }
     if (!Started()) return std::nullopt;
-    tool_->write(line + "\ngetmouselocation\n");
-    static const QRegularExpression pointer(QStringLiteral("^x:-?\\d+ y:-?\\d+ screen:\\d+ window:\\d+$"));
+    // The screen's size asks the server a question about its root window only: the pointer's
+    // window, looked up through the window tree, can vanish under the look (a dialog the key
+    // closed), and xdotool then ends on the X error.
+    tool_->write(line + "\ngetdisplaygeometry\n");
+    static const QRegularExpression screenSize(QStringLiteral("^\\d+ \\d+$"));
     QString output;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
       while (tool_->canReadLine()) {
         const QString said = QString::fromLocal8Bit(tool_->readLine()).trimmed();
-        if (pointer.match(said).hasMatch()) return output.trimmed();
+        if (screenSize.match(said).hasMatch()) return output.trimmed();
         output += said + u'\n';
       }
       if (tool_->state() == QProcess::NotRunning || clock.elapsed() > ms) break;
