@@ -315,13 +315,14 @@ TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
     const double dpi = size.captured(1).toDouble() * 1440 / size.captured(3).toDouble();
     EXPECT_LE(dpi, 302);
     EXPECT_GE(dpi, 250);
-    // One bit a pixel and no mask (the table RTF's barcode is see-through): readers decode
-    // every picture and encode it again for print, which costs them by the bit.
+    // A byte of grey a pixel and no mask (the table RTF's barcode is see-through): readers
+    // decode every picture and encode it again for print, which costs them by the byte, and
+    // unpack pictures of less than a byte a pixel slowly.
     const qsizetype hex = doc.indexOf("\r\n", doc.indexOf("\\pngblip")) + 2;
     const QByteArray head = QByteArray::fromHex(doc.mid(hex, 52));  // signature and IHDR
     ASSERT_EQ(head.size(), 26);
-    EXPECT_EQ(int(head[24]), 1) << "bit depth";
-    EXPECT_TRUE(head[25] == 0 || head[25] == 3) << "colour type " << int(head[25]);
+    EXPECT_EQ(int(head[24]), 8) << "bit depth";
+    EXPECT_EQ(int(head[25]), 0) << "colour type";
     // In the layers layout a picture shape where the page draws it, not a frame holding it:
     // readers pay for each object, and a frame with its picture is two.
     if (layout == 1) {
