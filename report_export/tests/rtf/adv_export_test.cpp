@@ -82,8 +82,9 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
 
 // Readers pay for every cell of every row: cells that show nothing (the page's white background
 // beside the objects, see-through objects without text or frame) are not shaded, and those at a
-// row's end are not written at all. Every row starts at the paper's edge: readers squeeze the
-// cells of a row that starts elsewhere than the table's first.
+// row's end are not written at all. Every row of the page starts where its leftmost cell that
+// shows something does (here the paper's edge): readers squeeze the cells of a row that starts
+// elsewhere than the table's others.
 TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd) {
   auto filled = Text(QStringLiteral("B"), QStringLiteral("filled"), 0, 30, 100, 20);
   filled->FillColor = clYellow;
