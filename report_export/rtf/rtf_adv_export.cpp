@@ -275,7 +275,8 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArr
   if (s.Alignment & 4) vertical += "\\clvertalt";
   if (s.Alignment & 8) vertical += "\\clvertalc";
   if (s.Alignment & 16) vertical += "\\clvertalb";
-  def += vertical.isEmpty() ? QByteArray("\\ql") : vertical;
+  // Top is the default, which a cell does not repeat: readers pay for every word of it.
+  def += vertical;
   return def + Borders(o, lines) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
 }
 
@@ -571,7 +572,7 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, TjqRtfBody& out) {
       "\\trowd \\trrh" + jqRtfNumber(laid.Height) + "\\trgaph15\\trleft" + jqRtfNumber(left);
   QByteArray cells;
   if (first == end) {
-    def += "\\ql\\cltxlrtb\\cellx" + jqRtfNumber(left + 15);
+    def += "\\cellx" + jqRtfNumber(left + 15);
     cells += "{\\fs1 \\cell}";
   }
   for (size_t i = first; i < end; ++i) {

@@ -480,7 +480,7 @@ QByteArray jqRtfStyleWords(int storedStyle) {
 }
 
 QByteArray jqRtfCellTextFlow(int alignment) {
-  return (alignment & 4) ? "\\cltxbtlr" : "\\cltxlrtb";
+  return (alignment & 4) ? QByteArray("\\cltxbtlr") : QByteArray();
 }
 
 QByteArray jqRtfStyleOffWords(int storedStyle) {

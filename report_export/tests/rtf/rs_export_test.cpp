@@ -56,22 +56,22 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 // text fit it; B lies 10 pixels right of A's edge and gets a spacer cell in the
                 // smallest size; justified text is centred.
                 "\\trowd \\trgaph15\\trrh-300" + kRowHead +
-                "\\trleft308 \\clvertalt\\cltxlrtb\\cellx1540"
-                "\\clvertalt\\cltxlrtb\\cellx1694"
-                "\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20\\cltxlrtb"
+                "\\trleft308 \\cellx1540"
+                "\\cellx1694"
+                "\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20"
                 "\\cellx2464 \\pard \\intbl "
                 // The memo's lines as the page draws them, at its line pitch.
-                " \\li0\\ri0\\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf1 one\\line two\\line three}"
+                " \\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf1 one\\line two\\line three}"
                 "\\cell }\\pard"
                 "\\intbl{\\fs2 \\cell}\\pard"
-                " \\li0\\ri0\\qc\\intbl{{\\f0\\fs20\\cf1 b}\\cell }\\pard"
+                " \\qc\\intbl{{\\f0\\fs20\\cf1 b}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n"
                 "{\\page \\par }\r\n"
                 // 12 pixels hold no line of 10 points: at least as tall.
                 "\\trowd \\trgaph15\\trrh180" +
                 kRowHead +
-                "\\trleft308 \\clvertalt\\cltxlrtb\\cellx1540 \\pard \\intbl "
-                " \\li0\\ri0\\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
+                "\\trleft308 \\cellx1540 \\pard \\intbl "
+                " \\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n\\par}")
                 .toStdString());
   EXPECT_TRUE(doc.contains("{\\colortbl;\\red0\\green0\\blue0;}"))
