@@ -511,19 +511,16 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
         if (ha.isEmpty()) ha = "\\ql";
         // A text of several lines keeps to its object's height: its lines no further apart
         // than the page has them, or the reader's taller lines push the page's end onto
-        // another sheet.
+        // another sheet. A line of its own takes the type's height, which its row holds: a
+        // spacing named in every cell cost readers a sixth of their time over a thousand pages.
         QByteArray sp;
-        if (HasVisibleText(body)) {
-          int pitch = s.Font.Size() * 20 + 40;
-          const int lines = int(o->Text.size());
-          if (!o->IsRich && lines > 1) {
-            // Never closer than the type's own size, where the lines would overlap.
-            pitch = std::max(std::min(pitch, int(double(o->Height * ScaleY * 15) / lines)),
-                             s.Font.Size() * 20);
-            sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
-          } else {
-            sp = "\\sl" + jqRtfNumber(pitch);
-          }
+        const int lines = int(o->Text.size());
+        if (HasVisibleText(body) && !o->IsRich && lines > 1) {
+          // Never closer than the type's own size, where the lines would overlap.
+          const int pitch =
+              std::max(std::min(s.Font.Size() * 20 + 40, int(double(o->Height * ScaleY * 15) / lines)),
+                       s.Font.Size() * 20);
+          sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
         }
         cell.Body = ha + sp + '{' + fp + ' ' + body + "\\cell}";
         cell.Blank = !merged && !o->IsRich && !HasVisibleText(body);

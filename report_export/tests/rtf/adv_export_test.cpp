@@ -42,7 +42,7 @@ TEST_F(AdvExportTest, AMemoOverTwoRowsIsMergedVertically) {
       rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmrg"
                                        "\\cellx1293\\cellx2813")))
       << rows[1].toStdString();
-  EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs18 \\cell}\\ql\\sl240{")));
+  EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs18 \\cell}\\ql{")));
   EXPECT_EQ(doc.count(" tall\\cell}"), 1);
 }
 
