@@ -334,6 +334,72 @@ TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
   }
 }
 
+// The layers layout draws barcodes side by side on one row into one picture shape, as readers
+// pay for each picture object (a thousand pages of two barcodes took them seconds more than of
+// one): the shape spans both at their places, the first one's pixels at its left edge and the
+// second's where it stands. A text between them, or a frame of one, keeps them apart: the
+// blank between the barcodes would hide it.
+TEST_F(RsExportTest, LayersDrawBarcodesOfOneRowAsOnePicture) {
+  struct Case {
+    const char* name;
+    bool textBetween, framed;
+    int pictures;
+  };
+  for (const Case& c : {Case{"side by side", false, false, 1}, Case{"text between", true, false, 2},
+                        Case{"framed", false, true, 2}}) {
+    SCOPED_TRACE(c.name);
+    report->PreparedPages->Clear();
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (const int left : {40, 300}) {
+      auto code = std::make_unique<TjqBarCodeView>();
+      code->SetBounds(left, 40, 220, 80);
+      code->BarType = bcCode128B;
+      code->Memo.SetText(QStringLiteral("INV00400%1").arg(left));
+      if (c.framed && left == 300) code->FrameTyp = 15;
+      views.push_back(std::move(code));
+    }
+    if (c.textBetween)
+      views.push_back(Text(QStringLiteral("Between"), QStringLiteral("x"), 270, 60, 20, 18));
+    AddViews(std::move(views));
+    TjqRTF_rsExport filter;
+    filter.ExportFileType = 1;
+    const QByteArray doc = Export(filter, QStringLiteral("row-%1.rtf").arg(c.pictures));
+    EXPECT_EQ(doc.count("\\pngblip"), c.pictures);
+    if (c.pictures != 1) continue;
+    // From the first one's left (40 pixels) to the second one's right (520), 80 pixels high.
+    EXPECT_TRUE(doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright8008"
+                             "\\shpbottom1848"))
+        << doc.constData();
+    const QRegularExpressionMatch picture =
+        QRegularExpression(QStringLiteral("\\\\pngblip\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)"
+                                          "\\\\pichgoal(\\d+)\r\n([0-9A-F\r\n]+)\\}"))
+            .match(QString::fromLatin1(doc));
+    ASSERT_TRUE(picture.hasMatch());
+    EXPECT_EQ(picture.captured(3).toInt(), 8008 - 616);
+    const QImage row = QImage::fromData(
+        QByteArray::fromHex(picture.captured(5).remove(QStringLiteral("\r\n")).toLatin1()), "PNG");
+    ASSERT_EQ(row.width(), picture.captured(1).toInt());
+    // Three pixels a page pixel: the bars start at each barcode's left edge, white between.
+    const int k = row.width() / 480;
+    ASSERT_GT(k, 1);
+    const auto darkColumn = [&](int x) {
+      for (int y = 0; y < row.height(); ++y)
+        if (qGray(row.pixel(x, y)) < 128) return true;
+      return false;
+    };
+    int firstDark = -1, secondDark = -1;
+    for (int x = 0; x < row.width() && secondDark < 0; ++x) {
+      if (!darkColumn(x)) continue;
+      if (firstDark < 0) firstDark = x;
+      else if (x >= 240 * k) secondDark = x;
+    }
+    EXPECT_LT(firstDark, 20 * k);
+    EXPECT_GE(secondDark, 260 * k);
+    EXPECT_LT(secondDark, 280 * k);
+    for (int x = 230 * k; x < 260 * k; ++x) EXPECT_FALSE(darkColumn(x)) << x;
+  }
+}
+
 TEST_F(RsExportTest, OleObjectsEmbedTheirDataOrOnlyTheirPicture) {
   Page(Ole(0, 0, 30, 20));
   TjqRTF_rsExport filter;
