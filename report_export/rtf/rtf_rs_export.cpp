@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "engine/model/registries.h"
@@ -727,6 +728,7 @@ QByteArray TjqRTF_rsExport::RowPictures(const std::vector<const ObjectStream*>& 
   const auto plain = [](const TjqTextRec& item) {
     return !(item.FrameTyp & 15) && item.FillColor == clNone;
   };
+  const std::set<const TjqTextRec*> own(items.begin(), items.end());
   std::vector<size_t> order(pictures.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -753,7 +755,7 @@ QByteArray TjqRTF_rsExport::RowPictures(const std::vector<const ObjectStream*>& 
       const bool clear =
           std::none_of(painted.begin(), painted.end(),
                        [&](const TjqTextRec* item) {
-                         return std::find(items.begin(), items.end(), item) == items.end() &&
+                         return !own.count(item) &&
                                 inside(TRect(item->DrawRect.Left - 1, item->DrawRect.Top - 1,
                                              item->DrawRect.Right + 1, item->DrawRect.Bottom + 1));
                        }) &&
