@@ -11,6 +11,11 @@
 // its conversion started, which stretches it, and the processor seconds LibreOffice took, which
 // it stretches less. --out=DIR keeps the documents and their PDFs there. The floor holds what
 // LibreOffice spends on every start whatever it opens, its own drawing self-test the most of it.
+// What it pays for, measured on edited copies of these documents: in the table forms every cell
+// and every word a cell repeats (a blank cell of the margin in each row, a line spacing or a
+// default named in each cell, each a sixth to a fifth of its time); in the invoices the
+// pictures, a picture of less than a byte a pixel costing it twice one of a byte, and each
+// positioned picture more than one in a cell.
 #include <benchmark/benchmark.h>
 
 #include <QDir>

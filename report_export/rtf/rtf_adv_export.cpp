@@ -275,7 +275,8 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArr
   if (s.Alignment & 4) vertical += "\\clvertalt";
   if (s.Alignment & 8) vertical += "\\clvertalc";
   if (s.Alignment & 16) vertical += "\\clvertalb";
-  def += vertical.isEmpty() ? QByteArray("\\ql") : vertical;
+  // Top is the default, which a cell does not repeat: readers pay for every word of it.
+  def += vertical;
   return def + Borders(o, lines) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
 }
 
@@ -377,6 +378,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     firstPage = false;
     const int limit = paper.Known ? paper.Width - paper.Left : INT_MAX;
     const int rowLeft = -paper.Left;
+    std::vector<Row> laidRows;
     for (int d = 0; d + 1 < m.RowCount(); ++d) {
       progress.Tick();
       // Cancel stops the export: nothing of the document is kept.
@@ -384,6 +386,27 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
         cancelled = true;
         return false;
       }
+      laidRows.push_back(MakeRow(m, d, pageStart && d == 0, cellRight, limit, rowLeft));
+    }
+    // The page's table starts where its leftmost cell that shows something does: the cells
+    // that show nothing left of it (the page's margin beside its objects) are left out, as
+    // readers pay for every cell of every row. All its rows start there: readers lay a table's
+    // rows from one left edge and squeeze the cells of a row that starts elsewhere. Pages that
+    // run on without a break share one table, and readers find a vertical merge by the cell's
+    // place in its row: those keep the paper's edge.
+    int tableLeft = rowLeft;
+    if (PageBreaks) {
+      int shown = INT_MAX;
+      bool merging = false;
+      for (const Row& row : laidRows) {
+        for (const RowCell& cell : row.Cells) merging = merging || cell.Merge;
+        const auto first = std::find_if(row.Cells.begin(), row.Cells.end(),
+                                        [](const RowCell& cell) { return !cell.Blank; });
+        if (first != row.Cells.end()) shown = std::min(shown, first->Left);
+      }
+      if (!merging && shown != INT_MAX) tableLeft = std::max(shown, rowLeft);
+    }
+    for (size_t d = 0; d < laidRows.size(); ++d) {
       if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
       if (pageStart && d == 0) {
         if (newPaper)
@@ -395,7 +418,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       } else if (d == 0 && !drawings.isEmpty()) {
         rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
       }
-      WriteRow(m, d, pageStart && d == 0, cellRight, limit, rowLeft, rows);
+      WriteRow(laidRows[d], tableLeft, rows);
     }
     return true;
   });
@@ -439,20 +462,16 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
   return out;
 }
 
-void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
-                               const std::function<int(const TjqIEMObject&)>& cellRight,
-                               int limit, int rowLeft, TjqRtfBody& out) {
+TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
+    TjqIEMatrix& m, int d, bool pageStart,
+    const std::function<int(const TjqIEMObject&)>& cellRight, int limit, int rowLeft) {
   const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
   // A size of 0 is no size: readers take their default, far taller than the row.
   const int fsEmpty = std::clamp(hT / 16, 1, 20);
-  // The row's cells in order: definition, contents, and whether the cell shows nothing at all
-  // (no text, picture, frame line, shading or merge).
-  struct Cell {
-    QByteArray Def, Body;
-    bool Blank;
-  };
-  std::vector<Cell> row;
-  int lastRight = INT_MIN;
+  Row laid;
+  laid.Height = hT;
+  std::vector<RowCell>& row = laid.Cells;
+  int lastRight = INT_MIN, cellLeft = rowLeft;
   for (int c = 0; c < m.ColCount(); ++c) {
     const int p = m.CellAt(c, d);
     if (p < 0) continue;
@@ -462,6 +481,7 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
     // Past the page's paper only the columns of wider pages lie: their cells are left out.
     const int edge = std::min(cellRight(*o), limit);
     if (edge <= lastRight) continue;
+    if (lastRight != INT_MIN) cellLeft = lastRight;
     lastRight = edge;
     const QByteArray right = jqRtfNumber(edge);
     const TjqIEMStyle& s = *o->Style;
@@ -471,7 +491,9 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
     const bool merged = rowSpan > 1 && HasContent(*o);
     const bool firstRow = rowIndex == d, lastRow = rowIndex + rowSpan - 1 == d;
     const int edges = 4 | 1 | (firstRow ? 8 : 0) | (lastRow ? 2 : 0);
-    Cell cell{{}, {}, false};
+    RowCell cell;
+    cell.Left = cellLeft;
+    cell.Right = edge;
     if (o->Mark == -1) {
       cell.Def = CellDefinition(*o, right, merged, merged ? 15 : edges);
       if (o->IsText) {
@@ -489,19 +511,16 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
         if (ha.isEmpty()) ha = "\\ql";
         // A text of several lines keeps to its object's height: its lines no further apart
         // than the page has them, or the reader's taller lines push the page's end onto
-        // another sheet.
+        // another sheet. A line of its own takes the type's height, which its row holds: a
+        // spacing named in every cell cost readers a sixth of their time over a thousand pages.
         QByteArray sp;
-        if (HasVisibleText(body)) {
-          int pitch = s.Font.Size() * 20 + 40;
-          const int lines = int(o->Text.size());
-          if (!o->IsRich && lines > 1) {
-            // Never closer than the type's own size, where the lines would overlap.
-            pitch = std::max(std::min(pitch, int(double(o->Height * ScaleY * 15) / lines)),
-                             s.Font.Size() * 20);
-            sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
-          } else {
-            sp = "\\sl" + jqRtfNumber(pitch);
-          }
+        const int lines = int(o->Text.size());
+        if (HasVisibleText(body) && !o->IsRich && lines > 1) {
+          // Never closer than the type's own size, where the lines would overlap.
+          const int pitch =
+              std::max(std::min(s.Font.Size() * 20 + 40, int(double(o->Height * ScaleY * 15) / lines)),
+                       s.Font.Size() * 20);
+          sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
         }
         cell.Body = ha + sp + '{' + fp + ' ' + body + "\\cell}";
         cell.Blank = !merged && !o->IsRich && !HasVisibleText(body);
@@ -530,19 +549,31 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
     // Shading or frame lines show even in an empty cell.
     if (cell.Blank && (cell.Def.contains("\\clcbpat") || cell.Def.contains("\\clbrdr")))
       cell.Blank = false;
+    cell.Merge = cell.Def.contains("\\clvm");
+    // The edge is written with the row, which may start the cell elsewhere.
+    cell.Def.chop(6 + right.size());
     row.push_back(std::move(cell));
   }
+  return laid;
+}
+
+void TjqRtfAdvExport::WriteRow(const Row& laid, int left, TjqRtfBody& out) {
+  const std::vector<RowCell>& row = laid.Cells;
   // Cells that show nothing at the row's end (the page's background right of its objects) are
-  // left out: the paper shows the same, and readers pay for every cell of every row. The
-  // leading ones stay: readers take a table's rows as starting where its first row does, and
-  // squeeze the cells of a row that starts elsewhere. A row of nothing keeps one cell, which
-  // holds its height.
-  size_t end = row.size();
-  while (end > 1 && row[end - 1].Blank) --end;
-  QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15\\trleft" + jqRtfNumber(rowLeft);
+  // left out: the paper shows the same, and readers pay for every cell of every row. A row of
+  // nothing keeps one cell, which holds its height.
+  size_t first = 0, end = row.size();
+  while (first < end && row[first].Right <= left) ++first;
+  while (end > first + 1 && row[end - 1].Blank) --end;
+  QByteArray def =
+      "\\trowd \\trrh" + jqRtfNumber(laid.Height) + "\\trgaph15\\trleft" + jqRtfNumber(left);
   QByteArray cells;
-  for (size_t i = 0; i < end; ++i) {
-    def += row[i].Def;
+  if (first == end) {
+    def += "\\cellx" + jqRtfNumber(left + 15);
+    cells += "{\\fs1 \\cell}";
+  }
+  for (size_t i = first; i < end; ++i) {
+    def += row[i].Def + "\\cellx" + jqRtfNumber(row[i].Right);
     cells += row[i].Body;
   }
   out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";

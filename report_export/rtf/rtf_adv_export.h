@@ -61,11 +61,24 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   // paper behind its rows: a table cell cannot show what lies under a shape. pageTop is where
   // the page's rows start, fit the shrink of a grid wider than the paper. Their cells stay empty.
   QByteArray Drawings(TjqIEMatrix& m, long double pageTop, double fit);
-  // One row of a laid page into out; pageStart for the first row after a page break.
-  // limit is the paper's right edge from the row's start, rowLeft the row's start (twips).
-  void WriteRow(TjqIEMatrix& m, int d, bool pageStart,
-                const std::function<int(const TjqIEMObject&)>& cellRight, int limit,
-                int rowLeft, TjqRtfBody& out);
+  // A row's cell: definition, contents, its edges in twips and whether it shows nothing at all
+  // (no text, picture, frame line, shading or merge).
+  struct RowCell {
+    QByteArray Def, Body;
+    int Left = 0, Right = 0;
+    bool Blank = false;
+    bool Merge = false;  // part of a vertical merge
+  };
+  struct Row {
+    int Height = 0;  // twips
+    std::vector<RowCell> Cells;
+  };
+  // One row of a laid page; pageStart for the first row after a page break. limit is the
+  // paper's right edge from the row's start, rowLeft the row's start (twips).
+  Row MakeRow(TjqIEMatrix& m, int d, bool pageStart,
+              const std::function<int(const TjqIEMObject&)>& cellRight, int limit, int rowLeft);
+  // A row into out, starting at left: the cells wholly left of it show nothing and are left out.
+  static void WriteRow(const Row& row, int left, TjqRtfBody& out);
   // The definition of an object's cell: merge start, fill, vertical alignment, borders, edge.
   QByteArray CellDefinition(const TjqIEMObject& o, const QByteArray& right, bool mergeFirst,
                             int lines);

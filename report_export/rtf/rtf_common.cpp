@@ -392,25 +392,22 @@ QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height,
 
 namespace {
 
-// The image in the fewest bits that keep every pixel: readers decode each picture and encode
-// it again for print, and a thousand pages of two-coloured barcodes in 32 bits a pixel cost
-// them many times what one bit does.
+// The image in the fewest bytes a pixel that keep every pixel: readers decode each picture and
+// encode it again for print, and a thousand pages of barcodes in 32 bits a pixel cost them many
+// times what a byte does. Black and white stay a byte of grey, not one bit: readers unpack
+// pictures of less than a byte a pixel slowly, and took twice as long over a thousand pages of
+// one-bit barcodes as over the same in a byte.
 QImage FewestBits(const QImage& image) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  bool grey = true, blackWhite = true;
+  bool grey = true;
   for (int y = 0; y < argb.height(); ++y) {
     const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
     for (int x = 0; x < argb.width(); ++x) {
       const QRgb p = line[x];
       if (qAlpha(p) != 255) return image;
-      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) {
-        grey = blackWhite = false;
-      } else if (qRed(p) != 0 && qRed(p) != 255) {
-        blackWhite = false;
-      }
+      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) grey = false;
     }
   }
-  if (blackWhite) return argb.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
   if (grey) return argb.convertToFormat(QImage::Format_Grayscale8);
   return argb.convertToFormat(QImage::Format_RGB32);
 }
@@ -483,7 +480,7 @@ QByteArray jqRtfStyleWords(int storedStyle) {
 }
 
 QByteArray jqRtfCellTextFlow(int alignment) {
-  return (alignment & 4) ? "\\cltxbtlr" : "\\cltxlrtb";
+  return (alignment & 4) ? QByteArray("\\cltxbtlr") : QByteArray();
 }
 
 QByteArray jqRtfStyleOffWords(int storedStyle) {

@@ -190,7 +190,8 @@ QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, 
 // 8 strike-out), in that order; nothing switches a style off.
 QByteArray jqRtfStyleWords(int storedStyle);
 // The text flow of a table cell: "\cltxbtlr" (upwards) for a memo's vertical text, whose cell is
-// as narrow as its lines are high and would break it into letters, else "\cltxlrtb".
+// as narrow as its lines are high and would break it into letters, else nothing: across is the
+// default, and readers pay for every cell that names it, as for any default a cell repeats.
 QByteArray jqRtfCellTextFlow(int alignment);
 // "\i0", "\b0", "\ul0", "\strike0": the styles of the bits given switched off.
 QByteArray jqRtfStyleOffWords(int storedStyle);

@@ -1,11 +1,14 @@
 #include "report_export/rtf/rtf_rs_export.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "engine/model/registries.h"
@@ -464,13 +467,14 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
                                int& height, int& rightEdge, int spaceBefore,
                                const QByteArray& paragraph, int rowTop) {
   if (item.X > rightEdge + 5) {
-    prefix += "\\clvertalt\\cltxlrtb\\cellx" + jqRtfNumber(ScaledX(item.X));
+    prefix += "\\cellx" + jqRtfNumber(ScaledX(item.X));
     // The empty cell's paragraph in the smallest size: in the document's default size it would
     // be taller than a row of small text, and every such row would push the page's foot over.
     body += "\\intbl{\\fs2 \\cell}\\pard";
   }
   rightEdge = item.DrawRect.Right;
-  prefix += "\\clvertalt";
+  // The defaults (text at the top, across, no indents) are not repeated: readers pay for every
+  // word of a cell's, a sixth of their time over a thousand pages of a list.
   if (item.FrameTyp & 8) prefix += "\\clbrdrt\\brdrs\\brdrw20";
   if (item.FrameTyp & 4) prefix += "\\clbrdrl\\brdrs\\brdrw20";
   if (item.FrameTyp & 2) prefix += "\\clbrdrb\\brdrs\\brdrw20";
@@ -479,7 +483,7 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
     prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor));
   prefix += jqRtfCellTextFlow(item.Alignment) + "\\cellx" +
             jqRtfNumber(ScaledX(item.DrawRect.Right));
-  body += " \\li0\\ri0" + AlignmentWord(item.Alignment) + paragraph;
+  body += ' ' + AlignmentWord(item.Alignment) + paragraph;
   if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
   body += "\\intbl{{";
   // An object that goes on from the row above counts from this row's top.
@@ -711,6 +715,86 @@ class TMetafileDrawing {
 
 }  // namespace
 
+QByteArray TjqRTF_rsExport::RowPictures(const std::vector<const ObjectStream*>& pictures,
+                                        const std::vector<const TjqTextRec*>& items,
+                                        const std::vector<const TjqTextRec*>& painted,
+                                        const std::vector<const ObjectStream*>& lineObjects) {
+  // Pixels of the picture to a page pixel, 0 for a picture that is not a whole multiple.
+  const auto resolution = [](const ObjectStream& o) {
+    if (o.Width <= 0 || o.GraphicWidth % o.Width || o.GraphicHeight != o.Height * (o.GraphicWidth / o.Width))
+      return 0;
+    return o.GraphicWidth / o.Width;
+  };
+  const auto plain = [](const TjqTextRec& item) {
+    return !(item.FrameTyp & 15) && item.FillColor == clNone;
+  };
+  const std::set<const TjqTextRec*> own(items.begin(), items.end());
+  std::vector<size_t> order(pictures.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::tie(pictures[a]->Y, pictures[a]->X) < std::tie(pictures[b]->Y, pictures[b]->X);
+  });
+  QByteArray out;
+  for (size_t i = 0; i < order.size();) {
+    // The longest run from i on whose pictures may be one.
+    const ObjectStream& first = *pictures[order[i]];
+    const int r = resolution(first);
+    TRect area(first.X, first.Y, first.X + first.Width, first.Y + first.Height);
+    size_t end = i + 1;
+    for (; r > 0 && plain(*items[order[i]]) && end < order.size(); ++end) {
+      const ObjectStream& o = *pictures[order[end]];
+      if (o.Y != first.Y || o.Height != first.Height || resolution(o) != r ||
+          o.X < area.Right || !plain(*items[order[end]]))
+        break;
+      const TRect wider(area.Left, area.Top, o.X + o.Width, area.Bottom);
+      // Nothing else of the page within it: its blank between the pictures would hide it.
+      const auto inside = [&](const TRect& b) {
+        return b.Left < wider.Right && wider.Left < b.Right && b.Top < wider.Bottom &&
+               wider.Top < b.Bottom;
+      };
+      const bool clear =
+          std::none_of(painted.begin(), painted.end(),
+                       [&](const TjqTextRec* item) {
+                         return !own.count(item) &&
+                                inside(TRect(item->DrawRect.Left - 1, item->DrawRect.Top - 1,
+                                             item->DrawRect.Right + 1, item->DrawRect.Bottom + 1));
+                       }) &&
+          std::none_of(lineObjects.begin(), lineObjects.end(), [&](const ObjectStream* line) {
+            return inside(TRect(line->X - 1, line->Y - 1, line->X + line->Width + 1,
+                                line->Y + line->Height + 1));
+          });
+      if (!clear) break;
+      area = wider;
+    }
+    QByteArray png = first.Data;
+    int width = first.GraphicWidth;
+    if (end > i + 1) {
+      QImage row(area.Width() * r, first.GraphicHeight, QImage::Format_RGB32);
+      row.fill(Qt::white);
+      QPainter painter(&row);
+      for (size_t k = i; k < end; ++k) {
+        const ObjectStream& o = *pictures[order[k]];
+        painter.drawImage((o.X - area.Left) * r, 0, QImage::fromData(o.Data, "PNG"));
+      }
+      painter.end();
+      png = jqRtfPngBytes(row);
+      width = row.width();
+    }
+    const int left = ScaledX(area.Left), top = ScaledY(area.Top);
+    const ObjectStream& last = *pictures[order[end - 1]];
+    const int right = ScaledX(last.X) + ScaledX(last.Width);
+    const int bottom = top + ScaledY(first.Height);
+    out += jqRtfPageShape(75, left, top, right, bottom, ++shapeNumber_,
+                          "{\\sp{\\sn pib}{\\sv " +
+                              jqRtfPngPicture(png, width, first.GraphicHeight, right - left,
+                                              bottom - top) +
+                              "}}",
+                          false);
+    i = end;
+  }
+  return out;
+}
+
 QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& items,
                                         const std::vector<const ObjectStream*>& lines) {
   // Lines by colour, width and style: each a run along a row or column (page pixels), runs at
@@ -872,7 +956,8 @@ void TjqRTF_rsExport::WriteLayers() {
   std::map<int, std::pair<std::vector<TjqTextRec*>, int>> rows;  // by top: texts, right edge
   QByteArray drawings, kind;
   std::vector<const TjqTextRec*> painted;
-  std::vector<const ObjectStream*> lineObjects;
+  std::vector<const ObjectStream*> lineObjects, pngs;
+  std::vector<const TjqTextRec*> pngItems;
   // The further lines of texts that wrap, each a text of its own at the place the page draws
   // it; they live until the page is written.
   std::vector<std::unique_ptr<TjqTextRec>> wrapped;
@@ -902,6 +987,11 @@ void TjqRTF_rsExport::WriteLayers() {
           continue;
         }
         painted.push_back(item);
+        if (kind == kMImg && o->Type == ObjectStream::Png) {
+          pngs.push_back(o);
+          pngItems.push_back(item);
+          continue;
+        }
         if (kind == kImg || kind == kMImg) {
           // A picture is a picture shape where the page draws it: in a frame of its own it
           // would cost readers twice the objects.
@@ -946,6 +1036,7 @@ void TjqRTF_rsExport::WriteLayers() {
     }
     body_ += line;
   }
+  drawings += RowPictures(pngs, pngItems, painted, lineObjects);
   drawings += PageDrawing(painted, lineObjects);
   QByteArray paragraphs;
   int boxTop = 0, end = 0, right = 0;

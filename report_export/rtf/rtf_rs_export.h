@@ -85,6 +85,14 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   bool FitsTextBox(const TjqTextRec& item, int previousRight) const;
   // The fills and frame lines of the page's texts and its line objects as one vector picture
   // (a metafile) behind the text.
+  // The picture shapes of a page's PNG pictures (barcodes), items[i] drawing pictures[i]: those
+  // side by side on one row at one resolution, with nothing else of the page (painted) between
+  // or over them and no frame or fill of their own, drawn into one picture. Readers pay for
+  // each picture object, whatever its pixels.
+  QByteArray RowPictures(const std::vector<const ObjectStream*>& pictures,
+                         const std::vector<const TjqTextRec*>& items,
+                         const std::vector<const TjqTextRec*>& painted,
+                         const std::vector<const ObjectStream*>& lineObjects);
   QByteArray PageDrawing(const std::vector<const TjqTextRec*>& items,
                          const std::vector<const ObjectStream*>& lines);
   // The texts of one row as a paragraph of exact height, with its space above.

@@ -35,14 +35,14 @@ TEST_F(AdvExportTest, AMemoOverTwoRowsIsMergedVertically) {
   const QByteArray doc = Export(filter, QStringLiteral("merged.rtf"));
   const QStringList rows = Rows(doc);
   ASSERT_EQ(rows.size(), 2) << doc.constData();
-  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmgf\\ql")))
+  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmgf\\cellx1293")))
       << rows[0].toStdString();
-  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cltxlrtb\\cellx1293\\ql")));
+  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cellx1293\\cellx2813")));
   EXPECT_TRUE(
-      rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmrg\\cltxlrtb"
-                                       "\\cellx1293\\ql")))
+      rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmrg"
+                                       "\\cellx1293\\cellx2813")))
       << rows[1].toStdString();
-  EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs18 \\cell}\\ql\\sl240{")));
+  EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs18 \\cell}\\ql{")));
   EXPECT_EQ(doc.count(" tall\\cell}"), 1);
 }
 
@@ -69,7 +69,7 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
       << doc.constData();
   EXPECT_TRUE(
       doc.contains("\\clvertalc\\clbrdrt\\brdrs\\brdrw40 \\brdrcf2 \\clbrdrb\\brdrs"
-                   "\\brdrw40 \\brdrcf2 \\cltxlrtb\\cellx1293"))
+                   "\\brdrw40 \\brdrcf2 \\cellx1293"))
       << doc.constData();
   EXPECT_TRUE(
       doc.contains("\\qr\\qc\\sl-200\\slmult0{\\f0\\fs20\\i\\b\\cf3 a\\{b\\}\\\\c\\line\r\n"
@@ -82,8 +82,9 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
 
 // Readers pay for every cell of every row: cells that show nothing (the page's white background
 // beside the objects, see-through objects without text or frame) are not shaded, and those at a
-// row's end are not written at all. Every row starts at the paper's edge: readers squeeze the
-// cells of a row that starts elsewhere than the table's first.
+// row's end are not written at all. Every row of the page starts where its leftmost cell that
+// shows something does (here the paper's edge): readers squeeze the cells of a row that starts
+// elsewhere than the table's others.
 TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd) {
   auto filled = Text(QStringLiteral("B"), QStringLiteral("filled"), 0, 30, 100, 20);
   filled->FillColor = clYellow;
@@ -100,8 +101,8 @@ TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd)
   const auto cells = [](const QString& row) { return row.count(QLatin1String("\\cellx")); };
   // The row ends where its object does (200 pixels of 15.2 twips from the paper's edge).
   EXPECT_TRUE(rows[0].startsWith(
-      QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\ql\\cltxlrtb\\cellx1293\\ql"
-                    "\\cltxlrtb\\cellx2813\\pard \\intbl\r\n")))
+      QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\cellx1293"
+                    "\\cellx2813\\pard \\intbl\r\n")))
       << rows[0].toStdString();
   EXPECT_TRUE(rows[0].contains(QLatin1String(" mid\\cell}\\pard")));
   // The gap between the objects keeps one cell, which holds its height.
@@ -110,7 +111,7 @@ TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd)
   EXPECT_TRUE(rows[2].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clcbpat")))
       << rows[2].toStdString();
   EXPECT_EQ(cells(rows[2]), 4) << rows[2].toStdString();
-  EXPECT_TRUE(rows[2].contains(QLatin1String("\\clbrdrr\\brdrs\\brdrw20 \\brdrcf2 \\cltxlrtb"
+  EXPECT_TRUE(rows[2].contains(QLatin1String("\\clbrdrr\\brdrs\\brdrw20 \\brdrcf2 "
                                              "\\cellx4333\\pard")))
       << rows[2].toStdString();
   EXPECT_EQ(rows[0].count(QLatin1String("\\clcbpat")) + rows[1].count(QLatin1String("\\clcbpat")),
@@ -118,7 +119,7 @@ TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd)
   // The merged object is the second cell of both its rows.
   for (int r : {4, 5}) {
     EXPECT_TRUE(rows[r].contains(QRegularExpression(
-        QStringLiteral("^\\\\trowd \\\\trrh300\\\\trgaph15\\\\trleft-227\\\\ql\\\\cltxlrtb"
+        QStringLiteral("^\\\\trowd \\\\trrh300\\\\trgaph15\\\\trleft-227"
                        "\\\\cellx1293\\\\clvm"))))
         << rows[r].toStdString();
   }

@@ -5,6 +5,7 @@
 // and its place, and the layers layout keeps every text at its place in few positioned objects.
 #include <QImage>
 #include <QRegularExpression>
+#include <cstring>
 #include <map>
 
 #include "report_addins/barcode/barcode_view.h"
@@ -321,6 +322,74 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
     EXPECT_TRUE(dark(500, 200 + 1.8 * i));
   }
   EXPECT_FALSE(dark(480, 209));
+}
+
+// The table RTF starts a page's rows where its leftmost text does, not at the paper's edge:
+// the blank cells of the margin beside the objects cost readers as much as the texts'. Readers
+// lay every row of a table from one left edge, so each text must still stand where its object
+// does whatever the rows before and after it hold: a title over a narrower row, a row of
+// nothing, a text further right, and the forms that keep the paper's edge (a text merged over
+// two rows; pages that run on without page breaks).
+TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPlace) {
+  struct Case {
+    const char* name;
+    bool merged, pageBreaks;
+    const char* left;  // every row's \trleft
+  };
+  const Case cases[] = {
+      {"margin", false, true, "\\trleft1293"},
+      {"merged", true, true, "\\trleft-227"},
+      {"running", false, false, "\\trleft-227"},
+  };
+  QStringList files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    report->PreparedPages->Clear();
+    // Two pages, so that the running pages are one table.
+    for (int page = 0; page < 2; ++page) {
+      std::vector<std::unique_ptr<TjqView>> views;
+      const auto add = [&](const char* text, int left, int top, int height) {
+        views.push_back(Text(QLatin1String(text), QLatin1String(text), left, top,
+                             std::strcmp(text, "Title") ? 80 : 400, height));
+      };
+      add("Title", 100, 10, 20);
+      add("First", 100, 30, 18);
+      add("Further", 180, 30, 18);
+      // Rows 48 to 80 hold nothing.
+      add("Right", 300, 80, 18);
+      add("Tall", 120, 98, c.merged ? 36 : 18);
+      add("Beside", 200, 116, 18);
+      AddViews(std::move(views));
+    }
+    TjqRtfAdvExport filter;
+    filter.PageBreaks = c.pageBreaks;
+    const QString name = QStringLiteral("left-%1.rtf").arg(QLatin1String(c.name));
+    const QByteArray doc = Export(filter, name);
+    static const QRegularExpression trleft(QStringLiteral("\\\\trleft-?\\d+"));
+    for (auto it = trleft.globalMatch(QString::fromLatin1(doc)); it.hasNext();)
+      EXPECT_EQ(it.next().captured().toStdString(), c.left);
+    files << Out(name);
+  }
+  const QStringList pdfs = ToPdf(files);
+  ASSERT_EQ(pdfs.size(), int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::map<QString, QRectF> at;
+    for (const auto& [text, box] : WordsOf(Tool(QStringLiteral("pdftotext"),
+                                                 {QStringLiteral("-bbox"), pdfs[i], QStringLiteral("-")},
+                                                 "poppler-utils")))
+      at[text] = box;
+    // 0.76 points per page pixel, the text a cell's gap (0.75 points) inside it.
+    for (const auto& [word, left] : std::map<QString, int>{{QStringLiteral("Title"), 100},
+                                                           {QStringLiteral("First"), 100},
+                                                           {QStringLiteral("Further"), 180},
+                                                           {QStringLiteral("Right"), 300},
+                                                           {QStringLiteral("Tall"), 120},
+                                                           {QStringLiteral("Beside"), 200}}) {
+      ASSERT_TRUE(at.count(word)) << word.toStdString() << " missing";
+      EXPECT_NEAR(at[word].left(), left * 0.76 + 0.75, 2) << word.toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -56,22 +56,22 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 // text fit it; B lies 10 pixels right of A's edge and gets a spacer cell in the
                 // smallest size; justified text is centred.
                 "\\trowd \\trgaph15\\trrh-300" + kRowHead +
-                "\\trleft308 \\clvertalt\\cltxlrtb\\cellx1540"
-                "\\clvertalt\\cltxlrtb\\cellx1694"
-                "\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20\\cltxlrtb"
+                "\\trleft308 \\cellx1540"
+                "\\cellx1694"
+                "\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20"
                 "\\cellx2464 \\pard \\intbl "
                 // The memo's lines as the page draws them, at its line pitch.
-                " \\li0\\ri0\\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf1 one\\line two\\line three}"
+                " \\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf1 one\\line two\\line three}"
                 "\\cell }\\pard"
                 "\\intbl{\\fs2 \\cell}\\pard"
-                " \\li0\\ri0\\qc\\intbl{{\\f0\\fs20\\cf1 b}\\cell }\\pard"
+                " \\qc\\intbl{{\\f0\\fs20\\cf1 b}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n"
                 "{\\page \\par }\r\n"
                 // 12 pixels hold no line of 10 points: at least as tall.
                 "\\trowd \\trgaph15\\trrh180" +
                 kRowHead +
-                "\\trleft308 \\clvertalt\\cltxlrtb\\cellx1540 \\pard \\intbl "
-                " \\li0\\ri0\\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
+                "\\trleft308 \\cellx1540 \\pard \\intbl "
+                " \\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n\\par}")
                 .toStdString());
   EXPECT_TRUE(doc.contains("{\\colortbl;\\red0\\green0\\blue0;}"))
@@ -315,13 +315,14 @@ TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
     const double dpi = size.captured(1).toDouble() * 1440 / size.captured(3).toDouble();
     EXPECT_LE(dpi, 302);
     EXPECT_GE(dpi, 250);
-    // One bit a pixel and no mask (the table RTF's barcode is see-through): readers decode
-    // every picture and encode it again for print, which costs them by the bit.
+    // A byte of grey a pixel and no mask (the table RTF's barcode is see-through): readers
+    // decode every picture and encode it again for print, which costs them by the byte, and
+    // unpack pictures of less than a byte a pixel slowly.
     const qsizetype hex = doc.indexOf("\r\n", doc.indexOf("\\pngblip")) + 2;
     const QByteArray head = QByteArray::fromHex(doc.mid(hex, 52));  // signature and IHDR
     ASSERT_EQ(head.size(), 26);
-    EXPECT_EQ(int(head[24]), 1) << "bit depth";
-    EXPECT_TRUE(head[25] == 0 || head[25] == 3) << "colour type " << int(head[25]);
+    EXPECT_EQ(int(head[24]), 8) << "bit depth";
+    EXPECT_EQ(int(head[25]), 0) << "colour type";
     // In the layers layout a picture shape where the page draws it, not a frame holding it:
     // readers pay for each object, and a frame with its picture is two.
     if (layout == 1) {
@@ -330,6 +331,72 @@ TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
                                "\\shpbottom1848"))
           << doc.constData();
     }
+  }
+}
+
+// The layers layout draws barcodes side by side on one row into one picture shape, as readers
+// pay for each picture object (a thousand pages of two barcodes took them seconds more than of
+// one): the shape spans both at their places, the first one's pixels at its left edge and the
+// second's where it stands. A text between them, or a frame of one, keeps them apart: the
+// blank between the barcodes would hide it.
+TEST_F(RsExportTest, LayersDrawBarcodesOfOneRowAsOnePicture) {
+  struct Case {
+    const char* name;
+    bool textBetween, framed;
+    int pictures;
+  };
+  for (const Case& c : {Case{"side by side", false, false, 1}, Case{"text between", true, false, 2},
+                        Case{"framed", false, true, 2}}) {
+    SCOPED_TRACE(c.name);
+    report->PreparedPages->Clear();
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (const int left : {40, 300}) {
+      auto code = std::make_unique<TjqBarCodeView>();
+      code->SetBounds(left, 40, 220, 80);
+      code->BarType = bcCode128B;
+      code->Memo.SetText(QStringLiteral("INV00400%1").arg(left));
+      if (c.framed && left == 300) code->FrameTyp = 15;
+      views.push_back(std::move(code));
+    }
+    if (c.textBetween)
+      views.push_back(Text(QStringLiteral("Between"), QStringLiteral("x"), 270, 60, 20, 18));
+    AddViews(std::move(views));
+    TjqRTF_rsExport filter;
+    filter.ExportFileType = 1;
+    const QByteArray doc = Export(filter, QStringLiteral("row-%1.rtf").arg(c.pictures));
+    EXPECT_EQ(doc.count("\\pngblip"), c.pictures);
+    if (c.pictures != 1) continue;
+    // From the first one's left (40 pixels) to the second one's right (520), 80 pixels high.
+    EXPECT_TRUE(doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright8008"
+                             "\\shpbottom1848"))
+        << doc.constData();
+    const QRegularExpressionMatch picture =
+        QRegularExpression(QStringLiteral("\\\\pngblip\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)"
+                                          "\\\\pichgoal(\\d+)\r\n([0-9A-F\r\n]+)\\}"))
+            .match(QString::fromLatin1(doc));
+    ASSERT_TRUE(picture.hasMatch());
+    EXPECT_EQ(picture.captured(3).toInt(), 8008 - 616);
+    const QImage row = QImage::fromData(
+        QByteArray::fromHex(picture.captured(5).remove(QStringLiteral("\r\n")).toLatin1()), "PNG");
+    ASSERT_EQ(row.width(), picture.captured(1).toInt());
+    // Three pixels a page pixel: the bars start at each barcode's left edge, white between.
+    const int k = row.width() / 480;
+    ASSERT_GT(k, 1);
+    const auto darkColumn = [&](int x) {
+      for (int y = 0; y < row.height(); ++y)
+        if (qGray(row.pixel(x, y)) < 128) return true;
+      return false;
+    };
+    int firstDark = -1, secondDark = -1;
+    for (int x = 0; x < row.width() && secondDark < 0; ++x) {
+      if (!darkColumn(x)) continue;
+      if (firstDark < 0) firstDark = x;
+      else if (x >= 240 * k) secondDark = x;
+    }
+    EXPECT_LT(firstDark, 20 * k);
+    EXPECT_GE(secondDark, 260 * k);
+    EXPECT_LT(secondDark, 280 * k);
+    for (int x = 230 * k; x < 260 * k; ++x) EXPECT_FALSE(darkColumn(x)) << x;
   }
 }
 
