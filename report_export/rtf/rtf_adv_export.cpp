@@ -264,8 +264,7 @@ QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o, int lines) {
   return out;
 }
 
-QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArray& right,
-                                           bool mergeFirst, int lines) {
+QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, bool mergeFirst, int lines) {
   const TjqIEMStyle& s = *o.Style;
   QByteArray def;
   if (mergeFirst) def += "\\clvmgf";
@@ -277,7 +276,7 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArr
   if (s.Alignment & 16) vertical += "\\clvertalb";
   // Top is the default, which a cell does not repeat: readers pay for every word of it.
   def += vertical;
-  return def + Borders(o, lines) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
+  return def + Borders(o, lines) + jqRtfCellTextFlow(s.Alignment);
 }
 
 namespace {
@@ -483,7 +482,6 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
     if (edge <= lastRight) continue;
     if (lastRight != INT_MIN) cellLeft = lastRight;
     lastRight = edge;
-    const QByteArray right = jqRtfNumber(edge);
     const TjqIEMStyle& s = *o->Style;
     // Only an object with something to show is merged over its rows; an empty one (most of
     // them the background between objects) gets a cell of its own in each row, with its frame
@@ -495,7 +493,7 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
     cell.Left = cellLeft;
     cell.Right = edge;
     if (o->Mark == -1) {
-      cell.Def = CellDefinition(*o, right, merged, merged ? 15 : edges);
+      cell.Def = CellDefinition(*o, merged, merged ? 15 : edges);
       if (o->IsText) {
         const QString joined = o->Text.join(QString());
         QByteArray fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
@@ -534,12 +532,11 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
       o->Mark = d + 1;
     } else if (rowSpan > 1 && o->Mark != d + 1) {
       if (!merged)
-        cell.Def = CellDefinition(*o, right, false, edges);
+        cell.Def = CellDefinition(*o, false, edges);
       else if (pageStart)
-        cell.Def = CellDefinition(*o, right, !lastRow, 15);
+        cell.Def = CellDefinition(*o, !lastRow, 15);
       else
-        cell.Def =
-            "\\clvmrg" + Borders(*o, 15) + jqRtfCellTextFlow(s.Alignment) + "\\cellx" + right;
+        cell.Def = "\\clvmrg" + Borders(*o, 15) + jqRtfCellTextFlow(s.Alignment);
       cell.Body = "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
       cell.Blank = !merged;
       o->Mark = d + 1;
@@ -550,8 +547,6 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
     if (cell.Blank && (cell.Def.contains("\\clcbpat") || cell.Def.contains("\\clbrdr")))
       cell.Blank = false;
     cell.Merge = cell.Def.contains("\\clvm");
-    // The edge is written with the row, which may start the cell elsewhere.
-    cell.Def.chop(6 + right.size());
     row.push_back(std::move(cell));
   }
   return laid;

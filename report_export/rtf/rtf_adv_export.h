@@ -79,9 +79,9 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
               const std::function<int(const TjqIEMObject&)>& cellRight, int limit, int rowLeft);
   // A row into out, starting at left: the cells wholly left of it show nothing and are left out.
   static void WriteRow(const Row& row, int left, TjqRtfBody& out);
-  // The definition of an object's cell: merge start, fill, vertical alignment, borders, edge.
-  QByteArray CellDefinition(const TjqIEMObject& o, const QByteArray& right, bool mergeFirst,
-                            int lines);
+  // The definition of an object's cell: merge start, fill, vertical alignment, borders and text
+  // flow; its edge goes with the row (WriteRow), which may start the cell elsewhere.
+  QByteArray CellDefinition(const TjqIEMObject& o, bool mergeFirst, int lines);
 
   bool registered_ = false;
   std::unique_ptr<TjqRtfTables> tables_;
