@@ -66,13 +66,11 @@ inline std::unique_ptr<quarnel::test::PgCluster> StartBenchCluster(std::string& 
   }
   cluster->CreateRole("scott", "tiger");
   cluster->CreateDatabase("orcl", "scott");
-  const std::string home = cluster->WriteOracleHome({{"ORCL", "orcl"}});
+  const std::string home = cluster->UseOracleHome({{"ORCL", "orcl"}});
   QFile::copy(QStringLiteral(QOCI_LIB_DIR "/libquarnel_oci_full.so"),
               QString::fromStdString(home) + QStringLiteral("/bin/liboci.so"));
-  setenv("ORACLE_HOME", home.c_str(), 1);
   // The client's character set of the program as shipped, unless the caller chose one.
   setenv("NLS_LANG", "AMERICAN_AMERICA.AL32UTF8", 0);
-  setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
   const char* path = std::getenv("PATH");
   setenv("PATH", (home + "/bin:" + (path ? path : "")).c_str(), 1);
   return cluster;

@@ -767,4 +767,11 @@ std::string PgCluster::WriteOracleHome(const std::map<std::string, std::string>&
   return home;
 }
 
+std::string PgCluster::UseOracleHome(const std::map<std::string, std::string>& aliases) const {
+  const std::string home = WriteOracleHome(aliases);
+  setenv("ORACLE_HOME", home.c_str(), 1);
+  setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
+  return home;
+}
+
 }  // namespace quarnel::test

@@ -89,6 +89,8 @@ class PgCluster final {
   // Writes an Oracle client home whose network/admin/tnsnames.ora maps each alias to a database
   // of this server; returns the home folder.
   std::string WriteOracleHome(const std::map<std::string, std::string>& aliasToDatabase) const;
+  // As WriteOracleHome, and points this process's client at the home (ORACLE_HOME, TNS_ADMIN).
+  std::string UseOracleHome(const std::map<std::string, std::string>& aliasToDatabase) const;
 
  private:
   bool Run(const std::string& what, const std::string& program, const std::string& args,

@@ -26,7 +26,7 @@ testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new
 
 // The client finds the aliases and the libraries through the home of the process.
 void UseHome(const quarnel::test::PgCluster& server) {
-  const std::string home = server.WriteOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}});
+  const std::string home = server.UseOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}});
   g_home = QString::fromStdString(home);
   const QString lib = QStringLiteral(QOCI_LIB_DIR);
   for (const auto& [from, to] : {std::pair{"/libquarnel_oci_full.so", "/bin/liboci.so"},
@@ -34,8 +34,6 @@ void UseHome(const quarnel::test::PgCluster& server) {
                                  std::pair{"/libquarnel_mts.so", "/bin/liboramts.so"}}) {
     if (!QFile::exists(g_home + to)) QFile::copy(lib + from, g_home + to);
   }
-  setenv("ORACLE_HOME", home.c_str(), 1);
-  setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
 }
 
 // The roles and scott's database every program starts with, the compatibility schema installed

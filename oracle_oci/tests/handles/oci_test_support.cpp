@@ -57,11 +57,9 @@ testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new
 
 // The client finds the alias file through the home of the process.
 void UseHome(const quarnel::test::PgCluster& server) {
-  g_home = QString::fromStdString(server.WriteOracleHome({{"ORCL", "orcl"}}));
+  g_home = QString::fromStdString(server.UseOracleHome({{"ORCL", "orcl"}}));
   if (!QFile::exists(g_home + QStringLiteral("/bin/liboci.so")))
     QFile::copy(QStringLiteral(QOCI_LIB_FULL), g_home + QStringLiteral("/bin/liboci.so"));
-  qputenv("ORACLE_HOME", g_home.toLocal8Bit());
-  qputenv("TNS_ADMIN", (g_home + QStringLiteral("/network/admin")).toLocal8Bit());
 }
 
 // scott's database with the compatibility schema installed by his first logon, made once per

@@ -23,10 +23,7 @@ testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new
 
 // The client finds the aliases through the home of the process.
 void UseHome(const quarnel::test::PgCluster& server) {
-  const std::string home =
-      server.WriteOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}, {"NODB", "no_such_db"}});
-  setenv("ORACLE_HOME", home.c_str(), 1);
-  setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
+  server.UseOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}, {"NODB", "no_such_db"}});
 }
 
 // The roles and the database every program starts with, the compatibility schema installed by the
