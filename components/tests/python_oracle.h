@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "tests/common/test_support.h"
+#include "tests/common/python3.h"
 
 namespace quarnel::test {
 
@@ -15,7 +16,7 @@ namespace quarnel::test {
 inline QStringList PythonLines(const QString& script) {
   const QString path = scratchDir() + QStringLiteral("/python_answer.txt");
   QProcess python;
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+  python.start(Python3(), {QStringLiteral("-c"), script, path});
   if (!python.waitForFinished(60000) || python.exitCode() != 0) {
     ADD_FAILURE() << "python3 failed: " << python.readAllStandardError().toStdString();
     return {};

@@ -61,6 +61,8 @@ std::string RandomSecret() {
 }
 
 std::string FindBinDir() {
+  if (const std::string built = QUARNEL_PG_BINDIR; !built.empty() && fs::exists(built + "/initdb"))
+    return built;
   QProcess p;
   p.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
   if (p.waitForFinished(10000) && p.exitCode() == 0) {
@@ -85,6 +87,7 @@ PgCluster::~PgCluster() {
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }
+  if (watchdogFd_ >= 0) close(watchdogFd_);  // the watchdog finds the folder gone and ends
 }
 
 bool PgCluster::Run(const std::string& what, const std::string& program, const std::string& args,
@@ -547,20 +550,22 @@ void PgCluster::Stop() {
   running_ = false;
   if (!StopServer(SIGQUIT))
     Run("pg_ctl stop", bindir_ + "/pg_ctl", "-D " + folder_ + "/data -m immediate -w stop", true);
-  if (watchdogFd_ >= 0) close(watchdogFd_);  // the watchdog finds nothing left to do
-  watchdogFd_ = -1;
 }
 
 // A test program killed by a time-out never runs its destructors. A child process waits on a pipe
 // whose only writer is this program; when the program ends in any way, the pipe closes and the
-// child stops the server and removes the folder.
+// child stops the server and removes the folder, unless the folder is gone: then the program
+// ended cleanly and there is nothing to run (a shell, runuser and pg_ctl at every program's end).
 void PgCluster::StartWatchdog() {
+  if (watchdogFd_ >= 0) close(watchdogFd_);  // one of an earlier folder cleans that up
+  watchdogFd_ = -1;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   std::string stop = "'" + bindir_ + "/pg_ctl' -D '" + folder_ + "/data' -m immediate -w stop";
   if (!serverUser_.empty()) stop = "runuser -u " + serverUser_ + " -- " + stop;
   // The folder comes from mkdtemp and the binary folder from pg_config: no quotes in either.
   const std::string script = stop + " >/dev/null 2>&1; rm -rf '" + folder_ + "'";
+  const char* const folder = folder_.c_str();
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
@@ -573,6 +578,8 @@ void PgCluster::StartWatchdog() {
     char byte;
     while (read(fds[0], &byte, 1) != 0) {
     }
+    struct stat st {};
+    if (lstat(folder, &st) != 0 && errno == ENOENT) _exit(0);
     execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -38,6 +38,31 @@ inline QString SofficeVersion(const QString& soffice) {
   return setup.match(QString::fromUtf8(registry.readAll())).captured(1);
 }
 
+// What starts LibreOffice as the soffice script would, and its environment: the script ends in
+// the program oosplash beside it with one variable set, after finding its own folder through a
+// loop of dirname, basename, ls and sed and asking uname (half a dozen programs at every start).
+// Where there is no oosplash beside it, the script itself.
+struct SofficeLaunch {
+  QString program;
+  QProcessEnvironment environment;
+};
+inline SofficeLaunch SofficeLauncher(const QString& soffice) {
+  SofficeLaunch launch{soffice, QProcessEnvironment::systemEnvironment()};
+  const QString launcher =
+      QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir().filePath(QStringLiteral("oosplash"));
+  if (QFileInfo(launcher).isExecutable()) {
+    launch.program = launcher;
+    launch.environment.insert(QStringLiteral("SAL_ENABLE_FILE_LOCKING"), QStringLiteral("1"));
+  }
+  return launch;
+}
+
+inline void StartSoffice(QProcess& process, const QString& soffice, const QStringList& arguments) {
+  const SofficeLaunch launch = SofficeLauncher(soffice);
+  process.setProcessEnvironment(launch.environment);
+  process.start(launch.program, arguments);
+}
+
 // Writes into profile (a folder) the settings that spare LibreOffice its graphics self-tests;
 // false when the version cannot be read.
 inline bool WriteSofficePreset(const QString& soffice, const QString& profile) {
@@ -77,10 +102,11 @@ inline QString SofficeSetUpProfile(const QString& soffice) {
   QTemporaryDir profile(path + QStringLiteral("-XXXXXX"));
   if (!profile.isValid() || !WriteSofficePreset(soffice, profile.path())) return {};
   QProcess setUp;
-  setUp.start(soffice, {QStringLiteral("-env:UserInstallation=") +
-                            QUrl::fromLocalFile(profile.path()).toString(),
-                        QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                        QStringLiteral("--terminate_after_init")});
+  StartSoffice(setUp, soffice,
+               {QStringLiteral("-env:UserInstallation=") +
+                    QUrl::fromLocalFile(profile.path()).toString(),
+                QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                QStringLiteral("--terminate_after_init")});
   if (!setUp.waitForFinished(120000)) {
     setUp.kill();
     setUp.waitForFinished();
@@ -165,13 +191,15 @@ class SofficeResident final : public testing::Environment {
     instance.profile = profile;
     instance.log = QDir(dir).filePath(QStringLiteral("soffice.log"));
     instance.shell = std::make_unique<QProcess>();
+    const SofficeLaunch launch = SofficeLauncher(soffice);
+    instance.shell->setProcessEnvironment(launch.environment);
     instance.shell->start(
         QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"),
          QStringLiteral("log=$1; shift; setsid \"$@\" </dev/null >\"$log\" 2>&1 & pid=$!; "
                         "read -r _; kill -TERM $(ps -o pid= --ppid \"$pid\") 2>/dev/null; "
                         "wait \"$pid\"; kill -TERM -\"$pid\" 2>/dev/null; wait"),
-         QStringLiteral("sh"), instance.log, soffice,
+         QStringLiteral("sh"), instance.log, launch.program,
          QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
          QStringLiteral("--headless"), QStringLiteral("--norestore"), document});
     if (!instance.shell->waitForStarted(30000)) {
@@ -281,7 +309,7 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
     if (!infilter.isEmpty()) arguments << QStringLiteral("--infilter=") + infilter;
     for (int i = call; i < files.size(); i += calls) arguments << files[i];
     auto& process = processes.emplace_back(std::make_unique<QProcess>());
-    process->start(soffice, arguments);
+    StartSoffice(*process, soffice, arguments);
   }
   QString output;
   bool finished = true;

@@ -8,12 +8,13 @@
 #include "components/gif/gif_image.h"
 #include "platform/graphics/canvas.h"
 #include "tests/common/test_support.h"
+#include "tests/common/python3.h"
 
 namespace quarnel {
 namespace {
 
 // Debian's interpreter, which python3-pil serves (a python3 earlier on PATH may lack it).
-const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kPython = quarnel::test::Python3();
 
 QString RunTool(const QString& program, const QStringList& args, const QByteArray& input = {}) {
   QProcess process;

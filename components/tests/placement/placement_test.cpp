@@ -16,6 +16,7 @@
 #include "platform/tests/settings/file_replacements.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/test_support.h"
+#include "tests/common/python3.h"
 
 namespace quarnel {
 namespace {
@@ -280,7 +281,7 @@ TEST_F(PlacementTest, IniFilesMeetPythonConfigparser) {
       "c['TPlacedForm']['Name']='Сводка'\n"
       "with open(sys.argv[1],'w',encoding='utf-8') as f: c.write(f)\n");
   QProcess python;
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, ScreenSizeSuffix()});
+  python.start(quarnel::test::Python3(), {QStringLiteral("-c"), script, path, ScreenSizeSuffix()});
   ASSERT_TRUE(python.waitForFinished(30000));
   ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include "tests/common/test_support.h"
+#include "tests/common/python3.h"
 
 namespace quarnel::test {
 
@@ -74,7 +75,7 @@ for s in cp.sections():
 sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
 )";
   QProcess python;
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+  python.start(Python3(), {QStringLiteral("-c"), QString::fromUtf8(script), path});
   EXPECT_TRUE(python.waitForFinished(30000));
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   return QString::fromUtf8(python.readAllStandardOutput());

@@ -35,6 +35,7 @@
 #include "tests/common/fb_database.h"
 #include "tests/common/odbc_config.h"
 #include "tests/common/test_support.h"
+#include "tests/common/python3.h"
 
 namespace quarnel {
 namespace {
@@ -77,9 +78,7 @@ QString RunSqlite3(const QString& file, const QString& script) {
 // files' answers joined by "|" (one python3 start reads them all).
 QString SheetNumbers(const QStringList& paths) {
   QProcess python;
-  python.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                 : QStringLiteral("python3"),
-               QStringList{QStringLiteral("-c"),
+  python.start(quarnel::test::Python3(), QStringList{QStringLiteral("-c"),
                            QStringLiteral(
                                "import re, sys, zipfile\n"
                                "for f in sys.argv[1:]:\n"

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include "tests/common/python3.h"
 
 #include "engine/model/registries.h"
 #include "platform/tests/ui/ui_test_support.h"
@@ -22,7 +23,7 @@
 namespace quarnel::test {
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kPython = quarnel::test::Python3();
 constexpr int kScale = TjqImgFltExport::kScale;
 
 // A probe box "x1,y1,x2,y2" (both ends included) of the image over a box of report pixels.

@@ -17,7 +17,7 @@
 #include "engine/views/memo_view.h"
 #include "platform/rtl/codepages.h"
 #include "report_export/tests/every_filter.h"
-#include "report_export/tests/python3.h"
+#include "tests/common/python3.h"
 
 namespace quarnel::test {
 

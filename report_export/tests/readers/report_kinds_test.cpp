@@ -16,7 +16,7 @@
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
-#include "report_export/tests/python3.h"
+#include "tests/common/python3.h"
 
 namespace quarnel::test {
 namespace {

@@ -23,7 +23,7 @@
 #include "tests/common/soffice.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
 #include "tests/common/test_support.h"
-#include "report_export/tests/python3.h"
+#include "tests/common/python3.h"
 
 namespace quarnel::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "report_export/tests/python3.h"
+#include "tests/common/python3.h"
 
 namespace quarnel::test {
 

@@ -5,7 +5,7 @@
 
 #include "report_export/tests/text/text_export_fixture.h"
 #include "report_export/text/csv_export.h"
-#include "report_export/tests/python3.h"
+#include "tests/common/python3.h"
 
 namespace quarnel::test {
 namespace {

@@ -21,7 +21,7 @@
 #include "report_export/text/csv_export.h"
 #include "report_export/text/text_export.h"
 #include "tests/common/test_support.h"
-#include "report_export/tests/python3.h"
+#include "tests/common/python3.h"
 
 namespace quarnel::test {
 

@@ -10,7 +10,7 @@
 
 #include "report_export/tests/readback/sheet_rows.h"
 #include "tests/integration/export_reading/report_forms.h"
-#include "report_export/tests/python3.h"
+#include "tests/common/python3.h"
 
 namespace quarnel::test {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The python the read-back tests run their readers with.
+// The python the tests run their readers and outside checks with.
 #include <QFileInfo>
 #include <QString>
 
@@ -7,7 +7,8 @@ namespace quarnel::test {
 
 // Debian's interpreter, where the readers' modules (openpyxl, PIL) are installed, when it is
 // there; else the first python3 on the PATH. A python3 earlier on the PATH may be a version
-// manager's shim, which costs a second or two a start.
+// manager's shim: a shell script that runs a dozen programs, half a second of processor time
+// a start.
 inline QString Python3() {
   const QString debian = QStringLiteral("/usr/bin/python3");
   return QFileInfo::exists(debian) ? debian : QStringLiteral("python3");
