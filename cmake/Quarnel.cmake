@@ -22,6 +22,15 @@ function(quarnel_add_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# quarnel_test_environment(<test>...): what the processes of every test run with. glibc's malloc
+# asks for transparent huge pages for its heaps: the tests allocate and touch gigabytes between
+# them, and on a virtual machine each first touch of a 4 KB page is a trap to the host that costs
+# more the busier the machine is (a sixth of the suite's time); a 2 MB page traps once. Only the
+# tests' environment: the program asks for nothing of the kind.
+function(quarnel_test_environment)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "GLIBC_TUNABLES=glibc.malloc.hugetlb=1")
+endfunction()
+
 # quarnel_add_test_dirs(<prefix> <tests-root> <libs>...): one test executable per test area,
 # registered with CTest. An area is a folder of <tests-root> that holds sources, or a folder one
 # level further down when its parent only groups areas (engine/tests/build/subreports ->
@@ -61,6 +70,7 @@ function(quarnel_add_test_dirs prefix root)
         foreach(filter ${${exe}_ENTRIES})
           add_test(NAME ${exe}.${filter} COMMAND ${exe} --gtest_filter=${filter})
           set_tests_properties(${exe}.${filter} PROPERTIES TIMEOUT 900)
+          quarnel_test_environment(${exe}.${filter})
           string(APPEND rest ":${filter}")
         endforeach()
         string(SUBSTRING "${rest}" 1 -1 rest)
@@ -70,6 +80,7 @@ function(quarnel_add_test_dirs prefix root)
         add_test(NAME ${exe} COMMAND ${exe} ${${exe}_ARGS})
       endif()
       set_tests_properties(${exe} PROPERTIES TIMEOUT 900)
+      quarnel_test_environment(${exe})
     endif()
   endforeach()
 endfunction()

@@ -402,6 +402,8 @@ bool PgCluster::Configure(const std::string& data) {
        // A throw-away cluster: no WAL kept for archives or standbys, and no background
        // process that a test does not need (each costs the machine a process).
        << "wal_level = minimal\nmax_wal_senders = 0\n"
+       // Each program copies the cluster: no recycled WAL segments kept in it for later.
+       << "min_wal_size = 2MB\n"
        << "autovacuum = off\nmax_logical_replication_workers = 0\n"
        << "max_parallel_workers_per_gather = 0\n"
        // The tests' queries are small: compiling one costs more than it saves, and the first

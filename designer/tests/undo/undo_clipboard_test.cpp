@@ -169,21 +169,53 @@ TEST_F(UndoTest, PasteRules) {
 // costs the same for each line however many there are.
 TEST_F(UndoTest, PasteOfTenThousandObjectsAndItsUndoAreQuickAndNameEachOnce) {
   constexpr int kCount = 10000;
-  for (int i = 1; i <= kCount; ++i) {
-    auto line = std::make_unique<TjqLineView>();
-    line->Name = QStringLiteral("Line%1").arg(i);
-    line->SetBounds(10 + i % 100 * 7, 10 + i / 100 * 7, 5, 0);
-    page->Add(std::move(line));
-  }
+  // Lines named prefix1, prefix2... on the page, all selected.
+  const auto placeLines = [&](const QString& prefix, int count) {
+    for (int i = 1; i <= count; ++i) {
+      auto line = std::make_unique<TjqLineView>();
+      line->Name = prefix + QString::number(i);
+      line->SetBounds(10 + i % 100 * 7, 10 + i / 100 * 7, 5, 0);
+      page->Add(std::move(line));
+    }
+    form->SelAllBClick();
+  };
+  // Undo and Redo of the paste of count objects just made, in processor seconds: the best of
+  // three rounds of each, so that a busy machine's pause in one of them is not read as their
+  // cost. Each round gives the page back as it was before and after the paste.
+  const auto undoRedoSeconds = [&](int count, const QString& lastBefore) {
+    const std::vector<QString> pasted = Names();
+    double undo = 0, redo = 0;
+    for (int round = 0; round < 3; ++round) {
+      double started = ThreadSeconds();
+      form->UndoBClick();
+      const double undone = ThreadSeconds() - started;
+      EXPECT_EQ(page->Count(), count);
+      if (page->Count() == count) EXPECT_EQ(page->Objects(count - 1)->Name, lastBefore);
+      started = ThreadSeconds();
+      form->RedoBClick();
+      const double redone = ThreadSeconds() - started;
+      EXPECT_EQ(Names(), pasted);
+      undo = round == 0 ? undone : std::min(undo, undone);
+      redo = round == 0 ? redone : std::min(redo, redone);
+    }
+    return undo + redo;
+  };
+  // The yardstick: a paste of a quarter as many onto a page a quarter as big, then deleted.
+  placeLines(QStringLiteral("Small"), kCount / 4);
+  form->CopyBClick();
+  form->PstBClick();
+  const double quarter = undoRedoSeconds(kCount / 4, QStringLiteral("Small%1").arg(kCount / 4));
   form->SelAllBClick();
+  Key(VK_DELETE);
+  ASSERT_EQ(page->Count(), 0);
+
+  placeLines(QStringLiteral("Line"), kCount);
   ASSERT_EQ(jqSelectedCount, kCount);
   const qint64 peakBefore = PeakMemory();
   QElapsedTimer timer;
   timer.start();
-  double started = ThreadSeconds();
   form->CopyBClick();
   form->PstBClick();
-  const double paste = ThreadSeconds() - started;
   // About a second on a quiet machine; room for a loaded one under the sanitizers.
   EXPECT_LT(timer.elapsed(), 60000);
   // Some kilobytes an object, in the clipboard, the page and the undo step: about 0.7 GB under
@@ -196,28 +228,15 @@ TEST_F(UndoTest, PasteOfTenThousandObjectsAndItsUndoAreQuickAndNameEachOnce) {
   EXPECT_EQ(page->Objects(kCount)->Name, QStringLiteral("Line%1").arg(kCount + 1));
   EXPECT_EQ(page->Objects(2 * kCount - 1)->Name, QStringLiteral("Line%1").arg(2 * kCount));
   EXPECT_EQ(jqSelectedCount, kCount);
-  const std::vector<QString> pasted = Names();
 
-  // Undo and Redo find the ten thousand objects on a page of twenty thousand: together they take
-  // about a third of the paste's time, and a search of the page for each object makes that more
-  // than two thirds. The best of three rounds of each, so that a busy machine's pause in one of
-  // them is not read as their cost.
-  double undo = 0, redo = 0;
-  for (int round = 0; round < 3; ++round) {
-    started = ThreadSeconds();
-    form->UndoBClick();
-    const double undone = ThreadSeconds() - started;
-    ASSERT_EQ(page->Count(), kCount);
-    EXPECT_EQ(page->Objects(kCount - 1)->Name, QStringLiteral("Line%1").arg(kCount));
-    started = ThreadSeconds();
-    form->RedoBClick();
-    const double redone = ThreadSeconds() - started;
-    EXPECT_EQ(Names(), pasted);
-    undo = round == 0 ? undone : std::min(undo, undone);
-    redo = round == 0 ? redone : std::min(redo, redone);
-  }
-  EXPECT_LT(undo + redo, 0.55 * paste) << "undo " << undo << " s, redo " << redo << " s, paste "
-                                      << paste << " s";
+  // Undo and Redo find the pasted objects on the page by what the step holds: four times the
+  // objects on a page four times as big take about four times as long, where a search of the
+  // page for each object would make it sixteen. (Measured against a smaller paste of the same
+  // run rather than against the paste: what a paste costs beside them depends on what the
+  // machine charges for fresh memory.)
+  const double whole = undoRedoSeconds(kCount, QStringLiteral("Line%1").arg(kCount));
+  EXPECT_LT(whole, 8 * quarter) << "undo and redo of " << kCount << " objects " << whole
+                                << " s, of " << kCount / 4 << " objects " << quarter << " s";
 }
 
 // A dialog page's surface lies in a window of its own, outside the scroll box of report pages.
