@@ -614,6 +614,18 @@ std::string FirstValue(PGresult* res) {
 
 // Leaves a kept session as a new logon would find it: no transaction, role, setting, temporary
 // table, prepared statement or lock.
+// The rows of a result as psql -At prints them: fields joined by '|', NULL as null.
+void AppendRows(PGresult* res, const std::string& null, std::vector<std::string>& rows) {
+  for (int row = 0; row < PQntuples(res); ++row) {
+    std::string line;
+    for (int field = 0; field < PQnfields(res); ++field) {
+      if (field > 0) line += '|';
+      line += PQgetisnull(res, row, field) ? null : PQgetvalue(res, row, field);
+    }
+    rows.push_back(std::move(line));
+  }
+}
+
 void Discard(PGconn* conn) {
   if (PQtransactionStatus(conn) != PQTRANS_IDLE) PQclear(PQexec(conn, "ROLLBACK"));
   PQclear(PQexec(conn, "DISCARD ALL"));
@@ -640,8 +652,8 @@ void PgCluster::CloseAdminSessions(const std::string& except) const {
 }
 
 std::string PgCluster::Admin(const std::string& sql, const std::string& database,
-                             const std::vector<std::string>& params,
-                             const std::string& then) const {
+                             const std::vector<std::string>& params, const std::string& then,
+                             std::vector<std::string>* rows, const std::string& null) const {
   // A database cannot be dropped, renamed or copied while a kept session is in it.
   if (Mentions(sql, "database")) CloseAdminSessions(database);
   std::lock_guard guard(adminLock_);
@@ -651,10 +663,25 @@ std::string PgCluster::Admin(const std::string& sql, const std::string& database
   if (!freshLogons_ && std::regex_search(sql, kLogonSettings)) freshLogons_ = true;
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
-  const auto run = [&](PGconn* conn) {
-    return params.empty() ? PQexec(conn, sql.c_str())
-                          : PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()),
-                                         nullptr, values.data(), nullptr, nullptr, 0);
+  const auto run = [&](PGconn* conn) -> PGresult* {
+    if (rows == nullptr)
+      return params.empty() ? PQexec(conn, sql.c_str())
+                            : PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()),
+                                           nullptr, values.data(), nullptr, nullptr, 0);
+    // Every statement's rows, as psql prints them; the first failure, else the last result.
+    rows->clear();
+    if (PQsendQuery(conn, sql.c_str()) == 0) return nullptr;
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(conn)) {
+      if (PQresultStatus(r) == PGRES_TUPLES_OK) AppendRows(r, null, *rows);
+      if (last != nullptr && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+        PQclear(r);
+      } else {
+        PQclear(last);
+        last = r;
+      }
+    }
+    return last;
   };
   PGconn*& kept = admin_[database];
   // A session the server ended (a restart, a test's kill) is noticed before it is used.
@@ -708,6 +735,13 @@ std::string PgCluster::Admin(const std::string& sql, const std::string& database
 
 void PgCluster::Exec(const std::string& sql, const std::string& database) const {
   Admin(sql, database);
+}
+
+std::vector<std::string> PgCluster::Rows(const std::string& sql, const std::string& database,
+                                         const std::string& null) const {
+  std::vector<std::string> rows;
+  Admin(sql, database, {}, "", &rows, null);
+  return rows;
 }
 
 std::string PgCluster::Value(const std::string& sql, const std::string& database) const {

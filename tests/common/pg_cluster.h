@@ -50,6 +50,11 @@ class PgCluster final {
   // Runs a query as the superuser, as psql would; the first column of its first row (UTF-8),
   // empty for NULL or no row. Throws like Exec.
   std::string Value(const std::string& sql, const std::string& database = "postgres") const;
+  // Runs SQL as the superuser and answers what psql -At would print: the rows of every statement
+  // of it, fields joined by '|', NULL as null. Throws like Exec (at the first failure; what
+  // follows it in the text does not run).
+  std::vector<std::string> Rows(const std::string& sql, const std::string& database = "postgres",
+                                const std::string& null = "") const;
   // Creates a login role with a password; the password travels as a bound value.
   void CreateRole(const std::string& name, const std::string& password,
                   const std::string& options = "LOGIN") const;
@@ -108,9 +113,10 @@ class PgCluster final {
   // Runs the statement on the kept superuser session to the database (params bound as $1...),
   // then the statement then on the same session; the first column of the last one's first row.
   // Throws like Exec.
+  // With rows, the rows of every statement of sql go there as Rows gives them (no params).
   std::string Admin(const std::string& sql, const std::string& database,
-                    const std::vector<std::string>& params = {},
-                    const std::string& then = "") const;
+                    const std::vector<std::string>& params = {}, const std::string& then = "",
+                    std::vector<std::string>* rows = nullptr, const std::string& null = "") const;
   void CloseAdminSessions(const std::string& except = "\n") const;
 
   std::string folder_;

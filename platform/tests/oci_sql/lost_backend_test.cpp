@@ -1,6 +1,7 @@
 // The server drops the session's backend (its restart, an administrator's kill): a session with
 // nothing uncommitted goes on with its next call on a new backend; one whose transaction went
 // with the backend is told once, as ORA-03113, and the call after that goes on.
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/tests/oci_sql/statement_fixture.h"
@@ -10,19 +11,18 @@ namespace {
 
 class OciLostBackend : public OciSqlTest {
  protected:
-  // Ends every backend of the database but psql's own, as a server restart does.
+  // Ends every backend of the database but the checking session's own, as a server restart
+  // does, and waits until each has ended: its socket closes only as its process goes, after it
+  // has left the server's list of sessions.
   void DropBackends() {
     const Rows ended =
-        Psql("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = "
+        Psql("select pid, pg_terminate_backend(pid) from pg_stat_activity where datname = "
              "'orcl' and pid <> pg_backend_pid() and backend_type = 'client backend'");
-    ASSERT_EQ(ended.size(), 1u);
-    ASSERT_NE(ended[0], "0");
-    // The server closes the backend's socket once it has ended.
-    for (int i = 0; i < 200; ++i) {
-      if (Psql("select count(*) from pg_stat_activity where datname = 'orcl' and pid <> "
-               "pg_backend_pid() and backend_type = 'client backend'") == Rows{"0"})
-        return;
-      usleep(20000);
+    ASSERT_FALSE(ended.empty());
+    for (const std::string& row : ended) {
+      const pid_t pid = static_cast<pid_t>(std::stol(row));
+      for (int i = 0; i < 1000 && kill(pid, 0) == 0; ++i) usleep(10000);
+      ASSERT_NE(kill(pid, 0), 0) << "backend " << pid << " still runs";
     }
   }
 };

@@ -99,31 +99,17 @@ Rows OciSqlTest::Psql(const std::string& text) {
 }
 
 std::vector<Rows> OciSqlTest::Psql(const std::vector<std::string>& texts) {
-  // Each text's rows end at a line of their own that no query prints.
-  const std::string end = "--- end of the rows " + std::to_string(getpid()) + " ---";
-  const std::string file = Server()->Folder() + "/query_" + std::to_string(getpid()) + ".sql";
-  {
-    std::ofstream out(file);
-    for (const std::string& text : texts) out << text << ";\n\\echo '" << end << "'\n";
-  }
-  const std::string command = "/usr/lib/postgresql/15/bin/psql -X -q -A -t -F '|' -h '" +
-                              Server()->SocketDir() + "' -p " + std::to_string(Server()->Port()) +
-                              " -d orcl -U '" + Server()->OsUser() + "' -f '" + file + "'";
-  std::vector<Rows> results(1);
-  FILE* p = popen(command.c_str(), "r");
-  if (p != nullptr) {
-    char line[8192];
-    while (std::fgets(line, sizeof line, p) != nullptr) {
-      std::string s(line);
-      if (!s.empty() && s.back() == '\n') s.pop_back();
-      if (s == end)
-        results.emplace_back();
-      else
-        results.back().push_back(s);
+  // The server's superuser as psql -At reads it, over the test server's kept session: a psql
+  // run costs the machine two programs and a server process. A text that fails prints nothing,
+  // as in psql, and the next one runs.
+  std::vector<Rows> results;
+  for (const std::string& text : texts) {
+    try {
+      results.push_back(Server()->Rows(text, "orcl"));
+    } catch (const std::exception&) {
+      results.emplace_back();
     }
-    pclose(p);
   }
-  results.resize(texts.size());
   return results;
 }
 

@@ -132,19 +132,17 @@ class DirectReport : public AdapterReportTest {
     AddBand(btDetailData, QStringLiteral("DialogForm._Query2"), 80,
             QStringLiteral("O:[DialogForm.Query2.\"ORDER_ID\"] [DialogForm.Query2.\"AMOUNT\"]"));
   }
-  // Rows that psql prints for a query as scott's database owner sees them.
+  // Rows that psql -At prints for a query, as the server's superuser reads them (over the test
+  // server's kept session rather than a psql run: two programs and a server process).
   QStringList Psql(const QString& sql) {
-    const auto* server = oradirect::test::Server();
-    QProcess p;
-    p.start(QStringLiteral("psql"),
-            {QStringLiteral("-h"), QString::fromStdString(server->SocketDir()),
-             QStringLiteral("-p"), QString::number(server->Port()), QStringLiteral("-U"),
-             QString::fromStdString(server->OsUser()), QStringLiteral("-d"), QStringLiteral("orcl"),
-             QStringLiteral("-At"), QStringLiteral("-c"), sql});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList rows;
+    try {
+      for (const std::string& row : oradirect::test::Server()->Rows(sql.toStdString(), "orcl"))
+        if (!row.empty()) rows << QString::fromStdString(row);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    return rows;
   }
 
   TSecretStoreScope secrets_{std::make_unique<TMemorySecretStore>()};

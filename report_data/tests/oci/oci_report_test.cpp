@@ -45,18 +45,18 @@ using oci::test::ServerHome;
 using oci::test::ServerProblem;
 
 
-// Rows as psql prints them, one line per row with fields joined by '|'.
+// Rows as psql -At prints them, one line per row with fields joined by '|', as the server's
+// superuser reads them (over the test server's kept session rather than a psql run: two
+// programs and a server process).
 QStringList Psql(const QString& sql) {
-  const PgCluster* server = Server();
-  QProcess p;
-  p.start(QStringLiteral("psql"),
-          {QStringLiteral("-h"), QString::fromStdString(server->SocketDir()), QStringLiteral("-p"),
-           QString::number(server->Port()), QStringLiteral("-U"),
-           QString::fromStdString(server->OsUser()), QStringLiteral("-d"), QStringLiteral("orcl"),
-           QStringLiteral("-XAt"), QStringLiteral("-c"), sql});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0)
-    ADD_FAILURE() << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  QStringList rows;
+  try {
+    for (const std::string& row : Server()->Rows(sql.toStdString(), "orcl"))
+      if (!row.empty()) rows << QString::fromStdString(row);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  return rows;
 }
 
 class OciReport : public OciReportBase {
