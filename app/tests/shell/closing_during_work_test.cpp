@@ -233,7 +233,7 @@ TEST(ClosingDuringWork, AnExportLeftMidWayKeepsTheOldFile) {
   const QString folder = scratchDir() + QStringLiteral("/export");
   ASSERT_TRUE(QDir().mkpath(folder));
   // Its export takes seconds where the test needs a fraction of one.
-  const QString report = LongReport(folder, QStringLiteral("rows"), 300000);
+  const QString report = LongReport(folder, QStringLiteral("rows"), 1000000);
   const QString target = folder + QStringLiteral("/old.csv");
   const QByteArray old = "id\r\nan earlier export, kept\r\n";
   {
