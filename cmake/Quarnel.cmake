@@ -25,7 +25,7 @@ endfunction()
 # quarnel_test_environment(<test>...): what the processes of every test run with. glibc's malloc
 # asks for transparent huge pages for its heaps: the tests allocate and touch gigabytes between
 # them, and on a virtual machine each first touch of a 4 KB page is a trap to the host that costs
-# more the busier the machine is (a sixth of the suite's time); a 2 MB page traps once. Only the
+# more the busier the machine is (an eighth of the suite's time); a 2 MB page traps once. Only the
 # tests' environment: the program asks for nothing of the kind.
 function(quarnel_test_environment)
   set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "GLIBC_TUNABLES=glibc.malloc.hugetlb=1")

@@ -612,8 +612,6 @@ std::string FirstValue(PGresult* res) {
              : "";
 }
 
-// Leaves a kept session as a new logon would find it: no transaction, role, setting, temporary
-// table, prepared statement or lock.
 // The rows of a result as psql -At prints them: fields joined by '|', NULL as null.
 void AppendRows(PGresult* res, const std::string& null, std::vector<std::string>& rows) {
   for (int row = 0; row < PQntuples(res); ++row) {
@@ -626,6 +624,8 @@ void AppendRows(PGresult* res, const std::string& null, std::vector<std::string>
   }
 }
 
+// Leaves a kept session as a new logon would find it: no transaction, role, setting, temporary
+// table, prepared statement or lock.
 void Discard(PGconn* conn) {
   if (PQtransactionStatus(conn) != PQTRANS_IDLE) PQclear(PQexec(conn, "ROLLBACK"));
   PQclear(PQexec(conn, "DISCARD ALL"));

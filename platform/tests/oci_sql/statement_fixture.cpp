@@ -1,10 +1,6 @@
 #include "platform/tests/oci_sql/statement_fixture.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <deque>
-#include <fstream>
 
 namespace qoci_test {
 
