@@ -335,7 +335,8 @@ bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType) {
       "SELECT datname, datlocprovider, datcollate FROM pg_catalog.pg_database; "
       "SELECT version, fingerprint, extract(epoch FROM installed) FROM qoci.schema_version; "
       "SELECT state FROM qoci.accounts WHERE role_name = session_user; "
-      "SELECT to_regtype('qoci.timestamp_tz')::oid";
+      "SELECT " +
+      std::string(kZonedTimestampType);
   // The territory before the language, as at the step-by-step logon.
   if (!territory.empty()) sql += ", qoci.set_territory(" + Literal(conn, territory) + ")";
   if (!language.empty()) sql += ", qoci.set_client_language(" + Literal(conn, language) + ")";
