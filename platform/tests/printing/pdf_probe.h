@@ -22,25 +22,28 @@ inline QString RunTool(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Asked once per program: every printing test asks.
 inline bool PopplerAvailable() {
-  QProcess process;
-  process.start(QStringLiteral("pdfinfo"), {QStringLiteral("-v")});
-  return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit;
+  static const bool available = [] {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {QStringLiteral("-v")});
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit;
+  }();
+  return available;
 }
 
-// Every page's size and rotation; empty when the file is no readable PDF.
+// Every page's size and rotation; empty when the file is no readable PDF. One pdfinfo run gives
+// the count and every page (a last page past the end is the last one).
 inline std::vector<PdfPage> PdfPages(const QString& file) {
-  const QString summary = RunTool(QStringLiteral("pdfinfo"), {file});
+  const QString detail =
+      RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1000000"), file});
   const QRegularExpressionMatch count =
       QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-          .match(summary);
+          .match(detail);
   if (!count.hasMatch()) return {};
   const int pages = count.captured(1).toInt();
   std::vector<PdfPage> result(pages);
-  if (pages == 0) return result;
-  const QString detail =
-      RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                          QStringLiteral("-l"), QString::number(pages), file});
   const QRegularExpression size(
       QStringLiteral("^Page\\s+(\\d+) size:\\s+([\\d.]+) x ([\\d.]+) pts"),
       QRegularExpression::MultilineOption);
