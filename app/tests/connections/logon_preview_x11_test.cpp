@@ -74,8 +74,9 @@ constexpr int kWindowWait = 120000;
 // ---- the child: the program's main window on the report, telling what it shows
 
 // The parent asked to be told when the program waits for the user again; a window told first
-// answers the question instead.
+// answers the question instead. The answer carries the number of the question it answers.
 bool gSettledAsked = false;
+QString gSettledQuestion;
 // A dialog page standing open counts as waiting for the user.
 bool gSettledOnPage = false;
 
@@ -239,7 +240,7 @@ void RunChild() {
                      watch.TellExposed();
                      if (gSettledAsked && Settled(watch)) {
                        gSettledAsked = false;
-                       Say(QStringLiteral("settled"));
+                       Say(QStringLiteral("settled ") + gSettledQuestion);
                      }
                    });
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -275,6 +276,7 @@ void RunChild() {
       } else if (said.startsWith("settled")) {
         gSettledAsked = true;
         gSettledOnPage = said.startsWith("settled page");
+        gSettledQuestion = QString::fromLatin1(said.mid(said.lastIndexOf(' ') + 1));
       } else if (said.startsWith("quit") && fMain != nullptr) {
         QTimer::singleShot(0, fMain, [] { fMain->Close(); });
       }
@@ -476,7 +478,8 @@ class LogonPreviewX11 : public ::testing::Test {
         QString line = QString::fromUtf8(x_.child.readLine());
         while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
         if (line.startsWith(prefix)) return line.mid(prefix.size());
-        if (line.startsWith(QStringLiteral("@shown\t")) || line == QStringLiteral("@settled"))
+        if (line.startsWith(QStringLiteral("@shown\t")) ||
+            line.startsWith(QStringLiteral("@settled ")))
           pending_ << line;
       }
       x_.child.waitForReadyRead(100);
@@ -522,7 +525,13 @@ class LogonPreviewX11 : public ::testing::Test {
         QString line =
             pending_.isEmpty() ? QString::fromUtf8(x_.child.readLine()) : pending_.takeFirst();
         while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
-        if (line == QStringLiteral("@settled")) return {QStringLiteral("settled")};
+        // Only the answer to the last question: the program may have told a window before it
+        // read an earlier one, which the test took for that answer, and answered it later.
+        if (line.startsWith(QStringLiteral("@settled "))) {
+          if (line == QStringLiteral("@settled %1").arg(settledQuestions_))
+            return {QStringLiteral("settled")};
+          continue;
+        }
         if (!line.startsWith(QStringLiteral("@shown\t"))) continue;
         QStringList fields = line.mid(1).split(u'\t');
         while (fields.size() < 7) fields << QString();
@@ -540,7 +549,8 @@ class LogonPreviewX11 : public ::testing::Test {
   // for the user again with nothing to answer (on a dialog page too when onPage): the child is
   // asked to say so.
   QStringList NextAfterAnswer(bool onPage = false) {
-    x_.child.write(onPage ? "settled page\n" : "settled\n");
+    x_.child.write((onPage ? "settled page " : "settled ") +
+                   QByteArray::number(++settledQuestions_) + '\n');
     const QStringList shown = NextShown();
     return shown.size() == 1 ? QStringList() : shown;
   }
@@ -672,6 +682,7 @@ class LogonPreviewX11 : public ::testing::Test {
   QString design_, designerPreview_;
   QStringList pending_;   // lines telling windows, read while waiting for an answer
   QStringList answered_;  // windows answered before they were told
+  int settledQuestions_ = 0;  // "settled" questions asked of the program
 };
 
 constexpr int kLogonEndCases = 9;
