@@ -95,8 +95,13 @@ class TjqRTF_rsExport final : public TjqExportFilter {
                          const std::vector<const ObjectStream*>& lineObjects);
   QByteArray PageDrawing(const std::vector<const TjqTextRec*>& items,
                          const std::vector<const ObjectStream*>& lines);
-  // The texts of one row as a paragraph of exact height, with its space above.
-  QByteArray RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore, int height);
+  // A row's texts as a line of a paragraph: the paragraph's words that the rows of one
+  // paragraph share (tab stops and format), the line's text, and its height (twips).
+  struct RowLine {
+    QByteArray Head, Text;
+    int Height = 0;
+  };
+  RowLine RowParagraph(const std::vector<TjqTextRec*>& items, int height);
   // A text box from top to bottom (twips), at least as wide as the paper and reaching right,
   // holding paragraphs.
   QByteArray TextBox(int top, int bottom, int right, const QByteArray& paragraphs);
