@@ -971,9 +971,9 @@ QByteArray TjqRTF_rsExport::TextBox(int top, int bottom, int right, const QByteA
 void TjqRTF_rsExport::WriteLayers() {
   StartPage();
   body_ += "\\fs1\r\n";
-  // The texts of a row that share a top stand at the tab stops of a paragraph, and the rows of
-  // a page are the paragraphs of one text box, each of its exact height and with the gap above
-  // it as space before. Readers slow down with every positioned object of a document (a frame
+  // The texts of a row that share a top stand at the tab stops of a line, and the rows of a
+  // page are the lines of the paragraphs of one text box, each of its exact height and with
+  // the gap above a paragraph as its space before. Readers slow down with every positioned object of a document (a frame
   // per text took minutes over a hundred pages). A text that reaches into the text before it
   // keeps a frame of its own; a row that would start above the end of the one before starts
   // another box. Fills, frame lines and line objects are one picture behind it all.

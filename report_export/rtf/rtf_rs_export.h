@@ -4,7 +4,8 @@
 // bordered table cells (ExportFileType 0) or absolutely positioned texts (1); pictures,
 // drawings of other objects, rich text and OLE objects are embedded, lines and shapes become
 // drawing objects. In the layers layout, one-line texts are the rows of a text box per page,
-// each at a tab stop; other texts and objects are frames of their own.
+// each at a tab stop, rows of one look the lines of one paragraph; other texts and objects are
+// frames of their own.
 //
 // Non-text objects reach the collector as placeholder items ("##jqImg##" and the index of the
 // object stream that holds their data); only items the object pass made are read as
