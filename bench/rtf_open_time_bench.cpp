@@ -15,7 +15,16 @@
 // and every word a cell repeats (a blank cell of the margin in each row, a line spacing or a
 // default named in each cell, each a sixth to a fifth of its time); in the invoices the
 // pictures, a picture of less than a byte a pixel costing it twice one of a byte, and each
-// positioned picture more than one in a cell.
+// positioned picture more than one in a cell. In the layers layout it paid most for every
+// paragraph (a row each; rows of one look are now the lines of one paragraph) and for every
+// run of its own format in a paragraph of several rows: the four-paper list went from 38-55 s
+// of its processor time (46 s the middle run) to 32-45 s (35 s) at load 1-3, and from 89 s to
+// 46 s at load 7-9. What is left is its positioned objects, a text box and a picture a page:
+// without the pictures it takes 20 s whatever the load, as it visits every object of the
+// document for every page it draws. A picture's content costs nothing (a metafile of one
+// record takes as long), and a path shape in its place took five times as long. Figures of one
+// document vary by a third from one run to the next on this machine: compare the least of a
+// few runs.
 #include <benchmark/benchmark.h>
 
 #include <QDir>

@@ -39,6 +39,9 @@ namespace {
 
 constexpr double kTwips = 15.4;  // twips per page pixel
 constexpr int kLines = 201;
+// How far (twips) a text of the layers layout may stand from its place, less than half a page
+// pixel, so that rows of one look can share a paragraph.
+constexpr int kRowSlack = 7;
 const char kImg[] = "##jqImg##";
 const char kRich[] = "##jqRich#";
 const char kOle[] = "##jqOLE##";
@@ -893,11 +896,29 @@ QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& it
   return jqRtfPictureBehindText(picture + '}', left, top, right, bottom, ++shapeNumber_);
 }
 
-QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore,
-                                         int height) {
+TjqRTF_rsExport::RowLine TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items,
+                                                     int height) {
+  // The commonest format of the row's texts is the paragraph's own, and only the others are
+  // groups of their own: readers pay dearly for each run of its own format in a paragraph of
+  // several rows (a tenth of a second a page of a list). Not an underlined or struck-out one,
+  // which the tabs between the texts would take: lines across the gaps.
+  std::vector<QByteArray> formats;
+  std::map<QByteArray, int> uses;
+  for (TjqTextRec* item : items) {
+    formats.push_back(TextFormat(*item));
+    if (!(item->FontStyle & (4 | 8))) ++uses[formats.back()];
+  }
+  QByteArray common = "\\fs2";  // the tabs' size where no text gives the paragraph its format
+  int most = 0;
+  for (const QByteArray& format : formats)
+    if (uses.count(format) && uses[format] > most) {
+      most = uses[format];
+      common = format;
+    }
   QByteArray stops, text;
   int lastStop = 0;
-  for (TjqTextRec* item : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    TjqTextRec* item = items[i];
     const TRect& r = item->DrawRect;
     const auto gap = gaps_.find(item);
     const int inset = gap == gaps_.end() ? 0 : gap->second;
@@ -913,7 +934,7 @@ QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, 
       stop = ScaledX(r.Right - inset);
     }
     // A left-aligned text at the box's edge needs no tab: a stop at 0 sends it to the next.
-    if (item != items.front() || stop > 0 || !kind.isEmpty()) {
+    if (i > 0 || stop > 0 || !kind.isEmpty()) {
       // Readers keep one stop per place, so a text starting where the one before ends would
       // lose its stop and go on to the next one.
       stop = std::max(stop, lastStop + 1);
@@ -921,10 +942,13 @@ QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, 
       stops += kind + "\\tx" + jqRtfNumber(stop);
       text += "\\tab";
     }
-    text += '{' + TextFormat(*item) + ' ' + jqRtfText(item->Text) + '}';
+    // Plain character words so that a run never keeps a style of the paragraph's.
+    if (formats[i] == common)
+      text += ' ' + jqRtfText(item->Text);
+    else
+      text += "{\\plain" + formats[i] + ' ' + jqRtfText(item->Text) + '}';
   }
-  return "\\pard\\plain\\fs2\\sb" + jqRtfNumber(spaceBefore) + "\\sa0\\sl-" + jqRtfNumber(height) +
-         "\\slmult0\\ql" + stops + text + "\\par\r\n";
+  return {stops + common, text, height};
 }
 
 QByteArray TjqRTF_rsExport::TextBox(int top, int bottom, int right, const QByteArray& paragraphs) {
@@ -947,9 +971,9 @@ QByteArray TjqRTF_rsExport::TextBox(int top, int bottom, int right, const QByteA
 void TjqRTF_rsExport::WriteLayers() {
   StartPage();
   body_ += "\\fs1\r\n";
-  // The texts of a row that share a top stand at the tab stops of a paragraph, and the rows of
-  // a page are the paragraphs of one text box, each of its exact height and with the gap above
-  // it as space before. Readers slow down with every positioned object of a document (a frame
+  // The texts of a row that share a top stand at the tab stops of a line, and the rows of a
+  // page are the lines of the paragraphs of one text box, each of its exact height and with
+  // the gap above a paragraph as its space before. Readers slow down with every positioned object of a document (a frame
   // per text took minutes over a hundred pages). A text that reaches into the text before it
   // keeps a frame of its own; a row that would start above the end of the one before starts
   // another box. Fills, frame lines and line objects are one picture behind it all.
@@ -1038,8 +1062,22 @@ void TjqRTF_rsExport::WriteLayers() {
   }
   drawings += RowPictures(pngs, pngItems, painted, lineObjects);
   drawings += PageDrawing(painted, lineObjects);
+  // Rows of one look (stops, format, height) that follow one another without a gap are the
+  // lines of one paragraph: readers pay for each paragraph, three quarters of their time over a
+  // thousand pages of a list. A paragraph's lines are all as high as its first, and the page's
+  // rows are not (twips are rounded per row): a row joins only while it stays within the slack
+  // of its place, so no text drifts off its cell.
   QByteArray paragraphs;
+  RowLine open;  // the paragraph being written; no text when none is
+  int openSpace = 0;
   int boxTop = 0, end = 0, right = 0;
+  const auto closeParagraph = [&] {
+    if (open.Text.isEmpty()) return;
+    paragraphs += "\\pard\\plain\\sb" + jqRtfNumber(openSpace) + "\\sa0\\sl-" +
+                  jqRtfNumber(open.Height) + "\\slmult0\\ql" + open.Head + open.Text +
+                  "\\par\r\n";
+    open = {};
+  };
   for (auto it = rows.begin(); it != rows.end(); ++it) {
     const int top = it->first;
     std::vector<TjqTextRec*>& texts = it->second.first;
@@ -1057,16 +1095,32 @@ void TjqRTF_rsExport::WriteLayers() {
     while (next != rows.end() && next->second.first.empty()) ++next;
     if (next != rows.end()) bottom = std::min(bottom, next->first);
     const int rowTop = ScaledY(top);
-    // Never lower than its type, which an exact height would cut.
-    const int height = std::max(ScaledY(bottom) - rowTop, fontTwips);
-    if (!paragraphs.isEmpty() && rowTop < end) {
+    // Never lower than its type, which an exact height would cut. Rounded down, so that the
+    // lines of a paragraph run ahead of their rows rather than behind them: the space before
+    // the next paragraph takes up what they ran ahead, where a row left behind would need a
+    // box of its own.
+    const int height =
+        std::max(int(std::floor((bottom - top) * ScaleY * kTwips + 1e-6)), fontTwips);
+    RowLine row = RowParagraph(texts, height);
+    const bool started = !open.Text.isEmpty() || !paragraphs.isEmpty();
+    if (!open.Text.isEmpty() && row.Head == open.Head && std::abs(height - open.Height) <= 1 &&
+        std::abs(rowTop - end) <= kRowSlack) {
+      open.Text += "\\line" + row.Text;
+      end += open.Height;
+      continue;
+    }
+    closeParagraph();
+    // A row that would start above the end of the one before starts another box.
+    if (started && rowTop < end - kRowSlack) {
       body_ += TextBox(boxTop, end, right, paragraphs);
       paragraphs.clear();
     }
     if (paragraphs.isEmpty()) boxTop = end = rowTop;
-    paragraphs += RowParagraph(texts, rowTop - end, height);
-    end = rowTop + height;
+    openSpace = std::max(rowTop - end, 0);
+    end = std::max(rowTop, end) + row.Height;
+    open = std::move(row);
   }
+  closeParagraph();
   if (!paragraphs.isEmpty()) body_ += TextBox(boxTop, end, right, paragraphs);
   body_ += drawings;
 }

@@ -4,7 +4,8 @@
 // bordered table cells (ExportFileType 0) or absolutely positioned texts (1); pictures,
 // drawings of other objects, rich text and OLE objects are embedded, lines and shapes become
 // drawing objects. In the layers layout, one-line texts are the rows of a text box per page,
-// each at a tab stop; other texts and objects are frames of their own.
+// each at a tab stop, rows of one look the lines of one paragraph; other texts and objects are
+// frames of their own.
 //
 // Non-text objects reach the collector as placeholder items ("##jqImg##" and the index of the
 // object stream that holds their data); only items the object pass made are read as
@@ -95,8 +96,13 @@ class TjqRTF_rsExport final : public TjqExportFilter {
                          const std::vector<const ObjectStream*>& lineObjects);
   QByteArray PageDrawing(const std::vector<const TjqTextRec*>& items,
                          const std::vector<const ObjectStream*>& lines);
-  // The texts of one row as a paragraph of exact height, with its space above.
-  QByteArray RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore, int height);
+  // A row's texts as a line of a paragraph: the paragraph's words that the rows of one
+  // paragraph share (tab stops and format), the line's text, and its height (twips).
+  struct RowLine {
+    QByteArray Head, Text;
+    int Height = 0;
+  };
+  RowLine RowParagraph(const std::vector<TjqTextRec*>& items, int height);
   // A text box from top to bottom (twips), at least as wide as the paper and reaching right,
   // holding paragraphs.
   QByteArray TextBox(int top, int bottom, int right, const QByteArray& paragraphs);

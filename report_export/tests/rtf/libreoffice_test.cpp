@@ -19,7 +19,19 @@ namespace {
 // Its conversions go to one LibreOffice kept running for the whole program.
 [[maybe_unused]] const bool kSofficeResident = KeepSofficeResident();
 
-using RtfLibreOfficeTest = RtfExportTest;
+class RtfLibreOfficeTest : public RtfExportTest {
+ protected:
+  // The PDF's first page in grey at 150 dpi, kept in the scratch folder as name.pgm.
+  QImage FirstPage(const QString& pdf, const QString& name) {
+    const QString stem = Out(name);
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
+          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+          QStringLiteral("-singlefile"), pdf, stem},
+         "poppler-utils");
+    return QImage(stem + QStringLiteral(".pgm"));
+  }
+};
 
 TEST_F(RtfLibreOfficeTest, EveryTextAndPictureArrives) {
   auto title =
@@ -298,13 +310,7 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   for (const char* word : {"first", "second", "framed"})
     EXPECT_TRUE(at.count(QLatin1String(word))) << word << " missing";
   // The frame's four lines at 400, 500 across and 200, 218 down, nothing drawn inside it.
-  const QString stem = Out(QStringLiteral("rows-page"));
-  Tool(QStringLiteral("pdftoppm"),
-       {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
-        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-        QStringLiteral("-singlefile"), pdfs[0], stem},
-       "poppler-utils");
-  const QImage page(stem + QStringLiteral(".pgm"));
+  const QImage page = FirstPage(pdfs[0], QStringLiteral("rows-page"));
   ASSERT_FALSE(page.isNull());
   // Whether the page is dark within a pixel of the page's point (0.77 points, 150 dpi).
   const auto dark = [&](double x, double y) {
@@ -322,6 +328,73 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
     EXPECT_TRUE(dark(500, 200 + 1.8 * i));
   }
   EXPECT_FALSE(dark(480, 209));
+}
+
+// The layers layout writes rows of one look as lines of one paragraph in the format most of
+// their texts share, each other text in its own: still every text keeps its own look and place
+// down 30 rows (rows of 18 pixels are not a whole number of twips). Ten rows a plain paragraph
+// with a bold text, ten a bold one with a plain text, ten of underlined texts whose underlines
+// stop at their texts' ends, not across the gap between them.
+TEST_F(RtfLibreOfficeTest, LayersRowsSharingAParagraphKeepEachTextsLookAndPlace) {
+  struct Kind {
+    const char* marks[3];
+    int styles[3];
+  };
+  const Kind kinds[] = {{{"N", "B", "M"}, {0, fsBold, 0}},
+                        {{"P", "Q", "R"}, {fsBold, fsBold, 0}},
+                        {{"U", "V", nullptr}, {fsUnderline, fsUnderline, 0}}};
+  constexpr int kRows = 30, kTop = 60, kLefts[] = {20, 200, 320};
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int i = 0; i < kRows; ++i) {
+    const Kind& kind = kinds[i / 10];
+    for (int k = 0; k < 3 && kind.marks[k]; ++k) {
+      const QString text = QStringLiteral("%1%2").arg(QLatin1String(kind.marks[k])).arg(i);
+      auto memo = Text(text, text, kLefts[k], kTop + 18 * i, 60, 18);
+      memo->Font.SetStyle(kind.styles[k]);
+      views.push_back(std::move(memo));
+    }
+  }
+  AddViews(std::move(views));
+  TjqRTF_rsExport filter;
+  filter.ExportFileType = 1;
+  Export(filter, QStringLiteral("looks.rtf"));
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("looks.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  // Each text with its top in points, bold where poppler marks it so.
+  const QString xml = Tool(QStringLiteral("pdftohtml"),
+                           {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                            QStringLiteral("-zoom"), QStringLiteral("1"), pdfs[0]},
+                           "poppler-utils");
+  std::map<QString, std::pair<bool, double>> seen;  // text: bold, top
+  const QRegularExpression text(
+      QStringLiteral("<text top=\"([\\d.]+)\"[^>]*>((?:<[bi]>)*)([A-Z]\\d+)<"));
+  for (auto m = text.globalMatch(xml); m.hasNext();) {
+    const auto match = m.next();
+    seen[match.captured(3)] = {match.captured(2).contains(QLatin1String("<b>")),
+                               match.captured(1).toDouble()};
+  }
+  for (int i = 0; i < kRows; ++i) {
+    const Kind& kind = kinds[i / 10];
+    for (int k = 0; k < 3 && kind.marks[k]; ++k) {
+      const QString mark = QStringLiteral("%1%2").arg(QLatin1String(kind.marks[k])).arg(i);
+      SCOPED_TRACE(mark.toStdString());
+      ASSERT_TRUE(seen.count(mark)) << "missing";
+      EXPECT_EQ(seen[mark].first, (kind.styles[k] & fsBold) != 0);
+      // 0.77 points per page pixel; the top of the type a little under the row's.
+      EXPECT_NEAR(seen[mark].second, (kTop + 18 * i) * 0.77 + 2, 3);
+    }
+  }
+  // No line between an underlined text's end and the next text (80 to 200 pixels across).
+  const QImage page = FirstPage(pdfs[0], QStringLiteral("looks-page"));
+  ASSERT_FALSE(page.isNull());
+  const double k = 0.77 * 150 / 72;
+  int darkInGaps = 0, darkUnderTexts = 0;
+  for (int y = int((kTop + 18 * 20) * k); y < int((kTop + 18 * kRows) * k); ++y) {
+    for (int x = int(90 * k); x < int(190 * k); ++x) darkInGaps += qGray(page.pixel(x, y)) < 128;
+    for (int x = int(20 * k); x < int(30 * k); ++x) darkUnderTexts += qGray(page.pixel(x, y)) < 128;
+  }
+  EXPECT_EQ(darkInGaps, 0);
+  EXPECT_GT(darkUnderTexts, 0);
 }
 
 // The table RTF starts a page's rows where its leftmost text does, not at the paper's edge:

@@ -113,7 +113,7 @@ TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   const QByteArray body = QByteArray::fromStdString(Body(Export(filter, QStringLiteral("layers.rtf"))));
   EXPECT_FALSE(body.contains("\\pvpg")) << body.constData();
   EXPECT_TRUE(body.contains("\\shptop431\\shpright11906\\shpbottom739")) << body.constData();
-  EXPECT_TRUE(body.contains("\\tqr\\tx4589\\tab{\\f0\\fs20\\b\\ul\\cf1 \\'c6}"))
+  EXPECT_TRUE(body.contains("\\tqr\\tx4589\\fs2\\tab{\\plain\\f0\\fs20\\b\\ul\\cf1 \\'c6}\\par"))
       << body.constData();
   EXPECT_FALSE(body.contains("\\do ")) << body.constData();
   EXPECT_TRUE(body.contains(
