@@ -897,7 +897,7 @@ QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& it
 }
 
 TjqRTF_rsExport::RowLine TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items,
-                                                     int height) {
+                                                       int height) {
   // The commonest format of the row's texts is the paragraph's own, and only the others are
   // groups of their own: readers pay dearly for each run of its own format in a paragraph of
   // several rows (a tenth of a second a page of a list). Not an underlined or struck-out one,
@@ -973,10 +973,10 @@ void TjqRTF_rsExport::WriteLayers() {
   body_ += "\\fs1\r\n";
   // The texts of a row that share a top stand at the tab stops of a line, and the rows of a
   // page are the lines of the paragraphs of one text box, each of its exact height and with
-  // the gap above a paragraph as its space before. Readers slow down with every positioned object of a document (a frame
-  // per text took minutes over a hundred pages). A text that reaches into the text before it
-  // keeps a frame of its own; a row that would start above the end of the one before starts
-  // another box. Fills, frame lines and line objects are one picture behind it all.
+  // the gap above a paragraph as its space before. Readers slow down with every positioned object
+  // of a document (a frame per text took minutes over a hundred pages). A text that reaches into
+  // the text before it keeps a frame of its own; a row that would start above the end of the one
+  // before starts another box. Fills, frame lines and line objects are one picture behind it all.
   std::map<int, std::pair<std::vector<TjqTextRec*>, int>> rows;  // by top: texts, right edge
   QByteArray drawings, kind;
   std::vector<const TjqTextRec*> painted;
@@ -1074,8 +1074,7 @@ void TjqRTF_rsExport::WriteLayers() {
   const auto closeParagraph = [&] {
     if (open.Text.isEmpty()) return;
     paragraphs += "\\pard\\plain\\sb" + jqRtfNumber(openSpace) + "\\sa0\\sl-" +
-                  jqRtfNumber(open.Height) + "\\slmult0\\ql" + open.Head + open.Text +
-                  "\\par\r\n";
+                  jqRtfNumber(open.Height) + "\\slmult0\\ql" + open.Head + open.Text + "\\par\r\n";
     open = {};
   };
   for (auto it = rows.begin(); it != rows.end(); ++it) {
