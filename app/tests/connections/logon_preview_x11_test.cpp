@@ -233,8 +233,8 @@ void RunChild() {
   TQuarnelApplication app;
   // "quit" on the input closes the main window, as the user leaves the program; "typed" asks
   // what the edit box of the page on screen holds, as the user reads it before OK; "copy"
-  // puts the rest of its line on the clipboard; "settled" asks to be told "settled" once the
-  // program waits for the user again with nothing left to answer.
+  // puts the rest of its line on the clipboard; "settled N" asks to be told "settled N" once
+  // the program waits for the user again with nothing left to answer.
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                    qApp, [&] {
                      watch.TellExposed();
