@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -33,6 +32,7 @@
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/tests/adapter_forms_driver.h"
 #include "report_data/tests/report_fixture.h"
+#include "tests/common/pg_rows.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -132,17 +132,9 @@ class DirectReport : public AdapterReportTest {
     AddBand(btDetailData, QStringLiteral("DialogForm._Query2"), 80,
             QStringLiteral("O:[DialogForm.Query2.\"ORDER_ID\"] [DialogForm.Query2.\"AMOUNT\"]"));
   }
-  // Rows that psql -At prints for a query, as the server's superuser reads them (over the test
-  // server's kept session rather than a psql run: two programs and a server process).
+  // Rows that psql -At prints for a query.
   QStringList Psql(const QString& sql) {
-    QStringList rows;
-    try {
-      for (const std::string& row : oradirect::test::Server()->Rows(sql.toStdString(), "orcl"))
-        if (!row.empty()) rows << QString::fromStdString(row);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what();
-    }
-    return rows;
+    return PsqlRows(*oradirect::test::Server(), sql, "orcl");
   }
 
   TSecretStoreScope secrets_{std::make_unique<TMemorySecretStore>()};

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -32,6 +31,7 @@
 #include "platform/settings/secret_store.h"
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/oci/oci_adapters.h"
+#include "tests/common/pg_rows.h"
 #include "report_data/tests/adapter_forms_driver.h"
 #include "report_data/tests/oci/oci_report_base.h"
 #include "report_data/tests/report_fixture.h"
@@ -45,19 +45,8 @@ using oci::test::ServerHome;
 using oci::test::ServerProblem;
 
 
-// Rows as psql -At prints them, one line per row with fields joined by '|', as the server's
-// superuser reads them (over the test server's kept session rather than a psql run: two
-// programs and a server process).
-QStringList Psql(const QString& sql) {
-  QStringList rows;
-  try {
-    for (const std::string& row : Server()->Rows(sql.toStdString(), "orcl"))
-      if (!row.empty()) rows << QString::fromStdString(row);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what();
-  }
-  return rows;
-}
+// Rows as psql -At prints them, one line per row with fields joined by '|'.
+QStringList Psql(const QString& sql) { return PsqlRows(*Server(), sql, "orcl"); }
 
 class OciReport : public OciReportBase {
  protected:
