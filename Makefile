@@ -35,8 +35,11 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 all: build
 
 # Silent when everything is installed; names what the archive lacks before installing anything.
+# One dpkg-query for the whole list: one a package cost every `make test` seconds.
 deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	@missing=$$( { dpkg-query -W -f='$${Status}|$${Package}\n' $(PACKAGES) 2>/dev/null | \
+	    sed -n 's/^install ok installed|/+/p'; printf '%s\n' $(PACKAGES); } | \
+	  awk '/^\+/ { have[substr($$0, 2)] = 1; next } !have[$$0]'); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) apt-get update || exit 1; \

@@ -96,8 +96,10 @@ QStringList FakeMonitor::Lines() const {
   return lines_;
 }
 
+// Every caller waits for lines that come: the bound only ends a failing test, and a loaded
+// machine can take seconds to pass a line on.
 QStringList FakeMonitor::WaitLines(int count) const {
-  for (int i = 0; i < 300 && Lines().size() < count; ++i) QThread::msleep(10);
+  for (int i = 0; i < 3000 && Lines().size() < count; ++i) QThread::msleep(10);
   return Lines();
 }
 
