@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QProcess>
@@ -29,6 +28,7 @@
 #include "report_addins/editor_glyphs.h"
 #include "report_addins/tests/addins_fixture.h"
 #include "tests/common/private_cups.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 namespace {
@@ -446,10 +446,9 @@ TEST_F(ChartViewTest, CollectingPointsCostsInProportionToTheirNumber) {
                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                             "WHERE i < %1) SELECT i AS product_id FROM n")
                             .arg(points);
-    QElapsedTimer clock;
-    clock.start();
+    const double start = ThreadSeconds();
     TjqChartView* printed = BuildChartOver(QStringLiteral("[Products.product_id]"), sql);
-    const double spent = clock.elapsed() / 1000.0;
+    const double spent = ThreadSeconds() - start;
     EXPECT_NE(printed, nullptr);
     if (printed != nullptr) {
       EXPECT_EQ(printed->Memo.Get(1).count(u';'), points);
@@ -457,8 +456,10 @@ TEST_F(ChartViewTest, CollectingPointsCostsInProportionToTheirNumber) {
     }
     return spent;
   };
-  // Three times the points take about three times as long; the first build is the floor.
-  const double small = seconds(10000), large = seconds(30000);
+  // Three times the points take about three times as long; the first build is the floor. The
+  // processor time of the better of two builds each: a loaded machine stretches single ones.
+  const auto best = [&](int points) { return std::min(seconds(points), seconds(points)); };
+  const double small = best(10000), large = best(30000);
   EXPECT_LT(large, 4 * small) << small << " s against " << large << " s";
 }
 
