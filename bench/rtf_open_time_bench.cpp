@@ -14,17 +14,23 @@
 // What it pays for, measured on edited copies of these documents: in the table forms every cell
 // and every word a cell repeats (a blank cell of the margin in each row, a line spacing or a
 // default named in each cell, each a sixth to a fifth of its time); in the invoices the
-// pictures, a picture of less than a byte a pixel costing it twice one of a byte, and each
-// positioned picture more than one in a cell. In the layers layout it paid most for every
-// paragraph (a row each; rows of one look are now the lines of one paragraph) and for every
-// run of its own format in a paragraph of several rows: the four-paper list went from 38-55 s
-// of its processor time (46 s the middle run) to 32-45 s (35 s) at load 1-3, and from 89 s to
-// 46 s at load 7-9. What is left is its positioned objects, a text box and a picture a page:
-// without the pictures it takes 20 s whatever the load, as it visits every object of the
-// document for every page it draws. A picture's content costs nothing (a metafile of one
-// record takes as long), and a path shape in its place took five times as long. Figures of one
-// document vary by a third from one run to the next on this machine: compare the least of a
-// few runs.
+// pictures, a picture of less than a byte a pixel costing it twice one of a byte, each
+// positioned picture more than one in a cell, and every pixel. Their barcodes were drawn at
+// three pixels a page pixel both ways, 317 million pixels in all; at one along the bars (three
+// across) and without the blank below the code's text, 103 million, the least of three runs of
+// LibreOffice's processor time at load 1-4 went from 32 to 20 s in the table RTF, from 29 to
+// 21 s in the enhanced table and from 30 to 21 s in the layers layout. Cutting the blank beside
+// the code as well (54 million) changed the phase at which the bars reach its PDF, and a Code 128
+// in a hundred of the enhanced table no longer scanned at 150 dpi; at two pixels across none of
+// its Code 128 scanned. In the layers layout it paid most for every paragraph (a row each; rows
+// of one look are now the lines of one paragraph) and for every run of its own format in a
+// paragraph of several rows: the four-paper list went from 38-55 s of its processor time (46 s
+// the middle run) to 32-45 s (35 s) at load 1-3, and from 89 s to 46 s at load 7-9. What is
+// left is its positioned objects, a text box and a picture a page: without the pictures it takes
+// 20 s whatever the load, as it visits every object of the document for every page it draws. The
+// content of its page's picture of lines costs nothing (a metafile of one record takes as long),
+// and a path shape in its place took five times as long. Figures of one document vary by a third
+// from one run to the next on this machine, by half at load 10: compare the least of a few runs.
 #include <benchmark/benchmark.h>
 
 #include <QDir>

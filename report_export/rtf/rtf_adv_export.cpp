@@ -16,7 +16,6 @@
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
-#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/views/memo_view.h"
@@ -28,7 +27,6 @@
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
-#include "report_export/matrix/view_picture.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
 
@@ -75,20 +73,24 @@ bool HasContent(const TjqIEMObject& o) {
   return false;
 }
 
+// The metafile's 25.3 hundredths of a millimetre per pixel, in twips.
+constexpr double kTwipsPerPixel = 25.3 * 1440 / 2540;
+
+// A picture as PNG shown at w x h page pixels. The cell is the picture's own: what shows
+// through it is the cell's colour, which the picture may as well hold. Readers then have no
+// mask to carry for it.
+QByteArray PngGroup(const TjqIEMObject& o, const QImage& image, double w, double h) {
+  QImage flat(image.size(), QImage::Format_RGB32);
+  flat.fill(ColorToQColor(o.Style->FillColor));
+  QPainter(&flat).drawImage(0, 0, image);
+  return jqRtfPngPicture(flat, jqRtfRound(w * kTwipsPerPixel), jqRtfRound(h * kTwipsPerPixel));
+}
+
 // The picture group of a drawn object at its size on the page: an opaque one as the metafile
 // of its bitmap, one with see-through parts (an unfilled shape) as PNG, which keeps them so.
 QByteArray PictureGroup(const TjqIEMObject& o) {
   const double w = std::nearbyint(double(o.Width)), h = std::nearbyint(double(o.Height));
-  // The metafile's 25.3 hundredths of a millimetre per pixel, in twips.
-  constexpr double kTwipsPerPixel = 25.3 * 1440 / 2540;
-  if (o.Picture->Image().hasAlphaChannel()) {
-    // The cell is the picture's own: what shows through it is the cell's colour, which the
-    // picture may as well hold. Readers then have no mask to carry for it.
-    QImage flat(o.Picture->Image().size(), QImage::Format_RGB32);
-    flat.fill(ColorToQColor(o.Style->FillColor));
-    QPainter(&flat).drawImage(0, 0, o.Picture->Image());
-    return jqRtfPngPicture(flat, jqRtfRound(w * kTwipsPerPixel), jqRtfRound(h * kTwipsPerPixel));
-  }
+  if (o.Picture->Image().hasAlphaChannel()) return PngGroup(o, o.Picture->Image(), w, h);
   const TjqRtfBitmap bitmap = jqRtfBitmapOf(*o.Picture);
   return "{\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 25.3)) + "\\pich" +
          jqRtfNumber(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
@@ -159,22 +161,24 @@ void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
   page->AddView(view);
   // A barcode's picture drawn finer than the page's pixels, so that its modules keep their
   // widths in the reader (at one pixel a module they do not scan).
-  const int resolution = jqRtfDrawingResolution(*view);
-  if (resolution == 1 || page->PlacementCount() == before) return;
+  const TjqRtfResolution resolution = jqRtfDrawingResolution(*view);
+  if (!resolution.Fine() || page->PlacementCount() == before) return;
   TjqIEMObject& o = *page->ObjectByIndex(page->PlacementCount() - 1);
   if (o.IsText || !o.Picture) return;
-  const TjqScopedValue<double> sx(view->ScaleX, double(resolution)),
-      sy(view->ScaleY, double(resolution));
-  std::unique_ptr<TBitmap> fine = jqDrawViewPicture(
-      *view, int(std::lround(double(o.Width))) * resolution, int(std::lround(double(o.Height))) * resolution);
-  if (!fine) return;
-  if (!o.SeeThrough && fine->Image().hasAlphaChannel()) {
-    QImage opaque(fine->Image().size(), QImage::Format_RGB32);
+  QImage image = jqRtfDrawViewPicture(*view, int(std::lround(double(o.Width))),
+                                      int(std::lround(double(o.Height))), resolution);
+  if (image.isNull()) return;
+  if (!o.SeeThrough && image.hasAlphaChannel()) {
+    QImage opaque(image.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);
-    QPainter(&opaque).drawImage(0, 0, fine->Image());
-    fine->SetImage(opaque);
+    QPainter(&opaque).drawImage(0, 0, image);
+    image = opaque;
   }
-  o.Picture = std::move(fine);
+  // As PNG whatever it covers (a metafile's bitmap of it is megabytes), without its blank
+  // right and bottom, which are the cell's: readers pay for every pixel.
+  const QSize kept = jqRtfTrimBlank(image, resolution);
+  o.Text = QStringList(QString::fromLatin1(PngGroup(o, image, kept.width(), kept.height())));
+  o.Picture.reset();
 }
 
 void TjqRtfAdvExport::OnEndPage() {
@@ -186,10 +190,9 @@ void TjqRtfAdvExport::OnEndPage() {
     TjqIEMObject& o = *page->ObjectByIndex(i);
     // A picture goes to disk as the RTF that shows it: its bitmap is not kept. An unfilled
     // shape keeps its picture itself: it is drawn at the size the rows give it.
-    if (!o.IsText) {
-      o.Text.clear();
-      if (o.Picture)
-        o.Text << QString::fromLatin1(o.Unfilled ? PngBase64(o.Picture->Image()) : PictureGroup(o));
+    if (!o.IsText && o.Picture) {
+      o.Text = QStringList(
+          QString::fromLatin1(o.Unfilled ? PngBase64(o.Picture->Image()) : PictureGroup(o)));
       o.Picture.reset();
     }
     rows.push_back(o.Top);

@@ -35,12 +35,20 @@ constexpr int kMaxTableLine = 254;
 constexpr int kBmpFileHead = 14;
 constexpr int kBmpMinimum = kBmpFileHead + 12;  // file head and the smallest information head
 constexpr int kMaxMetafileSide = 65535;
-// Pixels of a barcode's picture per page pixel: at one a module is about a pixel, which a
-// reader printing at another resolution widens unevenly until the code no longer scans. Three
-// (275 dpi at the page's size) stays under the 300 dpi above which readers resample a picture
+// Pixels of a barcode's picture per page pixel across its bars: at one a module is about a
+// pixel, which a reader printing at another resolution widens unevenly until the code no longer
+// scans, and at two Code 128 no longer scanned from LibreOffice's PDF at 150 dpi. Three (about
+// 290 dpi at the page's size) stays under the 300 dpi above which readers resample a picture
 // when they print it: they then took a thousand pages of barcodes minutes longer, and left
 // modules of uneven width.
-constexpr int kBarcodeResolution = 3;
+constexpr int kBarcodeAcross = 3;
+// Along the bars, where a bar is the same all its length, one as the page draws it: its text,
+// drawn at the resolution across and shrunk, stays as legible as the preview shows it at its
+// size. Readers pay for every pixel of a picture (decoded, kept and encoded again for print):
+// with this and without the blank below the code's text, a thousand pages of invoices with two
+// barcodes each have a third of the pixels they had at three both ways, and LibreOffice opened
+// their table RTF in 20 s of its time instead of 32 (least of three runs at load 1-4).
+constexpr int kBarcodeAlong = 1;
 const char kUpperHex[] = "0123456789ABCDEF";
 
 void AppendHexByte(QByteArray& out, uchar b) {
@@ -345,31 +353,82 @@ TRect jqRtfPictureTarget(TjqPictureView& view) {
                std::min(target.Right, view.Width), std::min(target.Bottom, view.Height));
 }
 
-QImage jqRtfDrawnViewImage(TjqView& view, int resolution) {
-  const int w = std::clamp(view.Width * resolution, 1, kMaxMetafileSide);
-  const int h = std::clamp(view.Height * resolution, 1, kMaxMetafileSide);
-  // Drawn as the preview draws it at that zoom.
-  const TjqScopedValue<double> sx(view.ScaleX, double(resolution)),
-      sy(view.ScaleY, double(resolution));
+QImage jqRtfDrawViewPicture(TjqView& view, int width, int height, TjqRtfResolution resolution) {
+  // Drawn as the preview draws it at the finer zoom of the two, both ways: a view's text takes
+  // one scale.
+  const int k = std::max(resolution.X, resolution.Y);
+  const TjqScopedValue<double> sx(view.ScaleX, double(k)), sy(view.ScaleY, double(k));
+  const std::unique_ptr<TBitmap> drawn =
+      jqDrawViewPicture(view, std::clamp(width * k, 1, kMaxMetafileSide),
+                        std::clamp(height * k, 1, kMaxMetafileSide));
+  if (!drawn) return {};
+  if (resolution.X == k && resolution.Y == k) return drawn->Image();
+  // Then shrunk along the other by averaging, which keeps each pixel's share of the ink.
+  return drawn->Image().scaled(std::clamp(width * resolution.X, 1, kMaxMetafileSide),
+                               std::clamp(height * resolution.Y, 1, kMaxMetafileSide),
+                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage jqRtfDrawnViewImage(TjqView& view, TjqRtfResolution resolution) {
   // On white, as the page shows the object over an empty place of the paper.
-  QImage image(w, h, QImage::Format_RGB32);
+  QImage image(std::clamp(view.Width * resolution.X, 1, kMaxMetafileSide),
+               std::clamp(view.Height * resolution.Y, 1, kMaxMetafileSide), QImage::Format_RGB32);
   image.fill(Qt::white);
-  if (const std::unique_ptr<TBitmap> drawn = jqDrawViewPicture(view, w, h)) {
-    QPainter painter(&image);
-    painter.drawImage(0, 0, drawn->Image());
-  }
+  const QImage drawn = jqRtfDrawViewPicture(view, view.Width, view.Height, resolution);
+  if (!drawn.isNull()) QPainter(&image).drawImage(0, 0, drawn);
   return image;
 }
 
-TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution) {
-  const QImage image = jqRtfDrawnViewImage(view, resolution);
+TjqRtfBitmap jqRtfDrawnView(TjqView& view) {
+  const QImage image = jqRtfDrawnViewImage(view);
   TBitmap bitmap;
   bitmap.SetImage(image);
   return {bitmap.SaveToBytes(), image.width(), image.height()};
 }
 
-int jqRtfDrawingResolution(const TjqView& view) {
-  return dynamic_cast<const TjqBarCodeView*>(&view) ? kBarcodeResolution : 1;
+TjqRtfResolution jqRtfDrawingResolution(const TjqView& view) {
+  const auto* barcode = dynamic_cast<const TjqBarCodeView*>(&view);
+  if (!barcode) return {};
+  if (barcode->Rotation == 90 || barcode->Rotation == 270) return {kBarcodeAlong, kBarcodeAcross};
+  return {kBarcodeAcross, kBarcodeAlong};
+}
+
+QSize jqRtfTrimBlank(QImage& image, TjqRtfResolution resolution) {
+  const int pageW = std::max(1, image.width() / resolution.X);
+  const int pageH = std::max(1, image.height() / resolution.Y);
+  const bool clear = image.hasAlphaChannel();
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const auto blank = [&](int x, int y) {
+    const QRgb p = reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x];
+    return (clear && qAlpha(p) == 0) || (p | 0xFF000000) == 0xFFFFFFFF;
+  };
+  // The rightmost and lowest pixels drawn.
+  int right = 0, bottom = 0;
+  for (int y = 0; y < argb.height(); ++y)
+    for (int x = argb.width() - 1; x >= right; --x)
+      if (!blank(x, y)) {
+        right = x + 1;
+        bottom = y + 1;
+        break;
+      }
+  for (int y = argb.height() - 1; y >= bottom; --y)
+    for (int x = 0; x < right; ++x)
+      if (!blank(x, y)) {
+        bottom = y + 1;
+        break;
+      }
+  // Only along the bars, the coarser way: a picture narrower across them than its box reached
+  // the reader's print at another phase, and one code in a hundred of the enhanced table's no
+  // longer scanned at 150 dpi.
+  const QSize kept(
+      resolution.X < resolution.Y ? std::clamp((right + resolution.X - 1) / resolution.X, 1, pageW)
+                                  : pageW,
+      resolution.Y < resolution.X ? std::clamp((bottom + resolution.Y - 1) / resolution.Y, 1, pageH)
+                                  : pageH);
+  if (kept != QSize(pageW, pageH) || image.width() != pageW * resolution.X ||
+      image.height() != pageH * resolution.Y)
+    image = image.copy(0, 0, kept.width() * resolution.X, kept.height() * resolution.Y);
+  return kept;
 }
 
 QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height,

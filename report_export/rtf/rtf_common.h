@@ -156,13 +156,26 @@ TjqRtfBitmap jqRtfBitmapOf(const TGraphic& graphic);
 // Where a picture object paints its graphic inside its own box (0, 0, width, height): stretched,
 // kept in its aspect, centred or at its own size, as the page draws it, and never past the box.
 TRect jqRtfPictureTarget(TjqPictureView& view);
-// The view drawn at the origin onto a white 24-bit bitmap of its size (at least 1 x 1), with
-// resolution pixels of the bitmap to a page pixel.
-TjqRtfBitmap jqRtfDrawnView(TjqView& view, int resolution = 1);
-QImage jqRtfDrawnViewImage(TjqView& view, int resolution = 1);
+// Pixels of a drawn view's picture to a page pixel, across the page and down it.
+struct TjqRtfResolution {
+  int X = 1, Y = 1;
+  bool Fine() const { return X > 1 || Y > 1; }
+  bool operator==(const TjqRtfResolution&) const = default;
+};
+// The view's picture (see-through where it paints nothing) for width x height page pixels at
+// the resolution given; a null image where it paints nothing.
+QImage jqRtfDrawViewPicture(TjqView& view, int width, int height, TjqRtfResolution resolution);
+// The view drawn at the origin onto a white 24-bit bitmap of its size (at least 1 x 1), at
+// the resolution given.
+QImage jqRtfDrawnViewImage(TjqView& view, TjqRtfResolution resolution = {});
+TjqRtfBitmap jqRtfDrawnView(TjqView& view);
 // The resolution a view's picture is drawn at: finer for barcodes, whose modules must keep
 // their widths in every reader.
-int jqRtfDrawingResolution(const TjqView& view);
+TjqRtfResolution jqRtfDrawingResolution(const TjqView& view);
+// Cuts off the blank (white or clear) end of a picture drawn at the resolution given along its
+// coarser way (the columns at its right or the rows at its bottom), in whole page pixels and
+// leaving one at least; answers the page pixels the picture keeps.
+QSize jqRtfTrimBlank(QImage& image, TjqRtfResolution resolution);
 
 // The metafile that draws the bitmap of a BMP file at its own size as RTF hexadecimal text: one
 // line (ended by CR LF) with the head and set-up records, the DIB as 64-byte lines, then the

@@ -371,11 +371,15 @@ void TjqRTF_rsExport::OnData(int x, int y, TjqView* view) {
   } else if (dynamic_cast<TjqCheckBoxView*>(view)) {
     // The mark comes from here; the box's own text call that follows is the same object.
     Collect(view, TjqCheckBoxView::IsChecked(view->Memo) ? QStringLiteral("X") : QString());
-  } else if (const int resolution = jqRtfDrawingResolution(*view); resolution > 1) {
+  } else if (const TjqRtfResolution resolution = jqRtfDrawingResolution(*view); resolution.Fine()) {
     // Drawn finer than the page (a barcode): as a metafile's 24-bit bitmap that is megabytes
     // an object, and a thousand pages of them more than a reader opens; as PNG a few kilobytes.
-    const QImage drawn = jqRtfDrawnViewImage(*view, resolution);
+    // Its blank right and bottom are the paper's: readers pay for every pixel.
+    QImage drawn = jqRtfDrawnViewImage(*view, resolution);
+    const QSize kept = jqRtfTrimBlank(drawn, resolution);
     o.Type = ObjectStream::Png;
+    o.Width = kept.width();
+    o.Height = kept.height();
     o.GraphicWidth = drawn.width();
     o.GraphicHeight = drawn.height();
     o.Data = jqRtfPngBytes(drawn);
@@ -722,11 +726,11 @@ QByteArray TjqRTF_rsExport::RowPictures(const std::vector<const ObjectStream*>& 
                                         const std::vector<const TjqTextRec*>& items,
                                         const std::vector<const TjqTextRec*>& painted,
                                         const std::vector<const ObjectStream*>& lineObjects) {
-  // Pixels of the picture to a page pixel, 0 for a picture that is not a whole multiple.
+  // Pixels of the picture to a page pixel, none for a picture that is not a whole multiple.
   const auto resolution = [](const ObjectStream& o) {
-    if (o.Width <= 0 || o.GraphicWidth % o.Width || o.GraphicHeight != o.Height * (o.GraphicWidth / o.Width))
-      return 0;
-    return o.GraphicWidth / o.Width;
+    if (o.Width <= 0 || o.Height <= 0 || o.GraphicWidth % o.Width || o.GraphicHeight % o.Height)
+      return TjqRtfResolution{0, 0};
+    return TjqRtfResolution{o.GraphicWidth / o.Width, o.GraphicHeight / o.Height};
   };
   const auto plain = [](const TjqTextRec& item) {
     return !(item.FrameTyp & 15) && item.FillColor == clNone;
@@ -741,10 +745,10 @@ QByteArray TjqRTF_rsExport::RowPictures(const std::vector<const ObjectStream*>& 
   for (size_t i = 0; i < order.size();) {
     // The longest run from i on whose pictures may be one.
     const ObjectStream& first = *pictures[order[i]];
-    const int r = resolution(first);
+    const TjqRtfResolution r = resolution(first);
     TRect area(first.X, first.Y, first.X + first.Width, first.Y + first.Height);
     size_t end = i + 1;
-    for (; r > 0 && plain(*items[order[i]]) && end < order.size(); ++end) {
+    for (; r.X > 0 && plain(*items[order[i]]) && end < order.size(); ++end) {
       const ObjectStream& o = *pictures[order[end]];
       if (o.Y != first.Y || o.Height != first.Height || resolution(o) != r ||
           o.X < area.Right || !plain(*items[order[end]]))
@@ -772,12 +776,12 @@ QByteArray TjqRTF_rsExport::RowPictures(const std::vector<const ObjectStream*>& 
     QByteArray png = first.Data;
     int width = first.GraphicWidth;
     if (end > i + 1) {
-      QImage row(area.Width() * r, first.GraphicHeight, QImage::Format_RGB32);
+      QImage row(area.Width() * r.X, first.GraphicHeight, QImage::Format_RGB32);
       row.fill(Qt::white);
       QPainter painter(&row);
       for (size_t k = i; k < end; ++k) {
         const ObjectStream& o = *pictures[order[k]];
-        painter.drawImage((o.X - area.Left) * r, 0, QImage::fromData(o.Data, "PNG"));
+        painter.drawImage((o.X - area.Left) * r.X, 0, QImage::fromData(o.Data, "PNG"));
       }
       painter.end();
       png = jqRtfPngBytes(row);

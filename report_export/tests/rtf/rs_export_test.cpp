@@ -1,6 +1,7 @@
 // The enhanced RTF export: one item per object, table rows with spacer cells and borders,
 // positioned frames, placeholders of pictures, rich text, OLE objects and drawings, drawing
 // objects of lines and shapes, check box marks, and the rows of a data band.
+#include <QPainter>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <cerrno>
@@ -9,10 +10,12 @@
 #include <map>
 #include <optional>
 
+#include "engine/model/scoped_value.h"
 #include "platform/ole/ole_container.h"
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/ole/ole_view.h"
+#include "report_export/matrix/view_picture.h"
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_rs_export.h"
@@ -289,8 +292,8 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
 // A barcode, drawn finer than the page so that its modules keep their widths, is a PNG of a few
 // kilobytes in both layouts and in the table RTF: as a metafile's 24-bit bitmap it was 1.7 MB,
 // and a thousand pages of invoices more than a reader opens. It is drawn at no more than 300
-// dots an inch of its printed size, above which readers resample every picture they print
-// (minutes over a thousand pages of barcodes).
+// dots an inch of its printed size across its bars, above which readers resample every picture
+// they print (minutes over a thousand pages of barcodes).
 TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
   auto code = std::make_unique<TjqBarCodeView>();
   code->SetBounds(40, 40, 220, 80);
@@ -324,12 +327,100 @@ TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
     EXPECT_EQ(int(head[24]), 8) << "bit depth";
     EXPECT_EQ(int(head[25]), 0) << "colour type";
     // In the layers layout a picture shape where the page draws it, not a frame holding it:
-    // readers pay for each object, and a frame with its picture is two.
+    // readers pay for each object, and a frame with its picture is two. It spans the box down
+    // to the foot of the code's text, not the blank below it.
     if (layout == 1) {
       EXPECT_EQ(doc.count("\\pvpg"), 0);
-      EXPECT_TRUE(doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright4004"
-                               "\\shpbottom1848"))
+      EXPECT_TRUE(
+          doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright4004"
+                       "\\shpbottom1817"))
           << doc.constData();
+    }
+  }
+}
+
+// A barcode's picture holds what the preview draws, its text included, though it has fewer
+// pixels along the bars than across them and leaves out the blank past the code along them:
+// brought to one pixel a page pixel it matches the view drawn at the page's size, and it shows
+// at the size of what it keeps, in every writer that draws barcodes and at every turn.
+TEST_F(RsExportTest, BarcodePicturesShowWhatThePreviewDraws) {
+  const auto barcode = [](double rotation) {
+    auto code = std::make_unique<TjqBarCodeView>();
+    const bool sideways = rotation == 90 || rotation == 270;
+    code->SetBounds(40, 40, sideways ? 80 : 220, sideways ? 220 : 80);
+    code->BarType = bcCode128B;
+    code->Rotation = rotation;
+    code->Memo.SetText(QStringLiteral("INV004001"));
+    return code;
+  };
+  for (const double rotation : {0.0, 90.0, 180.0, 270.0}) {
+    report->PreparedPages->Clear();
+    Page(barcode(rotation));
+    std::unique_ptr<TjqBarCodeView> shown = barcode(rotation);
+    const int width = shown->Width, height = shown->Height;
+    const TjqRtfResolution r = jqRtfDrawingResolution(*shown);
+    ASSERT_TRUE(r.Fine());
+    const int k = std::max(r.X, r.Y);
+    QImage preview;
+    for (const int layout : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "turned " << rotation << ", layout " << layout);
+      TjqRTF_rsExport enhanced;
+      enhanced.ExportFileType = layout;
+      TjqRtfAdvExport table;
+      TjqExportFilter& filter = layout < 2 ? static_cast<TjqExportFilter&>(enhanced) : table;
+      const QByteArray doc = Export(filter, QStringLiteral("shown%1.rtf").arg(layout));
+      if (preview.isNull()) {
+        // The preview's drawing at the finer of the picture's resolutions, with the report
+        // printing as it is once exported.
+        const TjqScopedValue<double> sx(shown->ScaleX, k), sy(shown->ScaleY, k);
+        const std::unique_ptr<TBitmap> drawn = jqDrawViewPicture(*shown, width * k, height * k);
+        ASSERT_TRUE(drawn);
+        preview = QImage(drawn->Image().size(), QImage::Format_RGB32);
+        preview.fill(Qt::white);
+        QPainter(&preview).drawImage(0, 0, drawn->Image());
+      }
+      const QRegularExpressionMatch m =
+          QRegularExpression(
+              QStringLiteral("\\\\pngblip\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)"
+                             "\\\\pichgoal(\\d+)\r\n([0-9A-F\r\n]+)\\}"))
+              .match(QString::fromLatin1(doc));
+      ASSERT_TRUE(m.hasMatch());
+      const QImage picture = QImage::fromData(
+          QByteArray::fromHex(m.captured(5).remove(QStringLiteral("\r\n")).toLatin1()), "PNG");
+      ASSERT_EQ(picture.width(), m.captured(1).toInt());
+      ASSERT_EQ(picture.height(), m.captured(2).toInt());
+      ASSERT_EQ(picture.width() % r.X, 0);
+      ASSERT_EQ(picture.height() % r.Y, 0);
+      const int keptW = picture.width() / r.X, keptH = picture.height() / r.Y;
+      // Short of the box where the code's text ends before it (the bars reach the box's end
+      // when turned over), shown at the page's size of what it keeps.
+      if (rotation == 0 || rotation == 90) EXPECT_LT(keptW * keptH, width * height);
+      const double across = m.captured(3).toDouble() / keptW,
+                   down = m.captured(4).toDouble() / keptH;
+      EXPECT_NEAR(across / down, 1, 0.02);
+      EXPECT_GT(across, 14);  // twips a page pixel
+      EXPECT_LT(across, 15.5);
+      // The same pixels at the page's size, and nothing left out but blank.
+      const auto pagePixels = [&](const QImage& image) {
+        return image.convertToFormat(QImage::Format_Grayscale8)
+            .scaled(keptW, keptH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      };
+      const QImage ours = pagePixels(picture),
+                   theirs = pagePixels(preview.copy(0, 0, keptW * k, keptH * k));
+      int worst = 0;
+      for (int y = 0; y < keptH; ++y)
+        for (int x = 0; x < keptW; ++x)
+          worst = std::max(worst, std::abs(qGray(ours.pixel(x, y)) - qGray(theirs.pixel(x, y))));
+      EXPECT_LE(worst, 16);
+      int inked = 0, left = 0;
+      for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width(); ++x)
+          if (qGray(preview.pixel(x, y)) < 255) {
+            ++inked;
+            if (x >= keptW * k || y >= keptH * k) ++left;
+          }
+      EXPECT_GT(inked, 1000);
+      EXPECT_EQ(left, 0);
     }
   }
 }
@@ -366,9 +457,11 @@ TEST_F(RsExportTest, LayersDrawBarcodesOfOneRowAsOnePicture) {
     const QByteArray doc = Export(filter, QStringLiteral("row-%1.rtf").arg(c.pictures));
     EXPECT_EQ(doc.count("\\pngblip"), c.pictures);
     if (c.pictures != 1) continue;
-    // From the first one's left (40 pixels) to the second one's right (520), 80 pixels high.
-    EXPECT_TRUE(doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright8008"
-                             "\\shpbottom1848"))
+    // From the first one's left (40 pixels) to the second one's right (520), down to the foot
+    // of their text (78 pixels).
+    EXPECT_TRUE(
+        doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright8008"
+                     "\\shpbottom1817"))
         << doc.constData();
     const QRegularExpressionMatch picture =
         QRegularExpression(QStringLiteral("\\\\pngblip\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)"
@@ -379,7 +472,8 @@ TEST_F(RsExportTest, LayersDrawBarcodesOfOneRowAsOnePicture) {
     const QImage row = QImage::fromData(
         QByteArray::fromHex(picture.captured(5).remove(QStringLiteral("\r\n")).toLatin1()), "PNG");
     ASSERT_EQ(row.width(), picture.captured(1).toInt());
-    // Three pixels a page pixel: the bars start at each barcode's left edge, white between.
+    // Three pixels a page pixel across: the bars start at each barcode's left edge, white
+    // between.
     const int k = row.width() / 480;
     ASSERT_GT(k, 1);
     const auto darkColumn = [&](int x) {
