@@ -1,6 +1,7 @@
 // Variables, select items and statements against the private server through the client library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -472,19 +473,20 @@ TEST_F(OciCursorTest, TraceDumps) {
   auto v = Define(st, 1, otString, 1);
   v->DisplayName = QStringLiteral("A");
   st.Execute(service.get(), 1, 0, false, false, false);
-  fake->WaitLines(6);
-  const QStringList lines = fake->Lines();
-  const auto has = [&](const QString& text) {
-    for (const QString& line : lines)
-      if (line.endsWith(text)) return true;
-    return false;
+  const QString want[] = {
+      QStringLiteral("Param: 1, Name: A, Mode: odIn, Type: otString, Size: 255, Data(0): 'hello'"),
+      QStringLiteral("Blocks row 0"),
+      QStringLiteral("Column: 1, Name: A, Type: otString, Size: 255, Data: 'hello'")};
+  const auto has = [](const QStringList& lines, const QString& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString& line) { return line.endsWith(text); });
   };
-  EXPECT_TRUE(
-      has(QStringLiteral("Param: 1, Name: A, Mode: odIn, Type: otString, Size: 255, "
-                         "Data(0): 'hello'")))
-      << lines.join(u'\n').toStdString();
-  EXPECT_TRUE(has(QStringLiteral("Blocks row 0")));
-  EXPECT_TRUE(has(QStringLiteral("Column: 1, Name: A, Type: otString, Size: 255, Data: 'hello'")));
+  const QStringList lines = fake->WaitLines([&](const QStringList& arrived) {
+    return std::all_of(std::begin(want), std::end(want),
+                       [&](const QString& text) { return has(arrived, text); });
+  });
+  for (const QString& text : want)
+    EXPECT_TRUE(has(lines, text)) << text.toStdString() << "\n" << lines.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -96,10 +96,12 @@ QStringList FakeMonitor::Lines() const {
   return lines_;
 }
 
-// Every caller waits for lines that come: the bound only ends a failing test, and a loaded
-// machine can take seconds to pass a line on.
 QStringList FakeMonitor::WaitLines(int count) const {
-  for (int i = 0; i < 3000 && Lines().size() < count; ++i) QThread::msleep(10);
+  return WaitLines([count](const QStringList& lines) { return lines.size() >= count; });
+}
+
+QStringList FakeMonitor::WaitLines(const std::function<bool(const QStringList&)>& done) const {
+  for (int i = 0; i < 3000 && !done(Lines()); ++i) QThread::msleep(10);
   return Lines();
 }
 

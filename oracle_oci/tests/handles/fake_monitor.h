@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -19,8 +20,10 @@ class FakeMonitor final : public QThread {
 
   QStringList Registrations() const;
   QStringList Lines() const;
-  // Waits up to a few seconds until at least count lines arrived; the lines then.
+  // Waits until at least count lines arrived, or until done holds of the lines, for as long as
+  // a loaded machine may take (the bound only ends a failing test); the lines then.
   QStringList WaitLines(int count) const;
+  QStringList WaitLines(const std::function<bool(const QStringList&)>& done) const;
   void ClearLines();
   // Sends a flag set to every connected client.
   void PushFlags(quint16 flags);

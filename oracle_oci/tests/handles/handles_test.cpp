@@ -260,7 +260,7 @@ TEST_F(OciHandles, NonBlockingSwitch) {
   service->RefreshNonBlocking();  // nothing to refresh while blocking
   service->SetNonBlocking(true);
   service->RefreshNonBlocking();
-  fake->WaitLines(fake->Lines().size() + 3);
+  fake->WaitLines([&](const QStringList&) { return toggles() - before >= 3; });
   EXPECT_EQ(toggles() - before, 3);
   EXPECT_TRUE(service->NonBlocking);
   // A statement in non-blocking mode comes back still executing until it is done.
