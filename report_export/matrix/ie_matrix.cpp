@@ -467,9 +467,12 @@ void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
   if (o->Picture) {
     // Each piece of a picture shows the part of it that the page shows there, frame and fill
     // included; the object keeps the whole picture for its further pieces.
+    // A part past the picture's edge is left out: a copy would fill it black.
     const QImage whole = o->Picture->Image();
-    const QRect part(RoundPx(piece->Left - o->Left), RoundPx(piece->Top - o->Top),
-                     RoundPx(piece->Width) + 1, RoundPx(piece->Height) + 1);
+    const int sx = o->PictureScaleX, sy = o->PictureScaleY;
+    const QRect part = QRect(RoundPx(piece->Left - o->Left) * sx, RoundPx(piece->Top - o->Top) * sy,
+                             (RoundPx(piece->Width) + 1) * sx, (RoundPx(piece->Height) + 1) * sy) &
+                       whole.rect();
     const QImage shown = whole.copy(part);
     if (o->SeeThrough && !ShowsAPixel(shown)) {
       // A part of a frame where the frame draws nothing: an empty cell, not a clear picture.
@@ -477,6 +480,8 @@ void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
     } else {
       piece->Picture = std::make_unique<TBitmap>();
       piece->Picture->SetImage(shown);
+      piece->PictureScaleX = sx;
+      piece->PictureScaleY = sy;
       piece->IsText = false;
     }
   } else {

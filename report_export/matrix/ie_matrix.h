@@ -54,6 +54,9 @@ struct TjqIEMObject {
   bool IsRich = false;
   long double Left = 0, Top = 0, Width = 0, Height = 0;
   std::unique_ptr<TBitmap> Picture;
+  // Pixels of Picture to a page pixel along x and y: a writer may draw it finer (a barcode, whose
+  // modules must keep their widths); its pieces are cut from it at that scale.
+  qint32 PictureScaleX = 1, PictureScaleY = 1;
   // A picture with see-through parts (an unfilled shape): it takes only cells nothing else holds.
   bool SeeThrough = false;
   // An unfilled shape: only its lines, around what lies under it. Writers that can lay a

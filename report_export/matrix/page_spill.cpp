@@ -1,13 +1,15 @@
 #include "report_export/matrix/page_spill.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryFile>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_replacement.h"
 #include "report_export/matrix/ie_matrix.h"
@@ -123,6 +125,38 @@ void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double
     if (extra) extra(in, *o);
   }
   if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
+}
+
+void jqSpillPicture(QDataStream& out, const TjqIEMObject& o) {
+  QByteArray png;
+  if (o.Picture && !o.Picture->Image().isNull()) {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    // Compressed at the quickest level (a quality of 80 for PNG): the file lives only as long
+    // as the export.
+    o.Picture->Image().save(&buffer, "PNG", 80);
+  }
+  out << png << o.PictureScaleX << o.PictureScaleY;
+}
+
+void jqUnspillPicture(QDataStream& in, TjqIEMObject& o) {
+  QByteArray png;
+  qint32 scaleX = 1, scaleY = 1;
+  in >> png >> scaleX >> scaleY;
+  if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
+  if (png.isEmpty()) return;
+  const QImage image = QImage::fromData(png, "PNG");
+  if (image.isNull() || scaleX < 1 || scaleY < 1) TjqPageSpill::ThrowUnreadable();
+  o.Picture = std::make_unique<TBitmap>();
+  o.Picture->SetImage(image);
+  o.PictureScaleX = scaleX;
+  o.PictureScaleY = scaleY;
+}
+
+void jqSkipSpilledPicture(QDataStream& in) {
+  QByteArray png;
+  qint32 scaleX = 1, scaleY = 1;
+  in >> png >> scaleX >> scaleY;
 }
 
 TjqSpilledPages::TjqSpilledPages(const QString& folder) : spill_(folder) {}

@@ -71,6 +71,12 @@ TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<
 // What a writer keeps of an object beyond its record (a picture's bytes), and reads back.
 using TjqSpillExtra = std::function<void(QDataStream&, const TjqIEMObject&)>;
 using TjqUnspillExtra = std::function<void(QDataStream&, TjqIEMObject&)>;
+// The extra of a writer that keeps pictures: the picture's bytes and its scale, nothing for an
+// object without one. A picture that cannot be read back raises EReadError.
+void jqSpillPicture(QDataStream& out, const TjqIEMObject& o);
+void jqUnspillPicture(QDataStream& in, TjqIEMObject& o);
+// Passes over a picture's record where only the objects' boxes are wanted.
+void jqSkipSpilledPicture(QDataStream& in);
 
 // Reads a page's records, their count first, into page as jqUnspillObject does; a page that
 // cannot be read back whole raises EReadError.

@@ -65,9 +65,9 @@ bool HasVisibleText(const QByteArray& body) {
   return false;
 }
 
-// A picture (its RTF as its text), or a text other than blanks.
+// A picture (its bitmap, or its RTF as its text), or a text other than blanks.
 bool HasContent(const TjqIEMObject& o) {
-  if (!o.IsText) return !o.Text.isEmpty();
+  if (!o.IsText) return o.Picture != nullptr || !o.Text.isEmpty();
   for (const QString& line : o.Text)
     if (!line.trimmed().isEmpty()) return true;
   return false;
@@ -95,6 +95,30 @@ QByteArray PictureGroup(const TjqIEMObject& o) {
   return "{\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 25.3)) + "\\pich" +
          jqRtfNumber(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
          jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true) + '}';
+}
+
+// The group of a picture in its cell. One drawn finer than the page (a barcode) as PNG whatever
+// it covers (a metafile's bitmap of it is megabytes) and without its blank right and bottom,
+// which are the cell's: readers pay for every pixel.
+QByteArray CellPicture(const TjqIEMObject& o) {
+  if (o.PictureScaleX == 1 && o.PictureScaleY == 1) return PictureGroup(o);
+  QImage image = o.Picture->Image();
+  const QSize kept = jqRtfTrimBlank(image, {o.PictureScaleX, o.PictureScaleY});
+  return PngGroup(o, image, kept.width(), kept.height());
+}
+
+// Whether an object handed over after object index of the page lies over a part of it, or
+// within the grid's tolerance of doing so: the grid then cuts it into pieces.
+bool MayBeCovered(TjqIEMatrix& page, int index) {
+  const TjqIEMObject& o = *page.ObjectByIndex(index);
+  constexpr long double kNear = 2 * kRowGapTolerance + 1;
+  for (int i = index + 1; i < page.PlacementCount(); ++i) {
+    const TjqIEMObject& later = *page.ObjectByIndex(i);
+    if (later.Left < o.Left + o.Width + kNear && o.Left < later.Left + later.Width + kNear &&
+        later.Top < o.Top + o.Height + kNear && o.Top < later.Top + later.Height + kNear)
+      return true;
+  }
+  return false;
 }
 
 QByteArray PngBase64(const QImage& image) { return jqRtfPngBytes(image).toBase64(); }
@@ -174,11 +198,9 @@ void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
     QPainter(&opaque).drawImage(0, 0, image);
     image = opaque;
   }
-  // As PNG whatever it covers (a metafile's bitmap of it is megabytes), without its blank
-  // right and bottom, which are the cell's: readers pay for every pixel.
-  const QSize kept = jqRtfTrimBlank(image, resolution);
-  o.Text = QStringList(QString::fromLatin1(PngGroup(o, image, kept.width(), kept.height())));
-  o.Picture.reset();
+  o.Picture->SetImage(image);
+  o.PictureScaleX = resolution.X;
+  o.PictureScaleY = resolution.Y;
 }
 
 void TjqRtfAdvExport::OnEndPage() {
@@ -188,11 +210,13 @@ void TjqRtfAdvExport::OnEndPage() {
   std::vector<long double> rows;
   for (int i = 0; i < page->PlacementCount(); ++i) {
     TjqIEMObject& o = *page->ObjectByIndex(i);
-    // A picture goes to disk as the RTF that shows it: its bitmap is not kept. An unfilled
-    // shape keeps its picture itself: it is drawn at the size the rows give it.
-    if (!o.IsText && o.Picture) {
+    // A picture goes to disk as the RTF that shows it, which readers need anyway, unless an
+    // object after it may cover a part of it: then its bitmap goes, to be cut into the pieces
+    // the page shows around that object when the page is laid. An unfilled shape is drawn
+    // behind the rows at the size they give it, never cut: it goes as its PNG.
+    if (!o.IsText && o.Picture && (o.Unfilled || !MayBeCovered(*page, i))) {
       o.Text = QStringList(
-          QString::fromLatin1(o.Unfilled ? PngBase64(o.Picture->Image()) : PictureGroup(o)));
+          QString::fromLatin1(o.Unfilled ? PngBase64(o.Picture->Image()) : CellPicture(o)));
       o.Picture.reset();
     }
     rows.push_back(o.Top);
@@ -200,7 +224,7 @@ void TjqRtfAdvExport::OnEndPage() {
   }
   std::sort(rows.begin(), rows.end());
   rowsEstimate_ += int(std::unique(rows.begin(), rows.end()) - rows.begin());
-  pages_->EndPage();
+  pages_->EndPage(jqSpillPicture);
 }
 
 void TjqRtfAdvExport::ReleaseDocument() {
@@ -369,61 +393,64 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     shadeWhite_ = !drawings.isEmpty();
     if (!firstPage && !PageBreaks && previous == paper) drawings.clear();
   };
-  pages_->Lay(columns, 0, kRowGapTolerance, [&](TjqIEMatrix& m) {
-    PassOne(m);
-    // After a page break a merged object that goes on starts a merge of its own: merges never
-    // reach across the break into the rows of the page before. A page on another paper starts
-    // a section of its own, page breaks or not.
-    const bool newPaper = !firstPage && !(previous == paper);
-    const bool pageStart = !firstPage && (PageBreaks || newPaper);
-    const bool opening = firstPage;
-    firstPage = false;
-    const int limit = paper.Known ? paper.Width - paper.Left : INT_MAX;
-    const int rowLeft = -paper.Left;
-    std::vector<Row> laidRows;
-    for (int d = 0; d + 1 < m.RowCount(); ++d) {
-      progress.Tick();
-      // Cancel stops the export: nothing of the document is kept.
-      if (progress.Terminated) {
-        cancelled = true;
-        return false;
-      }
-      laidRows.push_back(MakeRow(m, d, pageStart && d == 0, cellRight, limit, rowLeft));
-    }
-    // The page's table starts where its leftmost cell that shows something does: the cells
-    // that show nothing left of it (the page's margin beside its objects) are left out, as
-    // readers pay for every cell of every row. All its rows start there: readers lay a table's
-    // rows from one left edge and squeeze the cells of a row that starts elsewhere. Pages that
-    // run on without a break share one table, and readers find a vertical merge by the cell's
-    // place in its row: those keep the paper's edge.
-    int tableLeft = rowLeft;
-    if (PageBreaks) {
-      int shown = INT_MAX;
-      bool merging = false;
-      for (const Row& row : laidRows) {
-        for (const RowCell& cell : row.Cells) merging = merging || cell.Merge;
-        const auto first = std::find_if(row.Cells.begin(), row.Cells.end(),
-                                        [](const RowCell& cell) { return !cell.Blank; });
-        if (first != row.Cells.end()) shown = std::min(shown, first->Left);
-      }
-      if (!merging && shown != INT_MAX) tableLeft = std::max(shown, rowLeft);
-    }
-    for (size_t d = 0; d < laidRows.size(); ++d) {
-      if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
-      if (pageStart && d == 0) {
-        if (newPaper)
-          rows += jqRtfPageStart(&previous, paper, {}) +
-                  (drawings.isEmpty() ? QByteArray()
-                                      : "\\pard\\plain\\fs1" + drawings + "\\par\r\n");
-        else
-          rows += PageBreak(drawings);
-      } else if (d == 0 && !drawings.isEmpty()) {
-        rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
-      }
-      WriteRow(laidRows[d], tableLeft, rows);
-    }
-    return true;
-  });
+  pages_->Lay(
+      columns, 0, kRowGapTolerance,
+      [&](TjqIEMatrix& m) {
+        PassOne(m);
+        // After a page break a merged object that goes on starts a merge of its own: merges never
+        // reach across the break into the rows of the page before. A page on another paper starts
+        // a section of its own, page breaks or not.
+        const bool newPaper = !firstPage && !(previous == paper);
+        const bool pageStart = !firstPage && (PageBreaks || newPaper);
+        const bool opening = firstPage;
+        firstPage = false;
+        const int limit = paper.Known ? paper.Width - paper.Left : INT_MAX;
+        const int rowLeft = -paper.Left;
+        std::vector<Row> laidRows;
+        for (int d = 0; d + 1 < m.RowCount(); ++d) {
+          progress.Tick();
+          // Cancel stops the export: nothing of the document is kept.
+          if (progress.Terminated) {
+            cancelled = true;
+            return false;
+          }
+          laidRows.push_back(MakeRow(m, d, pageStart && d == 0, cellRight, limit, rowLeft));
+        }
+        // The page's table starts where its leftmost cell that shows something does: the cells
+        // that show nothing left of it (the page's margin beside its objects) are left out, as
+        // readers pay for every cell of every row. All its rows start there: readers lay a table's
+        // rows from one left edge and squeeze the cells of a row that starts elsewhere. Pages that
+        // run on without a break share one table, and readers find a vertical merge by the cell's
+        // place in its row: those keep the paper's edge.
+        int tableLeft = rowLeft;
+        if (PageBreaks) {
+          int shown = INT_MAX;
+          bool merging = false;
+          for (const Row& row : laidRows) {
+            for (const RowCell& cell : row.Cells) merging = merging || cell.Merge;
+            const auto first = std::find_if(row.Cells.begin(), row.Cells.end(),
+                                            [](const RowCell& cell) { return !cell.Blank; });
+            if (first != row.Cells.end()) shown = std::min(shown, first->Left);
+          }
+          if (!merging && shown != INT_MAX) tableLeft = std::max(shown, rowLeft);
+        }
+        for (size_t d = 0; d < laidRows.size(); ++d) {
+          if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
+          if (pageStart && d == 0) {
+            if (newPaper)
+              rows += jqRtfPageStart(&previous, paper, {}) +
+                      (drawings.isEmpty() ? QByteArray()
+                                          : "\\pard\\plain\\fs1" + drawings + "\\par\r\n");
+            else
+              rows += PageBreak(drawings);
+          } else if (d == 0 && !drawings.isEmpty()) {
+            rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
+          }
+          WriteRow(laidRows[d], tableLeft, rows);
+        }
+        return true;
+      },
+      jqUnspillPicture);
   if (cancelled) return false;
 
   QByteArray out = kRtfHead + "\r\n";
@@ -525,8 +552,10 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
         }
         cell.Body = ha + sp + '{' + fp + ' ' + body + "\\cell}";
         cell.Blank = !merged && !o->IsRich && !HasVisibleText(body);
-      } else if (!o->Text.isEmpty()) {
-        // A picture: its RTF was made when its page ended.
+      } else if (o->Picture && !o->Picture->Image().isNull()) {
+        cell.Body = "{\\sl000 " + CellPicture(*o) + "\\cell}\r\n";
+      } else if (!o->IsText && !o->Text.isEmpty()) {
+        // A picture whose RTF was made when its page ended.
         cell.Body = "{\\sl000 " + o->Text.front().toLatin1() + "\\cell}\r\n";
       } else {
         cell.Body = "{\\cell}";

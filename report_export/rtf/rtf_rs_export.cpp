@@ -791,12 +791,11 @@ QByteArray TjqRTF_rsExport::RowPictures(const std::vector<const ObjectStream*>& 
     const ObjectStream& last = *pictures[order[end - 1]];
     const int right = ScaledX(last.X) + ScaledX(last.Width);
     const int bottom = top + ScaledY(first.Height);
-    out += jqRtfPageShape(75, left, top, right, bottom, ++shapeNumber_,
-                          "{\\sp{\\sn pib}{\\sv " +
-                              jqRtfPngPicture(png, width, first.GraphicHeight, right - left,
-                                              bottom - top) +
-                              "}}",
-                          false);
+    out += jqRtfPageShape(
+        75, left, top, right, bottom, ++shapeNumber_,
+        "{\\sp{\\sn pib}{\\sv " +
+            jqRtfPngPicture(png, width, first.GraphicHeight, right - left, bottom - top) + "}}",
+        true);
     i = end;
   }
   return out;
@@ -1026,9 +1025,9 @@ void TjqRTF_rsExport::WriteLayers() {
           QByteArray picture = ObjectRtf(kind, *o, false);
           if (picture.endsWith("\\par\r\n")) picture.chop(6);
           const int left = ScaledX(o->X), top = ScaledY(o->Y);
-          drawings += jqRtfPageShape(
-              75, left, top, left + ScaledX(o->Width), top + ScaledY(o->Height), ++shapeNumber_,
-              "{\\sp{\\sn pib}{\\sv " + picture + "}}", false);
+          drawings +=
+              jqRtfPageShape(75, left, top, left + ScaledX(o->Width), top + ScaledY(o->Height),
+                             ++shapeNumber_, "{\\sp{\\sn pib}{\\sv " + picture + "}}", true);
           continue;
         }
         line += OpenFrame(*item, true) + " {\\fs2 " + ObjectRtf(kind, *o, false) + "}\\par\\pard\r\n";
@@ -1064,8 +1063,10 @@ void TjqRTF_rsExport::WriteLayers() {
     }
     body_ += line;
   }
-  drawings += RowPictures(pngs, pngItems, painted, lineObjects);
-  drawings += PageDrawing(painted, lineObjects);
+  // Pictures lie behind the texts, as the page draws texts over them, and in front of the page's
+  // drawing of fills and frames, which they cover on the page.
+  const QByteArray rowPictures = RowPictures(pngs, pngItems, painted, lineObjects);
+  drawings = PageDrawing(painted, lineObjects) + drawings + rowPictures;
   // Rows of one look (stops, format, height) that follow one another without a gap are the
   // lines of one paragraph: readers pay for each paragraph, three quarters of their time over a
   // thousand pages of a list. A paragraph's lines are all as high as its first, and the page's

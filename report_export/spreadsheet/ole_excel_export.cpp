@@ -173,16 +173,7 @@ void TjqOLEExcelExport::OnBeginPage() {
 void TjqOLEExcelExport::OnEndPage() {
   // A picture's content goes with its record, as PNG: what the page showed, see-through parts
   // included.
-  if (spilled_)
-    spilled_->EndPage([](QDataStream& out, const TjqIEMObject& o) {
-      QByteArray png;
-      if (o.Picture && !o.Picture->Image().isNull()) {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        o.Picture->Image().save(&buffer, "PNG");
-      }
-      out << png;
-    });
+  if (spilled_) spilled_->EndPage(jqSpillPicture);
 }
 
 void TjqOLEExcelExport::OnData(int, int, TjqView* view) {
@@ -226,16 +217,16 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
   TjqDocumentStyles styles;
   int rows = 0;
   progress.Execute(pages.Count(), QStringLiteral("Please wait"), true, true);
-  pages.Lay(columns, kMaxRowHeight, kTolerance, [&](TjqIEMatrix& m) {
-    progress.Tick();
-    stopWhenCancelled();
-    styles.Map(m);
-    rows += std::max(m.RowCount() - 1, 0);
-    return true;
-  }, [](QDataStream& in, TjqIEMObject&) {
-    QByteArray skipped;
-    in >> skipped;
-  });
+  pages.Lay(
+      columns, kMaxRowHeight, kTolerance,
+      [&](TjqIEMatrix& m) {
+        progress.Tick();
+        stopWhenCancelled();
+        styles.Map(m);
+        rows += std::max(m.RowCount() - 1, 0);
+        return true;
+      },
+      [](QDataStream& in, TjqIEMObject&) { jqSkipSpilledPicture(in); });
   // The last column boundary never starts a cell.
   if (rows > wbMaxRows || cols - 1 > wbMaxCols) {
     throw ESpreadsheetError(
@@ -281,19 +272,16 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
   TXlsxStreamWriter writer(*excel.WorkBook, path);
   writer.BeginSheet(excel.WorkSheet->Name());
   int rowOffset = 0;
-  pages.Lay(columns, kMaxRowHeight, kTolerance, [&](TjqIEMatrix& m) {
-    WritePage(m, styles.Map(m), rowOffset, progress);
-    writer.WriteRows(*excel.WorkSheet);
-    excel.WorkSheet->ClearRows();
-    rowOffset += std::max(m.RowCount() - 1, 0);
-    return true;
-  }, [](QDataStream& in, TjqIEMObject& o) {
-    QByteArray png;
-    in >> png;
-    if (png.isEmpty()) return;
-    o.Picture = std::make_unique<TBitmap>();
-    o.Picture->SetImage(QImage::fromData(png, "PNG"));
-  });
+  pages.Lay(
+      columns, kMaxRowHeight, kTolerance,
+      [&](TjqIEMatrix& m) {
+        WritePage(m, styles.Map(m), rowOffset, progress);
+        writer.WriteRows(*excel.WorkSheet);
+        excel.WorkSheet->ClearRows();
+        rowOffset += std::max(m.RowCount() - 1, 0);
+        return true;
+      },
+      jqUnspillPicture);
   writer.EndSheet(*excel.WorkSheet);
   writer.Close();
 }

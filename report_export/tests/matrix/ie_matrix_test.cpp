@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QImage>
 #include <memory>
 #include <vector>
 
@@ -175,6 +176,46 @@ TEST_F(IEMatrixTest, MemoCoveredInItsFirstCellPutsItsTextInTheNextRectangle) {
   EXPECT_EQ(std::vector<int>({col, row, colSpan, rowSpan}), std::vector<int>({1, 0, 1, 2}));
 }
 
+// A picture drawn finer than the page (a barcode at three pixels a page pixel across) is cut at
+// its own scale: each piece keeps the scale and its part of the picture, and a part that runs
+// past the picture's edge is left out rather than filled black.
+TEST_F(IEMatrixTest, PiecesOfAFinerPictureAreCutAtItsScale) {
+  QImage image(300, 60, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 150; x < 300; ++x) image.setPixelColor(x, y, Qt::blue);
+  for (const int covered : {50, 0}) {  // the text over the right half, then over the left
+    SCOPED_TRACE(covered);
+    auto m = Matrix();
+    m->AddView(Memo(0, 0, 100, 60));
+    TjqIEMObject& picture = *m->ObjectByIndex(0);
+    picture.IsText = false;
+    picture.Picture = std::make_unique<TBitmap>();
+    picture.Picture->SetImage(image);
+    picture.PictureScaleX = 3;
+    m->AddView(Memo(covered, 0, 50, 60, QStringLiteral("T")));
+    m->BuildGrid();
+    const std::vector<int> pieces = m->PiecesOf(0);
+    ASSERT_EQ(pieces.size(), 1u);
+    const TjqIEMObject& piece = *m->ObjectByIndex(pieces[0]);
+    ASSERT_TRUE(piece.Picture);
+    EXPECT_EQ(piece.PictureScaleX, 3);
+    EXPECT_EQ(piece.PictureScaleY, 1);
+    const QImage shown = piece.Picture->Image();
+    EXPECT_EQ(shown.height(), 60);
+    if (covered == 50) {
+      // The page's one pixel more past the piece, as every picture piece has.
+      EXPECT_EQ(shown.width(), 153);
+      EXPECT_EQ(shown.pixelColor(149, 30), QColor(Qt::red));
+      EXPECT_EQ(shown.pixelColor(152, 30), QColor(Qt::blue));
+    } else {
+      EXPECT_EQ(shown.width(), 150);
+      EXPECT_EQ(shown.pixelColor(0, 30), QColor(Qt::blue));
+      EXPECT_EQ(shown.pixelColor(149, 59), QColor(Qt::blue));
+    }
+  }
+}
+
 // Prices beside a note that a stretch made taller than the row: the note, handed over last and
 // without fill, lets the page show them, so they keep their cells and the note is cut around
 // them; a filled note hides them on the page as in the grid.
@@ -326,6 +367,39 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
     EXPECT_THROW(jqUnspillPage(from, none, std::nullopt), EReadError);
     // Reading stops at the first record that fails.
     EXPECT_LE(none.PlacementCount(), 3);
+  }
+}
+
+// A picture goes to the spill with its scale and comes back as it was; a picture whose bytes
+// were damaged on disk is refused, never laid as an empty cell.
+TEST(PageSpillTest, APictureReadsBackWithItsScaleAndADamagedOneIsRefused) {
+  TjqIEMStyle style;
+  TjqIEMatrix laid;
+  TjqIEMObject& o = *laid.AddObject(0, 0, 10, 4, style, {}, false);
+  QImage image(30, 4, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  o.Picture = std::make_unique<TBitmap>();
+  o.Picture->SetImage(image);
+  o.PictureScaleX = 3;
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    jqSpillPicture(out, o);
+  }
+  TjqIEMObject back;
+  QDataStream in(bytes);
+  jqUnspillPicture(in, back);
+  ASSERT_TRUE(back.Picture);
+  EXPECT_EQ(back.Picture->Image().convertToFormat(QImage::Format_RGB32), image);
+  EXPECT_EQ(back.PictureScaleX, 3);
+  EXPECT_EQ(back.PictureScaleY, 1);
+
+  QByteArray flipped = bytes;
+  for (qsizetype i = 20; i < flipped.size() - 12; ++i) flipped[i] = char(~flipped[i]);
+  for (const QByteArray& damaged : {bytes.left(bytes.size() - 5), flipped}) {
+    TjqIEMObject none;
+    QDataStream from(damaged);
+    EXPECT_THROW(jqUnspillPicture(from, none), EReadError);
   }
 }
 

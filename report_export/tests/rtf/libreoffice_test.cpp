@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "report_addins/barcode/barcode_view.h"
@@ -461,6 +462,85 @@ TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPl
                                                            {QStringLiteral("Beside"), 200}}) {
       ASSERT_TRUE(at.count(word)) << word.toStdString() << " missing";
       EXPECT_NEAR(at[word].left(), left * 0.76 + 0.75, 2) << word.toStdString();
+    }
+  }
+}
+
+// A picture that a text covers in part shows the rest of itself, and the text shows over it, as
+// the preview draws them: the table RTF cuts the picture into the pieces around the text (made
+// into its RTF before the grid was laid, it could not be cut and its pieces came out empty); the
+// layers draw pictures behind the texts (in front, they hid them) and over the fills of the page
+// (a filled text under the picture); the enhanced table, whose rows cannot overlap, sets the
+// text below the picture.
+TEST_F(RtfLibreOfficeTest, APicturePartlyUnderATextShowsTheRestOfItself) {
+  auto over = Text(QStringLiteral("Over"), QStringLiteral("Over"), 120, 140, 200, 20);
+  over->FillColor = clWhite;
+  auto under = Text(QStringLiteral("Under"), QStringLiteral("Under"), 0, 90, 400, 200);
+  under->FillColor = clYellow;
+  Page(std::move(under), Picture(20, 100, 200, 120, 10, 6, clBlue), std::move(over));
+  struct Form {
+    const char* name;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+    bool textOver;  // the text stands over the picture, as on the page
+  };
+  const Form forms[] = {
+      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }, true},
+      {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }, false},
+      {"enhanced-layers",
+       [] {
+         auto filter = std::make_unique<TjqRTF_rsExport>();
+         filter->ExportFileType = 1;
+         return filter;
+       },
+       true},
+  };
+  QStringList files;
+  for (const Form& form : forms) {
+    const QString name = QStringLiteral("under-%1.rtf").arg(QLatin1String(form.name));
+    Export(*form.make(), name);
+    files << Out(name);
+  }
+  const QStringList pdfs = ToPdf(files);
+  ASSERT_EQ(pdfs.size(), int(std::size(forms)));
+  // In square points at 72 dpi: the whole picture, and the part of it the text covers.
+  const double whole = 200 * 120 * 0.77 * 0.77, covered = 100 * 20 * 0.77 * 0.77;
+  for (size_t i = 0; i < std::size(forms); ++i) {
+    SCOPED_TRACE(forms[i].name);
+    const QString stem = Out(QStringLiteral("under-page-%1").arg(QLatin1String(forms[i].name)));
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+          QStringLiteral("-singlefile"), pdfs[i], stem},
+         "poppler-utils");
+    const QImage page(stem + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    int blue = 0, ink = 0, blueTop = page.height(), blueBottom = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        if (c.blue() > 180 && c.red() < 80 && c.green() < 80) {
+          ++blue;
+          blueTop = std::min(blueTop, y);
+          blueBottom = std::max(blueBottom, y);
+        }
+        if (c.blue() < 80 && c.red() < 80 && c.green() < 80) ++ink;
+      }
+    // The picture shows, whole or around the text (the table RTF's pictures stand a little
+    // inside their cells), and only once; the text is drawn, not hidden under the picture.
+    EXPECT_GT(blue, 0.8 * (whole - covered));
+    EXPECT_LT(blue, 1.1 * whole);
+    EXPECT_GT(ink, 20);
+    QRectF over;
+    for (const auto& [text, box] :
+         WordsOf(Tool(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-bbox"), pdfs[i], QStringLiteral("-")}, "poppler-utils")))
+      if (text == u"Over") over = box;
+    ASSERT_FALSE(over.isEmpty()) << "no text \"Over\"";
+    // Over the picture's middle third, as the page has it (a picture written whole into the
+    // first of its pieces stretched that row and pushed the text below itself).
+    if (forms[i].textOver) {
+      EXPECT_GT(over.center().y(), blueTop + (blueBottom - blueTop) / 3.0);
+      EXPECT_LT(over.center().y(), blueBottom - (blueBottom - blueTop) / 3.0);
     }
   }
 }
