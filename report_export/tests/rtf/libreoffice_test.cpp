@@ -32,6 +32,17 @@ class RtfLibreOfficeTest : public RtfExportTest {
          "poppler-utils");
     return QImage(stem + QStringLiteral(".pgm"));
   }
+
+  // The PDF's first page in colour at 72 dpi (a pixel a point), kept as name.png.
+  QImage FirstPageInColour(const QString& pdf, const QString& name) {
+    const QString stem = Out(name);
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+          QStringLiteral("-singlefile"), pdf, stem},
+         "poppler-utils");
+    return QImage(stem + QStringLiteral(".png"));
+  }
 };
 
 TEST_F(RtfLibreOfficeTest, EveryTextAndPictureArrives) {
@@ -225,13 +236,7 @@ TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
       if (text == u"Plain") plain = box;
     }
     ASSERT_FALSE(red.isEmpty()) << "no word \"red\" on the page";
-    const QString stem = Out(QStringLiteral("rich-page-%1").arg(layout));
-    Tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
-          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-          QStringLiteral("-singlefile"), pdfs[layout], stem},
-         "poppler-utils");
-    const QImage page(stem + QStringLiteral(".png"));
+    const QImage page = FirstPageInColour(pdfs[layout], QStringLiteral("rich-page-%1").arg(layout));
     ASSERT_FALSE(page.isNull());
     int redPixels = 0;
     const QRect area = red.toAlignedRect().intersected(page.rect());
@@ -506,13 +511,8 @@ TEST_F(RtfLibreOfficeTest, APicturePartlyUnderATextShowsTheRestOfItself) {
   const double whole = 200 * 120 * 0.77 * 0.77, covered = 100 * 20 * 0.77 * 0.77;
   for (size_t i = 0; i < std::size(forms); ++i) {
     SCOPED_TRACE(forms[i].name);
-    const QString stem = Out(QStringLiteral("under-page-%1").arg(QLatin1String(forms[i].name)));
-    Tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
-          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-          QStringLiteral("-singlefile"), pdfs[i], stem},
-         "poppler-utils");
-    const QImage page(stem + QStringLiteral(".png"));
+    const QImage page = FirstPageInColour(
+        pdfs[i], QStringLiteral("under-page-%1").arg(QLatin1String(forms[i].name)));
     ASSERT_FALSE(page.isNull());
     int blue = 0, ink = 0, blueTop = page.height(), blueBottom = 0;
     for (int y = 0; y < page.height(); ++y)
