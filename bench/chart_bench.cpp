@@ -53,8 +53,11 @@ BENCHMARK(ChartOverList)->Arg(10000)->Arg(30000)->Arg(1000000)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-  return quarnel::bench::RunBenchmarks(argc, argv, [](TComponent&) {
-    jqRegisterAddIns();
-    return true;
-  });
+  return quarnel::bench::RunBenchmarks(
+      argc, argv,
+      [](TComponent&) {
+        jqRegisterAddIns();
+        return true;
+      },
+      [] { jqUnRegisterAddIns(); });
 }

@@ -100,9 +100,12 @@ inline TjqReport* MakeListReport(TComponent& owner, int copies = 50) {
 
 // The benchmark programs' main: an offscreen application with the engine started (views,
 // model, build and export driver), then prepare (when given; false stops with an error) and the
-// benchmarks of the program. What prepare puts on the owner is freed before the engine stops.
+// benchmarks of the program. What prepare puts on the owner is freed before the engine stops;
+// end (when given) then undoes what prepare started, while the application still runs: the
+// add-ins' editors are widgets, which must not outlive it.
 inline int RunBenchmarks(int argc, char** argv,
-                         const std::function<bool(TComponent& owner)>& prepare = {}) {
+                         const std::function<bool(TComponent& owner)>& prepare = {},
+                         const std::function<void()>& end = {}) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   jqRegisterStandardViews();
@@ -111,15 +114,20 @@ inline int RunBenchmarks(int argc, char** argv,
   jqRegisterExportDriver();
   TjqEngineScope engine;
   TjqPrinterScope printer;
-  TComponent owner;
-  if (prepare && !prepare(owner)) {
-    std::fprintf(stderr, "the benchmark's report did not build\n");
-    return 1;
+  int result = 0;
+  {
+    TComponent owner;
+    if (prepare && !prepare(owner)) {
+      std::fprintf(stderr, "the benchmark's report did not build\n");
+      result = 1;
+    } else {
+      benchmark::Initialize(&argc, argv);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+    }
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  if (end) end();
+  return result;
 }
 
 // A file name in a scratch folder that lives as long as the process.

@@ -312,26 +312,29 @@ int main(int argc, char** argv) {
           ->UseRealTime();
     }
   }
-  return bench::RunBenchmarks(count, rest.data(), [thousand](TComponent& owner) {
-    jqRegisterAddIns();
-    if (thousand) {
-      g_invoices = MakeInvoices(owner, 1000);
-      g_papers = MakeMixedPapers(*new TComponent(&owner), 11000);
-      g_invoicesFloor = MakeInvoices(*new TComponent(&owner), 1);
-      g_papersFloor = MakeMixedPapers(*new TComponent(&owner), 1);
-      for (TjqReport* report : {g_invoices, g_papers, g_invoicesFloor, g_papersFloor}) {
-        jqCurReport = report;
-        if (!report->PrepareReport()) return false;
-        std::printf("%d pages\n", report->PreparedPages->Count());
-      }
-      return true;
-    }
-    g_report = bench::MakeListReport(owner, 3);
-    if (!g_report->PrepareReport() || g_report->PreparedPages->Count() < 2) return false;
-    // Its own owner, so that its objects may take the same names.
-    g_one = bench::MakeListReport(*new TComponent(&owner), 1);
-    g_one->Pages->Pages(0)->FindObject(QStringLiteral("MasterData1"))->FormatStr =
-        QStringLiteral("1");  // a data band of one record
-    return g_one->PrepareReport() && g_one->PreparedPages->Count() == 1;
-  });
+  return bench::RunBenchmarks(
+      count, rest.data(),
+      [thousand](TComponent& owner) {
+        jqRegisterAddIns();
+        if (thousand) {
+          g_invoices = MakeInvoices(owner, 1000);
+          g_papers = MakeMixedPapers(*new TComponent(&owner), 11000);
+          g_invoicesFloor = MakeInvoices(*new TComponent(&owner), 1);
+          g_papersFloor = MakeMixedPapers(*new TComponent(&owner), 1);
+          for (TjqReport* report : {g_invoices, g_papers, g_invoicesFloor, g_papersFloor}) {
+            jqCurReport = report;
+            if (!report->PrepareReport()) return false;
+            std::printf("%d pages\n", report->PreparedPages->Count());
+          }
+          return true;
+        }
+        g_report = bench::MakeListReport(owner, 3);
+        if (!g_report->PrepareReport() || g_report->PreparedPages->Count() < 2) return false;
+        // Its own owner, so that its objects may take the same names.
+        g_one = bench::MakeListReport(*new TComponent(&owner), 1);
+        g_one->Pages->Pages(0)->FindObject(QStringLiteral("MasterData1"))->FormatStr =
+            QStringLiteral("1");  // a data band of one record
+        return g_one->PrepareReport() && g_one->PreparedPages->Count() == 1;
+      },
+      [] { jqUnRegisterAddIns(); });
 }
