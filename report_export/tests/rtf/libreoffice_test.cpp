@@ -472,17 +472,13 @@ TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPl
 }
 
 // A picture that a text covers in part shows the rest of itself, and the text shows over it, as
-// the preview draws them: the table RTF cuts the picture into the pieces around the text (made
-// into its RTF before the grid was laid, it could not be cut and its pieces came out empty); the
-// layers draw pictures behind the texts (in front, they hid them) and over the fills of the page
-// (a filled text under the picture); the enhanced table, whose rows cannot overlap, sets the
-// text below the picture.
+// the preview draws them, on a page of its own and over a filled text. The table RTF cuts the
+// picture into the pieces around the text (made into its RTF before the grid was laid, it could
+// not be cut: its pieces came out empty, or all of it in the first piece's row, which pushed the
+// text below it). The layers draw pictures behind the texts (in front, they hid them) and over
+// the fills of the page. The enhanced table, a flow of rows that cannot overlap, shows both, the
+// text in a row below the picture.
 TEST_F(RtfLibreOfficeTest, APicturePartlyUnderATextShowsTheRestOfItself) {
-  auto over = Text(QStringLiteral("Over"), QStringLiteral("Over"), 120, 140, 200, 20);
-  over->FillColor = clWhite;
-  auto under = Text(QStringLiteral("Under"), QStringLiteral("Under"), 0, 90, 400, 200);
-  under->FillColor = clYellow;
-  Page(std::move(under), Picture(20, 100, 200, 120, 10, 6, clBlue), std::move(over));
   struct Form {
     const char* name;
     std::function<std::unique_ptr<TjqExportFilter>()> make;
@@ -499,48 +495,60 @@ TEST_F(RtfLibreOfficeTest, APicturePartlyUnderATextShowsTheRestOfItself) {
        },
        true},
   };
-  QStringList files;
-  for (const Form& form : forms) {
-    const QString name = QStringLiteral("under-%1.rtf").arg(QLatin1String(form.name));
-    Export(*form.make(), name);
-    files << Out(name);
-  }
-  const QStringList pdfs = ToPdf(files);
-  ASSERT_EQ(pdfs.size(), int(std::size(forms)));
   // In square points at 72 dpi: the whole picture, and the part of it the text covers.
   const double whole = 200 * 120 * 0.77 * 0.77, covered = 100 * 20 * 0.77 * 0.77;
-  for (size_t i = 0; i < std::size(forms); ++i) {
-    SCOPED_TRACE(forms[i].name);
-    const QImage page = FirstPageInColour(
-        pdfs[i], QStringLiteral("under-page-%1").arg(QLatin1String(forms[i].name)));
-    ASSERT_FALSE(page.isNull());
-    int blue = 0, ink = 0, blueTop = page.height(), blueBottom = 0;
-    for (int y = 0; y < page.height(); ++y)
-      for (int x = 0; x < page.width(); ++x) {
-        const QColor c = page.pixelColor(x, y);
-        if (c.blue() > 180 && c.red() < 80 && c.green() < 80) {
-          ++blue;
-          blueTop = std::min(blueTop, y);
-          blueBottom = std::max(blueBottom, y);
+  for (const bool onFill : {false, true}) {
+    SCOPED_TRACE(onFill ? "on a filled text" : "alone");
+    report->PreparedPages->Clear();
+    auto under = Text(QStringLiteral("Under"), QStringLiteral("Under"), 0, 90, 400, 200);
+    under->FillColor = clYellow;
+    auto over = Text(QStringLiteral("Over"), QStringLiteral("Over"), 120, 140, 200, 20);
+    if (onFill)
+      Page(std::move(under), Picture(20, 100, 200, 120, 10, 6, clBlue), std::move(over));
+    else
+      Page(Picture(20, 100, 200, 120, 10, 6, clBlue), std::move(over));
+    QStringList files;
+    for (const Form& form : forms) {
+      const QString name =
+          QStringLiteral("under-%1-%2.rtf").arg(QLatin1String(form.name)).arg(onFill);
+      Export(*form.make(), name);
+      files << Out(name);
+    }
+    const QStringList pdfs = ToPdf(files);
+    ASSERT_EQ(pdfs.size(), int(std::size(forms)));
+    for (size_t i = 0; i < std::size(forms); ++i) {
+      SCOPED_TRACE(forms[i].name);
+      const QImage page = FirstPageInColour(
+          pdfs[i],
+          QStringLiteral("under-page-%1-%2").arg(QLatin1String(forms[i].name)).arg(onFill));
+      ASSERT_FALSE(page.isNull());
+      int blue = 0, ink = 0, blueTop = page.height(), blueBottom = 0;
+      for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+          const QColor c = page.pixelColor(x, y);
+          if (c.blue() > 180 && c.red() < 80 && c.green() < 80) {
+            ++blue;
+            blueTop = std::min(blueTop, y);
+            blueBottom = std::max(blueBottom, y);
+          }
+          if (c.blue() < 80 && c.red() < 80 && c.green() < 80) ++ink;
         }
-        if (c.blue() < 80 && c.red() < 80 && c.green() < 80) ++ink;
+      // The picture shows, whole or around the text (the table RTF's pictures stand a little
+      // inside their cells), and only once; the text is drawn, not hidden under the picture.
+      EXPECT_GT(blue, 0.8 * (whole - covered));
+      EXPECT_LT(blue, 1.1 * whole);
+      EXPECT_GT(ink, 20);
+      QRectF box;
+      for (const auto& [text, at] :
+           WordsOf(Tool(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-bbox"), pdfs[i], QStringLiteral("-")}, "poppler-utils")))
+        if (text == u"Over") box = at;
+      ASSERT_FALSE(box.isEmpty()) << "no text \"Over\"";
+      // Over the picture's middle third, as the page has it.
+      if (forms[i].textOver) {
+        EXPECT_GT(box.center().y(), blueTop + (blueBottom - blueTop) / 3.0);
+        EXPECT_LT(box.center().y(), blueBottom - (blueBottom - blueTop) / 3.0);
       }
-    // The picture shows, whole or around the text (the table RTF's pictures stand a little
-    // inside their cells), and only once; the text is drawn, not hidden under the picture.
-    EXPECT_GT(blue, 0.8 * (whole - covered));
-    EXPECT_LT(blue, 1.1 * whole);
-    EXPECT_GT(ink, 20);
-    QRectF over;
-    for (const auto& [text, box] :
-         WordsOf(Tool(QStringLiteral("pdftotext"),
-                      {QStringLiteral("-bbox"), pdfs[i], QStringLiteral("-")}, "poppler-utils")))
-      if (text == u"Over") over = box;
-    ASSERT_FALSE(over.isEmpty()) << "no text \"Over\"";
-    // Over the picture's middle third, as the page has it (a picture written whole into the
-    // first of its pieces stretched that row and pushed the text below itself).
-    if (forms[i].textOver) {
-      EXPECT_GT(over.center().y(), blueTop + (blueBottom - blueTop) / 3.0);
-      EXPECT_LT(over.center().y(), blueBottom - (blueBottom - blueTop) / 3.0);
     }
   }
 }
