@@ -260,10 +260,16 @@ constexpr auto kKeptClusterLife = std::chrono::hours(1);
 
 std::string KeptClusterPrefix() { return "quarnel-pg-kept-" + std::to_string(geteuid()) + "-"; }
 
+// What a prepared cluster gets before it is kept, in every database: the planner's statistics of
+// what prepare made (a server's autovacuum would have gathered them; the test servers run none),
+// and its rows frozen, so that no copy rewrites pages to mark them visible.
+const char* kKeptClusterVacuum = "VACUUM (FREEZE, ANALYZE)";
+
 std::string KeptClusterFolder(const std::string& bindir, const std::string& serverUser,
                               const std::string& osUser, const std::string& key) {
-  const std::size_t hash = std::hash<std::string>{}(bindir + '\n' + serverUser + '\n' + osUser +
-                                                    '\n' + kAdmin + kInitdbOptions + '\n' + key);
+  const std::size_t hash =
+      std::hash<std::string>{}(bindir + '\n' + serverUser + '\n' + osUser + '\n' + kAdmin +
+                               kInitdbOptions + '\n' + kKeptClusterVacuum + '\n' + key);
   char hex[20];
   std::snprintf(hex, sizeof hex, "%016zx", hash);
   return "/tmp/" + KeptClusterPrefix() + hex;
@@ -342,6 +348,9 @@ bool PgCluster::Prepare(const std::string& key, const std::function<void(PgClust
     if (!StartFresh()) return false;
     try {
       prepare(*this);
+      for (const std::string& database :
+           Rows("SELECT datname FROM pg_catalog.pg_database WHERE datallowconn"))
+        Exec(kKeptClusterVacuum, database);
     } catch (const std::exception& e) {
       error_ = e.what();
       return false;
