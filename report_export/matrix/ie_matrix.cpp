@@ -466,8 +466,8 @@ void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
   piece->Text = o->Text;
   if (o->Picture) {
     // Each piece of a picture shows the part of it that the page shows there, frame and fill
-    // included; the object keeps the whole picture for its further pieces.
-    // A part past the picture's edge is left out: a copy would fill it black.
+    // included, at the picture's own scale; the object keeps the whole picture for its further
+    // pieces. A part past the picture's edge is left out: a copy would fill it black.
     const QImage whole = o->Picture->Image();
     const int sx = o->PictureScaleX, sy = o->PictureScaleY;
     const QRect part = QRect(RoundPx(piece->Left - o->Left) * sx, RoundPx(piece->Top - o->Top) * sy,
