@@ -408,8 +408,14 @@ void TjqIEMatrix::FillCells() {
     };
     if (o.SeeThrough) {
       // A picture with see-through parts (an unfilled shape, a frame) shows what lies under it
-      // on the page: it takes only the cells that nothing but the background holds.
-      take([&](int cell) { return cell < 0 || (AddBackground && cell == 0); });
+      // on the page: it takes only the cells that nothing but the background holds. Not from a
+      // text it lies wholly inside (a barcode in a label's box): the page draws it over the
+      // text, which is cut around it, and it would get no cell at all.
+      take([&](int cell) {
+        return cell < 0 || (AddBackground && cell == 0) ||
+               (!o.Unfilled && placements_[cell]->Obj->IsText && !placements_[cell]->Obj->Bare &&
+                LiesInside(placement, *placements_[cell]));
+      });
       continue;
     }
     if (clear) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
@@ -550,6 +551,63 @@ TEST_F(RtfLibreOfficeTest, APicturePartlyUnderATextShowsTheRestOfItself) {
         EXPECT_LT(box.center().y(), blueBottom - (blueBottom - blueTop) / 3.0);
       }
     }
+  }
+}
+
+// A barcode inside a box (an empty text, a framed one, a filled one: a label's frame) is drawn
+// over it on the page, and scans from LibreOffice's PDF at 150 dpi in every RTF that draws
+// barcodes. The table RTF's grid gave a picture with see-through parts (a barcode's gaps) only
+// the cells nothing else held, and the box held them all: the code was lost.
+TEST_F(RtfLibreOfficeTest, ABarcodeInsideABoxScans) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  const char* codes[] = {"BOX0001", "FRAME0002", "FILL0003"};
+  for (int i = 0; i < 3; ++i) {
+    const int top = 20 + 160 * i;
+    auto box = Text(QStringLiteral("Box%1").arg(i), QString(), 20, top, 380, 130);
+    if (i == 1) box->FrameTyp = 15;
+    if (i == 2) box->FillColor = clYellow;
+    views.push_back(std::move(box));
+    auto code = std::make_unique<TjqBarCodeView>();
+    // Modules of about two pixels at 150 dpi, which scan wherever the bars fall.
+    code->SetBounds(50, top + 25, 300, 80);
+    code->BarType = bcCode128B;
+    code->Memo.SetText(QLatin1String(codes[i]));
+    views.push_back(std::move(code));
+  }
+  AddViews(std::move(views));
+  struct Form {
+    const char* name;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+  };
+  const Form forms[] = {
+      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }},
+      {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }},
+      {"enhanced-layers",
+       [] {
+         auto filter = std::make_unique<TjqRTF_rsExport>();
+         filter->ExportFileType = 1;
+         return filter;
+       }},
+  };
+  QStringList files;
+  for (const Form& form : forms) {
+    const QString name = QStringLiteral("boxed-%1.rtf").arg(QLatin1String(form.name));
+    Export(*form.make(), name);
+    files << Out(name);
+  }
+  const QStringList pdfs = ToPdf(files);
+  ASSERT_EQ(pdfs.size(), int(std::size(forms)));
+  for (size_t i = 0; i < std::size(forms); ++i) {
+    SCOPED_TRACE(forms[i].name);
+    const QString name = QStringLiteral("boxed-page-%1").arg(QLatin1String(forms[i].name));
+    ASSERT_FALSE(FirstPage(pdfs[i], name).isNull());
+    const QString read =
+        Tool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), Out(name + QStringLiteral(".pgm"))},
+             "zbar-tools");
+    for (const char* code : codes)
+      EXPECT_TRUE(read.contains(QStringLiteral("CODE-128:") + QLatin1String(code)))
+          << code << " not read; zbarimg read:\n"
+          << read.toStdString();
   }
 }
 
