@@ -34,6 +34,36 @@ class RtfLibreOfficeTest : public RtfExportTest {
     return QImage(stem + QStringLiteral(".pgm"));
   }
 
+  struct Form {
+    const char* name;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+  };
+  // The RTF writers and layouts that draw pictures: the table RTF and both enhanced layouts.
+  static std::vector<Form> PictureForms() {
+    return {
+        {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }},
+        {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }},
+        {"enhanced-layers",
+         [] {
+           auto filter = std::make_unique<TjqRTF_rsExport>();
+           filter->ExportFileType = 1;
+           return filter;
+         }},
+    };
+  }
+
+  // The pages exported through each form as stem-<form>.rtf and turned into PDF, in that order.
+  QStringList ExportedPdfs(const std::vector<Form>& forms, const QString& stem) {
+    QStringList files;
+    for (const Form& form : forms) {
+      const QString name =
+          stem + QLatin1Char('-') + QLatin1String(form.name) + QStringLiteral(".rtf");
+      Export(*form.make(), name);
+      files << Out(name);
+    }
+    return ToPdf(files);
+  }
+
   // The PDF's first page in colour at 72 dpi (a pixel a point), kept as name.png.
   QImage FirstPageInColour(const QString& pdf, const QString& name) {
     const QString stem = Out(name);
@@ -480,22 +510,7 @@ TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPl
 // the fills of the page. The enhanced table, a flow of rows that cannot overlap, shows both, the
 // text in a row below the picture.
 TEST_F(RtfLibreOfficeTest, APicturePartlyUnderATextShowsTheRestOfItself) {
-  struct Form {
-    const char* name;
-    std::function<std::unique_ptr<TjqExportFilter>()> make;
-    bool textOver;  // the text stands over the picture, as on the page
-  };
-  const Form forms[] = {
-      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }, true},
-      {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }, false},
-      {"enhanced-layers",
-       [] {
-         auto filter = std::make_unique<TjqRTF_rsExport>();
-         filter->ExportFileType = 1;
-         return filter;
-       },
-       true},
-  };
+  const std::vector<Form> forms = PictureForms();
   // In square points at 72 dpi: the whole picture, and the part of it the text covers.
   const double whole = 200 * 120 * 0.77 * 0.77, covered = 100 * 20 * 0.77 * 0.77;
   for (const bool onFill : {false, true}) {
@@ -508,16 +523,9 @@ TEST_F(RtfLibreOfficeTest, APicturePartlyUnderATextShowsTheRestOfItself) {
       Page(std::move(under), Picture(20, 100, 200, 120, 10, 6, clBlue), std::move(over));
     else
       Page(Picture(20, 100, 200, 120, 10, 6, clBlue), std::move(over));
-    QStringList files;
-    for (const Form& form : forms) {
-      const QString name =
-          QStringLiteral("under-%1-%2.rtf").arg(QLatin1String(form.name)).arg(onFill);
-      Export(*form.make(), name);
-      files << Out(name);
-    }
-    const QStringList pdfs = ToPdf(files);
-    ASSERT_EQ(pdfs.size(), int(std::size(forms)));
-    for (size_t i = 0; i < std::size(forms); ++i) {
+    const QStringList pdfs = ExportedPdfs(forms, QStringLiteral("under-%1").arg(onFill));
+    ASSERT_EQ(pdfs.size(), int(forms.size()));
+    for (size_t i = 0; i < forms.size(); ++i) {
       SCOPED_TRACE(forms[i].name);
       const QImage page = FirstPageInColour(
           pdfs[i],
@@ -546,7 +554,8 @@ TEST_F(RtfLibreOfficeTest, APicturePartlyUnderATextShowsTheRestOfItself) {
         if (text == u"Over") box = at;
       ASSERT_FALSE(box.isEmpty()) << "no text \"Over\"";
       // Over the picture's middle third, as the page has it.
-      if (forms[i].textOver) {
+      // The enhanced table, a flow of rows, sets the text in a row below the picture.
+      if (std::strcmp(forms[i].name, "enhanced-table") != 0) {
         EXPECT_GT(box.center().y(), blueTop + (blueBottom - blueTop) / 3.0);
         EXPECT_LT(box.center().y(), blueBottom - (blueBottom - blueTop) / 3.0);
       }
@@ -575,29 +584,10 @@ TEST_F(RtfLibreOfficeTest, ABarcodeInsideABoxScans) {
     views.push_back(std::move(code));
   }
   AddViews(std::move(views));
-  struct Form {
-    const char* name;
-    std::function<std::unique_ptr<TjqExportFilter>()> make;
-  };
-  const Form forms[] = {
-      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }},
-      {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }},
-      {"enhanced-layers",
-       [] {
-         auto filter = std::make_unique<TjqRTF_rsExport>();
-         filter->ExportFileType = 1;
-         return filter;
-       }},
-  };
-  QStringList files;
-  for (const Form& form : forms) {
-    const QString name = QStringLiteral("boxed-%1.rtf").arg(QLatin1String(form.name));
-    Export(*form.make(), name);
-    files << Out(name);
-  }
-  const QStringList pdfs = ToPdf(files);
-  ASSERT_EQ(pdfs.size(), int(std::size(forms)));
-  for (size_t i = 0; i < std::size(forms); ++i) {
+  const std::vector<Form> forms = PictureForms();
+  const QStringList pdfs = ExportedPdfs(forms, QStringLiteral("boxed"));
+  ASSERT_EQ(pdfs.size(), int(forms.size()));
+  for (size_t i = 0; i < forms.size(); ++i) {
     SCOPED_TRACE(forms[i].name);
     const QString name = QStringLiteral("boxed-page-%1").arg(QLatin1String(forms[i].name));
     ASSERT_FALSE(FirstPage(pdfs[i], name).isNull());
