@@ -458,9 +458,12 @@ TEST_F(ChartViewTest, CollectingPointsCostsInProportionToTheirNumber) {
   };
   // Three times the points take about three times as long; the first build is the floor. The
   // processor time of the better of two builds each: a loaded machine stretches single ones.
+  // The bound leaves room above three for the sanitizer build under load, whose allocator and
+  // page faults cost more as the memory held grows (4.1 times in a CI run), and stays far below
+  // the nine times of a copy per point.
   const auto best = [&](int points) { return std::min(seconds(points), seconds(points)); };
   const double small = best(10000), large = best(30000);
-  EXPECT_LT(large, 4 * small) << small << " s against " << large << " s";
+  EXPECT_LT(large, 4.5 * small) << small << " s against " << large << " s";
 }
 
 // A value object whose text holds no number (a date here) would draw as a zero: the printed
