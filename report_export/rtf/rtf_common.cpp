@@ -495,22 +495,17 @@ QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips)
                          heightTwips);
 }
 
-QByteArray jqRtfPageShape(int type, int left, int top, int right, int bottom, int z,
-                                const QByteArray& properties, bool behind) {
+QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
+                                  int bottom, int z) {
   return "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(top) +
          "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
          "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-         "\\shpfblwtxt" +
-         (behind ? "1" : "0") + "\\shpz" + jqRtfNumber(z) + "{\\sp{\\sn shapeType}{\\sv " +
-         jqRtfNumber(type) + "}}{\\sp{\\sn fBehindDocument}{\\sv " + (behind ? "1" : "0") +
-         "}}{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}" +
-         properties + "}}\r\n";
-}
-
-QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
-                                  int bottom, int z) {
-  return jqRtfPageShape(75, left, top, right, bottom, z,
-                              "{\\sp{\\sn pib}{\\sv " + picture + "}}");
+         "\\shpfblwtxt1\\shpz" +
+         jqRtfNumber(z) +
+         "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+         "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
+         "{\\sp{\\sn pib}{\\sv " +
+         picture + "}}}}\r\n";
 }
 
 QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height) {

@@ -190,12 +190,9 @@ QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips)
 QByteArray jqRtfPngPicture(const QByteArray& png, int width, int height, int widthTwips,
                            int heightTwips);
 QByteArray jqRtfPngBytes(const QImage& image);
-// A shape of the type given (75 a picture) with its further properties, laid on the sheet
-// behind the text (or over it), wrapping nothing: left, top, right and bottom in
-// twips from the paper's corner, z its place among the document's shapes.
-QByteArray jqRtfPageShape(int type, int left, int top, int right, int bottom, int z,
-                                const QByteArray& properties, bool behind = true);
-// A picture group as such a shape.
+// A picture group as a picture shape laid on the sheet behind the text, wrapping nothing: left,
+// top, right and bottom in twips from the paper's corner, z its place among the document's
+// shapes.
 QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
                                   int bottom, int z);
 

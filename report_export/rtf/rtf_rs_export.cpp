@@ -791,11 +791,9 @@ QByteArray TjqRTF_rsExport::RowPictures(const std::vector<const ObjectStream*>& 
     const ObjectStream& last = *pictures[order[end - 1]];
     const int right = ScaledX(last.X) + ScaledX(last.Width);
     const int bottom = top + ScaledY(first.Height);
-    out += jqRtfPageShape(
-        75, left, top, right, bottom, ++shapeNumber_,
-        "{\\sp{\\sn pib}{\\sv " +
-            jqRtfPngPicture(png, width, first.GraphicHeight, right - left, bottom - top) + "}}",
-        true);
+    out += jqRtfPictureBehindText(
+        jqRtfPngPicture(png, width, first.GraphicHeight, right - left, bottom - top), left, top,
+        right, bottom, ++shapeNumber_);
     i = end;
   }
   return out;
@@ -1025,9 +1023,8 @@ void TjqRTF_rsExport::WriteLayers() {
           QByteArray picture = ObjectRtf(kind, *o, false);
           if (picture.endsWith("\\par\r\n")) picture.chop(6);
           const int left = ScaledX(o->X), top = ScaledY(o->Y);
-          drawings +=
-              jqRtfPageShape(75, left, top, left + ScaledX(o->Width), top + ScaledY(o->Height),
-                             ++shapeNumber_, "{\\sp{\\sn pib}{\\sv " + picture + "}}", true);
+          drawings += jqRtfPictureBehindText(picture, left, top, left + ScaledX(o->Width),
+                                             top + ScaledY(o->Height), ++shapeNumber_);
           continue;
         }
         line += OpenFrame(*item, true) + " {\\fs2 " + ObjectRtf(kind, *o, false) + "}\\par\\pard\r\n";
