@@ -34,24 +34,6 @@ class RtfLibreOfficeTest : public RtfExportTest {
     return QImage(stem + QStringLiteral(".pgm"));
   }
 
-  struct Form {
-    const char* name;
-    std::function<std::unique_ptr<TjqExportFilter>()> make;
-  };
-  // The RTF writers and layouts that draw pictures: the table RTF and both enhanced layouts.
-  static std::vector<Form> PictureForms() {
-    return {
-        {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }},
-        {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }},
-        {"enhanced-layers",
-         [] {
-           auto filter = std::make_unique<TjqRTF_rsExport>();
-           filter->ExportFileType = 1;
-           return filter;
-         }},
-    };
-  }
-
   // The pages exported through each form as stem-<form>.rtf and turned into PDF, in that order.
   QStringList ExportedPdfs(const std::vector<Form>& forms, const QString& stem) {
     QStringList files;

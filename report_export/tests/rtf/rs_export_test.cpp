@@ -576,22 +576,10 @@ TEST_F(RsExportTest, ARefusedWriteOfALongDocumentNamesTheTargetAndKeepsTheOldFil
           Text(QString(), QStringLiteral("p%1r%2 Ж").arg(p).arg(row), 20, 40 + 18 * row, 300, 18));
     AddViews(std::move(views));
   }
-  struct Way {
-    const char* name;
-    std::function<std::unique_ptr<TjqExportFilter>()> make;
-  };
-  const Way ways[] = {
-      {"simple", [] { return std::make_unique<TjqRTFExport>(); }},
-      {"table", [] { return std::make_unique<TjqRTF_rsExport>(); }},
-      {"layers",
-       [] {
-         auto f = std::make_unique<TjqRTF_rsExport>();
-         f->ExportFileType = 1;
-         return f;
-       }},
-      {"grid", [] { return std::make_unique<TjqRtfAdvExport>(); }},
-  };
-  for (const Way& way : ways) {
+  // The simple RTF and every writer that draws pictures.
+  std::vector<Form> ways = PictureForms();
+  ways.insert(ways.begin(), {"simple", [] { return std::make_unique<TjqRTFExport>(); }});
+  for (const Form& way : ways) {
     SCOPED_TRACE(way.name);
     const QString folder = Out(QStringLiteral("refused-") + QLatin1String(way.name));
     QDir().mkpath(folder);

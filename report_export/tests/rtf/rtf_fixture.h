@@ -7,6 +7,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtEndian>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/views/line_view.h"
 #include "engine/views/picture_view.h"
@@ -21,6 +24,8 @@
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/shape_view.h"
+#include "report_export/rtf/rtf_adv_export.h"
+#include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/page_export_fixture.h"
 #include "tests/common/soffice.h"
 
@@ -29,6 +34,24 @@ namespace quarnel::test {
 class RtfExportTest : public PageExportTest {
  protected:
   RtfExportTest() { jqRegisterAddIns(); }
+
+  struct Form {
+    const char* name;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+  };
+  // The RTF writers and layouts that draw pictures: the table RTF and both enhanced layouts.
+  static std::vector<Form> PictureForms() {
+    return {
+        {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }},
+        {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }},
+        {"enhanced-layers",
+         [] {
+           auto filter = std::make_unique<TjqRTF_rsExport>();
+           filter->ExportFileType = 1;
+           return filter;
+         }},
+    };
+  }
 
   static std::unique_ptr<TjqMemoView> Text(const QString& name, const QString& text, int left,
                                            int top, int width, int height) {
