@@ -487,6 +487,18 @@ pid_t StartDetached(const std::string& program, const std::vector<std::string>& 
   return said;
 }
 
+// Whether a process has ended. The server is detached, so its parent is init, which on some
+// machines collects ended processes only a second or two later: a zombie counts as ended.
+bool Ended(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command's name in parentheses, which may hold any character.
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
 }  // namespace
 
 // The server itself, without pg_ctl and its shell (each a process more), its output in
@@ -518,7 +530,7 @@ bool PgCluster::StartServer(const std::string& data) {
     for (int n = 0; n < 8 && std::getline(pidFile, line); ++n) {
     }
     if (line.rfind("ready", 0) == 0) return true;
-    if (kill(static_cast<pid_t>(pid), 0) != 0) {
+    if (Ended(static_cast<pid_t>(pid))) {
       error_ = "the server did not start:\n" + readLog();
       return false;
     }
@@ -541,7 +553,7 @@ bool PgCluster::StopServer(int signal) {
   if (pid <= 0 || kill(pid, signal) != 0) return false;
   for (int i = 0; i < 6000; ++i) {
     struct stat st {};
-    if (stat(pidPath.c_str(), &st) != 0 && kill(pid, 0) != 0) return true;
+    if (stat(pidPath.c_str(), &st) != 0 && Ended(pid)) return true;
     usleep(10000);
   }
   return false;
