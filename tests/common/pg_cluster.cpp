@@ -491,9 +491,9 @@ pid_t StartDetached(const std::string& program, const std::vector<std::string>& 
 // machines collects ended processes only a second or two later: a zombie counts as ended.
 bool Ended(pid_t pid) {
   if (kill(pid, 0) != 0) return true;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  std::getline(stat, line);
+  std::getline(status, line);
   // The state follows the command's name in parentheses, which may hold any character.
   const std::size_t close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
