@@ -408,9 +408,9 @@ void TjqIEMatrix::FillCells() {
     };
     if (o.SeeThrough) {
       // A picture with see-through parts (an unfilled shape, a frame) shows what lies under it
-      // on the page: it takes only the cells that nothing but the background holds. Not from a
-      // text it lies wholly inside (a barcode in a label's box): the page draws it over the
-      // text, which is cut around it, and it would get no cell at all.
+      // on the page: it takes only the cells that nothing but the background holds, and those
+      // of a text it lies wholly inside (a barcode in a label's box), which is cut around it:
+      // the page draws the picture over that text, and it would get no cell at all.
       take([&](int cell) {
         return cell < 0 || (AddBackground && cell == 0) ||
                (!o.Unfilled && placements_[cell]->Obj->IsText && !placements_[cell]->Obj->Bare &&

@@ -535,8 +535,8 @@ TEST_F(RtfLibreOfficeTest, APicturePartlyUnderATextShowsTheRestOfItself) {
                         {QStringLiteral("-bbox"), pdfs[i], QStringLiteral("-")}, "poppler-utils")))
         if (text == u"Over") box = at;
       ASSERT_FALSE(box.isEmpty()) << "no text \"Over\"";
-      // Over the picture's middle third, as the page has it.
-      // The enhanced table, a flow of rows, sets the text in a row below the picture.
+      // Over the picture's middle third, as the page has it; the enhanced table, a flow of
+      // rows, sets the text in a row below the picture.
       if (std::strcmp(forms[i].name, "enhanced-table") != 0) {
         EXPECT_GT(box.center().y(), blueTop + (blueBottom - blueTop) / 3.0);
         EXPECT_LT(box.center().y(), blueBottom - (blueBottom - blueTop) / 3.0);
