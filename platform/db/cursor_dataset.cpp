@@ -495,6 +495,7 @@ bool TCursorDataSet::GetFieldData(int fieldNo, void* buffer) {
   if (!recBuf || fieldNo < 1) return false;
   const auto& slot = layout_[static_cast<size_t>(fieldNo - 1 + HiddenColumns())];
   if (recBuf[slot.Offset] == 0) return false;
+  if (recBuf[slot.Offset] == TRowCursor::kRefusedCell) RaiseRefusedCell(recBuf, fieldNo);
   if (buffer) std::memcpy(buffer, recBuf + slot.Offset + 1, static_cast<size_t>(slot.Size));
   return true;
 }
@@ -509,12 +510,22 @@ bool TCursorDataSet::GetFieldData(TField* field, void* buffer) {
     }
     const auto& slot = layout_[static_cast<size_t>(field->FieldNo() - 1 + HiddenColumns())];
     if (recBuf[slot.Offset] == 0) return false;
+    if (recBuf[slot.Offset] == TRowCursor::kRefusedCell) RaiseRefusedCell(recBuf, field->FieldNo());
     if (buffer)
       std::memcpy(buffer, recBuf + slot.Offset + 1,
                   static_cast<size_t>(std::min(slot.Size, field->DataSize())));
     return true;
   }
   return GetCalcFieldData(field, recBuf, calcOffset_, buffer);
+}
+
+void TCursorDataSet::RaiseRefusedCell(TRecordBuffer recBuf, int fieldNo) const {
+  const int row = RowOf(recBuf);
+  const QString why = row >= 0 ? cursor_->Refusal(row, fieldNo - 1 + HiddenColumns()) : QString();
+  if (!why.isEmpty()) throw EDatabaseError(why);
+  const TField* field = FieldByNumber(fieldNo);
+  throw EDatabaseError(QStringLiteral("Значение поля «%1» не читается")
+                           .arg(field ? field->DisplayName() : QString::number(fieldNo)));
 }
 
 bool TCursorDataSet::GetWholeText(TField* field, QString& value) {

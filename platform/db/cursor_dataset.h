@@ -98,10 +98,13 @@ class TCursorDataSet : public TDataSet {
   bool FindRecord(bool restart, bool goForward) override;
 
   TRowCursor* Cursor() const { return cursor_.get(); }
+  bool BlobTextIsUtf8() const override { return cursor_ && cursor_->TextIsUtf8(); }
   // Re-runs the statement (after new parameter or master values), keeping fields and buffers.
   void Requery();
   // The cursor row shown in a record buffer (-1 for a new record).
   int RowOf(TRecordBuffer buffer) const;
+  // A cell of the record that its column's type could not hold: raises the cursor's refusal.
+  [[noreturn]] void RaiseRefusedCell(TRecordBuffer recBuf, int fieldNo) const;
   // The edited blob values of the record being edited (field number -> bytes; empty is null).
   const std::map<int, QByteArray>& EditBlobs() const { return editBlobs_; }
   // Whether a (non-blob) field was given a value in the record being edited or inserted.

@@ -956,7 +956,7 @@ void TDataSet::CheckRequiredFields() {
     if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData &&
         field->IsNull()) {
       field->FocusControl();
-      DatabaseError(QString::fromLatin1(SFieldRequired).arg(field->DisplayName()), this);
+      DatabaseError(Msg(SFieldRequired).arg(field->DisplayName()), this);
     }
   }
 }

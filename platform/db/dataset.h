@@ -151,6 +151,9 @@ class TDataSet : public TComponent {
   }
   // Caller owns the stream.
   virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
+  // Whether the connection declares its text UTF-8, so that text kept in a binary blob is read
+  // as UTF-8 where it is valid; otherwise such text is in the users' code page 1251.
+  virtual bool BlobTextIsUtf8() const { return false; }
   virtual bool GetCurrentRecord(TRecordBuffer buffer);
 
   // Searching.

@@ -210,7 +210,8 @@ inline const char* const SDataSetClosed = "Cannot perform this operation on a cl
 inline const char* const SDataSetEmpty = "Cannot perform this operation on an empty dataset";
 inline const char* const SDataSetReadOnly = "Cannot modify a read-only dataset";
 inline const char* const SFieldReadOnly = "Field '%1' cannot be modified";
-inline const char* const SFieldRequired = "Field '%1' must have a value";
+// What the user meets when a value is refused on editing is said in Russian.
+inline const char* const SFieldRequired = "Поле «%1» должно иметь значение";
 inline const char* const SFieldTypeMismatch =
     "Type mismatch for field '%1', expecting: %2 actual: %3";
 inline const char* const SFieldSizeMismatch =
@@ -226,13 +227,13 @@ inline const char* const SCircularDataLink = "Circular datalinks are not allowed
 inline const char* const SLookupInfoError = "Lookup information for field '%1' is incomplete";
 inline const char* const SDataSourceChange = "DataSource cannot be changed";
 inline const char* const SDataSetMissing = "Field '%1' has no dataset";
-inline const char* const SFieldValueError = "Invalid value for field '%1'";
+inline const char* const SFieldValueError = "Недопустимое значение поля «%1»";
 inline const char* const SFieldRangeError =
-    "%1 is not a valid value for field '%2'. The allowed range is %3 to %4";
-inline const char* const SInvalidIntegerValue = "'%1' is not a valid integer value for field '%2'";
-inline const char* const SInvalidFloatValue =
-    "'%1' is not a valid floating point value for field '%2'";
-inline const char* const SInvalidBoolValue = "'%1' is not a valid boolean value for field '%2'";
+    "%1 — недопустимое значение поля «%2»: допустимы значения от %3 до %4";
+inline const char* const SInvalidIntegerValue = "'%1' — недопустимое целое значение поля «%2»";
+inline const char* const SInvalidFloatValue = "'%1' — недопустимое числовое значение поля «%2»";
+inline const char* const SInvalidBoolValue = "'%1' — недопустимое логическое значение поля «%2»";
+inline const char* const SInvalidDateValue = "'%1' — недопустимая дата или время поля «%2»";
 inline const char* const SParameterNotFound = "Parameter '%1' not found";
 // The two the user meets most in a report's data say in Russian what to do.
 inline const char* const SNoParameterValue =

@@ -1,12 +1,14 @@
 #include "platform/db/fields.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "platform/db/dataset.h"
 #include "platform/db/scaled_decimal.h"
+#include "platform/rtl/codepages.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/streams.h"
@@ -993,17 +995,12 @@ void TDateTimeField::SetAsString(const QString& value) {
     Clear();
     return;
   }
-  switch (DataType()) {
-    case ftDate:
-      SetAsDateTime(StrToDate(value));
-      break;
-    case ftTime:
-      SetAsDateTime(StrToTime(value));
-      break;
-    default:
-      SetAsDateTime(StrToDateTime(value));
-      break;
-  }
+  TDateTime v = 0;
+  const bool ok = DataType() == ftDate   ? TryStrToDate(value, v)
+                  : DataType() == ftTime ? TryStrToTime(value, v)
+                                         : TryStrToDateTime(value, v);
+  if (!ok) DatabaseError(Msg(SInvalidDateValue).arg(value, DisplayName()));
+  SetAsDateTime(v);
 }
 
 Variant TDateTimeField::AsVariant() const {
@@ -1169,25 +1166,53 @@ int TBlobField::BlobSize() const {
   return stream ? static_cast<int>(stream->Size()) : 0;
 }
 
+bool TBlobField::BlobTextIsUtf8() const {
+  return DataSet() != nullptr && DataSet()->BlobTextIsUtf8();
+}
+
+// Memos are kept as UTF-8. Text in a binary blob is the connection's: UTF-8 where the connection
+// declares it and the bytes are valid UTF-8, else the users' code page 1251.
 QString TBlobField::AsString() const {
   QByteArray bytes = AsBytes();
-  return IsMemoKind() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+  if (IsMemoKind()) return QString::fromUtf8(bytes);
+  if (BlobTextIsUtf8()) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return text;
+  }
+  return DecodeCodePage(TCodePage::Cp1251, bytes);
 }
 
 void TBlobField::SetAsString(const QString& value) {
-  SetAsBytes(IsMemoKind() ? value.toUtf8() : value.toLatin1());
+  if (IsMemoKind() || BlobTextIsUtf8()) {
+    SetAsBytes(value.toUtf8());
+    return;
+  }
+  bool replaced = false;
+  const QByteArray bytes = EncodeCodePage(TCodePage::Cp1251, value, &replaced);
+  if (replaced)
+    DatabaseError(QStringLiteral("Текст не помещается в поле %1: в кодовой странице 1251 нет "
+                                 "некоторых его знаков")
+                      .arg(DisplayName()),
+                  this);
+  SetAsBytes(bytes);
 }
 
+// The value of a binary blob as a Variant is its bytes, one character each, as parameters and
+// the classic runtime carry binary strings; a memo's is its text.
 Variant TBlobField::AsVariant() const {
   if (IsNull()) return Variant::Null();
-  return Variant(AsString());
+  if (IsMemoKind()) return Variant(AsString());
+  return Variant(QString::fromLatin1(AsBytes()));
 }
 
 void TBlobField::SetAsVariant(const Variant& value) {
   if (value.IsNull() || value.IsEmpty())
     Clear();
-  else
+  else if (IsMemoKind())
     SetAsString(VarToStr(value));
+  else
+    SetAsBytes(VarToStr(value).toLatin1());
 }
 
 void TBlobField::GetText(QString& text, bool) const { text = GetClassDesc(); }

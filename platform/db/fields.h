@@ -584,6 +584,7 @@ class TBlobField : public TField {
   void LoadFromFile(const QString& fileName);
   void SaveToFile(const QString& fileName) const;
   bool IsMemoKind() const;
+  bool BlobTextIsUtf8() const;
 
  protected:
   void GetText(QString& text, bool displayText) const override;

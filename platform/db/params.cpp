@@ -1,6 +1,8 @@
 #include "platform/db/params.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/db/fields.h"
 #include "platform/rtl/formatting.h"
@@ -203,69 +205,117 @@ void TParam::SetAsBlob(const QByteArray& v) {
   SetValue(QString::fromLatin1(v));
 }
 
-void TParam::SetText(const QString& v) {
-  switch (dataType_) {
+namespace {
+
+// A number's text without blanks around it and without the thousands separators the program
+// prints (the settings' own and the no-break space), with either decimal point read as the
+// settings' separator.
+QString TypedNumberText(const QString& text) {
+  const TFormatSettings& fs = DefaultFormatSettings();
+  QString s = text.trimmed();
+  s.remove(fs.ThousandSeparator);
+  s.remove(QChar(0x00A0));
+  s.remove(QChar(0x202F));
+  return UserNumberText(s, fs);
+}
+
+bool TypedWhole(const QString& text, qint64 low, qint64 high, Variant& value) {
+  TBcd bcd;
+  if (TryTextToBcd(TypedNumberText(text), bcd, DefaultFormatSettings().DecimalSeparator) !=
+      TBcdParse::Ok)
+    return false;
+  qint64 whole = 0;
+  if (!BcdToInt64(bcd, whole) || BcdCompare(bcd, BcdFromInt64(whole)) != 0) return false;
+  if (whole < low || whole > high) return false;
+  value = high <= 2147483647 ? Variant(static_cast<int>(whole))
+                             : Variant(static_cast<long long>(whole));
+  return true;
+}
+
+}  // namespace
+
+bool TryParamValueOfText(const QString& text, TFieldType type, Variant& value) {
+  switch (type) {
     case ftUnknown:
     case ftString:
     case ftFixedChar:
     case ftWideString:
     case ftMemo:
     case ftFmtMemo:
-      SetAsString(v);
-      dataType_ = dataType_ == ftUnknown ? ftString : dataType_;
-      break;
+      value = text;
+      return true;
     case ftSmallint:
-    case ftInteger:
+      return TypedWhole(text, -32768, 32767, value);
     case ftWord:
-    case ftAutoInc: {
-      TFieldType t = dataType_;
-      SetValue(StrToInt(v));
-      dataType_ = t;
-      break;
-    }
+      return TypedWhole(text, 0, 65535, value);
+    case ftInteger:
+    case ftAutoInc:
+      return TypedWhole(text, -2147483647LL - 1, 2147483647LL, value);
     case ftLargeint:
-      SetAsLargeInt(StrToInt64(v));
-      break;
+      return TypedWhole(text, std::numeric_limits<qint64>::min(),
+                        std::numeric_limits<qint64>::max(), value);
     case ftBoolean: {
-      QString t = v.trimmed();
-      SetAsBoolean(t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
-                   t == QStringLiteral("1") ||
-                   t.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0);
-      break;
+      const QString t = text.trimmed().toLower();
+      if (t == u"true" || t == u"t" || t == u"1") {
+        value = true;
+      } else if (t == u"false" || t == u"f" || t == u"0") {
+        value = false;
+      } else {
+        return false;
+      }
+      return true;
     }
-    case ftFloat:
-      SetAsFloat(StrToFloat(UserNumberText(v)));
-      break;
+    case ftFloat: {
+      double d = 0;
+      if (!TryStrToFloat(TypedNumberText(text), d) || !std::isfinite(d)) return false;
+      value = d;
+      return true;
+    }
     case ftCurrency: {
-      SetValue(StrToCurr(UserNumberText(v)));
-      break;
+      Currency c;
+      if (!TryStrToCurr(TypedNumberText(text), c)) return false;
+      value = c;
+      return true;
     }
     case ftBCD:
     case ftFMTBcd: {
-      // Every digit of the text, with either decimal point.
+      // Every digit of the text.
       TBcd bcd;
-      if (TryTextToBcd(v, bcd, DefaultFormatSettings().DecimalSeparator) != TBcdParse::Ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid BCD value").arg(v));
-      SetValue(bcd);
-      break;
+      if (TryTextToBcd(TypedNumberText(text), bcd, DefaultFormatSettings().DecimalSeparator) !=
+          TBcdParse::Ok)
+        return false;
+      value = Variant(bcd);
+      return true;
     }
     case ftDate:
-      SetAsDate(StrToDate(v));
-      break;
     case ftTime:
-      SetAsTime(StrToTime(v));
-      break;
     case ftDateTime:
-    case ftTimeStamp:
-      SetAsDateTime(StrToDateTime(v));
-      break;
-    default: {
-      TFieldType t = dataType_;
-      SetValue(v);
-      dataType_ = t;
-      break;
+    case ftTimeStamp: {
+      TDateTime d = 0;
+      const QString t = text.trimmed();
+      const bool ok = type == ftDate   ? TryStrToDate(t, d)
+                      : type == ftTime ? TryStrToTime(t, d)
+                                       : TryStrToDateTime(t, d);
+      if (!ok) return false;
+      value = Variant::FromDate(d);
+      return true;
     }
+    default:
+      value = text;
+      return true;
   }
+}
+
+QString ParamRefusal(const QString& text, const QString& name) {
+  return QStringLiteral("Значение '%1' не подходит для параметра %2.").arg(text, name);
+}
+
+void TParam::SetText(const QString& v) {
+  Variant value;
+  if (!TryParamValueOfText(v, dataType_, value)) throw EConvertError(ParamRefusal(v, name_));
+  const TFieldType type = dataType_ == ftUnknown ? ftString : dataType_;
+  SetValue(value);
+  dataType_ = type;
 }
 
 TParam* TParams::Items(int index) const {

@@ -14,6 +14,17 @@ namespace quarnel {
 class TField;
 class TParams;
 
+// A text as a user types it, read as a value of a parameter type, the same for every family:
+// blanks around go; numbers take the point or the decimal separator and the thousands separator
+// the program prints; an integer type takes a whole number only (a fraction of zeros included)
+// within its range; a truth value is True/False, T/F or 1/0 in any case; dates and times are
+// read with the platform's settings. A text type takes the text as it is. False when the text
+// is no value of the type.
+bool TryParamValueOfText(const QString& text, TFieldType type, Variant& value);
+// The refusal of a typed text for a parameter: "Значение '<text>' не подходит для параметра
+// <name>."
+QString ParamRefusal(const QString& text, const QString& name);
+
 class TParam final {
  public:
   explicit TParam(TParams* owner = nullptr, TParamType paramType = ptUnknown);
@@ -82,7 +93,9 @@ class TParam final {
   // Blob values are held as Latin-1-mapped strings of bytes.
   QByteArray AsBlob() const;
   void SetAsBlob(const QByteArray& v);
-  // Like AsString, but setting keeps the type (converting the text to it).
+  // Like AsString, but setting keeps the type (converting the text to it as
+  // TryParamValueOfText does); a text that is no value of the type raises EConvertError naming
+  // the parameter and quoting the text.
   QString Text() const { return AsString(); }
   void SetText(const QString& v);
 

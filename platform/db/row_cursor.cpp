@@ -11,8 +11,10 @@ namespace quarnel {
 
 namespace {
 
-// Tag of a string kept as its UTF-8 bytes (the other tags: 0 null, 1 value).
+// Tag of a string kept as its UTF-8 bytes, and of a refused cell (the other tags: 0 null, 1
+// value).
 constexpr char kTagUtf8 = 2;
+constexpr char kTagRefused = 3;
 
 // The first chunk suits the many small results; a result that outgrows it continues in
 // chunks that may be backed by huge pages.
@@ -193,6 +195,13 @@ void TRowEncoder::Bytes(std::vector<char>& out, const void* data, qint64 bytes) 
   if (bytes > 0) out.insert(out.end(), p, p + bytes);
 }
 
+void TRowEncoder::Refused(std::vector<char>& out, const QString& message) {
+  const QByteArray text = message.toUtf8();
+  out.push_back(kTagRefused);
+  Put(out, static_cast<quint32>(text.size()));
+  out.insert(out.end(), text.constData(), text.constData() + text.size());
+}
+
 TRowCursor::~TRowCursor() = default;
 
 void TRowCursor::ResetRows(bool done) {
@@ -257,11 +266,17 @@ const char* TRowCursor::RowData(int row) const {
 namespace {
 
 // Skips one encoded value of type t starting at its tag byte; returns the payload start or
-// nullptr for null, and advances p past the value.
+// nullptr for null and for a refused cell, and advances p past the value.
 const char* SkipValue(const char*& p, TFieldType t) {
   char tag = *p++;
   if (tag == 0) return nullptr;
   const char* payload = p;
+  if (tag == kTagRefused) {
+    quint32 bytes;
+    std::memcpy(&bytes, p, 4);
+    p += 4 + bytes;
+    return nullptr;
+  }
   if (IsStringKind(t)) {
     quint32 count;
     std::memcpy(&count, p, 4);
@@ -387,7 +402,29 @@ bool TRowCursor::IsNull(int row, int col) const {
   const char* p = RowData(row);
   if (!p) return true;
   for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
-  return *p == 0;
+  return *p == 0 || *p == kTagRefused;
+}
+
+QString TRowCursor::Refusal(int row, int col) const {
+  const char* p = RowData(row);
+  if (!p) return QString();
+  for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
+  const TCursorColumn& column = columns_[static_cast<size_t>(col)];
+  if (*p == kTagRefused) {
+    quint32 bytes;
+    std::memcpy(&bytes, p + 1, 4);
+    return QString::fromUtf8(p + 5, static_cast<qsizetype>(bytes));
+  }
+  // A whole number wider than the column's field kind is refused as it is decoded.
+  const char* payload = SkipValue(p, column.Type);
+  if (!payload || IsVarKind(column.Type)) return QString();
+  try {
+    char scratch[sizeof(TBcd)];
+    DecodeInto(payload, column, scratch, sizeof scratch);
+  } catch (const EDatabaseError& e) {
+    return e.Message();
+  }
+  return QString();
 }
 
 bool TRowCursor::ReadNative(int row, int col, char* dest, int destSize) const {
@@ -406,13 +443,18 @@ void TRowCursor::DecodeRow(int row, const std::vector<TSlot>& layout, char* recB
   for (size_t i = 0; i < columns_.size(); ++i) {
     const TSlot& slot = layout[i];
     TFieldType t = columns_[i].Type;
+    const bool refused = p && *p == kTagRefused;
     const char* payload = p ? SkipValue(p, t) : nullptr;
     if (slot.Offset < 0) continue;
     char* dest = recBuf + slot.Offset;
     if (payload) {
-      dest[0] = DecodeInto(payload, columns_[i], dest + 1, slot.Size) ? 1 : kCutText;
+      try {
+        dest[0] = DecodeInto(payload, columns_[i], dest + 1, slot.Size) ? 1 : kCutText;
+      } catch (const EDatabaseError&) {
+        dest[0] = kRefusedCell;
+      }
     } else {
-      dest[0] = 0;
+      dest[0] = refused ? kRefusedCell : 0;
     }
   }
 }
@@ -434,6 +476,7 @@ Variant TRowCursor::ReadVariant(int row, int col) const {
   const char* p = RowData(row);
   if (!p) return Variant::Null();
   for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
+  if (*p == kTagRefused) throw EDatabaseError(Refusal(row, col));
   TFieldType t = columns_[static_cast<size_t>(col)].Type;
   const char* payload = SkipValue(p, t);
   if (!payload) return Variant::Null();

@@ -4,18 +4,22 @@
 // whatever engine produced them. An engine's cursor says how to run its statement and how to
 // encode its current row (through TRowEncoder); reading the rows back is shared.
 //
-// Encoded row: per column a tag byte (0 null, 1 value, 2 UTF-8 text), then the payload by the
+// Encoded row: per column a tag byte (0 null, 1 value, 2 UTF-8 text, 3 a refused cell), then the
+// payload by the
 // column's type: integers and booleans as qint64, floats as double, BCD as qint64 scaled by
 // 10000, FMTBcd as the digits a TBcd holds (count, sign and decimals, nibbles), dates and times in the native record forms, strings as UTF-16 units
 // with a quint32 count (tag 1) or as the UTF-8 bytes the library gave with a quint32 byte count
 // (tag 2, decoded when read: one copy on the way in, and about half the room for mostly-Latin
-// text), memos, blobs and bytes as a quint32 byte count and the bytes.
+// text), memos, blobs and bytes as a quint32 byte count and the bytes. A refused cell (a value
+// its column's type cannot hold) keeps the refusal's text as UTF-8 with a quint32 byte count: it
+// is refused when read, and the rest of its row and of the result reads.
 #include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
 
 #include "platform/db/db_types.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/large_blocks.h"
 #include "platform/rtl/variant.h"
 
@@ -32,6 +36,7 @@ inline bool IsIntKind(TFieldType t) {
 
 struct TCursorColumn {
   QString Name;
+  QString Table;  // the table the column comes from, where the library says; names it in refusals
   QString DeclType;
   TFieldType Type = ftUnknown;
   int Size = 0;       // characters for strings, decimals for BCD, bytes for bytes
@@ -58,6 +63,12 @@ struct TRowEncoder {
   static void Utf16String(std::vector<char>& out, const char16_t* text, qsizetype units);
   // The bytes of a memo (UTF-8), blob or bytes column.
   static void Bytes(std::vector<char>& out, const void* data, qint64 bytes);
+  // A cell its column's type cannot hold, with the refusal's text.
+  static void Refused(std::vector<char>& out, const QString& message);
+  // Encodes one cell through `encode`; a value it refuses (EDatabaseError) becomes a refused
+  // cell, whatever the encoder had appended of it.
+  template <class Encode>
+  static void Cell(std::vector<char>& out, const Encode& encode);
 };
 
 class TRowCursor {
@@ -69,6 +80,8 @@ class TRowCursor {
 
   // Starts (or restarts) the statement, emptying the cache.
   virtual void Execute() = 0;
+  // Whether the connection declares its text UTF-8 (see TDataSet::BlobTextIsUtf8).
+  virtual bool TextIsUtf8() const { return false; }
   const std::vector<TCursorColumn>& Columns() const { return columns_; }
   // Overrides the type of a column (persistent fields, catalogue information).
   TCursorColumn& Column(int index) { return columns_[static_cast<size_t>(index)]; }
@@ -89,9 +102,11 @@ class TRowCursor {
   bool ReadNative(int row, int col, char* dest, int destSize) const;
   QByteArray ReadBlob(int row, int col) const;
   // Where DecodeRow writes a column in a record buffer: a "has a value" byte at Offset (0 null,
-  // 1 a value, kCutText a text cut to the column's size, whole in the cache), then the value
-  // (Size bytes). Offset -1 skips the column.
+  // 1 a value, kCutText a text cut to the column's size, whole in the cache, kRefusedCell a
+  // value the column's type cannot hold: see Refusal), then the value (Size bytes). Offset -1
+  // skips the column.
   static constexpr char kCutText = 2;
+  static constexpr char kRefusedCell = 3;
   struct TSlot {
     int Offset = -1;
     int Size = 0;
@@ -100,6 +115,8 @@ class TRowCursor {
   Variant ReadVariant(int row, int col) const;
   // The whole text of a string column; false for null or a row no longer held.
   bool ReadText(int row, int col, QString& text) const;
+  // Why a cell cannot be read (a value its column's type cannot hold); empty when it can.
+  QString Refusal(int row, int col) const;
   // Replaces a cached row, or appends one (returning its index), from an encoded row.
   void ReplaceRow(int row, const std::vector<char>& encoded);
   int AppendRow(const std::vector<char>& encoded);
@@ -129,5 +146,16 @@ class TRowCursor {
   std::vector<const char*, TLargeRoomAllocator<const char*>> rows_;
   std::vector<char> scratch_;
 };
+
+template <class Encode>
+void TRowEncoder::Cell(std::vector<char>& out, const Encode& encode) {
+  const size_t mark = out.size();
+  try {
+    encode();
+  } catch (const EDatabaseError& e) {
+    out.resize(mark);
+    Refused(out, e.Message());
+  }
+}
 
 }  // namespace quarnel

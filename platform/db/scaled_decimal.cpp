@@ -116,7 +116,7 @@ QString ScaledDecimalText(qint64 scaled, int scale, QChar separator, bool trimZe
 
 void RaiseValueOverflow(const QString& value, const QString& name, int fieldType) {
   throw EDatabaseError(
-      QStringLiteral("Value %1 of '%2' does not fit a field of type %3 (overflow)")
+      QStringLiteral("Значение %1 не помещается в поле «%2» типа %3 (переполнение)")
           .arg(value, name, FieldTypeDisplayName(static_cast<TFieldType>(fieldType))));
 }
 

@@ -7,16 +7,12 @@
 
 namespace quarnel {
 
-namespace {
-
-[[noreturn]] void RaiseNotA(const char* what, const QString& text, const QString& column,
-                            qint64 row) {
+QString CellRefusal(const QString& what, const QString& value, const QString& table,
+                    const QString& column, qint64 row) {
+  const QString of = table.isEmpty() ? QString() : QStringLiteral(" таблицы «%1»").arg(table);
   const QString where = row > 0 ? QStringLiteral(" в строке %1").arg(row) : QString();
-  throw EDatabaseError(QStringLiteral("Значение столбца «%1»%2 — %3: '%4'")
-                           .arg(column, where, QString::fromUtf8(what), text));
+  return QStringLiteral("Значение столбца «%1»%2%3 — %4: %5").arg(column, of, where, what, value);
 }
-
-}  // namespace
 
 bool HoldsDateTime(TDateTime value) { return value >= -693593.0 && value < 2958466.0; }
 
@@ -53,12 +49,15 @@ std::optional<bool> TruthOfStoredText(const QString& text) {
   return std::nullopt;
 }
 
-void RaiseNotADate(const QString& text, const QString& column, qint64 row) {
-  RaiseNotA("не дата и не время", text, column, row);
+void RaiseNotADate(const QString& text, const QString& table, const QString& column, qint64 row) {
+  throw EDatabaseError(
+      CellRefusal(QStringLiteral("не дата и не время"), u'\'' + text + u'\'', table, column, row));
 }
 
-void RaiseNotATruthValue(const QString& text, const QString& column, qint64 row) {
-  RaiseNotA("не логическое значение", text, column, row);
+void RaiseNotATruthValue(const QString& text, const QString& table, const QString& column,
+                         qint64 row) {
+  throw EDatabaseError(CellRefusal(QStringLiteral("не логическое значение"), u'\'' + text + u'\'',
+                                   table, column, row));
 }
 
 }  // namespace quarnel

@@ -24,9 +24,17 @@ std::optional<TDateTime> DateTimeOfStoredText(QByteArrayView text);
 // case, blanks around); nothing for any other text.
 std::optional<bool> TruthOfStoredText(const QString& text);
 
+// The refusal of a cell that its column's type cannot hold, in Russian: "Значение столбца «c»
+// таблицы «t» в строке n — <what>: <value>". The table is left out where the column comes from
+// none, the row where it is not counted (0: a row read back after an edit).
+QString CellRefusal(const QString& what, const QString& value, const QString& table,
+                    const QString& column, qint64 row);
+
 // Raises EDatabaseError: the text that a row (counted from 1; 0 for a row that is not counted)
 // holds in a date or truth-value column is neither. In Russian, then the value.
-[[noreturn]] void RaiseNotADate(const QString& text, const QString& column, qint64 row);
-[[noreturn]] void RaiseNotATruthValue(const QString& text, const QString& column, qint64 row);
+[[noreturn]] void RaiseNotADate(const QString& text, const QString& table, const QString& column,
+                                qint64 row);
+[[noreturn]] void RaiseNotATruthValue(const QString& text, const QString& table,
+                                      const QString& column, qint64 row);
 
 }  // namespace quarnel

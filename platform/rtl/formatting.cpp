@@ -533,9 +533,9 @@ QString FormatPattern(const QString& format, const DecimalDigits& exact, int sta
   bool fallBack = false;
   QString out = ApplyPattern(section, exact, ownSign, stagePrecision, fs, fallBack);
   if (fallBack) return FormatGeneral(exact, general, 0, fs);
-  if (ownSign && RoundsToZero(section, exact, stagePrecision)) {
-    // The negative section is for values that print as negative; one rounding to zero takes the
-    // zero section, as zero itself does.
+  if (RoundsToZero(section, exact, stagePrecision)) {
+    // The section follows what the value prints as: one rounding to zero takes the zero
+    // section, as zero itself does, whatever its sign.
     const DecimalDigits zero;
     section = PatternSection(format, zero, ownSign);
     out = ApplyPattern(section, zero, ownSign, stagePrecision, fs, fallBack);

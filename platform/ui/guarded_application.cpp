@@ -1,6 +1,7 @@
 #include "platform/ui/guarded_application.h"
 
 #include <QtDebug>
+#include <clocale>
 #include <csignal>
 
 #include "platform/rtl/exceptions.h"
@@ -17,6 +18,10 @@ int g_notifyReporting = 0;
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
   std::signal(SIGXFSZ, SIG_IGN);
+  // The application object takes the C library's conventions from LANG; the numeric ones go
+  // back to "C", since libraries running in this process (the embedded database engine) read
+  // and write numbers through them. The program's own formatting never relies on them.
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {

@@ -31,13 +31,13 @@ void Raise(SQLSMALLINT handleType, SQLHANDLE handle, const QString& what) {
   for (SQLSMALLINT rec = 1; handle && rec < 20; ++rec) {
     SQLWCHAR state[6] = {};
     SQLINTEGER native = 0;
-    SQLWCHAR text[1024];
+    SQLWCHAR text[1024] = {};
     SQLSMALLINT length = 0;
     SQLRETURN rc = SQLGetDiagRecW(handleType, handle, rec, state, &native, text,
                                   static_cast<SQLSMALLINT>(std::size(text)), &length);
     if (!SQL_SUCCEEDED(rc)) break;
-    if (firstState.isEmpty()) firstState = FromWide(state, 5);
-    lines << FromWide(text, std::min<qsizetype>(length, std::size(text) - 1)).trimmed();
+    if (firstState.isEmpty()) firstState = FromWideBuffer(state, 5, 5);
+    lines << FromWideBuffer(text, length, std::size(text) - 1).trimmed();
   }
   if (lines.isEmpty()) lines << what;
   throw EADOError(jqRefusalText(lines.join(QLatin1Char('\n'))), firstState);
@@ -188,13 +188,13 @@ QStringList Listed(SQLRETURN (*fetch)(SQLHENV, SQLUSMALLINT, SQLWCHAR*, SQLSMALL
   QStringList names;
   SQLUSMALLINT direction = SQL_FETCH_FIRST;
   for (;;) {
-    SQLWCHAR name[256];
+    SQLWCHAR name[256] = {};
     SQLWCHAR description[512];
     SQLSMALLINT nameLength = 0, descriptionLength = 0;
     SQLRETURN rc = fetch(odbc::Environment(), direction, name, 256, &nameLength, description, 512,
                          &descriptionLength);
     if (!SQL_SUCCEEDED(rc)) break;
-    names << odbc::FromWide(name, std::min<SQLSMALLINT>(nameLength, 255));
+    names << odbc::FromWideBuffer(name, nameLength, 255);
     direction = SQL_FETCH_NEXT;
   }
   return names;
@@ -418,7 +418,7 @@ void TADOConnection::DoConnect() {
   SQLWCHAR quote[8] = {};
   SQLSMALLINT length = 0;
   if (SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
-    quote_ = odbc::FromWide(quote, length / 2).trimmed();
+    quote_ = odbc::FromWideBuffer(quote, length / 2, std::size(quote) - 1).trimmed();
   else
     quote_ = QStringLiteral("\"");
 }

@@ -118,13 +118,24 @@ bool ParseTimeOfDay(QByteArrayView text, TDateTime& value) {
 TDateTime DateTimeOfText(const char* text, const TCursorColumn& column, qint64 row) {
   const QByteArrayView bytes(text, static_cast<qsizetype>(qstrlen(text)));
   if (const std::optional<TDateTime> value = DateTimeOfStoredText(bytes)) return *value;
-  RaiseNotADate(QString::fromUtf8(bytes), column.Name, row);
+  RaiseNotADate(QString::fromUtf8(bytes), column.Table, column.Name, row);
+}
+
+// A decimal's text that its column cannot hold: a server's NaN or infinity (which no exact
+// decimal has) or a value beyond the column's kind.
+[[noreturn]] void RaiseDecimalCell(const QString& text, const TCursorColumn& column, qint64 row) {
+  const QString word = text.trimmed().toLower();
+  const bool notANumber = word == u"nan" || word.endsWith(u"infinity");
+  const QString type = FieldTypeDisplayName(column.Type);
+  throw EDatabaseError(CellRefusal(notANumber ? QStringLiteral("не число, в типе %1 такого нет").arg(type)
+                                              : QStringLiteral("вне пределов типа %1").arg(type),
+                                   u'\'' + text + u'\'', column.Table, column.Name, row));
 }
 
 // A truth value's text as the BDE-style set reads it; any other text names its column and row.
 bool BooleanOfText(const QString& text, const TCursorColumn& column, qint64 row) {
   if (const std::optional<bool> value = TruthOfStoredText(text)) return *value;
-  RaiseNotATruthValue(text, column.Name, row);
+  RaiseNotATruthValue(text, column.Table, column.Name, row);
 }
 
 // Character types whose reported size bounds every value. Other types that a driver hands
@@ -253,14 +264,14 @@ TFieldType ODBCFieldType(int sqlType, qint64 columnSize, int digits, bool enable
 
 namespace {
 
-// The driver's name of a result column's type ("money", "int4"); empty when it gives none.
-QString ColumnTypeName(SQLHSTMT stmt, SQLUSMALLINT column) {
-  SQLWCHAR name[128];
+// A text attribute of a result column: the driver's name of its type ("money", "int4") or its
+// table; empty when the driver gives none.
+QString ColumnAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field) {
+  SQLWCHAR name[256] = {};
   SQLSMALLINT bytes = 0;
-  if (!SQL_SUCCEEDED(
-          SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, name, sizeof name, &bytes, nullptr)))
+  if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, column, field, name, sizeof name, &bytes, nullptr)))
     return QString();
-  return odbc::FromWide(name, std::clamp<qsizetype>(bytes / 2, 0, std::size(name) - 1));
+  return odbc::FromWideBuffer(name, bytes / 2, std::size(name) - 1);
 }
 
 // A declared "decimal(p,s)", "numeric(p,s)", "number(p,s)" or "money" (each without its
@@ -337,16 +348,17 @@ TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool en
   d_->stmt->Check(SQLNumResultCols(d_->H(), &count), "The statement cannot be described");
   TMoneyFormat moneyFormat;  // learnt at the first money column
   for (SQLUSMALLINT i = 1; i <= count; ++i) {
-    SQLWCHAR name[256];
+    SQLWCHAR name[256] = {};
     SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
     SQLULEN size = 0;
     d_->stmt->Check(
         SQLDescribeColW(d_->H(), i, name, 256, &nameLength, &type, &size, &digits, &nullable),
         "The statement cannot be described");
     TCursorColumn c;
-    c.Name = odbc::FromWide(name, std::min<SQLSMALLINT>(nameLength, 255));
+    c.Name = odbc::FromWideBuffer(name, nameLength, std::size(name) - 1);
     c.Type = ODBCFieldType(type, static_cast<qint64>(size), digits, enableBCD);
-    const QString typeName = ColumnTypeName(d_->H(), i).toLower();
+    c.Table = ColumnAttribute(d_->H(), i, SQL_DESC_BASE_TABLE_NAME);
+    const QString typeName = ColumnAttribute(d_->H(), i, SQL_DESC_TYPE_NAME).toLower();
     // A driver set to hand truth values over as text ("1", "0") still names their type.
     if (c.Type == ftString && (typeName == u"bool" || typeName == u"boolean")) c.Type = ftBoolean;
     // A driver that hands decimals over as text as wide as their digits (the SQLite driver, so
@@ -535,6 +547,8 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
       d_->stmt->Check(SQLGetData(h, col, ctype, target, size, &ind), "A value cannot be read");
       return ind != SQL_NULL_DATA;
     };
+    // A value the column's type cannot hold is refused for its cell alone.
+    TRowEncoder::Cell(out, [&] {
     switch (columns_[i].Type) {
       case ftSmallint:
       case ftInteger:
@@ -574,7 +588,7 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
           }
           qint64 scaled = 0;
           if (money.Parse(text, scaled) != TDecimalParse::Ok)
-            RaiseValueOverflow(text, columns_[i].Name, columns_[i].Type);
+            RaiseDecimalCell(text, columns_[i], d_->row);
           if (columns_[i].Type == ftFMTBcd)
             TRowEncoder::Bcd(out, BcdFromScaled(scaled, money.Scale));
           else
@@ -592,13 +606,13 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
         if (columns_[i].Type == ftFMTBcd) {
           TBcd value;
           if (TryTextToBcd(text, value, u',') != TBcdParse::Ok)
-            RaiseValueOverflow(text, columns_[i].Name, columns_[i].Type);
+            RaiseDecimalCell(text, columns_[i], d_->row);
           TRowEncoder::Bcd(out, value);
           break;
         }
         qint64 scaled = 0;
         if (ParseScaledDecimal(text.toLatin1(), 4, scaled) != TDecimalParse::Ok)
-          RaiseValueOverflow(text, columns_[i].Name, columns_[i].Type);
+          RaiseDecimalCell(text, columns_[i], d_->row);
         TRowEncoder::Scaled(out, scaled);
         break;
       }
@@ -626,8 +640,9 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
         }
         TDateTime t = 0;
         if (!ParseTimeOfDay(QByteArrayView(text, qstrnlen(text, sizeof text)), t))
-          throw EADOError(QStringLiteral("'%1' is not a time of day (column '%2')")
-                              .arg(QString::fromLatin1(text), columns_[i].Name));
+          throw EDatabaseError(CellRefusal(QStringLiteral("не время суток"),
+                                           u'\'' + QString::fromLatin1(text) + u'\'',
+                                           columns_[i].Table, columns_[i].Name, d_->row));
         TRowEncoder::Native32(out, TDateTimeRec::TimeToNative(t));
         break;
       }
@@ -661,6 +676,7 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
         break;
       }
     }
+    });
   }
   return true;
 }

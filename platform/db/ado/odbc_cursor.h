@@ -24,6 +24,8 @@ class TODBCCursor final : public TRowCursor {
   void Bind(int index, const Variant& value, TFieldType type);
   bool HasRows() const { return !columns_.empty(); }
   void Execute() override;
+  // Text comes over ODBC's wide calls; the drivers in use keep it as UTF-8.
+  bool TextIsUtf8() const override { return true; }
   // Runs a statement without rows; returns the number of rows it changed (-1 when unknown).
   int ExecuteNoRows();
 

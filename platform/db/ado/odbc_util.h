@@ -6,6 +6,7 @@
 #include <sqlext.h>
 
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 namespace quarnel::odbc {
@@ -18,6 +19,15 @@ inline SQLWCHAR* Wide(const QString& text) {
 }
 inline QString FromWide(const SQLWCHAR* text, qsizetype units) {
   return QString(reinterpret_cast<const QChar*>(text), units);
+}
+// Text a driver wrote into a buffer of `capacity` units and said is `units` long: it ends at
+// that length, at its first NUL or at the buffer's end, whichever comes first. Some drivers give
+// the length in bytes, which would reach past the text into what the buffer held before.
+inline QString FromWideBuffer(const SQLWCHAR* text, qsizetype units, qsizetype capacity) {
+  const qsizetype bound = std::clamp<qsizetype>(units, 0, capacity);
+  qsizetype n = 0;
+  while (n < bound && text[n] != 0) ++n;
+  return FromWide(text, n);
 }
 
 // Raises EADOError with the handle's diagnostic records (message lines joined by newlines,

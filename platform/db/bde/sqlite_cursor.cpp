@@ -60,6 +60,17 @@ bool IsInfinityText(sqlite3_value* v) {
   return text == "infinity";
 }
 
+// A number's text as a column of a number kind reads it: blanks around go, and a decimal comma
+// (as the users write amounts, and as the program takes them when typed) counts as the point
+// where the text has no point.
+QByteArray StoredNumberText(sqlite3_value* v) {
+  QByteArray text =
+      QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v))
+          .trimmed();
+  if (!text.contains('.') && text.count(',') == 1) text.replace(',', '.');
+  return text;
+}
+
 // The value a row holds in a column of a number kind that cannot hold it (a text, a fraction
 // in an integer column, a number beyond the kind): an error naming the column and the row,
 // never another number. Row 0 is a row that is not counted (one read back after an edit).
@@ -69,10 +80,10 @@ bool IsInfinityText(sqlite3_value* v) {
   QString value = QString::fromUtf8(text ? text : "");
   if (sqlite3_value_type(v) == SQLITE_TEXT || sqlite3_value_type(v) == SQLITE_BLOB)
     value = u'\'' + value + u'\'';
-  const QString where = row > 0 ? QStringLiteral(" in row %1").arg(row) : QString();
-  throw EDatabaseError(QStringLiteral("Value %1 of '%2'%3 does not fit a field of type %4%5")
-                           .arg(value, column.Name, where, FieldTypeDisplayName(column.Type),
-                                overflow ? QStringLiteral(" (overflow)") : QString()));
+  const QString type = FieldTypeDisplayName(column.Type);
+  throw EDatabaseError(CellRefusal(overflow ? QStringLiteral("вне пределов типа %1").arg(type)
+                                            : QStringLiteral("не значение типа %1").arg(type),
+                                   value, column.Table, column.Name, row));
 }
 
 // A currency-sized decimal column's value scaled by 10^4: integers and texts exactly, floats to
@@ -84,16 +95,16 @@ qint64 ColumnScaled(sqlite3_value* v, int storage, const TSQLiteColumn& column, 
   if (storage == SQLITE_INTEGER) {
     ok = ScaleInteger(sqlite3_value_int64(v), kScale, scaled);
   } else if (storage == SQLITE_TEXT) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    switch (ParseScaledDecimal(QByteArrayView(text, sqlite3_value_bytes(v)), kScale, scaled)) {
+    switch (ParseScaledDecimal(StoredNumberText(v), kScale, scaled)) {
       case TDecimalParse::Ok:
         ok = true;
         break;
       case TDecimalParse::Overflow:
         break;
       case TDecimalParse::Invalid:
-        ok = ScaleDouble(sqlite3_value_double(v), kScale, scaled);
-        break;
+        // A text that is no number is no value of the column, never the number SQLite makes
+        // of its first digits.
+        RaiseStoredValue(v, column, row, false);
     }
   } else {
     ok = ScaleDouble(sqlite3_value_double(v), kScale, scaled);
@@ -108,15 +119,13 @@ TBcd ColumnBcd(sqlite3_value* v, int storage, const TSQLiteColumn& column, int r
   TBcd value;
   if (storage == SQLITE_INTEGER) return BcdFromInt64(sqlite3_value_int64(v));
   if (storage == SQLITE_TEXT) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    const QString s = QString::fromUtf8(text, sqlite3_value_bytes(v));
-    switch (TryTextToBcd(s, value)) {
+    switch (TryTextToBcd(QString::fromUtf8(StoredNumberText(v)), value)) {
       case TBcdParse::Ok:
         return value;
       case TBcdParse::Overflow:
         RaiseStoredValue(v, column, row, true);
       case TBcdParse::Invalid:
-        break;
+        RaiseStoredValue(v, column, row, false);
     }
   }
   if (!BcdFromStoredDouble(sqlite3_value_double(v), column.Size, value))
@@ -157,10 +166,7 @@ double StoredFloat(sqlite3_value* v, int storage, const TSQLiteColumn& column, i
   if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_value_double(v);
   bool ok = false;
   double value = 0;
-  if (storage == SQLITE_TEXT)
-    value = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v))
-                .trimmed()
-                .toDouble(&ok);
+  if (storage == SQLITE_TEXT) value = StoredNumberText(v).toDouble(&ok);
   if (!ok || !std::isfinite(value)) RaiseStoredValue(v, column, row, false);
   return value;
 }
@@ -413,6 +419,8 @@ TSQLiteCursor::TSQLiteCursor(sqlite3* db, const QString& sql) : db_(db) {
   for (int i = 0; i < columnCount_; ++i) {
     TSQLiteColumn& c = columns_[static_cast<size_t>(i)];
     c.Name = QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    const char* table = sqlite3_column_table_name(stmt_, i);
+    c.Table = table ? QString::fromUtf8(table) : QString();
     const char* decl = sqlite3_column_decltype(stmt_, i);
     c.DeclType = decl ? QString::fromUtf8(decl) : QString();
     undeclared_[static_cast<size_t>(i)] = c.DeclType.isEmpty();
@@ -598,24 +606,20 @@ void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out, int row) 
   EncodeValues([s](int i) { return sqlite3_column_value(s, i); }, out, row);
 }
 
-template <class ValueAt>
-void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out, int row) const {
-  out.clear();
-  for (int i = 0; i < columnCount_; ++i) {
-    const TSQLiteColumn& c = columns_[static_cast<size_t>(i)];
-    sqlite3_value* v = valueAt(i);
-    const int storage = sqlite3_value_type(v);
-    if (storage == SQLITE_NULL) {
-      TRowEncoder::Null(out);
-      continue;
-    }
+// One cell of a row: its value by the column's type, or an EDatabaseError naming the column and
+// the row when the type cannot hold it.
+namespace {
+
+void EncodeCell(const TSQLiteColumn& c, sqlite3_value* v, int storage, std::vector<char>& out,
+                int row) {
+  {
     TFieldType t = c.Type;
     if (t == ftBoolean) {
       bool truth = sqlite3_value_int64(v) != 0;
       if (storage == SQLITE_TEXT) {
         const QString text = ColumnText(v);
         const std::optional<bool> read = TruthOfStoredText(text);
-        if (!read) RaiseNotATruthValue(text, c.Name, row);
+        if (!read) RaiseNotATruthValue(text, c.Table, c.Name, row);
         truth = *read;
       }
       TRowEncoder::Int(out, truth ? 1 : 0);
@@ -635,7 +639,7 @@ void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out,
         // no date names its column and row.
         if (IsInfinityText(v)) RaiseStoredValue(v, c, row, false);
         const QString text = ColumnText(v);
-        if (!text.trimmed().isEmpty()) RaiseNotADate(text, c.Name, row);
+        if (!text.trimmed().isEmpty()) RaiseNotADate(text, c.Table, c.Name, row);
         TRowEncoder::Null(out);
       } else if (t == ftTime ? !std::isfinite(dt) : !HoldsDateTime(dt)) {
         // A time takes only the time of day of a finite number.
@@ -657,6 +661,23 @@ void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out,
       const void* data = sqlite3_value_blob(v);
       TRowEncoder::Bytes(out, data, sqlite3_value_bytes(v));
     }
+  }
+}
+
+}  // namespace
+
+template <class ValueAt>
+void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out, int row) const {
+  out.clear();
+  for (int i = 0; i < columnCount_; ++i) {
+    const TSQLiteColumn& c = columns_[static_cast<size_t>(i)];
+    sqlite3_value* v = valueAt(i);
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_NULL) {
+      TRowEncoder::Null(out);
+      continue;
+    }
+    TRowEncoder::Cell(out, [&] { EncodeCell(c, v, storage, out, row); });
   }
 }
 

@@ -64,6 +64,8 @@ class TSQLiteCursor final : public TRowCursor {
   // the kind), or an infinity or a day beyond 0001-9999 in a date column, is an EDatabaseError
   // naming the column and the row; another text that is no date reads as null.
   void Execute() override;
+  // SQLite keeps its text as UTF-8.
+  bool TextIsUtf8() const override { return true; }
   // Runs a statement without rows; returns the number of rows changed.
   int ExecuteNoRows();
   // Encodes the current row of a statement with the same columns; row (1-based, 0 when not

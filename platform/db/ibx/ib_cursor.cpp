@@ -39,9 +39,10 @@ qint64 Pow10(int n) {
   return v;
 }
 
-// Fills a column from its descriptor with the classic mapping of the client's types.
-void DescribeColumn(const XSQLVAR& v, int bytesPerChar, TCursorColumn& c) {
-  c.Name = QString::fromUtf8(v.aliasname, v.aliasname_length);
+// Fills a column from its descriptor with the classic mapping of the client's types; `name` is
+// the alias already decoded from the connection's character set.
+void DescribeColumn(const XSQLVAR& v, int bytesPerChar, const QString& name, TCursorColumn& c) {
+  c.Name = name;
   c.Required = (v.sqltype & 1) == 0;
   const int type = v.sqltype & ~1;
   switch (type) {
@@ -105,7 +106,8 @@ struct TIBCursor::Impl {
   TIBTransaction* transaction = nullptr;
   isc_stmt_handle stmt = 0;
   unsigned short dialect = 3;
-  QByteArray codec;  // empty: UTF-8
+  QByteArray codec;  // empty: UTF-8, or bytes as they are for NONE
+  bool utf8 = true;  // the connection declares UTF-8
   int bytesPerChar = 4;
   std::vector<char> outArea, inArea;
   XSQLDA* out = nullptr;
@@ -175,6 +177,7 @@ TIBCursor::TIBCursor(TIBDatabase* database, TIBTransaction* transaction, const Q
   d_->dialect = static_cast<unsigned short>(database->SQLDialect());
   d_->codec = CodecName(database->CharacterSet());
   QString cs = database->CharacterSet();
+  d_->utf8 = cs == QLatin1String("UTF8") || cs == QLatin1String("UNICODE_FSS");
   d_->bytesPerChar = cs == QLatin1String("UTF8") ? 4 : cs == QLatin1String("UNICODE_FSS") ? 3 : 1;
 
   ISC_STATUS status[ISC_STATUS_LENGTH];
@@ -197,7 +200,16 @@ TIBCursor::TIBCursor(TIBDatabase* database, TIBTransaction* transaction, const Q
     d_->outInd.assign(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
       XSQLVAR& v = d_->out->sqlvar[i];
-      DescribeColumn(v, d_->bytesPerChar, columns_[static_cast<size_t>(i)]);
+      // The server gives names in the connection's character set, as it gives text; a name
+      // ends at its length or its first NUL.
+      const int nameBytes = static_cast<int>(
+          qstrnlen(v.aliasname, static_cast<uint>(std::clamp<int>(v.aliasname_length, 0,
+                                                                  sizeof v.aliasname))));
+      DescribeColumn(v, d_->bytesPerChar, d_->Decode(v.aliasname, nameBytes),
+                     columns_[static_cast<size_t>(i)]);
+      const int tableBytes = static_cast<int>(qstrnlen(
+          v.relname, static_cast<uint>(std::clamp<int>(v.relname_length, 0, sizeof v.relname))));
+      columns_[static_cast<size_t>(i)].Table = d_->Decode(v.relname, tableBytes);
       int room = v.sqllen + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
       d_->outData[static_cast<size_t>(i)].assign(static_cast<size_t>(std::max(room, 8)), 0);
       v.sqldata = d_->outData[static_cast<size_t>(i)].data();
@@ -242,6 +254,8 @@ TIBCursor::~TIBCursor() {
   // The attachment may be gone already; a failing free must not escape.
   if (d_->stmt && d_->database->Handle()) isc_dsql_free_statement(status, &d_->stmt, DSQL_drop);
 }
+
+bool TIBCursor::TextIsUtf8() const { return d_->utf8; }
 
 int TIBCursor::ParamCount() const { return d_->in->sqld; }
 
@@ -320,13 +334,17 @@ void TIBCursor::Bind(int index, const Variant& value, TFieldType type) {
     case ftFMTBcd: {
       // The exact value as a scaled 64-bit integer; one that needs more digits goes as its
       // text, which the server reads as a number.
+      // The scale is that of the digits taken: the text drops trailing zeros that the
+      // decimal's own scale (four for Currency) still counts.
       const TBcd bcd = value.AsBcd();
       const QString text = BcdToText(bcd);
+      const qsizetype point = text.indexOf(u'.');
+      const int scale = point < 0 ? 0 : static_cast<int>(text.size() - point - 1);
       bool fits = false;
       ISC_INT64 n = QString(text).remove(u'.').toLongLong(&fits);
-      if (fits && bcd.Scale() <= 18) {
+      if (fits && scale <= 18) {
         put(SQL_INT64, &n, 8);
-        v.sqlscale = static_cast<short>(-bcd.Scale());
+        v.sqlscale = static_cast<short>(-scale);
       } else {
         const QByteArray latin = text.toLatin1();
         put(SQL_TEXT, latin.constData(), static_cast<int>(latin.size()));
@@ -479,13 +497,14 @@ bool TIBCursor::ReadRow(std::vector<char>& out) {
       case ftLargeint:
         TRowEncoder::Int(out, whole);
         break;
-      case ftBCD: {
-        qint64 scaled = 0;
-        if (!Rescale(whole, -v.sqlscale, 4, scaled))
-          RaiseValueOverflow(ScaledDecimalText(whole, -v.sqlscale, u'.', false), c.Name, c.Type);
-        TRowEncoder::Scaled(out, scaled);
+      case ftBCD:
+        TRowEncoder::Cell(out, [&] {
+          qint64 scaled = 0;
+          if (!Rescale(whole, -v.sqlscale, 4, scaled))
+            RaiseValueOverflow(ScaledDecimalText(whole, -v.sqlscale, u'.', false), c.Name, c.Type);
+          TRowEncoder::Scaled(out, scaled);
+        });
         break;
-      }
       case ftFMTBcd:
         TRowEncoder::Bcd(out, BcdFromScaled(whole, -v.sqlscale));
         break;

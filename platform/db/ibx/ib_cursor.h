@@ -28,6 +28,8 @@ class TIBCursor final : public TRowCursor {
   // True when the statement returns rows.
   bool HasRows() const { return !columns_.empty(); }
   void Execute() override;
+  // True for a UTF8 or UNICODE_FSS connection.
+  bool TextIsUtf8() const override;
   // Runs a statement without rows; returns the number of rows it changed.
   int ExecuteNoRows();
 

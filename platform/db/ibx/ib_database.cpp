@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <clocale>
 
 #include "platform/db/ibx/ib_cursor.h"
 #include "platform/db/login_cancel.h"
@@ -174,6 +175,9 @@ void TIBDatabase::DoConnect() {
   }
   QByteArray dpb = BuildParameterBlock(login);
   QByteArray path = databaseName_.toUtf8();
+  // The embedded engine runs in this process and converts numbers through the C library: it
+  // must see the "C" conventions, as its own tools do, whatever LANG says.
+  std::setlocale(LC_NUMERIC, "C");
   ISC_STATUS status[ISC_STATUS_LENGTH];
   isc_db_handle h = 0;
   if (isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &h,

@@ -96,6 +96,14 @@ class Ado : public ::testing::TestWithParam<Backend> {
       Exec(conn_, QStringLiteral("INSERT INTO customers VALUES ") + QString::fromUtf8(row));
     for (const char* row : {"(10, 1, 5.00)", "(11, 2, 7.50)", "(12, 1, 1.25)", "(13, 2, 3.00)"})
       Exec(conn_, QStringLiteral("INSERT INTO orders VALUES ") + QString::fromLatin1(row));
+    // Cyrillic and spaced column names; texts in a binary column as UTF-8 and as code page 1251.
+    Exec(conn_, QStringLiteral("CREATE TABLE ru (id INTEGER, \"Сумма, руб\" NUMERIC(12,2), "
+                               "\"Имя\" VARCHAR(20), tb %1)")
+                    .arg(blob));
+    Exec(conn_, QStringLiteral("INSERT INTO ru VALUES (1, 1000.50, 'Иванов', %1)")
+                    .arg(pg ? QStringLiteral("'\\xd0b0d0b1'::bytea") : QStringLiteral("X'D0B0D0B1'")));
+    Exec(conn_, QStringLiteral("INSERT INTO ru VALUES (2, 0.01, 'Ёлкин', %1)")
+                    .arg(pg ? QStringLiteral("'\\xb8e6'::bytea") : QStringLiteral("X'B8E6'")));
   }
 
   TScriptedUiService ui_;
@@ -152,6 +160,27 @@ TEST_P(Ado, ColumnTypesAndValuesReadBack) {
     int h = 0, m = 0, sec = 0, ms = 0;
     DecodeTime(q.FieldByName(QStringLiteral("tm"))->AsDateTime(), h, m, sec, ms);
     EXPECT_EQ(ms, 250);
+  }
+}
+
+// Cyrillic and spaced column names end where the name does (the SQLite driver gives their
+// length in bytes); text kept in a binary column reads as the connection's UTF-8 where valid,
+// else as the users' code page.
+TEST_P(Ado, CyrillicNamesAndBlobTextsReadRight) {
+  // Each open allocates anew, so uninitialised bytes after a name would differ between them.
+  for (int round = 0; round < 3; ++round) {
+    TADOQuery q;
+    q.SetConnection(&conn_);
+    q.SQL().SetText(QStringLiteral("SELECT * FROM ru ORDER BY id"));
+    q.Open();
+    QStringList names;
+    for (int i = 0; i < q.FieldCount(); ++i) names << q.Fields().Fields(i)->FieldName();
+    ASSERT_EQ(names.join(u'|'), QStringLiteral("id|Сумма, руб|Имя|tb"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Сумма, руб"))->AsFloat(), 1000.5);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Имя"))->AsString(), QStringLiteral("Иванов"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("tb"))->AsString(), QStringLiteral("аб"));
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("tb"))->AsString(), QStringLiteral("ёж"));
   }
 }
 
@@ -232,7 +261,7 @@ TEST_P(Ado, IndexNamesAndTableNames) {
   conn_.GetTableNames(tables, false);
   QStringList got;
   for (int i = 0; i < tables.Count(); ++i) got << tables.Get(i);
-  EXPECT_EQ(got, (QStringList{"big_orders", "customers", "orders", "t_types"}));
+  EXPECT_EQ(got, (QStringList{"big_orders", "customers", "orders", "ru", "t_types"}));
   // Filters work on the rows the driver returned.
   t.SetFilter(QStringLiteral("cust_id = 2"));
   t.SetFiltered(true);

@@ -407,20 +407,64 @@ TEST_F(BdeRead, DateTextsReadAsDatesOrAreRefused) {
     const QString bad = QDir(test::scratchDir()).filePath(QStringLiteral("bad%1.db").arg(++n));
     CreateDatabaseFromScript(bad, QStringLiteral("CREATE TABLE bad (k INTEGER PRIMARY KEY, "
                                                  "d DATETIME); INSERT INTO bad VALUES "
-                                                 "(1, '2010-01-31'), (2, %1);")
+                                                 "(1, '2010-01-31'), (2, %1), (3, '2010-02-01');")
                                       .arg(QString::fromUtf8(stored)));
+    // The cell is refused for its row alone: the rest of the row and of the result read.
     TQuery b;
     b.SetDatabaseName(bad);
-    b.SetSQL(QStringLiteral("SELECT d FROM bad ORDER BY k"));
+    b.SetSQL(QStringLiteral("SELECT k, d FROM bad ORDER BY k"));
+    b.Open();
+    b.Next();
+    EXPECT_EQ(b.FieldByName(QStringLiteral("k"))->AsInteger(), 2);
     try {
-      b.Open();
-      b.Last();
+      b.FieldByName(QStringLiteral("d"))->AsString();
       ADD_FAILURE() << "read";
     } catch (const EDatabaseError& e) {
-      EXPECT_TRUE(e.Message().startsWith(u"Значение столбца «d» в строке 2 — не дата и не время: '"))
+      EXPECT_TRUE(e.Message().startsWith(
+          u"Значение столбца «d» таблицы «bad» в строке 2 — не дата и не время: '"))
+          << e.Message().toStdString();
+    }
+    b.Last();
+    EXPECT_EQ(b.RecordCount(), 3);
+    EXPECT_EQ(b.FieldByName(QStringLiteral("d"))->AsString(), QStringLiteral("01.02.2010"));
+  }
+}
+
+// A number column's cell that holds a text: the users' decimal comma reads as the number the
+// program takes when it is typed; any other text is refused for its cell alone, in Russian,
+// naming table, column and row.
+TEST_F(BdeRead, NumberTextsReadOrAreRefusedForTheirCellAlone) {
+  const QString file = QDir(test::scratchDir()).filePath(QStringLiteral("money.db"));
+  QFile::remove(file);
+  CreateDatabaseFromScript(
+      file, QStringLiteral("CREATE TABLE pay (k INTEGER PRIMARY KEY, m MONEY, r REAL, "
+                           "n NUMERIC(12,2), x NUMERIC(30,4));"
+                           "INSERT INTO pay VALUES (1, '6156,24', ' 2,5 ', '10,05', '1,5'),"
+                           " (2, 'abc', 'x', 'y', 'z'), (3, 7, 7, 7, 7);"));
+  TTable t;
+  t.SetDatabaseName(file);
+  t.SetTableName(QStringLiteral("pay"));
+  t.Open();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("m"))->AsFloat(), 6156.24);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("r"))->AsFloat(), 2.5);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("n"))->AsString(), QStringLiteral("10,05"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("x"))->AsString(), QStringLiteral("1,5"));
+  t.Next();
+  for (const char* column : {"m", "r", "n", "x"}) {
+    SCOPED_TRACE(column);
+    try {
+      t.FieldByName(QString::fromLatin1(column))->AsString();
+      ADD_FAILURE() << "read";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Значение столбца «%1» таблицы «pay» в "
+                                                        "строке 2 — не значение типа ")
+                                             .arg(QLatin1String(column))))
           << e.Message().toStdString();
     }
   }
+  t.Next();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("m"))->AsFloat(), 7.0);
+  EXPECT_EQ(t.RecordCount(), 3);
 }
 
 // Text columns read the same whatever their bytes: valid and invalid UTF-8, a byte-order mark,

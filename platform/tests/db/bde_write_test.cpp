@@ -323,7 +323,7 @@ TEST_F(BdeWrite, ReadOnlyQueriesAndRequiredFields) {
     t.Post();
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Names: Field 'name' must have a value"));
+    EXPECT_EQ(e.Message(), QStringLiteral("Names: Поле «name» должно иметь значение"));
   }
   t.FieldByName(QStringLiteral("name"))
       ->SetAsString(QStringLiteral("abcdefgh"));  // cut to the size

@@ -85,7 +85,7 @@ TEST_F(Fields, SettingValuesChecksThem) {
     F("b")->SetAsString(QStringLiteral("может"));
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("'может' is not a valid boolean value for field 'b'"));
+    EXPECT_EQ(e.Message(), QStringLiteral("'может' — недопустимое логическое значение поля «b»"));
   }
   try {
     F("si")->SetAsInteger(40000);
@@ -94,7 +94,26 @@ TEST_F(Fields, SettingValuesChecksThem) {
     EXPECT_EQ(
         e.Message(),
         QStringLiteral(
-            "40000 is not a valid value for field 'si'. The allowed range is -32768 to 32767"));
+            "40000 — недопустимое значение поля «si»: допустимы значения от -32768 до 32767"));
+  }
+  // Editing refuses in Russian, naming the field and quoting the text.
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* said;
+  } refused[] = {
+      {"d", "30.02.2024", "'30.02.2024' — недопустимая дата или время поля «d»"},
+      {"n", "12,3,4", "'12,3,4' — недопустимое числовое значение поля «n»"},
+      {"si", "abc", "'abc' — недопустимое целое значение поля «si»"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.field);
+    try {
+      F(r.field)->SetAsString(QString::fromUtf8(r.typed));
+      ADD_FAILURE() << "taken";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(r.said));
+    }
   }
   // The size counts characters, a surrogate pair being one; a pair is never halved.
   F("s")->SetAsString(QStringLiteral("a😀bc"));

@@ -37,6 +37,9 @@ INSERT INTO ORDERS VALUES (12, 1, 1.25);
 INSERT INTO ORDERS VALUES (13, 2, 3.00);
 CREATE TABLE NOTES (ID INTEGER, TXT VARCHAR(100));
 CREATE VIEW BIG_ORDERS AS SELECT * FROM ORDERS WHERE AMOUNT > 4;
+CREATE TABLE RU (ID INTEGER, "Сумма, руб" NUMERIC(12,2), "Имя" VARCHAR(20), TB BLOB SUB_TYPE 0);
+INSERT INTO RU VALUES (1, 1000.50, 'Иванов', x'D0B0D0B1');
+INSERT INTO RU VALUES (2, 0.01, 'Ёлкин', x'B8E6');
 )";
 
 class Ibx : public ::testing::Test {
@@ -141,6 +144,80 @@ TEST_F(Ibx, TextIsNeverCut) {
   EXPECT_EQ(q->FieldByName(QStringLiteral("E"))->AsString(),
             QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"));
   EXPECT_EQ(q->FieldByName(QStringLiteral("C"))->AsString(), QStringLiteral("Ёжик"));
+}
+
+// Parameters of every type with a fraction, typed as a user types them, reach the server as the
+// value typed: a Currency once came scaled down by up to 10^4.
+TEST_F(Ibx, FractionParametersReachTheServerAsTyped) {
+  struct Case {
+    const char* typed;
+    const char* cast;  // CAST(:p AS VARCHAR(40)) as Firebird prints the value
+    int rows;          // of ORDERS with AMOUNT >= :p
+  } cases[] = {
+      {"1000,5", "1000.5", 0}, {"2000", "2000", 0}, {"0,01", "0.01", 4}, {"5", "5", 2},
+      {"1,25", "1.25", 4},     {"-3,5", "-3.5", 4},
+  };
+  for (TFieldType type : {ftCurrency, ftBCD, ftFMTBcd, ftFloat}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(FieldTypeName(type).toUtf8()) + " " + c.typed);
+      auto cast = Query(QStringLiteral("SELECT CAST(:p AS DOUBLE PRECISION) FROM RDB$DATABASE"));
+      cast->ParamByName(QStringLiteral("p"))->SetDataType(type);
+      cast->ParamByName(QStringLiteral("p"))->SetText(QString::fromUtf8(c.typed));
+      cast->Open();
+      EXPECT_EQ(cast->Fields().Fields(0)->AsFloat(), QString::fromUtf8(c.cast).toDouble());
+      auto where = Query(QStringLiteral("SELECT COUNT(*) FROM ORDERS WHERE AMOUNT >= :p"));
+      where->ParamByName(QStringLiteral("p"))->SetDataType(type);
+      where->ParamByName(QStringLiteral("p"))->SetText(QString::fromUtf8(c.typed));
+      where->Open();
+      EXPECT_EQ(where->Fields().Fields(0)->AsInteger(), c.rows);
+    }
+  }
+}
+
+// Column names and texts read right whatever the connection's character set; text kept in a
+// binary blob reads as the connection's text (UTF-8 where it is valid and declared, else the
+// users' code page).
+TEST_F(Ibx, NamesAndBlobTextsReadInEveryConnectionCharset) {
+  for (const char* charset : {"", "UTF8", "WIN1251", "NONE"}) {
+    SCOPED_TRACE(charset);
+    TIBDatabase db;
+    TIBTransaction tr;
+    db.SetDatabaseName(QString::fromStdString(fb_->Path()));
+    db.Params().Add(QStringLiteral("user_name=SYSDBA"));
+    if (*charset) db.Params().Add(QStringLiteral("lc_ctype=") + QLatin1String(charset));
+    db.SetLoginPrompt(false);
+    tr.SetDefaultDatabase(&db);
+    db.SetDefaultTransaction(&tr);
+    TIBQuery q;
+    q.SetDatabase(&db);
+    q.SQL().SetText(QStringLiteral("SELECT * FROM RU ORDER BY ID"));
+    q.Open();
+    QStringList names;
+    for (int i = 0; i < q.FieldCount(); ++i) names << q.Fields().Fields(i)->FieldName();
+    EXPECT_EQ(names.join(u'|'), QStringLiteral("ID|Сумма, руб|Имя|TB"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Сумма, руб"))->AsString(), QStringLiteral("1000,5"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Имя"))->AsString(), QStringLiteral("Иванов"));
+    // NONE declares nothing: the blob's bytes are the users' code page.
+    const bool utf8 = QLatin1String(charset) != u"WIN1251" && QLatin1String(charset) != u"NONE";
+    EXPECT_EQ(q.FieldByName(QStringLiteral("TB"))->AsString(),
+              utf8 ? QStringLiteral("аб") : QStringLiteral("Р°Р±"));
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Имя"))->AsString(), QStringLiteral("Ёлкин"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("TB"))->AsString(), QStringLiteral("ёж"));
+  }
+}
+
+// The embedded engine runs in this process under the users' locale (a decimal comma), yet
+// converts numbers as its own tools do.
+TEST_F(Ibx, EngineConvertsNumbersAsItsToolsDoUnderAnyLocale) {
+  auto q = Query(QStringLiteral(
+      "SELECT CAST(CAST(1234.5 AS DOUBLE PRECISION) AS VARCHAR(40)) AS T, "
+      "CAST(CAST(CAST(1234.5 AS DOUBLE PRECISION) AS VARCHAR(40)) AS DOUBLE PRECISION) AS D "
+      "FROM RDB$DATABASE"));
+  q->Open();
+  EXPECT_TRUE(q->FieldByName(QStringLiteral("T"))->AsString().startsWith(QStringLiteral("1234.5")))
+      << q->FieldByName(QStringLiteral("T"))->AsString().toStdString();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("D"))->AsFloat(), 1234.5);
 }
 
 TEST_F(Ibx, ParameterValuesAreBoundNeverSpliced) {
@@ -261,7 +338,7 @@ TEST_F(Ibx, TableNamesLeaveOutSystemTables) {
   db_->GetTableNames(names, false);
   QStringList got;
   for (int i = 0; i < names.Count(); ++i) got.append(names[i]);
-  EXPECT_EQ(got, (QStringList{"BIG_ORDERS", "CUSTOMERS", "NOTES", "ORDERS", "T_TYPES"}));
+  EXPECT_EQ(got, (QStringList{"BIG_ORDERS", "CUSTOMERS", "NOTES", "ORDERS", "RU", "T_TYPES"}));
   db_->GetTableNames(names, true);
   EXPECT_GE(names.IndexOf(QStringLiteral("RDB$RELATIONS")), 0);
 }
