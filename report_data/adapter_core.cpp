@@ -657,15 +657,19 @@ void TjqQueryParams::BeforeOpenQuery() {
         if (value.VarType() == varString && value.AsString().trimmed().isEmpty() &&
             !IsTextParamType(ParamType(i)))
           value = Variant::Null();
-        // A typed number reads the same for every numeric type and every family: the user's
-        // decimal separator or the point.
-        if (value.VarType() == varString && IsFractionParamType(ParamType(i)))
-          value = Variant(UserNumberText(value.AsString()));
+        // A typed text reads the same for every type and every family (blanks around, either
+        // decimal point, the program's thousands separator); one that is no value of the type
+        // is refused here, quoted as it was typed, before any family converts it its own way.
+        const Variant typed = value;
+        if (value.VarType() == varString && !IsTextParamType(ParamType(i)) &&
+            !TryParamValueOfText(typed.AsString(), ParamType(i), value))
+          throw EConvertError(ParamRefusal(typed.AsString(), ParamName(i)));
         try {
           SetParamValue(i, value);
         } catch (const EConvertError&) {
-          throw EConvertError(QStringLiteral("Значение '%1' не подходит для параметра %2.")
-                                  .arg(value.AsString(), ParamName(i)));
+          throw EConvertError(ParamRefusal(VarToStr(typed), ParamName(i)));
+        } catch (const EVariantError&) {
+          throw EConvertError(ParamRefusal(VarToStr(typed), ParamName(i)));
         }
       } else {
         SetParamValue(i, DesignValue(ParamType(i)));

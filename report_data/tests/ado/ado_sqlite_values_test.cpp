@@ -117,13 +117,15 @@ TEST_F(AdoSQLiteValues, NumbersDatesAndTruthValuesInSQLitesForms) {
   makeReport(QStringLiteral("SELECT d FROM bad_forms ORDER BY id"),
              QStringLiteral("[DialogForm.Query1.\"d\"]"), QString());
   EXPECT_FALSE(report_->PrepareReport());
-  EXPECT_NE(Said().find("Значение столбца «d» в строке 2 — не дата и не время: '29.02.2024'"),
+  EXPECT_NE(Said().find("Значение столбца «d» таблицы «bad_forms» в строке 2 — не дата и не время: "
+                         "'29.02.2024'"),
             std::string::npos)
       << Said();
   makeReport(QStringLiteral("SELECT b FROM bad_forms ORDER BY id"),
              QStringLiteral("[DialogForm.Query1.\"b\"]"), QString());
   EXPECT_FALSE(report_->PrepareReport());
-  EXPECT_NE(Said().find("Значение столбца «b» в строке 2 — не логическое значение: 'maybe'"),
+  EXPECT_NE(Said().find("Значение столбца «b» таблицы «bad_forms» в строке 2 — не логическое значение: "
+                         "'maybe'"),
             std::string::npos)
       << Said();
 }

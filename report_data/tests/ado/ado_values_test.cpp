@@ -399,7 +399,7 @@ TEST_F(AdoValues, DecimalsBeyondSixtyFourDigitsAreAClearError) {
              QStringLiteral("[DialogForm.Query1.\"huge\"]"));
   EXPECT_FALSE(report_->PrepareReport());
   const QString said = QString::fromStdString(Said());
-  EXPECT_TRUE(said.contains(u"huge") && said.contains(u"overflow") &&
+  EXPECT_TRUE(said.contains(u"«huge»") && said.contains(u"вне пределов типа FMTBcd") &&
               said.contains(QStringLiteral("1") + QString(70, u'0')))
       << Said();
 }

@@ -259,19 +259,19 @@ TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
     const char* where;
     const char* said;
   } cases[] = {
-      {"i", "", "Value 'abc' of 'i' in row 2"},
-      {"i", "WHERE id <> 2", "Value 3.75 of 'i' in row 2"},
-      {"r", "", "Value 'xyz' of 'r' in row 2"},
-      {"sm", "", "Value 70000 of 'sm' in row 1"},
+      {"i", "", "«i» таблицы «e» в строке 2 — не значение типа Largeint: 'abc'"},
+      {"i", "WHERE id <> 2", "«i» таблицы «e» в строке 2 — не значение типа Largeint: 3.75"},
+      {"r", "", "«r» таблицы «e» в строке 2 — не значение типа Float: 'xyz'"},
+      {"sm", "", "«sm» таблицы «e» в строке 1 — вне пределов типа SmallInt: 70000"},
       // A blank text is no date; an infinity is none a date-time can hold.
-      {"dt", "", "Value '-infinity' of 'dt' in row 2"},
-      {"dt", "WHERE id <> 2", "Value 'infinity' of 'dt' in row 2"},
+      {"dt", "", "«dt» таблицы «e» в строке 2 — не значение типа DateTime: '-infinity'"},
+      {"dt", "WHERE id <> 2", "«dt» таблицы «e» в строке 2 — не значение типа DateTime: 'infinity'"},
       // Nor is a number that stands for a day beyond the last one or an infinity.
-      {"dn", "", "Value Inf of 'dn' in row 2 does not fit a field of type DateTime (overflow)"},
-      {"dn", "WHERE id <> 2", "Value 253402300800 of 'dn' in row 2"},
+      {"dn", "", "«dn» таблицы «e» в строке 2 — вне пределов типа DateTime: Inf"},
+      {"dn", "WHERE id <> 2", "«dn» таблицы «e» в строке 2 — вне пределов типа DateTime: 253402300800"},
       // A decimal beyond its column, as any other value.
-      {"dc", "", "Value 922337203685478 of 'dc' in row 3 does not fit a field of type BCD"},
-      {"df", "", "Value Inf of 'df' in row 2 does not fit a field of type FMTBcd (overflow)"},
+      {"dc", "", "«dc» таблицы «e» в строке 3 — вне пределов типа BCD: 922337203685478"},
+      {"df", "", "«df» таблицы «e» в строке 2 — вне пределов типа FMTBcd: Inf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);
@@ -308,9 +308,10 @@ TEST_F(ValuesTest, DatesAndTruthValuesInSQLitesFormsOrANamedRefusal) {
     const char* column;
     const char* said;
   } cases[] = {
-      {"d", "Значение столбца «d» в строке 2 — не дата и не время: '29.02.2024'"},
-      {"t", "Значение столбца «t» в строке 2 — не дата и не время: '2024-02-30 10:00'"},
-      {"b", "Значение столбца «b» в строке 2 — не логическое значение: 'maybe'"},
+      {"d", "Значение столбца «d» таблицы «bad» в строке 2 — не дата и не время: '29.02.2024'"},
+      {"t", "Значение столбца «t» таблицы «bad» в строке 2 — не дата и не время: "
+            "'2024-02-30 10:00'"},
+      {"b", "Значение столбца «b» таблицы «bad» в строке 2 — не логическое значение: 'maybe'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
@@ -338,7 +339,7 @@ TEST_F(ValuesTest, ValuesTheirKindCannotHoldStopTheReportWithAnOverflow) {
                    .arg(QLatin1String(c.column), QLatin1String(c.where)),
                QStringLiteral("[DialogForm.Query1.\"%1\"]").arg(QLatin1String(c.column)));
     const QString message = Build();
-    EXPECT_TRUE(message.contains(QLatin1String(c.value)) && message.contains(u"overflow"))
+    EXPECT_TRUE(message.contains(QLatin1String(c.value)) && message.contains(u"вне пределов типа"))
         << message.toStdString() << " / printed: " << PreparedTexts().join(u'|').toStdString();
   }
 }
