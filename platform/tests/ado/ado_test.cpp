@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -181,6 +182,45 @@ TEST_P(Ado, CyrillicNamesAndBlobTextsReadRight) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("tb"))->AsString(), QStringLiteral("аб"));
     q.Next();
     EXPECT_EQ(q.FieldByName(QStringLiteral("tb"))->AsString(), QStringLiteral("ёж"));
+  }
+}
+
+// A server's NaN and infinities: a float has them; an exact decimal has none, so its cell is
+// refused for its row alone, in Russian, naming the column and the row.
+TEST_P(Ado, NotANumberAndInfinitiesReadAsFloatsOrAreRefusedCells) {
+  if (!GetParam().Postgres) GTEST_SKIP() << "SQLite keeps no NaN";
+  for (bool bcd : {true, false}) {
+    SCOPED_TRACE(bcd ? "with BCD" : "without BCD");
+    TADOQuery q;
+    q.SetConnection(&conn_);
+    q.SetEnableBCD(bcd);
+    q.SQL().SetText(QStringLiteral(
+        "SELECT k, v::numeric AS n, v::float8 AS f FROM (VALUES (1, 'NaN'), (2, 'Infinity'), "
+        "(3, '-Infinity'), (4, '2.5')) AS t(k, v) ORDER BY k"));
+    q.Open();
+    for (int k = 1; k <= 4; ++k, q.Next()) {
+      SCOPED_TRACE(k);
+      const double f = q.FieldByName(QStringLiteral("f"))->AsFloat();
+      if (k == 1) EXPECT_TRUE(std::isnan(f));
+      if (k == 2) EXPECT_EQ(f, std::numeric_limits<double>::infinity());
+      if (k == 3) EXPECT_EQ(f, -std::numeric_limits<double>::infinity());
+      TField* n = q.FieldByName(QStringLiteral("n"));
+      if (k == 4) {
+        EXPECT_EQ(n->AsString(), QStringLiteral("2,5"));
+        continue;
+      }
+      if (!bcd) continue;
+      try {
+        n->AsString();
+        ADD_FAILURE() << "read";
+      } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Значение столбца «n» в строке %1 — не "
+                                                          "число")
+                                               .arg(k)))
+            << e.Message().toStdString();
+      }
+    }
+    EXPECT_EQ(q.RecordCount(), 4);
   }
 }
 
