@@ -4,15 +4,15 @@
 // whatever engine produced them. An engine's cursor says how to run its statement and how to
 // encode its current row (through TRowEncoder); reading the rows back is shared.
 //
-// Encoded row: per column a tag byte (0 null, 1 value, 2 UTF-8 text, 3 a refused cell), then the
-// payload by the
-// column's type: integers and booleans as qint64, floats as double, BCD as qint64 scaled by
-// 10000, FMTBcd as the digits a TBcd holds (count, sign and decimals, nibbles), dates and times in the native record forms, strings as UTF-16 units
-// with a quint32 count (tag 1) or as the UTF-8 bytes the library gave with a quint32 byte count
-// (tag 2, decoded when read: one copy on the way in, and about half the room for mostly-Latin
-// text), memos, blobs and bytes as a quint32 byte count and the bytes. A refused cell (a value
-// its column's type cannot hold) keeps the refusal's text as UTF-8 with a quint32 byte count: it
-// is refused when read, and the rest of its row and of the result reads.
+// Encoded row: per column a tag byte (0 null, 1 value, 2 UTF-8 text, 3 a refused cell), then
+// the payload by the column's type: integers and booleans as qint64, floats as double, BCD as
+// qint64 scaled by 10000, FMTBcd as the digits a TBcd holds (count, sign and decimals, nibbles),
+// dates and times in the native record forms, strings as UTF-16 units with a quint32 count (tag
+// 1) or as the UTF-8 bytes the library gave with a quint32 byte count (tag 2, decoded when read:
+// one copy on the way in, and about half the room for mostly-Latin text), memos, blobs and bytes
+// as a quint32 byte count and the bytes. A refused cell (a value its column's type cannot hold)
+// keeps the refusal's text as UTF-8 with a quint32 byte count: it is refused when read, and the
+// rest of its row and of the result reads.
 #include <QByteArray>
 #include <QString>
 #include <memory>

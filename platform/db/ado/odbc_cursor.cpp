@@ -127,8 +127,9 @@ TDateTime DateTimeOfText(const char* text, const TCursorColumn& column, qint64 r
   const QString word = text.trimmed().toLower();
   const bool notANumber = word == u"nan" || word.endsWith(u"infinity");
   const QString type = FieldTypeDisplayName(column.Type);
-  throw EDatabaseError(CellRefusal(notANumber ? QStringLiteral("не число, в типе %1 такого нет").arg(type)
-                                              : QStringLiteral("вне пределов типа %1").arg(type),
+  throw EDatabaseError(CellRefusal(notANumber
+                                       ? QStringLiteral("не число, в типе %1 такого нет").arg(type)
+                                       : QStringLiteral("вне пределов типа %1").arg(type),
                                    u'\'' + text + u'\'', column.Table, column.Name, row));
 }
 
@@ -549,133 +550,133 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
     };
     // A value the column's type cannot hold is refused for its cell alone.
     TRowEncoder::Cell(out, [&] {
-    switch (columns_[i].Type) {
-      case ftSmallint:
-      case ftInteger:
-      case ftLargeint: {
-        qint64 v = 0;
-        if (get(SQL_C_SBIGINT, &v, sizeof v))
-          TRowEncoder::Int(out, v);
-        else
-          TRowEncoder::Null(out);
-        break;
-      }
-      case ftBoolean: {
-        // As text: a driver that cannot make a number of "yes" would hand it over as NULL.
-        QString text;
-        if (odbc::GetText(h, col, text))
-          TRowEncoder::Int(out, BooleanOfText(text, columns_[i], d_->row) ? 1 : 0);
-        else
-          TRowEncoder::Null(out);
-        break;
-      }
-      case ftFloat: {
-        double v = 0;
-        if (get(SQL_C_DOUBLE, &v, sizeof v))
-          TRowEncoder::Float(out, v);
-        else
-          TRowEncoder::Null(out);
-        break;
-      }
-      case ftBCD:
-      case ftFMTBcd: {
-        const TMoneyFormat& money = d_->money[i];
-        if (money.Scale >= 0) {
+      switch (columns_[i].Type) {
+        case ftSmallint:
+        case ftInteger:
+        case ftLargeint: {
+          qint64 v = 0;
+          if (get(SQL_C_SBIGINT, &v, sizeof v))
+            TRowEncoder::Int(out, v);
+          else
+            TRowEncoder::Null(out);
+          break;
+        }
+        case ftBoolean: {
+          // As text: a driver that cannot make a number of "yes" would hand it over as NULL.
+          QString text;
+          if (odbc::GetText(h, col, text))
+            TRowEncoder::Int(out, BooleanOfText(text, columns_[i], d_->row) ? 1 : 0);
+          else
+            TRowEncoder::Null(out);
+          break;
+        }
+        case ftFloat: {
+          double v = 0;
+          if (get(SQL_C_DOUBLE, &v, sizeof v))
+            TRowEncoder::Float(out, v);
+          else
+            TRowEncoder::Null(out);
+          break;
+        }
+        case ftBCD:
+        case ftFMTBcd: {
+          const TMoneyFormat& money = d_->money[i];
+          if (money.Scale >= 0) {
+            QString text;
+            if (!odbc::GetText(h, col, text)) {
+              TRowEncoder::Null(out);
+              break;
+            }
+            qint64 scaled = 0;
+            if (money.Parse(text, scaled) != TDecimalParse::Ok)
+              RaiseDecimalCell(text, columns_[i], d_->row);
+            if (columns_[i].Type == ftFMTBcd)
+              TRowEncoder::Bcd(out, BcdFromScaled(scaled, money.Scale));
+            else
+              TRowEncoder::Scaled(out, scaled);
+            break;
+          }
+          // Read as text so no digit goes through a binary float; an exact decimal keeps every
+          // digit the server sends, whatever scale the driver reports. Some drivers write the C
+          // library's decimal point of the process (a comma under ru_RU), so both are read.
           QString text;
           if (!odbc::GetText(h, col, text)) {
             TRowEncoder::Null(out);
             break;
           }
+          if (columns_[i].Type == ftFMTBcd) {
+            TBcd value;
+            if (TryTextToBcd(text, value, u',') != TBcdParse::Ok)
+              RaiseDecimalCell(text, columns_[i], d_->row);
+            TRowEncoder::Bcd(out, value);
+            break;
+          }
           qint64 scaled = 0;
-          if (money.Parse(text, scaled) != TDecimalParse::Ok)
+          if (ParseScaledDecimal(text.toLatin1(), 4, scaled) != TDecimalParse::Ok)
             RaiseDecimalCell(text, columns_[i], d_->row);
-          if (columns_[i].Type == ftFMTBcd)
-            TRowEncoder::Bcd(out, BcdFromScaled(scaled, money.Scale));
+          TRowEncoder::Scaled(out, scaled);
+          break;
+        }
+        case ftDate:
+        case ftDateTime: {
+          char text[80];
+          // A blank text is no date, as the BDE-style set reads it.
+          if (!get(SQL_C_CHAR, text, sizeof text) || QByteArrayView(text).trimmed().isEmpty()) {
+            TRowEncoder::Null(out);
+            break;
+          }
+          const TDateTime value = DateTimeOfText(text, columns_[i], d_->row);
+          if (columns_[i].Type == ftDate)
+            TRowEncoder::Native32(out, TDateTimeRec::DateToNative(value));
           else
-            TRowEncoder::Scaled(out, scaled);
+            TRowEncoder::Native64(out, TDateTimeRec::DateTimeToNative(value));
           break;
         }
-        // Read as text so no digit goes through a binary float; an exact decimal keeps every
-        // digit the server sends, whatever scale the driver reports. Some drivers write the C
-        // library's decimal point of the process (a comma under ru_RU), so both are read.
-        QString text;
-        if (!odbc::GetText(h, col, text)) {
-          TRowEncoder::Null(out);
+        case ftTime: {
+          // As text: the time structure has no room for the fraction of a second.
+          char text[40];
+          if (!get(SQL_C_CHAR, text, sizeof text)) {
+            TRowEncoder::Null(out);
+            break;
+          }
+          TDateTime t = 0;
+          if (!ParseTimeOfDay(QByteArrayView(text, qstrnlen(text, sizeof text)), t))
+            throw EDatabaseError(CellRefusal(QStringLiteral("не время суток"),
+                                             u'\'' + QString::fromLatin1(text) + u'\'',
+                                             columns_[i].Table, columns_[i].Name, d_->row));
+          TRowEncoder::Native32(out, TDateTimeRec::TimeToNative(t));
           break;
         }
-        if (columns_[i].Type == ftFMTBcd) {
-          TBcd value;
-          if (TryTextToBcd(text, value, u',') != TBcdParse::Ok)
-            RaiseDecimalCell(text, columns_[i], d_->row);
-          TRowEncoder::Bcd(out, value);
+        case ftString:
+        case ftGuid: {
+          qsizetype units = 0;
+          if (d_->ReadLong(col, true, units))
+            TRowEncoder::Utf16String(out, d_->text.data(), units);
+          else
+            TRowEncoder::Null(out);
           break;
         }
-        qint64 scaled = 0;
-        if (ParseScaledDecimal(text.toLatin1(), 4, scaled) != TDecimalParse::Ok)
-          RaiseDecimalCell(text, columns_[i], d_->row);
-        TRowEncoder::Scaled(out, scaled);
-        break;
-      }
-      case ftDate:
-      case ftDateTime: {
-        char text[80];
-        // A blank text is no date, as the BDE-style set reads it.
-        if (!get(SQL_C_CHAR, text, sizeof text) || QByteArrayView(text).trimmed().isEmpty()) {
-          TRowEncoder::Null(out);
+        case ftBlob: {
+          qsizetype size = 0;
+          if (d_->ReadLong(col, false, size))
+            TRowEncoder::Bytes(out, d_->bytes.constData(), size);
+          else
+            TRowEncoder::Null(out);
           break;
         }
-        const TDateTime value = DateTimeOfText(text, columns_[i], d_->row);
-        if (columns_[i].Type == ftDate)
-          TRowEncoder::Native32(out, TDateTimeRec::DateToNative(value));
-        else
-          TRowEncoder::Native64(out, TDateTimeRec::DateTimeToNative(value));
-        break;
-      }
-      case ftTime: {
-        // As text: the time structure has no room for the fraction of a second.
-        char text[40];
-        if (!get(SQL_C_CHAR, text, sizeof text)) {
-          TRowEncoder::Null(out);
+        default: {
+          // Memos are kept as UTF-8 in the cache.
+          qsizetype units = 0;
+          if (d_->ReadLong(col, true, units)) {
+            const QByteArray utf8 =
+                QString(reinterpret_cast<const QChar*>(d_->text.data()), units).toUtf8();
+            TRowEncoder::Bytes(out, utf8.constData(), utf8.size());
+          } else {
+            TRowEncoder::Null(out);
+          }
           break;
         }
-        TDateTime t = 0;
-        if (!ParseTimeOfDay(QByteArrayView(text, qstrnlen(text, sizeof text)), t))
-          throw EDatabaseError(CellRefusal(QStringLiteral("не время суток"),
-                                           u'\'' + QString::fromLatin1(text) + u'\'',
-                                           columns_[i].Table, columns_[i].Name, d_->row));
-        TRowEncoder::Native32(out, TDateTimeRec::TimeToNative(t));
-        break;
       }
-      case ftString:
-      case ftGuid: {
-        qsizetype units = 0;
-        if (d_->ReadLong(col, true, units))
-          TRowEncoder::Utf16String(out, d_->text.data(), units);
-        else
-          TRowEncoder::Null(out);
-        break;
-      }
-      case ftBlob: {
-        qsizetype size = 0;
-        if (d_->ReadLong(col, false, size))
-          TRowEncoder::Bytes(out, d_->bytes.constData(), size);
-        else
-          TRowEncoder::Null(out);
-        break;
-      }
-      default: {
-        // Memos are kept as UTF-8 in the cache.
-        qsizetype units = 0;
-        if (d_->ReadLong(col, true, units)) {
-          const QByteArray utf8 =
-              QString(reinterpret_cast<const QChar*>(d_->text.data()), units).toUtf8();
-          TRowEncoder::Bytes(out, utf8.constData(), utf8.size());
-        } else {
-          TRowEncoder::Null(out);
-        }
-        break;
-      }
-    }
     });
   }
   return true;

@@ -203,8 +203,8 @@ TIBCursor::TIBCursor(TIBDatabase* database, TIBTransaction* transaction, const Q
       // The server gives names in the connection's character set, as it gives text; a name
       // ends at its length or its first NUL.
       const int nameBytes = static_cast<int>(
-          qstrnlen(v.aliasname, static_cast<uint>(std::clamp<int>(v.aliasname_length, 0,
-                                                                  sizeof v.aliasname))));
+          qstrnlen(v.aliasname,
+                   static_cast<uint>(std::clamp<int>(v.aliasname_length, 0, sizeof v.aliasname))));
       DescribeColumn(v, d_->bytesPerChar, d_->Decode(v.aliasname, nameBytes),
                      columns_[static_cast<size_t>(i)]);
       const int tableBytes = static_cast<int>(qstrnlen(

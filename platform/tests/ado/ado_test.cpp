@@ -101,8 +101,9 @@ class Ado : public ::testing::TestWithParam<Backend> {
     Exec(conn_, QStringLiteral("CREATE TABLE ru (id INTEGER, \"Сумма, руб\" NUMERIC(12,2), "
                                "\"Имя\" VARCHAR(20), tb %1)")
                     .arg(blob));
-    Exec(conn_, QStringLiteral("INSERT INTO ru VALUES (1, 1000.50, 'Иванов', %1)")
-                    .arg(pg ? QStringLiteral("'\\xd0b0d0b1'::bytea") : QStringLiteral("X'D0B0D0B1'")));
+    Exec(conn_,
+         QStringLiteral("INSERT INTO ru VALUES (1, 1000.50, 'Иванов', %1)")
+             .arg(pg ? QStringLiteral("'\\xd0b0d0b1'::bytea") : QStringLiteral("X'D0B0D0B1'")));
     Exec(conn_, QStringLiteral("INSERT INTO ru VALUES (2, 0.01, 'Ёлкин', %1)")
                     .arg(pg ? QStringLiteral("'\\xb8e6'::bytea") : QStringLiteral("X'B8E6'")));
   }

@@ -154,8 +154,8 @@ TEST_F(Ibx, FractionParametersReachTheServerAsTyped) {
     const char* cast;  // CAST(:p AS VARCHAR(40)) as Firebird prints the value
     int rows;          // of ORDERS with AMOUNT >= :p
   } cases[] = {
-      {"1000,5", "1000.5", 0}, {"2000", "2000", 0}, {"0,01", "0.01", 4}, {"5", "5", 2},
-      {"1,25", "1.25", 4},     {"-3,5", "-3.5", 4},
+      {"1000,5", "1000.5", 0}, {"2000", "2000", 0}, {"0,01", "0.01", 4},
+      {"5", "5", 2},           {"1,25", "1.25", 4}, {"-3,5", "-3.5", 4},
   };
   for (TFieldType type : {ftCurrency, ftBCD, ftFMTBcd, ftFloat}) {
     for (const Case& c : cases) {

@@ -118,15 +118,16 @@ TEST_F(AdoSQLiteValues, NumbersDatesAndTruthValuesInSQLitesForms) {
              QStringLiteral("[DialogForm.Query1.\"d\"]"), QString());
   EXPECT_FALSE(report_->PrepareReport());
   EXPECT_NE(Said().find("Значение столбца «d» таблицы «bad_forms» в строке 2 — не дата и не время: "
-                         "'29.02.2024'"),
+                        "'29.02.2024'"),
             std::string::npos)
       << Said();
   makeReport(QStringLiteral("SELECT b FROM bad_forms ORDER BY id"),
              QStringLiteral("[DialogForm.Query1.\"b\"]"), QString());
   EXPECT_FALSE(report_->PrepareReport());
-  EXPECT_NE(Said().find("Значение столбца «b» таблицы «bad_forms» в строке 2 — не логическое значение: "
-                         "'maybe'"),
-            std::string::npos)
+  EXPECT_NE(
+      Said().find("Значение столбца «b» таблицы «bad_forms» в строке 2 — не логическое значение: "
+                  "'maybe'"),
+      std::string::npos)
       << Said();
 }
 

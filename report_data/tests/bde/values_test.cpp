@@ -265,10 +265,12 @@ TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
       {"sm", "", "«sm» таблицы «e» в строке 1 — вне пределов типа SmallInt: 70000"},
       // A blank text is no date; an infinity is none a date-time can hold.
       {"dt", "", "«dt» таблицы «e» в строке 2 — не значение типа DateTime: '-infinity'"},
-      {"dt", "WHERE id <> 2", "«dt» таблицы «e» в строке 2 — не значение типа DateTime: 'infinity'"},
+      {"dt", "WHERE id <> 2",
+       "«dt» таблицы «e» в строке 2 — не значение типа DateTime: 'infinity'"},
       // Nor is a number that stands for a day beyond the last one or an infinity.
       {"dn", "", "«dn» таблицы «e» в строке 2 — вне пределов типа DateTime: Inf"},
-      {"dn", "WHERE id <> 2", "«dn» таблицы «e» в строке 2 — вне пределов типа DateTime: 253402300800"},
+      {"dn", "WHERE id <> 2",
+       "«dn» таблицы «e» в строке 2 — вне пределов типа DateTime: 253402300800"},
       // A decimal beyond its column, as any other value.
       {"dc", "", "«dc» таблицы «e» в строке 3 — вне пределов типа BCD: 922337203685478"},
       {"df", "", "«df» таблицы «e» в строке 2 — вне пределов типа FMTBcd: Inf"},
@@ -309,8 +311,9 @@ TEST_F(ValuesTest, DatesAndTruthValuesInSQLitesFormsOrANamedRefusal) {
     const char* said;
   } cases[] = {
       {"d", "Значение столбца «d» таблицы «bad» в строке 2 — не дата и не время: '29.02.2024'"},
-      {"t", "Значение столбца «t» таблицы «bad» в строке 2 — не дата и не время: "
-            "'2024-02-30 10:00'"},
+      {"t",
+       "Значение столбца «t» таблицы «bad» в строке 2 — не дата и не время: "
+       "'2024-02-30 10:00'"},
       {"b", "Значение столбца «b» таблицы «bad» в строке 2 — не логическое значение: 'maybe'"},
   };
   for (const auto& c : cases) {

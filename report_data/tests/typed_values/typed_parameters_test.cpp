@@ -55,14 +55,13 @@ const char* const kAmountRows = "(1, 0.01), (2, 5.25), (3, 1000.5), (4, 2000), (
 class TypedParameters : public AdapterReportTest {
  protected:
   static void SetUpTestSuite() {
-    fb_ = SharedFbDatabase(
-        std::string("CREATE TABLE AMOUNTS (ID INTEGER, AMT NUMERIC(18,4));\n"
-                    "INSERT INTO AMOUNTS SELECT 1, 0.01 FROM RDB$DATABASE;\n"
-                    "INSERT INTO AMOUNTS SELECT 2, 5.25 FROM RDB$DATABASE;\n"
-                    "INSERT INTO AMOUNTS SELECT 3, 1000.5 FROM RDB$DATABASE;\n"
-                    "INSERT INTO AMOUNTS SELECT 4, 2000 FROM RDB$DATABASE;\n"
-                    "INSERT INTO AMOUNTS SELECT 5, 100000 FROM RDB$DATABASE;\n"),
-        fbError_);
+    fb_ = SharedFbDatabase(std::string("CREATE TABLE AMOUNTS (ID INTEGER, AMT NUMERIC(18,4));\n"
+                                       "INSERT INTO AMOUNTS SELECT 1, 0.01 FROM RDB$DATABASE;\n"
+                                       "INSERT INTO AMOUNTS SELECT 2, 5.25 FROM RDB$DATABASE;\n"
+                                       "INSERT INTO AMOUNTS SELECT 3, 1000.5 FROM RDB$DATABASE;\n"
+                                       "INSERT INTO AMOUNTS SELECT 4, 2000 FROM RDB$DATABASE;\n"
+                                       "INSERT INTO AMOUNTS SELECT 5, 100000 FROM RDB$DATABASE;\n"),
+                           fbError_);
     OdbcSources& s = OdbcSources::Get();
     sqlite_ = new QString(QDir(scratchDir()).filePath(QStringLiteral("typed.db")));
     QFile::remove(*sqlite_);
@@ -194,7 +193,7 @@ class TypedParameters : public AdapterReportTest {
       ds->Open();
       TField* f = ds->Fields().Fields(0);
       const QString text = f->IsNull() ? QStringLiteral("null")
-                           : !number  ? f->AsString()
+                           : !number   ? f->AsString()
                            : f->DataType() == ftString || f->DataType() == ftMemo
                                ? FloatToStr(StrToFloat(UserNumberText(f->AsString())))
                                : FloatToStr(f->AsFloat());
@@ -241,8 +240,9 @@ TEST_F(TypedParameters, NumbersReachEveryDatabaseAsTyped) {
   const TFieldType wholes[] = {ftSmallint, ftInteger, ftLargeint};
   for (Family family : kFamilies) {
     for (bool fraction : {true, false}) {
-      for (TFieldType type : fraction ? std::vector<TFieldType>(std::begin(fractions), std::end(fractions))
-                                      : std::vector<TFieldType>(std::begin(wholes), std::end(wholes))) {
+      for (TFieldType type :
+           fraction ? std::vector<TFieldType>(std::begin(fractions), std::end(fractions))
+                    : std::vector<TFieldType>(std::begin(wholes), std::end(wholes))) {
         SCOPED_TRACE(std::string(FamilyName(family)) + " " + FieldTypeName(type).toStdString());
         const bool ib = family == Family::Ibx;
         const QString cast = family == Family::Bde || family == Family::AdoSqlite
@@ -250,9 +250,8 @@ TEST_F(TypedParameters, NumbersReachEveryDatabaseAsTyped) {
                                  : QStringLiteral("CAST(:p AS DOUBLE PRECISION)");
         std::string why;
         // Two queries: the count, then the value read as a float field.
-        if (!MakeReport(family,
-                        QStringLiteral("SELECT COUNT(*) AS N FROM amounts WHERE amt >= :p"), type,
-                        why)) {
+        if (!MakeReport(family, QStringLiteral("SELECT COUNT(*) AS N FROM amounts WHERE amt >= :p"),
+                        type, why)) {
           std::cout << "skipped: " << why << "\n";
           continue;
         }
