@@ -1,6 +1,8 @@
 // Text and numbers meet without the C library's locale: the application object sets LC_NUMERIC
 // from the environment (a decimal comma under ru_RU), so strtod, atof, std::stod, the scanf and
-// printf families with a floating format, and setlocale itself are not used in the sources.
+// printf families with a floating format, and setlocale itself are not used in the sources. The
+// one change allowed puts LC_NUMERIC back to "C" (the application object and the embedded database
+// engine's attach): that takes the locale out of every conversion in the process.
 // Conversions go through <charconv> (platform/rtl/c_numbers.h), Qt's number functions (which use
 // the C conventions) or the platform's formatting with its own settings.
 #include <gtest/gtest.h>
@@ -28,7 +30,8 @@ const std::vector<LocaleRule>& LocaleRules() {
       {"a floating format of the printf or scanf family",
        std::regex(R"((^|[^\w:.>])(std::)?(s|sn|f|v|vs|vsn|vf|ss|fs)?(printf|scanf)\s*\(.*%[-+ #0-9.*]*[lLhq]*[fFeEgGaA])")},
       {"a change of the process's locale",
-       std::regex(R"(\bsetlocale\s*\(|std::locale::global\s*\(|\bimbue\s*\()")},
+       std::regex(
+           R"(\bsetlocale\s*\((?!\s*LC_NUMERIC\s*,\s*"C"\s*\))|std::locale::global\s*\(|\bimbue\s*\()")},
   };
   return rules;
 }
@@ -111,6 +114,8 @@ TEST(CLocale, RulesTellLocaleBoundCallsFromLocaleFreeOnes) {
       {"sscanf(p, \"%d:%d:%lf\", &h, &m, &s);", true},
       {"printf(\"%5.2f\\n\", x);", true},
       {"setlocale(LC_ALL, \"\");", true},
+      {"setlocale(LC_NUMERIC, \"ru_RU.UTF-8\");", true},
+      {"std::setlocale(LC_NUMERIC, \"C\");", false},
       {"std::snprintf(text, sizeof text, \"%lld\", v);", false},
       {"quarnel::cnum::ToDouble(text);", false},
       {"QString::asprintf(\"%.2f\", v);", false},
