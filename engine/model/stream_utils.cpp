@@ -309,9 +309,7 @@ int jqFontStyleToInt(quint8 style) {
   return bits;
 }
 
-double jqStrToFloat(const QString& text) {
-  return StrToFloat(Trim(UserNumberText(text)));
-}
+double jqStrToFloat(const QString& text) { return StrToFloat(Trim(UserNumberText(text))); }
 
 QString jqRemoveQuotes(const QString& text) {
   if (text.size() > 2 && text.front() == u'"' && text.back() == u'"')
@@ -544,6 +542,9 @@ Variant jqGetFieldValue(TField& field) {
   // nothing, and nothing counts it as a time.
   if (field.DataType() == ftTime && !field.OnGetText)
     return field.IsNull() ? Variant::Null() : Variant::FromDate(field.AsDateTime());
+  // A date field prints its date, also the base date, which as a date-time reads as midnight.
+  if (field.DataType() == ftDate && !field.OnGetText && !field.IsNull())
+    return Variant::FromDateOnly(field.AsDateTime());
   // 64-bit integers and exact decimals as their own Variants, which keep every digit, compute
   // exactly and take the memo's number formats. A Null number stays 0 like every other number.
   const bool number = field.DataType() == ftLargeint || field.DataType() == ftFMTBcd;

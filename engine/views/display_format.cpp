@@ -73,7 +73,7 @@ QString FormatNumber(const Variant& value, int subtype, int decimals, const QStr
 // A value without a format: a time of day alone (a date-time of the base date, as a time
 // column gives) prints without the base date.
 QString PlainText(const Variant& value) {
-  if (value.VarType() == varDate) {
+  if (value.VarType() == varDate && !value.IsDateOnly()) {
     const TDateTime moment = value.AsDateTime();
     if (moment >= 0 && moment < 1) return TimeToStr(moment);
   }

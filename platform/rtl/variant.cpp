@@ -344,7 +344,6 @@ Variant CurrencyArith(ArithOp op, qint64 x, qint64 y) {
   return Variant(Currency::FromScaled(r));
 }
 
-
 bool BcdArithFits(ArithOp op, const TBcd& x, const TBcd& y, TBcd& r) {
   switch (op) {
     case ArithOp::Add:
@@ -414,8 +413,9 @@ Variant Divide(const Variant& a, const Variant& b) {
   if (ca == Cls::Null || cb == Cls::Null) return Variant::Null();
   const Cls domain = Domain(ca, cb);
   TBcd unused;
-  const bool floatBeyondDecimals = (ta == varDouble && !BcdFromDouble(VariantAccess::Data(a).d, unused)) ||
-                                   (tb == varDouble && !BcdFromDouble(VariantAccess::Data(b).d, unused));
+  const bool floatBeyondDecimals =
+      (ta == varDouble && !BcdFromDouble(VariantAccess::Data(a).d, unused)) ||
+      (tb == varDouble && !BcdFromDouble(VariantAccess::Data(b).d, unused));
   if (domain == Cls::Bcd && !floatBeyondDecimals) {
     const TBcd x = a.AsBcd();
     const TBcd y = b.AsBcd();
@@ -684,6 +684,12 @@ Variant Variant::FromDate(TDateTime value) noexcept {
   return v;
 }
 
+Variant Variant::FromDateOnly(TDateTime value) noexcept {
+  Variant v = FromDate(value);
+  v.dateOnly_ = true;
+  return v;
+}
+
 Variant Variant::FromObject(TObject* object) noexcept {
   Variant v;
   v.type_ = varObject;
@@ -691,7 +697,7 @@ Variant Variant::FromObject(TObject* object) noexcept {
   return v;
 }
 
-Variant::Variant(const Variant& other) : type_(other.type_) {
+Variant::Variant(const Variant& other) : type_(other.type_), dateOnly_(other.dateOnly_) {
   switch (type_) {
     case varString:
       new (&data_.str) QString(other.data_.str);
@@ -712,6 +718,7 @@ Variant::Variant(Variant&& other) noexcept : type_(varEmpty) { TakeFrom(other); 
 
 void Variant::TakeFrom(Variant& other) noexcept {
   type_ = other.type_;
+  dateOnly_ = other.dateOnly_;
   switch (type_) {
     case varString:
       new (&data_.str) QString(std::move(other.data_.str));
@@ -733,6 +740,7 @@ Variant& Variant::operator=(const Variant& other) {
   if (this == &other) return *this;
   if (!Managed(type_) && !Managed(other.type_)) {
     type_ = other.type_;
+    dateOnly_ = other.dateOnly_;
     std::memcpy(static_cast<void*>(&data_), &other.data_, sizeof(qint64));
     return *this;
   }
@@ -776,6 +784,7 @@ void Variant::Clear() noexcept {
       break;
   }
   type_ = varEmpty;
+  dateOnly_ = false;
   data_.i64 = 0;
 }
 
@@ -862,7 +871,7 @@ QString Variant::AsString() const {
     case varDouble:
       return FloatToStr(data_.d);
     case varDate:
-      return DateTimeToStr(data_.d);
+      return dateOnly_ ? DateToStr(data_.d) : DateTimeToStr(data_.d);
     case varString:
       return data_.str;
     case varFMTBcd:

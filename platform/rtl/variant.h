@@ -1,8 +1,9 @@
 #pragma once
 // The classic tagged value: Unassigned, Null, Boolean, Integer, Int64, Double, Currency, Date,
-// String, exact decimals (FMTBcd), arrays of Variants with bounds, and object references. Conversions and operators follow
-// the classic runtime's rules; failures raise EVariantError (conversions, operations, arrays),
-// EZeroDivide/EDivByZero/EOverflow/EInvalidOp (arithmetic) with the classic texts.
+// String, exact decimals (FMTBcd), arrays of Variants with bounds, and object references.
+// Conversions and operators follow the classic runtime's rules; failures raise EVariantError
+// (conversions, operations, arrays), EZeroDivide/EDivByZero/EOverflow/EInvalidOp (arithmetic) with
+// the classic texts.
 //
 // Promotion in arithmetic: Boolean -> Integer -> Int64 -> Double; Currency and Date win over the
 // plain numbers (Date over Currency). An exact decimal wins over every number but a Date: the
@@ -84,6 +85,9 @@ class Variant final {
   static Variant Null() noexcept;
   static Variant Unassigned() noexcept { return Variant(); }
   static Variant FromDate(TDateTime value) noexcept;
+  // A date of a date field: a Date Variant in every rule, whose text is always its date (the base
+  // date would read as midnight). Computing with it gives plain Dates.
+  static Variant FromDateOnly(TDateTime value) noexcept;
   static Variant FromObject(TObject* object) noexcept;
 
   Variant(const Variant& other);
@@ -96,6 +100,7 @@ class Variant final {
   bool IsEmpty() const noexcept { return type_ == varEmpty; }
   bool IsNull() const noexcept { return type_ == varNull; }
   bool IsArray() const noexcept { return type_ == varArray; }
+  bool IsDateOnly() const noexcept { return dateOnly_; }
   void Clear() noexcept;  // back to Unassigned
 
   // Conversions; a value that does not convert raises EVariantError ("Could not convert variant
@@ -132,6 +137,7 @@ class Variant final {
   void DetachArray();
 
   TVarType type_;
+  bool dateOnly_ = false;
   union Data {
     bool b;
     qint32 i;

@@ -243,6 +243,24 @@ TEST_F(ValuesTest, UndeclaredColumnsHoldEveryRowsValue) {
   }
 }
 
+// A date field prints its date, the base date too, which as a date-time is midnight; a time of
+// midnight and a date-time print as they did.
+TEST_F(ValuesTest, DateFieldsPrintTheirDateEvenTheBaseDate) {
+  Sqlite3(
+      QStringLiteral("CREATE TABLE d (id INTEGER, d DATE, t TIME, dt DATETIME);\n"
+                     "INSERT INTO d VALUES (1, '1899-12-30', '00:00:00', '1899-12-30 00:00:00');\n"
+                     "INSERT INTO d VALUES (2, '1899-12-31', '12:30:00', '2024-06-01 00:00:00');\n"
+                     "INSERT INTO d VALUES (3, NULL, NULL, NULL);\n"));
+  MakeReport(QStringLiteral("SELECT * FROM d ORDER BY id"),
+             QStringLiteral("[DialogForm.Query1.\"d\"]|[DialogForm.Query1.\"t\"]|"
+                            "[DialogForm.Query1.\"dt\"]|[DialogForm.Query1.\"d\" + 1]"));
+  ASSERT_EQ(Build().toStdString(), "");
+  EXPECT_EQ(PreparedTexts(),
+            (QStringList{QStringLiteral("30.12.1899|0:00:00|0:00:00|31.12.1899"),
+                         QStringLiteral("31.12.1899|12:30:00|01.06.2024|01.01.1900"),
+                         QStringLiteral("0||0|1")}));
+}
+
 // A value that its declared number column cannot hold stops the report with a message naming
 // the value, the column and the row, never reading as another number.
 TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
@@ -289,14 +307,14 @@ TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
 // texts, Unix seconds, Julian days, words. A text that is none stops the report naming the
 // column and the row, in Russian, then the value, where it read as no date or as False.
 TEST_F(ValuesTest, DatesAndTruthValuesInSQLitesFormsOrANamedRefusal) {
-  Sqlite3(QStringLiteral(
-      "CREATE TABLE f (id INTEGER, d DATE, t DATETIME, b BOOLEAN);\n"
-      "INSERT INTO f VALUES (1, '2024-02-29', 2460369.5, 'yes'), "
-      "(2, 1700000000, '2024-03-01 10:30:00', 'false'), (3, '  ', NULL, ' T '), "
-      "(4, '2024-03-01T10:30:00Z', 2460369.75, 0);\n"
-      "CREATE TABLE bad (id INTEGER, d DATE, t DATETIME, b BOOLEAN);\n"
-      "INSERT INTO bad VALUES (1, '2024-02-29', 0, 1), "
-      "(2, '29.02.2024', '2024-02-30 10:00', 'maybe');\n"));
+  Sqlite3(
+      QStringLiteral("CREATE TABLE f (id INTEGER, d DATE, t DATETIME, b BOOLEAN);\n"
+                     "INSERT INTO f VALUES (1, '2024-02-29', 2460369.5, 'yes'), "
+                     "(2, 1700000000, '2024-03-01 10:30:00', 'false'), (3, '  ', NULL, ' T '), "
+                     "(4, '2024-03-01T10:30:00Z', 2460369.75, 0);\n"
+                     "CREATE TABLE bad (id INTEGER, d DATE, t DATETIME, b BOOLEAN);\n"
+                     "INSERT INTO bad VALUES (1, '2024-02-29', 0, 1), "
+                     "(2, '29.02.2024', '2024-02-30 10:00', 'maybe');\n"));
   MakeReport(QStringLiteral("SELECT * FROM f ORDER BY id"),
              QStringLiteral("[DialogForm.Query1.\"d\"]|[DialogForm.Query1.\"t\"]|"
                             "[DialogForm.Query1.\"b\"]"));
@@ -406,9 +424,9 @@ TEST_F(ValuesTest, DecimalsAndTheirTotalsPrintExactly) {
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     QStringList expected;
     for (const char* text : column.printed) expected << QString::fromUtf8(text);
-    expected << QStringLiteral("%1|%2|%3").arg(QLatin1String(column.sum),
-                                               QLatin1String(column.min),
-                                               QLatin1String(column.max));
+    expected << QStringLiteral("%1|%2|%3")
+                    .arg(QLatin1String(column.sum), QLatin1String(column.min),
+                         QLatin1String(column.max));
     const QStringList printed = PreparedTexts();
     EXPECT_EQ(printed, expected);
     // sqlite3 shows 15 digits of what it keeps: each printed value is that same number.
@@ -451,10 +469,11 @@ TEST_F(ValuesTest, LongColumnsTotalWhatSqlite3Totals) {
   MakeReport(QStringLiteral("SELECT m, n, l FROM big ORDER BY id"),
              QStringLiteral("[DialogForm.Query1.\"n\"]"));
   report_->FindObject(QStringLiteral("Band1"))->Visible = false;
-  AddFooter(QStringLiteral("[SUM([DialogForm.Query1.\"m\"], Band1, 1)]|"
-                           "[SUM([DialogForm.Query1.\"n\"], Band1, 1)]|"
-                           "[SUM([DialogForm.Query1.\"m\"], Band1, 1) #N#,##0.00]"));
-  ASSERT_EQ(Build(), QString());
+  AddFooter(
+      QStringLiteral("[SUM([DialogForm.Query1.\"m\"], Band1, 1)]|"
+                     "[SUM([DialogForm.Query1.\"n\"], Band1, 1)]|"
+                     "[SUM([DialogForm.Query1.\"m\"], Band1, 1) #N#,##0.00]"));
+  ASSERT_EQ(Build().toStdString(), "");
   const QStringList printed = PreparedTexts();
   ASSERT_EQ(printed.size(), 1);
   // "#N#,##0.00" takes the point as its separator.
@@ -475,7 +494,7 @@ TEST_F(ValuesTest, LongColumnsTotalWhatSqlite3Totals) {
              QStringLiteral("[DialogForm.Query1.\"n\"]|[DialogForm.Query1.\"l\"]|"
                             "[DialogForm.Query1.\"l\" #N0]|"
                             "[FORMATFLOAT('#,##0', [DialogForm.Query1.\"l\"])]"));
-  ASSERT_EQ(Build(), QString());
+  ASSERT_EQ(Build().toStdString(), "");
   QStringList expected;
   for (const QString& row : cli) {
     const QStringList v = row.split(u'|');
@@ -489,9 +508,10 @@ TEST_F(ValuesTest, LongColumnsTotalWhatSqlite3Totals) {
 // Each value is found by a decimal parameter given as the report's text of it: no digit may
 // go on the way (a Currency would keep four decimals and stop at 9.2e14).
 TEST_F(ValuesTest, DecimalParametersFindTheirRows) {
-  Sqlite3(QStringLiteral("CREATE TABLE dp (id INTEGER, v DECIMAL(38,18));\n"
-                         "INSERT INTO dp VALUES (1, 0), (2, 0.000001), (3, 922337203685478.5), "
-                         "(4, -1234567890.5), (5, 18446744073709551616), (6, 10.5);\n"));
+  Sqlite3(
+      QStringLiteral("CREATE TABLE dp (id INTEGER, v DECIMAL(38,18));\n"
+                     "INSERT INTO dp VALUES (1, 0), (2, 0.000001), (3, 922337203685478.5), "
+                     "(4, -1234567890.5), (5, 18446744073709551616), (6, 10.5);\n"));
   const struct {
     TFieldType type;
     Variant value;
