@@ -16,6 +16,7 @@
 #include "engine/model/string_table.h"
 #include "engine/script/parser.h"
 #include "engine/views/band_view.h"
+#include "engine/views/display_format.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -795,6 +796,12 @@ void TjqCrossView::FillCell(TStrings& memo, TjqView* view) {
   if (!headerCell) object->Alignment = alignment;
 
   const bool dataCell = r > headerRows && c >= headerColumns;
+  // A total template left as text shows its totals in the cells' own display format: the sum
+  // of formatted values would otherwise print bare.
+  if (dataCell && cellTemplate && jqFormatCategory(object->Format) == fcText) {
+    object->Format = cellTemplate->Format;
+    object->FormatStr = cellTemplate->FormatStr;
+  }
   if (dataCell) {
     value = cross.GetValueAt(r, c, i);
     if (i != cross.CellCount - 1) frame &= ~2;
