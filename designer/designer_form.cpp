@@ -738,7 +738,9 @@ void TjqDesignerForm::FormResize() {
   ScrollBox1->horizontalScrollBar()->setValue(0);
   ScrollBox1->verticalScrollBar()->setValue(0);
   Surface->Layout();
-  Panel7->setGeometry(80, 3, 230, StatusBar1->height() - 3);
+  // Inside the second panel: the first is as wide as its longest unit name needs.
+  const QWidget* units = StatusBar1->findChild<QWidget*>(QStringLiteral("StatusPanel0"));
+  Panel7->setGeometry((units ? units->width() : 75) + 5, 3, 230, StatusBar1->height() - 3);
   PBox1->setGeometry(0, 0, Panel7->width(), Panel7->height());
   Panel7->show();
 }
