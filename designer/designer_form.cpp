@@ -702,6 +702,13 @@ void TjqDesignerForm::FormShow() {
   // 7. A report without a file name is "Untitled", so that Save asks for a name.
   const QString fileName = jqCurReport ? jqCurReport->ReportFileName : QString();
   SetDocumentName(FullDesign && !fileName.isEmpty() ? fileName : jqLoadStr(55209));
+  // A file that holds nothing yet (a report the shell has just created) has no report saved in
+  // it: the report starts as changed, so that Save writes it and closing asks before the shell
+  // lets the empty file go.
+  if (FullDesign && !fileName.isEmpty()) {
+    const QFileInfo file(fileName);
+    if (file.isFile() && file.size() == 0) SetModified(true);
+  }
   // A prepared page being edited is named by its report, in the user's words.
   if (!FullDesign) {
     const bool named = !fileName.isEmpty() && fileName != jqLoadStr(55209);
