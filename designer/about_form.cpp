@@ -77,12 +77,12 @@ void TjqAboutLink::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TjqAboutForm::TjqAboutForm(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
-  jqSetupDialog(this, "jqAboutForm", 53540, 298, 197);
+  jqSetupDialog(this, "jqAboutForm", 53540, 360, 197);
   setMouseTracking(true);
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("Panel1"));
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel->setGeometry(8, 8, 282, 148);
+  panel->setGeometry(8, 8, 344, 148);
   panel->setMouseTracking(true);
   panel->installEventFilter(this);
   Panel1 = panel;
@@ -96,31 +96,33 @@ TjqAboutForm::TjqAboutForm(TComponent* owner, QWidget* parent) : TForm(owner, pa
   big.setPixelSize(20);
   big.setBold(true);
   title->setFont(big);
-  title->setGeometry(86, 14, 186, 28);
+  title->setGeometry(86, 14, 248, 28);
   title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  const auto plain = [this](const char* name, const char* text, int y) {
+  // Rows of 16 pixels from y 88: the web address, then the two e-mail addresses, each named,
+  // on the rows of "e-mail:".
+  const auto plain = [this](const char* name, const char* text, int x, int y) {
     auto* label = new QLabel(QString::fromLatin1(text), Panel1);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(10, y, 60, 14);
+    label->setGeometry(x, y, 60, 16);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
   };
-  plain("Label2", "www:", 90);
-  plain("Label3", "e-mail:", 106);
-  plain("Label4", "sales:", 122);
-  plain("Label5", "support:", 136);
-  const auto link = [this](const char* name, int tag, const QString& text, int y) {
+  plain("Label2", "www:", 10, 88);
+  plain("Label3", "e-mail:", 10, 104);
+  plain("Label4", "sales:", 74, 104);
+  plain("Label5", "support:", 74, 120);
+  const auto link = [this](const char* name, int tag, const QString& text, int x, int y) {
     auto* label = new TjqAboutLink(Panel1, QString::fromLatin1(name), tag);
     label->setText(text);
-    label->setGeometry(74, y, 200, 14);
+    label->setGeometry(x, y, 334 - x, 16);
     label->OnClick = [this](TjqAboutLink* sender) { lbUrlClick(sender); };
     return label;
   };
-  lbUrl = link("lbUrl", 2, WebAddress, 90);
-  lbEMail = link("lbEMail", 1, SalesAddress, 122);
-  lbEMail2 = link("lbEMail2", 1, SupportAddress, 136);
+  lbUrl = link("lbUrl", 2, WebAddress, 74, 88);
+  lbEMail = link("lbEMail", 1, SalesAddress, 136, 104);
+  lbEMail2 = link("lbEMail2", 1, SupportAddress, 136, 120);
   Image1->OnClick = [this](TjqAboutLink* sender) { lbUrlClick(sender); };
-  Button1 = jqOkButton(this, "Button1", 112, 164);
+  Button1 = jqOkButton(this, "Button1", 143, 164);
 }
 
 void TjqAboutForm::lbUrlClick(TjqAboutLink* sender) {

@@ -233,6 +233,18 @@ void TjqDesignerForm::SelectionChanged() {
     }
   } else if (selected.size() > 1) {
     for (TjqTBButton* b : {JqB1, JqB2, JqB3, JqB4, FnB1, FnB2, FnB3, AlB4, AlB5}) b->SetDown(false);
+    // A font style every selected text has shows pressed, so that a click takes it off them.
+    std::vector<const TjqMemoView*> memos;
+    for (const TjqView* v : selected)
+      if (const auto* m = dynamic_cast<const TjqMemoView*>(v); m && !jqIsBand(v)) memos.push_back(m);
+    const auto everyOne = [&memos](TFontStyles style) {
+      return !memos.empty() && std::all_of(memos.begin(), memos.end(), [style](const auto* m) {
+        return (m->Font.Style() & style) != 0;
+      });
+    };
+    FnB1->SetDown(everyOne(fsBold));
+    FnB2->SetDown(everyOne(fsItalic));
+    FnB3->SetDown(everyOne(fsUnderline));
     jqPaintColorGlyph(clBlack, ClB1, 1);
     C4->setEditText(QStringLiteral("1"));
     C2->setEditText(QString());

@@ -702,6 +702,13 @@ void TjqDesignerForm::FormShow() {
   // 7. A report without a file name is "Untitled", so that Save asks for a name.
   const QString fileName = jqCurReport ? jqCurReport->ReportFileName : QString();
   SetDocumentName(FullDesign && !fileName.isEmpty() ? fileName : jqLoadStr(55209));
+  // A file that holds nothing yet (a report the shell has just created) has no report saved in
+  // it: the report starts as changed, so that Save writes it and closing asks before the shell
+  // lets the empty file go.
+  if (FullDesign && !fileName.isEmpty()) {
+    const QFileInfo file(fileName);
+    if (file.isFile() && file.size() == 0) SetModified(true);
+  }
   // A prepared page being edited is named by its report, in the user's words.
   if (!FullDesign) {
     const bool named = !fileName.isEmpty() && fileName != jqLoadStr(55209);
@@ -738,7 +745,9 @@ void TjqDesignerForm::FormResize() {
   ScrollBox1->horizontalScrollBar()->setValue(0);
   ScrollBox1->verticalScrollBar()->setValue(0);
   Surface->Layout();
-  Panel7->setGeometry(80, 3, 230, StatusBar1->height() - 3);
+  // Inside the second panel: the first is as wide as its longest unit name needs.
+  const QWidget* units = StatusBar1->findChild<QWidget*>(QStringLiteral("StatusPanel0"));
+  Panel7->setGeometry((units ? units->width() : 75) + 5, 3, 230, StatusBar1->height() - 3);
   PBox1->setGeometry(0, 0, Panel7->width(), Panel7->height());
   Panel7->show();
 }

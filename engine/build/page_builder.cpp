@@ -17,6 +17,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/link_cycle.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/parser.h"
@@ -53,6 +54,10 @@ void FireEndPage(int pageNo) {
 
 bool InsideHorizontally(const TjqView* v, const TjqBand* band) {
   return v->Left >= band->Left && v->Left + v->Width <= band->Left + band->Width;
+}
+
+bool IsDataType(int type) {
+  return type == btMasterData || type == btDetailData || type == btSubDetailData;
 }
 
 TjqBandView* AsBandView(TjqView* v) {
@@ -295,52 +300,93 @@ void TjqPageBuilder::BuildBands() {
     }
   }
 
+  // The tables objects make of their own (a cross-tab's rows) join the page's chains only on a
+  // page without data bands of its own; beside those they would take them for their masters
+  // and details.
+  bool ownData = false;
+  for (size_t i = 0; i < count; ++i)
+    if (TjqBandView* view = AsBandView(objects[i].get());
+        view && !view->TableOf && IsDataType(view->GetBandType()))
+      ownData = true;
+  const auto apart = [ownData](const TjqBandView* view) {
+    const int type = view->GetBandType();
+    return ownData && view->TableOf &&
+           (type == btMasterHeader || type == btMasterData || type == btMasterFooter);
+  };
+
   const bool subReportPage = IsSubReportPage;
+  const auto placeBand = [&](TjqBand* band, TjqBandView* view) {
+    takeView(band, view);
+    band->Top = view->Top;
+    band->Height = view->Height;
+    band->BandColumn = 1;
+    band->SetDataSource(view->FormatStr);
+    band->Stretched = view->Flags & bfStretched;
+    band->PrintIfSubsetEmpty = view->Flags & bfPrintIfSubsetEmpty;
+    band->PrintChildIfInvisible = view->Flags & bfPrintChildIfInvisible;
+    band->FormNewPage = !subReportPage && (view->Flags & bfFormNewPage);
+    band->Breaked = !subReportPage && (view->Flags & bfBreaked);
+
+    // Objects whose top edge lies in the band: ordinary ones, then cross cells, then
+    // sub-reports.
+    const int top = band->Top;
+    const int bottom = band->Top + band->Height;
+    for (int pass = 0; pass < 3; ++pass) {
+      for (size_t k = 0; k < count; ++k) {
+        if (assigned[k]) continue;
+        TjqView* v = objects[k].get();
+        const bool sub = v->TypeCode == otSubReport;
+        const bool owned = v->OwnerBand != nullptr;
+        if ((pass == 0 && (owned || sub)) || (pass == 1 && !owned) ||
+            (pass == 2 && (owned || !sub)))
+          continue;
+        if (v->Top < top || v->Top > bottom) continue;
+        v->Top -= top;
+        assigned[k] = 1;
+        if (pass != 1) v->OwnerBand = band;
+        band->BandObjects.push_back(v);
+      }
+    }
+  };
   for (int type = 0; type < btNone; ++type) {
     if (type >= btCrossHeader && type <= btCrossFooter) continue;
     std::vector<TjqBand*> chain;
     for (size_t i = 0; i < count; ++i) {
       TjqBandView* view = AsBandView(objects[i].get());
       if (!view || view->GetBandType() != type) continue;
+      if (apart(view)) {
+        bands_.push_back(std::make_unique<TjqBand>(type, this));
+        TjqBand* band = bands_.back().get();
+        band->LastInChain = band;
+        placeBand(band, view);
+        auto table = std::find_if(tables_.begin(), tables_.end(),
+                                  [view](const OwnTable& t) { return t.Owner == view->TableOf; });
+        if (table == tables_.end()) table = tables_.insert(tables_.end(), OwnTable{view->TableOf});
+        (type == btMasterHeader ? table->Header
+         : type == btMasterData ? table->Data
+                                : table->Footer) = band;
+        continue;
+      }
       TjqBand* band = BandChains[type];
       if (!chain.empty()) {
         bands_.push_back(std::make_unique<TjqBand>(type, this));
         band = bands_.back().get();
       }
       chain.push_back(band);
-      takeView(band, view);
-      band->Top = view->Top;
-      band->Height = view->Height;
-      band->BandColumn = 1;
-      band->SetDataSource(view->FormatStr);
-      band->Stretched = view->Flags & bfStretched;
-      band->PrintIfSubsetEmpty = view->Flags & bfPrintIfSubsetEmpty;
-      band->PrintChildIfInvisible = view->Flags & bfPrintChildIfInvisible;
-      band->FormNewPage = !subReportPage && (view->Flags & bfFormNewPage);
-      band->Breaked = !subReportPage && (view->Flags & bfBreaked);
-
-      // Objects whose top edge lies in the band: ordinary ones, then cross cells, then
-      // sub-reports.
-      const int top = band->Top;
-      const int bottom = band->Top + band->Height;
-      for (int pass = 0; pass < 3; ++pass) {
-        for (size_t k = 0; k < count; ++k) {
-          if (assigned[k]) continue;
-          TjqView* v = objects[k].get();
-          const bool sub = v->TypeCode == otSubReport;
-          const bool owned = v->OwnerBand != nullptr;
-          if ((pass == 0 && (owned || sub)) || (pass == 1 && !owned) ||
-              (pass == 2 && (owned || !sub)))
-            continue;
-          if (v->Top < top || v->Top > bottom) continue;
-          v->Top -= top;
-          assigned[k] = 1;
-          if (pass != 1) v->OwnerBand = band;
-          band->BandObjects.push_back(v);
-        }
-      }
+      placeBand(band, view);
     }
     if (!chain.empty()) LinkChain(type, chain);
+  }
+  for (OwnTable& table : tables_) {
+    if (!table.Data) continue;
+    if (table.Header) {
+      table.Data->HeaderLink = table.Header;
+      table.Header->DataLink = table.Data;
+    }
+    if (table.Footer) {
+      table.Data->FooterLink = table.Footer;
+      table.Footer->DataLink = table.Data;
+    }
   }
 
   // Objects outside every band.
@@ -369,12 +415,12 @@ void TjqPageBuilder::BuildBands() {
       if (eq < 0) continue;
       const QString bandName = entry.left(eq).trimmed();
       const QString source = entry.mid(eq + 1).trimmed();
-      for (int type = btMasterHeader; type <= btChild; ++type)
-        for (TjqBand* b = BandChains[type]; b; b = b->NextBand) {
-          if (!b->BandView || !AnsiSameText(b->Name, bandName)) continue;
-          if (b->CrossDataSet) continue;
-          jqGetDataSet(source, b->CrossDataSet, b->OwnsCrossDataSet);
-        }
+      for (const auto& b : bands_) {
+        if (b->BandType < btMasterHeader || b->BandType > btChild) continue;
+        if (!b->BandView || !AnsiSameText(b->Name, bandName)) continue;
+        if (b->CrossDataSet) continue;
+        jqGetDataSet(source, b->CrossDataSet, b->OwnsCrossDataSet);
+      }
     }
   }
 
@@ -527,8 +573,7 @@ struct PaperSettings {
 };
 
 PaperSettings PaperOf(const TjqPage& page) {
-  return {page.PaperSize, page.PaperWidth, page.PaperHeight, page.PaperBin,
-          page.PaperOrientation};
+  return {page.PaperSize, page.PaperWidth, page.PaperHeight, page.PaperBin, page.PaperOrientation};
 }
 
 // A page script may set the paper ("Orientation", "Size", "Width", "Height"), which the
@@ -605,7 +650,9 @@ void TjqPageBuilder::BuildPage() {
     for (int level = 3; level >= 1 && levelCount_ == 0; --level)
       if (ChainPresent(kLevels[level - 1].data)) levelCount_ = level;
     deferred_.clear();
+    RunTables(true);
     RunLevel(1);
+    RunTables(false);
   }
 
   if (BuildMode == bmNormal) {
@@ -670,9 +717,21 @@ void TjqPageBuilder::Flush() {
     if (BandPresent(band)) ShowBand(band);
 }
 
-void TjqPageBuilder::RunLevel(int level) {
+void TjqPageBuilder::RunTables(bool inTitle) {
+  for (const OwnTable& table : tables_) {
+    const TjqBand* host = table.Owner ? table.Owner->OwnerBand : nullptr;
+    if (!table.Data || (host && host->BandType == btReportTitle) != inTitle) continue;
+    // Its rows have no details: the page's levels below are not the table's.
+    const TjqScopedValue<int> levels(levelCount_, 1);
+    deferred_.clear();
+    RunLevel(1, table.Data);
+    if (jqStopRequested()) return;
+  }
+}
+
+void TjqPageBuilder::RunLevel(int level, TjqBand* first) {
   const LevelTypes& types = kLevels[level - 1];
-  for (TjqBand* band = BandChains[types.data]; band; band = band->NextBand) {
+  for (TjqBand* band = first ? first : BandChains[types.data]; band; band = band->NextBand) {
     TjqDataset* ds = band->BandDataSet;
     if (!ds) continue;
     ds->First();
@@ -835,7 +894,9 @@ void TjqPageBuilder::NewColumn(TjqBand* band) {
   } else {
     NewPage();
   }
-  for (TjqBand* g = BandChains[btGroupHeader]; g && g != band; g = g->NextBand) {
+  // The page's groups have no place in a table an object prints of its own.
+  const bool ownTable = band && band->BandView && band->BandView->TableOf;
+  for (TjqBand* g = BandChains[btGroupHeader]; g && g != band && !ownTable; g = g->NextBand) {
     if (!g->BandView) break;
     g->Repeating = true;
     struct Back {
@@ -882,6 +943,7 @@ void TjqPageBuilder::FreeBands() {
     v->OwnerBand = nullptr;
   }
   BandChains.fill(nullptr);
+  tables_.clear();
   LastShownBand = nullptr;
   PendingBand = nullptr;
   PlayList.clear();

@@ -22,6 +22,7 @@ class TForm;
 class TjqBand;
 class TjqDataset;
 class TjqPage;
+class TjqView;
 
 // Actions of a play-list entry of a sub-report page.
 enum TjqPlayAction : quint8 {
@@ -109,7 +110,11 @@ class TjqPageBuilder final {
   void BuildBands();
   void LinkChain(int bandType, std::vector<TjqBand*>& bands);
   void PairLevels();
-  void RunLevel(int level);
+  // Runs the data bands of a level from first on (the chain head of the level when nullptr).
+  void RunLevel(int level, TjqBand* first = nullptr);
+  // Runs the tables objects print of their own: those standing in the report title, or the
+  // others.
+  void RunTables(bool inTitle);
   void Defer(TjqBand* band);
   void Flush();
   void DropLastDeferred();
@@ -120,6 +125,15 @@ class TjqPageBuilder final {
   std::vector<std::unique_ptr<TjqBand>> bands_;  // every band of the chains
   std::vector<TjqBand*> deferred_;
   int levelCount_ = 0;
+  // A table an object prints of its own beside the page's data bands (a cross-tab's rows): its
+  // header, data and footer band, apart from the chains.
+  struct OwnTable {
+    TjqView* Owner = nullptr;
+    TjqBand* Header = nullptr;
+    TjqBand* Data = nullptr;
+    TjqBand* Footer = nullptr;
+  };
+  std::vector<OwnTable> tables_;
 };
 
 // The builder of a design page for the running build, created on first use.

@@ -17,8 +17,12 @@ namespace quarnel {
 QString jqSearchForm(const QString& text, bool caseSensitive) {
   QString form = caseSensitive ? text : text.toUpper();
   // The no-break spaces a format or a text puts between words and digits.
-  for (QChar& c : form)
+  for (QChar& c : form) {
     if (c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2007)) c = QLatin1Char(' ');
+    // Russian text writes "ё" as "е" as often as not: either finds both.
+    if (c == u'ё') c = u'е';
+    if (c == u'Ё') c = u'Е';
+  }
   return form;
 }
 

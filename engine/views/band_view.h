@@ -110,6 +110,10 @@ class TjqBandView : public TjqView {
 
   // The run-time band made from this view for the build; nullptr outside a build.
   TjqBand* Band = nullptr;
+  // Set on the bands an object makes for one build to print a table of its own (a cross-tab's
+  // rows): the object that made them. Such bands print that table where the object stands and
+  // never join the page's own data bands; nullptr for the bands of the page. Not stored.
+  TjqView* TableOf = nullptr;
 
  private:
   bool Building() const;

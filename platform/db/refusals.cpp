@@ -112,6 +112,10 @@ QString jqRefusalLead(const QString& words, const QString& file) {
                           "открывается; закройте её там и повторите.")
         .arg(named);
   }
+  if (auto m = Find(words, "I/O error during \"open[^\"]*\" operation for file \"([^\"]+)\"");
+      m.hasMatch())
+    return QStringLiteral("Не удалось подключиться к базе данных: файл \"%1\" не открывается.")
+        .arg(m.captured(1));
   if (auto m = Find(words, "conversion error from string \"([^\"]*)\""); m.hasMatch()) {
     if (LooksLikeDate(m.captured(1))) return NoSuchDate(m.captured(1));
     return QStringLiteral("Значение \"%1\" не подходит для поля.").arg(m.captured(1));

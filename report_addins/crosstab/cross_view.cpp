@@ -16,6 +16,7 @@
 #include "engine/model/string_table.h"
 #include "engine/script/parser.h"
 #include "engine/views/band_view.h"
+#include "engine/views/display_format.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -441,11 +442,13 @@ View* AddObject(TjqPage& page, int typeCode, const QString& name, int left, int 
   return view;
 }
 
-TjqBandView* AddBand(TjqPage& page, const QString& name, int type, int left, int top, int width,
-                     int height) {
+// A band of the table view prints of its own, apart from the page's data bands.
+TjqBandView* AddBand(TjqPage& page, TjqView* view, const QString& name, int type, int left, int top,
+                     int width, int height) {
   TjqBandView* band = AddObject<TjqBandView>(page, otBand, name, left, top, width, height);
   band->SetBandType(type);
   band->Flags = 0;
+  band->TableOf = view;
   return band;
 }
 
@@ -459,24 +462,26 @@ void TjqCrossView::CreateBands() {
   // An object belongs to the band that covers its top, and a cross strip takes every object
   // lying within its width: the generated bands go below and to the right of everything on the
   // page, so that no band of the page takes the table's cells and the strip of values takes
-  // nothing of the page's. The bands print in their order down the page, after the others.
+  // nothing of the page's. Alone on the page the bands print in their order down the page,
+  // after the others; beside data bands of the page they print as a table of their own, in the
+  // title when the cross-tab stands there, else after the page's data.
   int below = 0, right = page->LeftMargin();
   for (const auto& object : page->ObjectList) {
     below = std::max(below, object->Top + object->Height);
     right = std::max(right, object->Left + object->Width);
   }
-  TjqBandView* header1 = AddBand(*page, QStringLiteral("CrossHeader1") + Name, btMasterHeader, 0,
-                                 below + 1, 0, RowHeight);
+  TjqBandView* header1 = AddBand(*page, this, QStringLiteral("CrossHeader1") + Name, btMasterHeader,
+                                 0, below + 1, 0, RowHeight);
   header1->Flags |= repeat;
-  TjqBandView* data1 = AddBand(*page, QStringLiteral("CrossData1") + Name, btMasterData, 0,
+  TjqBandView* data1 = AddBand(*page, this, QStringLiteral("CrossData1") + Name, btMasterData, 0,
                                header1->Top + RowHeight + 1, 0, RowHeight);
   data1->FormatStr = QStringLiteral("RowDS") + Name;
   data1->Flags |= TjqBandView::flStretched;
-  TjqBandView* header2 = AddBand(*page, QStringLiteral("CrossHeader2") + Name, btCrossHeader,
+  TjqBandView* header2 = AddBand(*page, this, QStringLiteral("CrossHeader2") + Name, btCrossHeader,
                                  page->LeftMargin(), 0, 60, RowHeight);
   header2->Flags |= repeat;
-  TjqBandView* data2 =
-      AddBand(*page, QStringLiteral("CrossData2") + Name, btCrossData, right + 1, 0, 60, RowHeight);
+  TjqBandView* data2 = AddBand(*page, this, QStringLiteral("CrossData2") + Name, btCrossData,
+                               right + 1, 0, 60, RowHeight);
   data2->FormatStr = QStringLiteral("CrossHeader1%1=ColumnDS%1;CrossData1%1=ColumnDS%1;").arg(Name);
 
   std::vector<TjqMemoView*> cellObjects;
@@ -527,8 +532,9 @@ void TjqCrossView::CreateBands() {
   }
   if (Legend.Count() > 0) {
     const int lines = Legend.Count();
-    TjqBandView* footer = AddBand(*page, QStringLiteral("CrossFooter1") + Name, btMasterFooter, 0,
-                                  data1->Top + data1->Height + 1, 0, (lines + 1) * RowHeight);
+    TjqBandView* footer =
+        AddBand(*page, this, QStringLiteral("CrossFooter1") + Name, btMasterFooter, 0,
+                data1->Top + data1->Height + 1, 0, (lines + 1) * RowHeight);
     TjqMemoView* legend = AddObject<TjqMemoView>(
         *page, otMemo, QStringLiteral("CrossFooterMemo") + Name, page->LeftMargin(),
         footer->Top + RowHeight, page->RightMargin() - page->LeftMargin(), lines * RowHeight);
@@ -790,6 +796,12 @@ void TjqCrossView::FillCell(TStrings& memo, TjqView* view) {
   if (!headerCell) object->Alignment = alignment;
 
   const bool dataCell = r > headerRows && c >= headerColumns;
+  // A total template left as text shows its totals in the cells' own display format: the sum
+  // of formatted values would otherwise print bare.
+  if (dataCell && cellTemplate && jqFormatCategory(object->Format) == fcText) {
+    object->Format = cellTemplate->Format;
+    object->FormatStr = cellTemplate->FormatStr;
+  }
   if (dataCell) {
     value = cross.GetValueAt(r, c, i);
     if (i != cross.CellCount - 1) frame &= ~2;

@@ -263,9 +263,16 @@ TEST_F(ShellTest, NewCreatesOnlyFreshReportsInsideTheFolder) {
     return true;
   });
   ui_.Queue(TUiAnswer::Input(QStringLiteral("fresh")));
+  // Closed unsaved, the designer asks first; "No" lets the empty file go.
+  ui_.Queue(TUiAnswer::Button(IDNO));
   fMain->NewClick();
-  EXPECT_EQ(ui_.Calls().back().Caption, QStringLiteral("Новый отчет"));
-  EXPECT_EQ(ui_.Calls().back().Text, QStringLiteral("Введите название нового отчета (без .jqf):"));
+  EXPECT_TRUE(std::any_of(ui_.Calls().begin(), ui_.Calls().end(), [](const TUiCall& call) {
+    return call.Kind == ucMessageBox && call.Text.contains(QStringLiteral("fresh.jqf"));
+  }));
+  EXPECT_TRUE(std::any_of(ui_.Calls().begin(), ui_.Calls().end(), [](const TUiCall& call) {
+    return call.Caption == u"Новый отчет" &&
+           call.Text == u"Введите название нового отчета (без .jqf):";
+  }));
   EXPECT_TRUE(madeWhileDesigned);
   EXPECT_EQ(designed, reports_ + QStringLiteral("/fresh.jqf"));
   EXPECT_EQ(selectedWhileDesigned, QStringLiteral("fresh.jqf"));
@@ -279,6 +286,7 @@ TEST_F(ShellTest, NewCreatesOnlyFreshReportsInsideTheFolder) {
     return true;
   });
   ui_.Queue(TUiAnswer::Input(QStringLiteral("kept")));
+  ui_.Queue(TUiAnswer::Button(IDNO));
   fMain->NewClick();
   EXPECT_GT(QFileInfo(reports_ + QStringLiteral("/kept.jqf")).size(), 0);
   // The list shows the saved file's size once the designer closes.

@@ -1017,3 +1017,37 @@ TEST_F(CommandsTest, FontBoxDoubleClickEditsTheFont) {
 
 }  // namespace
 }  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// A report opened on an empty file (one the shell's «Новый...» has just made) can be saved at
+// once, and closing it unchanged asks before it is dropped.
+TEST_F(CommandsTest, ReportOfAnEmptyFileCanBeSavedAtOnce) {
+  const QString file = Scratch(QStringLiteral("new.jqf"));
+  {
+    QFile empty(file);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  }
+  CloseWindow();
+  report.ReportFileName = file;
+  OpenWindow();
+  EXPECT_EQ(form->DocumentName, file);
+  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->N20->isEnabled());
+  const size_t before = ui.Calls().size();
+  ui.Queue(TUiAnswer::Button(IDCANCEL));
+  EXPECT_FALSE(form->FormCloseQuery());
+  EXPECT_EQ(ui.Calls().size(), before + 1);
+  form->FileBtn3Click();
+  EXPECT_TRUE(form->Saved);
+  EXPECT_FALSE(form->IsModified());
+  EXPECT_GT(QFileInfo(file).size(), 0);
+  // A report read from a file that holds one opens unchanged.
+  CloseWindow();
+  OpenWindow();
+  EXPECT_FALSE(form->IsModified());
+}
+
+}  // namespace
+}  // namespace quarnel::test

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -1078,6 +1079,21 @@ TEST_F(DialogsTest, LinesEditorHandsBackTextAndModifiedFlag) {
 TEST_F(DialogsTest, AboutBoxOpensItsLinksThroughTheDesktop) {
   WhenShown<TjqAboutForm>([](TjqAboutForm& f) {
     EXPECT_EQ(f.Caption(), QStringLiteral("О программе"));
+    // Every text shows whole inside the panel, and every name has its address on its row.
+    const QRect inside = f.Panel1->contentsRect();
+    for (QLabel* label : f.Panel1->findChildren<QLabel*>()) {
+      SCOPED_TRACE(label->objectName().toStdString());
+      EXPECT_TRUE(inside.contains(label->geometry())) << label->text().toStdString();
+      if (label->pixmap().isNull())
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+      EXPECT_LE(label->fontMetrics().height(), label->height());
+      if (!label->text().endsWith(u':')) continue;
+      bool addressed = false;
+      for (QWidget* link : {static_cast<QWidget*>(f.lbUrl), static_cast<QWidget*>(f.lbEMail),
+                            static_cast<QWidget*>(f.lbEMail2)})
+        addressed = addressed || link->y() == label->y();
+      EXPECT_TRUE(addressed) << label->text().toStdString();
+    }
     for (QWidget* link : {static_cast<QWidget*>(f.lbUrl), static_cast<QWidget*>(f.lbEMail),
                           static_cast<QWidget*>(f.lbEMail2), static_cast<QWidget*>(f.Image1)}) {
       const QPoint at = link->pos();

@@ -861,3 +861,31 @@ TEST_F(EditingTest, FontSizeBoxTakesTheFocusOnAClick) {
 
 }  // namespace
 }  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// With several texts selected the style buttons show what they all have, and a click on a
+// pressed one takes the style off every one of them.
+TEST_F(EditingTest, StyleButtonsShowWhatEverySelectedTextHas) {
+  TjqMemoView* a = Memo("A", 10, 10, 50, 20);
+  TjqMemoView* b = Memo("B", 10, 60, 50, 20);
+  a->Font.SetStyle(fsBold | fsItalic);
+  b->Font.SetStyle(fsBold);
+  Select({a, b});
+  EXPECT_TRUE(form->FnB1->Down());
+  EXPECT_FALSE(form->FnB2->Down());
+  EXPECT_FALSE(form->FnB3->Down());
+  ClickButton(form->FnB1);
+  EXPECT_EQ(a->Font.Style(), fsItalic);
+  EXPECT_EQ(b->Font.Style(), 0);
+  // Italic is not on both: the first click puts it on both.
+  Select({a, b});
+  EXPECT_FALSE(form->FnB2->Down());
+  ClickButton(form->FnB2);
+  EXPECT_EQ(a->Font.Style(), fsItalic);
+  EXPECT_EQ(b->Font.Style(), fsItalic);
+}
+
+}  // namespace
+}  // namespace quarnel::test

@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include "designer/des_options_form.h"
+#include "designer/expression_builder.h"
 #include "designer/picture_editor.h"
 #include "designer/insp_form.h"
 #include "designer/templ_form.h"
@@ -111,6 +112,20 @@ class KeysChild : public DesignerTestBase {
       auto* editor = ShownWindow<TjqGEditorForm>();
       if (editor) editor->move(form->x() + 650, form->y() + 420);  // clear of the band
       Say(editor ? QStringLiteral("shown") : QStringLiteral("none"));
+    } else if (q == u"datafieldrow") {
+      // The selected picture's DataField row chosen in the property window: where its "..."
+      // button stands.
+      TjqInspForm* insp = form->InspForm;
+      for (int i = 0; i < insp->RowCount(); ++i)
+        if (insp->RowName(i) == u"DataField") insp->SelectRow(i);
+      const bool shown = insp->EditBtn && insp->EditBtn->isVisible() && insp->CurrentProp() &&
+                         insp->RowName(insp->SelectedRow) == u"DataField";
+      Say(shown ? ScreenPoint(insp->EditBtn->mapToGlobal(insp->EditBtn->rect().center()))
+                : QStringLiteral("none"));
+    } else if (q == u"fieldchooser") {
+      auto* chooser = ShownWindow<TjqFieldsForm>();
+      if (chooser) chooser->move(form->x() + 650, form->y() + 420);  // clear of the band
+      Say(chooser ? QStringLiteral("shown") : QStringLiteral("none"));
     } else if (q == u"selected") {
       // The selected objects with their bounds, and what the property window lists.
       QStringList names;
@@ -147,10 +162,13 @@ class KeysChild : public DesignerTestBase {
     } else if (q == u"unitsmm") {
       form->SetUnits(1);
       auto* panel = form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
-      Say(panel ? QStringLiteral("%1 %2")
+      // The text fits its panel, and the hints' box beside it covers none of it.
+      const QRect hints = form->Panel7->isVisible() ? form->Panel7->geometry() : QRect();
+      Say(panel ? QStringLiteral("%1 %2 %3")
                       .arg(panel->text())
                       .arg(panel->fontMetrics().horizontalAdvance(panel->text()) <=
                            panel->contentsRect().width())
+                      .arg(!hints.intersects(panel->geometry()))
                 : QStringLiteral("none"));
     } else {
       Say(QStringLiteral("unknown"));
@@ -233,7 +251,7 @@ TEST_F(AuthorKeys, NewReportStartsABlankOne) {
 }
 
 TEST_F(AuthorKeys, OptionsAndStatusBarShowTheirTextsWhole) {
-  EXPECT_EQ(x.Ask("unitsmm"), QStringLiteral("Миллиметры 1"));
+  EXPECT_EQ(x.Ask("unitsmm"), QStringLiteral("Миллиметры 1 1"));
   EXPECT_EQ(x.Ask("options"), QStringLiteral("ok"));
   EXPECT_EQ(x.AskShown("optionstexts"), QStringLiteral("whole"));
   x.Key(QStringLiteral("Escape"));
@@ -256,6 +274,29 @@ TEST_F(AuthorKeys, ThePageStaysDrawnBehindAnEditor) {
   // frame may still cover a little of it.
   EXPECT_GE(during, before * 3 / 4) << before;
   x.Key(QStringLiteral("Escape"));
+  x.Finish();
+}
+
+// The page stays drawn whole behind the picture's field chooser, opened with the property
+// window's "..." button, and after it is cancelled.
+TEST_F(AuthorKeys, ThePageStaysDrawnBehindTheFieldChooser) {
+  const int before = x.Ask("ink").toInt();
+  ASSERT_GT(before, 200) << "the band and the objects are drawn";
+  x.ClickAt(x.Ask("picture"));
+  const QString button = x.AskUntil("datafieldrow", [](const QString& a) { return a != u"none"; });
+  ASSERT_NE(button, QStringLiteral("none"));
+  x.ClickAt(button);
+  ASSERT_EQ(x.AskShown("fieldchooser"), QStringLiteral("shown"));
+  x.Ask("fieldchooser");
+  ASSERT_TRUE(x.Sync());
+  const int during = x.Ask("ink").toInt();
+  EXPECT_GE(during, before * 3 / 4) << before;
+  x.Key(QStringLiteral("Escape"));
+  ASSERT_EQ(x.AskUntil("fieldchooser", [](const QString& a) { return a == u"none"; }),
+            QStringLiteral("none"));
+  ASSERT_TRUE(x.Sync());
+  const int after = x.Ask("ink").toInt();
+  EXPECT_GE(after, before * 3 / 4) << before;
   x.Finish();
 }
 

@@ -389,7 +389,12 @@ TEST_F(Ibx, ErrorsSayWhatWentWrong) {
     other.Open();
     FAIL();
   } catch (const EIBInterBaseError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("missing.fdb"))) << e.Message().toStdString();
+    // What failed comes first, in Russian; Firebird's own words follow.
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("Не удалось подключиться к базе данных: файл \"%1\" не открывается.\n")
+            .arg(other.DatabaseName())))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("I/O error"))) << e.Message().toStdString();
   }
   other.SetDatabaseName(QString::fromStdString(fb_->Path()));
   other.Params().Add(QStringLiteral("pasword=x"));

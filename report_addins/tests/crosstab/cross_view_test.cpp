@@ -384,12 +384,15 @@ TEST_F(CrossViewTest, BuildsAndReloadsKeepTheCellFormat) {
   ASSERT_TRUE(report.PrepareReport());
   const QStringList first = cells();
   ASSERT_FALSE(first.isEmpty());
-  // The cells of the table (its totals take their own templates' formats).
-  const QRegularExpression grouped(QStringLiteral("^\\d{1,3}([ \\x{a0}]\\d{3})+,\\d\\d$"));
+  // Every value of the table, its totals too (their templates are left as text), in the cells'
+  // format.
+  const QRegularExpression grouped(QStringLiteral("^\\d{1,3}([ \\x{a0}]\\d{3})*,\\d\\d$"));
   EXPECT_GT(std::count_if(first.begin(), first.end(),
                           [&](const QString& t) { return grouped.match(t).hasMatch(); }),
             4)
       << first.join(u'/').toStdString();
+  for (const QString& text : first)
+    if (!text.isEmpty()) EXPECT_TRUE(grouped.match(text).hasMatch()) << text.toStdString();
   ASSERT_TRUE(report.PrepareReport());
   EXPECT_EQ(cells(), first);
   EXPECT_EQ(FirstDifference(SaveForm(), designed), -1);

@@ -178,3 +178,47 @@ TEST_F(AggregatesBuild, SubReportGroupsAndFooterTotalTheirOwnRecords) {
 
 }  // namespace
 }  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// A sub-report beside the summary's totals changes nothing they count: with and without the
+// band argument they total the master data band's records, as sqlite3 does.
+TEST_F(AggregatesBuild, SubReportInTheSummaryLeavesItsTotalsAlone) {
+  for (const int run : {0, 1, 2}) {
+    const bool withSubReport = run > 0;
+    report->BuildInTwoPasses = run == 2 ? 1 : 0;
+    SCOPED_TRACE(run == 0 ? "without" : run == 1 ? "with a sub-report" : "in two passes");
+    report->Pages->Clear();
+    TjqPage* main = AddPage();
+    TjqPage* sub = AddPage();
+    if (dbFile.isEmpty()) {
+      AddQuery(QStringLiteral("Orders"), QStringLiteral("OrdersDS"),
+               QStringLiteral("SELECT order_id, total FROM orders WHERE customer_id <= 60 "
+                              "ORDER BY order_id"));
+      AddQuery(QStringLiteral("Best"), QStringLiteral("BestDS"),
+               QStringLiteral("SELECT customer_id, sum(total) AS s FROM orders GROUP BY 1 "
+                              "ORDER BY 2 DESC LIMIT 10"));
+    }
+    AddBand(main, btMasterData, QStringLiteral("MasterData1"), 20, 16, QStringLiteral("OrdersDS"));
+    AddMemo(main, QStringLiteral("Row"), 20, 20, 300, 16, QStringLiteral("[Orders.total]"));
+    AddBand(main, btReportSummary, QStringLiteral("ReportSummary1"), 60, 40);
+    AddMemo(
+        main, QStringLiteral("Totals"), 20, 60, 700, 16,
+        AggregateLine(QStringLiteral("[Orders.total]"), QStringLiteral("MasterData1")) + u'|' +
+            AggregateLine(QStringLiteral("[Orders.total]"), QStringLiteral("MasterData1"), true));
+    if (withSubReport) AddSubReport(main, QStringLiteral("SubReport1"), 20, 80, 1);
+    AddBand(sub, btMasterData, QStringLiteral("BestData"), 20, 16, QStringLiteral("BestDS"));
+    AddMemo(sub, QStringLiteral("Best"), 20, 20, 300, 16, QStringLiteral("[Best.s]"));
+    ASSERT_TRUE(report->PrepareReport());
+    const std::vector<Printed> items = Decode();
+    const QString all = SqliteRows(
+        dbFile, QStringLiteral("SELECT sum(total), avg(total), min(total), max(total), count(*) "
+                               "FROM orders WHERE customer_id <= 60"))[0];
+    ExpectSameRows(Texts(items, QStringLiteral("Totals")), {all + u'|' + all});
+    EXPECT_EQ(Texts(items, QStringLiteral("Best")).size(), 10);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test

@@ -1,6 +1,7 @@
 // Sub-reports: a long one continues below the page header on the following pages and its band
 // ends below it; two side by side each print all their rows; one inside another follows the
 // outer one's records.
+#include "engine/preview/text_search.h"
 #include "engine/tests/build/subreports/subreports_fixture.h"
 
 namespace quarnel::test {
@@ -199,6 +200,65 @@ TEST_F(SubReportsBuild, BandThatNeverFitsIsLeftOutInsteadOfBreakingForEver) {
             SqliteRows(dbFile, QStringLiteral("SELECT order_id FROM orders ORDER BY 1 LIMIT 3")));
   EXPECT_EQ(Texts(items, QStringLiteral("After")), QStringList{QStringLiteral("Конец")});
   EXPECT_EQ(report->PreparedPages->Count(), 2);
+}
+
+}  // namespace
+}  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// The preview's search marks a hit inside the object that printed it, in a data band, in a
+// cross cell and in the rows of a sub-report.
+TEST_F(SubReportsBuild, SearchHitsLieInTheirObjects) {
+  TjqPage* main = AddPage();
+  TjqPage* sub = AddPage();
+  AddQuery(QStringLiteral("Customers"), QStringLiteral("CustomersDS"),
+           QStringLiteral("SELECT name FROM customers ORDER BY customer_id LIMIT 4"));
+  AddQuery(QStringLiteral("Statuses"), QStringLiteral("StatusesDS"),
+           QStringLiteral("SELECT DISTINCT status FROM orders ORDER BY 1 LIMIT 3"));
+  AddQuery(QStringLiteral("Products"), QStringLiteral("ProductsDS"),
+           QStringLiteral("SELECT name FROM products ORDER BY product_id LIMIT 4"));
+  AddStrip(main, btCrossData, QStringLiteral("CrossData1"), 400, 100,
+           QStringLiteral("MasterData1=StatusesDS;"));
+  AddBand(main, btMasterData, QStringLiteral("MasterData1"), 60, 20,
+          QStringLiteral("CustomersDS"));
+  AddMemo(main, QStringLiteral("Customer"), 20, 60, 300, 16, QStringLiteral("[Customers.name]"));
+  AddMemo(main, QStringLiteral("Status"), 400, 60, 95, 16, QStringLiteral("[Statuses.status]"));
+  AddBand(main, btReportSummary, QStringLiteral("ReportSummary1"), 120, 40);
+  AddMemo(main, QStringLiteral("Closing"), 20, 120, 300, 16, QStringLiteral("Итог"));
+  AddSubReport(main, QStringLiteral("SubReport1"), 60, 140, 1);
+  AddRows(sub, QStringLiteral("SubData"), QStringLiteral("ProductsDS"), QStringLiteral("Product"),
+          QStringLiteral("[Products.name]"));
+  ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
+
+  const std::vector<Printed> items = Decode();
+  int checked = 0;
+  for (const char* name : {"Customer", "Status", "Product", "Closing"}) {
+    for (const Printed& p : Named(items, QString::fromLatin1(name))) {
+      SCOPED_TRACE(p);
+      // The object's text is searched as a whole: the first hit is its own.
+      const QString text = p.text.trimmed();
+      if (text.isEmpty()) continue;
+      TjqTextSearch search;
+      search.Start(text, true, true, 1);
+      ASSERT_TRUE(search.FindNext(*report->PreparedPages));
+      if (search.SearchPage != p.page) continue;
+      const TRect hit = search.HitBounds;
+      if (hit.Top >= p.top + p.height || hit.Bottom <= p.top) continue;  // an earlier object
+      EXPECT_GE(hit.Left, p.left);
+      EXPECT_LE(hit.Right, p.left + p.width);
+      EXPECT_GE(hit.Top, p.top);
+      EXPECT_LE(hit.Bottom, p.top + p.height);
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 4 + 3 + 4 + 1);
+  // The sub-report object itself is never printed: nothing on the pages reads its name.
+  EXPECT_TRUE(Named(items, QStringLiteral("SubReport1")).empty());
+  TjqTextSearch name;
+  name.Start(QStringLiteral("SubReport1"), false, true, 1);
+  EXPECT_FALSE(name.FindNext(*report->PreparedPages));
 }
 
 }  // namespace

@@ -154,3 +154,30 @@ TEST_F(SearchTest, MarkOnTheRightPageOfTwoPerRow) {
 
 }  // namespace
 }  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// "е" and "ё" find each other, in either case and either way round.
+TEST_F(SearchTest, YoAndYeFindEachOther) {
+  AddPage({{QStringLiteral("Щётки зубные"), TRect(40, 40, 300, 60)},
+           {QStringLiteral("ЩЕТКИ для обуви"), TRect(40, 80, 300, 100)},
+           {QStringLiteral("Ёлкин"), TRect(40, 120, 300, 140)}});
+  const struct {
+    const char* text;
+    bool caseSensitive;
+    int hits;
+  } rows[] = {{"щетки", false, 2}, {"ЩЁТКИ", false, 2}, {"Щетки", true, 1},
+              {"елкин", false, 1}, {"Елкин", true, 1},  {"щётки", true, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    TjqTextSearch search;
+    search.Start(QString::fromUtf8(row.text), row.caseSensitive, true, 1);
+    int hits = 0;
+    while (search.FindNext(*report->PreparedPages)) ++hits;
+    EXPECT_EQ(hits, row.hits);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
