@@ -418,8 +418,7 @@ void TjqIEMatrix::FillCells() {
         if (cell < 0 || (AddBackground && cell == 0)) return true;
         const TjqIEMObject& holder = *placements_[cell]->Obj;
         if (!LiesInside(placement, *placements_[cell])) return false;
-        return holder.SeeThrough ||
-               (!o.Unfilled && holder.IsText && !holder.Bare);
+        return holder.SeeThrough || (!o.Unfilled && holder.IsText && !holder.Bare);
       });
       continue;
     }

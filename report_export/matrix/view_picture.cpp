@@ -3,12 +3,12 @@
 #include <QImage>
 #include <algorithm>
 
+#include "components/rich_edit.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/richtext/rich_edit.h"
-#include "components/rich_edit.h"
 #include "report_addins/rich/rich_view.h"
 
 namespace quarnel {

@@ -183,8 +183,8 @@ std::vector<int> TjqTextExport::SeparateRotatedTexts() {
       const int last = TextLineOf(std::max(rec->DrawRect.Bottom, 0));
       int target = -1;
       for (int i = first; i <= last && target < 0; ++i)
-        if (i != line && (size_t(i) >= TextChains.size() ||
-                          !HoldsUprightText(TextChains[size_t(i)].get())))
+        if (i != line &&
+            (size_t(i) >= TextChains.size() || !HoldsUprightText(TextChains[size_t(i)].get())))
           target = i;
       if (target < 0) {
         TextChains.insert(TextChains.begin() + line, nullptr);
@@ -290,7 +290,8 @@ bool TjqTextExport::AddRichText(int x, int y, TjqView* view) {
     rec->FontName = QStringLiteral("Arial");
     rec->FontSize = 10;
     rec->FillColor = view->FillColor;
-    rec->DrawRect = TRect(x, top, x + view->Width, std::min(top + int(kTextLinePixels), y + view->Height));
+    rec->DrawRect =
+        TRect(x, top, x + view->Width, std::min(top + int(kTextLinePixels), y + view->Height));
     AddTextRec(std::move(rec), TextLineOf(top));
   }
   return true;

@@ -16,9 +16,9 @@
 #include "engine/views/standard_views.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
-#include "report_export/matrix/page_spill.h"
 #include "report_addins/addins_registration.h"
 #include "report_addins/shapes/shape_view.h"
+#include "report_export/matrix/page_spill.h"
 
 namespace quarnel {
 

@@ -111,10 +111,9 @@ TEST_F(RtfWriterTest, RotatedCaptionNeverSharesALineWithAnotherText) {
     SCOPED_TRACE(table ? "table" : "tab stops");
     TjqRTFExport filter;
     filter.ConvertToTable = table;
-    const QByteArray body =
-        Body(Run(filter, {{{"137", 40, 28, TRect(40, 28, 100, 42)},
-                           {QStringLiteral("№ 1"), 10, 30, TRect(10, 0, 24, 42), 0,
-                            jqtaLeft | jqtaVertical}}}));
+    const QByteArray body = Body(Run(filter, {{{"137", 40, 28, TRect(40, 28, 100, 42)},
+                                               {QStringLiteral("№ 1"), 10, 30, TRect(10, 0, 24, 42),
+                                                0, jqtaLeft | jqtaVertical}}}));
     const QList<QByteArray> lines = body.split('\n');
     int captions = 0;
     for (const QByteArray& line : lines) {
