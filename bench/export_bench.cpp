@@ -1,11 +1,15 @@
 // Exporting the prepared pages of the 100,000-row list report to text, CSV, HTML and RTF, measured
-// against the floor of painting the same pages once onto an image as the preview does at 1:1.
+// against the floor of painting the same pages once onto an image as the preview does at 1:1,
+// and every export's cost beside the build of the same pages.
 // The report is built once; every benchmark reports pages per second.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "bench/list_report.h"
 #include "engine/files/prepared_pages.h"
@@ -78,6 +82,48 @@ void BM_RtfAgainstPainting(benchmark::State& state) {
   state.counters["rtf/paint"] = paint / rtf;
 }
 
+// Each export's time over the build of the same pages, measured in one run so that the
+// machine's load cancels out: "<export>/build" is to stay at 2 or below for the text formats,
+// CSV, HTML and the simple RTF, at 4 or below for the workbooks.
+void BM_ExportsAgainstTheBuild(benchmark::State& state) {
+  struct Target {
+    const char* counter;
+    const char* file;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+  };
+  const auto quiet = [](auto filter) {
+    filter->ShowDialog = false;
+    return std::unique_ptr<TjqExportFilter>(std::move(filter));
+  };
+  const std::vector<Target> targets = {
+      {"txt/build", "cost.txt", [&] { return quiet(std::make_unique<TjqTextExport>()); }},
+      {"csv/build", "cost.csv", [&] { return quiet(std::make_unique<TjqCSVExport>()); }},
+      {"htm/build", "cost.htm", [&] { return quiet(std::make_unique<TjqHTMExport>()); }},
+      {"rtf/build", "cost.rtf", [&] { return quiet(std::make_unique<TjqRTFExport>()); }},
+      {"xlsx/build", "cost.xlsx",
+       [&] {
+         auto filter = std::make_unique<TjqOLEExcelExport>();
+         filter->OpenExcelAfterExport = false;
+         return quiet(std::move(filter));
+       }},
+  };
+  double build = 0;
+  std::vector<double> spent(targets.size(), 0.0);
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    if (!g_report->PrepareReport()) state.SkipWithError("the report did not build");
+    build += clock.nsecsElapsed() / 1e9;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      std::unique_ptr<TjqExportFilter> filter = targets[i].make();
+      clock.restart();
+      g_report->ExportTo(filter.get(), bench::ScratchFile(QLatin1String(targets[i].file)));
+      spent[i] += clock.nsecsElapsed() / 1e9;
+    }
+  }
+  for (size_t i = 0; i < targets.size(); ++i) state.counters[targets[i].counter] = spent[i] / build;
+}
+
 template <class Filter>
 void BM_Export(benchmark::State& state, const char* fileName) {
   Filter filter;
@@ -101,6 +147,7 @@ BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealT
 BENCHMARK(BM_ExportRTF)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_RtfAgainstPainting)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportsAgainstTheBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -142,7 +142,7 @@ bool TjqProgressForm::AskToStop() {
   int answer = IDNO;
   {
     const TjqScopedValue<bool> asking(asking_, true);
-    answer = Application().MessageBox(QStringLiteral("Прервать подготовку отчета?"),
+    answer = Application().MessageBox(StopQuestion,
                                       jqLoadStr(55006), MB_YESNO | MB_ICONQUESTION);
   }
   if (answer != IDYES) return false;

@@ -46,6 +46,8 @@ class TjqProgressForm final : public TForm {
   TjqReport* JobReport = nullptr;  // not owned
   TjqProgressStep OnStep;
   QString BaseText;  // put before the page number in Label1
+  // Asked by AskToStop; a job other than a build (an export) puts its own words here for its run.
+  QString StopQuestion = QStringLiteral("Прервать подготовку отчета?");
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;

@@ -68,6 +68,15 @@ void TjqExportFilter::GiveBackAfterExport() {
 
 namespace {
 
+// The export's progress window names the filter as the save dialog lists it; a filter that is
+// not registered (a private one) gets the general words.
+QString ExportCaption(const TjqExportFilter* filter) {
+  for (int i = 0; i < jqFiltersCount; ++i)
+    if (jqFilters[i].FilterObject == filter && !jqFilters[i].Description.isEmpty())
+      return QStringLiteral("Экспорт: ") + jqFilters[i].Description;
+  return QStringLiteral("Экспорт отчета");
+}
+
 // The page loop of an export: every prepared page in order until the report is asked to stop,
 // then the end of the document.
 void ExportPages(TjqReport& report, TjqExportFilter& filter) {
@@ -134,9 +143,12 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
     bool cancelled = false;
     TjqProgressForm* form = ShowProgress ? jqProgress() : nullptr;
     if (form) {
-      QString caption = jqLoadStr(55203);
+      // The window names the export, not the build: the user is asked about stopping it.
+      QString caption = ExportCaption(filter);
       if (!Title.isEmpty()) caption += QStringLiteral(" - ") + Title;
       form->SetCaption(caption);
+      const TjqScopedValue<QString> question(form->StopQuestion,
+                                             QStringLiteral("Прервать экспорт отчета?"));
       form->BaseText = jqLoadStr(55205);
       form->ShowText(form->Label1, form->BaseText + QStringLiteral("  1"));
       form->OnStep = [this, filter](TjqProgressForm* f) {

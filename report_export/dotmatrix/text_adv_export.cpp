@@ -29,6 +29,7 @@
 #include "report_export/dotmatrix/printer_init_dialog.h"
 #include "report_export/dotmatrix/text_export_dialog.h"
 #include "report_export/matrix/hint_room.h"
+#include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
 
 namespace quarnel {
@@ -220,7 +221,8 @@ void TjqTextAdvExport::OnData(int x, int y, TjqView* view) {
   if (!view || (jqCurReport && jqCurReport->StopRequested) || !PageSelected()) return;
   auto* memo = dynamic_cast<TjqMemoView*>(view);
   const bool box = dynamic_cast<TjqCheckBoxView*>(view);
-  if (box || (memo && (memo->Memo.Count() > 0 || (memo->FrameTyp & 15) != 0))) {
+  const std::optional<QStringList> rich = jqRichViewParagraphs(view);
+  if (box || rich || (memo && (memo->Memo.Count() > 0 || (memo->FrameTyp & 15) != 0))) {
     TjqGridObject object;
     object.X = x;
     object.Y = y;
@@ -230,6 +232,9 @@ void TjqTextAdvExport::OnData(int x, int y, TjqView* view) {
     if (box) {
       // A check box is text here: "X" when checked, as every text export writes its mark.
       if (TjqCheckBoxView::IsChecked(view->Memo)) object.Text = QStringLiteral("X");
+    } else if (rich) {
+      // A rich text's words, a line a paragraph.
+      object.Text = rich->join(QStringLiteral("\r\n"));
     } else {
       object.Alignment = memo->Alignment;
       QString text = memo->Memo.Text();

@@ -162,6 +162,8 @@ void TjqIEMatrix::AddView(TjqView* view) {
   } else if (RichAsText && (rich || kzRich)) {
     obj->IsRich = true;
     obj->Text = RichTextLines(rich, kzRich);
+  } else if (RichAsPlainText && (rich || kzRich)) {
+    obj->Text = jqRichViewParagraphs(view).value_or(QStringList());
   } else {
     obj->IsText = false;
     long double w = obj->Width, h = obj->Height;
@@ -409,12 +411,14 @@ void TjqIEMatrix::FillCells() {
     if (o.SeeThrough) {
       // A picture with see-through parts (an unfilled shape, a frame) shows what lies under it
       // on the page: it takes only the cells that nothing but the background holds, and those
-      // of a text it lies wholly inside (a barcode in a label's box), which is cut around it:
-      // the page draws the picture over that text, and it would get no cell at all.
+      // of a text or a see-through picture it lies wholly inside (a barcode in a label's box, a
+      // row's picture or check box in its unfilled frame), which is cut around it: the page
+      // draws the picture over the outer object, and it would get no cell at all.
       take([&](int cell) {
-        return cell < 0 || (AddBackground && cell == 0) ||
-               (!o.Unfilled && placements_[cell]->Obj->IsText && !placements_[cell]->Obj->Bare &&
-                LiesInside(placement, *placements_[cell]));
+        if (cell < 0 || (AddBackground && cell == 0)) return true;
+        const TjqIEMObject& holder = *placements_[cell]->Obj;
+        if (!LiesInside(placement, *placements_[cell])) return false;
+        return holder.SeeThrough || (!o.Unfilled && holder.IsText && !holder.Bare);
       });
       continue;
     }

@@ -85,6 +85,8 @@ class TjqIEMatrix final {
   long double MaxRowHeight = 0;  // 0: no limit
   long double EdgeTolerance = 0;
   bool RichAsText = false;
+  // A rich text as a text object of its paragraphs, for a format that holds no pictures.
+  bool RichAsPlainText = false;
   bool AddBackground = false;
 
   long double UsedWidth = 0, UsedHeight = 0;

@@ -3,10 +3,13 @@
 #include <QImage>
 #include <algorithm>
 
+#include "components/rich_edit.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/richtext/rich_edit.h"
+#include "report_addins/rich/rich_view.h"
 
 namespace quarnel {
 
@@ -70,6 +73,22 @@ std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height)
     bitmap->SetImage(onWhite);
   }
   return bitmap;
+}
+
+std::optional<QStringList> jqRichViewParagraphs(TjqView* view) {
+  QString text;
+  if (auto* rich = dynamic_cast<TjqRichView*>(view); rich && rich->RichControl)
+    text = rich->RichControl->Text();
+  else if (auto* kz = dynamic_cast<TjqKzRichView*>(view); kz && kz->RichControl)
+    text = kz->RichControl->Text();
+  else
+    return std::nullopt;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.remove(QChar(1));
+  QStringList paragraphs = text.split(QLatin1Char('\n'));
+  while (!paragraphs.isEmpty() && paragraphs.back().trimmed().isEmpty()) paragraphs.removeLast();
+  return paragraphs;
 }
 
 }  // namespace quarnel

@@ -224,6 +224,8 @@ TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page) {
   if ((pw > ph) != paper.Landscape) std::swap(pw, ph);
   paper.Width = pw;
   paper.Height = ph;
+  paper.PixelTwipsX = double(pw) / w;
+  paper.PixelTwipsY = double(ph) / h;
   // The printable edges as the page prints them, in page pixels. Within margins a margin of 0
   // is the printer's unprintable offset; a page over the whole sheet is shrunk into the margins
   // beside the offsets.

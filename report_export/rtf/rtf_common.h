@@ -58,6 +58,9 @@ struct TjqRtfPaper {
   bool Landscape = false;
   int AreaLeft = 0, AreaTop = 0;      // page pixels
   int AreaWidth = 0, AreaHeight = 0;  // page pixels
+  // Twips per page pixel across and down: the page's pixels spread over the whole sheet, so
+  // that what stands inside the page stands inside the paper. 0 when the paper is not known.
+  double PixelTwipsX = 0, PixelTwipsY = 0;
 
   int TextWidth() const { return std::max(Width - Left - Right, 1); }
   // "\paperwW\paperhH\marglL\margrR\margtT\margbB", with "\landscape" behind for a

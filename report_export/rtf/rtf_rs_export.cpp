@@ -37,7 +37,8 @@ namespace quarnel {
 
 namespace {
 
-constexpr double kTwips = 15.4;  // twips per page pixel
+// Twips per page pixel where the paper is not known, and of a picture's own size.
+constexpr double kTwips = 15.4;
 constexpr int kLines = 201;
 // How far (twips) a text of the layers layout may stand from its place, less than half a page
 // pixel, so that rows of one look can share a paragraph.
@@ -98,11 +99,14 @@ QByteArray MetafileHex(const QByteArray& placeable) {
 
 }  // namespace
 
-QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o) {
+QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o, double twipsX,
+                              double twipsY) {
+  const auto ux = [twipsX](double v) { return jqRtfRound(v * twipsX); };
+  const auto uy = [twipsY](double v) { return jqRtfRound(v * twipsY); };
   QByteArray out = "{\\*\\do \\dobxpage\\dobypage\r\n";
   const int x = o.X, y = o.Y, w = o.Width, h = o.Height;
-  const auto point = [](double px, double py) {
-    return "\\dpptx" + jqRtfNumber(U(px)) + "\\dppty" + jqRtfNumber(U(py));
+  const auto point = [&](double px, double py) {
+    return "\\dpptx" + jqRtfNumber(ux(px)) + "\\dppty" + jqRtfNumber(uy(py));
   };
   if (o.Type == TjqRTF_rsExport::ObjectStream::Line) {
     // A line from its left end to its right end at the top; one without width goes down.
@@ -120,8 +124,7 @@ QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o) {
         break;
       case skTriangle:
         out += "\\dppolyline \\dppolycount4 " + point(w, h) + "\\dpptx0\\dppty" +
-               jqRtfNumber(U(h)) + "\\dpptx" + jqRtfNumber(jqRtfRound(w / 2.0 * kTwips)) +
-               "\\dppty0" + point(w, h);
+               jqRtfNumber(uy(h)) + "\\dpptx" + jqRtfNumber(ux(w / 2.0)) + "\\dppty0" + point(w, h);
         break;
       case skDiagonal1:
         out += "\\dpline " + point(x, y + h) + point(x + w, y);
@@ -133,15 +136,15 @@ QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o) {
         break;
     }
   }
-  out += "\\dpx" + jqRtfNumber(U(x)) + "\\dpy" + jqRtfNumber(U(y)) + "\\dpxsize" +
-         jqRtfNumber(U(w)) + "\\dpysize" + jqRtfNumber(U(h));
+  out += "\\dpx" + jqRtfNumber(ux(x)) + "\\dpy" + jqRtfNumber(uy(y)) + "\\dpxsize" +
+         jqRtfNumber(ux(w)) + "\\dpysize" + jqRtfNumber(uy(h));
   const quint32 frame = RgbOrWhite(o.FrameColor);
   out += "\\dplinecob" + jqRtfNumber((frame >> 16) & 0xFF) + "\\dplinecog" +
          jqRtfNumber((frame >> 8) & 0xFF) + "\\dplinecor" + jqRtfNumber(frame & 0xFF);
   static const char* const kStyles[] = {"\\dplinesolid", "\\dplinedash", "\\dplinedot",
                                         "\\dplinedado", "\\dplinedadodo"};
   out += o.FrameStyle < 5 ? kStyles[o.FrameStyle] : "\\dplinesolid";
-  out += "\\dplinew" + jqRtfNumber(jqRtfRound(o.FrameWidth * kTwips));
+  out += "\\dplinew" + jqRtfNumber(ux(o.FrameWidth));
   const quint32 fill = RgbOrWhite(o.FillColor);
   out += "\\dpfillbgcb" + jqRtfNumber((fill >> 16) & 0xFF) + "\\dpfillbgcg" +
          jqRtfNumber((fill >> 8) & 0xFF) + "\\dpfillbgcr" + jqRtfNumber(fill & 0xFF);
@@ -216,6 +219,8 @@ void TjqRTF_rsExport::OnBeginPage() {
   paper_ = jqRtfPagePaper(pageIndex_++);
   paper_.Left = paper_.Right = 0;
   paperWidth_ = paper_.Known ? paper_.Width : 0;
+  twipsX_ = paper_.Known ? paper_.PixelTwipsX : kTwips;
+  twipsY_ = paper_.Known ? paper_.PixelTwipsY : kTwips;
   ClearLines();
   placeholders_.clear();
   objects_.clear();
@@ -402,8 +407,8 @@ const TjqRTF_rsExport::ObjectStream* TjqRTF_rsExport::PlaceholderObject(const Tj
   return &objects_[size_t(index)];
 }
 
-int TjqRTF_rsExport::ScaledX(double v) const { return jqRtfRound(v * ScaleX * kTwips); }
-int TjqRTF_rsExport::ScaledY(double v) const { return jqRtfRound(v * ScaleY * kTwips); }
+int TjqRTF_rsExport::ScaledX(double v) const { return jqRtfRound(v * ScaleX * twipsX_); }
+int TjqRTF_rsExport::ScaledY(double v) const { return jqRtfRound(v * ScaleY * twipsY_); }
 
 QByteArray TjqRTF_rsExport::TextFormat(TjqTextRec& item) {
   if (RgbOrWhite(item.FontColor) == 0xFFFFFF) item.FontColor = clBlack;
@@ -416,10 +421,12 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
                                       bool inCell) const {
   // In a frame a picture takes its object's box; in a cell, the rows' height of the object
   // (15 twips a pixel) less the depth of the smallest text it stands on, so that it never
-  // makes its row taller than the page has it. Both keep its aspect.
-  const double factor = inCell ? 15.0 : kTwips;
-  const int width = jqRtfRound(o.Width * ScaleX * factor);
-  const int height = std::max(1, jqRtfRound(o.Height * ScaleY * factor) - (inCell ? 10 : 0));
+  // makes its row taller than the page has it. A graphic keeps its aspect there; a drawn object
+  // (a bar code) keeps the width the paper gives it, at which its bars scan.
+  const int width =
+      inCell && kind != kMImg ? jqRtfRound(o.Width * ScaleX * 15.0) : ScaledX(o.Width);
+  const int height =
+      std::max(1, inCell ? jqRtfRound(o.Height * ScaleY * 15.0) - 10 : ScaledY(o.Height));
   if (kind == kImg) {
     return ObjectPicture(o, width, height) +
            jqRtfBitmapMetafileHex(o.Data, o.GraphicWidth, o.GraphicHeight, false) + "}\\par\r\n";
@@ -438,9 +445,10 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
   if (index < 1 || objects_[size_t(index - 1)].Type != ObjectStream::OleData) return picture;
   const ObjectStream& data = objects_[size_t(index - 1)];
   const QByteArray name = data.ClassName.toLatin1();
-  QByteArray out = "{\\object\\objemb\\objw" + jqRtfNumber(U(o.Width)) + "\\objh" +
-                   jqRtfNumber(U(o.Height)) + "\\objscalex100\\objscaley100{\\*\\objclass " +
-                   RtfEscapeText(data.ClassName) + "}{\\*\\objdata\r\n01050000\r\n02000000\r\n" +
+  QByteArray out = "{\\object\\objemb\\objw" + jqRtfNumber(jqRtfRound(o.Width * twipsX_)) +
+                   "\\objh" + jqRtfNumber(jqRtfRound(o.Height * twipsY_)) +
+                   "\\objscalex100\\objscaley100{\\*\\objclass " + RtfEscapeText(data.ClassName) +
+                   "}{\\*\\objdata\r\n01050000\r\n02000000\r\n" +
                    jqRtfHexLE32(quint32(name.size() + 1)) + "\r\n" + name.toHex().toUpper() + "00" +
                    "00000000\r\n00000000\r\n" + jqRtfHexLE32(quint32(data.Data.size())) + "\r\n";
   jqRtfAppendHexLines(out, data.Data.constData(), data.Data.size(), false);
@@ -472,14 +480,14 @@ QByteArray TjqRTF_rsExport::CellText(const TjqTextRec& item, QByteArray& spacing
 
 void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body,
                                int& height, int& rightEdge, int spaceBefore,
-                               const QByteArray& paragraph, int rowTop) {
+                               const QByteArray& paragraph, int rowTop, std::optional<int> right) {
   if (item.X > rightEdge + 5) {
     prefix += "\\cellx" + jqRtfNumber(ScaledX(item.X));
     // The empty cell's paragraph in the smallest size: in the document's default size it would
     // be taller than a row of small text, and every such row would push the page's foot over.
     body += "\\intbl{\\fs2 \\cell}\\pard";
   }
-  rightEdge = item.DrawRect.Right;
+  rightEdge = right.value_or(item.DrawRect.Right);
   // The defaults (text at the top, across, no indents) are not repeated: readers pay for every
   // word of a cell's, a sixth of their time over a thousand pages of a list.
   if (item.FrameTyp & 8) prefix += "\\clbrdrt\\brdrs\\brdrw20";
@@ -488,8 +496,7 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
   if (shadeWhite_ || RgbOrWhite(item.FillColor) != 0xFFFFFF)
     prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor));
-  prefix += jqRtfCellTextFlow(item.Alignment) + "\\cellx" +
-            jqRtfNumber(ScaledX(item.DrawRect.Right));
+  prefix += jqRtfCellTextFlow(item.Alignment) + "\\cellx" + jqRtfNumber(ScaledX(rightEdge));
   body += ' ' + AlignmentWord(item.Alignment) + paragraph;
   if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
   body += "\\intbl{{";
@@ -537,7 +544,7 @@ void TjqRTF_rsExport::WriteTable() {
     for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
       if (const ObjectStream* o = PlaceholderObject(*item, kind);
           o && (kind == kLine || kind == kShape)) {
-        drawings += " {" + jqRtfDrawingObject(*o) + "}\r\n";
+        drawings += " {" + jqRtfDrawingObject(*o, twipsX_, twipsY_) + "}\r\n";
         continue;
       }
       line.Items.push_back(item);
@@ -596,9 +603,28 @@ void TjqRTF_rsExport::WriteTable() {
   int tableLeft = INT_MAX;
   for (const TableRow& row : rows) tableLeft = std::min(tableLeft, row.Items.front()->X);
   shadeWhite_ = !drawings.isEmpty();
-  for (const TableRow& row : rows) {
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const TableRow& row = rows[r];
     QByteArray prefix, cells;
     int height = std::max(10, row.Bottom - row.Top);
+    // A row whose objects reach down over the next row's top (a sum cell holding its count in
+    // its lower half) ends where the next row starts: a table stacks its rows, and the page's
+    // overlap laid one row under the other runs the page over onto another sheet. Only where
+    // every object of the row is a line of text that stands above that end: nothing is cut off.
+    int cut = 0;
+    if (r + 1 < rows.size() && rows[r + 1].Top < row.Bottom && rows[r + 1].Top > row.Top) {
+      cut = rows[r + 1].Top - row.Top;
+      const int cutTwips = jqRtfRound(cut * ScaleY * 15);
+      // An empty box stays whole: what lies inside it shows in it.
+      for (const TjqTextRec* item : row.Items) {
+        const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
+        const bool oneLineAbove = !placeholders_.count(item) && !multiLine_.count(item) &&
+                                  !(item->Alignment & jqtaVertical) &&
+                                  !item->Text.trimmed().isEmpty() &&
+                                  below + item->FontSize * 24 + 40 <= cutTwips;
+        if (!oneLineAbove) cut = 0;
+      }
+    }
     int rightEdge = tableLeft;
     // A row of single lines of text that fit it is given its height exactly: readers take a
     // line somewhat taller than the page does, and rows of small text laid at least as tall as
@@ -620,7 +646,10 @@ void TjqRTF_rsExport::WriteTable() {
         // end onto another sheet. A rich text sets its own lines.
         exact = exact && kind != kRich &&
                 jqRtfRound((item->DrawRect.Bottom - row.Top) * ScaleY * 15) <= rowTwips;
-        OpenCell(*item, prefix, cells, height, rightEdge, below, {}, row.Top);
+        // The cell holds the whole picture: narrower (a bar code drawn narrower than its
+        // object), the reader shrinks the picture into it, and the bars no longer scan.
+        OpenCell(*item, prefix, cells, height, rightEdge, below, {}, row.Top,
+                 std::max(item->DrawRect.Right, o->X + o->Width));
         // In a cell the picture's closing paragraph end would add an empty line under it,
         // making the row taller than the page has it.
         QByteArray object = ObjectRtf(kind, *o, true);
@@ -637,6 +666,10 @@ void TjqRTF_rsExport::WriteTable() {
       cells += TextFormat(*item) + ' ' + text + "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
+    if (cut > 0) {
+      height = std::max(10, cut);
+      exact = true;
+    }
     // The row's left edge before its cells: readers that size each cell from the edge before
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
@@ -1008,7 +1041,7 @@ void TjqRTF_rsExport::WriteLayers() {
           continue;
         }
         if (kind == kShape) {
-          drawings += '{' + jqRtfDrawingObject(*o) + '}';
+          drawings += '{' + jqRtfDrawingObject(*o, twipsX_, twipsY_) + '}';
           continue;
         }
         painted.push_back(item);
@@ -1101,7 +1134,7 @@ void TjqRTF_rsExport::WriteLayers() {
     // the next paragraph takes up what they ran ahead, where a row left behind would need a
     // box of its own.
     const int height =
-        std::max(int(std::floor((bottom - top) * ScaleY * kTwips + 1e-6)), fontTwips);
+        std::max(int(std::floor((bottom - top) * ScaleY * twipsY_ + 1e-6)), fontTwips);
     RowLine row = RowParagraph(texts, height);
     const bool started = !open.Text.isEmpty() || !paragraphs.isEmpty();
     if (!open.Text.isEmpty() && row.Head == open.Head && std::abs(height - open.Height) <= 1 &&

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -72,8 +73,10 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   void WriteTable();
   void WriteLayers();
   // paragraph: further paragraph words of the cell; rowTop: the top of the row (page pixels).
+  // The cell ends at right (page pixels), the item's own right edge by default.
   void OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body, int& height,
-                int& rightEdge, int spaceBefore, const QByteArray& paragraph, int rowTop);
+                int& rightEdge, int spaceBefore, const QByteArray& paragraph, int rowTop,
+                std::optional<int> right = std::nullopt);
   // A text item's cell text: a text the page draws on several lines keeps those lines (line
   // breaks between them, each line as high as on the page, given in spacing), so that the
   // reader's cell is as tall as the page's object and no page runs over onto another.
@@ -129,6 +132,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // does; elsewhere it is the paper, and readers pay for every shaded cell.
   bool shadeWhite_ = true;
   int paperWidth_ = 0;   // twips; 0 when not known
+  // Twips per page pixel on the current page: its pixels spread over its paper.
+  double twipsX_ = 15.4, twipsY_ = 15.4;
   TjqRtfPaper paper_;    // the current page's, side margins 0
   TjqRtfPaper written_;  // the paper of the last page written
   int pageIndex_ = 0;    // of the next page
@@ -141,6 +146,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
 };
 
 // Drawing-object RTF of a line or shape stream ("{\*\do ...}" with the common tail).
-QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& object);
+// Positions and sizes at twipsX and twipsY twips per page pixel (those of the page's paper).
+QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& object, double twipsX = 15.4,
+                              double twipsY = 15.4);
 
 }  // namespace quarnel

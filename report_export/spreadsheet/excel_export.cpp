@@ -230,11 +230,9 @@ void TjqExcelExport::OnEndPage() {
   const int cols = static_cast<int>(xEdges_.size()) - 1;
   const int rows = static_cast<int>(yEdges_.size()) - 1;
   if (rowOffset_ + rows > wbMaxRows || cols > wbMaxCols) {
-    throw ESpreadsheetError(QStringLiteral("Page %1 needs rows up to %2, more than a sheet holds "
-                                           "(%3): export with a sheet per page")
-                                .arg(pageNumber_)
-                                .arg(rowOffset_ + rows)
-                                .arg(wbMaxRows));
+    throw jqSheetTooSmall(rowOffset_ + rows, cols,
+                          QStringLiteral("Экспортируйте отчет с листом на каждую страницу или "
+                                         "меньше страниц за раз."));
   }
   for (int i = 1; i <= cols; ++i)
     excel.WorkSheet->SetColumnWidth(i, qBound(0.0, (xEdges_[i] - xEdges_[i - 1]) / 8.0, 255.0));

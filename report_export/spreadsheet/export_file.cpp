@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,21 @@ void jqOpenExportedFile(const QString& fileName, int sheets) {
   ShowMessage(QStringLiteral("The file \"%1\" was saved but could not be opened: no program for "
                              "it could be started.")
                   .arg(fileName));
+}
+
+ESpreadsheetError jqSheetTooSmall(qint64 rows, qint64 columns, const QString& advice) {
+  QStringList needs, holds;
+  if (rows > wbMaxRows) {
+    needs << QStringLiteral("строк: %1").arg(rows);
+    holds << QStringLiteral("строк: %1").arg(wbMaxRows);
+  }
+  if (columns > wbMaxCols) {
+    needs << QStringLiteral("столбцов: %1").arg(columns);
+    holds << QStringLiteral("столбцов: %1").arg(wbMaxCols);
+  }
+  return ESpreadsheetError(
+      QStringLiteral("Отчет не помещается на лист (нужно %1, а на листе %2). %3")
+          .arg(needs.join(QStringLiteral(", ")), holds.join(QStringLiteral(", ")), advice));
 }
 
 }  // namespace quarnel

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/spreadsheet/workbook.h"
+
 namespace quarnel {
 
 // Writes fileName whole through jqReplaceFile: write gets the path of a new temporary file in
@@ -42,6 +44,11 @@ class TjqAsideFiles final {
   QString folder_;
   QString aside_;
 };
+
+// The refusal of a report that a sheet cannot hold, given before anything is written: the rows
+// or columns it needs beyond a sheet's, what a sheet holds, and what to export instead (advice,
+// a sentence).
+ESpreadsheetError jqSheetTooSmall(qint64 rows, qint64 columns, const QString& advice);
 
 // Opens a saved document with the desktop's program for it; when none can be started, says so
 // in a message (the document stays saved).

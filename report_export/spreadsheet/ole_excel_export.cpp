@@ -229,13 +229,7 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
       [](QDataStream& in, TjqIEMObject&) { jqSkipSpilledPicture(in); });
   // The last column boundary never starts a cell.
   if (rows > wbMaxRows || cols - 1 > wbMaxCols) {
-    throw ESpreadsheetError(
-        QStringLiteral("The report needs %1 rows and %2 columns, more than a sheet holds "
-                       "(%3 rows, %4 columns): export fewer pages at a time")
-            .arg(rows)
-            .arg(cols - 1)
-            .arg(wbMaxRows)
-            .arg(wbMaxCols));
+    throw jqSheetTooSmall(rows, cols - 1, QStringLiteral("Экспортируйте меньше страниц за раз."));
   }
   if (jqCurReport && jqCurReport->PreparedPages->Count() > 0) {
     const TjqPreparedPageRec& first = jqCurReport->PreparedPages->Pages(0);

@@ -184,7 +184,11 @@ void TjqXMLExcelExport::OnBeginDoc() {
 
 void TjqXMLExcelExport::OnBeginPage() {
   TjqMatrixExportFilter::OnBeginPage();
-  if (PageMatrix() && pages_) pages_->BeginPage();
+  if (PageMatrix() && pages_) {
+    pages_->BeginPage();
+    // The format holds no pictures: a rich text keeps its words.
+    pages_->Page()->RichAsPlainText = true;
+  }
 }
 
 void TjqXMLExcelExport::OnData(int, int, TjqView* view) {

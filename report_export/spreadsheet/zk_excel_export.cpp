@@ -272,15 +272,8 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
   sheet_ = blockSheet_.get();
   const std::vector<long double> columns = jqBlockColumns(edges, OptimizationMode);
   const int cols = std::max(int(columns.size()) - 1, 0);
-  const auto tooLarge = [this](const QString& what) {
-    return ESpreadsheetError(QStringLiteral("Block %1 needs %2, more than a sheet holds (%3 rows, "
-                                            "%4 columns): put fewer pages into a block")
-                                 .arg(blockNo_)
-                                 .arg(what)
-                                 .arg(wbMaxRows)
-                                 .arg(wbMaxCols));
-  };
-  if (cols > wbMaxCols) throw tooLarge(QStringLiteral("%1 columns").arg(cols));
+  const QString advice = QStringLiteral("Поместите меньше страниц на один лист.");
+  if (cols > wbMaxCols) throw jqSheetTooSmall(0, cols, advice);
   if (jqCurReport && block.LastPage >= 1 &&
       block.LastPage <= jqCurReport->PreparedPages->Count()) {
     const TjqPreparedPageRec& page = jqCurReport->PreparedPages->Pages(block.LastPage - 1);
@@ -346,7 +339,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     for (const TOptRect& r : texts) page.AddObject(r);
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
-      throw tooLarge(QStringLiteral("at least %1 rows").arg(rowOffset + page.RowCount()));
+      throw jqSheetTooSmall(rowOffset + page.RowCount(), cols, advice);
     WritePage(page, rowOffset);
     writer.WriteRows(*sheet_);
     sheet_->ClearRows();

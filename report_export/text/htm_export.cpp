@@ -137,7 +137,7 @@ void TjqHTMExport::OnEndDoc() {
 }
 
 void TjqHTMExport::OnData(int x, int y, TjqView* view) {
-  if (!ExportPictures) return;
+  if (AddRichText(x, y, view) || !ExportPictures) return;
   auto* pictureView = dynamic_cast<TjqPictureView*>(view);
   if (!pictureView) return;
   const TGraphic* graphic = pictureView->Picture().Graphic();

@@ -100,7 +100,7 @@ int TjqRTFExport::Position(double v) const {
 }
 
 void TjqRTFExport::OnData(int x, int y, TjqView* view) {
-  if (!ExportBitmaps) return;
+  if (AddRichText(x, y, view) || !ExportBitmaps) return;
   auto* pictureView = dynamic_cast<TjqPictureView*>(view);
   if (!pictureView) return;
   const TGraphic* graphic = pictureView->Picture().Graphic();
@@ -184,6 +184,10 @@ void TjqRTFExport::OnEndPage() {
       !PageBreaks ? QByteArray() : QByteArray(ConvertToTable ? "\\page\\par\r\n" : "\\page\r\n");
   body_ += jqRtfPageStart(pageWritten_ ? &written_ : nullptr, paper_, pageBreak);
   written_ = paper_;
+  // A picture stays beside the line it stood beside.
+  for (const int inserted : SeparateRotatedTexts())
+    for (PictureStream& picture : pictures_)
+      if (picture.Line >= inserted) ++picture.Line;
   const int last = LastUsedLine();
   tableLeft_ = INT_MAX;
   for (int line = 0; line <= last; ++line)

@@ -13,6 +13,7 @@
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/streams.h"
+#include "report_export/matrix/view_picture.h"
 #include "report_export/text/text_export_dialogs.h"
 
 namespace quarnel {
@@ -149,6 +150,53 @@ int TjqTextExport::LastUsedLine() const {
   return -1;
 }
 
+namespace {
+
+bool IsRotated(const TjqTextRec& rec) { return rec.Alignment & jqtaVertical; }
+
+// Whether the line holds a text that is not rotated.
+bool HoldsUprightText(const TjqTextRec* item) {
+  for (; item; item = item->Next.get())
+    if (!IsRotated(*item) && !item->Text.trimmed().isEmpty()) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<int> TjqTextExport::SeparateRotatedTexts() {
+  std::vector<int> inserted;
+  for (int line = 0; line < int(TextChains.size()); ++line) {
+    if (!HoldsUprightText(TextChains[size_t(line)].get())) continue;
+    // The rotated texts of the line, taken out of its chain in order.
+    std::vector<std::unique_ptr<TjqTextRec>> rotated;
+    for (std::unique_ptr<TjqTextRec>* link = &TextChains[size_t(line)]; *link;) {
+      if (IsRotated(**link) && !(*link)->Text.trimmed().isEmpty()) {
+        std::unique_ptr<TjqTextRec> rec = std::move(*link);
+        *link = std::move(rec->Next);
+        rotated.push_back(std::move(rec));
+      } else {
+        link = &(*link)->Next;
+      }
+    }
+    for (std::unique_ptr<TjqTextRec>& rec : rotated) {
+      const int first = TextLineOf(std::max(rec->DrawRect.Top, 0));
+      const int last = TextLineOf(std::max(rec->DrawRect.Bottom, 0));
+      int target = -1;
+      for (int i = first; i <= last && target < 0; ++i)
+        if (i != line &&
+            (size_t(i) >= TextChains.size() || !HoldsUprightText(TextChains[size_t(i)].get())))
+          target = i;
+      if (target < 0) {
+        TextChains.insert(TextChains.begin() + line, nullptr);
+        inserted.push_back(line);
+        target = line++;
+      }
+      jqInsertTextRec(TextChains, std::move(rec), target);
+    }
+  }
+  return inserted;
+}
+
 void TjqTextExport::WriteLine(const QByteArray& bytes) {
   Q_ASSERT(OutputStream);
   if (!OutputStream) return;
@@ -220,6 +268,35 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   AddTextRec(std::move(rec), line);
 }
 
+void TjqTextExport::OnData(int x, int y, TjqView* view) { AddRichText(x, y, view); }
+
+bool TjqTextExport::AddRichText(int x, int y, TjqView* view) {
+  const std::optional<QStringList> paragraphs = jqRichViewParagraphs(view);
+  if (!paragraphs) return false;
+  const int n = int(paragraphs->size());
+  // The object's lines at the export's line pitch; never a paragraph below the object, where
+  // it would join the texts under it.
+  const int lineCount = std::max(1, int(view->Height / kTextLinePixels));
+  for (int slot = 0, k = 0; slot < lineCount && k < n; ++slot) {
+    const int until = slot + 1 == lineCount ? n : std::max(k + 1, (slot + 1) * n / lineCount);
+    QStringList joined;
+    for (; k < until; ++k)
+      if (!(*paragraphs)[k].trimmed().isEmpty()) joined << (*paragraphs)[k].trimmed();
+    if (joined.isEmpty()) continue;
+    const int top = y + int(slot * kTextLinePixels);
+    auto rec = std::make_unique<TjqTextRec>();
+    rec->X = x;
+    rec->Text = joined.join(QLatin1Char(' '));
+    rec->FontName = QStringLiteral("Arial");
+    rec->FontSize = 10;
+    rec->FillColor = view->FillColor;
+    rec->DrawRect =
+        TRect(x, top, x + view->Width, std::min(top + int(kTextLinePixels), y + view->Height));
+    AddTextRec(std::move(rec), TextLineOf(top));
+  }
+  return true;
+}
+
 void TjqTextExport::AddTextRec(std::unique_ptr<TjqTextRec> rec, int lineIndex) {
   jqInsertTextRec(TextChains, std::move(rec), lineIndex);
 }
@@ -241,6 +318,7 @@ void jqInsertTextRec(std::vector<std::unique_ptr<TjqTextRec>>& chains,
 }
 
 void TjqTextExport::OnEndPage() {
+  SeparateRotatedTexts();
   pageLines_.clear();
   const int last = LastUsedLine();
   for (int line = 0; line <= last; ++line) {

@@ -78,6 +78,8 @@ class TjqTextExport : public TjqExportFilter {
   void OnEndPage() override;
   void OnText(const TRect& drawRect, int x, TjqView* view, int lineFrameTyp, const QString& text,
               int y) override;
+  // A rich text's paragraphs become items of the lines its object covers (AddRichText).
+  void OnData(int x, int y, TjqView* view) override;
 
   // jqInsertTextRec into this page's chains.
   void AddTextRec(std::unique_ptr<TjqTextRec> rec, int lineIndex);
@@ -85,6 +87,12 @@ class TjqTextExport : public TjqExportFilter {
   int TextLineOf(int y) const;
   // The last text line holding an item, or -1.
   int LastUsedLine() const;
+  // Gives each rotated text that shares its line with other texts a line of its own: the first
+  // within its object's height that holds no other text, else a line inserted before its own.
+  // A rotated text runs along the page's height, and beside a number on one line it would read
+  // as part of it. Answers the lines inserted, in ascending order, each counted after those
+  // before it.
+  std::vector<int> SeparateRotatedTexts();
   // The output lines of the last page written.
   const std::vector<TjqTextPageLine>& PageLines() const { return pageLines_; }
 
@@ -104,6 +112,10 @@ class TjqTextExport : public TjqExportFilter {
   // round(value) as a cell or line number; raises ETextExportError beyond limit either way.
   static int RoundedIndex(double value, int limit, const char* what);
   void WriteLine(const QByteArray& bytes);
+  // The paragraphs of a rich-text view at x, y as items, one text line of its object's height
+  // each from its top; paragraphs more than its lines share the last ones. False for any other
+  // view.
+  bool AddRichText(int x, int y, TjqView* view);
 
  private:
   int ColumnOf(double x) const;

@@ -103,6 +103,9 @@ bool Ended(QProcess& program, int ms) {
 // A generous bound for a loaded machine; the work itself runs far longer.
 constexpr int kBound = 60000;
 const QString kProgressTitle = QStringLiteral("Подготовка отчета");
+// An export's progress window names the filter (the report's title may follow); the options
+// dialog before it is titled «Экспорт в CSV».
+const QString kExportPattern = QStringLiteral("^Экспорт: Файл CSV \\(\\*\\.csv\\)( - .*)?$");
 const QString kQuestionTitle = QStringLiteral("Подтверждение");
 
 // Answers the question box "Да" (Return) and waits up to ms for the program to end. A key in a
@@ -217,7 +220,9 @@ quint32 StartCsvExport(const TXServer& x, quint32 preview, const QString& target
   EXPECT_NE(options, 0u) << "no export options\n" << ShownWindows(x);
   if (options == 0) return 0;
   KeysTo(x, options, {QStringLiteral("Return")});
-  const quint32 progress = x.Window(kProgressTitle);
+  QList<quint32> shown;
+  Await([&] { return !(shown = x.WindowsMatching(kExportPattern)).isEmpty(); }, 60000);
+  const quint32 progress = shown.isEmpty() ? 0 : shown.first();
   EXPECT_NE(progress, 0u) << "no export under way\n" << ShownWindows(x);
   return progress;
 }
@@ -259,8 +264,8 @@ TEST(ClosingDuringWork, AnExportLeftMidWayKeepsTheOldFile) {
       ::kill(pid_t(program.processId()), SIGTERM);
     } else {
       // As Cancel: the export stops, and the preview stays with its pages.
-      EXPECT_TRUE(CloseUntil(x, progress, [&] { return x.Windows(kProgressTitle).isEmpty(); },
-                             kBound))
+      EXPECT_TRUE(CloseUntil(
+          x, progress, [&] { return x.WindowsMatching(kExportPattern).isEmpty(); }, kBound))
           << "the export did not stop";
       EXPECT_EQ(x.Windows(previewTitle), previews);
       EXPECT_EQ(program.state(), QProcess::Running);
@@ -272,8 +277,8 @@ TEST(ClosingDuringWork, AnExportLeftMidWayKeepsTheOldFile) {
       progress = StartCsvExport(x, previews.first(), target);
       ASSERT_NE(progress, 0u);
       QList<quint32> boxes;
-      CloseUntil(x, main, [&] { return !(boxes = x.Windows(kQuestionTitle)).isEmpty(); },
-                 kBound);
+      CloseUntil(
+          x, main, [&] { return !(boxes = x.Windows(kQuestionTitle)).isEmpty(); }, kBound);
       ASSERT_EQ(boxes.size(), 1) << "leaving during the export was not asked about\n"
                                  << ShownWindows(x);
       AnswerYes(x, boxes.first(), program, kBound);

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "engine/model/globals.h"
+#include "engine/model/scoped_value.h"
 #include "engine/views/line_view.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
+#include "report_addins/addins_registration.h"
+#include "report_addins/shapes/shape_view.h"
 #include "report_export/matrix/page_spill.h"
 
 namespace quarnel {
@@ -259,6 +262,53 @@ TEST_F(IEMatrixTest, TextInsideALaterUnfilledTextKeepsItsCells) {
                                   : QStringList{QStringLiteral("Статья 1"),
                                                 QStringLiteral("Длинное примечание к статье")};
     EXPECT_EQ(texts, shown);
+  }
+}
+
+// A row inside an unfilled frame handed over before it: the page draws the row's objects over
+// the frame, so each keeps its cells, those that show something of their own (a picture with
+// see-through edges, a small unfilled ellipse) as well as a text, and the frame is cut around
+// them. Handed over after the row, the frame takes only the cells the row leaves free.
+TEST_F(IEMatrixTest, SeeThroughObjectsInsideAnUnfilledFrameKeepTheirCells) {
+  jqRegisterAddIns();
+  struct Unregister {
+    ~Unregister() { jqUnRegisterAddIns(); }
+  } unregister;
+  // Drawn as an export draws them, not as the designer does.
+  const TjqScopedValue<quint8> exporting(jqDocMode, 1);
+  for (const bool frameFirst : {true, false}) {
+    SCOPED_TRACE(frameFirst ? "frame first" : "frame last");
+    auto m = Matrix();
+    auto frame = std::make_unique<TjqShapeView>();
+    frame->SetBounds(10, 0, 360, 88);
+    auto mark = std::make_unique<TjqShapeView>();
+    mark->SetBounds(300, 20, 40, 40);
+    mark->Shape = skEllipse;
+    if (frameFirst) m->AddView(frame.get());
+    m->AddView(Memo(20, 30, 200, 20, QStringLiteral("Товар 1")));
+    m->AddView(mark.get());
+    if (!frameFirst) m->AddView(frame.get());
+    m->BuildGrid();
+    const int framePlacement = frameFirst ? 0 : 2, markPlacement = frameFirst ? 2 : 1;
+    ASSERT_TRUE(m->ObjectByIndex(framePlacement)->SeeThrough);
+    ASSERT_TRUE(m->ObjectByIndex(markPlacement)->SeeThrough);
+    // Every object's own rectangle holds it or its pieces; the mark's picture stays whole.
+    const std::vector<int> markPieces = m->PiecesOf(markPlacement);
+    ASSERT_EQ(markPieces.size(), 1u) << Grid(*m).toStdString();
+    EXPECT_EQ(markPieces[0], markPlacement) << Grid(*m).toStdString();
+    ASSERT_TRUE(m->ObjectByIndex(markPlacement)->Picture);
+    int col, row, colSpan, rowSpan;
+    m->GetPlacement(markPlacement, col, row, colSpan, rowSpan);
+    for (int r = row; r < row + rowSpan; ++r)
+      for (int c = col; c < col + colSpan; ++c) EXPECT_EQ(m->CellAt(c, r), markPlacement);
+    bool textShown = false;
+    for (int r = 0; r < m->RowCount(); ++r)
+      for (int c = 0; c < m->ColCount(); ++c)
+        if (const TjqIEMObject* o = m->ObjectAt(c, r); o && o->Text.join(u' ') == u"Товар 1")
+          textShown = true;
+    EXPECT_TRUE(textShown) << Grid(*m).toStdString();
+    // The frame's lines still reach the sheet in its pieces.
+    EXPECT_GT(m->PiecesOf(framePlacement).size(), 1u) << Grid(*m).toStdString();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "platform/graphics/jpeg_image.h"
+#include "platform/rtl/codepages.h"
 #include "report_addins/chart/chart_view.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
@@ -88,12 +89,23 @@ class ReportKindsTest : public RtfExportTest {
   // Pages of rows, each a text, a 312 x 56 JPEG kept in aspect and centred in a 120 x 86 box,
   // an empty picture object over the text and an unfilled frame around the whole row; a page
   // footer at the foot of each page.
-  void AddPictureRows(int pages, int rowsPerPage) {
+  // With frameFirst the frame comes before the row's objects, and a ticked check box stands in
+  // the row's corner.
+  void AddPictureRows(int pages, int rowsPerPage, bool frameFirst = false) {
     const QByteArray jpeg = Jpeg(312, 56);
     for (int p = 0; p < pages; ++p) {
       std::vector<std::unique_ptr<TjqView>> views;
       for (int r = 0; r < rowsPerPage; ++r) {
         const int y = 20 + r * 90;
+        if (frameFirst) {
+          auto frame = std::make_unique<TjqShapeView>();
+          frame->SetBounds(10, y, 360, 88);
+          views.push_back(std::move(frame));
+          auto check = std::make_unique<TjqCheckBoxView>();
+          check->SetBounds(20, y + 5, 16, 16);
+          check->Memo.SetText(QStringLiteral("1"));
+          views.push_back(std::move(check));
+        }
         views.push_back(Text(QString(), QStringLiteral("Товар %1").arg(p * rowsPerPage + r + 1),
                              20, y + 30, 200, 20));
         auto picture = std::make_unique<TjqPictureView>();
@@ -107,9 +119,11 @@ class ReportKindsTest : public RtfExportTest {
         auto empty = std::make_unique<TjqPictureView>();
         empty->SetBounds(20, y + 25, 200, 30);
         views.push_back(std::move(empty));
-        auto frame = std::make_unique<TjqShapeView>();
-        frame->SetBounds(10, y, 360, 88);
-        views.push_back(std::move(frame));
+        if (!frameFirst) {
+          auto frame = std::make_unique<TjqShapeView>();
+          frame->SetBounds(10, y, 360, 88);
+          views.push_back(std::move(frame));
+        }
       }
       views.push_back(Text(QString(), QStringLiteral("Страница %1 из %2").arg(p + 1).arg(pages),
                            20, 1000, 200, 18));
@@ -240,6 +254,51 @@ TEST_F(ReportKindsTest, ObjectsThatDrawNothingCoverNothingAndEveryPictureIsWritt
   EXPECT_EQ(rtf.count("{\\pict"), 2 * kPages * kRows);
   EXPECT_EQ(rtf.count("{\\shp{"), kPages * kRows);
   EXPECT_EQ(rtf.count("{\\sn fBehindDocument}{\\sv 1}"), kPages * kRows);
+}
+
+// Rows whose unfilled frame comes before the row's picture and check box: the page draws both
+// over the frame, and every sheet, read by openpyxl, shows each row's picture whole and each
+// check box, not thin slivers of them between the frame's pieces.
+TEST_F(ReportKindsTest, EverySheetShowsTheRowsPicturesInsideAnEarlierFrame) {
+  constexpr int kPages = 2, kRows = 4;
+  AddPictureRows(kPages, kRows, true);
+  const QStringList paths = {
+      ExportAs<TjqExcelExport>(QStringLiteral("framed-typelib.xlsx"),
+                               [](TjqExcelExport& f) { f.OpenAfterExport = false; }),
+      ExportAs<TjqOLEExcelExport>(QStringLiteral("framed-latebound.xlsx"),
+                                  [](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; }),
+      ExportAs<TZkJqExcelExport>(QStringLiteral("framed-layout.xlsx"),
+                                 [](TZkJqExcelExport& f) { f.OpenAfterDone = false; }),
+  };
+  // Per workbook: the pictures that show a row's graphic whole (its red and blue halves), and
+  // those of a check box's size.
+  const QString script = QStringLiteral(R"(
+import io, sys, openpyxl
+from PIL import Image
+for path in sys.argv[1:]:
+    rows = checks = 0
+    for ws in openpyxl.load_workbook(path).worksheets:
+        for im in ws._images:
+            pic = Image.open(io.BytesIO(im._data())).convert("RGBA")
+            w, h = pic.size
+            red = blue = 0
+            for r, g, b, a in pic.getdata():
+                if a > 128 and r > 200 and g < 60 and b < 60: red += 1
+                if a > 128 and b > 200 and g < 60 and r < 60: blue += 1
+            if red > 500 and blue > 500: rows += 1
+            elif 12 <= w <= 24 and 12 <= h <= 24: checks += 1
+    print(rows, checks)
+)");
+  QProcess python;
+  python.start(Python3(), QStringList{QStringLiteral("-c"), script} + paths);
+  ASSERT_TRUE(python.waitForFinished(120000));
+  const QStringList lines =
+      QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), paths.size()) << python.readAllStandardError().toStdString();
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i].toStdString());
+    EXPECT_EQ(lines[i].toStdString(), QStringLiteral("%1 %1").arg(kPages * kRows).toStdString());
+  }
 }
 
 TEST_F(ReportKindsTest, DotMatrixTextKeepsEveryDateAndWrappedLineOffTheFrames) {
@@ -487,6 +546,141 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
       EXPECT_GE(dark(150, y - 4, 200, y + 4), 60) << "the row's frame has no top line";
       EXPECT_GE(dark(20, y + 30, 90, y + 50), 80) << "the row's text is not seen";
     }
+  }
+}
+
+// The pages are 794 x 1123 pixels on A4, as a printer of 96 dots per inch lays them out.
+void PagesOf96Dpi(TjqEMFPages& pages) {
+  for (int i = 0; i < pages.Count(); ++i) {
+    TjqPreparedPageRec& page = pages.Pages(i);
+    page.PaperSize = 9;
+    page.PaperWidth = 2100;
+    page.PaperHeight = 2970;
+    page.Orientation = 0;
+    page.Geometry = TjqPageGeometry();
+    page.Geometry.PageWidth = 794;
+    page.Geometry.PageHeight = 1123;
+  }
+}
+
+// The words pdftotext finds on the pages, each with its right edge (points).
+std::vector<std::pair<QString, double>> PdfWordRights(const QString& bbox) {
+  std::vector<std::pair<QString, double>> words;
+  static const QRegularExpression word(
+      QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" "
+                     "yMax=\"[\\d.]+\">([^<]*)</word>"));
+  for (auto it = word.globalMatch(bbox); it.hasNext();) {
+    const auto m = it.next();
+    words.push_back({m.captured(2), m.captured(1).toDouble()});
+  }
+  return words;
+}
+
+// A cross-tab whose sum cells hold their count in their lower half, with a right-aligned total
+// column that ends 4 pixels inside a page of 794 pixels, through both enhanced RTF layouts:
+// each report page is one page in LibreOffice, and every text stands whole on the paper.
+TEST_F(ReportKindsTest, EnhancedRtfKeepsOverlapsOnTheirPageAndEveryTextOnThePaper) {
+  constexpr int kPages = 2, kRows = 24, kColumns = 4;
+  QStringList totals;
+  for (int p = 0; p < kPages; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    views.push_back(Cell(QStringLiteral("Сумма, руб."), 678, 10, 112, 20, jqtaRight));
+    for (int r = 0; r < kRows; ++r) {
+      const int y = 40 + r * 44, n = p * kRows + r + 1;
+      views.push_back(Cell(QStringLiteral("Регион %1").arg(n), 20, y, 200, 44));
+      for (int c = 0; c < kColumns; ++c) {
+        const int x = 220 + c * 110;
+        views.push_back(
+            Cell(QStringLiteral("%1 500,00").arg(n * 10 + c), x, y, 110, 44, jqtaRight));
+        views.push_back(Cell(QStringLiteral("%1 шт.").arg(n + c), x, y + 22, 110, 22, jqtaRight));
+      }
+      totals << QStringLiteral("%1,25").arg(9000 + n);
+      views.push_back(Cell(totals.back(), 678, y, 112, 44, jqtaRight));
+    }
+    AddViews(std::move(views));
+  }
+  PagesOf96Dpi(*report->PreparedPages);
+  const QStringList paths = {
+      ExportAs<TjqRTF_rsExport>(QStringLiteral("cross-enhanced-table.rtf")),
+      ExportAs<TjqRTF_rsExport>(QStringLiteral("cross-enhanced-layers.rtf"),
+                                [](TjqRTF_rsExport& f) { f.ExportFileType = 1; }),
+  };
+  const QStringList pdfs = ToPdf(paths);
+  ASSERT_EQ(pdfs.size(), paths.size());
+  for (qsizetype i = 0; i < pdfs.size(); ++i) {
+    SCOPED_TRACE(paths[i].toStdString());
+    EXPECT_EQ(PdfPages(Tool(QStringLiteral("pdfinfo"), {pdfs[i]}, "poppler-utils")), kPages);
+    const auto words = PdfWordRights(Tool(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-bbox"), pdfs[i], QStringLiteral("-")},
+                                          "poppler-utils"));
+    int totalsSeen = 0, heads = 0;
+    for (const auto& [word, right] : words) {
+      // A4 is 595.3 points wide.
+      EXPECT_LE(right, 595.3) << word.toStdString();
+      if (totals.contains(word)) ++totalsSeen;
+      if (word == u"руб.") ++heads;
+    }
+    EXPECT_EQ(totalsSeen, kPages * kRows);
+    EXPECT_EQ(heads, kPages);
+  }
+}
+
+// Rich-text sections through every format that holds text: the words of each section reach the
+// file, read as its users read it (the text formats in code page 1251, the XML sheet as UTF-8,
+// the simple RTF through LibreOffice).
+TEST_F(ReportKindsTest, RichTextKeepsItsWordsInEveryFormatThatHoldsText) {
+  constexpr int kSections = 3;
+  // A section's RTF: its title in bold, Cyrillic as \u escapes.
+  const auto rtf = [](const QString& text) {
+    QByteArray out = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\b ";
+    for (const QChar ch : text)
+      out += ch.unicode() < 128 ? QByteArray(1, char(ch.unicode()))
+                                : "\\u" + QByteArray::number(ch.unicode()) + "?";
+    return out + "\\b0\\par}";
+  };
+  QStringList sections;
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int k = 0; k < kSections; ++k) {
+    sections << QStringLiteral("Раздел %1 итоги квартала").arg(k + 1);
+    views.push_back(Rich(rtf(sections.back()), 20, 20 + k * 60, 400, 40));
+  }
+  views.push_back(Text(QString(), QStringLiteral("Подвал"), 20, 300, 200, 18));
+  AddViews(std::move(views));
+  struct Target {
+    const char* name;
+    QString path;
+    bool utf8;
+  };
+  const std::vector<Target> targets = {
+      {"text", ExportAs<TjqTextExport>(QStringLiteral("rich.txt")), false},
+      {"csv", ExportAs<TjqCSVExport>(QStringLiteral("rich.csv")), false},
+      {"html", ExportAs<TjqHTMExport>(QStringLiteral("rich.htm")), false},
+      {"dot matrix", ExportAs<TjqTextAdvExport>(QStringLiteral("rich.prn")), false},
+      {"xml sheet",
+       ExportAs<TjqXMLExcelExport>(QStringLiteral("rich.xml"),
+                                   [](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; }),
+       true},
+  };
+  for (const Target& target : targets) {
+    SCOPED_TRACE(target.name);
+    const QByteArray bytes = FileBytes(target.path);
+    const QString text =
+        target.utf8 ? QString::fromUtf8(bytes) : DecodeCodePage(TCodePage::Cp1251, bytes);
+    for (const QString& section : sections)
+      EXPECT_TRUE(text.contains(section)) << section.toStdString() << "\n" << text.toStdString();
+  }
+  const QStringList rtfs = {
+      ExportAs<TjqRTFExport>(QStringLiteral("rich-tabs.rtf")),
+      ExportAs<TjqRTFExport>(QStringLiteral("rich-table.rtf"),
+                             [](TjqRTFExport& f) { f.ConvertToTable = true; }),
+  };
+  const QStringList pdfs = ToPdf(rtfs);
+  ASSERT_EQ(pdfs.size(), rtfs.size());
+  for (qsizetype i = 0; i < pdfs.size(); ++i) {
+    SCOPED_TRACE(rtfs[i].toStdString());
+    const QString text = PdfLayoutText(pdfs[i]).simplified();
+    for (const QString& section : sections)
+      EXPECT_TRUE(text.contains(section)) << section.toStdString() << "\n" << text.toStdString();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/model/printer.h"
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
@@ -17,6 +18,9 @@
 
 namespace quarnel::test {
 namespace {
+
+// Points per page pixel: a page's pixels spread over its paper's width (A4 and its page).
+constexpr double kPagePoints = 72.0 / jqPixelsPerInch;
 
 // Its conversions go to one LibreOffice kept running for the whole program.
 [[maybe_unused]] const bool kSofficeResident = KeepSofficeResident();
@@ -312,28 +316,28 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
                    {QStringLiteral("-bbox"), pdfs[0], QStringLiteral("-")}, "poppler-utils"));
   std::map<QString, QRectF> at;
   for (const auto& [text, box] : words) at[text] = box;
-  // 0.77 points per page pixel.
+  // kPagePoints points per page pixel, the page spread over its paper.
   for (int i = 0; i < kRows; ++i) {
     SCOPED_TRACE(i);
     const QRectF l = at[QStringLiteral("L%1").arg(i)], c = at[QStringLiteral("C%1").arg(i)];
     // pdftotext reads the touching texts as one word.
     const QRectF rt = at[QStringLiteral("R%1T%1").arg(i)];
     ASSERT_FALSE(l.isEmpty() || c.isEmpty() || rt.isEmpty()) << "a text of the row is missing";
-    EXPECT_NEAR(l.left(), 22 * 0.77, 2);
-    EXPECT_NEAR(c.center().x(), 180 * 0.77, 2);
+    EXPECT_NEAR(l.left(), 22 * kPagePoints, 2);
+    EXPECT_NEAR(c.center().x(), 180 * kPagePoints, 2);
     // The right text ends at 340, where the next starts.
-    EXPECT_LT(rt.left(), 340 * 0.77 - 5);
-    EXPECT_GT(rt.right(), 340 * 0.77 + 5);
-    for (const QRectF& box : {l, c, rt}) EXPECT_NEAR(box.top(), (100 + 18 * i) * 0.77, 4);
+    EXPECT_LT(rt.left(), 340 * kPagePoints - 5);
+    EXPECT_GT(rt.right(), 340 * kPagePoints + 5);
+    for (const QRectF& box : {l, c, rt}) EXPECT_NEAR(box.top(), (100 + 18 * i) * kPagePoints, 4);
   }
   for (const char* word : {"first", "second", "framed"})
     EXPECT_TRUE(at.count(QLatin1String(word))) << word << " missing";
   // The frame's four lines at 400, 500 across and 200, 218 down, nothing drawn inside it.
   const QImage page = FirstPage(pdfs[0], QStringLiteral("rows-page"));
   ASSERT_FALSE(page.isNull());
-  // Whether the page is dark within a pixel of the page's point (0.77 points, 150 dpi).
+  // Whether the page is dark within a pixel of the page's point (kPagePoints points, 150 dpi).
   const auto dark = [&](double x, double y) {
-    const double k = 0.77 * 150 / 72;
+    const double k = kPagePoints * 150 / 72;
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx)
         if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 128) return true;
@@ -399,14 +403,14 @@ TEST_F(RtfLibreOfficeTest, LayersRowsSharingAParagraphKeepEachTextsLookAndPlace)
       SCOPED_TRACE(mark.toStdString());
       ASSERT_TRUE(seen.count(mark)) << "missing";
       EXPECT_EQ(seen[mark].first, (kind.styles[k] & fsBold) != 0);
-      // 0.77 points per page pixel; the top of the type a little under the row's.
-      EXPECT_NEAR(seen[mark].second, (kTop + 18 * i) * 0.77 + 2, 3);
+      // On the paper as the page has it; the top of the type a little under the row's.
+      EXPECT_NEAR(seen[mark].second, (kTop + 18 * i) * kPagePoints + 2, 3);
     }
   }
   // No line between an underlined text's end and the next text (80 to 200 pixels across).
   const QImage page = FirstPage(pdfs[0], QStringLiteral("looks-page"));
   ASSERT_FALSE(page.isNull());
-  const double k = 0.77 * 150 / 72;
+  const double k = kPagePoints * 150 / 72;
   int darkInGaps = 0, darkUnderTexts = 0;
   for (int y = int((kTop + 18 * 20) * k); y < int((kTop + 18 * kRows) * k); ++y) {
     for (int x = int(90 * k); x < int(190 * k); ++x) darkInGaps += qGray(page.pixel(x, y)) < 128;

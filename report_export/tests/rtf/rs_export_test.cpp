@@ -59,10 +59,10 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 // text fit it; B lies 10 pixels right of A's edge and gets a spacer cell in the
                 // smallest size; justified text is centred.
                 "\\trowd \\trgaph15\\trrh-300" + kRowHead +
-                "\\trleft308 \\cellx1540"
-                "\\cellx1694"
+                "\\trleft314 \\cellx1571"
+                "\\cellx1728"
                 "\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20"
-                "\\cellx2464 \\pard \\intbl "
+                "\\cellx2513 \\pard \\intbl "
                 // The memo's lines as the page draws them, at its line pitch.
                 " \\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf1 one\\line two\\line three}"
                 "\\cell }\\pard"
@@ -73,7 +73,7 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 // 12 pixels hold no line of 10 points: at least as tall.
                 "\\trowd \\trgaph15\\trrh180" +
                 kRowHead +
-                "\\trleft308 \\cellx1540 \\pard \\intbl "
+                "\\trleft314 \\cellx1571 \\pard \\intbl "
                 " \\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n\\par}")
                 .toStdString());
@@ -111,26 +111,28 @@ TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   filter.ExportFileType = 1;
   // The framed text is a row of the page's text box, at the right stop of its object's right
   // edge; its frame line down its left edge is a line of a vector picture behind the text, from
-  // 28 to 48 pixels down at 100 across (15.4 twips a pixel), in twips from the picture's corner,
-  // which lies half the line's width (15 twips) and a twip up and left of the text's corner.
+  // 28 to 48 pixels down at 100 across (15.7 twips a pixel: the page's 758 pixels across A4), in
+  // twips from the picture's corner, which lies half the line's width (15 twips) and a twip up and
+  // left of the text's corner.
   const QByteArray body = QByteArray::fromStdString(Body(Export(filter, QStringLiteral("layers.rtf"))));
   EXPECT_FALSE(body.contains("\\pvpg")) << body.constData();
-  EXPECT_TRUE(body.contains("\\shptop431\\shpright11906\\shpbottom739")) << body.constData();
-  EXPECT_TRUE(body.contains("\\tqr\\tx4589\\fs2\\tab{\\plain\\f0\\fs20\\b\\ul\\cf1 \\'c6}\\par"))
+  EXPECT_TRUE(body.contains("\\shptop440\\shpright11906\\shpbottom754")) << body.constData();
+  EXPECT_TRUE(body.contains("\\tqr\\tx4681\\fs2\\tab{\\plain\\f0\\fs20\\b\\ul\\cf1 \\'c6}\\par"))
       << body.constData();
   EXPECT_FALSE(body.contains("\\do ")) << body.constData();
   EXPECT_TRUE(body.contains(
-      "{\\shp{\\*\\shpinst\\shpleft1532\\shptop423\\shpright4628\\shpbottom747\\shpfhdr0"
+      "{\\shp{\\*\\shpinst\\shpleft1562\\shptop431\\shpright4721\\shpbottom764\\shpfhdr0"
       "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz1"
       "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
       "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
-      "{\\sp{\\sn pib}{\\sv {\\pict\\wmetafile8\\picw5461\\pich572\\picwgoal3096\\pichgoal324\r\n"))
+      "{\\sp{\\sn pib}{\\sv {\\pict\\wmetafile8\\picw5572\\pich587\\picwgoal3159\\pichgoal333\r\n"))
       << body.constData();
   const std::map<int, std::vector<QByteArray>> records = MetafileRecords(body, 0);
-  // A solid black pen 15 twips wide, a move to the line's top and a line to its bottom.
-  EXPECT_EQ(records.at(0x02FA), std::vector<QByteArray>{QByteArray::fromHex("00000F00000000000000")});
-  EXPECT_EQ(records.at(0x0214), std::vector<QByteArray>{QByteArray::fromHex("08000800")});
-  EXPECT_EQ(records.at(0x0213), std::vector<QByteArray>{QByteArray::fromHex("3C010800")});
+  // A solid black pen 16 twips wide, a move to the line's top and a line to its bottom.
+  EXPECT_EQ(records.at(0x02FA),
+            std::vector<QByteArray>{QByteArray::fromHex("00001000000000000000")});
+  EXPECT_EQ(records.at(0x0214), std::vector<QByteArray>{QByteArray::fromHex("09000900")});
+  EXPECT_EQ(records.at(0x0213), std::vector<QByteArray>{QByteArray::fromHex("44010900")});
   filter.ExportFileType = 2;
   EXPECT_EQ(Body(Export(filter, QStringLiteral("none.rtf"))), "\\par}");
 }
@@ -270,8 +272,8 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   // The rich text's own document is merged into ours: one document head.
   EXPECT_EQ(doc.count("\\rtf1"), 1) << doc.constData();
   EXPECT_TRUE(doc.contains(" rich}}\\cell}\\pard")) << doc.constData();
-  EXPECT_TRUE(doc.contains(" {{\\*\\do \\dobxpage\\dobypage\r\n\\dpellipse\\dpx4620"));
-  EXPECT_TRUE(doc.contains(" {{\\*\\do \\dobxpage\\dobypage\r\n\\dpline \\dpptx0\\dppty924"));
+  EXPECT_TRUE(doc.contains(" {{\\*\\do \\dobxpage\\dobypage\r\n\\dpellipse\\dpx4712"));
+  EXPECT_TRUE(doc.contains(" {{\\*\\do \\dobxpage\\dobypage\r\n\\dpline \\dpptx0\\dppty943"));
   // The check mark once, as its Unicode character in a face readers have; a memo showing a
   // placeholder text stays a text.
   EXPECT_EQ(doc.count("\\u10004?"), 1) << doc.constData();
@@ -332,8 +334,8 @@ TEST_F(RsExportTest, BarcodesAreSmallPngPictures) {
     if (layout == 1) {
       EXPECT_EQ(doc.count("\\pvpg"), 0);
       EXPECT_TRUE(
-          doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright4004"
-                       "\\shpbottom1817"))
+          doc.contains("{\\shp{\\*\\shpinst\\shpleft628\\shptop629\\shpright4084"
+                       "\\shpbottom1855"))
           << doc.constData();
     }
   }
@@ -397,9 +399,16 @@ TEST_F(RsExportTest, BarcodePicturesShowWhatThePreviewDraws) {
       if (rotation == 0 || rotation == 90) EXPECT_LT(keptW * keptH, width * height);
       const double across = m.captured(3).toDouble() / keptW,
                    down = m.captured(4).toDouble() / keptH;
-      EXPECT_NEAR(across / down, 1, 0.02);
-      EXPECT_GT(across, 14);  // twips a page pixel
-      EXPECT_LT(across, 15.5);
+      if (layout == 2) {
+        EXPECT_NEAR(across / down, 1, 0.02);
+        EXPECT_GT(across, 14);  // twips a page pixel
+        EXPECT_LT(across, 15.5);
+      } else {
+        // Across at the paper's twips a page pixel (a page of 758 pixels on A4); down, in a
+        // table row, at the rows' 15.
+        EXPECT_NEAR(across, 11906 / 758.0, 0.1);
+        EXPECT_NEAR(down, layout == 0 ? 15.0 : across, 0.3);
+      }
       // The same pixels at the page's size, and nothing left out but blank.
       const auto pagePixels = [&](const QImage& image) {
         return image.convertToFormat(QImage::Format_Grayscale8)
@@ -460,15 +469,15 @@ TEST_F(RsExportTest, LayersDrawBarcodesOfOneRowAsOnePicture) {
     // From the first one's left (40 pixels) to the second one's right (520), down to the foot
     // of their text (78 pixels).
     EXPECT_TRUE(
-        doc.contains("{\\shp{\\*\\shpinst\\shpleft616\\shptop616\\shpright8008"
-                     "\\shpbottom1817"))
+        doc.contains("{\\shp{\\*\\shpinst\\shpleft628\\shptop629\\shpright8168"
+                     "\\shpbottom1855"))
         << doc.constData();
     const QRegularExpressionMatch picture =
         QRegularExpression(QStringLiteral("\\\\pngblip\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)"
                                           "\\\\pichgoal(\\d+)\r\n([0-9A-F\r\n]+)\\}"))
             .match(QString::fromLatin1(doc));
     ASSERT_TRUE(picture.hasMatch());
-    EXPECT_EQ(picture.captured(3).toInt(), 8008 - 616);
+    EXPECT_EQ(picture.captured(3).toInt(), 8168 - 628);
     const QImage row = QImage::fromData(
         QByteArray::fromHex(picture.captured(5).remove(QStringLiteral("\r\n")).toLatin1()), "PNG");
     ASSERT_EQ(row.width(), picture.captured(1).toInt());
@@ -499,7 +508,7 @@ TEST_F(RsExportTest, OleObjectsEmbedTheirDataOrOnlyTheirPicture) {
   TjqRTF_rsExport filter;
   const QByteArray doc = Export(filter, QStringLiteral("ole.rtf"));
   EXPECT_TRUE(
-      doc.contains("{{\\fs2 {\\object\\objemb\\objw462\\objh308\\objscalex100\\objscaley100"
+      doc.contains("{{\\fs2 {\\object\\objemb\\objw471\\objh314\\objscalex100\\objscaley100"
                    "{\\*\\objclass }{\\*\\objdata\r\n01050000\r\n02000000\r\n01000000\r\n"
                    "0000000000\r\n00000000\r\n08000000\r\n636F6D706F756E64\r\n01050000\r\n"
                    "00000000\r\n}\r\n{\\result{{\\pict"))

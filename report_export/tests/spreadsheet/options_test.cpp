@@ -72,7 +72,8 @@ class OptionsTest : public PageExportTest {
   // A page of count memos one pixel wide side by side.
   void AddWidePage(int count) {
     std::vector<std::unique_ptr<TjqView>> views;
-    for (int i = 0; i < count; ++i) views.push_back(Memo({QString(), TRect(i, 0, i + 1, 20)}));
+    for (int i = 0; i < count; ++i)
+      views.push_back(Memo({QStringLiteral("x"), TRect(i, 0, i + 1, 20)}));
     AddViews(std::move(views));
   }
 
@@ -229,7 +230,7 @@ TEST_F(OptionsTest, SheetsLargerThanTheFormatAreRefused) {
   late.ShowDialog = false;
   late.OpenExcelAfterExport = false;
   const QString lateMessage = refused(late, QStringLiteral("wide-late.xlsx"));
-  EXPECT_TRUE(lateMessage.contains(QStringLiteral("more than a sheet holds")))
+  EXPECT_TRUE(lateMessage.contains(QStringLiteral("Отчет не помещается на лист")))
       << lateMessage.toStdString();
   EXPECT_TRUE(lateMessage.contains(QString::number(wbMaxCols + 10))) << lateMessage.toStdString();
 
@@ -237,8 +238,19 @@ TEST_F(OptionsTest, SheetsLargerThanTheFormatAreRefused) {
   blocks.ShowDialog = false;
   blocks.OpenAfterDone = false;
   const QString blockMessage = refused(blocks, QStringLiteral("wide-blocks.xlsx"));
-  EXPECT_TRUE(blockMessage.contains(QStringLiteral("more than a sheet holds")))
+  EXPECT_TRUE(blockMessage.contains(QStringLiteral("Отчет не помещается на лист")))
       << blockMessage.toStdString();
+
+  TjqExcelExport typeLibrary;
+  typeLibrary.ShowDialog = false;
+  typeLibrary.OpenAfterExport = false;
+  typeLibrary.BreakOnSheets = false;
+  const QString typeLibraryMessage = refused(typeLibrary, QStringLiteral("wide-typelib.xlsx"));
+  EXPECT_TRUE(typeLibraryMessage.contains(QStringLiteral("Отчет не помещается на лист")))
+      << typeLibraryMessage.toStdString();
+  // Nothing of a refused workbook takes the target's name.
+  for (const char* name : {"wide-late.xlsx", "wide-blocks.xlsx", "wide-typelib.xlsx"})
+    EXPECT_FALSE(QFileInfo::exists(Out(QLatin1String(name)))) << name;
 }
 
 // A memo taller than a sheet's rows could hold (a row of the block sheet is at most 400 pixels

@@ -103,6 +103,28 @@ TEST_F(RtfWriterTest, TextLines) {
   }
 }
 
+// A caption rotated 90 degrees, handed over on its band's number's line, goes on a line (a
+// paragraph or a table row) of its own in either form: beside the number it would read as part
+// of it.
+TEST_F(RtfWriterTest, RotatedCaptionNeverSharesALineWithAnotherText) {
+  for (const bool table : {false, true}) {
+    SCOPED_TRACE(table ? "table" : "tab stops");
+    TjqRTFExport filter;
+    filter.ConvertToTable = table;
+    const QByteArray body = Body(Run(filter, {{{"137", 40, 28, TRect(40, 28, 100, 42)},
+                                               {QStringLiteral("№ 1"), 10, 30, TRect(10, 0, 24, 42),
+                                                0, jqtaLeft | jqtaVertical}}}));
+    const QList<QByteArray> lines = body.split('\n');
+    int captions = 0;
+    for (const QByteArray& line : lines) {
+      if (!line.contains("\\'b9 1")) continue;
+      ++captions;
+      EXPECT_FALSE(line.contains("137")) << body.toStdString();
+    }
+    EXPECT_EQ(captions, 1) << body.toStdString();
+  }
+}
+
 TEST_F(RtfWriterTest, ColourTableHoldsBlackForWhiteAndColoursInOrderOfUse) {
   TjqRTFExport filter;
   const QByteArray doc =

@@ -158,6 +158,34 @@ TEST_F(TxtWriterTest, ItemFarRightOfAnyPageIsAClearError) {
   EXPECT_EQ(Run(filter, {{{"x", -1000}}}), "x\r\n\f\r\n");
 }
 
+// A caption rotated 90 degrees beside a band's number: the engine hands the caption over at its
+// foot, on the number's line, where "№ 1 137 с." would read as 1137. It takes a line of its
+// own: a free one within its height, or one before the number's when the band has none.
+TEST_F(TxtWriterTest, RotatedCaptionNeverSharesALineWithAnotherText) {
+  struct Row {
+    const char* name;
+    Page page;
+    QByteArray out;
+  };
+  const Row rows[] = {
+      {"a free line within the caption's height",
+       {{"137", 40, 28, TRect(40, 28, 100, 42)},
+        {QStringLiteral("№ 1"), 10, 30, TRect(10, 0, 24, 42), 0, jqtaLeft | jqtaVertical}},
+       "  \xb9 1\r\n      137\r\n"},
+      {"a line inserted before the number's",
+       {{"137", 40, 0, TRect(40, 0, 100, 14)},
+        {QStringLiteral("№ 1"), 10, 10, TRect(10, 0, 24, 14), 0, jqtaLeft | jqtaVertical},
+        {"12", 40, 14, TRect(40, 14, 100, 28)}},
+       "      137\r\n  \xb9 1\r\n      12\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TjqTextExport filter;
+    Apply(filter, {});
+    EXPECT_EQ(Run(filter, {row.page}), row.out);
+  }
+}
+
 TEST_F(TxtWriterTest, IconvReadsCyrillicAndBoxDrawingOfAnOemExport) {
   TjqTextExport filter;
   Apply(filter, {.pageBreaks = true, .frames = true, .pseudographic = true, .oem = true});

@@ -180,6 +180,49 @@ TEST_F(ExportTest, ClosingDuringTheRunStopsItAndKeepsTheOldFile) {
   }
 }
 
+// The progress window of an export names the export, with the report's title as a build
+// shows it, and leaving the program asks about stopping the export; the next build has its own
+// caption and question again.
+TEST_F(ExportTest, ProgressWindowNamesTheExportAndTheBuildGetsItsWordsBack) {
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  const QString out = OutFile("named.txt");
+  TjqProgressForm progress;
+  const TjqScopedValue<TForm*> window(jqProgressForm, &progress);
+  const TjqScopedValue<bool> shown(report->ShowProgress, true);
+  const TjqScopedValue<QString> title(report->Title, QStringLiteral("Счета"));
+  const QString buildQuestion = progress.StopQuestion;
+  const struct Row {
+    const char* name;
+    bool registered;
+    QString caption;
+  } rows[] = {
+      {"a registered filter", true, QStringLiteral("Экспорт: Файл CSV (*.csv) - Счета")},
+      {"a private filter", false, QStringLiteral("Экспорт отчета - Счета")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TRecordingFilter filter;
+    if (row.registered)
+      ASSERT_TRUE(jqRegisterExportFilter(&filter, QStringLiteral("Файл CSV (*.csv)"),
+                                         QStringLiteral("*.csv")));
+    QString caption;
+    filter.onBeginPage = [&] {
+      caption = progress.Caption();
+      ui.Queue(TUiAnswer::Button(IDNO));
+      EXPECT_FALSE(progress.CloseQuery());
+    };
+    const int asked = int(ui.Calls().size());
+    report->ExportTo(&filter, out);
+    EXPECT_EQ(caption, row.caption);
+    ASSERT_EQ(int(ui.Calls().size()) - asked, 1);
+    EXPECT_EQ(ui.Calls().back().Text, QStringLiteral("Прервать экспорт отчета?"));
+    EXPECT_EQ(progress.StopQuestion, buildQuestion);
+  }
+  EXPECT_EQ(buildQuestion, QStringLiteral("Прервать подготовку отчета?"));
+  ASSERT_TRUE(report->PrepareReport());
+  EXPECT_EQ(progress.Caption(), QStringLiteral("Подготовка отчета - Счета"));
+}
+
 TEST_F(ExportTest, FilterThatEndsTheRunItselfKeepsItsFile) {
   AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
   AddPage({{QStringLiteral("y"), TRect(10, 10, 100, 30)}});
