@@ -5,6 +5,8 @@
 // and through the preview with its progress window, beside psql running the same queries (the
 // master query and the 500 detail queries, twice, as the two passes run them) in the same run.
 // Prints the ratios to psql (the target: at most 5) and the detail executions per invoice and pass.
+// Offscreen by default; QT_QPA_PLATFORM=xcb under xvfb-run measures the program's cost on X11
+// (the wait cursor changed around every call once made the preview's build five times longer).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -31,8 +33,11 @@
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
+#include "oracle_oci/oci_break_dialog.h"
 #include "oracle_oci/oci_database.h"
+#include "oracle_oci/oci_error_dialog.h"
 #include "oracle_oci/oci_loader.h"
+#include "oracle_oci/oci_login_dialog.h"
 #include "oracle_oci/oci_query.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/settings/registry.h"
@@ -328,6 +333,10 @@ int main(int argc, char** argv) {
                 g_headlessDetailRuns, g_previewDetailRuns, kInvoices, kPasses, perPass);
     if (g_headlessDetailRuns != perPass) status = 1;
   }
+  // The windows the program's databases hooked in go before the application.
+  UnhookOCIError();
+  FreeOCILoginForm();
+  SetBreakState(false, nullptr);
   jqUnRegisterOCIAdapters();
   FreeOCI();
   TheServer().Cluster.reset();

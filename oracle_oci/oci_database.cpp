@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +79,10 @@ TOCICustomDatabase::TOCICustomDatabase(TComponent* owner)
 
 TOCICustomDatabase::~TOCICustomDatabase() {
   Destroying();
+  if (waitDepth_ > 0) {
+    waitDepth_ = 1;
+    EndWait();
+  }
   try {
     SetConnected(false);
   } catch (const std::exception& error) {
@@ -624,9 +629,33 @@ bool TOCICustomDatabase::IsSilent() const {
   return app == nullptr || QThread::currentThread() != app->thread();
 }
 
+namespace {
+
+// Calls of all databases in progress, and whether the cursor's return is queued.
+int g_waitingCalls = 0;
+bool g_cursorReturnQueued = false;
+
+// The wait cursor goes once the program waits for the user again, not after every call: a build
+// makes thousands of calls a second, and changing the cursor of every window around each one
+// cost more than the calls themselves on X11 (a report's build took five times as long).
+void QueueCursorReturn(TCursor waitCursor) {
+  if (g_cursorReturnQueued || QCoreApplication::instance() == nullptr) {
+    if (QCoreApplication::instance() == nullptr) Screen().SetCursor(crDefault);
+    return;
+  }
+  g_cursorReturnQueued = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [waitCursor] {
+    g_cursorReturnQueued = false;
+    if (g_waitingCalls == 0 && Screen().Cursor() == waitCursor) Screen().SetCursor(crDefault);
+  });
+}
+
+}  // namespace
+
 void TOCICustomDatabase::StartWait() {
   if (IsSilent() || WaitCursor == 0) return;
   if (++waitDepth_ != 1) return;
+  ++g_waitingCalls;
   Screen().SetCursor(WaitCursor);
   if (ShowWaitForm) ShowBreakForm(this);
 }
@@ -634,7 +663,8 @@ void TOCICustomDatabase::StartWait() {
 void TOCICustomDatabase::EndWait() {
   if (IsSilent() || waitDepth_ == 0) return;
   if (--waitDepth_ != 0) return;
-  Screen().SetCursor(crDefault);
+  if (g_waitingCalls > 0) --g_waitingCalls;
+  QueueCursorReturn(WaitCursor);
   if (ShowWaitForm) HideBreakForm(this);
 }
 
