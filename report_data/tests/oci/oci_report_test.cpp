@@ -234,6 +234,38 @@ TEST_F(OciReport, DetailQueryRunsOncePerMasterRowAndPass) {
   EXPECT_EQ(PreparedTexts(), CustomersAndOrders(3, QStringLiteral("AND order_id < 40")));
 }
 
+// The server drops the session's backends in the middle of a build (its restart): the build
+// ends with one notice, the Oracle code and in Russian what happened and what to do, naming no
+// report object; nothing else is shown, and the next build logs on again and reads every row.
+TEST_F(OciReport, ServerLostDuringABuildIsToldOnceNamingNoObject) {
+  NewCustomersAndOrdersReport(QString());
+  const std::string scotts =
+      " FROM pg_stat_activity WHERE usename = 'scott' AND pid <> pg_backend_pid()";
+  int bands = 0;
+  report_->OnBeginBand = [&](TjqBand*) {
+    if (++bands != 200) return;
+    Server()->Value("SELECT count(pg_terminate_backend(pid))" + scotts);
+    for (int i = 0; i < 500 && Server()->Value("SELECT count(*)" + scotts) != "0"; ++i)
+      usleep(10000);
+  };
+  EXPECT_FALSE(report_->PrepareReport());
+  // The build's own box, after the build: the only thing shown.
+  ASSERT_EQ(ui_.Calls().size(), 1u) << Said();
+  EXPECT_EQ(shown_.Messages, QStringList());
+  const QString notice = ui_.Calls()[0].Text;
+  EXPECT_TRUE(notice.contains(QStringLiteral("ORA-03113"))) << notice.toStdString();
+  EXPECT_EQ(notice.count(QStringLiteral("Связь с сервером потеряна")), 1) << notice.toStdString();
+  for (const char* wrong : {"Memo", "Объект", "обработке выражения", "ORA-01033", "ORA-12541"})
+    EXPECT_FALSE(notice.contains(QString::fromUtf8(wrong))) << notice.toStdString();
+
+  // The report keeps no password: the next build is given it as the logon dialog would.
+  report_->OnBeginBand = nullptr;
+  Find<TjqOCIDatabase>("Database1")
+      ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
+  ASSERT_TRUE(report_->PrepareReport()) << Said();
+  EXPECT_EQ(PreparedTexts(), CustomersAndOrders(3, QString()));
+}
+
 // A detail query whose parameter is left to take the master's value, with no type chosen, is
 // described while both queries are closed: the fields editor and the field lists offer its
 // fields, the parameter stays untyped in the report, and the build fills it from the master.
