@@ -393,9 +393,11 @@ TjqOCIDatabase::TjqOCIDatabase()
   database_->ConnectStringUsages &= ~oci::UsageBit(oci::suStorePassword);
   // A server lost during a build ends it with one notice (the server's words and what to do),
   // naming no report object: none caused it, and what fails after it fails for want of it.
-  database_->OnError = [](TOCICustomDatabase*, TObject*, std::unique_ptr<Exception>& error) {
+  // A logon that fails is told by the logon's own notice.
+  database_->OnError = [](TOCICustomDatabase* database, TObject*,
+                          std::unique_ptr<Exception>& error) {
     const auto* native = dynamic_cast<const oci::EOCINativeError*>(error.get());
-    if (native == nullptr || native->ErrorCount() == 0) return;
+    if (native == nullptr || native->ErrorCount() == 0 || !database->Connected()) return;
     const int code = native->Errors(0).ErrorCode;
     if (code == 3113 || code == 3114 || code == 1033 || code == 12541)
       jqEndBuildForLogon(native->Message());
