@@ -434,9 +434,13 @@ void TOracleQuery::Parse(bool deferred) {
 void TOracleQuery::Bind() {
   if (IsCursorVariable_) return;
   ArraySize_ = 0;
+  // Binding a variable that the statement does not name is ORA-01036.
+  const std::unique_ptr<TStringList> named =
+      BindNamedOnly_ ? ScanSQLVariables(ParsedText_, false) : nullptr;
   for (int i = 0; i < Variables_.Count(); ++i) {
     TVariableData& v = Variables_.Items(i);
     if (v.DataType == 1) continue;
+    if (named && named->IndexOf(v.Name.mid(1)) < 0) continue;
     int bindType = v.DataType == 10 ? 5 : v.DataType;
     void* address = v.Data();
     TOracleObject* boundObject = nullptr;

@@ -63,6 +63,9 @@ class TOracleQuery : public TComponent, public TOracleSessionClient, public TVar
   void SetThreaded(bool value) { Threaded_ = value; }
   bool ThreadSynchronized() const { return ThreadSynchronized_; }
   void SetThreadSynchronized(bool value) { ThreadSynchronized_ = value; }
+  // Binds only the variables the statement names (the SQL editor runs any statement, COMMIT
+  // included, with the variables its query declares).
+  void SetBindNamedOnly(bool value) { BindNamedOnly_ = value; }
 
   TOracleQueryEvent BeforeQuery, AfterQuery;
   TArrayErrorEvent OnArrayError;
@@ -195,6 +198,7 @@ class TOracleQuery : public TComponent, public TOracleSessionClient, public TVar
   bool StringFieldsOnly_ = false;
   bool Threaded_ = false;
   bool ThreadSynchronized_ = true;
+  bool BindNamedOnly_ = false;
 
   OCIStmt* StmtHandle_ = nullptr;
   OCIError* QueryError_ = nullptr;

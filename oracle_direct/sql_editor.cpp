@@ -125,6 +125,7 @@ TSQLEditForm::TSQLEditForm() {
   SQLEditQuery->SetReadBuffer(25);
   SQLEditQuery->SetThreaded(true);
   SQLEditQuery->SetThreadSynchronized(true);
+  SQLEditQuery->SetBindNamedOnly(true);
   SQLEditQuery->OnThreadExecuted = [this](TOracleQuery*) { ThreadExecuted(); };
   SQLEditQuery->OnThreadRecord = [this](TOracleQuery*) { ThreadRecord(); };
   SQLEditQuery->OnThreadFinished = [this](TOracleQuery*) { ThreadFinished(); };
@@ -261,6 +262,8 @@ TSQLEditForm::TSQLEditForm() {
         canClose = false;
       }
     }
+    // Every way out (the buttons, the frame, the program's end) passes here.
+    if (canClose) canClose = SettlePendingChange();
   };
 
   LoadKestrune(static_cast<quintptr>(winId()));
@@ -461,7 +464,9 @@ void TSQLEditForm::ThreadExecuted() {
   runNote_.clear();
   if (SQLEditQuery->FunctionCode() != 4) {
     try {
-      if (SQLEditSession->Connected()) {
+      if (SQLEditQuery->Session() != SQLEditSession) {
+        NotePendingChange();
+      } else if (SQLEditSession->Connected()) {
         SQLEditSession->Rollback();
         runNote_ = RollbackNote();
       }
@@ -519,11 +524,78 @@ void TSQLEditForm::ThreadFinished() {
   runNote_.clear();
 }
 
+namespace {
+
+// The statement's first word, upper-cased.
+QString FirstWord(const QString& sql) {
+  static const QRegularExpression kFirstWord(QStringLiteral("^\\s*([A-Za-z]+)"));
+  return kFirstWord.match(sql).captured(1).toUpper();
+}
+
+// Data changes: the function codes of INSERT, UPDATE, DELETE and PL/SQL blocks, and MERGE.
+bool ChangesData(int functionCode, const QString& word) {
+  return functionCode == 3 || functionCode == 5 || functionCode == 9 || functionCode == 34 ||
+         word == u"INSERT" || word == u"UPDATE" || word == u"DELETE" || word == u"MERGE" ||
+         word == u"BEGIN" || word == u"DECLARE";
+}
+
+// Statements that end the transaction: COMMIT, ROLLBACK (not to a savepoint) and the
+// definitions, which Oracle commits around.
+bool EndsTransaction(const QString& sql, const QString& word) {
+  static const QRegularExpression kToSavepoint(QStringLiteral("^\\s*ROLLBACK(\\s+WORK)?\\s+TO\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+  if (word == u"ROLLBACK") return !kToSavepoint.match(sql).hasMatch();
+  return word == u"COMMIT" || word == u"CREATE" || word == u"DROP" || word == u"ALTER" ||
+         word == u"TRUNCATE" || word == u"GRANT" || word == u"REVOKE" || word == u"COMMENT" ||
+         word == u"RENAME";
+}
+
+}  // namespace
+
+void TSQLEditForm::NotePendingChange() {
+  const QString sql = SQLEditQuery->SQL().Text();
+  const QString word = FirstWord(sql);
+  if (EndsTransaction(sql, word)) {
+    PendingChange_ = false;
+    return;
+  }
+  if (!ChangesData(SQLEditQuery->FunctionCode(), word)) return;
+  PendingChange_ = true;
+  runNote_ = (SQLEditQuery->FunctionCode() == 34 || word == u"BEGIN" || word == u"DECLARE"
+                  ? QStringLiteral("Блок выполнен.")
+                  : QStringLiteral("Изменено строк: %1.").arg(SQLEditQuery->RowsProcessed())) +
+             QStringLiteral(" Изменение не зафиксировано: оно ждет COMMIT или ROLLBACK.");
+}
+
+bool TSQLEditForm::SettlePendingChange() {
+  if (!PendingChange_) return true;
+  TOracleSession* session = SQLEditQuery->Session();
+  if (session == nullptr || !session->Connected()) {
+    PendingChange_ = false;
+    return true;
+  }
+  const int answer = ConfirmDialog(
+      QStringLiteral("Изменения данных, сделанные в окне SQL, не зафиксированы.\n"
+                     "Зафиксировать их (COMMIT)? «Нет» отменит их (ROLLBACK)."),
+      QStringLiteral("Confirm"), QStringLiteral("YNC"));
+  if (answer != mrYes && answer != mrNo) return false;
+  try {
+    if (answer == mrYes)
+      session->Commit();
+    else
+      session->Rollback();
+  } catch (const Exception& e) {
+    ShowError(e.Message());
+    return false;
+  }
+  PendingChange_ = false;
+  return true;
+}
+
 QString TSQLEditForm::RollbackNote() const {
   // The editor's own logon never keeps a change of data: what a statement changed is undone
   // right after it, and the author is told so instead of a bare "OK".
-  static const QRegularExpression kFirstWord(QStringLiteral("^\\s*([A-Za-z]+)"));
-  const QString word = kFirstWord.match(SQLEditQuery->SQL().Text()).captured(1).toUpper();
+  const QString word = FirstWord(SQLEditQuery->SQL().Text());
   const int code = SQLEditQuery->FunctionCode();
   const bool changesRows = code == 3 || code == 5 || code == 9 || word == u"INSERT" ||
                            word == u"UPDATE" || word == u"DELETE" || word == u"MERGE";

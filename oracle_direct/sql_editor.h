@@ -102,6 +102,11 @@ class TSQLEditForm final : public TForm {
   void ThreadFinished();
   // What the status bar says after a statement that the editor rolled back; empty for others.
   QString RollbackNote() const;
+  // After a statement on the caller's session: a change of data is noted as pending and the
+  // status says so; COMMIT, ROLLBACK and definitions settle it.
+  void NotePendingChange();
+  // Asks whether to commit or roll back a pending change; false when the user stays.
+  bool SettlePendingChange();
   void ThreadError(int code, const QString& message);
   void ShowError(const QString& message);
   void SetBusy(bool busy);
@@ -117,6 +122,7 @@ class TSQLEditForm final : public TForm {
   QString SQLFolder_, SQLFileName_;
   QString runNote_;
   bool TrackChanges_ = true;
+  bool PendingChange_ = false;
   int SplitterY_ = 0;
   std::unique_ptr<TPardrelListener> Link_;
 };

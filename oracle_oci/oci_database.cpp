@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +79,10 @@ TOCICustomDatabase::TOCICustomDatabase(TComponent* owner)
 
 TOCICustomDatabase::~TOCICustomDatabase() {
   Destroying();
+  if (waitDepth_ > 0) {
+    waitDepth_ = 1;
+    EndWait();
+  }
   try {
     SetConnected(false);
   } catch (const std::exception& error) {
@@ -137,7 +142,8 @@ void TOCICustomDatabase::CheckActive() const {
 }
 
 void TOCICustomDatabase::CheckInactive() {
-  if (!Connected()) return;
+  // The logon dialog of a session logged on again gives its answers to a connected database.
+  if (!Connected() || loggingOn_) return;
   if (IsDesigning())
     Close();
   else
@@ -460,7 +466,24 @@ void TOCICustomDatabase::DoConnect() {
   }
 }
 
+void TOCICustomDatabase::AttachAndBeginSession() {
+  Trace(tfConnect, databaseName_ + QStringLiteral(" connect"));
+  if (server_->Attached) server_->Detach();
+  server_->Attach(serverName_ == kLocal ? QString() : serverName_);
+  if ((initModes_ & DatabaseModeBit(dmDistributed)) != 0)
+    server_->SetStrAttr(OCI_ATTR_INTERNAL_NAME, databaseName_);
+  environment_->Error()->ClearWarning();
+  session_->BeginSession(userName_, password_, authentMode_);
+}
+
 bool TOCICustomDatabase::LogonLoop() {
+  const bool wasLoggingOn = loggingOn_;
+  loggingOn_ = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{loggingOn_, wasLoggingOn};
   bool connected = true;
   bool prompt = !IsSilent() && LoginPrompt();
   bool askedByDialog = false;
@@ -479,13 +502,7 @@ bool TOCICustomDatabase::LogonLoop() {
       }
     }
     try {
-      Trace(tfConnect, databaseName_ + QStringLiteral(" connect"));
-      if (server_->Attached) server_->Detach();
-      server_->Attach(serverName_ == kLocal ? QString() : serverName_);
-      if ((initModes_ & DatabaseModeBit(dmDistributed)) != 0)
-        server_->SetStrAttr(OCI_ATTR_INTERNAL_NAME, databaseName_);
-      environment_->Error()->ClearWarning();
-      session_->BeginSession(userName_, password_, authentMode_);
+      AttachAndBeginSession();
       connected = true;
     } catch (const EOCINativeError& error) {
       const int code = error.ErrorCount() > 0 ? error.Errors(0).ErrorCode : 0;
@@ -554,6 +571,50 @@ void TOCICustomDatabase::DoError(TObject* dataSet, std::unique_ptr<Exception>& e
   ResetWait();
   if (auto* ds = dynamic_cast<TOCICustomDataSet*>(dataSet)) ds->DoError(error);
   if (OnError && error) OnError(this, dataSet, error);
+  if (error) LogOnAfterRefusal(error);
+}
+
+void TOCICustomDatabase::LogOnAfterRefusal(std::unique_ptr<Exception>& error) {
+  // The client logged the session on again by itself (the server restarted) and the server
+  // refused the password it holds (changed meanwhile): the client ended the session, and every
+  // call says so until the user logs on. The user is asked once, in the logon dialog.
+  const auto* native = dynamic_cast<const EOCINativeError*>(error.get());
+  if (native == nullptr || native->ErrorCount() == 0 || loggingOn_ || !Connected() || !session_ ||
+      IsSilent() || !LoginPrompt())
+    return;
+  const int code = native->Errors(0).ErrorCode;
+  if (code != 1017 && code != 1012) return;
+  loggingOn_ = true;
+  struct Restore {
+    bool& flag;
+    ~Restore() { flag = false; }
+  } restore{loggingOn_};
+  QString reason = native->Errors(0).Message;
+  if (code == 1012) reason = QStringLiteral("ORA-01012: not logged on");
+  ShowError(Exception(
+      QStringLiteral("Сервер не принял пароль пользователя %1 при повторном входе: пароль мог "
+                     "быть изменен.\n%2\nВведите пароль заново.")
+          .arg(userName_, reason)));
+  for (int attempts = 1;; ++attempts) {
+    if (!OCILoginDialog(this, true)) {
+      error = std::make_unique<EAbort>(LogonCancelledText());
+      return;
+    }
+    try {
+      AttachAndBeginSession();
+      break;
+    } catch (const EOCINativeError& again) {
+      // Each further try is the user's own answer in the dialog, never the refused password.
+      const int againCode = again.ErrorCount() > 0 ? again.Errors(0).ErrorCode : 0;
+      if (againCode != 1017) throw;
+      ShowError(again);
+      if (attempts >= LoginRetries) OCIDBErrorFmt(OCIMessage(102), {LoginRetries}, this);
+    }
+  }
+  OCILoginSucceeded(this);
+  // The call that met the refusal reached no server: a statement's execute runs again.
+  error = std::make_unique<EOCISessionRenewed>(
+      QStringLiteral("Сеанс открыт заново. Повторите действие."));
 }
 
 void TOCICustomDatabase::DoWarning(TObject* dataSet, std::unique_ptr<Exception>& error) {
@@ -568,9 +629,33 @@ bool TOCICustomDatabase::IsSilent() const {
   return app == nullptr || QThread::currentThread() != app->thread();
 }
 
+namespace {
+
+// Calls of all databases in progress, and whether the cursor's return is queued.
+int g_waitingCalls = 0;
+bool g_cursorReturnQueued = false;
+
+// The wait cursor goes once the program waits for the user again, not after every call: a build
+// makes thousands of calls a second, and changing the cursor of every window around each one
+// cost more than the calls themselves on X11 (a report's build took five times as long).
+void QueueCursorReturn(TCursor waitCursor) {
+  if (g_cursorReturnQueued || QCoreApplication::instance() == nullptr) {
+    if (QCoreApplication::instance() == nullptr) Screen().SetCursor(crDefault);
+    return;
+  }
+  g_cursorReturnQueued = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [waitCursor] {
+    g_cursorReturnQueued = false;
+    if (g_waitingCalls == 0 && Screen().Cursor() == waitCursor) Screen().SetCursor(crDefault);
+  });
+}
+
+}  // namespace
+
 void TOCICustomDatabase::StartWait() {
   if (IsSilent() || WaitCursor == 0) return;
   if (++waitDepth_ != 1) return;
+  ++g_waitingCalls;
   Screen().SetCursor(WaitCursor);
   if (ShowWaitForm) ShowBreakForm(this);
 }
@@ -578,7 +663,8 @@ void TOCICustomDatabase::StartWait() {
 void TOCICustomDatabase::EndWait() {
   if (IsSilent() || waitDepth_ == 0) return;
   if (--waitDepth_ != 0) return;
-  Screen().SetCursor(crDefault);
+  if (g_waitingCalls > 0) --g_waitingCalls;
+  QueueCursorReturn(WaitCursor);
   if (ShowWaitForm) HideBreakForm(this);
 }
 

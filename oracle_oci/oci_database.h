@@ -179,6 +179,11 @@ class TOCICustomDatabase : public TCustomConnection {
   void CreateHandles();
   // False when the dialog was cancelled while the component loads.
   bool LogonLoop();
+  // Attaches the server named and begins the session with the logon's values.
+  void AttachAndBeginSession();
+  // After a call refused because the client's own re-logon was refused: asks the user for the
+  // logon once and replaces the error by a silent abort when the session is open again.
+  void LogOnAfterRefusal(std::unique_ptr<Exception>& error);
   void FreeHandles();
   void Yield();
   // Shows a server error or warning to the user unless silent.
@@ -208,6 +213,7 @@ class TOCICustomDatabase : public TCustomConnection {
   bool cachedUpdates_ = false;
   std::unique_ptr<TOCIUpdatesJournal> journal_;
   bool loadingFlag_ = false;
+  bool loggingOn_ = false;
 };
 
 // Publishes the properties; the behaviour is all in TOCICustomDatabase.

@@ -36,6 +36,15 @@ class EOCIDBError : public EOCIErrorBase {
   [[noreturn]] void Raise() const override { throw *this; }
 };
 
+// A call failed because the session had to be logged on again (the server refused the password
+// the client held), and the user has just logged it on: the call never reached the server and may
+// run again.
+class EOCISessionRenewed final : public EOCIErrorBase {
+ public:
+  using EOCIErrorBase::EOCIErrorBase;
+  [[noreturn]] void Raise() const override { throw *this; }
+};
+
 // One error record of a server error.
 struct TOCIErrorMessage {
   sb4 ErrorCode = 0;

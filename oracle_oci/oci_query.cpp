@@ -208,6 +208,11 @@ TDataSet* TOCIQueryDataLink::DetailDataSet() const { return query_; }
 void TOCIQueryDataLink::RefreshQuery() {
   TDataSet* master = DataSet();
   if (master == nullptr || !master->Active() || master->State() == dsSetKey) return;
+  // A master that stays on its record (a Next at its last one, a First on its first) leaves the
+  // query its rows: a report's pass runs the query once per master record, not again at the
+  // master's ends.
+  if (query_->Active() && (master->Eof() || master->Bof()) && !query_->MasterValuesChanged())
+    return;
   query_->DisableControls();
   try {
     query_->Close();
@@ -488,6 +493,18 @@ void TOCICustomQuery::CopyMasterValues() {
     p->SetValue(field->Value());
     p->Bound = false;
   }
+}
+
+bool TOCICustomQuery::MasterValuesChanged() const {
+  TDataSet* master = masterLink_->DataSet();
+  if (master == nullptr) return false;
+  for (int i = 0; i < params_->Count(); ++i) {
+    TOciParam* p = params_->GetItem(i);
+    if (p->Bound) continue;
+    const TField* field = master->FindField(p->Name());
+    if (field != nullptr && VarCompareValue(p->Value(), field->Value()) != vrEqual) return true;
+  }
+  return false;
 }
 
 void TOCICustomQuery::TypeFromMasterDescription(TOciParam& param, TDataSet& master) {

@@ -112,8 +112,11 @@ class TOCICustomQuery : public TOCIStatementDataSet {
   void InternalCloseCursor() override;
 
  private:
+  friend class TOCIQueryDataLink;
   void SQLChanged();
   void CopyMasterValues();
+  // Whether the master's fields hold other values than the parameters they gave the query.
+  bool MasterValuesChanged() const;
   static void TypeFromMasterDescription(TOciParam& param, TDataSet& master);
   TOciParam* RowsetCursorParam() const;
 

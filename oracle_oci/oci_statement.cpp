@@ -149,6 +149,15 @@ void TOCIStatement::Prepare(const QString& sql) {
 }
 
 void TOCIStatement::Describe(TOCIService* service) {
+  try {
+    DescribeOnce(service);
+  } catch (const EOCISessionRenewed&) {
+    // The statement met a session that the user had to log on again, and was not described.
+    DescribeOnce(service);
+  }
+}
+
+void TOCIStatement::DescribeOnce(TOCIService* service) {
   Trace(tfStmt, QStringLiteral("Describe"));
   Service = service;
   service->RefreshNonBlocking();
@@ -231,13 +240,20 @@ void TOCIStatement::Execute(TOCIService* service, sb4 rows, sb4 offset, bool exa
   Finished = false;
   InitPieces();
   ErrorHandle()->ClearWarning();
-  RunLoop(QStringLiteral("OCIStmtExecute"), exact, true, [&] {
+  const auto call = [&] {
     if (IsCursor)
       return OCIStmtFetch(static_cast<OCIStmt*>(Handle), ErrorHandlePtr(), static_cast<ub4>(rows),
                           OCI_FETCH_NEXT, OCI_DEFAULT);
     return OCIStmtExecute(ServiceHandle(), static_cast<OCIStmt*>(Handle), ErrorHandlePtr(),
                           static_cast<ub4>(rows), static_cast<ub4>(offset), nullptr, nullptr, mode);
-  });
+  };
+  try {
+    RunLoop(QStringLiteral("OCIStmtExecute"), exact, true, call);
+  } catch (const EOCISessionRenewed&) {
+    // The statement met a session that the user had to log on again, and never ran.
+    if (IsCursor) throw;
+    RunLoop(QStringLiteral("OCIStmtExecute"), exact, true, call);
+  }
   FetchedRows = static_cast<sb4>(GetUB4Attr(OCI_ATTR_ROW_COUNT));
   RowCount = FetchedRows;
   Eof = false;

@@ -51,6 +51,7 @@ class TOCIStatement final : public TOCIHandle {
   static int SharedPieceBufferUsers();
 
  private:
+  void DescribeOnce(TOCIService* service);
   TOCIStatement(TOCIEnvironment* env, void* cursor);
 
   struct PieceState {

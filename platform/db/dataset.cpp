@@ -203,6 +203,17 @@ void TDataSet::CreateFields() {
 
 void TDataSet::DestroyFields() { fields_->Clear(); }
 
+namespace {
+
+// A text field's kind as the users read it, with the kind's own name.
+QString TextKindName(TFieldType type) {
+  const bool longText = type == ftMemo || type == ftFmtMemo || type == ftOraClob;
+  return (longText ? QStringLiteral("длинный текст (") : QStringLiteral("строка (")) +
+         FieldTypeDisplayName(type) + u')';
+}
+
+}  // namespace
+
 void TDataSet::CheckFieldCompatibility(TField* field, TFieldDef* fieldDef) {
   auto mismatch = [&] {
     DatabaseError(QString::fromLatin1(SFieldTypeMismatch)
@@ -245,7 +256,17 @@ void TDataSet::CheckFieldCompatibility(TField* field, TFieldDef* fieldDef) {
           return 100 + int(t);
       }
     };
-    if (family(field->DataType()) != family(fieldDef->DataType())) mismatch();
+    const int stored = family(field->DataType()), current = family(fieldDef->DataType());
+    // A column whose text became long text or back since its field was stored (its query's
+    // text edited): the author is told in the users' words which field to make anew.
+    if ((stored == 1 && current == 3) || (stored == 3 && current == 1))
+      DatabaseError(
+          QStringLiteral("Поле '%1' сохранено как %2, а столбец теперь %3: тип столбца изменился. "
+                         "Удалите поле из списка полей и добавьте его заново.")
+              .arg(field->DisplayName(), TextKindName(field->DataType()),
+                   TextKindName(fieldDef->DataType())),
+          this);
+    if (stored != current) mismatch();
   }
   switch (field->DataType()) {
     case ftString:

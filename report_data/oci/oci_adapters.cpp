@@ -391,6 +391,17 @@ TjqOCIDatabase::TjqOCIDatabase()
   // A report's logon keeps no password unless the author asks for it: the logon dialog neither
   // files one with its profile nor tells that the desktop's password store is missing.
   database_->ConnectStringUsages &= ~oci::UsageBit(oci::suStorePassword);
+  // A server lost during a build ends it with one notice (the server's words and what to do),
+  // naming no report object: none caused it, and what fails after it fails for want of it.
+  // A logon that fails is told by the logon's own notice.
+  database_->OnError = [](TOCICustomDatabase* database, TObject*,
+                          std::unique_ptr<Exception>& error) {
+    const auto* native = dynamic_cast<const oci::EOCINativeError*>(error.get());
+    if (native == nullptr || native->ErrorCount() == 0 || !database->Connected()) return;
+    const int code = native->Errors(0).ErrorCode;
+    if (code == 3113 || code == 3114 || code == 1033 || code == 12541)
+      jqEndBuildForLogon(native->Message());
+  };
 }
 
 TjqOCIDatabase::~TjqOCIDatabase() {

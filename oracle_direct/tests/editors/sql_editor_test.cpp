@@ -267,6 +267,80 @@ TEST_F(SQLEditorTest, DescribeOfATableReadsTheDictionary) {
   }
 }
 
+// A change made on the caller's session waits for the author: the status says how many rows
+// changed and that COMMIT or ROLLBACK is wanted, another session still reads the old row, and
+// every way out of the editor asks which; Cancel stays with the change pending.
+TEST_F(SQLEditorTest, PendingChangeIsToldAndSettledOnLeaving) {
+  struct Row {
+    const char* name;
+    int answer;
+    const char* after;
+  };
+  const Row rows[] = {{"Yes commits", mrYes, "changed"}, {"No rolls back", mrNo, "row 7"}};
+  const QString question =
+      "Изменения данных, сделанные в окне SQL, не зафиксированы.\n"
+      "Зафиксировать их (COMMIT)? «Нет» отменит их (ROLLBACK).";
+  auto otherReads = [this] {
+    TOracleQuery read;
+    read.SetSession(&OtherSession());
+    read.SQL().SetText("select name from ed_rows where id = 7");
+    read.Execute();
+    return read.FieldText(0);
+  };
+  session_->Commit();  // the rows the fixture made, for the other session to read
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TSQLEditForm form;
+    form.SQLEditQuery->SetSession(session_.get());
+    Execute(&form, "update ed_rows set name = 'changed' where id = 7");
+    EXPECT_EQ(form.StatusBar->currentMessage(),
+              "Изменено строк: 1. Изменение не зафиксировано: оно ждет COMMIT или ROLLBACK.");
+    EXPECT_EQ(otherReads(), "row 7");
+    const size_t asked = ui_.Calls().size();
+    ui_.Queue(TUiAnswer::Button(mrCancel));
+    EXPECT_FALSE(form.CloseQuery());
+    ui_.Queue(TUiAnswer::Button(row.answer));
+    EXPECT_TRUE(form.CloseQuery());
+    ASSERT_EQ(ui_.Calls().size(), asked + 2);
+    EXPECT_EQ(ui_.Calls().back().Text, question);
+    EXPECT_EQ(otherReads(), row.after);
+    if (row.answer == mrYes) {
+      Run("update ed_rows set name = 'row 7' where id = 7");
+      session_->Commit();
+    }
+    // Settled: leaving again asks nothing.
+    EXPECT_TRUE(form.CloseQuery());
+    EXPECT_EQ(ui_.Calls().size(), asked + 2);
+  }
+  // A COMMIT typed in the editor settles the change too.
+  TSQLEditForm form;
+  form.SQLEditQuery->SetSession(session_.get());
+  Execute(&form, "update ed_rows set name = 'row 7' where id = 7");
+  Execute(&form, "commit");
+  const size_t asked = ui_.Calls().size();
+  EXPECT_TRUE(form.CloseQuery());
+  EXPECT_EQ(ui_.Calls().size(), asked);
+  EXPECT_EQ(otherReads(), "row 7");
+}
+
+// A query's declared variable is bound only into statements that name it: COMMIT and other
+// statements run beside it instead of failing with ORA-01036.
+TEST_F(SQLEditorTest, StatementsWithoutTheDeclaredVariableRun) {
+  TSQLEditForm form;
+  form.SQLEditQuery->SetSession(session_.get());
+  form.SQLEditQuery->DeclareVariable("id", 3);
+  form.SQLEditQuery->SetVariable("id", 9);
+  const size_t asked = ui_.Calls().size();
+  Execute(&form, "select count(*) from ed_rows");
+  EXPECT_EQ(form.ListView->topLevelItemCount(), 1);
+  Execute(&form, "commit");
+  EXPECT_EQ(form.StatusBar->currentMessage(), "OK");
+  Execute(&form, "select name from ed_rows where id = :id");
+  ASSERT_EQ(form.ListView->topLevelItemCount(), 1);
+  EXPECT_EQ(form.ListView->topLevelItem(0)->text(0), "row 9");
+  EXPECT_EQ(ui_.Calls().size(), asked);  // no error box
+}
+
 TEST_F(SQLEditorTest, ExitAsksOnlyAfterChanges) {
   struct Row {
     const char* name;

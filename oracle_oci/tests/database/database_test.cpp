@@ -517,6 +517,66 @@ TEST_F(DatabaseTest, LostConnectionIsToldOnceInRussianThenTheSessionGoesOn) {
   EXPECT_TRUE(Holds("(SELECT count(*) FROM lost_t WHERE n < 3) = 0"));
 }
 
+// The password changed by another session and the session's backend gone with the server's
+// restart: the client offers the password it holds once, and the server's refusal brings the
+// logon dialog once, with ORA-01017's words in Russian; the new password logs on and the next
+// action goes on. The server sees one refused logon, never a retried password.
+TEST_F(DatabaseTest, ChangedPasswordBringsTheLogonDialogOnce) {
+  const QString log = QString::fromStdString(Server()->Folder()) + QStringLiteral("/server.log");
+  auto refusals = [&log] {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    return static_cast<int>(
+        file.readAll().count("password authentication failed for user \"scott\""));
+  };
+  Server()->Exec(
+      "DROP TABLE IF EXISTS pw_t; CREATE TABLE pw_t(n integer); GRANT ALL ON pw_t TO scott",
+      "orcl");
+  auto db = MakeDb();
+  db->SetLoginPrompt(true);
+  db->LoginFields = 0;
+  ModalAnswerer user;
+  user.LoginWith(QStringLiteral("tiger"));
+  db->SetConnected(true);
+  ASSERT_EQ(user.LoginsShown, 1);
+  db->ExecuteSQL("select 1 from dual");
+  Server()->Exec("ALTER ROLE scott PASSWORD 'tiger2'");
+  struct RestorePassword {
+    ~RestorePassword() { Server()->Exec("ALTER ROLE scott PASSWORD 'tiger'"); }
+  } restore;
+  const std::string others =
+      " from pg_stat_activity where usename = 'scott' and pid <> pg_backend_pid()";
+  Server()->Value("select count(pg_terminate_backend(pid))" + others);
+  for (int i = 0; i < 500 && Server()->Value("select count(*)" + others) != "0"; ++i)
+    usleep(10000);
+  const int before = refusals();
+  ASSERT_GE(before, 0) << "no server log";
+  // The statement that meets the dropped backend is told the loss; the user starts again.
+  int lost = 0;
+  try {
+    db->ExecuteSQL("select 1 from dual");
+  } catch (const EOCINativeError& e) {
+    lost = e.Errors(0).ErrorCode;
+  }
+  EXPECT_EQ(lost, 3113);
+  // The statement that meets the refusal runs once the user has logged on.
+  user.LoginWith(QStringLiteral("tiger2"));
+  db->ExecuteSQL("insert into pw_t values (1)");
+  EXPECT_EQ(user.LoginsShown, 2);
+  const QStringList said = user.ErrorsShown + errors_->Messages;
+  ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("Сервер не принял пароль пользователя scott")))
+      << said[0].toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("ORA-01017"))) << said[0].toStdString();
+  EXPECT_EQ(refusals(), before + 1);
+  EXPECT_TRUE(db->Connected());
+  EXPECT_EQ(db->Password(), "tiger2");
+  db->ExecuteSQL("insert into pw_t values (2)", true);
+  EXPECT_EQ(Server()->Value("SELECT count(*) FROM pw_t WHERE n > 0", "orcl"), "2");
+  EXPECT_EQ(user.LoginsShown, 2);
+  EXPECT_EQ(refusals(), before + 1);
+}
+
 TEST_F(DatabaseTest, RollbackSegmentsAreIdentifiersOnly) {
   TOCITransactionManager tm;
   for (const char* good : {"rbs1", "SYS.RBS_2", "\"Odd Name\"", "a.\"B c\""}) {

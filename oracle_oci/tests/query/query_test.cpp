@@ -231,6 +231,44 @@ TEST_F(OciQuery, CalculatedFieldsOfAnOddSizeKeepTheRecordInfoInPlace) {
   EXPECT_EQ(q->RecNo(), 1);
 }
 
+// A stored field whose column became long text (its query's text edited) or back is refused
+// in the users' words, naming the field and both kinds, instead of a bare type mismatch.
+TEST_F(OciQuery, StoredFieldOfAColumnThatChangedKindIsNamedWithBothKinds) {
+  Recreate(QStringLiteral("q_kind"), QStringLiteral("(product varchar2(80), notes varchar2(400))"));
+  Run(QStringLiteral("insert into q_kind values ('Рентген', 'снимок')"));
+  struct Row {
+    const char* name;
+    const char* sql;
+    bool storedLong;
+    const char* stored;
+    const char* current;
+  };
+  const Row rows[] = {
+      {"text became long text", "select notes product from q_kind", false, "строка (String)",
+       "длинный текст (Memo)"},
+      {"long text became text", "select product from q_kind", true, "длинный текст (Memo)",
+       "строка (String)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto q = MakeQuery(QString::fromUtf8(row.sql));
+    TField* stored = row.storedLong ? static_cast<TField*>(new TMemoField(q.get()))
+                                    : static_cast<TField*>(new TStringField(q.get()));
+    stored->SetFieldName(QStringLiteral("PRODUCT"));
+    if (!row.storedLong) stored->SetSize(80);
+    stored->SetDataSet(q.get());
+    const QString error = ErrorOf([&] { q->Open(); });
+    EXPECT_TRUE(error.contains(QStringLiteral("Поле 'PRODUCT' сохранено как ") +
+                               QString::fromUtf8(row.stored) +
+                               QStringLiteral(", а столбец теперь ") +
+                               QString::fromUtf8(row.current)))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Удалите поле из списка полей и добавьте его заново")))
+        << error.toStdString();
+    EXPECT_FALSE(q->Active());
+  }
+}
+
 TEST_F(OciQuery, LocateLookupAndFind) {
   auto q = MakeQuery(QStringLiteral("select n, s from q_rows order by n"));
   int scrolls = 0;
@@ -318,6 +356,16 @@ TEST_F(OciQuery, MasterDetail) {
             QStringLiteral("Circular datalinks are not allowed"));
   detail->Close();
   detail->SetDataSource(nullptr);
+}
+
+// Every query is read through a server cursor; the session plans it for all its rows, as a
+// report reads them, not for the first tenth (a detail query so planned ran 20 times as long).
+TEST_F(OciQuery, CursorsArePlannedForAllTheirRows) {
+  auto q = MakeQuery(
+      QStringLiteral("select current_setting('cursor_tuple_fraction') setting from dual"));
+  q->Open();
+  ASSERT_FALSE(q->Eof());
+  EXPECT_EQ(q->Fields()[0]->AsString(), QStringLiteral("1"));
 }
 
 TEST_F(OciQuery, NestedDataSetsGetTheirActivityBack) {

@@ -177,6 +177,11 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
   add("client_encoding", encoding);
   const std::string app = "quarnel-oci";
   add("application_name", app);
+  // Every query is read through a cursor, and the server plans a cursor for its first tenth of
+  // rows unless told otherwise: a report reads them all, and Oracle plans a query for all its
+  // rows by default (a detail query planned for its first rows ran 20 times as long).
+  const std::string options = "-c cursor_tuple_fraction=1";
+  add("options", options);
   keys.push_back(nullptr);
   values.push_back(nullptr);
   PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
@@ -387,13 +392,28 @@ std::shared_ptr<Connection> CurrentConnection(Server* srv) {
   return srv->conn;
 }
 
-// A new backend for a logged-on session whose backend went with a detached transaction.
+std::shared_ptr<Connection> LiveConnection(SvcCtx* svc) {
+  if (svc == nullptr || svc->server == nullptr) return nullptr;
+  std::shared_ptr<Connection> conn = CurrentConnection(svc->server);
+  return conn && PQstatus(conn->pg()) != CONNECTION_BAD ? conn : nullptr;
+}
+
+// A new backend for a logged-on session whose backend went with a detached transaction or the
+// server's restart. A logon the server refuses (the password changed meanwhile, the account
+// locked) ends the session: the library never offers a refused password again by itself, where
+// a lockout policy would count every offer; the caller logs on anew.
 sword Reconnect(SvcCtx* svc, ErrorHandle* err) {
   Session* ses = svc->session;
   PGconn* conn = nullptr;
   if (Connect(err, svc->server, ses->user, ses->password, ses->credentials == OCI_CRED_EXT,
-              &conn) != OCI_SUCCESS)
+              &conn) != OCI_SUCCESS) {
+    ErrorRecord first;
+    if (err != nullptr && err->records.Get(1, first) &&
+        (first.code == kOraLogonDenied || first.code == kOraAccountLocked ||
+         first.code == kOraNoCreateSession))
+      ses->started = false;
     return OCI_ERROR;
+  }
   Install(svc->server, conn);
   return OCI_SUCCESS;
 }

@@ -6,7 +6,8 @@
 namespace quarnel {
 
 // The Russian advice for ORA-03113 (the backend went with the server's restart or a kill, and its
-// uncommitted work with it; the next call logs on again) and ORA-03114; empty for other codes.
+// uncommitted work with it; the next call logs on again), ORA-03114, and ORA-01033 and
+// ORA-12541 (the server stopping or gone); empty for other codes.
 inline QString LostConnectionAdvice(int oracleCode) {
   if (oracleCode == 3113)
     return QStringLiteral(
@@ -15,6 +16,15 @@ inline QString LostConnectionAdvice(int oracleCode) {
   if (oracleCode == 3114)
     return QStringLiteral(
         "Нет связи с сервером. Подключитесь к серверу заново и повторите действие.");
+  // The server stopping or not running: a logon of the session again was refused for that.
+  if (oracleCode == 1033)
+    return QStringLiteral(
+        "Сервер останавливается или запускается. Повторите действие позже: сеанс будет открыт "
+        "заново.");
+  if (oracleCode == 12541)
+    return QStringLiteral(
+        "Сервер недоступен (не запущен). Повторите действие, когда он будет запущен: сеанс будет "
+        "открыт заново.");
   return {};
 }
 

@@ -354,6 +354,9 @@ TransactionMark TakeTransactionMark(const PGconn* conn);
 // statement's savepoint opened (a definition commits instead).
 struct SvcCtx;
 sword Connected(SvcCtx* svc, ErrorHandle* err, std::shared_ptr<Connection>& conn);
+// The session's backend for a call that only lets go of what the backend holds (a cursor, a
+// transaction to roll back): null when there is none or it is known lost, never a new logon.
+std::shared_ptr<Connection> LiveConnection(SvcCtx* svc);
 sword Bracket(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const Stmt* st, bool& bracketed);
 extern const char* const kStatementSavepoint;
 extern const char* const kStatementRelease;

@@ -1491,8 +1491,8 @@ StmtState::~StmtState() {
   // Another thread may hold the service; then the cursor ends with the session.
   std::unique_lock guard(svc->lock, std::try_to_lock);
   if (!guard.owns_lock() || svc->server == nullptr) return;
-  std::shared_ptr<Connection> conn;
-  if (Connected(svc, nullptr, conn) == OCI_SUCCESS && conn) CloseCursor(conn->pg(), *this);
+  // A backend the server dropped took the cursor along: no logon to close it.
+  if (std::shared_ptr<Connection> conn = LiveConnection(svc)) CloseCursor(conn->pg(), *this);
 }
 
 bool UsesStatementLayer(const Stmt* st) {
@@ -1824,6 +1824,16 @@ QOCI_EXPORT sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, 
     return Fail(err, kOraFetchOutOfSequence, "fetch out of sequence");
   return OnService(svc, errhp, [&](SvcCtx* s, ErrorHandle* e) -> sword {
     std::shared_ptr<Connection> conn;
+    if (nrows == 0 && !st->state->transfer.active) {
+      // Cancelling is no reason to log on: a backend the server dropped took the cursor along.
+      conn = LiveConnection(s);
+      if (!conn) {
+        DropAhead(*st->state);
+        st->state->cursor.clear();
+        return OCI_SUCCESS;
+      }
+      return Fetch(s, st, e, conn->pg(), 0);
+    }
     if (Connected(s, e, conn) != OCI_SUCCESS) return OCI_ERROR;
     const sword rc = Fetch(s, st, e, conn->pg(), nrows);
     FetchAhead(conn, st, nrows, rc);

@@ -161,6 +161,11 @@ sword EndGlobal(SvcCtx* svc, ErrorHandle* err, const std::string& gid, bool comm
 // Ends the service's own transaction, if one is open.
 sword EndLocal(SvcCtx* svc, ErrorHandle* err, const char* sql) {
   std::shared_ptr<Connection> conn;
+  // A rollback has nothing to undo on a backend the server dropped (the server undid it): no
+  // logon for it. A commit there must fail: its work is gone.
+  if (std::strcmp(sql, "ROLLBACK") == 0 && svc->session != nullptr && svc->session->started &&
+      !LiveConnection(svc))
+    return OCI_SUCCESS;
   if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   if (PQtransactionStatus(conn->pg()) == PQTRANS_IDLE) return OCI_SUCCESS;
   return ExecSimple(err, conn->pg(), sql);

@@ -1,5 +1,7 @@
 // Reports that declare their own call-interface databases and queries: saved, loaded, edited and
 // built into prepared pages against the private PostgreSQL server behind the alias ORCL.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -118,6 +120,26 @@ class OciReport : public OciReportBase {
     }
     return rows;
   }
+  // A new report printing the first three customers (Query1) and each one's orders (Query2,
+  // narrowed by where, linked to Query1 by its parameter) over Database1.
+  void NewCustomersAndOrdersReport(const QString& where) {
+    NewReport();
+    const int dialog = AddDialogPage();
+    PlaceQuery(dialog, QStringLiteral("Query1"),
+               QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= 3 "
+                              "ORDER BY cust_id"));
+    auto* detail = PlaceQuery(dialog, QStringLiteral("Query2"),
+                              QStringLiteral("SELECT order_id, note FROM orders "
+                                             "WHERE cust_id = :cust_id %1 ORDER BY order_id")
+                                  .arg(where));
+    PlaceDatabase(dialog);
+    detail->SetPropValue(QStringLiteral("DataSource"), QStringLiteral("Query1"));
+    detail->SetParamType(0, ftInteger);
+    AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
+            QStringLiteral("[DialogForm.Query1.\"cust_id\"]|[DialogForm.Query1.\"name\"]"));
+    AddBand(btDetailData, QStringLiteral("DialogForm._Query2"), 60,
+            QStringLiteral("[DialogForm.Query2.\"order_id\"]|[DialogForm.Query2.\"note\"]"));
+  }
   // Database1 of the RepDb logon, which asks for its password in the logon dialog.
   TjqOCIDatabase* PlaceAskingDatabase(int page) {
     auto* db = Place<TjqOCIDatabase>(page, QStringLiteral("Database1"));
@@ -192,6 +214,56 @@ TEST_F(OciReport, MasterAndDetailOverPostgresGiveTheRowsPsqlPrints) {
   EXPECT_TRUE(expected.contains(QStringLiteral("3|Сидорова")));
   EXPECT_GT(report_->PreparedPages->Count(), 2);
   EXPECT_EQ(PreparedTexts(), expected);
+}
+
+// A report built in two passes runs its detail query once per master row and pass, and both
+// passes print the rows psql prints.
+TEST_F(OciReport, DetailQueryRunsOncePerMasterRowAndPass) {
+  NewCustomersAndOrdersReport(QStringLiteral("AND order_id < 40"));
+  ASSERT_TRUE(LoadForm(SaveForm()));
+  Find<TjqOCIDatabase>("Database1")
+      ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
+  Find<TjqOCIDatabase>("Database1")->Database()->SilentMode = true;
+  report_->BuildInTwoPasses = true;
+  int masterOpens = 0, detailOpens = 0;
+  Find<TjqOCIQuery>("Query1")->Query()->AfterOpen = [&](TDataSet*) { ++masterOpens; };
+  Find<TjqOCIQuery>("Query2")->Query()->AfterOpen = [&](TDataSet*) { ++detailOpens; };
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  EXPECT_LE(masterOpens, 2);
+  EXPECT_EQ(detailOpens, 2 * 3);
+  EXPECT_EQ(PreparedTexts(), CustomersAndOrders(3, QStringLiteral("AND order_id < 40")));
+}
+
+// The server drops the session's backends in the middle of a build (its restart): the build
+// ends with one notice, the Oracle code and in Russian what happened and what to do, naming no
+// report object; nothing else is shown, and the next build logs on again and reads every row.
+TEST_F(OciReport, ServerLostDuringABuildIsToldOnceNamingNoObject) {
+  NewCustomersAndOrdersReport(QString());
+  const std::string scotts =
+      " FROM pg_stat_activity WHERE usename = 'scott' AND pid <> pg_backend_pid()";
+  int bands = 0;
+  report_->OnBeginBand = [&](TjqBand*) {
+    if (++bands != 200) return;
+    Server()->Value("SELECT count(pg_terminate_backend(pid))" + scotts);
+    for (int i = 0; i < 500 && Server()->Value("SELECT count(*)" + scotts) != "0"; ++i)
+      usleep(10000);
+  };
+  EXPECT_FALSE(report_->PrepareReport());
+  // The build's own box, after the build: the only thing shown.
+  ASSERT_EQ(ui_.Calls().size(), 1u) << Said();
+  EXPECT_EQ(shown_.Messages, QStringList());
+  const QString notice = ui_.Calls()[0].Text;
+  EXPECT_TRUE(notice.contains(QStringLiteral("ORA-03113"))) << notice.toStdString();
+  EXPECT_EQ(notice.count(QStringLiteral("Связь с сервером потеряна")), 1) << notice.toStdString();
+  for (const char* wrong : {"Memo", "Объект", "обработке выражения", "ORA-01033", "ORA-12541"})
+    EXPECT_FALSE(notice.contains(QString::fromUtf8(wrong))) << notice.toStdString();
+
+  // The report keeps no password: the next build is given it as the logon dialog would.
+  report_->OnBeginBand = nullptr;
+  Find<TjqOCIDatabase>("Database1")
+      ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
+  ASSERT_TRUE(report_->PrepareReport()) << Said();
+  EXPECT_EQ(PreparedTexts(), CustomersAndOrders(3, QString()));
 }
 
 // A detail query whose parameter is left to take the master's value, with no type chosen, is
