@@ -2,6 +2,13 @@
 -- decimal digits (FLOAT(5) stores 123.45 as 120), as Oracle rounds it. The server's numeric
 -- keeps what it is given, so the table's trigger rounds each value to the binary precision
 -- recorded for its column.
+-- A number rounded to the decimal digits that bits binary ones hold.
+CREATE OR REPLACE FUNCTION qoci.float_digits(v numeric, bits integer) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+  SELECT CASE WHEN v = 0 THEN v
+              ELSE pg_catalog.round(v, pg_catalog.ceil(bits * 0.30103)::integer - 1
+                                    - pg_catalog.floor(pg_catalog.log(pg_catalog.abs(v)))::integer)
+         END $$;
 CREATE OR REPLACE FUNCTION qoci.float_digits() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   col text;
@@ -17,8 +24,7 @@ BEGIN
     v := (pg_catalog.to_jsonb(NEW) OPERATOR(pg_catalog.->>) col)::numeric;
     IF v IS NOT NULL AND v <> 0 THEN
       rounded := rounded OPERATOR(pg_catalog.||) pg_catalog.jsonb_build_object(col,
-        pg_catalog.round(v, pg_catalog.ceil(bits * 0.30103)::integer - 1
-                            - pg_catalog.floor(pg_catalog.log(pg_catalog.abs(v)))::integer));
+        qoci.float_digits(v, bits));
     END IF;
   END LOOP;
   IF rounded <> '{}' THEN

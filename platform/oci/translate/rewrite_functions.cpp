@@ -373,6 +373,22 @@ size_t Rewriter::CastToText(size_t name, size_t open, size_t end, int depth) {
   const size_t as = OwnLevelWord(open + 1, close, "AS");
   if (close >= end || as >= close) return 0;
   const std::string type = WordAt(Next(as + 1, close));
+  if (type == "FLOAT") {
+    // CAST(e AS FLOAT(p)): a NUMBER rounded to p binary digits, as a FLOAT(p) column keeps it.
+    const size_t paren = Next(Next(as + 1, close) + 1, close);
+    const size_t bits = Next(paren + 1, close);
+    if (!Is(paren, SqlToken::Symbol, "(") || bits >= close || t_[bits].kind != SqlToken::Number ||
+        Next(bits + 1, close) != Close(paren, close) || Next(Close(paren, close) + 1, close) != close)
+      return 0;
+    const int p = std::atoi(Text(bits).c_str());
+    if (p < 1 || p > 126) return 0;
+    Emit("qoci.float_digits(CAST(", t_[name].begin);
+    openers_.push_back("CAST");
+    Range(open + 1, as, depth + 1);
+    openers_.pop_back();
+    Emit(" AS numeric), " + std::to_string(p) + ")", t_[as].begin);
+    return close;
+  }
   if (type != "VARCHAR2" && type != "VARCHAR" && type != "CHAR" && type != "NVARCHAR2" &&
       type != "NCHAR")
     return 0;
@@ -392,10 +408,13 @@ size_t Rewriter::CastToText(size_t name, size_t open, size_t end, int depth) {
       return end - 1;
     }
   }
-  Emit("CAST(qoci.ora_text(", t_[name].begin);
+  // A number's text is never cut: one longer than the type is refused.
+  const bool number = Is(paren, SqlToken::Symbol, "(") && size < close &&
+                      t_[size].kind == SqlToken::Number && KindOf(open + 1, as) == Kind::Number;
+  Emit(number ? "CAST(qoci.number_text_fits(qoci.ora_text(" : "CAST(qoci.ora_text(", t_[name].begin);
   openers_.push_back("CAST");
   Range(open + 1, as, depth + 1);
-  Emit(") ", t_[as].begin);
+  Emit(number ? "), " + Text(size) + ") " : ") ", t_[as].begin);
   // In a recursive WITH the server wants the recursive rows' text (of any length) to have the
   // anchor's very type, which Oracle takes from this CAST.
   if (recursiveWith_)
@@ -553,6 +572,45 @@ size_t Rewriter::IgnoreNulls(size_t name, size_t open, size_t end, int depth) {
     Range(args[2].first, args[2].second, depth + 1);
     Emit(")", t_[overClose].begin);
   }
+  return overClose;
+}
+
+// COUNT(DISTINCT e) OVER ([PARTITION BY …]): the server counts no distinct values in a window.
+// The values of e ranked up and down add up to their number plus one, and a NULL among them
+// is no value. The last token used, or 0.
+size_t Rewriter::DistinctCountOver(size_t name, size_t open, size_t end, int depth) {
+  const size_t close = Close(open, end);
+  const size_t distinct = Next(open + 1, close);
+  const size_t over = Next(close + 1, end), overOpen = Next(over + 1, end);
+  if (close >= end || WordAt(distinct) != "DISTINCT" || WordAt(over) != "OVER" ||
+      !Is(overOpen, SqlToken::Symbol, "("))
+    return 0;
+  const size_t overClose = Close(overOpen, end);
+  if (overClose >= end) return 0;
+  size_t partitionEnd = overClose;
+  for (size_t j = Next(overOpen + 1, overClose); j < overClose; j = Next(j + 1, overClose)) {
+    if (Is(j, SqlToken::Symbol, "(")) j = Close(j, overClose);
+    if (j < overClose && WordAt(j) == "ORDER") partitionEnd = j;
+  }
+  if (partitionEnd != overClose) return 0;  // Oracle refuses an order with DISTINCT
+  const size_t from = Next(distinct + 1, close);
+  if (from >= close) return 0;
+  const auto window = [&](const char* order) {
+    Emit(" OVER (", t_[over].begin);
+    Range(overOpen + 1, overClose, depth + 1);
+    Emit(std::string(" ORDER BY (") , t_[overClose].begin);
+    Range(from, close, depth + 1);
+    Emit(std::string(")") + order + ")", t_[overClose].begin);
+  };
+  Emit("(dense_rank()", t_[name].begin);
+  window(" ASC NULLS LAST");
+  Emit(" + dense_rank()", t_[over].begin);
+  window(" DESC NULLS FIRST");
+  Emit(" - 1 - max(CASE WHEN (", t_[over].begin);
+  Range(from, close, depth + 1);
+  Emit(") IS NULL THEN 1 ELSE 0 END) OVER (", t_[over].begin);
+  Range(overOpen + 1, overClose, depth + 1);
+  Emit("))", t_[overClose].begin);
   return overClose;
 }
 
