@@ -32,3 +32,33 @@ BEGIN
   END IF;
   RETURN NEW;
 END $$;
+-- INTERVAL columns: the leading field (years, or days) has at most the digits recorded for its
+-- column, 2 unless the type gave others; a larger value is ORA-01873, as Oracle refuses it.
+CREATE OR REPLACE FUNCTION qoci.interval_leads() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  col text;
+  lead integer;
+  typmod integer;
+  v interval;
+  n numeric;
+BEGIN
+  FOR col, lead, typmod IN
+    SELECT z.column_name, z.size, a.atttypmod FROM qoci.column_sizes z
+      JOIN pg_catalog.pg_attribute a ON a.attrelid = z.table_oid AND a.attname = z.column_name
+     WHERE z.table_oid = TG_RELID AND a.atttypid = 'pg_catalog.interval'::pg_catalog.regtype
+  LOOP
+    v := (pg_catalog.to_jsonb(NEW) OPERATOR(pg_catalog.->>) col)::interval;
+    CONTINUE WHEN v IS NULL;
+    -- a year-to-month type keeps years and months, a day-to-second one days and less
+    IF typmod >= 0 AND (typmod >> 16) & 32767 = 6 THEN
+      n := pg_catalog.abs(EXTRACT(year FROM v));
+    ELSE
+      n := pg_catalog.abs(EXTRACT(epoch FROM v)) OPERATOR(pg_catalog./) 86400;
+    END IF;
+    IF pg_catalog.floor(n) >= 10 ^ lead THEN
+      RAISE EXCEPTION USING ERRCODE = 'O1873',
+        MESSAGE = 'the leading precision of the interval is too small';
+    END IF;
+  END LOOP;
+  RETURN NEW;
+END $$;

@@ -746,12 +746,18 @@ void Rewriter::OnNullTrigger() {
                      " FOR EACH ROW EXECUTE FUNCTION qoci.default_on_null(" + columns + ")";
 }
 
-// The trigger that rounds the values given to the FLOAT(p) columns to their binary precision.
+// The trigger that rounds the values given to the FLOAT(p) columns to their binary precision,
+// and the one that refuses an interval whose leading field has more digits than its column's.
 void Rewriter::FloatTrigger() {
-  if (!floatColumns_ || !createTable_) return;
-  out_.afterwards += (out_.afterwards.empty() ? "" : "; ") +
-                     std::string("CREATE TRIGGER qoci_float_digits BEFORE INSERT OR UPDATE ON ") +
-                     TableName() + " FOR EACH ROW EXECUTE FUNCTION qoci.float_digits()";
+  if (!createTable_) return;
+  if (floatColumns_)
+    out_.afterwards += (out_.afterwards.empty() ? "" : "; ") +
+                       std::string("CREATE TRIGGER qoci_float_digits BEFORE INSERT OR UPDATE ON ") +
+                       TableName() + " FOR EACH ROW EXECUTE FUNCTION qoci.float_digits()";
+  if (intervalColumns_)
+    out_.afterwards += (out_.afterwards.empty() ? "" : "; ") +
+                       std::string("CREATE TRIGGER qoci_interval_leads BEFORE INSERT OR UPDATE ON ") +
+                       TableName() + " FOR EACH ROW EXECUTE FUNCTION qoci.interval_leads()";
 }
 
 }  // namespace qoci::rewrite

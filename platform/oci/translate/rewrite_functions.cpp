@@ -253,9 +253,11 @@ size_t Rewriter::IntervalType(size_t i, size_t end) {
   // the leading field's digits, which the server's type cannot hold, are recorded for the
   // value's text
   const size_t before = Prev(i);
-  if (createTable_ && leading != 2 && before != std::string::npos &&
-      (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName))
+  if (createTable_ && before != std::string::npos &&
+      (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName)) {
     out_.rawSizes.emplace_back(PgWord(before), leading);
+    intervalColumns_ = true;
+  }
   return last;
 }
 
@@ -612,6 +614,35 @@ size_t Rewriter::DistinctCountOver(size_t name, size_t open, size_t end, int dep
   Range(overOpen + 1, overClose, depth + 1);
   Emit("))", t_[overClose].begin);
   return overClose;
+}
+
+// PERCENTILE_CONT(p) WITHIN GROUP (ORDER BY e DESC) as an aggregate: the value at 1 - p of the
+// values in ascending order, which the compatibility schema's aggregate of dates, given the
+// values alone, can find too. The last token used, or 0.
+size_t Rewriter::PercentileDescending(size_t name, size_t open, size_t end, int depth) {
+  const size_t close = Close(open, end);
+  const size_t within = Next(close + 1, end), group = Next(within + 1, end);
+  const size_t paren = Next(group + 1, end), order = Next(paren + 1, end);
+  if (close >= end || WordAt(name) != "PERCENTILE_CONT" || WordAt(within) != "WITHIN" ||
+      !Is(paren, SqlToken::Symbol, "(") || WordAt(order) != "ORDER")
+    return 0;
+  const size_t orderClose = Close(paren, end);
+  if (orderClose >= end || WordAt(Next(orderClose + 1, end)) == "OVER") return 0;
+  const size_t last = Prev(orderClose);
+  const size_t by = Next(order + 1, end);
+  if (WordAt(last) != "DESC" || WordAt(by) != "BY") return 0;
+  // a list of several keys, or NULLS FIRST/LAST, is left to the server
+  for (size_t j = Next(by + 1, end), level = 0; j < last; j = Next(j + 1, end)) {
+    if (Is(j, SqlToken::Symbol, "(")) ++level;
+    if (Is(j, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && (Is(j, SqlToken::Symbol, ",") || WordAt(j) == "NULLS")) return 0;
+  }
+  Emit(Text(name) + "(1 - (", t_[name].begin);
+  Range(open + 1, close, depth + 1);
+  Emit(")) WITHIN GROUP (ORDER BY ", t_[close].begin);
+  Range(Next(by + 1, end), last, depth + 1);
+  Emit(")", t_[orderClose].begin);
+  return orderClose;
 }
 
 // PERCENTILE_CONT and PERCENTILE_DISC (p) WITHIN GROUP (ORDER BY e [ASC|DESC]) OVER

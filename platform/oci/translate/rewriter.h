@@ -556,6 +556,7 @@ class Rewriter {
   size_t IgnoreNulls(size_t name, size_t open, size_t end, int depth);
   size_t PercentileOver(size_t name, size_t open, size_t end, int depth);
   size_t DistinctCountOver(size_t name, size_t open, size_t end, int depth);
+  size_t PercentileDescending(size_t name, size_t open, size_t end, int depth);
   std::string ColumnTypeAt(size_t first, size_t last, std::string* tableOut = nullptr);
   bool OperandAlone(size_t first, size_t last, size_t end) const;
   size_t CharAgainstVarchar(size_t i, size_t end);
@@ -791,6 +792,7 @@ class Rewriter {
   std::map<size_t, std::string> after_;
   std::vector<std::string> onNullColumns_;  // columns of DEFAULT ON NULL, as the server names them
   bool floatColumns_ = false;               // the table made has FLOAT(p) columns
+  bool intervalColumns_ = false;            // and INTERVAL ones
   std::optional<std::set<std::string>> standingWords_;  // words with no "." after them
   std::optional<bool> dualOnly_;  // a query whose every FROM reads DUAL alone
 };

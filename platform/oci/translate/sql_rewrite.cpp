@@ -669,6 +669,7 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
   }
   if (call && (w == "PERCENTILE_CONT" || w == "PERCENTILE_DISC")) {
     if (size_t j = PercentileOver(i, after, end, depth); j != 0) return j;
+    if (size_t j = PercentileDescending(i, after, end, depth); j != 0) return j;
   }
   if (call && w == "TABLE" && before != std::string::npos &&
       (WordAt(before) == "FROM" || WordAt(before) == "JOIN" || WordAt(before) == "APPLY" ||

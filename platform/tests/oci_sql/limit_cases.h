@@ -161,6 +161,14 @@ inline const DialectCase kLimitCases[] = {
      nullptr},
     {"CollectionFunctionDropped", "drop function lc_evens", nullptr, nullptr},
     {"CollectionTypeDropped", "drop type lc_nums", nullptr, nullptr},
+    // PERCENTILE_CONT over dates finds the date between the two around the percentile.
+    {"PercentileContOfDates",
+     "select to_char(percentile_cont(0.25) within group (order by d), 'YYYY-MM-DD HH24:MI'), "
+     "to_char(percentile_cont(0.25) within group (order by d desc), 'YYYY-MM-DD HH24:MI'), "
+     "percentile_cont(0.25) within group (order by n desc) * 10 from "
+     "(select date '2024-01-01' d, 1 n from dual union all select date '2024-01-02', 2 "
+     "from dual union all select date '2024-01-05', 5 from dual)",
+     "2024-01-01 12:00|2024-01-03 12:00|35", nullptr},
     // Oracle's own numbers for what it refuses.
     {"PercentileOutOfRange",
      "select percentile_cont(1.5) within group (order by x) from (select 1 x from dual)",
@@ -201,6 +209,14 @@ inline const DialectCase kLimitCases[] = {
      nullptr, nullptr},
     {"IntervalColumnsRead", "select ds, ym from lc_span order by id",
      "+01 02:15:00|+02-03\n-01 02:00:00|-01-02", nullptr},
+    {"IntervalLeadTooLarge",
+     "insert into lc_span (id, ds) values (3, interval '100' day(3))", nullptr,
+     "ORA-01873: the leading precision of the interval is too small"},
+    {"IntervalYearsTooMany",
+     "update lc_span set ym = interval '123-1' year(3) to month where id = 1", nullptr,
+     "ORA-01873"},
+    {"IntervalLeadFits", "insert into lc_span (id, ds) values (4, interval '-99 23:00:00' day to second)",
+     nullptr, nullptr},
     {"IntervalTableDropped", "drop table lc_span", nullptr, nullptr},
     // The sign of an interval literal is the whole value's.
     {"NegativeIntervalLiteral",
