@@ -1896,12 +1896,13 @@ size_t Rewriter::Nvl2(size_t open, size_t end, int depth) {
     failed_ = {909, "invalid number of arguments", t_[open].begin};
     return close;
   }
-  // After a text the second result comes as its text (a number or a date); after a number a
-  // text is refused, as a CASE refuses it.
+  // The second result takes the first's type: after a text it comes as its text (a number or
+  // a date), after a number a text is read as a number (ORA-01722 when it is none).
   const Kind first = KindOf(Next(args[1].first, args[1].second), args[1].second);
   const Kind second = KindOf(Next(args[2].first, args[2].second), args[2].second);
   const char* converted =
       first == Kind::Text && (second == Kind::Number || second == Kind::Date) ? "qoci.ora_text"
+      : first == Kind::Number && second == Kind::Text                         ? "qoci.text_number"
                                                                                : nullptr;
   Emit("CASE WHEN ", t_[open].begin);
   Argument(args[0], close, depth);
