@@ -93,3 +93,12 @@ BEGIN
   END IF;
   RAISE EXCEPTION USING ERRCODE = 'O1006', MESSAGE = 'bind variable does not exist';
 END $$;
+-- A row inserted through an inline view WITH CHECK OPTION must be one the view shows.
+CREATE OR REPLACE FUNCTION qoci.check_option(shown boolean) RETURNS boolean
+  LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  IF shown IS NOT TRUE THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1402', MESSAGE = 'view WITH CHECK OPTION where-clause violation';
+  END IF;
+  RETURN true;
+END $$;
