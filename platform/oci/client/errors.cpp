@@ -498,6 +498,10 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
                            has("subquery has too many columns")))
     return {913, "too many values"};
   if (state == "42601" && has("subquery has too few columns")) return {947, "not enough values"};
+  // p(a => 1, 2): PL/SQL's compiler refuses the call.
+  if (state == "42601" && has("positional argument cannot follow named argument"))
+    return {kOraPlsqlCompile,
+            "PLS-00312: a positional parameter association may not follow a named association"};
   if (state == "42601" && has("specifies more column names than columns"))
     return {1730, "invalid number of column names specified"};
   if (state == "42601" && has("zero-length delimited identifier"))
@@ -827,6 +831,24 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   // An expression in the ORDER BY of UNION, INTERSECT or MINUS.
   if (state == "0A000" && message.find("UNION/INTERSECT/EXCEPT ORDER BY") != std::string::npos)
     return {kOraOrderByPosition, "ORDER BY item must be the number of a SELECT-list expression"};
+  // ROLLBACK TO a savepoint that a later COMMIT, ROLLBACK or an earlier ROLLBACK TO erased.
+  if (state == "3B001") {
+    const size_t open = message.find('"'), close = message.rfind('"');
+    const std::string name =
+        open != close ? UpperAscii(message.substr(open + 1, close - open - 1)) : std::string();
+    return {1086, "savepoint '" + name + "' never established in this session or is invalid"};
+  }
+  // A date CAST to a number, a LOB compared with bytes: types Oracle does not convert.
+  if (state == "42846" && message.rfind("cannot cast type timestamp", 0) == 0 &&
+      message.find(" to numeric") != std::string::npos)
+    return {kOraInconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE"};
+  if (state == "42883" &&
+      (message.rfind("operator does not exist: blob ", 0) == 0 ||
+       message.rfind("operator does not exist: qoci.blob ", 0) == 0) &&
+      message.find("bytea") != std::string::npos)
+    return {kOraInconsistentTypes, "inconsistent datatypes: expected - got BLOB"};
+  if (state == "22003" && message.rfind("percentile value ", 0) == 0)
+    return {30493, "The percentile value should be a number between 0 and 1."};
   if (state == "22003")
     return message.find("numeric field overflow") != std::string::npos
                ? Mapped{kOraPrecisionExceeded,

@@ -142,6 +142,35 @@ std::string TransactionBlockBody(const std::string& body, bool pending) {
          "; IF NOT qoci_ended THEN RAISE EXCEPTION '" + kNothingEnded + "'; END IF; END";
 }
 
+TransactionMark LeadingTransactionEnd(std::string& body) {
+  std::vector<SqlToken> t;
+  size_t bad = 0;
+  const size_t from = body.rfind("#variable_conflict", 0) == 0 ? body.find(' ', 20) : 0;
+  if (from == std::string::npos || !TokenizeSql(body.substr(from), t, bad)) return TransactionMark::None;
+  std::vector<size_t> sig;
+  for (size_t k = 0; k < t.size(); ++k)
+    if (t[k].kind != SqlToken::Space && t[k].kind != SqlToken::Comment) sig.push_back(k);
+  auto text = [&](size_t n) {
+    if (n >= sig.size()) return std::string();
+    const SqlToken& tk = t[sig[n]];
+    std::string w = body.substr(from + tk.begin, tk.end - tk.begin);
+    if (tk.kind == SqlToken::Word)
+      for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return w;
+  };
+  size_t begin = 0;
+  while (begin < sig.size() && text(begin) != "BEGIN") ++begin;
+  if (text(begin + 1) != "RAISE" || text(begin + 2) != "NOTICE" || text(begin + 4) != ";")
+    return TransactionMark::None;
+  const std::string mark = text(begin + 3);
+  const TransactionMark which = mark == std::string("'") + kCommitMark + "'"     ? TransactionMark::Commit
+                                : mark == std::string("'") + kRollbackMark + "'" ? TransactionMark::Rollback
+                                                                                 : TransactionMark::None;
+  if (which != TransactionMark::None)
+    body.erase(from + t[sig[begin + 1]].begin, t[sig[begin + 4]].end - t[sig[begin + 1]].begin);
+  return which;
+}
+
 std::string CompileErrorText(const PGresult* res, const std::string& sql, const char* tag) {
   const char* message = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
   const char* position = PQresultErrorField(res, PG_DIAG_STATEMENT_POSITION);

@@ -35,6 +35,11 @@ BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::st
 std::string TransactionBlockBody(const std::string& body, bool pending);
 inline constexpr const char* kNothingEnded = "qoci: the block ended no transaction";
 
+// The COMMIT or ROLLBACK a block's body starts with (its outermost block's first statement),
+// which the client carries out before the block runs: work pending from before the block is
+// ended there, as Oracle ends it, before the rest of the block reads the data. body loses it.
+TransactionMark LeadingTransactionEnd(std::string& body);
+
 // Where a routine body starts: after this dollar quote.
 inline constexpr const char* kBlockTag = "$qoci_block$";
 inline constexpr const char* kUnitTag = "$qoci_body$";

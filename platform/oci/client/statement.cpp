@@ -1293,6 +1293,15 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
   return Warn(err, 24344, "success with compilation error");
 }
 
+// Whether the session's open transaction has only read: it has changed and locked nothing.
+bool ReadOnlyTransaction(PGconn* pg) {
+  PGresult* r = PQexec(pg, "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL");
+  const bool readOnly = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                        std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+  PQclear(r);
+  return readOnly;
+}
+
 sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
                    ub4 mode) {
   StmtState& s = *st->state;
@@ -1300,6 +1309,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   if (s.rw.block == RewrittenSql::NoOp) return OCI_SUCCESS;
   if (s.rw.block == RewrittenSql::Unit) return CreateUnit(svc, st, err, pg);
   BlockRoutine routine;
+  std::string body = st->sql;
   if (s.rw.block == RewrittenSql::Plsql) {
     std::vector<std::string> types;
     std::vector<bool> out;
@@ -1310,6 +1320,18 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       out.push_back(std::find(s.rw.returningInto.begin(), s.rw.returningInto.end(), name) !=
                     s.rw.returningInto.end());
     }
+    // A COMMIT or ROLLBACK the block starts with ends the work pending before it at once.
+    if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1 &&
+        PQtransactionStatus(pg) == PQTRANS_INTRANS) {
+      std::string rest = body;
+      const TransactionMark lead = LeadingTransactionEnd(rest);
+      if (lead != TransactionMark::None && !ReadOnlyTransaction(pg)) {
+        if (ExecSimple(err, pg, lead == TransactionMark::Commit ? "COMMIT" : "ROLLBACK") !=
+            OCI_SUCCESS)
+          return OCI_ERROR;
+        body = rest;
+      }
+    }
     // A block that commits or rolls back where it stands: when no work waits before it, the
     // server ends the transaction at the block's own COMMIT or ROLLBACK, and an error after it
     // undoes only what came after. What it does after the last it reaches is committed with it;
@@ -1317,18 +1339,14 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     // other block, its work left pending.
     std::string ending;
     if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1)
-      ending = TransactionBlockBody(st->sql, (mode & OCI_COMMIT_ON_SUCCESS) == 0);
+      ending = TransactionBlockBody(body, (mode & OCI_COMMIT_ON_SUCCESS) == 0);
     if (!ending.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
       // A transaction that has only read (its cursors are held) ends here; one that wrote or
       // locked rows stays, and the block runs inside it as any other.
-      PGresult* r = PQexec(pg, "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL");
-      const bool readOnly = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
-                            std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
-      PQclear(r);
-      if (readOnly) ExecSimple(nullptr, pg, "COMMIT");
+      if (ReadOnlyTransaction(pg)) ExecSimple(nullptr, pg, "COMMIT");
     }
     if (PQtransactionStatus(pg) != PQTRANS_IDLE) ending.clear();
-    routine = ending.empty() ? MakeBlockRoutine(st->sql, types, out)
+    routine = ending.empty() ? MakeBlockRoutine(body, types, out)
                              : MakeBlockRoutine(ending, types, out, true);
   }
   bool bracketed = false;
@@ -1381,7 +1399,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
         std::strcmp(failed, kNothingEnded) == 0) {
       // Nothing ended the transaction, and the server undid the block's work.
       PQclear(r);
-      routine = MakeBlockRoutine(st->sql, routine.types, routine.out);
+      routine = MakeBlockRoutine(body, routine.types, routine.out);
       if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
       if (ExecSimple(err, pg, routine.create.c_str()) != OCI_SUCCESS)
         return EndStatement(svc, nullptr, pg, bracketed, false, false), OCI_ERROR;

@@ -13,6 +13,11 @@ namespace {
 
 enum class XidState { Active, Detached, Prepared };
 
+// A read-only transaction reads the data as it stood when it began, as one snapshot: the
+// server's READ ONLY alone takes a new one per statement. The SELECT takes it at once.
+constexpr const char* kBeginReadOnly =
+    "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1";
+
 struct GlobalTxn {
   std::shared_ptr<Connection> conn;  // the backend while active or detached
   XidState state = XidState::Active;
@@ -104,7 +109,7 @@ sword StartGlobal(SvcCtx* svc, ErrorHandle* err, ub4 flags) {
   if (PQtransactionStatus(conn->pg()) != PQTRANS_IDLE)
     return Fail(err, kOraCannotStartTransaction, "cannot start a new transaction");
   const char* begin = (flags & OCI_TRANS_SERIALIZABLE) != 0 ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
-                      : (flags & OCI_TRANS_READONLY) != 0   ? "BEGIN READ ONLY"
+                      : (flags & OCI_TRANS_READONLY) != 0   ? kBeginReadOnly
                                                             : "BEGIN";
   if (ExecSimple(err, conn->pg(), begin) != OCI_SUCCESS) return OCI_ERROR;
   Registry()[gid] = GlobalTxn{conn, XidState::Active, false};
@@ -196,7 +201,7 @@ QOCI_EXPORT sword OCITransStart(OCISvcCtx* svchp, OCIError* errhp, uword timeout
       if (ExecSimple(err, conn->pg(), "COMMIT") != OCI_SUCCESS) return OCI_ERROR;
     }
     const char* begin = (flags & OCI_TRANS_SERIALIZABLE) != 0 ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
-                        : (flags & OCI_TRANS_READONLY) != 0   ? "BEGIN READ ONLY"
+                        : (flags & OCI_TRANS_READONLY) != 0   ? kBeginReadOnly
                                                               : "BEGIN READ WRITE";
     return ExecSimple(err, conn->pg(), begin);
   });

@@ -232,3 +232,35 @@ BEGIN
       'RIGHTARG = numeric, FUNCTION = qoci.interval_cmp_%s)', op, pg_catalog.md5(op)));
   END LOOP;
 END $do$;
+-- PERCENTILE_CONT over dates: the server's takes numbers and intervals only. The rows' dates
+-- are gathered, then the one at the percentile found between the two around it.
+CREATE OR REPLACE FUNCTION qoci.dates_gathered(s timestamp[], v timestamp) RETURNS timestamp[]
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN v IS NULL THEN s ELSE pg_catalog.array_append(s, v) END $$;
+CREATE OR REPLACE FUNCTION qoci.date_percentile_cont(s timestamp[], p double precision,
+  v timestamp) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  sorted timestamp[];
+  n integer := coalesce(pg_catalog.cardinality(s), 0);
+  r double precision;
+  lo integer;
+BEGIN
+  IF p IS NULL OR p < 0 OR p > 1 THEN
+    RAISE EXCEPTION USING ERRCODE = 'T0493',
+      MESSAGE = 'The percentile value should be a number between 0 and 1.';
+  END IF;
+  IF n = 0 THEN
+    RETURN NULL;
+  END IF;
+  SELECT pg_catalog.array_agg(x ORDER BY x) INTO sorted FROM pg_catalog.unnest(s) x;
+  r := 1 + p * (n - 1);
+  lo := pg_catalog.floor(r)::integer;
+  IF lo >= n THEN
+    RETURN sorted[n];
+  END IF;
+  RETURN sorted[lo] OPERATOR(pg_catalog.+) ((r - lo) OPERATOR(pg_catalog.*)
+         (sorted[lo + 1] OPERATOR(pg_catalog.-) sorted[lo]));
+END $$;
+CREATE OR REPLACE AGGREGATE qoci.percentile_cont(double precision ORDER BY timestamp) (
+  SFUNC = qoci.dates_gathered, STYPE = timestamp[], INITCOND = '{}',
+  FINALFUNC = qoci.date_percentile_cont, FINALFUNC_EXTRA);

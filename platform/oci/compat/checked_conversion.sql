@@ -148,3 +148,13 @@ CREATE OR REPLACE FUNCTION qoci.validate_conversion(v timestamp, typ text, fmt t
   nls text DEFAULT NULL) RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT CASE WHEN typ IN ('DATE', 'TIMESTAMP') THEN 1
                     ELSE qoci.validate_conversion(qoci.ora_text(v), typ, fmt, nls) END $$;
+-- CAST of a number to a text type: its text is never cut, one longer than the type is
+-- ORA-25137.
+CREATE OR REPLACE FUNCTION qoci.number_text_fits(v text, size integer) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF pg_catalog.length(v) > size THEN
+    RAISE EXCEPTION USING ERRCODE = 'W5137', MESSAGE = 'Data value out of range';
+  END IF;
+  RETURN v;
+END $$;

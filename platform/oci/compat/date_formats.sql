@@ -477,7 +477,11 @@ BEGIN
         'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST', 'SEPTEMBER', 'OCTOBER',
         'NOVEMBER', 'DECEMBER', 'JAN', 'FEB', 'MAR', 'APR', 'MAY', 'JUN', 'JUL', 'AUG', 'SEP',
         'OCT', 'NOV', 'DEC']) r;
-      IF k IS NULL THEN
+      -- MM takes a month's name in place of its number; other letters are no number
+      IF k IS NULL AND u = 'MM' THEN
+        RAISE EXCEPTION USING ERRCODE = 'O1858',
+          MESSAGE = 'a non-numeric character was found where a numeric was expected';
+      ELSIF k IS NULL THEN
         RAISE EXCEPTION USING ERRCODE = 'O1843', MESSAGE = 'not a valid month';
       END IF;
       mon := (k - 1) % 12 + 1;
@@ -895,9 +899,22 @@ BEGIN
 END $$;
 CREATE OR REPLACE FUNCTION qoci.to_dsinterval(value text) RETURNS interval LANGUAGE plpgsql
   IMMUTABLE STRICT AS $$
+DECLARE
+  parts text[];
 BEGIN
   IF pg_catalog.btrim(value) !~* '^[+-]?([0-9]+ [0-9]+:[0-9]+:[0-9]+(\.[0-9]+)?|P([0-9]+D)?(T([0-9]+H)?([0-9]+M)?([0-9.]+S)?)?)$' THEN
     RAISE EXCEPTION USING ERRCODE = 'O1867', MESSAGE = 'the interval is invalid';
+  END IF;
+  -- the time of day of the SQL form keeps its fields' ranges
+  IF pg_catalog.btrim(value) ~ ' ' THEN
+    parts := pg_catalog.regexp_match(pg_catalog.btrim(value), ' ([0-9]+):([0-9]+):([0-9]+)');
+    IF parts[1]::numeric > 23 THEN
+      RAISE EXCEPTION USING ERRCODE = 'O1850', MESSAGE = 'hour must be between 0 and 23';
+    ELSIF parts[2]::numeric > 59 THEN
+      RAISE EXCEPTION USING ERRCODE = 'O1851', MESSAGE = 'minutes must be between 0 and 59';
+    ELSIF parts[3]::numeric > 59 THEN
+      RAISE EXCEPTION USING ERRCODE = 'O1852', MESSAGE = 'seconds must be between 0 and 59';
+    END IF;
   END IF;
   -- a sign goes with the whole interval, where the server's text signs the days alone
   IF pg_catalog.btrim(value) LIKE '-%' THEN

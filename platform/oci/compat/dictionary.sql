@@ -39,8 +39,27 @@ CREATE OR REPLACE VIEW qoci.tab_columns AS
                     WHERE ((tn.nspname = 'qoci' AND ty.typname = 'timestamp_tz')
                            OR a.atttypid = 1700)
                       AND s.table_oid = c.oid AND s.column_name = a.attname),
+                  CASE WHEN lu.text = 'NATIONAL' AND a.atttypid = 1042 THEN 'NCHAR'
+                       WHEN lu.text = 'NATIONAL' THEN 'NVARCHAR2' END,
+                  CASE WHEN a.atttypid = 1186 AND a.atttypmod >= 0
+                        AND (a.atttypmod >> 16) & 32767 = 6 THEN 'INTERVAL YEAR(' ||
+                    coalesce((SELECT s.size FROM qoci.column_sizes s WHERE s.table_oid = c.oid
+                                 AND s.column_name = a.attname), 2) || ') TO MONTH'
+                       WHEN a.atttypid = 1186 THEN 'INTERVAL DAY(' ||
+                    coalesce((SELECT s.size FROM qoci.column_sizes s WHERE s.table_oid = c.oid
+                                 AND s.column_name = a.attname), 2) || ') TO SECOND(' ||
+                    CASE WHEN a.atttypmod >= 0 AND a.atttypmod & 65535 <> 65535
+                         THEN a.atttypmod & 65535 ELSE 6 END || ')' END,
                   qoci.ora_type(a.atttypid, a.atttypmod))::varchar(128) AS data_type,
-         (CASE WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 THEN a.atttypmod - 4
+         -- a length in characters takes up to four bytes each, a national one two
+         (CASE WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 AND lu.text = 'NATIONAL'
+                 THEN 2 * (a.atttypmod - 4)
+               WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 AND lu.text = 'CHAR'
+                 THEN least(4 * (a.atttypmod - 4), CASE WHEN a.atttypid = 1042 THEN 2000 ELSE 4000 END)
+               WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 THEN a.atttypmod - 4
+               WHEN a.atttypid = 1186 AND a.atttypmod >= 0
+                AND (a.atttypmod >> 16) & 32767 = 6 THEN 5
+               WHEN a.atttypid = 1186 THEN 11
                WHEN a.atttypid IN (1114, 1082) THEN 7 WHEN a.atttypid = 25 THEN 4000
                WHEN tn.nspname = 'qoci' AND ty.typname IN ('clob', 'blob', 'bfile') THEN 4000
                WHEN tn.nspname = 'qoci' AND ty.typname = 'long' THEN 0
@@ -70,11 +89,11 @@ CREATE OR REPLACE VIEW qoci.tab_columns AS
                WHEN a.atttypid = 25 THEN 4000 ELSE 0 END)::numeric AS char_length,
          -- C: the length counts characters (as the column was made), B: bytes
          (CASE WHEN a.atttypid IN (1043, 1042, 25) THEN
-            CASE WHEN EXISTS (SELECT 1 FROM qoci.written_texts w
-                               WHERE w.relid = a.attrelid AND w.kind = 'L'
-                                 AND w.name = a.attname AND w.text = 'CHAR')
-                 THEN 'C' ELSE 'B' END END)::varchar(1) AS char_used
+            CASE WHEN lu.text IN ('CHAR', 'NATIONAL') THEN 'C' ELSE 'B' END END)::varchar(1)
+           AS char_used
     FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid
+    LEFT JOIN qoci.written_texts lu ON lu.relid = a.attrelid AND lu.kind = 'L'
+                                   AND lu.name = a.attname
     JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
     JOIN pg_catalog.pg_type ty ON ty.oid = a.atttypid
     JOIN pg_catalog.pg_namespace tn ON tn.oid = ty.typnamespace
@@ -135,6 +154,12 @@ CREATE OR REPLACE VIEW qoci.user_objects AS
    WHERE qoci.user_schema(n.nspname) AND pg_catalog.pg_get_userbyid(p.proowner) = current_user
      AND n.nspname NOT IN (SELECT schema_name FROM qoci.packages)
      AND p.proname NOT LIKE 'qoci\_%'
+     -- a collection type's constructor is the type's own
+     AND NOT EXISTS (SELECT 1 FROM qoci.object_types t
+                      WHERE t.owner = qoci.ora_user() AND t.name = qoci.ora_name(p.proname))
+  UNION ALL
+  SELECT t.name, NULL, t.pg_type::oid::bigint::numeric, NULL, 'TYPE', 'VALID', 'N'
+    FROM qoci.object_types t WHERE t.owner = qoci.ora_user()
   UNION ALL
   -- A package is a schema of its own; its body, the routines written into it.
   SELECT qoci.ora_name(n.nspname), NULL, n.oid::bigint::numeric, NULL, k.kind, 'VALID', 'N'

@@ -54,6 +54,11 @@ BEGIN
     RAISE EXCEPTION USING ERRCODE = 'O3001',
       MESSAGE = 'unimplemented feature: EXECUTE IMMEDIATE of a PL/SQL block held in a variable';
   END IF;
+  -- A definition commits before it runs (the client ends the transaction at the block's end).
+  IF q ~* '^\s*(create|alter|drop|truncate|grant|revoke|rename|comment|purge|analyze)\M'
+     AND q !~* '^\s*alter\s+session\M' THEN
+    RAISE NOTICE 'qoci: end of transaction: commit';
+  END IF;
   WHILE i <= n LOOP
     c := pg_catalog.substr(q, i, 1);
     IF quote <> '' THEN
@@ -77,4 +82,23 @@ BEGIN
   END LOOP;
   RETURN pg_catalog.regexp_replace(
     result, '(\mreturning\M.*)\s\minto\M\s*\$\d+(\s*,\s*\$\d+)*\s*$', '\1', 'i');
+END $$;
+-- EXECUTE IMMEDIATE whose USING gives fewer values than its text has placeholders (each is
+-- bound by place), or more.
+CREATE OR REPLACE FUNCTION qoci.dynamic_binds_refused(places integer, given integer)
+  RETURNS text LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  IF given < places THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1008', MESSAGE = 'not all variables bound';
+  END IF;
+  RAISE EXCEPTION USING ERRCODE = 'O1006', MESSAGE = 'bind variable does not exist';
+END $$;
+-- A row inserted through an inline view WITH CHECK OPTION must be one the view shows.
+CREATE OR REPLACE FUNCTION qoci.check_option(shown boolean) RETURNS boolean
+  LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  IF shown IS NOT TRUE THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1402', MESSAGE = 'view WITH CHECK OPTION where-clause violation';
+  END IF;
+  RETURN true;
 END $$;

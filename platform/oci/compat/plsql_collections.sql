@@ -148,3 +148,17 @@ BEGIN
   RETURN pg_catalog.array_cat(x, pg_catalog.array_fill(
     x[coalesce(pg_catalog.array_lower(x, 1), 1) - 1], ARRAY[n]));
 END $$;
+-- EXTEND(n, i): n copies of element i, which must be there.
+CREATE OR REPLACE FUNCTION qoci.extended(x anyarray, n integer, lim integer, i integer)
+  RETURNS anyarray LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NOT NULL AND (i IS NULL OR i < 1 OR i > coalesce(pg_catalog.cardinality(x), 0)) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6533', MESSAGE = 'Subscript beyond count';
+  END IF;
+  x := qoci.extended(x, n, lim);
+  IF n <= 0 THEN
+    RETURN x;
+  END IF;
+  RETURN x[1:pg_catalog.cardinality(x) - n] OPERATOR(pg_catalog.||)
+         pg_catalog.array_fill(x[i], ARRAY[n]);
+END $$;

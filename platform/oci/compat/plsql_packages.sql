@@ -76,3 +76,49 @@ CREATE OR REPLACE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql
                                                      WHERE rolname = session_user)
   ON CONFLICT DO NOTHING
 $$;
+-- DBMS_OUTPUT's buffer of the session: the lines PUT_LINE writes once ENABLE has been called,
+-- which GET_LINE reads back in order. A line PUT begins is ended by the next PUT_LINE or
+-- NEW_LINE. Kept in the session's settings as a JSON array, the unfinished line apart.
+CREATE OR REPLACE FUNCTION qoci.dbms_output_enable(enabled boolean) RETURNS void
+  LANGUAGE sql AS $$
+  SELECT pg_catalog.set_config('qoci.output_enabled', CASE WHEN enabled THEN 'on' ELSE '' END,
+                               false);
+  SELECT pg_catalog.set_config('qoci.output_lines', '', false) WHERE NOT enabled;
+  SELECT pg_catalog.set_config('qoci.output_partial', '', false) WHERE NOT enabled;
+$$;
+CREATE OR REPLACE FUNCTION qoci.dbms_output_put(line text, ends boolean) RETURNS void
+  LANGUAGE plpgsql AS $$
+DECLARE
+  partial text := coalesce(pg_catalog.current_setting('qoci.output_partial', true), '')
+                  OPERATOR(pg_catalog.||) coalesce(line, '');
+  lines jsonb;
+BEGIN
+  IF coalesce(pg_catalog.current_setting('qoci.output_enabled', true), '') <> 'on' THEN
+    RETURN;
+  END IF;
+  IF NOT ends THEN
+    PERFORM pg_catalog.set_config('qoci.output_partial', partial, false);
+    RETURN;
+  END IF;
+  lines := coalesce(NULLIF(pg_catalog.current_setting('qoci.output_lines', true), ''),
+                    '[]')::jsonb;
+  PERFORM pg_catalog.set_config('qoci.output_lines',
+    (lines OPERATOR(pg_catalog.||) pg_catalog.jsonb_build_array(partial))::text, false);
+  PERFORM pg_catalog.set_config('qoci.output_partial', '', false);
+END $$;
+-- The next line and 0, or NULL and 1 when none is left.
+CREATE OR REPLACE FUNCTION qoci.dbms_output_get_line(OUT line text, OUT status integer)
+  LANGUAGE plpgsql AS $$
+DECLARE
+  lines jsonb := coalesce(NULLIF(pg_catalog.current_setting('qoci.output_lines', true),
+                                            ''), '[]')::jsonb;
+BEGIN
+  IF pg_catalog.jsonb_array_length(lines) = 0 THEN
+    line := NULL;
+    status := 1;
+    RETURN;
+  END IF;
+  line := lines OPERATOR(pg_catalog.->>) 0;
+  status := 0;
+  PERFORM pg_catalog.set_config('qoci.output_lines', (lines OPERATOR(pg_catalog.-) 0)::text, false);
+END $$;

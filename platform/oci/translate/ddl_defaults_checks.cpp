@@ -137,6 +137,9 @@ class TableTexts {
       if (unit == "CHAR" || unit == "BYTE")
         calls_.push_back("'L', " + SqlLiteral(column) + ", " + SqlLiteral(unit));
     }
+    // A national text counts characters of two bytes each, and the dictionary names its type.
+    if (type == "NCHAR" || type == "NVARCHAR2")
+      calls_.push_back("'L', " + SqlLiteral(column) + ", 'NATIONAL'");
     std::string constraint;
     for (size_t j = a + 1; j < end; ++j) {
       if (Sym(j, "(")) {

@@ -271,8 +271,9 @@ class Shaper {
            s_.substr(TextBegin(returning));
   }
 
-  // INSERT INTO (SELECT * or columns FROM table [alias] [WHERE c]) [alias] …: into the table,
-  // the columns the view names; the view's condition does not bound the rows it takes.
+  // INSERT INTO (SELECT * or columns FROM table [alias] [WHERE c] [WITH CHECK OPTION]) [alias]
+  // …: into the table, the columns the view names; the view's condition does not bound the rows
+  // it takes unless WITH CHECK OPTION asks it to, when each row inserted is checked (ORA-01402).
   std::string InsertIntoView() {
     const size_t close = Close(2);
     if (close >= t_.size()) return {};
@@ -282,13 +283,33 @@ class Shaper {
     for (const auto& entry : at)
       if (entry.first != "FROM" && entry.first != "WHERE" && entry.first != "END")
         return Fail(kUnimplemented, refused, 2), "";
-    for (size_t k = 3; k < close; ++k)
+    size_t checked = close;
+    for (size_t k = 3; k < close; ++k) {
+      if (Up(k) == "WITH" && Up(k + 1) == "CHECK" && Up(k + 2) == "OPTION" && k + 3 == close) {
+        checked = k;
+        break;
+      }
       if (Up(k) == "WITH" && (Up(k + 1) == "CHECK" || Up(k + 1) == "READ"))
         return Fail(kUnimplemented, "unimplemented feature: INSERT into an inline view WITH " +
                                         Up(k + 1) + " OPTION", k), "";
+    }
     if (at.count("FROM") == 0 || OneTable(at) == 0) return Fail(kUnimplemented, refused, 2), "";
     const size_t from = at.at("FROM");
     const size_t tableLast = Name(from + 1) && Sym(from + 2, ".") ? from + 3 : from + 1;
+    // The row must be one the view shows: its condition holds of the row as inserted, which
+    // the table's own name or the view's alias for it reads.
+    std::string check, alias;
+    if (checked < close) {
+      for (size_t k = close + 1; k < t_.size(); ++k)
+        if (Up(k) == "RETURNING" || Up(k) == "RETURN" || Up(k) == "LOG")
+          return Fail(kUnimplemented, "unimplemented feature: INSERT into an inline view WITH "
+                                      "CHECK OPTION and " + Up(k), k), "";
+      const size_t where = at.count("WHERE") != 0 ? at.at("WHERE") : checked;
+      if (where < checked) {
+        check = " RETURNING qoci.check_option((" + Span(where + 1, checked) + "))";
+        if (tableLast + 1 < where && Name(tableLast + 1)) alias = " AS " + Raw(tableLast + 1);
+      }
+    }
     std::string columns;
     if (!(from == 5 && Sym(4, "*"))) {
       for (const auto& [ib, ie] : Split(4, from, ",")) {
@@ -302,9 +323,9 @@ class Shaper {
     }
     size_t rest = close + 1;
     if (Name(rest) && Up(rest) != "VALUES" && Up(rest) != "SELECT" && Up(rest) != "WITH") ++rest;
-    return "INSERT INTO " + Span(from + 1, tableLast + 1) +
+    return "INSERT INTO " + Span(from + 1, tableLast + 1) + alias +
            (columns.empty() ? std::string(" ") : " (" + columns + ") ") +
-           s_.substr(TextBegin(rest));
+           s_.substr(TextBegin(rest)) + check;
   }
 
   const SqlRewriteError& Error() const { return error_; }

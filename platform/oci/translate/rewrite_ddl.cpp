@@ -408,7 +408,7 @@ bool Rewriter::ObjectType() {
   }
   ++j;
   const std::string kind = j < sig.size() ? WordAt(sig[j]) : "";
-  std::string create, records, sizeLimit = "NULL";
+  std::string create, records, sizeLimit = "NULL", constructorDrop;
   std::string kindText;
   if (kind == "OBJECT" && j + 1 < sig.size() && Is(sig[j + 1], SqlToken::Symbol, "(")) {
     kindText = "OBJECT";
@@ -458,8 +458,16 @@ bool Rewriter::ObjectType() {
                  t_[sig[of]].begin};
       return true;
     }
+    // The type's constructor, TYPE(a, b, …) or TYPE(), is a function of the type's name. It
+    // gives the array the type stands for, so that DROP TYPE finds nothing depending on it.
     create = "CREATE DOMAIN " + pgName + " AS " + pg + "[]" +
-             (sizeLimit != "NULL" ? " CHECK (cardinality(VALUE) <= " + sizeLimit + ")" : "");
+             (sizeLimit != "NULL" ? " CHECK (cardinality(VALUE) <= " + sizeLimit + ")" : "") +
+             "; CREATE OR REPLACE FUNCTION " + pgName + "(VARIADIC e " + pg + "[]) RETURNS " + pg +
+             "[] LANGUAGE sql IMMUTABLE AS $qoci_make$ SELECT e::" + pgName +
+             " $qoci_make$; CREATE OR REPLACE FUNCTION " + pgName + "() RETURNS " + pg +
+             "[] LANGUAGE sql IMMUTABLE AS $qoci_make$ SELECT '{}'::" + pgName + " $qoci_make$";
+    constructorDrop = "DROP FUNCTION IF EXISTS " + pgName + "(" + pg + "[]); DROP FUNCTION IF EXISTS " +
+                      pgName + "(); ";
     records = "(" + Quote(name, '\'') + ", 0, 'COLUMN_VALUE', " + record + ")";
   } else {
     failed_ = {kOraUnimplementedCode, "unimplemented feature: this form of CREATE TYPE",
@@ -468,7 +476,7 @@ bool Rewriter::ObjectType() {
   }
   const std::string drop = !replace               ? ""
                            : kindText == "OBJECT" ? "DROP TYPE IF EXISTS " + pgName + "; "
-                                                  : "DROP DOMAIN IF EXISTS " + pgName + "; ";
+                                                  : constructorDrop + "DROP DOMAIN IF EXISTS " + pgName + "; ";
   Emit("DO $qoci_type$ BEGIN " + drop + create + "; END $qoci_type$", t_[sig[0]].begin);
   typeRecord_ = "DELETE FROM qoci.object_attrs WHERE owner = qoci.ora_user() AND owner_type = " +
                 Quote(name, '\'') +
@@ -738,12 +746,18 @@ void Rewriter::OnNullTrigger() {
                      " FOR EACH ROW EXECUTE FUNCTION qoci.default_on_null(" + columns + ")";
 }
 
-// The trigger that rounds the values given to the FLOAT(p) columns to their binary precision.
+// The trigger that rounds the values given to the FLOAT(p) columns to their binary precision,
+// and the one that refuses an interval whose leading field has more digits than its column's.
 void Rewriter::FloatTrigger() {
-  if (!floatColumns_ || !createTable_) return;
-  out_.afterwards += (out_.afterwards.empty() ? "" : "; ") +
-                     std::string("CREATE TRIGGER qoci_float_digits BEFORE INSERT OR UPDATE ON ") +
-                     TableName() + " FOR EACH ROW EXECUTE FUNCTION qoci.float_digits()";
+  if (!createTable_) return;
+  if (floatColumns_)
+    out_.afterwards += (out_.afterwards.empty() ? "" : "; ") +
+                       std::string("CREATE TRIGGER qoci_float_digits BEFORE INSERT OR UPDATE ON ") +
+                       TableName() + " FOR EACH ROW EXECUTE FUNCTION qoci.float_digits()";
+  if (intervalColumns_)
+    out_.afterwards += (out_.afterwards.empty() ? "" : "; ") +
+                       std::string("CREATE TRIGGER qoci_interval_leads BEFORE INSERT OR UPDATE ON ") +
+                       TableName() + " FOR EACH ROW EXECUTE FUNCTION qoci.interval_leads()";
 }
 
 }  // namespace qoci::rewrite

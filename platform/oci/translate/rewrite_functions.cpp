@@ -253,9 +253,11 @@ size_t Rewriter::IntervalType(size_t i, size_t end) {
   // the leading field's digits, which the server's type cannot hold, are recorded for the
   // value's text
   const size_t before = Prev(i);
-  if (createTable_ && leading != 2 && before != std::string::npos &&
-      (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName))
+  if (createTable_ && before != std::string::npos &&
+      (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName)) {
     out_.rawSizes.emplace_back(PgWord(before), leading);
+    intervalColumns_ = true;
+  }
   return last;
 }
 
@@ -373,6 +375,22 @@ size_t Rewriter::CastToText(size_t name, size_t open, size_t end, int depth) {
   const size_t as = OwnLevelWord(open + 1, close, "AS");
   if (close >= end || as >= close) return 0;
   const std::string type = WordAt(Next(as + 1, close));
+  if (type == "FLOAT") {
+    // CAST(e AS FLOAT(p)): a NUMBER rounded to p binary digits, as a FLOAT(p) column keeps it.
+    const size_t paren = Next(Next(as + 1, close) + 1, close);
+    const size_t bits = Next(paren + 1, close);
+    if (!Is(paren, SqlToken::Symbol, "(") || bits >= close || t_[bits].kind != SqlToken::Number ||
+        Next(bits + 1, close) != Close(paren, close) || Next(Close(paren, close) + 1, close) != close)
+      return 0;
+    const int p = std::atoi(Text(bits).c_str());
+    if (p < 1 || p > 126) return 0;
+    Emit("qoci.float_digits(CAST(", t_[name].begin);
+    openers_.push_back("CAST");
+    Range(open + 1, as, depth + 1);
+    openers_.pop_back();
+    Emit(" AS numeric), " + std::to_string(p) + ")", t_[as].begin);
+    return close;
+  }
   if (type != "VARCHAR2" && type != "VARCHAR" && type != "CHAR" && type != "NVARCHAR2" &&
       type != "NCHAR")
     return 0;
@@ -392,10 +410,13 @@ size_t Rewriter::CastToText(size_t name, size_t open, size_t end, int depth) {
       return end - 1;
     }
   }
-  Emit("CAST(qoci.ora_text(", t_[name].begin);
+  // A number's text is never cut: one longer than the type is refused.
+  const bool number = Is(paren, SqlToken::Symbol, "(") && size < close &&
+                      t_[size].kind == SqlToken::Number && KindOf(open + 1, as) == Kind::Number;
+  Emit(number ? "CAST(qoci.number_text_fits(qoci.ora_text(" : "CAST(qoci.ora_text(", t_[name].begin);
   openers_.push_back("CAST");
   Range(open + 1, as, depth + 1);
-  Emit(") ", t_[as].begin);
+  Emit(number ? "), " + Text(size) + ") " : ") ", t_[as].begin);
   // In a recursive WITH the server wants the recursive rows' text (of any length) to have the
   // anchor's very type, which Oracle takes from this CAST.
   if (recursiveWith_)
@@ -554,6 +575,74 @@ size_t Rewriter::IgnoreNulls(size_t name, size_t open, size_t end, int depth) {
     Emit(")", t_[overClose].begin);
   }
   return overClose;
+}
+
+// COUNT(DISTINCT e) OVER ([PARTITION BY …]): the server counts no distinct values in a window.
+// The values of e ranked up and down add up to their number plus one, and a NULL among them
+// is no value. The last token used, or 0.
+size_t Rewriter::DistinctCountOver(size_t name, size_t open, size_t end, int depth) {
+  const size_t close = Close(open, end);
+  const size_t distinct = Next(open + 1, close);
+  const size_t over = Next(close + 1, end), overOpen = Next(over + 1, end);
+  if (close >= end || WordAt(distinct) != "DISTINCT" || WordAt(over) != "OVER" ||
+      !Is(overOpen, SqlToken::Symbol, "("))
+    return 0;
+  const size_t overClose = Close(overOpen, end);
+  if (overClose >= end) return 0;
+  size_t partitionEnd = overClose;
+  for (size_t j = Next(overOpen + 1, overClose); j < overClose; j = Next(j + 1, overClose)) {
+    if (Is(j, SqlToken::Symbol, "(")) j = Close(j, overClose);
+    if (j < overClose && WordAt(j) == "ORDER") partitionEnd = j;
+  }
+  if (partitionEnd != overClose) return 0;  // Oracle refuses an order with DISTINCT
+  const size_t from = Next(distinct + 1, close);
+  if (from >= close) return 0;
+  const auto window = [&](const char* order) {
+    Emit(" OVER (", t_[over].begin);
+    Range(overOpen + 1, overClose, depth + 1);
+    Emit(std::string(" ORDER BY (") , t_[overClose].begin);
+    Range(from, close, depth + 1);
+    Emit(std::string(")") + order + ")", t_[overClose].begin);
+  };
+  Emit("(dense_rank()", t_[name].begin);
+  window(" ASC NULLS LAST");
+  Emit(" + dense_rank()", t_[over].begin);
+  window(" DESC NULLS FIRST");
+  Emit(" - 1 - max(CASE WHEN (", t_[over].begin);
+  Range(from, close, depth + 1);
+  Emit(") IS NULL THEN 1 ELSE 0 END) OVER (", t_[over].begin);
+  Range(overOpen + 1, overClose, depth + 1);
+  Emit("))", t_[overClose].begin);
+  return overClose;
+}
+
+// PERCENTILE_CONT(p) WITHIN GROUP (ORDER BY e DESC) as an aggregate: the value at 1 - p of the
+// values in ascending order, which the compatibility schema's aggregate of dates, given the
+// values alone, can find too. The last token used, or 0.
+size_t Rewriter::PercentileDescending(size_t name, size_t open, size_t end, int depth) {
+  const size_t close = Close(open, end);
+  const size_t within = Next(close + 1, end), group = Next(within + 1, end);
+  const size_t paren = Next(group + 1, end), order = Next(paren + 1, end);
+  if (close >= end || WordAt(name) != "PERCENTILE_CONT" || WordAt(within) != "WITHIN" ||
+      !Is(paren, SqlToken::Symbol, "(") || WordAt(order) != "ORDER")
+    return 0;
+  const size_t orderClose = Close(paren, end);
+  if (orderClose >= end || WordAt(Next(orderClose + 1, end)) == "OVER") return 0;
+  const size_t last = Prev(orderClose);
+  const size_t by = Next(order + 1, end);
+  if (WordAt(last) != "DESC" || WordAt(by) != "BY") return 0;
+  // a list of several keys, or NULLS FIRST/LAST, is left to the server
+  for (size_t j = Next(by + 1, end), level = 0; j < last; j = Next(j + 1, end)) {
+    if (Is(j, SqlToken::Symbol, "(")) ++level;
+    if (Is(j, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && (Is(j, SqlToken::Symbol, ",") || WordAt(j) == "NULLS")) return 0;
+  }
+  Emit(Text(name) + "(1 - (", t_[name].begin);
+  Range(open + 1, close, depth + 1);
+  Emit(")) WITHIN GROUP (ORDER BY ", t_[close].begin);
+  Range(Next(by + 1, end), last, depth + 1);
+  Emit(")", t_[orderClose].begin);
+  return orderClose;
 }
 
 // PERCENTILE_CONT and PERCENTILE_DISC (p) WITHIN GROUP (ORDER BY e [ASC|DESC]) OVER
@@ -1807,12 +1896,13 @@ size_t Rewriter::Nvl2(size_t open, size_t end, int depth) {
     failed_ = {909, "invalid number of arguments", t_[open].begin};
     return close;
   }
-  // After a text the second result comes as its text (a number or a date); after a number a
-  // text is refused, as a CASE refuses it.
+  // The second result takes the first's type: after a text it comes as its text (a number or
+  // a date), after a number a text is read as a number (ORA-01722 when it is none).
   const Kind first = KindOf(Next(args[1].first, args[1].second), args[1].second);
   const Kind second = KindOf(Next(args[2].first, args[2].second), args[2].second);
   const char* converted =
       first == Kind::Text && (second == Kind::Number || second == Kind::Date) ? "qoci.ora_text"
+      : first == Kind::Number && second == Kind::Text                         ? "qoci.text_number"
                                                                                : nullptr;
   Emit("CASE WHEN ", t_[open].begin);
   Argument(args[0], close, depth);

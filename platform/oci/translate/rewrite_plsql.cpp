@@ -80,6 +80,8 @@ bool Rewriter::Block(size_t begin, SqlRewriteError& error) {
     Range(Next(assign + 1, stop), stop, 1);
     return true;
   }
+  // COMMIT, ROLLBACK and SAVEPOINT are statements, not calls: the general block runs them.
+  if (w == "COMMIT" || w == "ROLLBACK" || w == "SAVEPOINT") return false;
   if (t_[body].kind == SqlToken::Word || t_[body].kind == SqlToken::QuotedName) {
     // Placeholders may be OUT arguments: the general block runs such a call.
     for (size_t j = body; j < stop; ++j)
@@ -459,12 +461,29 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     size_t textLast = 0;
     std::string known;
     if (after < end && KnownText(after, end, textLast, known)) {
+      std::string positional = known;
+      size_t places = 0;
+      const bool byPlace = !BlockText(known) && PositionalText(positional, places) &&
+                           RewriteSql(positional, text, error) && ByPlace(text, places) &&
+                           text.block == RewrittenSql::NoBlock && text.afterwards.empty() &&
+                           text.returningInto.empty();
       if (BlockText(known)) {
         if (size_t j = DynamicBlock(i, after, textLast, known, end); j != std::string::npos)
           return j;
-      } else if (const bool translated = RewriteSql(known, text, error);
+      } else if (byPlace) {
+        // Each placeholder takes the value of its place in USING, whatever its name.
+        const size_t values = UsingCount(textLast, end);
+        if (DefinitionText(known)) CommitAround(i, end);
+        Emit(values == places ? Quote(text.sql, '\'')
+                              : "qoci.dynamic_binds_refused(" + std::to_string(places) + ", " +
+                                    std::to_string(values) + ")",
+             t_[after].begin);
+        return textLast;
+      } else if (const bool translated =
+                     (text = RewrittenSql{}, error = {0, "", 0}, RewriteSql(known, text, error));
                  translated && text.block == RewrittenSql::NoBlock &&
                  text.afterwards.empty() && text.returningInto.empty()) {
+        if (DefinitionText(known)) CommitAround(i, end);
         Emit(Quote(text.sql, '\''), t_[after].begin);
         return textLast;
       } else if (translated && text.block == RewrittenSql::NoBlock &&
@@ -568,22 +587,39 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
        prev == "ELSE" || (prev == "LOOP" && WordAt(Prev(before)) != "END"));
   if (!start || PlsqlKeyword(w)) return std::string::npos;
   if (w == "DBMS_OUTPUT" && Is(after, SqlToken::Symbol, ".")) {
-    // No client here enables the session's output, so its lines go nowhere, as on Oracle
-    // when output is not enabled; what is written is still evaluated.
+    // The session's output buffer: its lines are kept once ENABLE is called, as on Oracle,
+    // and GET_LINE reads them back; without ENABLE they go nowhere.
     const size_t member = Next(after + 1, end);
     const std::string m = WordAt(member);
     const size_t open = Next(member + 1, end);
     const size_t stop = StatementEnd(i, end);
-    if ((m == "PUT_LINE" || m == "PUT") && Is(open, SqlToken::Symbol, "(") &&
-        Next(Close(open, end) + 1, end) == stop) {
-      Emit("PERFORM (", t_[i].begin);
-      Range(Next(open + 1, end), Close(open, end), 1);
-      Emit(")::text", t_[Close(open, end)].begin);
-      return Close(open, end);
+    const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+    if ((m == "PUT_LINE" || m == "PUT") && close < end && Next(close + 1, end) == stop) {
+      Emit("PERFORM qoci.dbms_output_put((", t_[i].begin);
+      Range(Next(open + 1, end), close, 1);
+      Emit(")::text, " + std::string(m == "PUT_LINE" ? "true" : "false") + ")", t_[close].begin);
+      return close;
     }
     if (m == "NEW_LINE" || m == "ENABLE" || m == "DISABLE") {
-      Emit("NULL", t_[i].begin);
+      Emit(m == "NEW_LINE" ? "PERFORM qoci.dbms_output_put('', true)"
+                           : "PERFORM qoci.dbms_output_enable(" +
+                                 std::string(m == "ENABLE" ? "true" : "false") + ")",
+           t_[i].begin);
       return stop - 1;
+    }
+    if (m == "GET_LINE" && close < end && Next(close + 1, end) == stop) {
+      const auto args = Arguments(open, close);
+      if (args.size() == 2) {
+        for (const auto& a : args)
+          for (size_t j = a.first; j < a.second; j = Next(j + 1, a.second))
+            if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+        Emit("SELECT g.line, g.status INTO ", t_[i].begin);
+        Range(args[0].first, args[0].second, 1);
+        Emit(", ", t_[args[1].first].begin);
+        Range(args[1].first, args[1].second, 1);
+        Emit(" FROM qoci.dbms_output_get_line() g", t_[close].begin);
+        return close;
+      }
     }
   }
   // A statement that is a routine's name: a procedure call.
@@ -700,6 +736,78 @@ bool Rewriter::InHandler(size_t i) const {
   for (Open o : open)
     if (o == Handlers) return true;
   return false;
+}
+
+// Whether a text of EXECUTE IMMEDIATE defines objects: Oracle commits before and after it.
+bool Rewriter::DefinitionText(const std::string& text) {
+  static const std::set<std::string> kWords = {"CREATE", "ALTER",   "DROP",    "TRUNCATE",
+                                               "GRANT",  "REVOKE",  "RENAME",  "COMMENT",
+                                               "PURGE",  "ANALYZE", "AUDIT",   "NOAUDIT"};
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(text, tokens, bad)) return false;
+  std::vector<std::string> words;
+  for (const SqlToken& t : tokens) {
+    if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment) continue;
+    words.push_back(UpperAscii(text.substr(t.begin, t.end - t.begin)));
+    if (words.size() == 2) break;
+  }
+  if (words.empty() || kWords.count(words[0]) == 0) return false;
+  return !(words[0] == "ALTER" && words.size() > 1 && words[1] == "SESSION");
+}
+
+// The commits around the EXECUTE IMMEDIATE at immediate (its EXECUTE already written): the
+// block's marks, which the client turns into the ends of the transaction.
+void Rewriter::CommitAround(size_t immediate, size_t end) {
+  const std::string mark = std::string("RAISE NOTICE '") + kCommitMark + "'; ";
+  size_t at = out_.sql.size();
+  while (at > 0 && std::isspace(static_cast<unsigned char>(out_.sql[at - 1]))) --at;
+  if (at >= 7 && UpperAscii(out_.sql.substr(at - 7, 7)) == "EXECUTE") out_.sql.insert(at - 7, mark);
+  const size_t stop = StatementEnd(immediate, end);
+  if (stop < end) after_[stop] += " " + mark;
+}
+
+// Oracle binds the placeholders of dynamic SQL by place: the text with each one renamed :1, :2…
+// in the order they stand, so that a name used twice takes two values; count is how many.
+bool Rewriter::PositionalText(std::string& text, size_t& count) {
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(text, tokens, bad)) return false;
+  std::string out;
+  size_t from = 0;
+  count = 0;
+  for (const SqlToken& t : tokens) {
+    if (t.kind != SqlToken::Placeholder) continue;
+    out += text.substr(from, t.begin - from) + ":" + std::to_string(++count);
+    from = t.end;
+  }
+  text = out + text.substr(from);
+  return true;
+}
+
+// Whether the translated text binds $k to place k, as the server's USING gives its values.
+bool Rewriter::ByPlace(const RewrittenSql& text, size_t places) {
+  if (text.names.size() != places) return false;
+  for (size_t k = 0; k < places; ++k)
+    if (text.names[k] != std::to_string(k + 1)) return false;
+  return true;
+}
+
+// The values USING gives to the EXECUTE IMMEDIATE whose text ends at textLast.
+size_t Rewriter::UsingCount(size_t textLast, size_t end) const {
+  const size_t stop = StatementEnd(textLast, end);
+  size_t k = Next(textLast + 1, end);
+  while (k < stop && WordAt(k) != "USING") k = Next(k + 1, end);
+  if (k >= stop) return 0;
+  size_t values = 1;
+  int level = 0;
+  for (k = Next(k + 1, end); k < stop; k = Next(k + 1, end)) {
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && Is(k, SqlToken::Symbol, ",")) ++values;
+    if (level == 0 && (WordAt(k) == "RETURNING" || WordAt(k) == "RETURN")) break;
+  }
+  return values;
 }
 
 // Whether the word ends the text of EXECUTE IMMEDIATE.
@@ -1291,7 +1399,8 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     }
   }
   if (sqlAttributes_ && StatementStart(i) && WordAt(before) != "IS" && WordAt(before) != "AS" &&
-      (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "SELECT")) {
+      (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "SELECT" ||
+       (w == "EXECUTE" && WordAt(after) == "IMMEDIATE"))) {
     const size_t stop = StatementEnd(i, end);
     if (stop < end) after_[stop] += " GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT;";
   }
@@ -1366,6 +1475,14 @@ size_t Rewriter::CollectionUse(size_t i, size_t end) {
     Emit(m == "NEXT" ? " < " + upper + " THEN " : " > " + lower + " THEN ", t_[close].begin);
     argument();
     Emit(m == "NEXT" ? " + 1 END)" : " - 1 END)", t_[close].begin);
+  } else if (m == "EXTEND" && Arguments(open, close).size() == 2) {
+    // EXTEND(n, i): n copies of element i
+    const auto args = Arguments(open, close);
+    Emit(x + " := qoci.extended(" + x + ", (", t_[i].begin);
+    Range(args[0].first, args[0].second, 1);
+    Emit(")::integer, " + limit + ", (", t_[args[1].first].begin);
+    Range(args[1].first, args[1].second, 1);
+    Emit(")::integer)", t_[close].begin);
   } else if (m == "EXTEND") {
     Emit(x + " := qoci.extended(" + x + ", ", t_[i].begin);
     argument();

@@ -696,8 +696,8 @@ size_t Rewriter::SearchedWith(size_t i, size_t end, int depth) {
   return entries.back().last;
 }
 
-// OFFSET n ROWS and FETCH FIRST n ROWS with an expression for n, which the server wants in
-// parentheses. The last token used, or 0.
+// OFFSET n ROWS and FETCH FIRST n ROWS with an expression or a fraction for n, which the
+// server wants in parentheses. The last token used, or 0.
 size_t Rewriter::RowCountExpression(size_t i, size_t end, int depth) {
   size_t first = Next(i + 1, end);
   if (WordAt(i) == "FETCH") {
@@ -712,11 +712,17 @@ size_t Rewriter::RowCountExpression(size_t i, size_t end, int depth) {
       return 0;
     rows = Next(rows + 1, end);
   }
-  if (rows >= end || rows == first || Next(first + 1, end) == rows) return 0;  // one token
-  Emit(Text(i) + (WordAt(i) == "FETCH" ? " " + Text(Next(i + 1, end)) : "") + " (",
+  if (rows >= end || rows == first) return 0;
+  // A whole count as it stands; Oracle cuts a fraction off (FETCH FIRST 2.9 ROWS is 2) and
+  // takes a negative count for 0, where the server rounds and refuses.
+  if (Next(first + 1, end) == rows && t_[first].kind == SqlToken::Number &&
+      Text(first).find_first_not_of("0123456789") == std::string::npos)
+    return 0;
+  Emit(Text(i) + (WordAt(i) == "FETCH" ? " " + Text(Next(i + 1, end)) : "") +
+           " (greatest(trunc((",
        t_[i].begin);
   Range(first, rows, depth + 1);
-  Emit(") ", t_[rows].begin);
+  Emit(")::numeric), 0)) ", t_[rows].begin);
   return Prev(rows);
 }
 

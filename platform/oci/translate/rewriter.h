@@ -266,6 +266,18 @@ class Rewriter {
     if (s.size() < 5 || (s[0] != 'q' && s[0] != 'Q')) return s;
     return SqlLiteral(s.substr(3, s.size() - 5));
   }
+  // An interval literal '-d hh:mi:ss' with the time made negative too: '-d -hh:mi:ss'.
+  static std::string NegativeIntervalLiteral(const std::string& s) {
+    size_t k = 1;
+    while (k < s.size() && s[k] == ' ') ++k;
+    if (k >= s.size() || s[k] != '-') return s;
+    ++k;
+    while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+    if (k >= s.size() || s[k] != ' ') return s;
+    while (k < s.size() && s[k] == ' ') ++k;
+    if (k >= s.size() || !std::isdigit(static_cast<unsigned char>(s[k]))) return s;
+    return s.substr(0, k) + "-" + s.substr(k);
+  }
   std::string QuotedAsPg(size_t i) const {
     const std::string s = Text(i);
     const std::string inner = s.substr(1, s.size() - 2);
@@ -543,6 +555,8 @@ class Rewriter {
   bool NumberLiteral(size_t from, size_t to) const;
   size_t IgnoreNulls(size_t name, size_t open, size_t end, int depth);
   size_t PercentileOver(size_t name, size_t open, size_t end, int depth);
+  size_t DistinctCountOver(size_t name, size_t open, size_t end, int depth);
+  size_t PercentileDescending(size_t name, size_t open, size_t end, int depth);
   std::string ColumnTypeAt(size_t first, size_t last, std::string* tableOut = nullptr);
   bool OperandAlone(size_t first, size_t last, size_t end) const;
   size_t CharAgainstVarchar(size_t i, size_t end);
@@ -602,6 +616,11 @@ class Rewriter {
   bool Literals(size_t k, size_t end, size_t& last, std::string& text) const;
   bool KnownText(size_t k, size_t end, size_t& last, std::string& text) const;
   static std::string FirstWord(const std::string& text);
+  static bool PositionalText(std::string& text, size_t& count);
+  static bool DefinitionText(const std::string& text);
+  void CommitAround(size_t immediate, size_t end);
+  static bool ByPlace(const RewrittenSql& text, size_t places);
+  size_t UsingCount(size_t textLast, size_t end) const;
   static bool BlockText(const std::string& text);
   size_t DynamicBlock(size_t immediate, size_t textFirst, size_t textLast,
                       const std::string& known, size_t end);
@@ -773,6 +792,7 @@ class Rewriter {
   std::map<size_t, std::string> after_;
   std::vector<std::string> onNullColumns_;  // columns of DEFAULT ON NULL, as the server names them
   bool floatColumns_ = false;               // the table made has FLOAT(p) columns
+  bool intervalColumns_ = false;            // and INTERVAL ones
   std::optional<std::set<std::string>> standingWords_;  // words with no "." after them
   std::optional<bool> dualOnly_;  // a query whose every FROM reads DUAL alone
 };

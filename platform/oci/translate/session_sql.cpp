@@ -50,6 +50,14 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
                : std::string();
   };
   auto raw = [&](size_t i) { return text.substr(t[i]->begin, t[i]->end - t[i]->begin); };
+  if (word(0) == "SET" && word(1) == "TRANSACTION" && word(2) == "READ" && word(3) == "ONLY" &&
+      (t.size() == 4 || (t.size() == 6 && word(4) == "NAME" && t[5]->kind == SqlToken::String))) {
+    // Oracle's read-only transaction sees the data as it stood when it began: the server's
+    // READ ONLY alone reads every statement's own snapshot. The SELECT takes the snapshot now,
+    // not at the transaction's first query.
+    out.sql = "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; SELECT 1";
+    return true;
+  }
   if (word(0) != "ALTER") return false;
 
   if (word(1) == "SESSION" && word(2) == "SET" && t.size() >= 5 && raw(4) == "=") {

@@ -186,7 +186,11 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
     switch (tk.kind) {
       case SqlToken::String: {
         // The empty string is NULL, as on Oracle.
-        const std::string literal = StandardLiteral(s);
+        std::string literal = StandardLiteral(s);
+        // INTERVAL '-1 02:00:00' DAY TO SECOND: Oracle's sign is the whole value's, the
+        // server's the days' alone.
+        if (const size_t p = Prev(i); p != std::string::npos && WordAt(p) == "INTERVAL")
+          literal = NegativeIntervalLiteral(literal);
         // Two literals compared are CHARs to Oracle: trailing blanks do not count.
         if (literal != "''" && LiteralComparedWithLiteral(i, end)) {
           Emit("(" + literal + ")::bpchar", tk.begin);
@@ -660,8 +664,12 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     failed_ = {kOraUnimplementedCode, "unimplemented feature: PIVOT XML", tk.begin};
     return end - 1;
   }
+  if (call && w == "COUNT" && !beforeDot) {
+    if (size_t j = DistinctCountOver(i, after, end, depth); j != 0) return j;
+  }
   if (call && (w == "PERCENTILE_CONT" || w == "PERCENTILE_DISC")) {
     if (size_t j = PercentileOver(i, after, end, depth); j != 0) return j;
+    if (size_t j = PercentileDescending(i, after, end, depth); j != 0) return j;
   }
   if (call && w == "TABLE" && before != std::string::npos &&
       (WordAt(before) == "FROM" || WordAt(before) == "JOIN" || WordAt(before) == "APPLY" ||

@@ -1020,6 +1020,28 @@ class Checker {
       if (t.upper == "NEXTVAL" && IsSymbol(At(i - 1), ".") && !distinct.empty())
         found_.Take(t.begin, 2287, "sequence number not allowed here");
     }
+    // Nor in a subquery of a query, an UPDATE or a DELETE, nor in a query that sorts or groups
+    // its rows.
+    if ((first_ != "SELECT" && first_ != "WITH" && first_ != "UPDATE" && first_ != "DELETE") ||
+        IsSymbol(t_[0], "("))
+      return;
+    std::vector<int> selects;  // depths of the query blocks open
+    bool sorted = false;
+    size_t nextval = std::string::npos;
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const Tok& t = t_[i];
+      while (!selects.empty() && t.depth < selects.back()) selects.pop_back();
+      if (t.upper == "SELECT") selects.push_back(t.depth);
+      if (t.depth == 0 && (t.upper == "ORDER" || t.upper == "GROUP") && At(i + 1).upper == "BY")
+        sorted = true;
+      if (t.upper != "NEXTVAL" || !IsSymbol(At(i - 1), ".")) continue;
+      if (!selects.empty() && selects.back() > 0)
+        found_.Take(t.begin, 2287, "sequence number not allowed here");
+      else if (nextval == std::string::npos && !selects.empty())
+        nextval = i;
+    }
+    if (sorted && nextval != std::string::npos)
+      found_.Take(t_[nextval].begin, 2287, "sequence number not allowed here");
   }
 
   // Types of the server that Oracle does not have, named for a column or a CAST.

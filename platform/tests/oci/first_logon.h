@@ -26,6 +26,7 @@ inline void LogOnOnce(const std::string& library, const std::string& user,
   auto* handleFree = reinterpret_cast<OCIHandleFree_fn*>(call("OCIHandleFree"));
   auto* logon = reinterpret_cast<OCILogon_fn*>(call("OCILogon"));
   auto* logoff = reinterpret_cast<OCILogoff_fn*>(call("OCILogoff"));
+  auto* errorGet = reinterpret_cast<OCIErrorGet_fn*>(call("OCIErrorGet"));
   OCIEnv* env = nullptr;
   OCIError* err = nullptr;
   OCISvcCtx* svc = nullptr;
@@ -35,9 +36,18 @@ inline void LogOnOnce(const std::string& library, const std::string& user,
   const sword rc =
       logon(env, err, &svc, text(user), static_cast<ub4>(user.size()), text(password),
             static_cast<ub4>(password.size()), text(alias), static_cast<ub4>(alias.size()));
-  if (rc == OCI_SUCCESS) logoff(svc, err);
+  // The library's own words say why a logon failed (a schema script that does not run…).
+  std::string why;
+  if (rc == OCI_SUCCESS) {
+    logoff(svc, err);
+  } else {
+    OraText buf[2048] = {};
+    sb4 code = 0;
+    if (errorGet(err, 1, nullptr, &code, buf, sizeof buf, OCI_HTYPE_ERROR) == OCI_SUCCESS)
+      why = ": " + std::string(reinterpret_cast<const char*>(buf));
+  }
   handleFree(env, OCI_HTYPE_ENV);
-  if (rc != OCI_SUCCESS) throw std::runtime_error("the first logon of " + user + " failed");
+  if (rc != OCI_SUCCESS) throw std::runtime_error("the first logon of " + user + " failed" + why);
 }
 
 }  // namespace qoci_test

@@ -70,6 +70,27 @@ TEST_F(OciTransactions, LocalStartModes) {
   ASSERT_EQ(api.OCITransCommit(a.svc, err, OCI_DEFAULT), OCI_SUCCESS);
 }
 
+// A read-only transaction reads the data as it stood when it began, however it was begun;
+// what another session commits meanwhile shows only after it ends.
+TEST_F(OciTransactions, ReadOnlyTransactionKeepsItsSnapshot) {
+  ASSERT_EQ(Exec(a, "set transaction read only"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Exec(b, "insert into " + t + " values (1)", OCI_COMMIT_ON_SUCCESS), OCI_SUCCESS);
+  EXPECT_FALSE(Seen(a, 1));
+  EXPECT_EQ(Exec(a, "insert into " + t + " values (2)"), OCI_ERROR);
+  EXPECT_EQ(Code(), 1456);
+  ASSERT_EQ(api.OCITransCommit(a.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_TRUE(Seen(a, 1));
+  ASSERT_EQ(Exec(a, "set transaction read only name 'report'"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Exec(b, "insert into " + t + " values (3)", OCI_COMMIT_ON_SUCCESS), OCI_SUCCESS);
+  EXPECT_FALSE(Seen(a, 3));
+  ASSERT_EQ(api.OCITransRollback(a.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  ASSERT_EQ(api.OCITransStart(a.svc, err, 0, OCI_TRANS_READONLY), OCI_SUCCESS);
+  ASSERT_EQ(Exec(b, "insert into " + t + " values (4)", OCI_COMMIT_ON_SUCCESS), OCI_SUCCESS);
+  EXPECT_FALSE(Seen(a, 4));
+  ASSERT_EQ(api.OCITransCommit(a.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_TRUE(Seen(a, 4));
+}
+
 TEST_F(OciTransactions, DeadlockGives60AndUndoesOnlyTheVictimsStatement) {
   ASSERT_EQ(Exec(a, "insert into " + t + " values (1), (2)", OCI_COMMIT_ON_SUCCESS), OCI_SUCCESS);
   ASSERT_EQ(Exec(a, "update " + t + " set id = 10 where id = 1"), OCI_SUCCESS);

@@ -93,6 +93,10 @@ inline const DialectCase kLimitCases[] = {
      "where table_name = 'LC_FLOAT' order by column_id",
      "COL1|NUMBER|5|2\nCOL2|FLOAT|5|\nCOL3|FLOAT|1|\nCOL4|FLOAT|126|", nullptr},
     {"FloatTableDropped", "drop table lc_float", nullptr, nullptr},
+    {"CastToFloatRounds",
+     "select to_char(cast(123.45 as float(5))), to_char(cast(-1234.5 as float(5))), "
+     "to_char(cast(0 as float(1))) from dual",
+     "120|-1200|0", nullptr},
     {"FloatPrecisionTooLarge", "create table lc_float (f float(127))", nullptr, "ORA-01724"},
     // A CLOB cannot be sorted; FOR UPDATE OF names columns the query's tables have.
     {"ClobTableMade", "create table lc_doc (id number, body clob)", nullptr, nullptr},
@@ -106,6 +110,120 @@ inline const DialectCase kLimitCases[] = {
     {"ForUpdateOfUnknownQualified", "select d.id from lc_doc d for update of d.id, d.nosuch",
      nullptr, "ORA-00904"},
     {"ClobTableDropped", "drop table lc_doc", nullptr, nullptr},
+    // The text of a number is never cut by CAST: one longer than the type is refused.
+    {"CastNumberTooLong", "select cast(12345.6 as varchar2(3)) from dual", nullptr,
+     "ORA-25137: Data value out of range"},
+    {"CastNumberFits", "select cast(12345.6 as varchar2(7)), cast(-0.5 as varchar2(3)) from dual",
+     "12345.6|-.5", nullptr},
+    // A row limit's fraction is cut off; a negative offset is none.
+    {"FetchFirstFraction",
+     "select level from dual connect by level <= 5 order by 1 fetch first 2.9 rows only",
+     "1\n2", nullptr},
+    {"OffsetNegative",
+     "select level from dual connect by level <= 3 order by 1 offset -1 rows "
+     "fetch next 1 rows only",
+     "1", nullptr},
+    // TO_DSINTERVAL keeps the ranges of the time's fields.
+    {"DsIntervalHourOutOfRange", "select to_dsinterval('2 25:00:00') from dual", nullptr,
+     "ORA-01850: hour must be between 0 and 23"},
+    {"DsIntervalInRange", "select extract(hour from to_dsinterval('2 23:59:59')) from dual",
+     "23", nullptr},
+    // A sequence's next number is refused in a subquery and in a query that sorts its rows.
+    {"SequenceMade", "create sequence lc_seq", nullptr, nullptr},
+    {"NextvalWithOrderBy", "select lc_seq.nextval from dual order by 1", nullptr,
+     "ORA-02287: sequence number not allowed here"},
+    {"NextvalInSubquery", "select (select lc_seq.nextval from dual) from dual", nullptr,
+     "ORA-02287"},
+    {"NextvalInUpdateSubquery",
+     "update lc_doc set id = (select lc_seq.nextval from dual)", nullptr, "ORA-02287"},
+    {"NextvalAlone", "select lc_seq.nextval from dual", "1", nullptr},
+    {"SequenceDropped", "drop sequence lc_seq", nullptr, nullptr},
+    // COUNT(DISTINCT …) over a window counts each value once and no NULL.
+    {"CountDistinctOver",
+     "select x, count(distinct y) over (partition by x), count(distinct y) over () from "
+     "(select 1 x, 'a' y from dual union all select 1, 'a' from dual union all "
+     "select 1, 'b' from dual union all select 1, null from dual union all "
+     "select 2, null from dual) order by 1, 2",
+     "1|2|2\n1|2|2\n1|2|2\n1|2|2\n2|0|2", nullptr},
+    // A collection type of the schema: its constructor, TABLE() of it and of a function that
+    // returns one, and its row in the dictionary.
+    {"CollectionTypeMade", "create or replace type lc_nums as table of number", nullptr, nullptr},
+    {"TableOfConstructor", "select column_value from table(lc_nums(3, 1, 2)) order by 1",
+     "1\n2\n3", nullptr},
+    {"CollectionTypeListed",
+     "select object_name, object_type from user_objects where object_name = 'LC_NUMS'",
+     "LC_NUMS|TYPE", nullptr},
+    {"CollectionFunctionMade",
+     "create or replace function lc_evens(n number) return lc_nums is r lc_nums := lc_nums(); "
+     "begin r := lc_nums(2, 4, 2 * n); return r; end;",
+     nullptr, nullptr},
+    {"TableOfFunction", "select sum(column_value), count(*) from table(lc_evens(3))", "12|3",
+     nullptr},
+    {"CollectionFunctionDropped", "drop function lc_evens", nullptr, nullptr},
+    {"CollectionTypeDropped", "drop type lc_nums", nullptr, nullptr},
+    // PERCENTILE_CONT over dates finds the date between the two around the percentile.
+    {"PercentileContOfDates",
+     "select to_char(percentile_cont(0.25) within group (order by d), 'YYYY-MM-DD HH24:MI'), "
+     "to_char(percentile_cont(0.25) within group (order by d desc), 'YYYY-MM-DD HH24:MI'), "
+     "percentile_cont(0.25) within group (order by n desc) * 10 from "
+     "(select date '2024-01-01' d, 1 n from dual union all select date '2024-01-02', 2 "
+     "from dual union all select date '2024-01-05', 5 from dual)",
+     "2024-01-01 12:00|2024-01-03 12:00|35", nullptr},
+    // Oracle's own numbers for what it refuses.
+    {"PercentileOutOfRange",
+     "select percentile_cont(1.5) within group (order by x) from (select 1 x from dual)",
+     nullptr, "ORA-30493"},
+    {"MonthOfLetters", "select to_date('2024-ab-01', 'YYYY-MM-DD') from dual", nullptr,
+     "ORA-01858"},
+    {"DateCastToNumber", "select cast(sysdate as number) from dual", nullptr,
+     "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {"BlobTableMade", "create table lc_blob (b blob)", nullptr, nullptr},
+    {"BlobComparedWithRaw", "select count(*) from lc_blob where b = hextoraw('00')", nullptr,
+     "ORA-00932"},
+    {"BlobTableDropped", "drop table lc_blob", nullptr, nullptr},
+    {"ProcedureOfTwo", "create or replace procedure lc_two(a number, b number) is begin null; end;",
+     nullptr, nullptr},
+    {"PositionalAfterNamed", "begin lc_two(a => 1, 2); end;", nullptr, "ORA-06550"},
+    {"ProcedureOfTwoDropped", "drop procedure lc_two", nullptr, nullptr},
+    // The dictionary names national and interval types as Oracle does, and gives a length in
+    // characters in bytes: four a character, two for a national one.
+    {"DictionaryTableMade",
+     "create table lc_dict (v varchar2(40 char), b varchar2(40), n nchar(4), nv nvarchar2(10), "
+     "ds interval day(3) to second(2), ym interval year to month)",
+     nullptr, nullptr},
+    {"DictionaryTypes",
+     "select column_name, data_type, data_length, char_length, char_used from user_tab_columns "
+     "where table_name = 'LC_DICT' order by column_id",
+     "V|VARCHAR2|160|40|C\nB|VARCHAR2|40|40|B\nN|NCHAR|8|4|C\nNV|NVARCHAR2|20|10|C\n"
+     "DS|INTERVAL DAY(3) TO SECOND(2)|11|0|\nYM|INTERVAL YEAR(2) TO MONTH|5|0|",
+     nullptr},
+    {"DictionaryTableDropped", "drop table lc_dict", nullptr, nullptr},
+    // Interval columns read as Oracle writes them, by their precisions.
+    {"IntervalTableMade",
+     "create table lc_span (id number, ds interval day to second(0), ym interval year to month)",
+     nullptr, nullptr},
+    {"IntervalsFilled",
+     "insert into lc_span select 1, interval '1 2:15:00' day to second, "
+     "interval '2-3' year to month from dual union all select 2, "
+     "interval '-1 02:00:00' day to second, interval '-1-2' year to month from dual",
+     nullptr, nullptr},
+    {"IntervalColumnsRead", "select ds, ym from lc_span order by id",
+     "+01 02:15:00|+02-03\n-01 02:00:00|-01-02", nullptr},
+    {"IntervalLeadTooLarge",
+     "insert into lc_span (id, ds) values (3, interval '100' day(3))", nullptr,
+     "ORA-01873: the leading precision of the interval is too small"},
+    {"IntervalYearsTooMany",
+     "update lc_span set ym = interval '123-1' year(3) to month where id = 1", nullptr,
+     "ORA-01873"},
+    {"IntervalLeadFits", "insert into lc_span (id, ds) values (4, interval '-99 23:00:00' day to second)",
+     nullptr, nullptr},
+    {"IntervalTableDropped", "drop table lc_span", nullptr, nullptr},
+    // The sign of an interval literal is the whole value's.
+    {"NegativeIntervalLiteral",
+     "select to_char(interval '-1 02:00:00' day to second(0)), "
+     "extract(hour from interval '-1 02:00:00' day to second), "
+     "to_char(interval '-1-2' year to month) from dual",
+     "-01 02:00:00|-2|-01-02", nullptr},
 };
 
 }  // namespace qoci_dialect

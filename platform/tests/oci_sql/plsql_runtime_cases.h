@@ -130,6 +130,40 @@ inline const BlockCase kPlsqlRuntimeBlockCases[] = {
      "declare n number; begin execute immediate 'insert into dp_t (id, name) values (:1, :2) "
      "returning id * 2 into :3' using 21, 'x' returning into n; :r := n; delete from dp_t; end;",
      "42"},
+    // DBMS_OUTPUT keeps the lines written once enabled; GET_LINE reads them in order and
+    // gives status 1 when none is left.
+    {"DbmsOutputLines",
+     "declare l varchar2(100); s integer; begin dbms_output.enable; dbms_output.put('a'); "
+     "dbms_output.put_line('b'); dbms_output.put_line('c'); dbms_output.get_line(l, s); "
+     ":r := l || s; dbms_output.get_line(l, s); :r := :r || l || s; "
+     "dbms_output.get_line(l, s); :r := :r || nvl(l, '-') || s; dbms_output.disable; "
+     "dbms_output.put_line('gone'); dbms_output.get_line(l, s); :r := :r || s; end;",
+     "ab0c0-11"},
+    // EXTEND(n, i) appends n copies of element i.
+    {"NestedTableExtendCopies",
+     "declare type t is table of number; a t := t(5, 6); begin a.extend(2, 2); "
+     ":r := a.count || ' ' || a(3) || a(4); end;",
+     "4 66"},
+    // Dynamic SQL binds USING's values by place: a name that stands twice takes two values,
+    // and too few values for the placeholders are ORA-01008. SQL%ROWCOUNT counts its rows.
+    {"DynamicBindsByPlace",
+     "declare n number; begin execute immediate 'select count(*) from (select level l from dual "
+     "connect by level <= 5) where l >= :a and l <= :a' into n using 2, 4; :r := n; end;",
+     "3"},
+    {"DynamicSameNameTwoValues",
+     "declare v varchar2(10); begin execute immediate 'select :x || :x from dual' into v "
+     "using 'a', 'b'; :r := v; end;",
+     "ab"},
+    {"DynamicTooFewValues",
+     "declare v varchar2(10); begin execute immediate 'select :x || :x from dual' into v "
+     "using 'a'; :r := v; exception when others then :r := sqlcode || ' ' || sqlerrm; end;",
+     "-1008 ORA-01008: not all variables bound"},
+    {"DynamicRowCount",
+     "declare n number; begin execute immediate 'insert into dp_t (id, name) select level + 80, "
+     "''x'' from dual connect by level <= 3'; n := sql%rowcount; execute immediate "
+     "'delete from dp_t where id > :1' using 81; :r := n || ' ' || sql%rowcount; "
+     "delete from dp_t where id > 80; end;",
+     "3 2"},
     {"DynamicDeleteReturningText",
      "declare v varchar2(10); q constant varchar2(100) := 'delete from dp_t where id = :k "
      "returning name into :n'; begin insert into dp_t (id, name) values (3, 'gone'); "
@@ -186,6 +220,43 @@ inline const DialectCase kPlsqlPendingCases[] = {
      nullptr, nullptr},
     {"SessionRollsBackAgain", "rollback", nullptr, nullptr},
     {"CommittedWorkStays", "select count(*) from dp_t where id = 61", "1", nullptr},
+    // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
+    // text is known before the block runs or made as it runs.
+    {"PendingBeforeDefinition", "insert into dp_t (id, name) values (70, 'd')", nullptr, nullptr},
+    {"DefinitionInBlock", "begin execute immediate 'create table dp_made (x number)'; end;",
+     nullptr, nullptr},
+    {"RollbackAfterDefinition", "rollback", nullptr, nullptr},
+    {"DefinitionCommittedEarlierWork", "select count(*) from dp_t where id = 70", "1", nullptr},
+    {"DefinitionStays", "select count(*) from dp_made", "0", nullptr},
+    {"MadeDefinitionInBlock",
+     "declare q varchar2(40) := 'drop table '; begin "
+     "insert into dp_t (id, name) values (71, 'd'); q := q || 'dp_made'; execute immediate q; "
+     "end;",
+     nullptr, nullptr},
+    {"RollbackAfterMadeDefinition", "rollback", nullptr, nullptr},
+    {"MadeDefinitionCommittedWork", "select count(*) from dp_t where id = 71", "1", nullptr},
+    // A block that starts with ROLLBACK reads the data without the work it undid; COMMIT and
+    // ROLLBACK alone in a block end the session's transaction.
+    {"PendingBeforeRollback", "insert into dp_t (id, name) values (72, 'r')", nullptr, nullptr},
+    {"RollbackThenCount",
+     "begin rollback; insert into dp_t (id, name) select 73, to_char(count(*)) from dp_t "
+     "where id = 72; commit; end;",
+     nullptr, nullptr},
+    {"CountWithoutUndoneRow", "select name from dp_t where id = 73", "0", nullptr},
+    {"PendingBeforeCommitAlone", "insert into dp_t (id, name) values (74, 'c')", nullptr,
+     nullptr},
+    {"CommitAlone", "begin commit; end;", nullptr, nullptr},
+    {"PendingBeforeRollbackAlone", "insert into dp_t (id, name) values (75, 'r')", nullptr,
+     nullptr},
+    {"RollbackAlone", "BEGIN ROLLBACK; END;", nullptr, nullptr},
+    {"RollbackAfterBoth", "rollback", nullptr, nullptr},
+    {"CommittedAloneStays", "select listagg(id, ',') within group (order by id) from dp_t "
+     "where id in (74, 75)", "74", nullptr},
+    // A savepoint is gone with the transaction that set it.
+    {"SavepointSet", "savepoint dp_a", nullptr, nullptr},
+    {"SavepointCommitted", "commit", nullptr, nullptr},
+    {"RollbackToErasedSavepoint", "rollback to dp_a", nullptr,
+     "ORA-01086: savepoint 'DP_A' never established in this session or is invalid"},
     {"CleanUpPending", "delete from dp_t", nullptr, nullptr},
     {"CommitCleanUp", "commit", nullptr, nullptr},
 };

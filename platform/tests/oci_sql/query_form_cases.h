@@ -120,10 +120,22 @@ inline const DialectCase kQueryFormCases[] = {
     {"DeleteOfGroupedView",
      "delete (select deptno, count(*) n from dw_emp group by deptno) where n > 1", nullptr,
      "ORA-03001: unimplemented feature: DELETE of an inline view"},
+    // WITH CHECK OPTION: a row the view would not show is refused, one it shows goes in.
     {"InsertIntoCheckedView",
      "insert into (select empno, deptno from dw_emp where deptno = 10 with check option) "
      "values (8001, 20)",
-     nullptr, "ORA-03001"},
+     nullptr, "ORA-01402: view WITH CHECK OPTION where-clause violation"},
+    {"InsertIntoCheckedViewShown",
+     "insert into (select e.empno, e.deptno from dw_emp e where e.deptno = 10 "
+     "with check option) values (8002, 10)",
+     nullptr, nullptr},
+    {"InsertIntoCheckedViewOfQuery",
+     "insert into (select empno, deptno from dw_emp where deptno = 10 with check option) "
+     "select 8003, 10 from dual union all select 8004, null from dual",
+     nullptr, "ORA-01402"},
+    {"CheckedViewKeptOnlyTheShownRow",
+     "select listagg(empno, ',') within group (order by empno) from dw_emp where empno > 8000",
+     "8002", nullptr},
     {"DmlOfViewCutShort", "delete (select * from dw_emp where", nullptr, "ORA-"},
     {"InsertIntoViewCutShort", "insert into (select empno from", nullptr, "ORA-"},
     {"UpdateOfViewCutShort", "update (select * from dw_emp) v set", nullptr, "ORA-"},

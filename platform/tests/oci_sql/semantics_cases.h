@@ -613,12 +613,16 @@ inline const DialectCase kSemanticsCases[] = {
      "select cast(shipped as varchar2(40)), 'x' || shipped, paid || '!' from ds_ord",
      "02-MAR-24 12.30.00.000000 PM|x02-MAR-24 12.30.00.000000 PM|02-MAR-24 01.30.00.000 PM!",
      nullptr},
-    // Results of CASE, COALESCE and NVL2 are of one type: a text beside a number or a date
-    // column is inconsistent, never read as a number; texts alone, or with NULLs, are fine.
+    // Results of CASE and COALESCE are of one type: a text beside a number or a date column is
+    // inconsistent, never read as a number; texts alone, or with NULLs, are fine. NVL2 reads
+    // its third argument as the second's type: a text that is no number is ORA-01722.
     {"CoalesceOfNumberAndText", "select coalesce(sal, 'none') from dl_emp", nullptr,
      "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
     {"Nvl2OfNumberAndText", "select nvl2(comm_pct, sal, 'none') from dl_emp", nullptr,
-     "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+     "ORA-01722: invalid number"},
+    {"Nvl2OfNumberAndNumberText",
+     "select nvl2(comm_pct, sal, '-1') from dl_emp where comm_pct is null and rownum = 1", "-1",
+     nullptr},
     {"CaseOfNumberColumnAndText",
      "select case when sal > 2000 then sal else 'low' end from dl_emp", nullptr,
      "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
