@@ -4,8 +4,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <limits>
 
+#include "engine/preview/text_search.h"
 #include "engine/tests/build/build/build_test_support.h"
 #include "engine/views/line_view.h"
 #include "platform/rtl/streams.h"
@@ -124,6 +126,37 @@ TEST_F(PreparedFileMemory, SaveTakesNoLongerThanTheBuild) {
     save = std::min(save, ThreadSeconds() - start);
   }
   EXPECT_LE(save, build) << "build " << build << " s, save " << save << " s";
+}
+
+// Searching every page for a text costs at most twice building them: pages whose memos cannot
+// hold the text are not drawn. A text that is there is found on the first page that shows it.
+TEST_F(PreparedFileMemory, SearchingEveryPageCostsAtMostTwiceTheBuild) {
+  MakeList();
+  double build = 1e9, search = 1e9;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    report->PreparedPages->Clear();
+    double start = ThreadSeconds();
+    ASSERT_TRUE(report->PrepareReport());
+    build = std::min(build, ThreadSeconds() - start);
+    TjqTextSearch finder;
+    finder.Start(QStringLiteral("Нет такого текста"), false, true, 1);
+    start = ThreadSeconds();
+    EXPECT_FALSE(finder.FindNext(*report->PreparedPages));
+    search = std::min(search, ThreadSeconds() - start);
+  }
+  EXPECT_LE(search, 2 * build) << "build " << build << " s, search " << search << " s";
+
+  // The last row's order number, which the first of the three copies shows some pages in.
+  const std::vector<Printed> items = Decode();
+  const QString wanted = Texts(items, QStringLiteral("Id")).last();
+  const auto first = std::find_if(items.begin(), items.end(), [&](const Printed& p) {
+    return p.text.contains(wanted, Qt::CaseInsensitive);
+  });
+  TjqTextSearch finder;
+  finder.Start(wanted.toLower(), false, true, 1);
+  ASSERT_TRUE(finder.FindNext(*report->PreparedPages));
+  EXPECT_GT(first->page, 0);
+  EXPECT_EQ(finder.SearchPage, first->page) << wanted.toStdString();
 }
 
 // Memos written from the bytes of one alike are the bytes each would give read and written on
