@@ -130,6 +130,17 @@ inline int RunBenchmarks(int argc, char** argv,
   return result;
 }
 
+// A figure of /proc/self/status in bytes: "VmRSS" (resident now), "VmHWM" (its peak).
+inline qint64 StatusBytes(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray prefix = QByteArray(key) + ':';
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+
 // A file name in a scratch folder that lives as long as the process.
 inline QString ScratchFile(const QString& name) {
   static QTemporaryDir dir;

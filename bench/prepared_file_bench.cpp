@@ -23,14 +23,7 @@ namespace {
 using namespace quarnel;
 
 // Resident memory and its peak since the last reset, in bytes (Linux).
-qint64 StatusBytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size())) * 1024;
-  return 0;
-}
+using bench::StatusBytes;
 qint64 Resident() { return StatusBytes("VmRSS"); }
 qint64 Peak() { return StatusBytes("VmHWM"); }
 void ResetPeak() {

@@ -205,6 +205,7 @@ class TCompactMemos {
   void Clear() {
     records_.clear();
     index_.clear();
+    storedForms_.clear();
     storedIndex_.clear();
     storedRecent_.fill({});
     recent_.fill(-1);
@@ -516,7 +517,156 @@ class TCompactMemos {
     storedIndex_.insert(storedKey_, record);
   }
 
+  // A file's page holds memos plain, in code page 1251. The compact memo at source's position
+  // (on its type byte) goes to target in that form straight from its bytes, when a memo of the
+  // same shared record was written in it before (NoteStoredForm) and its text needs no
+  // replacement; source then moves past it. Otherwise false, and nothing moved or written.
+  bool StoreCompact(TMemoryStream& source, TMemoryStream& target) {
+    const qint64 at = source.Position();
+    Entry e;
+    try {
+      source.SetPosition(at + 1);
+      e = Read(source);
+    } catch (const Exception&) {
+      source.SetPosition(at);  // the views report the damage
+      return false;
+    }
+    const TStoredForm* form = e.record < storedForms_.size() && storedForms_[e.record].known
+                                  ? &storedForms_[e.record]
+                                  : nullptr;
+    block_.resize(0);
+    if (!form || !StoredBlock(e, block_)) {
+      source.SetPosition(at);
+      return false;
+    }
+    const auto bounded = [](qint32 v) {
+      return std::clamp(v, -jqMaxStoredCoordinate, jqMaxStoredCoordinate);
+    };
+    char place[kPlaceBytes];
+    qToLittleEndian<qint32>(bounded(e.left), place);
+    qToLittleEndian<qint32>(bounded(e.top), place + 4);
+    const char type = char(otMemo);
+    target.WriteBuffer(&type, 1);
+    target.WriteBuffer(form->head.constData(), form->head.size());
+    target.WriteBuffer(place, kPlaceBytes);
+    target.WriteBuffer(form->mid.constData(), form->mid.size());
+    target.WriteBuffer(block_.constData(), block_.size());
+    target.WriteBuffer(form->tail.constData(), form->tail.size());
+    return true;
+  }
+
+  // The compact memo at `at` of source (on its type byte) was read into a view and written to
+  // target from `written` on, in code page 1251, with nothing replaced: the other memos of its
+  // shared record take the same bytes around their place and text.
+  void NoteStoredForm(TMemoryStream& source, qint64 at, TMemoryStream& target, qint64 written) {
+    const qint64 keep = source.Position();
+    Entry e;
+    try {
+      source.SetPosition(at + 1);
+      e = Read(source);
+    } catch (const Exception&) {
+      source.SetPosition(keep);
+      return;
+    }
+    source.SetPosition(keep);
+    const auto* data = reinterpret_cast<const uchar*>(target.Memory());
+    TStoredMemo m;
+    if (!WalkStored(data + written, data + target.Size(), m) || m.end != data + target.Size())
+      return;
+    if (storedForms_.size() <= e.record) storedForms_.resize(e.record + 1);
+    TStoredForm& form = storedForms_[e.record];
+    form.head = QByteArray(reinterpret_cast<const char*>(m.head), m.place - m.head);
+    form.mid = QByteArray(reinterpret_cast<const char*>(m.mid), kMidBytes);
+    form.tail = QByteArray(reinterpret_cast<const char*>(m.memoEnd), m.end - m.memoEnd);
+    form.known = true;
+  }
+
  private:
+  // A shared record as a file holds it: the bytes before the place, between place and memo
+  // block, and after the memo block.
+  struct TStoredForm {
+    QByteArray head, mid, tail;
+    bool known = false;
+  };
+
+  // The memo block of entry e in code page 1251; false when a line has a character the code
+  // page lacks, is too long for one stream string or goes on in pieces (the views write those).
+  static bool StoredBlock(const Entry& e, QVarLengthArray<char, 512>& out) {
+    const auto& table = Cp1251FromUnicode();
+    // One line of UTF-8 as a stream string of code page 1251.
+    const auto line = [&](const uchar* p, const uchar* end) {
+      const qsizetype start = out.size();
+      out.resize(start + 2);
+      while (p < end) {
+        char16_t c;
+        if (p[0] < 0x80) {
+          c = p[0];
+          p += 1;
+        } else if ((p[0] & 0xE0) == 0xC0 && end - p >= 2) {
+          c = char16_t(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+          p += 2;
+        } else if ((p[0] & 0xF0) == 0xE0 && end - p >= 3) {
+          c = char16_t(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+          p += 3;
+        } else {
+          return false;
+        }
+        const uchar b = table[c];
+        if (b == 0 && c != 0) return false;
+        out.append(char(b));
+      }
+      const qsizetype length = out.size() - start - 2;
+      if (length > 0xFFFF) return false;
+      out[start] = char(length & 0xFF);
+      out[start + 1] = char(length >> 8);
+      return true;
+    };
+    const auto* text = reinterpret_cast<const uchar*>(e.text);
+    const uchar* const end = text + e.textSize;
+    if (e.single) {
+      out.append(char(1));
+      out.append(char(0));
+      if (!line(text, end)) return false;
+      out.append(char(0));
+      return true;
+    }
+    TByteCursor c{text, end};
+    const int count = c.U16();
+    if (!c.ok) return false;
+    out.append(char(count & 0xFF));
+    out.append(char(count >> 8));
+    if (count == 0) {
+      if (c.U8() != 0 || c.p != end) return false;
+      out.append(char(0));
+      return true;
+    }
+    for (int i = 0; i < count; ++i) {
+      const int length = c.U16();
+      const uchar* at = c.p;
+      if (!c.Skip(length) || !line(at, c.p)) return false;
+      const int separator = c.U8();
+      if (!c.ok || separator != (i + 1 < count ? 13 : 0)) return false;
+      out.append(char(separator));
+    }
+    return c.p == end;
+  }
+
+  // Per UTF-16 code unit its code page 1251 byte; 0 for a character the code page lacks.
+  static const std::array<uchar, 0x10000>& Cp1251FromUnicode() {
+    static const std::array<uchar, 0x10000> table = [] {
+      std::array<uchar, 0x10000> t{};
+      for (int b = 1; b < 256; ++b) {
+        const QString c = DecodeCodePage(TCodePage::Cp1251, QByteArray(1, char(b)));
+        bool replaced = false;
+        const QByteArray back = EncodeCodePage(TCodePage::Cp1251, c, &replaced);
+        if (c.size() == 1 && !replaced && back == QByteArray(1, char(b)))
+          t[c.at(0).unicode()] = uchar(b);
+      }
+      return t;
+    }();
+    return table;
+  }
+
   struct TKnownLook {
     const TjqMemoView* view = nullptr;  // compared, never used: the view may be gone
     TMemoLook look;
@@ -632,6 +782,8 @@ class TCompactMemos {
     QByteArray key;
     int record = -1;
   };
+  std::vector<TStoredForm> storedForms_;  // by shared record, once a save wrote one
+  QVarLengthArray<char, 512> block_;
   QHash<QByteArray, int> storedIndex_;  // a stored memo's look, its shared record
   std::array<TStoredLook, 8> storedRecent_;
   int nextStoredRecent_ = 0;
@@ -1000,8 +1152,6 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
   return views;
 }
 
-// Writes views as a page's object stream at the current version. Views whose texts the stream's
-// code page could not hold are named in replaced.
 // Writes one view in prepared form, its type byte first, at the current stream version.
 void WritePageObject(TjqView& view, TMemoryStream& target) {
   TjqScopedValue<quint8> keepVersion(jqStreamVersion);
@@ -1014,28 +1164,37 @@ void WritePageObject(TjqView& view, TMemoryStream& target) {
   view.PreparedMode = 0;
 }
 
-void WritePageObjects(const std::vector<TjqView*>& views, TMemoryStream& target,
-                      QStringList* replaced = nullptr) {
+// Writes views as a page's object stream at the current version.
+void WritePageObjects(const std::vector<TjqView*>& views, TMemoryStream& target) {
   target.WriteUInt8(jqCurrentStreamVersion);
-  for (TjqView* view : views) {
+  for (TjqView* view : views) WritePageObject(*view, target);
+}
+
+// Writes a page's objects as a file holds them (code page 1251); the names of objects whose
+// texts the code page could not hold go to replaced. A compact memo whose shared record an
+// earlier memo has shown in that form goes straight from its bytes; the other objects are read
+// into views and written again.
+void StorePageObjects(TMemoryStream& source, TMemoryStream& target, QStringList& replaced,
+                      TCompactMemos& memos) {
+  TPageObjectReader reader(source, nullptr, &memos);
+  target.WriteUInt8(jqCurrentStreamVersion);
+  const bool current = reader.Version() == jqCurrentStreamVersion && source.Utf8Strings();
+  while (!reader.AtEnd()) {
+    const qint64 at = source.Position();
+    const bool compact = current && uchar(source.Memory()[at]) == kCompactMemo;
+    if (compact && memos.StoreCompact(source, target)) {
+      reader.Took();
+      continue;
+    }
+    const std::unique_ptr<TjqView> view = reader.Next();
+    const qint64 written = target.Size();
     const int replacedBefore = target.ReplacedTexts();
     WritePageObject(*view, target);
-    if (replaced && target.ReplacedTexts() != replacedBefore) replaced->append(view->Name);
+    if (target.ReplacedTexts() != replacedBefore)
+      replaced.append(view->Name);
+    else if (compact)
+      memos.NoteStoredForm(source, at, target, written);
   }
-}
-
-std::vector<TjqView*> Pointers(const std::vector<std::unique_ptr<TjqView>>& views) {
-  std::vector<TjqView*> result;
-  for (const auto& v : views) result.push_back(v.get());
-  return result;
-}
-
-// Pages are held with UTF-8 texts and stored in files with code page 1251 (or the other way
-// round): the objects are read and written again in the other encoding.
-void Transcode(TMemoryStream& source, TMemoryStream& target, const TPageOrigin* origin = nullptr,
-               QStringList* replaced = nullptr, const TCompactMemos* compact = nullptr) {
-  const auto views = ReadPageObjects(source, origin, compact);
-  WritePageObjects(Pointers(views), target, replaced);
 }
 
 // "1-3, 5" for pages 1, 2, 3, 5 (ascending, 1-based).
@@ -1196,7 +1355,12 @@ TjqPreparedPageRec& TjqEMFPages::Pages(int index) const {
 }
 
 void TjqEMFPages::Clear() {
-  while (!pageList_.empty()) Delete(0);
+  // All pages go at once: deleting them one by one from the front would move the rest of the
+  // list every time, which grows with the square of the page count.
+  if (jqCurPage)
+    for (const auto& rec : pageList_)
+      if (jqCurPage == rec->Page.get()) jqCurPage = nullptr;
+  pageList_.clear();
   shared_->drawer.Clear();
   shared_->memos.Clear();
   shared_->pool = std::make_shared<TMemoryPool>();
@@ -1336,6 +1500,22 @@ void TjqEMFPages::ExportPage(int index) {
   for (const auto& view : rec.Page->ObjectList) view->ExportData();
   if (jqCurPage == rec.Page.get()) jqCurPage = nullptr;
   rec.Page.reset();
+}
+
+bool TjqEMFPages::MayShowText(int index, const std::function<bool(const QString& line)>& shows) {
+  TjqPreparedPageRec& rec = Pages(index);
+  if (rec.Page || !shared_->drawer.Take(*rec.Stream, shared_->memos)) return true;
+  bool may = false;
+  shared_->drawer.Draw([&](TjqView& view) {
+    if (may || view.TypeCode == otLine) return;
+    if (view.TypeCode != otMemo || (view.Flags & TjqMemoView::flWordBreak)) {
+      may = true;
+      return;
+    }
+    for (int i = 0; i < view.Memo.Count() && !may; ++i) may = shows(view.Memo.Get(i));
+  });
+  shared_->drawer.Release();
+  return may;
 }
 
 bool TjqEMFPages::ObjectAtPoint(int index, const TPoint& point, QString& text, int& cursor,
@@ -1641,7 +1821,7 @@ void TjqEMFPages::SaveToStream(TStream* stream, const TjqPagesProgress& progress
     objects.SetSize(0);
     objects.SetPosition(0);
     const int replacedBefore = objects.ReplacedTexts();
-    Transcode(*rec->Stream, objects, nullptr, &names, &shared_->memos);
+    StorePageObjects(*rec->Stream, objects, names, shared_->memos);
     for (int n = replacedBefore; n < objects.ReplacedTexts(); ++n) chunk.NoteReplacedText();
     chunk.WriteBuffer(objects.Memory(), objects.Size());
     for (const QString& name : names) {

@@ -82,6 +82,10 @@ class TjqEMFPages final : public TObject {
   void Draw(int index, TCanvas& canvas, const TRect& rect, QStringList& errors);
   // Hands each object of the page to the export driver.
   void ExportPage(int index);
+  // Whether the page may show a text for which shows answers true, found without drawing it:
+  // shows is handed the memos' lines, of which every line drawn is a part. Objects that draw
+  // text of other kinds (pictures, add-ins, memos that hyphenate) count as showing it.
+  bool MayShowText(int index, const std::function<bool(const QString& line)>& shows);
   // The topmost object under point; a click fires OnObjectClick and opens or returns "URL"
   // links, hovering fires OnMouseOverObject.
   bool ObjectAtPoint(int index, const TPoint& point, QString& text, int& cursor, bool click);

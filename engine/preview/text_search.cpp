@@ -28,6 +28,12 @@ QString jqSearchForm(const QString& text, bool caseSensitive) {
 
 std::optional<TjqTextHit> jqFindTextOnPage(TjqEMFPages& pages, int index, const QString& text,
                                            bool caseSensitive, int firstRecord) {
+  // Most pages of a long report hold no hit: a page whose memos' lines cannot hold one is
+  // not drawn.
+  if (!pages.MayShowText(index, [&](const QString& line) {
+        return jqSearchForm(line, caseSensitive).contains(text);
+      }))
+    return std::nullopt;
   TjqPreparedPageRec& rec = pages.Pages(index);
   const int width = rec.Geometry.PageWidth;
   const int height = rec.Geometry.PageHeight;

@@ -34,7 +34,8 @@ QString jqSearchForm(const QString& text, bool caseSensitive);
 
 // Draws page index into a new recording metafile of the page's size (engine pixels) and returns
 // the first text item, at or after record firstRecord, whose search form contains text (given
-// in its search form). The page is left visible and rebuilt.
+// in its search form). The page is left visible and rebuilt; a page whose memos' lines do not
+// hold the text is not drawn at all.
 std::optional<TjqTextHit> jqFindTextOnPage(TjqEMFPages& pages, int index, const QString& text,
                                            bool caseSensitive, int firstRecord);
 

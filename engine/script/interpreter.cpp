@@ -620,6 +620,8 @@ void TjqInterpretator::SetValue(const QString&, const Variant&) {}
 void TjqInterpretator::DoFunction(const QString&, const Variant&, const Variant&, const Variant&,
                                   Variant&) {}
 
+Variant* TjqInterpretator::AssignedValue(const QString&) { return nullptr; }
+
 bool TjqInterpretator::StopRequested() { return false; }
 
 void TjqInterpretator::PrepareScript(const TStrings& source, TStrings& compiled, TStrings& errors) {
@@ -718,7 +720,8 @@ void TjqInterpretator::DoScript(const TStrings& compiled) {
         ++i;
         break;
       default:
-        SetValue(line->name, parser_->EvalPostfix(line->postfix));
+        SetValue(line->name,
+                 parser_->EvalPostfix(line->postfix, AssignedValue(line->name), line->name));
         ++i;
         break;
     }

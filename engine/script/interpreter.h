@@ -34,6 +34,10 @@ class TjqInterpretator : public TObject {
   virtual void SetValue(const QString& name, const Variant& value);
   virtual void DoFunction(const QString& name, const Variant& p1, const Variant& p2,
                           const Variant& p3, Variant& value);
+  // The value that SetValue(name, …) replaces, where SetValue keeps it; nullptr when it is
+  // kept elsewhere or not known (so in the base class). An assignment may take its text out
+  // for the time the new value is worked out.
+  virtual Variant* AssignedValue(const QString& name);
 
   // Clears compiled and errors, compiles source into compiled and adds one line per error
   // ("Line <line>/<column>: <message>"); an empty errors list means success. Only the first
@@ -106,6 +110,8 @@ class TInterpretator final : public TjqInterpretator {
   // PROGRESS; a declared property of the object that jqSplitObjectProp names; otherwise a new
   // global variable.
   void SetValue(const QString& name, const Variant& value) override;
+  // A global variable's value; nullptr otherwise.
+  Variant* AssignedValue(const QString& name) override;
   // Pumps window events, then asks the host's stop flag.
   bool StopRequested() override;
 };

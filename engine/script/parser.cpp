@@ -205,6 +205,11 @@ const Variant* TjqVariables::FindVariable(const QString& name) const {
   return e ? &e->value : nullptr;
 }
 
+Variant* TjqVariables::FindVariable(const QString& name) {
+  Entry* e = Find(name);
+  return e ? &e->value : nullptr;
+}
+
 void TjqVariables::Reindex() {
   index_.clear();
   for (const auto& e : entries_)
@@ -857,13 +862,62 @@ Variant TjqParser::EvalPostfix(const QString& postfix) {
   return Run(*program);
 }
 
+Variant TjqParser::EvalPostfix(const QString& postfix, Variant* target,
+                               const QString& targetName) {
+  const std::shared_ptr<const Program> program = Compiled(postfix);
+  return Run(*program, target, targetName);
+}
+
+namespace {
+
+// Whether text names name as a whole word (letter case ignored).
+bool Mentions(const QString& text, const QString& name) {
+  const auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+  for (qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+    const qsizetype after = at + name.size();
+    if ((at == 0 || !wordChar(text.at(at - 1))) &&
+        (after >= text.size() || !wordChar(text.at(after))))
+      return true;
+  }
+  return false;
+}
+
+// Whether an instruction may read the variable named name: by name, or through an argument
+// text that mentions it. Callbacks that read it by other ways are not known.
+bool MayRead(const Program::Instr& in, const QString& name) {
+  const auto mentions = [&name](const QString& text) { return Mentions(text, name); };
+  const auto mentionsValue = [&](const Variant& v) {
+    return VarIsStr(v) && mentions(v.AsString());
+  };
+  switch (in.kind) {
+    case Program::Const:
+    case Program::Binary:
+    case Program::Unary:
+    case Program::Fail:
+      return false;
+    default:
+      return mentions(in.text) || mentionsValue(in.p1) || mentionsValue(in.p2) ||
+             mentionsValue(in.p3);
+  }
+}
+
+// Whether both are the same non-empty text held once (a copy not changed since).
+bool SharesText(const Variant& a, const Variant& b) {
+  if (!VarIsStr(a) || !VarIsStr(b)) return false;
+  const QString text = a.AsString();
+  return !text.isEmpty() && text.isSharedWith(b.AsString());
+}
+
+}  // namespace
+
 TjqParser::Nesting::Nesting(TjqParser& parser) : parser_(parser) {
   if (parser_.depth_ >= kMaxEvalNesting)
     throw EParserError(kExpressionTooDeep);
   ++parser_.depth_;
 }
 
-Variant TjqParser::Run(const Program& program) {
+Variant TjqParser::Run(const Program& program, Variant* target, const QString& targetName) {
   const Nesting nesting(*this);
 
   constexpr int kInlineSlots = 16;
@@ -877,7 +931,27 @@ Variant TjqParser::Run(const Program& program) {
   stack[0] = Variant(0);
   int sp = 0;
 
-  for (const Program::Instr& in : program.code) {
+  // The assignment's text, once taken out of target into stack[0]; its length when taken.
+  Variant* taken = nullptr;
+  qsizetype takenLength = 0;
+  const auto giveBack = [&] {
+    *taken = Variant(stack[0].AsString().left(takenLength));
+    taken = nullptr;
+  };
+  const auto nothingReads = [&](std::size_t from) {
+    for (std::size_t k = from; k < program.code.size(); ++k)
+      if (MayRead(program.code[k], targetName)) return false;
+    return true;
+  };
+  try {
+  for (std::size_t pc = 0; pc < program.code.size(); ++pc) {
+    const Program::Instr& in = program.code[pc];
+    // While taken, stack[0] holds the text with only texts appended since; anything else
+    // done to it first gives the text back.
+    if (taken && ((in.kind == Program::Unary && sp == 1) ||
+                  (in.kind == Program::Binary && sp == 2 &&
+                   (in.op != '+' || !VarIsStr(stack[0]) || !VarIsStr(stack[1])))))
+      giveBack();
     switch (in.kind) {
       case Program::Const:
         stack[sp++] = in.value;
@@ -913,7 +987,17 @@ Variant TjqParser::Run(const Program& program) {
         stack[sp++] = Variant::FromDate(StrToTime(VarToStr(Evaluate(in.p1.AsString()))));
         break;
       case Program::Binary:
-        stack[sp - 2] = BinaryOperation(in.op, stack[sp - 2], stack[sp - 1]);
+        if (in.op == '+') {
+          if (!taken && target && sp == 2 && VarIsStr(stack[1]) && SharesText(stack[0], *target) &&
+              nothingReads(pc + 1)) {
+            taken = target;
+            takenLength = stack[0].AsString().size();
+            target->Clear();
+          }
+          stack[sp - 2] += stack[sp - 1];
+        } else {
+          stack[sp - 2] = BinaryOperation(in.op, stack[sp - 2], stack[sp - 1]);
+        }
         --sp;
         break;
       case Program::Unary:
@@ -923,6 +1007,10 @@ Variant TjqParser::Run(const Program& program) {
         if (in.convertError) throw EConvertError(in.text);
         throw EParserError(in.text);
     }
+  }
+  } catch (...) {
+    if (taken) giveBack();
+    throw;
   }
   return std::move(stack[0]);
 }

@@ -42,6 +42,7 @@ class TjqVariables final : public TObject {
   Variant GetVariable(const QString& name) const;
   // The stored value itself, nullptr when the name is missing (no copy, for hot lookups).
   const Variant* FindVariable(const QString& name) const;
+  Variant* FindVariable(const QString& name);
 
   // By position; SetValue ignores an index outside 0..Count-1, GetValue gives the integer 0.
   void SetValue(int index, const Variant& value);
@@ -132,6 +133,13 @@ class TjqParser final : public TObject {
   Variant Evaluate(const QString& expression);
   QString ToPostfix(const QString& expression) const;
   Variant EvalPostfix(const QString& postfix);
+  // EvalPostfix for an assignment: target is where the result goes next, the value of the
+  // variable named targetName. When the expression adds texts to that very text, the text is
+  // taken out of target and grown in place, so that a text built piece by piece costs time
+  // linear in its length; target then holds Unassigned until the caller stores the result.
+  // It is taken only when nothing evaluated after that can name the variable, and a failed
+  // evaluation gives it back as it was.
+  Variant EvalPostfix(const QString& postfix, Variant* target, const QString& targetName);
 
   // Forgets the compiled forms (the report calls it when a build starts).
   void ClearCache();
@@ -165,7 +173,8 @@ class TjqParser final : public TObject {
 
  private:
   std::shared_ptr<const Program> Compiled(const QString& postfix);
-  Variant Run(const Program& program);
+  Variant Run(const Program& program, Variant* target = nullptr,
+              const QString& targetName = QString());
 
   QHash<QString, std::shared_ptr<const Program>> expressionCache_;
   QHash<QString, std::shared_ptr<const Program>> postfixCache_;

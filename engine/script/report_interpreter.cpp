@@ -19,8 +19,12 @@ void TInterpretator::DoFunction(const QString& name, const Variant& p1, const Va
   if (jqParser && jqParser->OnFunction) jqParser->OnFunction(name, p1, p2, p3, value);
 }
 
+Variant* TInterpretator::AssignedValue(const QString& name) {
+  return jqVariables ? jqVariables->FindVariable(name) : nullptr;
+}
+
 void TInterpretator::SetValue(const QString& name, const Variant& value) {
-  if (jqVariables && jqVariables->IndexOf(name) >= 0) {
+  if (jqVariables && jqVariables->FindVariable(name)) {
     jqVariables->SetVariable(name, value);
     return;
   }

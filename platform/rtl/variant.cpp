@@ -1004,7 +1004,17 @@ Variant& Variant::At(std::initializer_list<int> indexes) {
   return data.Items[ElementOffset(data, indexes.begin(), indexes.size())];
 }
 
-Variant& Variant::operator+=(const Variant& other) { return *this = *this + other; }
+// A text added to a text is appended in place: a text grown piece by piece costs time linear
+// in its length.
+Variant& Variant::operator+=(const Variant& other) {
+  if (type_ == varString && other.type_ == varString) {
+    if (data_.str.size() + other.data_.str.size() > kMaxVariantTextLength)
+      return *this = *this + other;  // raises the length error
+    data_.str.append(other.data_.str);
+    return *this;
+  }
+  return *this = *this + other;
+}
 Variant& Variant::operator-=(const Variant& other) { return *this = *this - other; }
 Variant& Variant::operator*=(const Variant& other) { return *this = *this * other; }
 Variant& Variant::operator/=(const Variant& other) { return *this = *this / other; }

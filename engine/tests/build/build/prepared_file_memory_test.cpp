@@ -4,9 +4,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <limits>
 
+#include "engine/preview/text_search.h"
 #include "engine/tests/build/build/build_test_support.h"
+#include "engine/views/line_view.h"
 #include "platform/rtl/streams.h"
 #include "tests/common/test_support.h"
 
@@ -104,6 +107,111 @@ TEST_F(PreparedFileMemory, LoadTakesNoLongerThanTheBuild) {
   }
   EXPECT_LE(load, build) << "build " << build / 1000000 << " ms, load " << load / 1000000
                          << " ms";
+}
+
+// Saving costs no more than building the same pages in the same run, each the best of a few
+// tries: memos alike are written from the bytes of the first one, not each read and written
+// again.
+TEST_F(PreparedFileMemory, SaveTakesNoLongerThanTheBuild) {
+  MakeList();
+  const QString file = scratchDir() + QStringLiteral("/save_timed.jqp");
+  double build = 1e9, save = 1e9;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    report->PreparedPages->Clear();
+    double start = ThreadSeconds();
+    ASSERT_TRUE(report->PrepareReport());
+    build = std::min(build, ThreadSeconds() - start);
+    start = ThreadSeconds();
+    report->SavePreparedReport(file);
+    save = std::min(save, ThreadSeconds() - start);
+  }
+  EXPECT_LE(save, build) << "build " << build << " s, save " << save << " s";
+}
+
+// Searching every page for a text costs at most twice building them: pages whose memos cannot
+// hold the text are not drawn. A text that is there is found on the first page that shows it.
+TEST_F(PreparedFileMemory, SearchingEveryPageCostsAtMostTwiceTheBuild) {
+  MakeList();
+  double build = 1e9, search = 1e9;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    report->PreparedPages->Clear();
+    double start = ThreadSeconds();
+    ASSERT_TRUE(report->PrepareReport());
+    build = std::min(build, ThreadSeconds() - start);
+    TjqTextSearch finder;
+    finder.Start(QStringLiteral("Нет такого текста"), false, true, 1);
+    start = ThreadSeconds();
+    EXPECT_FALSE(finder.FindNext(*report->PreparedPages));
+    search = std::min(search, ThreadSeconds() - start);
+  }
+  EXPECT_LE(search, 2 * build) << "build " << build << " s, search " << search << " s";
+
+  // The last row's order number, which the first of the three copies shows some pages in.
+  const std::vector<Printed> items = Decode();
+  const QString wanted = Texts(items, QStringLiteral("Id")).last();
+  const auto first = std::find_if(items.begin(), items.end(), [&](const Printed& p) {
+    return p.text.contains(wanted, Qt::CaseInsensitive);
+  });
+  TjqTextSearch finder;
+  finder.Start(wanted.toLower(), false, true, 1);
+  ASSERT_TRUE(finder.FindNext(*report->PreparedPages));
+  EXPECT_GT(first->page, 0);
+  EXPECT_EQ(finder.SearchPage, first->page) << wanted.toStdString();
+}
+
+// Memos written from the bytes of one alike are the bytes each would give read and written on
+// its own: the file of the built pages equals the file of the same pages once every one was
+// read into objects and kept plain. Lines of several rows, texts the code page cannot hold and
+// objects of other kinds are among them.
+TEST_F(PreparedFileMemory, SavedMemosAreTheBytesOfTheirObjects) {
+  MakeList();
+  TjqPage* page = report->Pages->Pages(0);
+  AddMemo(page, QStringLiteral("Rows"), 20, 100, 200, 36, QStringLiteral("Итого:\n[Q.city]"));
+  AddMemo(page, QStringLiteral("Greek"), 220, 100, 200, 18, QStringLiteral("Ω [Q.order_id]"));
+  AddMemo(page, QStringLiteral("Empty"), 420, 100, 20, 18, QString());
+  auto line = std::make_unique<TjqLineView>();
+  line->Name = QStringLiteral("Rule");
+  line->SetBounds(20, 117, 600, 0);
+  page->Add(std::move(line));
+  ASSERT_TRUE(report->PrepareReport());
+  TjqEMFPages& pages = *report->PreparedPages;
+  const QString compact = scratchDir() + QStringLiteral("/compact.jqp");
+  report->SavePreparedReport(compact);
+  const QStringList replaced = pages.ReplacedTextObjects;
+  EXPECT_EQ(replaced, QStringList{QStringLiteral("Greek (стр. 1-%1)").arg(pages.Count())});
+
+  for (int i = 0; i < pages.Count(); ++i) {
+    pages.RebuildPage(i);
+    pages.SavePage(i);
+    pages.Pages(i).Page.reset();
+  }
+  jqCurPage = nullptr;
+  const QString plain = scratchDir() + QStringLiteral("/plain.jqp");
+  report->SavePreparedReport(plain);
+  EXPECT_EQ(pages.ReplacedTextObjects, replaced);
+  const QByteArray compactBytes = FileBytes(compact);
+  ASSERT_GT(compactBytes.size(), 1 << 20);
+  EXPECT_TRUE(compactBytes == FileBytes(plain));
+}
+
+// Freeing the pages of a big report costs time linear in their count: sixteen times the pages
+// take about sixteen times as long to clear, not two hundred times.
+TEST_F(PreparedFileMemory, ClearingPagesCostsTimeLinearInTheirCount) {
+  TjqPage* page = AddPage();
+  TjqEMFPages& pages = *report->PreparedPages;
+  const auto clearing = [&](int count) {
+    double best = 1e9;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      for (int i = 0; i < count; ++i) pages.Add(*page);
+      const double start = ThreadSeconds();
+      pages.Clear();
+      best = std::min(best, ThreadSeconds() - start);
+    }
+    return best;
+  };
+  const double small = clearing(5000);
+  const double big = clearing(80000);
+  EXPECT_LT(big, 48 * small) << "5,000 pages " << small << " s, 80,000 pages " << big << " s";
 }
 
 // A save or a load that is stopped changes nothing: the old file stays, no other file is left

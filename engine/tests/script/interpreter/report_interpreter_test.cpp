@@ -7,6 +7,7 @@
 #include "engine/script/interpreter.h"
 #include "engine/script/parser.h"
 #include "platform/rtl/strings.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel {
 namespace {
@@ -110,6 +111,79 @@ TEST_F(ReportInterpreterFixture, WithoutAHostReservedNamesDoNothing) {
   EXPECT_EQ(jqVariables->IndexOf(QStringLiteral("CurY")), -1);
   EXPECT_EQ(jqVariables->IndexOf(QStringLiteral("ModalResult")), -1);
   EXPECT_EQ(jqVariables->GetVariable(QStringLiteral("other")), Variant(1.0));
+}
+
+// A text grown piece by piece: n pieces of "abcdefgh" and a separator, the best of three tries
+// in processor seconds.
+double GrowText(int n) {
+  const QString source = QStringLiteral(
+      "begin s := ''; piece := 'abcdefgh'; i := 0; while i < %1 do begin s := s + piece + ';'; "
+      "i := i + 1 end end").arg(n);
+  TStringList lines;
+  lines.SetText(source);
+  TStringList compiled, errors;
+  jqInterpreter->PrepareScript(lines, compiled, errors);
+  EXPECT_EQ(errors.Count(), 0);
+  double best = 1e9;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const double start = test::ThreadSeconds();
+    jqInterpreter->DoScript(compiled);
+    best = std::min(best, test::ThreadSeconds() - start);
+  }
+  EXPECT_EQ(jqVariables->GetVariable(QStringLiteral("s")).AsString().size(), 9 * n);
+  return best;
+}
+
+// Eight times the pieces take about eight times as long; copying the whole text at every step
+// would take sixty-four times.
+TEST_F(ReportInterpreterFixture, ATextGrownPieceByPieceCostsTimeLinearInItsLength) {
+  const double small = GrowText(5000);
+  const double big = GrowText(40000);
+  EXPECT_LT(big, 20 * small) << "5,000 pieces " << small << " s, 40,000 pieces " << big << " s";
+}
+
+// A text taken out of its variable to be grown in place is the same text the expression would
+// make otherwise, and the variable keeps its old text when the expression fails.
+TEST_F(ReportInterpreterFixture, AGrownTextIsTheTextTheExpressionMakes) {
+  jqParser->OnFunction = [](const QString& name, const Variant& p1, const Variant&,
+                            const Variant&, Variant& value) {
+    if (name.compare(QLatin1String("FAIL"), Qt::CaseInsensitive) == 0)
+      throw EParserError(QStringLiteral("fails"));
+    value = Variant(QStringLiteral("<") + p1.AsString() + u'>');
+  };
+  struct Row {
+    const char* name;
+    const char* script;
+    const char* s;  // s afterwards; null when the script fails
+    const char* t;
+  };
+  const Row rows[] = {
+      {"appended", "begin s := 'ab'; s := s + 'cd' + 'ef' end", "abcdef", ""},
+      {"read again", "begin s := 'ab'; s := s + s + s end", "ababab", ""},
+      {"read by a call", "begin s := 'ab'; s := s + f(s) end", "ab<s>", ""},
+      {"a copy kept", "begin s := 'ab'; t := s; s := s + 'cd'; t := t + 'x' end", "abcd", "abx"},
+      {"then a number", "begin s := '12'; s := s + '3' + 4 end", "127", ""},
+      {"then a comparison", "begin s := 'ab'; s := s + 'c' = 'abc' end", "1", ""},
+      {"fails in a call", "begin s := 'ab'; s := s + 'cd' + fail(1) end", nullptr, ""},
+      {"fails in a sum", "begin s := 'ab'; s := s + 'cd' + 1 end", nullptr, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    jqVariables->SetVariable(QStringLiteral("t"), QString());
+    TStringList lines;
+    lines.SetText(QString::fromUtf8(row.script));
+    TStringList compiled, errors;
+    jqInterpreter->PrepareScript(lines, compiled, errors);
+    ASSERT_EQ(errors.Count(), 0) << errors.Text().toStdString();
+    if (row.s) {
+      jqInterpreter->DoScript(compiled);
+      EXPECT_EQ(VarToStr(jqVariables->GetVariable(QStringLiteral("s"))), QString::fromUtf8(row.s));
+    } else {
+      EXPECT_ANY_THROW(jqInterpreter->DoScript(compiled));
+      EXPECT_EQ(jqVariables->GetVariable(QStringLiteral("s")), Variant(QStringLiteral("ab")));
+    }
+    EXPECT_EQ(VarToStr(jqVariables->GetVariable(QStringLiteral("t"))), QString::fromUtf8(row.t));
+  }
 }
 
 TEST_F(ReportInterpreterFixture, AnEndlessLoopStopsOnTheReportsFlag) {
