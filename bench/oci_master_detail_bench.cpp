@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/oci_bench_session.h"
 #include "bench/oracle_bench_server.h"
 #include "engine/build/build_driver.h"
 #include "engine/build/progress_form.h"
@@ -40,7 +41,6 @@
 #include "oracle_oci/oci_login_dialog.h"
 #include "oracle_oci/oci_query.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/settings/registry.h"
 #include "report_data/oci/oci_adapters.h"
 
 namespace {
@@ -70,25 +70,6 @@ int g_headlessDetailRuns = 0;
 int g_previewDetailRuns = 0;
 int g_pages = 0;
 
-bool ExecFloor(const quarnel::test::PgCluster& cluster, const std::string& sql,
-               std::string& problem) {
-  const std::string conninfo = "host=" + cluster.SocketDir() +
-                               " port=" + std::to_string(cluster.Port()) +
-                               " dbname=orcl user=scott password=tiger";
-  PGconn* conn = PQconnectdb(conninfo.c_str());
-  bool ok = PQstatus(conn) == CONNECTION_OK;
-  if (ok) {
-    PGresult* r = PQexec(conn, ("set search_path to scott, qoci, public; " + sql).c_str());
-    ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) problem = PQresultErrorMessage(r);
-    PQclear(r);
-  } else {
-    problem = PQerrorMessage(conn);
-  }
-  PQfinish(conn);
-  return ok;
-}
-
 // Starts the server, makes the tables through the client (as the clinic's were made) and fills
 // them straight on the server.
 Server& TheServer() {
@@ -102,18 +83,8 @@ Server& TheServer() {
   try {
     cluster = quarnel::bench::StartBenchCluster(server.Problem);
     if (!cluster) return server;
-    TRegistry reg;
-    reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    reg.OpenKey(QStringLiteral("\\Software\\Oracle"), true);
-    reg.WriteString(QStringLiteral("ORACLE_HOME"), qEnvironmentVariable("ORACLE_HOME"));
     TOCIDatabase db;
-    db.SetDatabaseName(QStringLiteral("Setup"));
-    db.SetServerName(QStringLiteral("ORCL"));
-    db.SetUserName(QStringLiteral("scott"));
-    db.SetPassword(QStringLiteral("tiger"));
-    db.SetLoginPrompt(false);
-    db.SilentMode = true;
-    db.Open();
+    quarnel::bench::OpenBenchDatabase(db, QStringLiteral("Setup"));
     db.ExecuteSQL(QStringLiteral("create table invoices (invoice_id number(10) primary key, "
                                  "patient varchar2(60))"),
                   true);
@@ -131,7 +102,7 @@ Server& TheServer() {
         " + 1, case n % 3 when 0 then 'Прием терапевта' when 1 then 'Blood test' else "
         "'Рентген' end, (n % 5000) / 100.0 from pg_catalog.generate_series(1, " +
         std::to_string(kVisits) + ") n; analyze invoices; analyze visits";
-    if (!ExecFloor(*cluster, fill, server.Problem)) return server;
+    if (!quarnel::bench::ExecOnServer(*cluster, fill, server.Problem)) return server;
   } catch (const std::exception& e) {
     server.Problem = e.what();
     return server;
@@ -141,10 +112,7 @@ Server& TheServer() {
 }
 
 Server* RunningServer(benchmark::State& state) {
-  Server& server = TheServer();
-  if (server.Cluster) return &server;
-  state.SkipWithError(server.Problem.c_str());
-  return nullptr;
+  return quarnel::bench::RunningServer(TheServer(), state);
 }
 
 // The report: a dialog page with the database and both queries, a master band per invoice, a

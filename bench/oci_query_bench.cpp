@@ -24,12 +24,12 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/oci_bench_session.h"
 #include "bench/oracle_bench_server.h"
 #include "oracle_oci/oci_database.h"
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_query.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/settings/registry.h"
 
 namespace {
 
@@ -75,19 +75,8 @@ Server& TheServer() {
   try {
     cluster = quarnel::bench::StartBenchCluster(server.Problem);
     if (!cluster) return server;
-    const QString home = qEnvironmentVariable("ORACLE_HOME");
-    TRegistry reg;
-    reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    reg.OpenKey(QStringLiteral("\\Software\\Oracle"), true);
-    reg.WriteString(QStringLiteral("ORACLE_HOME"), home);
     auto db = std::make_unique<TOCIDatabase>();
-    db->SetDatabaseName(QStringLiteral("Bench"));
-    db->SetServerName(QStringLiteral("ORCL"));
-    db->SetUserName(QStringLiteral("scott"));
-    db->SetPassword(QStringLiteral("tiger"));
-    db->SetLoginPrompt(false);
-    db->SilentMode = true;
-    db->Open();
+    quarnel::bench::OpenBenchDatabase(*db, QStringLiteral("Bench"));
     db->ExecuteSQL(quarnel::bench::BenchTableCreateSql(), true);
     const double filled = quarnel::bench::FillBenchTable(*cluster, server.Problem);
     if (filled < 0) return server;
@@ -103,10 +92,7 @@ Server& TheServer() {
 
 // The server with its table; nullptr after skipping the run.
 Server* RunningServer(benchmark::State& state) {
-  Server& server = TheServer();
-  if (server.Cluster) return &server;
-  state.SkipWithError(server.Problem.c_str());
-  return nullptr;
+  return quarnel::bench::RunningServer(TheServer(), state);
 }
 
 // The floors' own connection to the server; nullptr after skipping the run.
@@ -152,9 +138,7 @@ void BM_BareLibpqCursorFetch(benchmark::State& state) {
 
 // The query: unidirectional, every field read as text.
 void BM_OciQueryFetch(benchmark::State& state) {
-  Server* running = RunningServer(state);
-  if (running == nullptr) return;
-  Server& server = *running;
+  if (RunningServer(state) == nullptr) return;
   TOCIQuery query;
   query.SetDatabaseName(QStringLiteral("Bench"));
   query.SetUnidirectional(true);
@@ -218,9 +202,7 @@ void BM_Psql50kRows(benchmark::State& state) {
 
 // The same rows as a report's query reads them: bidirectional, the default fetch parameters.
 void BM_OciReport50kRows(benchmark::State& state) {
-  Server* running = RunningServer(state);
-  if (running == nullptr) return;
-  Server& server = *running;
+  if (RunningServer(state) == nullptr) return;
   TOCIQuery query;
   query.SetDatabaseName(QStringLiteral("Bench"));
   query.SQL().SetText(QString::fromLatin1(kReportSelect));

@@ -24,21 +24,39 @@ inline QString BenchTableCreateSql() {
       "amount number(12,2), created date)");
 }
 
+// scott's connection to his database on the server, past the client; nullptr with the problem.
+inline PGconn* ConnectScott(const quarnel::test::PgCluster& cluster, std::string& problem) {
+  const std::string conninfo = "host=" + cluster.SocketDir() +
+                               " port=" + std::to_string(cluster.Port()) +
+                               " dbname=orcl user=scott password=tiger";
+  PGconn* conn = PQconnectdb(conninfo.c_str());
+  if (PQstatus(conn) == CONNECTION_OK) return conn;
+  problem = PQerrorMessage(conn);
+  PQfinish(conn);
+  return nullptr;
+}
+
+// Runs SQL straight on the server in the client's schemas; false with the problem.
+inline bool ExecOnServer(const quarnel::test::PgCluster& cluster, const std::string& sql,
+                         std::string& problem) {
+  PGconn* conn = ConnectScott(cluster, problem);
+  if (conn == nullptr) return false;
+  PGresult* r = PQexec(conn, ("set search_path to scott, qoci, public; " + sql).c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  if (!ok) problem = PQresultErrorMessage(r);
+  PQclear(r);
+  PQfinish(conn);
+  return ok;
+}
+
 // Fills the table made through the client with the rows straight on the server, in its own
 // terms: the same rows through the client's Oracle rules (text of numbers written as Oracle
 // writes them, NUMBER quotients) take minutes. About half the names and cities are Cyrillic.
 // The table's row ids are still made row by row as the client's tables make them. Returns the
 // seconds taken, or -1 with the problem.
 inline double FillBenchTable(const quarnel::test::PgCluster& cluster, std::string& problem) {
-  const std::string conninfo = "host=" + cluster.SocketDir() +
-                               " port=" + std::to_string(cluster.Port()) +
-                               " dbname=orcl user=scott password=tiger";
-  PGconn* conn = PQconnectdb(conninfo.c_str());
-  if (PQstatus(conn) != CONNECTION_OK) {
-    problem = PQerrorMessage(conn);
-    PQfinish(conn);
-    return -1;
-  }
+  PGconn* conn = ConnectScott(cluster, problem);
+  if (conn == nullptr) return -1;
   const std::string fill =
       "insert into big (id, name, city, amount, created) select n, case when n % 2 = 0 then "
       "'Покупатель № ' || n else 'Customer No ' || n end, case n % 3 when 0 then 'Москва' "
@@ -78,17 +96,23 @@ inline std::unique_ptr<quarnel::test::PgCluster> StartBenchCluster(std::string& 
 
 // The floor's own connection to the same server; nullptr after skipping the run.
 inline PGconn* ConnectFloor(const quarnel::test::PgCluster& cluster, benchmark::State& state) {
-  const std::string conninfo = "host=" + cluster.SocketDir() +
-                               " port=" + std::to_string(cluster.Port()) +
-                               " dbname=orcl user=scott password=tiger";
-  PGconn* conn = PQconnectdb(conninfo.c_str());
-  if (PQstatus(conn) != CONNECTION_OK) {
-    state.SkipWithError(PQerrorMessage(conn));
-    PQfinish(conn);
+  std::string problem;
+  PGconn* conn = ConnectScott(cluster, problem);
+  if (conn == nullptr) {
+    state.SkipWithError(problem.c_str());
     return nullptr;
   }
   PQclear(PQexec(conn, "set search_path to scott, qoci, public"));
   return conn;
+}
+
+// The benchmark's server once started (its Cluster set); nullptr after skipping the run with the
+// problem that kept it from starting.
+template <class Server>
+Server* RunningServer(Server& server, benchmark::State& state) {
+  if (server.Cluster) return &server;
+  state.SkipWithError(server.Problem.c_str());
+  return nullptr;
 }
 
 }  // namespace quarnel::bench

@@ -63,11 +63,9 @@ Server& TheServer() {
 }
 
 void BM_BareLibpqFetch(benchmark::State& state) {
-  Server& server = TheServer();
-  if (!server.Cluster) {
-    state.SkipWithError(server.Problem.c_str());
-    return;
-  }
+  Server* running = quarnel::bench::RunningServer(TheServer(), state);
+  if (running == nullptr) return;
+  Server& server = *running;
   PGconn* conn = quarnel::bench::ConnectFloor(*server.Cluster, state);
   if (conn == nullptr) return;
   for (auto _ : state) {
@@ -86,11 +84,9 @@ void BM_BareLibpqFetch(benchmark::State& state) {
 }
 
 void BM_OracleQueryFetch(benchmark::State& state) {
-  Server& server = TheServer();
-  if (!server.Cluster) {
-    state.SkipWithError(server.Problem.c_str());
-    return;
-  }
+  Server* running = quarnel::bench::RunningServer(TheServer(), state);
+  if (running == nullptr) return;
+  Server& server = *running;
   TOracleQuery query;
   query.SetSession(server.Session.get());
   query.SetReadBuffer(500);

@@ -1163,7 +1163,6 @@ bool TOracleDataSet::FetchNext() {
     if (!FirstRowPending_) ResultQuery_->Next();
     FirstRowPending_ = false;
     if (ResultQuery_->Eof()) {
-      bool placed = false;
       for (int i = 0; i < ChangeLog_->Count(); ++i) {
         TChangeLogItem* item = LogItem(i);
         if (item->Placed || item->Action != 'I' || !item->BelongsToMaster()) continue;

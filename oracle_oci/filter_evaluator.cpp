@@ -253,7 +253,6 @@ void TOCIExpression::EvaluateNode(TOCIExpressionNode* node, Variant& result) {
 namespace {
 
 int ArgCount(const Variant& args) { return VarIsArray(args) ? VarArrayHighBound(args, 1) + 1 : 0; }
-const Variant& Arg(const Variant& args, int i) { return args[i]; }
 bool AnyNull(const Variant& args) {
   for (int i = 0; i < ArgCount(args); ++i)
     if (IsNullArg(args[i])) return true;

@@ -1374,7 +1374,9 @@ void LogonPreviewX11::PreviewEachSet(const QString& stem, const std::vector<SetP
         bands);
     ASSERT_NO_FATAL_FAILURE(StartProgram(report));
     const Seen seen = PreviewAndExport(typed, exported);
-    if (logons >= 0) EXPECT_EQ(seen.logons, logons);
+    if (logons >= 0) {
+      EXPECT_EQ(seen.logons, logons);
+    }
     EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
     EXPECT_EQ(seen.previews, 1);
     EXPECT_EQ(CsvCells(exported), expected);

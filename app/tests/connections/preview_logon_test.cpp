@@ -318,7 +318,9 @@ TEST_F(PreviewLogon, ALogonThatFailsSaysWhyAtOnce) {
     });
     EXPECT_TRUE(PreviewFromTheMainWindow(QString::fromLatin1(report)).isEmpty());
     expectToldOnceAndQuietCancel(user);
-    if (user.LoginsShown > 1) EXPECT_TRUE(beforeSecond.contains(QStringLiteral("ORA-12541")));
+    if (user.LoginsShown > 1) {
+      EXPECT_TRUE(beforeSecond.contains(QStringLiteral("ORA-12541")));
+    }
     // The failed logon ended the preview: the build asked no more.
     EXPECT_EQ(user.LoginsShown, 1);
   }
@@ -344,7 +346,9 @@ TEST_F(PreviewLogon, ALogonThatFailsSaysWhyAtOnce) {
   });
   EXPECT_TRUE(PreviewFromTheMainWindow(QStringLiteral("connected.jqf")).isEmpty());
   expectToldOnceAndQuietCancel(user);
-  if (user.LoginsShown > 0) EXPECT_TRUE(beforeDialog.contains(QStringLiteral("ORA-12541")));
+  if (user.LoginsShown > 0) {
+    EXPECT_TRUE(beforeDialog.contains(QStringLiteral("ORA-12541")));
+  }
   EXPECT_EQ(user.LoginsShown, 0);
   Application().OnException = nullptr;
   ASSERT_TRUE(names.open(QIODevice::WriteOnly | QIODevice::Truncate));

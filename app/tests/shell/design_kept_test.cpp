@@ -190,7 +190,8 @@ class DesignKept : public ::testing::Test {
       if (info.IsDialogControl) {
         dialog->Add(std::move(view));
         v->CreateUniqueName();
-        v->SetBounds(8 + (x++ % 6) * 60, 120 + (x / 6) * 40, 56, 24);
+        v->SetBounds(8 + (x % 6) * 60, 120 + (x / 6) * 40, 56, 24);
+        ++x;
       } else {
         page->Add(std::move(view));
         v->CreateUniqueName();

@@ -84,7 +84,9 @@ TEST(ProgramEnd, LeavingTheMainWindowEndsTheProgram) {
     ASSERT_TRUE(program.waitForStarted(30000));
     const quint32 main = x.Window(QStringLiteral("Quarnel"));
     ASSERT_NE(main, 0u);
-    if (row.preview) ASSERT_NE(x.Window(QStringLiteral("Предварительный просмотр")), 0u);
+    if (row.preview) {
+      ASSERT_NE(x.Window(QStringLiteral("Предварительный просмотр")), 0u);
+    }
     // A click or a close request in a window's first instant is now and then lost on this X
     // server, and on a loaded machine the preview can show before its loop takes events: a user
     // whose click brought nothing clicks again a second later.

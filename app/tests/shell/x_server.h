@@ -178,7 +178,7 @@ class TXServer {
     const auto atom = [connection](const char* name) {
       xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
           connection, xcb_intern_atom(connection, 0, quint16(strlen(name)), name), nullptr);
-      const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+      const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
       free(reply);
       return result;
     };
@@ -217,7 +217,7 @@ class TXServer {
   xcb_atom_t Atom(const char* name) const {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection_, xcb_intern_atom(connection_, 0, quint16(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
   }

@@ -157,7 +157,9 @@ TEST_F(ComboEditTest, PopupPlaceAtTheScreenEdges) {
   QTest::qWait(20);
   const QPoint left = edit_->mapToGlobal(QPoint(0, 0));
   edit_->OpenPopup();
-  if (left.x() + 60 - 120 < 0) EXPECT_EQ(edit_->TextPopup().pos().x(), std::max(0, left.x()));
+  if (left.x() + 60 - 120 < 0) {
+    EXPECT_EQ(edit_->TextPopup().pos().x(), std::max(0, left.x()));
+  }
   edit_->ClosePopup(edit_->Popup(), false);
   // At the top it opens below.
   form_.move(0, 0);

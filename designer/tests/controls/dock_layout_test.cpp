@@ -132,7 +132,9 @@ TEST(DockLayoutTest, CheckMoveTable) {
         jqCheckMove(row.along, row.across, 100, 26, 400, row.canFloat, row.others);
     EXPECT_EQ(check.Floating, row.wantFloating);
     EXPECT_EQ(check.Refused(), row.wantRefused);
-    if (!row.wantRefused) EXPECT_EQ(check.Along, row.wantAlong);
+    if (!row.wantRefused) {
+      EXPECT_EQ(check.Along, row.wantAlong);
+    }
   }
 }
 

@@ -402,7 +402,9 @@ TEST_F(InsertFieldsTest, WideFieldsAreSqueezedInsideThePrintableWidth) {
     SCOPED_TRACE(i);
     EXPECT_EQ(objects[i]->Left, objects[i + 1]->Left);
     EXPECT_LE(objects[i]->Width, objects[i + 1]->Width);
-    if (i > 0) EXPECT_GT(objects[i + 1]->Left, objects[i - 1]->Left);
+    if (i > 0) {
+      EXPECT_GT(objects[i + 1]->Left, objects[i - 1]->Left);
+    }
   }
 }
 
@@ -1084,8 +1086,9 @@ TEST_F(DialogsTest, AboutBoxOpensItsLinksThroughTheDesktop) {
     for (QLabel* label : f.Panel1->findChildren<QLabel*>()) {
       SCOPED_TRACE(label->objectName().toStdString());
       EXPECT_TRUE(inside.contains(label->geometry())) << label->text().toStdString();
-      if (label->pixmap().isNull())
+      if (label->pixmap().isNull()) {
         EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+      }
       EXPECT_LE(label->fontMetrics().height(), label->height());
       if (!label->text().endsWith(u':')) continue;
       bool addressed = false;

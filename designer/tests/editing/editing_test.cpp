@@ -652,7 +652,9 @@ TEST_F(EditingTest, AlignmentAndSnap) {
       form->AlignClick(row.command);
     }
     for (std::size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]->Left, row.expected[i]) << i;
-    if (row.command == 11) EXPECT_EQ(views[0]->Width, 16);
+    if (row.command == 11) {
+      EXPECT_EQ(views[0]->Width, 16);
+    }
   }
   // A width of 3 becomes one grid step.
   page->Clear();

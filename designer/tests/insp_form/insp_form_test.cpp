@@ -172,8 +172,9 @@ TEST_F(InspFormTest, PopupList) {
     widest = std::max(widest, QFontMetrics(list->font()).horizontalAdvance(list->item(i)->text()));
   const int itemHeight = list->sizeHintForRow(0);
   EXPECT_EQ(form.PopupList->height(), 8 * (itemHeight + 1) + 2);
-  if (widest + 24 >= form.PaintWidth - form.SplitX)
+  if (widest + 24 >= form.PaintWidth - form.SplitX) {
     EXPECT_EQ(form.PopupList->width(), widest + 8 + 16);
+  }
   list->setCurrentRow(3);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(3)).center());

@@ -287,7 +287,9 @@ TEST_P(ScriptEditors, SplitterDragAndResize) {
     }
     e.resize(e.width(), e.ScriptPanel->height() + 20);
     EXPECT_EQ(e.ScriptPanel->height(), e.ClientHeight() / 2);
-    if (!GetParam()) EXPECT_TRUE(static_cast<TjqEditorForm1&>(e).ErrorPanel->isHidden());
+    if (!GetParam()) {
+      EXPECT_TRUE(static_cast<TjqEditorForm1&>(e).ErrorPanel->isHidden());
+    }
     const int halved = e.ScriptPanel->height();
     // A taller window leaves the script panel as it is.
     e.resize(e.width(), e.height() + 200);

@@ -190,7 +190,9 @@ TEST_F(UndoTest, PasteOfTenThousandObjectsAndItsUndoAreQuickAndNameEachOnce) {
       form->UndoBClick();
       const double undone = ThreadSeconds() - started;
       EXPECT_EQ(page->Count(), count);
-      if (page->Count() == count) EXPECT_EQ(page->Objects(count - 1)->Name, lastBefore);
+      if (page->Count() == count) {
+        EXPECT_EQ(page->Objects(count - 1)->Name, lastBefore);
+      }
       started = ThreadSeconds();
       form->RedoBClick();
       const double redone = ThreadSeconds() - started;

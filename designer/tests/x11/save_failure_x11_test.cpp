@@ -138,7 +138,9 @@ TEST(SaveFailure, CtrlSOntoAFullFileSystemSaysWhyAndKeepsTheFile) {
   }
   const QByteArray before = Bytes(file);
   ASSERT_GT(before.size(), 1000);
-  if (device.Mounted()) ASSERT_NO_FATAL_FAILURE(Fill(folder + QStringLiteral("/filler")));
+  if (device.Mounted()) {
+    ASSERT_NO_FATAL_FAILURE(Fill(folder + QStringLiteral("/filler")));
+  }
   const QStringList listed = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 
   X11Session x;
@@ -146,7 +148,9 @@ TEST(SaveFailure, CtrlSOntoAFullFileSystemSaysWhyAndKeepsTheFile) {
   qputenv(kSaveFileVariable, file.toUtf8());
   ASSERT_NO_FATAL_FAILURE(x.StartChild(kSaveChildVariable, QStringLiteral("SaveFailureChild.Run")));
   qunsetenv(kSaveFileVariable);
-  if (!device.Mounted()) ASSERT_EQ(x.Ask("limit"), QStringLiteral("ok"));
+  if (!device.Mounted()) {
+    ASSERT_EQ(x.Ask("limit"), QStringLiteral("ok"));
+  }
   ASSERT_EQ(x.Ask("modify"), QStringLiteral("ok"));
   x.ClickAt(x.Ask("designer"));
   x.Key(QStringLiteral("ctrl+s"));

@@ -32,13 +32,13 @@ class X11Child : public DesignerTestBase {
     jqCurrentDesigner = form.get();
     form->setGeometry(40, 40, 900, 640);
     form->show();
-    QTest::qWaitForWindowExposed(form.get());
+    static_cast<void>(QTest::qWaitForWindowExposed(form.get()));
     memo->Selected = 1;
     jqSelectedCount = 1;
     form->SelectionChanged();
     insp = form->InspForm;
     insp->move(980, 60);
-    QTest::qWaitForWindowExposed(insp);
+    static_cast<void>(QTest::qWaitForWindowExposed(insp));
 
     AnswerQuestions([this](const QString& question) { Answer(question); });
     form.reset();

@@ -170,8 +170,9 @@ TEST_F(LinkTest, PluginByPathNeedsAFileAndFolderOfTheUserWritableByNobodyElse) {
     LoadKestrune(1);
     EXPECT_EQ(KestruneLoaded(), *row.problem == 0);
     EXPECT_TRUE(KestruneProblem().contains(row.problem)) << KestruneProblem().toStdString();
-    if (*row.problem != 0)
+    if (*row.problem != 0) {
       EXPECT_TRUE(KestruneProblem().contains(QFileInfo(row.path).absolutePath()));
+    }
     UnloadKestrune();
   }
   // A refused plug-in leaves the editor's button off.

@@ -126,7 +126,9 @@ TEST_F(LoaderTest, ParamsAndPathParts) {
   for (const auto& c : cases) {
     double v = 0;
     EXPECT_EQ(ClientLibraryVersion(c.name, v) && v > 0, c.valid) << c.name;
-    if (c.valid) EXPECT_DOUBLE_EQ(v, c.version) << c.name;
+    if (c.valid) {
+      EXPECT_DOUBLE_EQ(v, c.version) << c.name;
+    }
   }
 }
 

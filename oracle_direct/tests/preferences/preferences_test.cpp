@@ -82,7 +82,9 @@ TEST_F(PreferencesTest, HistorySettingsAreReadAndABadSizeIsRewritten) {
     EXPECT_EQ(logon.HistorySize, row.expected);
     EXPECT_FALSE(logon.Options & ldLogonHistory);
     EXPECT_TRUE(logon.HistoryWithPassword);
-    if (!row.size.isEmpty()) EXPECT_EQ(Read("Preferences", "HistorySize"), row.stored);
+    if (!row.size.isEmpty()) {
+      EXPECT_EQ(Read("Preferences", "HistorySize"), row.stored);
+    }
   }
 }
 

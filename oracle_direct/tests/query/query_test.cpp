@@ -109,7 +109,9 @@ TEST_F(QueryTest, NumberFetchTypeTable) {
     session_->Preferences().SetFloatPrecision(c.floatPrecision);
     const TNumberFetch fetch = NumberFetchType(session_.get(), c.precision, c.scale, c.force);
     EXPECT_EQ(fetch.BufferType, c.type) << c.precision << "," << c.scale;
-    if (c.type == 5) EXPECT_EQ(fetch.Size, c.size) << c.precision << "," << c.scale;
+    if (c.type == 5) {
+      EXPECT_EQ(fetch.Size, c.size) << c.precision << "," << c.scale;
+    }
   }
 }
 

@@ -217,7 +217,9 @@ TEST_F(StandInValues, ClobEditsAreCommittedAndSeenByAnotherSession) {
     ds.Post();
     session_->Commit();
     EXPECT_EQ(OtherReads("select body from sv_doc where id = 1"), body);
-    if (c.withTitle) EXPECT_EQ(OtherReads("select title from sv_doc where id = 1"), title);
+    if (c.withTitle) {
+      EXPECT_EQ(OtherReads("select title from sv_doc where id = 1"), title);
+    }
   }
   // A CLOB holds code page 1251: a character outside it is refused and nothing changes.
   TOracleDataSet ds;

@@ -237,7 +237,9 @@ TEST_F(OciCursorTest, SelectItemTypes) {
     item.EnableFixedString = c.fixed;
     item.GetParam();
     EXPECT_EQ(item.GetVarDataType(), c.want);
-    if (c.size >= 0) EXPECT_EQ(item.GetDataSize(), c.size);
+    if (c.size >= 0) {
+      EXPECT_EQ(item.GetDataSize(), c.size);
+    }
   }
   TOCISelectItem c5(&st);
   c5.Position = 7;

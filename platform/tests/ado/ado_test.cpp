@@ -202,9 +202,15 @@ TEST_P(Ado, NotANumberAndInfinitiesReadAsFloatsOrAreRefusedCells) {
     for (int k = 1; k <= 4; ++k, q.Next()) {
       SCOPED_TRACE(k);
       const double f = q.FieldByName(QStringLiteral("f"))->AsFloat();
-      if (k == 1) EXPECT_TRUE(std::isnan(f));
-      if (k == 2) EXPECT_EQ(f, std::numeric_limits<double>::infinity());
-      if (k == 3) EXPECT_EQ(f, -std::numeric_limits<double>::infinity());
+      if (k == 1) {
+        EXPECT_TRUE(std::isnan(f));
+      }
+      if (k == 2) {
+        EXPECT_EQ(f, std::numeric_limits<double>::infinity());
+      }
+      if (k == 3) {
+        EXPECT_EQ(f, -std::numeric_limits<double>::infinity());
+      }
       TField* n = q.FieldByName(QStringLiteral("n"));
       if (k == 4) {
         EXPECT_EQ(n->AsString(), QStringLiteral("2,5"));

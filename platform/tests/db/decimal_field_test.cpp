@@ -58,7 +58,9 @@ TEST_F(DecimalField, DeclaredDecimalsAreExactDecimalFields) {
       SCOPED_TRACE(std::string(e.name) + (row ? " second" : " first"));
       TField* f = q.FieldByName(QString::fromLatin1(e.name));
       EXPECT_EQ(f->DisplayText(), QString::fromLatin1(row ? e.second : e.first));
-      if (e.type == ftFMTBcd && !f->IsNull()) EXPECT_EQ(f->AsVariant().VarType(), varFMTBcd);
+      if (e.type == ftFMTBcd && !f->IsNull()) {
+        EXPECT_EQ(f->AsVariant().VarType(), varFMTBcd);
+      }
     }
     q.Next();
   }

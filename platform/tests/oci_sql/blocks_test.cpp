@@ -281,7 +281,9 @@ TEST_F(OciBlocks, OtherBlocksRunAsPlsqlAndDiscreteTransactionsAreAccepted) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.block);
     EXPECT_EQ(Run(k.block), k.code ? OCI_ERROR : OCI_SUCCESS) << Text();
-    if (k.code) EXPECT_EQ(Code(), k.code);
+    if (k.code) {
+      EXPECT_EQ(Code(), k.code);
+    }
   }
 }
 

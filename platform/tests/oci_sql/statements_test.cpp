@@ -239,7 +239,9 @@ TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
       std::sort(want.begin(), want.end());
       std::sort(got.begin(), got.end());
     }
-    if (row.oracle.find("1 = 0") == std::string::npos) EXPECT_FALSE(want.empty());
+    if (row.oracle.find("1 = 0") == std::string::npos) {
+      EXPECT_FALSE(want.empty());
+    }
     EXPECT_EQ(got, want) << row.oracle;
     api.OCITransRollback(c.svc, err, OCI_DEFAULT);
   }

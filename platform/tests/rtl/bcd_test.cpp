@@ -52,7 +52,9 @@ TEST(Bcd, TextsReadAndWriteEveryDigit) {
   for (const Row& row : rows) {
     TBcd v;
     EXPECT_EQ(TryTextToBcd(QString::fromLatin1(row.in), v), row.parse) << row.in;
-    if (row.parse == TBcdParse::Ok) EXPECT_EQ(Text(v), QString::fromLatin1(row.out)) << row.in;
+    if (row.parse == TBcdParse::Ok) {
+      EXPECT_EQ(Text(v), QString::fromLatin1(row.out)) << row.in;
+    }
   }
   TBcd comma;
   ASSERT_EQ(TryTextToBcd(u"-1,25", comma, u','), TBcdParse::Ok);

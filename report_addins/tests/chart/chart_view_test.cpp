@@ -125,13 +125,17 @@ TEST_F(ChartViewTest, PairedItemsGivePointsAndUnpairedOnesBackgroundAndFrame) {
     view.PrepareDraw(nullptr);
     auto mf = Record(view, 300, 200);
     EXPECT_EQ(view.ChartControl->Series.size(), size_t(c.series)) << *c.memo.begin();
-    if (c.series > 0) EXPECT_EQ(view.ChartControl->Series.front()->Points.size(), size_t(c.points));
+    if (c.series > 0) {
+      EXPECT_EQ(view.ChartControl->Series.front()->Points.size(), size_t(c.points));
+    }
     const QStringList texts = TextItems(*mf);
     if (c.drawn && c.single) {
       for (const char* label : {"A", "B", "C"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << texts.join(u'|').toStdString();
     }
-    if (!c.drawn) EXPECT_TRUE(texts.isEmpty());
+    if (!c.drawn) {
+      EXPECT_TRUE(texts.isEmpty());
+    }
   }
   // Unknown kinds and mark styles draw background and frame only.
   for (auto [kind, style] : {std::pair<quint8, quint8>{6, 0}, {0, 5}}) {

@@ -392,7 +392,9 @@ TEST_F(CrossViewTest, BuildsAndReloadsKeepTheCellFormat) {
             4)
       << first.join(u'/').toStdString();
   for (const QString& text : first)
-    if (!text.isEmpty()) EXPECT_TRUE(grouped.match(text).hasMatch()) << text.toStdString();
+    if (!text.isEmpty()) {
+      EXPECT_TRUE(grouped.match(text).hasMatch()) << text.toStdString();
+    }
   ASSERT_TRUE(report.PrepareReport());
   EXPECT_EQ(cells(), first);
   EXPECT_EQ(FirstDifference(SaveForm(), designed), -1);
@@ -592,7 +594,9 @@ TEST_F(CrossViewTest, CaptionsAcrossPages) {
       const PageCaptions& before = all[std::size_t(p - 1)];
       ASSERT_FALSE(before.years.empty());
       const TjqView* cut = before.years.back();
-      if (!cut->Memo.Text().trimmed().isEmpty()) EXPECT_EQ((cut->FrameTyp & 1) != 0, repeat);
+      if (!cut->Memo.Text().trimmed().isEmpty()) {
+        EXPECT_EQ((cut->FrameTyp & 1) != 0, repeat);
+      }
       EXPECT_EQ(page.years.front()->FrameTyp & 4, 0);
     }
     EXPECT_GE(continued, 3);

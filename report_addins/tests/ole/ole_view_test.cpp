@@ -217,8 +217,9 @@ TEST_F(OleViewTest, FormsAndPreparedPagesKeepTheBlockByteForByte) {
   EXPECT_EQ(FirstDifference(ReloadForm(form), form), -1);
   int found = 0;
   for (const auto& v : Page().ObjectList)
-    if (auto* o = dynamic_cast<TjqOLEView*>(v.get()); o && o->OleContainer->HasObject())
+    if (auto* o = dynamic_cast<TjqOLEView*>(v.get()); o && o->OleContainer->HasObject()) {
       EXPECT_EQ(o->OleContainer->Storage(), storages[found++]);
+    }
   EXPECT_EQ(found, 3);
 
   ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
@@ -231,8 +232,9 @@ TEST_F(OleViewTest, FormsAndPreparedPagesKeepTheBlockByteForByte) {
   EXPECT_EQ(FirstDifference(b.Bytes(), a.Bytes()), -1);
   found = 0;
   for (TjqView* v : PreparedObjects(0))
-    if (auto* o = dynamic_cast<TjqOLEView*>(v); o && o->OleContainer->HasObject())
+    if (auto* o = dynamic_cast<TjqOLEView*>(v); o && o->OleContainer->HasObject()) {
       EXPECT_EQ(o->OleContainer->Storage(), storages[found++]);
+    }
   EXPECT_EQ(found, 3);
 }
 

@@ -728,7 +728,9 @@ TEST_F(DirectReport, MasterAndDetailListTheirFieldsWhereFieldsAreOffered) {
                {"DialogForm.Query2", {"AMOUNT", "ORDER_ID"}}};
   for (const char* when : {"as made", "after a reload"}) {
     SCOPED_TRACE(when);
-    if (QByteArray(when) == "after a reload") ASSERT_TRUE(LoadForm(SaveForm()));
+    if (QByteArray(when) == "after a reload") {
+      ASSERT_TRUE(LoadForm(SaveForm()));
+    }
     TStringList listed;
     report_->Dictionary->GetDatasetList(listed);
     for (const auto& c : cases) {

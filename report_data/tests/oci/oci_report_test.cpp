@@ -120,25 +120,26 @@ class OciReport : public OciReportBase {
     }
     return rows;
   }
-  // A new report printing the first three customers (Query1) and each one's orders (Query2,
-  // narrowed by where, linked to Query1 by its parameter) over Database1.
-  void NewCustomersAndOrdersReport(const QString& where) {
+  // A new report printing the customers up to maxId (Query1) and each one's orders (Query2,
+  // narrowed by where, linked to Query1 by its parameter, left untyped) over Database1.
+  TjqOCIQuery* NewCustomersAndOrdersReport(int maxId, const QString& where) {
     NewReport();
     const int dialog = AddDialogPage();
     PlaceQuery(dialog, QStringLiteral("Query1"),
-               QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= 3 "
-                              "ORDER BY cust_id"));
+               QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= %1 "
+                              "ORDER BY cust_id")
+                   .arg(maxId));
     auto* detail = PlaceQuery(dialog, QStringLiteral("Query2"),
                               QStringLiteral("SELECT order_id, note FROM orders "
                                              "WHERE cust_id = :cust_id %1 ORDER BY order_id")
                                   .arg(where));
     PlaceDatabase(dialog);
     detail->SetPropValue(QStringLiteral("DataSource"), QStringLiteral("Query1"));
-    detail->SetParamType(0, ftInteger);
     AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
             QStringLiteral("[DialogForm.Query1.\"cust_id\"]|[DialogForm.Query1.\"name\"]"));
     AddBand(btDetailData, QStringLiteral("DialogForm._Query2"), 60,
             QStringLiteral("[DialogForm.Query2.\"order_id\"]|[DialogForm.Query2.\"note\"]"));
+    return detail;
   }
   // Database1 of the RepDb logon, which asks for its password in the logon dialog.
   TjqOCIDatabase* PlaceAskingDatabase(int page) {
@@ -219,7 +220,7 @@ TEST_F(OciReport, MasterAndDetailOverPostgresGiveTheRowsPsqlPrints) {
 // A report built in two passes runs its detail query once per master row and pass, and both
 // passes print the rows psql prints.
 TEST_F(OciReport, DetailQueryRunsOncePerMasterRowAndPass) {
-  NewCustomersAndOrdersReport(QStringLiteral("AND order_id < 40"));
+  NewCustomersAndOrdersReport(3, QStringLiteral("AND order_id < 40"))->SetParamType(0, ftInteger);
   ASSERT_TRUE(LoadForm(SaveForm()));
   Find<TjqOCIDatabase>("Database1")
       ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
@@ -238,7 +239,7 @@ TEST_F(OciReport, DetailQueryRunsOncePerMasterRowAndPass) {
 // ends with one notice, the Oracle code and in Russian what happened and what to do, naming no
 // report object; nothing else is shown, and the next build logs on again and reads every row.
 TEST_F(OciReport, ServerLostDuringABuildIsToldOnceNamingNoObject) {
-  NewCustomersAndOrdersReport(QString());
+  NewCustomersAndOrdersReport(3, QString())->SetParamType(0, ftInteger);
   const std::string scotts =
       " FROM pg_stat_activity WHERE usename = 'scott' AND pid <> pg_backend_pid()";
   int bands = 0;
@@ -270,24 +271,10 @@ TEST_F(OciReport, ServerLostDuringABuildIsToldOnceNamingNoObject) {
 // described while both queries are closed: the fields editor and the field lists offer its
 // fields, the parameter stays untyped in the report, and the build fills it from the master.
 TEST_F(OciReport, AnUntypedMasterLinkedParameterTakesTheMasterFieldsType) {
-  NewReport();
-  const int dialog = AddDialogPage();
-  PlaceQuery(dialog, QStringLiteral("Query1"),
-             QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= 2 "
-                            "ORDER BY cust_id"));
-  auto* detail = PlaceQuery(dialog, QStringLiteral("Query2"),
-                            QStringLiteral("SELECT order_id, note FROM orders "
-                                           "WHERE cust_id = :cust_id AND order_id < 20 "
-                                           "ORDER BY order_id"));
-  PlaceDatabase(dialog);
-  detail->SetPropValue(QStringLiteral("DataSource"), QStringLiteral("Query1"));
+  auto* detail = NewCustomersAndOrdersReport(2, QStringLiteral("AND order_id < 20"));
   ASSERT_EQ(detail->ParamCount(), 1);
   ASSERT_EQ(detail->ParamType(0), ftUnknown);
   ASSERT_EQ(detail->ParamKind(0), 0);
-  AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
-          QStringLiteral("[DialogForm.Query1.\"cust_id\"]|[DialogForm.Query1.\"name\"]"));
-  AddBand(btDetailData, QStringLiteral("DialogForm._Query2"), 60,
-          QStringLiteral("[DialogForm.Query2.\"order_id\"]|[DialogForm.Query2.\"note\"]"));
 
   TStringList listed;
   report_->Dictionary->GetFieldList(QStringLiteral("DialogForm.Query2"), listed);
@@ -751,7 +738,7 @@ TEST_F(OciReport, LogonDialogOfABuildSaysWhyAndCancelStopsTheBuild) {
   TSecretStoreScope noStore{std::make_unique<TNoSecretStore>()};
   NewReport();
   const int dialog = AddDialogPage();
-  auto* db = PlaceAskingDatabase(dialog);
+  PlaceAskingDatabase(dialog);
   PlaceQuery(dialog, QStringLiteral("Query1"),
              QStringLiteral("SELECT cust_id FROM customers ORDER BY cust_id"));
   AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,

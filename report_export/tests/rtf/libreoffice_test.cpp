@@ -206,8 +206,9 @@ TEST_F(RtfLibreOfficeTest, EveryOptionCombinationWritesTheWholePage) {
     const QString plain =
         Tool(QStringLiteral("unrtf"), {QStringLiteral("--text"), files[i]}, "unrtf");
     EXPECT_TRUE(plain.contains(QStringLiteral("Finis"))) << plain.toStdString();
-    if (options[size_t(i)].graphics)
+    if (options[size_t(i)].graphics) {
       EXPECT_TRUE(plain.contains(QStringLiteral("Plain"))) << plain.toStdString();
+    }
   }
 }
 

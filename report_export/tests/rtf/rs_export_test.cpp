@@ -396,7 +396,9 @@ TEST_F(RsExportTest, BarcodePicturesShowWhatThePreviewDraws) {
       const int keptW = picture.width() / r.X, keptH = picture.height() / r.Y;
       // Short of the box where the code's text ends before it (the bars reach the box's end
       // when turned over), shown at the page's size of what it keeps.
-      if (rotation == 0 || rotation == 90) EXPECT_LT(keptW * keptH, width * height);
+      if (rotation == 0 || rotation == 90) {
+        EXPECT_LT(keptW * keptH, width * height);
+      }
       const double across = m.captured(3).toDouble() / keptW,
                    down = m.captured(4).toDouble() / keptH;
       if (layout == 2) {

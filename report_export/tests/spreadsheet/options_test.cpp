@@ -48,7 +48,9 @@ TEST(ZkConvertTest, PointAsDecimalSeparator) {
     SCOPED_TRACE(row.text);
     double value = 0;
     EXPECT_EQ(TZkJqExcelExport::ConvertText(QString::fromUtf8(row.text), value), row.converts);
-    if (row.converts) EXPECT_DOUBLE_EQ(value, row.value);
+    if (row.converts) {
+      EXPECT_DOUBLE_EQ(value, row.value);
+    }
   }
 }
 

@@ -161,7 +161,9 @@ TEST_F(TargetFileTest, EveryFailureKeepsTheOldFileAndNamesTheTargetAndTheReason)
       }
       if (asUser) {
         ASSERT_TRUE(SetOwner(folder, user) && SetOwner(old, user));
-        if (fault.fault == Fault::ReadOnlyFolder) ASSERT_TRUE(SetMode(folder, 0555));
+        if (fault.fault == Fault::ReadOnlyFolder) {
+          ASSERT_TRUE(SetMode(folder, 0555));
+        }
       }
 
       QString message;

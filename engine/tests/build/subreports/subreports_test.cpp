@@ -167,8 +167,9 @@ TEST_F(SubReportsBuild, NestedSubReportFollowsTheOuterRecords) {
     }
     while (k < ordersPrinted.size() && ordersPrinted[k].text.startsWith(row.text + u'|')) ++k;
     if (c + 1 < customersPrinted.size() && k > 0 &&
-        customersPrinted[c + 1].page == ordersPrinted[k - 1].page)
+        customersPrinted[c + 1].page == ordersPrinted[k - 1].page) {
       EXPECT_GE(customersPrinted[c + 1].top, ordersPrinted[k - 1].top + kRow);
+    }
   }
   EXPECT_EQ(k, ordersPrinted.size());
 }

@@ -175,7 +175,9 @@ TEST_F(PreparedFileTest, DamagedFilesAreRefusedNamingTheProblemAndOffset) {
     const QRegularExpressionMatch match = kNamedDamage.match(message);
     ASSERT_TRUE(match.hasMatch()) << message.toStdString();
     EXPECT_LE(match.captured(1).toLongLong(), row.bytes.size());
-    if (!row.message.isEmpty()) EXPECT_EQ(message, row.message);
+    if (!row.message.isEmpty()) {
+      EXPECT_EQ(message, row.message);
+    }
   }
   // A prepared file's unknown class is not left behind as a form load's missing class.
   EXPECT_EQ(jqLoadError, 0);

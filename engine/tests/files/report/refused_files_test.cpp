@@ -114,7 +114,9 @@ TEST_F(RefusedFilesTest, WhatIsNoDocumentIsRefusedUnopenedNamedAndInRussian) {
       EXPECT_TRUE(said.contains(kind.reason)) << said.toStdString();
       EXPECT_FALSE(HasEnglish(said, {path})) << said.toStdString();
       EXPECT_EQ(Saved(r), before);
-      if (pipe) EXPECT_FALSE(pipe->Opened());
+      if (pipe) {
+        EXPECT_FALSE(pipe->Opened());
+      }
     }
   }
 }

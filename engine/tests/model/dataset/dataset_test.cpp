@@ -63,7 +63,9 @@ TEST_F(JqDataSet, SixRangeCombinations) {
     ds.RangeEndCount = row.count;
     EXPECT_EQ(Walk(ds), row.expected);
     // Back on the record current at Init whenever a bookmark was taken.
-    if (row.begin == rbCurrent || row.end == reCurrent) EXPECT_EQ(query_->RecNo(), 5);
+    if (row.begin == rbCurrent || row.end == reCurrent) {
+      EXPECT_EQ(query_->RecNo(), 5);
+    }
     EXPECT_TRUE(query_->Active());  // CloseDataSource is off by default
     query_->Close();
   }

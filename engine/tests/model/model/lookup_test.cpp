@@ -213,8 +213,9 @@ TEST_F(Fields, FieldValuesAndNulls) {
   EXPECT_EQ(jqGetFieldValue(*query->FieldByName(QStringLiteral("id"))), Variant(0));
   EXPECT_EQ(jqGetFieldValue(*query->FieldByName(QStringLiteral("name"))), Variant(""));
   const TFieldType flagType = query->FieldByName(QStringLiteral("flag"))->DataType();
-  if (flagType == ftBoolean)
+  if (flagType == ftBoolean) {
     EXPECT_EQ(jqGetFieldValue(*query->FieldByName(QStringLiteral("flag"))), Variant(false));
+  }
 }
 
 TEST(WindowRoutines, EnableControlsAndControlAtPosition) {

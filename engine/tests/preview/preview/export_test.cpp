@@ -202,9 +202,10 @@ TEST_F(ExportTest, ProgressWindowNamesTheExportAndTheBuildGetsItsWordsBack) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TRecordingFilter filter;
-    if (row.registered)
+    if (row.registered) {
       ASSERT_TRUE(jqRegisterExportFilter(&filter, QStringLiteral("Файл CSV (*.csv)"),
                                          QStringLiteral("*.csv")));
+    }
     QString caption;
     filter.onBeginPage = [&] {
       caption = progress.Caption();

@@ -1,8 +1,8 @@
 // The memo view: layout with the pinned fonts, the height protocol, splitting, suppression,
 // highlight, export lines, drawing probes and its script properties.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QMenu>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
@@ -126,7 +126,9 @@ TEST_F(MemoTest, ScriptValuesByNameInAnyCase) {
       SCOPED_TRACE(spelled.toStdString());
       const Variant value = m.GetPropValue(spelled);
       EXPECT_EQ(value.VarType(), c.value.VarType());
-      if (!c.value.IsNull()) EXPECT_EQ(value, c.value);
+      if (!c.value.IsNull()) {
+        EXPECT_EQ(value, c.value);
+      }
     }
   }
 }
@@ -286,12 +288,17 @@ TEST_F(MemoTest, MeasureCacheGenerationsKeepTheUncachedLayout) {
       const QString again = layOut(m, textOf(i), w);
       EXPECT_EQ(again, first) << i;
       const auto known = plain.find({i, w});
-      if (known != plain.end()) EXPECT_EQ(first, known->second) << i << ' ' << w;
+      if (known != plain.end()) {
+        EXPECT_EQ(first, known->second) << i << ' ' << w;
+      }
     }
     if (i % 5000 == 4999) {
       // Texts of earlier generations, taken over or measured again.
-      for (const auto& [key, text] : plain)
-        if (key.first <= i) EXPECT_EQ(layOut(m, textOf(key.first), key.second), text) << key.first;
+      for (const auto& [key, text] : plain) {
+        if (key.first <= i) {
+          EXPECT_EQ(layOut(m, textOf(key.first), key.second), text) << key.first;
+        }
+      }
     }
   }
 }
@@ -693,14 +700,16 @@ TEST_F(MemoTest, DrawingLaysOutOnlyTheLinesTheBoxShows) {
     QStringList text;
     for (int i = 0; i < lines; ++i) text << line;
     m.Memo.SetText(text.join(QStringLiteral("\r\n")));
-    QElapsedTimer timer;
-    timer.start();
+    // The thread's own processor time: a busy machine's other work does not count.
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     m.Draw(&page.canvas);
-    return timer.nsecsElapsed();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return qint64(end.tv_sec - start.tv_sec) * 1000000000 + (end.tv_nsec - start.tv_nsec);
   };
   const auto best = [&draw](int lines) {
     qint64 b = draw(lines);
-    for (int i = 0; i < 2; ++i) b = std::min(b, draw(lines));
+    for (int i = 0; i < 4; ++i) b = std::min(b, draw(lines));
     return b;
   };
   const qint64 small = best(10);
