@@ -518,9 +518,12 @@ TEST_F(DatabaseTest, LostConnectionIsToldOnceInRussianThenTheSessionGoesOn) {
 }
 
 // The password changed by another session and the session's backend gone with the server's
-// restart: the client offers the password it holds once, and the server's refusal brings the
-// logon dialog once, with ORA-01017's words in Russian; the new password logs on and the next
-// action goes on. The server sees one refused logon, never a retried password.
+// restart under an uncommitted change: the loss is told, then the client offers the password it
+// holds once, and the server's refusal brings the logon dialog once, with ORA-01017's words in
+// Russian; the new password logs on and the next action goes on. The server sees one refused
+// logon, never a retried password. (Without a change the loss is not told, and whether the client
+// finds the backend gone before or during the next statement depends on when the server's
+// farewell arrives: the uncommitted change makes both ways the same.)
 TEST_F(DatabaseTest, ChangedPasswordBringsTheLogonDialogOnce) {
   const QString log = QString::fromStdString(Server()->Folder()) + QStringLiteral("/server.log");
   auto refusals = [&log] {
@@ -539,7 +542,8 @@ TEST_F(DatabaseTest, ChangedPasswordBringsTheLogonDialogOnce) {
   user.LoginWith(QStringLiteral("tiger"));
   db->SetConnected(true);
   ASSERT_EQ(user.LoginsShown, 1);
-  db->ExecuteSQL("select 1 from dual");
+  db->StartTransaction();
+  db->ExecuteSQL("insert into pw_t values (0)");
   Server()->Exec("ALTER ROLE scott PASSWORD 'tiger2'");
   struct RestorePassword {
     ~RestorePassword() { Server()->Exec("ALTER ROLE scott PASSWORD 'tiger'"); }
