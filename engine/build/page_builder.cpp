@@ -268,9 +268,8 @@ void TjqPageBuilder::BuildBands() {
 
   auto takeView = [this](TjqBand* band, TjqBandView* view) {
     band->Memo.Assign(view->Memo);
-    TStringList errors;
     // Scripts with errors still run the lines that compiled, as the classic build did.
-    if (jqInterpreter) jqInterpreter->PrepareScript(view->Script, band->Script, errors);
+    if (jqInterpreter) jqInterpreter->PrepareToRun(view->Script, band->Script, view->Name);
     band->BandView = view;
     band->Flags = view->Flags;
     band->Visible = view->Visible;
