@@ -111,7 +111,7 @@ class TjqComponentDataset : public TjqDataSetAdapter {
   bool FieldsByVersion() const override { return false; }
   // Loading: the stored database is kept for AfterLoad and applied at once; a component of
   // another class leaves the data set without a database.
-  void LoadDatabase(const QString& path);
+  void LoadDatabase(const QString& path) override;
 };
 
 // The connected component of a database object set aside by a load (TjqNonVisualControl::

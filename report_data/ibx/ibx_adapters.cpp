@@ -20,8 +20,12 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/ui_service.h"
+#include "report_data/family_adapters_impl.h"
 
 namespace quarnel {
+
+template class TjqFamilyTable<TjqIBXDataset, TIBTable, TjqIBXFieldsLinkForm>;
+template class TjqFamilyQuery<TjqIBXDataset, TIBQuery, TjqIBXParamsForm>;
 
 TIBCustomDataSet* TjqIBXDataset::IBDataSet() const {
   return static_cast<TIBCustomDataSet*>(DataSet());
@@ -44,7 +48,7 @@ void TjqIBXDataset::DoMethod(const QString& callName, const Variant& arg1, const
 
 // ---------------------------------------------------------------------------------------------
 
-TjqIBXTable::TjqIBXTable() : table_(new TIBTable(jqAdapterOwner())) {
+TjqIBXTable::TjqIBXTable() : TjqFamilyTable(new TIBTable(jqAdapterOwner())) {
   AdoptDataSet(table_);
   table_->BeforeOpen = [this](TDataSet*) { jqConnectForData(table_->Database()); };
   table_->BeforeDescribe = [this](TDataSet*) { jqDescribeUnasked(table_->Database()); };
@@ -53,63 +57,30 @@ TjqIBXTable::TjqIBXTable() : table_(new TIBTable(jqAdapterOwner())) {
 }
 
 void TjqIBXTable::SetPropValue(const QString& propertyName, const Variant& value) {
-  TjqIBXDataset::SetPropValue(propertyName, value);
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"INDEXNAME")
-    table_->SetIndexName(value.AsString());
-  else if (name == u"INDEXFIELDNAMES")
-    table_->SetIndexFieldNames(value.AsString());
-  else if (name == u"MASTERSOURCE")
-    SetMasterPath(value.AsString());
-  else if (name == u"TABLENAME")
-    table_->SetTableName(value.AsString());
+  TjqFamilyTable::SetPropValue(propertyName, value);
+  if (AnsiUpperCase(propertyName) == u"INDEXFIELDNAMES") table_->SetIndexFieldNames(value.AsString());
 }
 
 Variant TjqIBXTable::GetPropValue(const QString& propertyName) {
-  Variant result = TjqIBXDataset::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"INDEXNAME") return table_->IndexName();
-  if (name == u"INDEXFIELDNAMES") return table_->IndexFieldNames();
-  if (name == u"MASTERSOURCE") return MasterPath();
-  if (name == u"TABLENAME") return table_->TableName();
+  Variant result = TjqFamilyTable::GetPropValue(propertyName);
+  if (result.IsNull() && AnsiUpperCase(propertyName) == u"INDEXFIELDNAMES")
+    return table_->IndexFieldNames();
   return result;
 }
 
-void TjqIBXTable::DefineProperties() {
-  TjqIBXDataset::DefineProperties();
-  QStringList indexes;
-  QString indexFields;
-  if (!table_->TableName().isEmpty()) {
-    try {
-      table_->UpdateIndexDefs();
-      for (int i = 0; i < table_->IndexDefs().Count(); ++i)
-        indexes << table_->IndexDefs()[i]->Name();
-    } catch (const std::exception&) {
-      // The list ends where the library failed.
-    }
-    indexFields = SplitFieldNames(table_->IndexFieldNames()).join(QLatin1Char(';'));
-  }
-  AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
+void TjqIBXTable::DefineIndexProperties() {
+  const QString indexFields =
+      table_->TableName().isEmpty()
+          ? QString()
+          : SplitFieldNames(table_->IndexFieldNames()).join(QLatin1Char(';'));
   AddEnumProperty(QStringLiteral("IndexFieldNames"), indexFields, {Variant::Null()});
-  DefineLinkProperties();
-  QString tables;
-  if (TIBDatabase* db = table_->Database()) {
-    // Connecting may fail or be cancelled at the login: the caller shows that error.
-    TStringList list;
-    db->GetTableNames(list, false);
-    QStringList names;
-    for (int i = 0; i < list.Count(); ++i) names << list.Get(i);
-    names.sort();
-    tables = names.join(QLatin1Char(';'));
-  }
-  AddEnumProperty(QStringLiteral("TableName"), tables, {Variant::Null()});
 }
 
-void TjqIBXTable::AfterLoad() {
-  ApplyStoredMaster();
-  TjqIBXDataset::AfterLoad();
-}
+QString TjqIBXTable::TableNameText() const { return table_->TableName(); }
+
+void TjqIBXTable::SetTableNameText(const QString& value) { table_->SetTableName(value); }
+
+QString TjqIBXTable::TableChoices() const { return jqTableChoicesOf(table_->Database()); }
 
 void TjqIBXTable::LoadFromStream(TStream& stream) {
   FixupList->Clear();
@@ -156,29 +127,9 @@ void TjqIBXTable::SaveToStream(TStream& stream) {
   WriteFields(stream);
 }
 
-void TjqIBXTable::WriteXMLElement(TStream& stream) {
-  TjqIBXDataset::WriteXMLElement(stream);
-  WriteTableAttributes(stream, table_->IndexName(), table_->TableName());
-}
-
-TDataSource* TjqIBXTable::MasterSource() const { return table_->MasterSource(); }
-
-void TjqIBXTable::SetMasterSource(TDataSource* source) { table_->SetMasterSource(source); }
-
-QString TjqIBXTable::MasterFields() const { return table_->MasterFields(); }
-
-void TjqIBXTable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
-
-QStringList TjqIBXTable::IndexFieldNames() { return jqIndexFieldNamesOf(*table_); }
-
-int TjqIBXTable::ShowLinkForm(TDataSet* master) {
-  TjqIBXFieldsLinkForm form(this, master);
-  return jqShowAdapterForm(form);
-}
-
 // ---------------------------------------------------------------------------------------------
 
-TjqIBXQuery::TjqIBXQuery() : query_(new TIBQuery(jqAdapterOwner())) {
+TjqIBXQuery::TjqIBXQuery() : TjqFamilyQuery(new TIBQuery(jqAdapterOwner())) {
   AdoptDataSet(query_);
   query_->BeforeOpen = [this](TDataSet*) {
     // A logon that fails or is cancelled in a build ends it (the query would connect unguarded).
@@ -190,103 +141,9 @@ TjqIBXQuery::TjqIBXQuery() : query_(new TIBQuery(jqAdapterOwner())) {
   jqLoadAdapterIcon(*this, "JQ_IBXQUERY");
 }
 
-void TjqIBXQuery::SetPropValue(const QString& propertyName, const Variant& value) {
-  TjqIBXDataset::SetPropValue(propertyName, value);
-  SetQueryProperty(AnsiUpperCase(propertyName), value);
-}
-
-Variant TjqIBXQuery::GetPropValue(const QString& propertyName) {
-  Variant result = TjqIBXDataset::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
-  return GetQueryProperty(AnsiUpperCase(propertyName));
-}
-
-void TjqIBXQuery::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
-                           const Variant& arg3, Variant& answer) {
-  TjqIBXDataset::DoMethod(callName, arg1, arg2, arg3, answer);
-  DoQueryMethod(callName, arg1, arg2, arg3, answer);
-}
-
-void TjqIBXQuery::DefineProperties() {
-  TjqIBXDataset::DefineProperties();
-  DefineQueryProperties();
-}
-
-void TjqIBXQuery::AfterLoad() {
-  ApplyStoredMaster();
-  TjqIBXDataset::AfterLoad();
-}
-
-void TjqIBXQuery::LoadFromStream(TStream& stream) {
-  FixupList->Clear();
-  TjqIBXDataset::LoadFromStream(stream);
-  const QString database = jqReadString(stream);
-  const QString filter = jqReadString(stream);
-  const QString masterPath = jqReadString(stream);
-  TStringList sql;
-  jqReadMemo(stream, sql);
-  const bool active = jqReadByte(stream) != 0;
-  const std::function<void()> fields = ReadFieldsStep(stream);
-  const std::function<void()> params = ReadParamsStep(stream);
-  jqApplySteps({
-      [&] { LoadDatabase(database); },
-      [&] { SetPropValue(QStringLiteral("Filter"), filter); },
-      [&] {
-        FixupList->SetVariable(QStringLiteral("DataSource"), masterPath);
-        SetMasterPath(masterPath);
-      },
-      [&] { query_->SQL().Assign(sql); },
-      [&] { FixupList->SetVariable(QStringLiteral("Active"), active); },
-      fields,
-      params,
-      [&] { RestoreActive(); },
-  });
-}
-
-void TjqIBXQuery::SaveToStream(TStream& stream) {
-  TjqIBXDataset::SaveToStream(stream);
-  jqWriteString(stream, DatabaseText());
-  jqWriteString(stream, query_->Filter());
-  jqWriteString(stream, MasterPath());
-  jqWriteMemo(stream, query_->SQL());
-  jqWriteByte(stream, query_->Active() ? 1 : 0);
-  WriteFields(stream);
-  WriteParams(stream);
-}
-
-void TjqIBXQuery::WriteXMLElement(TStream& stream) {
-  TjqIBXDataset::WriteXMLElement(stream);
-  jqWriteXMLAttribute(stream, QStringLiteral("SQL.text"), query_->SQL().Text());
-}
-
-void TjqIBXQuery::WritePropdata(TStream& props) {
-  TjqIBXDataset::WritePropdata(props);
-  WriteParamsPropdata(props);
-}
-
-void TjqIBXQuery::SQLEditor() {
-  TjqLinesEditorForm form;
-  form.SetText(query_->SQL().Text());
-  if (jqShowAdapterForm(form) == mrOk && MayModify()) {
-    query_->SQL().SetText(form.Text());
-    jqMarkReportModified();
-  }
-}
-
 TParams& TjqIBXQuery::QueryParams() const { return query_->Params(); }
 
-TStrings& TjqIBXQuery::QuerySQL() const { return query_->SQL(); }
-
 void TjqIBXQuery::ExecQuery() { query_->ExecSQL(); }
-
-TDataSource* TjqIBXQuery::MasterSource() const { return query_->DataSource(); }
-
-void TjqIBXQuery::SetMasterSource(TDataSource* source) { query_->SetDataSource(source); }
-
-int TjqIBXQuery::ShowParamsForm() {
-  TjqIBXParamsForm form(this);
-  return jqShowAdapterForm(form);
-}
 
 // ---------------------------------------------------------------------------------------------
 
