@@ -31,6 +31,15 @@ void jqLoadAdapterIcon(TjqNonVisualControl& control, const char* resource);
 // Tells the open designer that the report changed.
 void jqMarkReportModified();
 
+// A database object's parameter lines as the report stores them: without the password lines,
+// which the save notices name the object for.
+QString jqStoredParams(const TStrings& params, const QString& objectName);
+// The lines editor over a database object's parameters, showing shown: an accepted change (where
+// the object may be modified) replaces the lines, reconnecting through connect when connected,
+// and marks the report modified.
+void jqEditDatabaseParams(const TjqView& object, TStrings& params, const QString& shown,
+                          bool connected, const std::function<void(bool on)>& connect);
+
 // Refuses, saying why, a new value of a property that the database can take only while it is
 // disconnected; the same value passes.
 void jqCheckDisconnected(const TjqView& object, bool connected, const QString& property,
@@ -78,6 +87,10 @@ using TjqAdapterPicture = TjqBitmapFactory (*)(int size, int kind);
 // x, y of w x h with a title bar in title, and a database cylinder there filled with fill.
 void jqDrawAdapterGrid(TCanvas& c, int x, int y, int w, int h, TColor title);
 void jqDrawAdapterCylinder(TCanvas& c, int x, int y, int w, int h, TColor fill);
+// A family's picture of a kind at a size before its own mark: a cylinder filled with fill for a
+// database, else a grid titled in title, with a round mark in query for a query.
+std::unique_ptr<TBitmap> jqAdapterPicture(int size, int kind, TColor fill, TColor title,
+                                          TColor query);
 
 // Registers the three classes in order with their pictures; glyphs keeps the loaded glyphs
 // until the family unregisters.

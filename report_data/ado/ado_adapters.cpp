@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "designer/lines_editor_form.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
@@ -287,20 +286,8 @@ namespace {
 // green plug tells them from the other families.
 TjqBitmapFactory ADOPicture(int size, int kind) {
   return [size, kind] {
-    auto bitmap = std::make_unique<TBitmap>(size, size);
+    auto bitmap = jqAdapterPicture(size, kind, clAqua, clTeal, clBlue);
     TCanvas& c = bitmap->Canvas();
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(TRect(0, 0, size, size));
-    const int m = size / 8;
-    if (kind == 2)
-      jqDrawAdapterCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m, clAqua);
-    else
-      jqDrawAdapterGrid(c, m, m, size - 2 * m, size - 2 * m, clTeal);
-    if (kind == 1) {
-      c.Brush().SetColor(clBlue);
-      c.Pen().SetColor(clBlue);
-      c.Ellipse(size - m - size / 3, size - m - size / 3, size - m, size - m);
-    }
     // The plug: a green block with two pins in the top right corner.
     c.Brush().SetColor(clGreen);
     c.Pen().SetColor(clGreen);

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "designer/lines_editor_form.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
@@ -194,12 +193,7 @@ void TjqBDEDatabase::DefineProperties() {
   AddProperty(QStringLiteral("Params.Count"), 0);
 }
 
-QString TjqBDEDatabase::StoredParams() const {
-  TStringList lines;
-  lines.Assign(database_->Params());
-  if (jqDropPasswordLines(lines)) jqNoteObject(jqSaveNotices, kPasswordNotSaved, Name);
-  return lines.Text();
-}
+QString TjqBDEDatabase::StoredParams() const { return jqStoredParams(database_->Params(), Name); }
 
 void TjqBDEDatabase::SetAside(bool aside, bool /*reload*/) {
   aside_.Apply(*database_, aside, [this] { database_->SetConnected(true); });
@@ -260,14 +254,10 @@ void TjqBDEDatabase::ParamsEditor() {
   } catch (const std::exception&) {
     aliasParams.Clear();
   }
-  TjqLinesEditorForm form;
-  form.SetText(database_->Params().Count() > 0 ? database_->Params().Text() : aliasParams.Text());
-  if (jqShowAdapterForm(form) != mrOk || (Restrictions & jqrDontModify) || !form.Modified()) return;
-  const bool wasConnected = database_->Connected();
-  database_->SetConnected(false);
-  database_->Params().SetText(form.Text());
-  if (wasConnected) database_->SetConnected(true);
-  if (jqCurrentDesigner) jqCurrentDesigner->SetModified(true);
+  jqEditDatabaseParams(
+      *this, database_->Params(),
+      database_->Params().Count() > 0 ? database_->Params().Text() : aliasParams.Text(),
+      database_->Connected(), [this](bool on) { database_->SetConnected(on); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <memory>
 
-#include "designer/lines_editor_form.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
@@ -221,12 +220,7 @@ void TjqIBXDatabase::DefineProperties() {
   AddProperty(QStringLiteral("SQLDialect"), pkInteger);
 }
 
-QString TjqIBXDatabase::StoredParams() const {
-  TStringList lines;
-  lines.Assign(database_->Params());
-  if (jqDropPasswordLines(lines)) jqNoteObject(jqSaveNotices, kPasswordNotSaved, Name);
-  return lines.Text();
-}
+QString TjqIBXDatabase::StoredParams() const { return jqStoredParams(database_->Params(), Name); }
 
 void TjqIBXDatabase::LoadFromStream(TStream& stream) {
   TjqNonVisualControl::LoadFromStream(stream);
@@ -290,14 +284,8 @@ void TjqIBXDatabase::ShowEditor() {
 }
 
 void TjqIBXDatabase::ParamsEditor() {
-  TjqLinesEditorForm form;
-  form.SetText(database_->Params().Text());
-  if (jqShowAdapterForm(form) != mrOk || (Restrictions & jqrDontModify) || !form.Modified()) return;
-  const bool wasConnected = database_->Connected();
-  database_->SetConnected(false);
-  database_->Params().SetText(form.Text());
-  database_->SetConnected(wasConnected);
-  jqMarkReportModified();
+  jqEditDatabaseParams(*this, database_->Params(), database_->Params().Text(),
+                       database_->Connected(), [this](bool on) { database_->SetConnected(on); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,20 +296,8 @@ namespace {
 // flame-coloured corner tells them from the other families.
 TjqBitmapFactory IBXPicture(int size, int kind) {
   return [size, kind] {
-    auto bitmap = std::make_unique<TBitmap>(size, size);
+    auto bitmap = jqAdapterPicture(size, kind, clSilver, clMaroon, clBlue);
     TCanvas& c = bitmap->Canvas();
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(TRect(0, 0, size, size));
-    const int m = size / 8;
-    if (kind == 2)
-      jqDrawAdapterCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m, clSilver);
-    else
-      jqDrawAdapterGrid(c, m, m, size - 2 * m, size - 2 * m, clMaroon);
-    if (kind == 1) {
-      c.Brush().SetColor(clBlue);
-      c.Pen().SetColor(clBlue);
-      c.Ellipse(size - m - size / 3, size - m - size / 3, size - m, size - m);
-    }
     c.Brush().SetColor(clRed);
     c.Pen().SetColor(clRed);
     c.Polygon({TPoint(0, size - 1), TPoint(size / 4, size - 1), TPoint(0, size - 1 - size / 4)});
