@@ -11,6 +11,8 @@
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "platform/graphics/color.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/variant.h"
 #include "report_data/adapter_core.h"
 
 namespace quarnel {
@@ -44,6 +46,40 @@ void jqEditDatabaseParams(const TjqView& object, TStrings& params, const QString
 // disconnected; the same value passes.
 void jqCheckDisconnected(const TjqView& object, bool connected, const QString& property,
                          const QString& current, const QString& value);
+
+// The properties every database object has alike: DatabaseName (refused while connected, see
+// jqCheckDisconnected), LoginPrompt, Connected (set through connect) and, where the object keeps
+// parameter lines (params), Params and Params.Count. name is the upper-cased propertyName; the
+// setter answers false and the getter Null for any other name.
+template <class Database>
+bool jqSetDatabaseProperty(const TjqView& object, Database& database, TStrings* params,
+                           const QString& name, const QString& propertyName, const Variant& value,
+                           const std::function<void(bool on)>& connect) {
+  if (name == u"DATABASENAME") {
+    jqCheckDisconnected(object, database.Connected(), propertyName, database.DatabaseName(),
+                        value.AsString());
+    database.SetDatabaseName(value.AsString());
+  } else if (name == u"LOGINPROMPT") {
+    database.SetLoginPrompt(value.AsBoolean());
+  } else if (name == u"CONNECTED") {
+    connect(value.AsBoolean());
+  } else if (name == u"PARAMS" && params != nullptr) {
+    params->SetText(value.AsString());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+template <class Database>
+Variant jqDatabaseProperty(const Database& database, const TStrings* params, const QString& name) {
+  if (name == u"DATABASENAME") return database.DatabaseName();
+  if (name == u"LOGINPROMPT") return database.LoginPrompt();
+  if (name == u"CONNECTED") return database.Connected();
+  if (params != nullptr && name == u"PARAMS.COUNT") return params->Count();
+  if (params != nullptr && name == u"PARAMS") return params->Text();
+  return Variant::Null();
+}
 
 // A database object's name that only one object may hold at a time, with its connected state,
 // while the object is set aside (TjqNonVisualControl::SetAside): setting aside disconnects and

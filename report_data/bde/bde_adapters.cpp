@@ -125,15 +125,15 @@ TjqBDEDatabase::~TjqBDEDatabase() {
 void TjqBDEDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME" || name == u"ALIASNAME" || name == u"DRIVERNAME") {
-    const QString current = name == u"DATABASENAME" ? database_->DatabaseName()
-                            : name == u"ALIASNAME"  ? database_->AliasName()
-                                                    : database_->DriverName();
+  if (name == u"ALIASNAME" || name == u"DRIVERNAME") {
+    const QString current =
+        name == u"ALIASNAME" ? database_->AliasName() : database_->DriverName();
     jqCheckDisconnected(*this, database_->Connected(), propertyName, current, value.AsString());
   }
-  if (name == u"DATABASENAME") {
-    database_->SetDatabaseName(value.AsString());
-  } else if (name == u"DRIVERNAME") {
+  if (jqSetDatabaseProperty(*this, *database_, &database_->Params(), name, propertyName, value,
+                            [this](bool on) { database_->SetConnected(on); }))
+    return;
+  if (name == u"DRIVERNAME") {
     // The choice list shows ';' inside driver names as ','.
     QString driver = value.AsString();
     TStringList drivers;
@@ -141,14 +141,8 @@ void TjqBDEDatabase::SetPropValue(const QString& propertyName, const Variant& va
     const QString restored = QString(driver).replace(QLatin1Char(','), QLatin1Char(';'));
     if (drivers.IndexOf(restored) >= 0) driver = restored;
     database_->SetDriverName(driver);
-  } else if (name == u"LOGINPROMPT") {
-    database_->SetLoginPrompt(value.AsBoolean());
-  } else if (name == u"CONNECTED") {
-    database_->SetConnected(value.AsBoolean());
   } else if (name == u"ALIASNAME") {
     database_->SetAliasName(value.AsString());
-  } else if (name == u"PARAMS") {
-    database_->Params().SetText(value.AsString());
   }
 }
 
@@ -156,14 +150,9 @@ Variant TjqBDEDatabase::GetPropValue(const QString& propertyName) {
   Variant result = TjqNonVisualControl::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") return database_->DatabaseName();
   if (name == u"DRIVERNAME") return database_->DriverName();
-  if (name == u"LOGINPROMPT") return database_->LoginPrompt();
-  if (name == u"CONNECTED") return database_->Connected();
   if (name == u"ALIASNAME") return database_->AliasName();
-  if (name == u"PARAMS.COUNT") return database_->Params().Count();
-  if (name == u"PARAMS") return database_->Params().Text();
-  return result;
+  return jqDatabaseProperty(*database_, &database_->Params(), name);
 }
 
 void TjqBDEDatabase::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,

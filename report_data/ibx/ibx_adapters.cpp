@@ -171,19 +171,9 @@ void TjqIBXDatabase::SetConnected(bool value) {
 void TjqIBXDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") {
-    jqCheckDisconnected(*this, database_->Connected(), propertyName, database_->DatabaseName(),
-                        value.AsString());
-  }
-  if (name == u"DATABASENAME")
-    database_->SetDatabaseName(value.AsString());
-  else if (name == u"LOGINPROMPT")
-    database_->SetLoginPrompt(value.AsBoolean());
-  else if (name == u"CONNECTED")
-    SetConnected(value.AsBoolean());
-  else if (name == u"PARAMS")
-    database_->Params().SetText(value.AsString());
-  else if (name == u"SQLDIALECT")
+  if (!jqSetDatabaseProperty(*this, *database_, &database_->Params(), name, propertyName, value,
+                             [this](bool on) { SetConnected(on); }) &&
+      name == u"SQLDIALECT")
     database_->SetSQLDialect(value.AsInteger());
 }
 
@@ -191,13 +181,8 @@ Variant TjqIBXDatabase::GetPropValue(const QString& propertyName) {
   Variant result = TjqNonVisualControl::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") return database_->DatabaseName();
-  if (name == u"LOGINPROMPT") return database_->LoginPrompt();
-  if (name == u"CONNECTED") return database_->Connected();
-  if (name == u"PARAMS.COUNT") return database_->Params().Count();
-  if (name == u"PARAMS") return database_->Params().Text();
   if (name == u"SQLDIALECT") return database_->SQLDialect();
-  return result;
+  return jqDatabaseProperty(*database_, &database_->Params(), name);
 }
 
 void TjqIBXDatabase::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,

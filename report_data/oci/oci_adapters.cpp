@@ -360,18 +360,11 @@ void TjqOCIDatabase::SetConnected(bool value) {
 void TjqOCIDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") {
-    jqCheckDisconnected(*this, database_->Connected(), propertyName, database_->DatabaseName(),
-                        value.AsString());
-  }
-  if (name == u"DATABASENAME")
-    database_->SetDatabaseName(value.AsString());
-  else if (name == u"SERVERNAME")
+  if (jqSetDatabaseProperty(*this, *database_, nullptr, name, propertyName, value,
+                            [this](bool on) { SetConnected(on); }))
+    return;
+  if (name == u"SERVERNAME")
     database_->SetServerName(value.AsString());
-  else if (name == u"LOGINPROMPT")
-    database_->SetLoginPrompt(value.AsBoolean());
-  else if (name == u"CONNECTED")
-    SetConnected(value.AsBoolean());
   else if (name == u"PASSWORD")
     database_->SetPassword(value.AsString());
   else if (name == u"USERNAME")
@@ -382,14 +375,11 @@ Variant TjqOCIDatabase::GetPropValue(const QString& propertyName) {
   Variant result = TjqNonVisualControl::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") return database_->DatabaseName();
   if (name == u"SERVERNAME") return database_->ServerName();
-  if (name == u"LOGINPROMPT") return database_->LoginPrompt();
-  if (name == u"CONNECTED") return database_->Connected();
   // The password can be set but never read back: the inspector and scripts would show it.
   if (name == u"PASSWORD") return QString();
   if (name == u"USERNAME") return database_->UserName();
-  return result;
+  return jqDatabaseProperty(*database_, nullptr, name);
 }
 
 void TjqOCIDatabase::DefineProperties() {
