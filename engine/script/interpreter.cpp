@@ -359,6 +359,7 @@ class ScriptCompiler {
     bool foreign = false;
     for (; IsNameChar(Ch(p)) || IsForeignLetter(Ch(p)); ++p) foreign |= IsForeignLetter(Ch(p));
     if (!foreign) return false;
+    if (error) return true;  // only the first error is told
     foreignName = buf_.mid(start - 1, p - start);
     tokenStart_ = start;
     QString message = ForeignNameMessage(foreignName);
