@@ -167,8 +167,7 @@ void TjqFamilyQuery<Dataset, QueryClass, ParamsForm>::SetPropValue(const QString
 }
 
 template <class Dataset, class QueryClass, class ParamsForm>
-Variant TjqFamilyQuery<Dataset, QueryClass, ParamsForm>::GetPropValue(
-    const QString& propertyName) {
+Variant TjqFamilyQuery<Dataset, QueryClass, ParamsForm>::GetPropValue(const QString& propertyName) {
   Variant result = Dataset::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
   return GetQueryProperty(AnsiUpperCase(propertyName));

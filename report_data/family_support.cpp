@@ -74,8 +74,7 @@ void jqEditDatabaseParams(const TjqView& object, TStrings& params, const QString
                           bool connected, const std::function<void(bool on)>& connect) {
   TjqLinesEditorForm form;
   form.SetText(shown);
-  if (jqShowAdapterForm(form) != mrOk || (object.Restrictions & jqrDontModify) ||
-      !form.Modified())
+  if (jqShowAdapterForm(form) != mrOk || (object.Restrictions & jqrDontModify) || !form.Modified())
     return;
   if (connected) connect(false);
   params.SetText(form.Text());

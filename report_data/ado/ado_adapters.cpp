@@ -170,7 +170,6 @@ void TjqADOQuery::RestoreParams(const TParams& copy) {
   }
 }
 
-
 // ---------------------------------------------------------------------------------------------
 
 TjqADODatabase::TjqADODatabase() : connection_(new TADOConnection(jqAdapterOwner())) {

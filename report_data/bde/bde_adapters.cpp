@@ -126,8 +126,7 @@ void TjqBDEDatabase::SetPropValue(const QString& propertyName, const Variant& va
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
   if (name == u"ALIASNAME" || name == u"DRIVERNAME") {
-    const QString current =
-        name == u"ALIASNAME" ? database_->AliasName() : database_->DriverName();
+    const QString current = name == u"ALIASNAME" ? database_->AliasName() : database_->DriverName();
     jqCheckDisconnected(*this, database_->Connected(), propertyName, current, value.AsString());
   }
   if (jqSetDatabaseProperty(*this, *database_, &database_->Params(), name, propertyName, value,

@@ -57,7 +57,8 @@ TjqIBXTable::TjqIBXTable() : TjqFamilyTable(new TIBTable(jqAdapterOwner())) {
 
 void TjqIBXTable::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqFamilyTable::SetPropValue(propertyName, value);
-  if (AnsiUpperCase(propertyName) == u"INDEXFIELDNAMES") table_->SetIndexFieldNames(value.AsString());
+  if (AnsiUpperCase(propertyName) == u"INDEXFIELDNAMES")
+    table_->SetIndexFieldNames(value.AsString());
 }
 
 Variant TjqIBXTable::GetPropValue(const QString& propertyName) {

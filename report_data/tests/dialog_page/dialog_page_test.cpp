@@ -731,8 +731,7 @@ TEST_F(DialogPage, AnImpossibleDateIsToldOncePerPressOfOK) {
   size_t next = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (next >= presses.size() || !dynamic_cast<TForm*>(QApplication::activeModalWidget()))
-      return;
+    if (next >= presses.size() || !dynamic_cast<TForm*>(QApplication::activeModalWidget())) return;
     if (next > 0) toldAfter.push_back(told());
     presses[next++]();
   });

@@ -182,11 +182,11 @@ TEST_F(ValuesBuild, AScriptNameNotInLatinLettersStopsTheBuildNamingIt) {
     EXPECT_FALSE(report->PrepareReport());
     EXPECT_EQ(MessageBoxes(), before + 1);
     const QString message = LastMessage();
-    EXPECT_TRUE(message.contains(QStringLiteral("Скрипт объекта «%1»: имя «%2» в скрипте "
-                                                "недопустимо: имена в скриптах пишутся "
-                                                "латинскими буквами")
-                                     .arg(QString::fromUtf8(row.object),
-                                          QString::fromUtf8(row.name))))
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("Скрипт объекта «%1»: имя «%2» в скрипте "
+                                        "недопустимо: имена в скриптах пишутся "
+                                        "латинскими буквами")
+                             .arg(QString::fromUtf8(row.object), QString::fromUtf8(row.name))))
         << message.toStdString();
     EXPECT_EQ(report->PreparedPages->Count(), 0);
   }
