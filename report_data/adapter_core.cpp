@@ -771,7 +771,15 @@ void TjqQueryParams::SetQueryProperty(const QString& name, const Variant& value)
   if (name == u"DATASOURCE")
     SetMasterPath(value.AsString());
   else if (name == u"SQL")
-    QuerySQL().SetText(value.AsString());
+    SetSQLText(value.AsString());
+}
+
+void TjqQueryParams::SetSQLLines(const TStrings& lines) { QuerySQL().Assign(lines); }
+
+void TjqQueryParams::SetSQLText(const QString& text) {
+  TStringList lines;
+  lines.SetText(text);
+  SetSQLLines(lines);
 }
 
 Variant TjqQueryParams::GetQueryProperty(const QString& name) {

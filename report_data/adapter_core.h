@@ -135,6 +135,8 @@ class TjqDataSetAdapter : public TjqNonVisualControl {
   virtual QString DatabaseChoices() const = 0;
   // Family: the database's attribute in the successor XML.
   virtual void WriteDatabaseAttribute(TStream& stream);
+  // Family: the database as a loader applies the stored text.
+  virtual void LoadDatabase(const QString& text) { SetPropValue(DatabaseProperty(), text); }
   // Family: whether the fields block is read by the object's version (the BDE family) or always
   // in the current layout.
   virtual bool FieldsByVersion() const { return true; }
@@ -241,6 +243,10 @@ class TjqQueryParams {
                      const Variant& arg3, Variant& answer);
   // Family: the query's SQL lines, its editor and running it without rows.
   virtual TStrings& QuerySQL() const = 0;
+  // New SQL lines (a loader's, a script's, an editor's); a family whose query takes them
+  // otherwise than into its lines overrides it.
+  virtual void SetSQLLines(const TStrings& lines);
+  void SetSQLText(const QString& text);
   virtual void SQLEditor() = 0;
   virtual void ExecQuery() = 0;
 

@@ -1,5 +1,6 @@
 #include "report_data/family_support.h"
 
+#include "designer/lines_editor_form.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
@@ -41,6 +42,44 @@ void jqDrawAdapterCylinder(TCanvas& c, int x, int y, int w, int h, TColor fill) 
   c.Rectangle(x, y + 3, x + w, y + h - 3);
   c.Ellipse(x, y + h - 6, x + w, y + h);
   c.Ellipse(x, y, x + w, y + 6);
+}
+
+std::unique_ptr<TBitmap> jqAdapterPicture(int size, int kind, TColor fill, TColor title,
+                                          TColor query) {
+  auto bitmap = std::make_unique<TBitmap>(size, size);
+  TCanvas& c = bitmap->Canvas();
+  c.Brush().SetColor(clBtnFace);
+  c.FillRect(TRect(0, 0, size, size));
+  const int m = size / 8;
+  if (kind == 2)
+    jqDrawAdapterCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m, fill);
+  else
+    jqDrawAdapterGrid(c, m, m, size - 2 * m, size - 2 * m, title);
+  if (kind == 1) {
+    c.Brush().SetColor(query);
+    c.Pen().SetColor(query);
+    c.Ellipse(size - m - size / 3, size - m - size / 3, size - m, size - m);
+  }
+  return bitmap;
+}
+
+QString jqStoredParams(const TStrings& params, const QString& objectName) {
+  TStringList lines;
+  lines.Assign(params);
+  if (jqDropPasswordLines(lines)) jqNoteObject(jqSaveNotices, kPasswordNotSaved, objectName);
+  return lines.Text();
+}
+
+void jqEditDatabaseParams(const TjqView& object, TStrings& params, const QString& shown,
+                          bool connected, const std::function<void(bool on)>& connect) {
+  TjqLinesEditorForm form;
+  form.SetText(shown);
+  if (jqShowAdapterForm(form) != mrOk || (object.Restrictions & jqrDontModify) || !form.Modified())
+    return;
+  if (connected) connect(false);
+  params.SetText(form.Text());
+  if (connected) connect(true);
+  jqMarkReportModified();
 }
 
 void jqRegisterAdapterFamily(const TjqAdapterEntry (&entries)[3], TjqAdapterPicture picture,

@@ -11,6 +11,8 @@
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "platform/graphics/color.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/variant.h"
 #include "report_data/adapter_core.h"
 
 namespace quarnel {
@@ -31,10 +33,53 @@ void jqLoadAdapterIcon(TjqNonVisualControl& control, const char* resource);
 // Tells the open designer that the report changed.
 void jqMarkReportModified();
 
+// A database object's parameter lines as the report stores them: without the password lines,
+// which the save notices name the object for.
+QString jqStoredParams(const TStrings& params, const QString& objectName);
+// The lines editor over a database object's parameters, showing shown: an accepted change (where
+// the object may be modified) replaces the lines, reconnecting through connect when connected,
+// and marks the report modified.
+void jqEditDatabaseParams(const TjqView& object, TStrings& params, const QString& shown,
+                          bool connected, const std::function<void(bool on)>& connect);
+
 // Refuses, saying why, a new value of a property that the database can take only while it is
 // disconnected; the same value passes.
 void jqCheckDisconnected(const TjqView& object, bool connected, const QString& property,
                          const QString& current, const QString& value);
+
+// The properties every database object has alike: DatabaseName (refused while connected, see
+// jqCheckDisconnected), LoginPrompt, Connected (set through connect) and, where the object keeps
+// parameter lines (params), Params and Params.Count. name is the upper-cased propertyName; the
+// setter answers false and the getter Null for any other name.
+template <class Database>
+bool jqSetDatabaseProperty(const TjqView& object, Database& database, TStrings* params,
+                           const QString& name, const QString& propertyName, const Variant& value,
+                           const std::function<void(bool on)>& connect) {
+  if (name == u"DATABASENAME") {
+    jqCheckDisconnected(object, database.Connected(), propertyName, database.DatabaseName(),
+                        value.AsString());
+    database.SetDatabaseName(value.AsString());
+  } else if (name == u"LOGINPROMPT") {
+    database.SetLoginPrompt(value.AsBoolean());
+  } else if (name == u"CONNECTED") {
+    connect(value.AsBoolean());
+  } else if (name == u"PARAMS" && params != nullptr) {
+    params->SetText(value.AsString());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+template <class Database>
+Variant jqDatabaseProperty(const Database& database, const TStrings* params, const QString& name) {
+  if (name == u"DATABASENAME") return database.DatabaseName();
+  if (name == u"LOGINPROMPT") return database.LoginPrompt();
+  if (name == u"CONNECTED") return database.Connected();
+  if (params != nullptr && name == u"PARAMS.COUNT") return params->Count();
+  if (params != nullptr && name == u"PARAMS") return params->Text();
+  return Variant::Null();
+}
 
 // A database object's name that only one object may hold at a time, with its connected state,
 // while the object is set aside (TjqNonVisualControl::SetAside): setting aside disconnects and
@@ -78,6 +123,10 @@ using TjqAdapterPicture = TjqBitmapFactory (*)(int size, int kind);
 // x, y of w x h with a title bar in title, and a database cylinder there filled with fill.
 void jqDrawAdapterGrid(TCanvas& c, int x, int y, int w, int h, TColor title);
 void jqDrawAdapterCylinder(TCanvas& c, int x, int y, int w, int h, TColor fill);
+// A family's picture of a kind at a size before its own mark: a cylinder filled with fill for a
+// database, else a grid titled in title, with a round mark in query for a query.
+std::unique_ptr<TBitmap> jqAdapterPicture(int size, int kind, TColor fill, TColor title,
+                                          TColor query);
 
 // Registers the three classes in order with their pictures; glyphs keeps the loaded glyphs
 // until the family unregisters.
@@ -111,7 +160,7 @@ class TjqComponentDataset : public TjqDataSetAdapter {
   bool FieldsByVersion() const override { return false; }
   // Loading: the stored database is kept for AfterLoad and applied at once; a component of
   // another class leaves the data set without a database.
-  void LoadDatabase(const QString& path);
+  void LoadDatabase(const QString& path) override;
 };
 
 // The connected component of a database object set aside by a load (TjqNonVisualControl::

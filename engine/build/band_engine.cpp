@@ -35,8 +35,7 @@ bool IsFixedType(int type) { return type == btPageFooter || type == btOverlay ||
 void RunObjectScript(TjqView* view) {
   if (view->Script.Count() == 0 || !jqInterpreter) return;
   TStringList compiled;
-  TStringList errors;
-  jqInterpreter->PrepareScript(view->Script, compiled, errors);
+  jqInterpreter->PrepareToRun(view->Script, compiled, view->Name);
   jqInterpreter->DoScript(compiled);
 }
 

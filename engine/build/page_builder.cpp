@@ -23,6 +23,7 @@
 #include "engine/script/parser.h"
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/form.h"
 
@@ -229,11 +230,15 @@ void TjqPageBuilder::PrepareDialog() {
     if (auto* control = dynamic_cast<TjqControl*>(object.get()); control && !jqStopRequested())
       control->BeforePageShown();
   // Input that cannot be used is refused while the user can still mend it.
-  form.OnCloseQuery = [this, &form](TObject*, bool&) {
+  form.OnCloseQuery = [this, &form](TObject*, bool& canClose) {
     if (form.ModalResult() == mrCancel) return;
-    for (const auto& object : Page->ObjectList)
-      if (auto* control = dynamic_cast<TjqControl*>(object.get()); control && control->Visible)
-        control->CheckInput();
+    try {
+      for (const auto& object : Page->ObjectList)
+        if (auto* control = dynamic_cast<TjqControl*>(object.get()); control && control->Visible)
+          control->CheckInput();
+    } catch (const EAbort&) {
+      canClose = false;
+    }
   };
   if (!jqStopRequested()) jqDialogCancelled = form.ShowModal() == mrCancel;
   // The control whose script ran last (the OK button) caused nothing that fails after the page:
@@ -263,9 +268,8 @@ void TjqPageBuilder::BuildBands() {
 
   auto takeView = [this](TjqBand* band, TjqBandView* view) {
     band->Memo.Assign(view->Memo);
-    TStringList errors;
     // Scripts with errors still run the lines that compiled, as the classic build did.
-    if (jqInterpreter) jqInterpreter->PrepareScript(view->Script, band->Script, errors);
+    if (jqInterpreter) jqInterpreter->PrepareToRun(view->Script, band->Script, view->Name);
     band->BandView = view;
     band->Flags = view->Flags;
     band->Visible = view->Visible;

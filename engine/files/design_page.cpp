@@ -251,8 +251,7 @@ void TjqPage::ExecScript(const TStrings& lines) {
   if (lines.Count() == 0 || !jqInterpreter) return;
   jqCurView = nullptr;
   TStringList compiled;
-  TStringList errors;
-  jqInterpreter->PrepareScript(lines, compiled, errors);
+  jqInterpreter->PrepareToRun(lines, compiled, Name);
   jqInterpreter->DoScript(compiled);
 }
 

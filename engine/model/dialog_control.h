@@ -50,7 +50,8 @@ class TjqControl : public TjqView {
   virtual void BeforePageShown() {}
   // The dialog page of a build is about to close with a result other than Cancel. A control
   // whose input cannot be used takes the focus back and raises EConvertError with the user's
-  // message; the page then stays open. Nothing by default.
+  // message; the page then stays open. EAbort keeps the page open without a word, for input
+  // the user was told of already. Nothing by default.
   virtual void CheckInput() {}
 
   // The wrapped control. The subclass creates it (no owner, parent ControlPocket()) and frees

@@ -38,11 +38,10 @@ constexpr int kMaxFrameLines = 1000;
 
 // A script of an object runs through the engine's interpreter. Like the classic build, the lines
 // compiled despite errors still run; the editors refuse scripts with errors.
-void RunScript(const TStrings& script) {
+void RunScript(const TStrings& script, const QString& objectName) {
   if (script.Count() == 0 || !jqInterpreter) return;
   TStringList compiled;
-  TStringList errors;
-  jqInterpreter->PrepareScript(script, compiled, errors);
+  jqInterpreter->PrepareToRun(script, compiled, objectName);
   jqInterpreter->DoScript(compiled);
 }
 
@@ -72,7 +71,7 @@ TjqView::~TjqView() {
 
 bool TjqView::Designing() const { return jqDocMode == 0; }
 
-void TjqView::RunViewScript() { RunScript(Script); }
+void TjqView::RunViewScript() { RunScript(Script, Name); }
 
 void TjqView::SetPropValue(const QString& propertyName, const Variant& value) {
   const QString name = AnsiUpperCase(propertyName);
@@ -437,7 +436,7 @@ void TjqView::StreamOut(TStream& stream) {
   ExpandedMemo.Assign(Memo);
   if (jqModelLinks.DoBeforePrint && jqCurReport)
     jqModelLinks.DoBeforePrint(jqCurReport, ExpandedMemo, this);
-  RunScript(Script);
+  RunViewScript();
   if (!Visible) return;
 
   TjqScopedValue<QString> keepTag(Tag);

@@ -51,6 +51,18 @@ inline bool IsLetter(QChar c) {
 inline bool IsNameChar(QChar c) {
   return IsLetter(c) || jqIsAsciiDigit(c) || c == QLatin1Char('.') || c == QLatin1Char('_');
 }
+// A letter or mark of another script that an author may have put into a name.
+inline bool IsForeignLetter(QChar c) {
+  return c.unicode() > 127 && (c.isLetterOrNumber() || c.isMark());
+}
+
+QString ForeignNameMessage(const QString& name) {
+  return QStringLiteral(
+             "имя «%1» в скрипте недопустимо: имена в скриптах пишутся латинскими "
+             "буквами (поле или переменную с русским именем читают в квадратных "
+             "скобках: [%1])")
+      .arg(name);
+}
 
 QString Target(int line) {
   QString t;
@@ -92,6 +104,8 @@ class ScriptCompiler {
 
   std::vector<QString> lines;
   bool error = false;
+  // The name in another script than Latin that stopped the compiler, if that was the error.
+  QString foreignName;
 
   QString ErrorLine() const {
     int line = 0;
@@ -339,6 +353,22 @@ class ScriptCompiler {
     return true;
   }
 
+  // A name at start that holds letters of another script is refused naming it whole; the
+  // compiler would otherwise stop at its first such letter with no word of the name.
+  bool RefuseForeignName(int start) {
+    int p = start;
+    bool foreign = false;
+    for (; IsNameChar(Ch(p)) || IsForeignLetter(Ch(p)); ++p) foreign |= IsForeignLetter(Ch(p));
+    if (!foreign) return false;
+    if (error) return true;  // only the first error is told
+    foreignName = buf_.mid(start - 1, p - start);
+    tokenStart_ = start;
+    QString message = ForeignNameMessage(foreignName);
+    message[0] = message.at(0).toUpper();
+    Error(message);
+    return true;
+  }
+
   // A name, optionally with one index, that is not a call.
   bool IsDesignatorHere() const {
     if (!IsLetter(Ch(pos_))) return false;
@@ -350,6 +380,7 @@ class ScriptCompiler {
   void AssignmentOrProcedure() {
     SkipBlanks();
     const int start = pos_;
+    if (RefuseForeignName(start)) return;
     while (IsNameChar(Ch(pos_))) ++pos_;
     const QString name = buf_.mid(start - 1, pos_ - start);
     int indexStart = 0;
@@ -461,7 +492,8 @@ class ScriptCompiler {
     } else if (StartsWithWordOperator(word, QLatin1String("NOT"))) {
       pos_ = start + 3;
       Expression();
-    } else if (IsLetter(c)) {
+    } else if (IsLetter(c) || IsForeignLetter(c)) {
+      if (RefuseForeignName(start)) return;
       pos_ = start;
       while (IsNameChar(Ch(pos_))) ++pos_;
       if (Ch(pos_) == QLatin1Char('[')) {
@@ -643,6 +675,7 @@ void TjqInterpretator::PrepareScript(const TStrings& source, TStrings& compiled,
     compiler.Compile();
     CompiledScript script;
     if (compiler.error) script.error = compiler.ErrorLine();
+    script.foreignName = compiler.foreignName;
     for (const QString& line : compiler.lines) {
       const char16_t op = line.isEmpty() ? 0 : line.at(0).unicode();
       if (op == kJumpIfFalse) {
@@ -663,6 +696,17 @@ void TjqInterpretator::PrepareScript(const TStrings& source, TStrings& compiled,
   }
   if (!cached->error.isEmpty()) errors.Add(cached->error);
   compiled.AddStrings(cached->lines);
+  foreignName_ = cached->foreignName;
+}
+
+void TjqInterpretator::PrepareToRun(const TStrings& source, TStrings& compiled,
+                                    const QString& objectName) {
+  TStringList errors;
+  foreignName_.clear();
+  PrepareScript(source, compiled, errors);
+  if (!foreignName_.isEmpty())
+    throw EParserError(QStringLiteral("Скрипт объекта «%1»: %2.")
+                           .arg(objectName, ForeignNameMessage(foreignName_)));
 }
 
 std::shared_ptr<const TjqInterpretator::Line> TjqInterpretator::Decode(const QString& text) {

@@ -43,6 +43,11 @@ class TjqInterpretator : public TObject {
   // ("Line <line>/<column>: <message>"); an empty errors list means success. Only the first
   // error is reported. Unbalanced argument lists raise the parser's EParserError.
   virtual void PrepareScript(const TStrings& source, TStrings& compiled, TStrings& errors);
+  // PrepareScript for a script about to run, of the object named objectName. A name the
+  // language cannot take (one not in Latin letters) raises EParserError in Russian naming the
+  // name and the object, instead of the script running without its statement; the lines of a
+  // script with other errors run as far as they compiled.
+  void PrepareToRun(const TStrings& source, TStrings& compiled, const QString& objectName);
   // Runs line code from line 0. Parser and variant errors propagate.
   virtual void DoScript(const TStrings& compiled);
 
@@ -64,11 +69,14 @@ class TjqInterpretator : public TObject {
   struct CompiledScript {
     QStringList lines;
     QString error;  // the first error line, empty on success
+    QString foreignName;
   };
 
   std::unique_ptr<TjqParser> parser_;
   QHash<QString, std::shared_ptr<const Line>> lineCache_;
   QHash<QString, CompiledScript> scriptCache_;  // by source text
+  // The name not in Latin letters that the last PrepareScript refused; empty when none.
+  QString foreignName_;
 };
 
 // What assignments of a script reach in the report being built. The report component implements

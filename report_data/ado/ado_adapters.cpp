@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "designer/lines_editor_form.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
@@ -16,8 +15,12 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
+#include "report_data/family_adapters_impl.h"
 
 namespace quarnel {
+
+template class TjqFamilyTable<TjqADODataset, TADOTable, TjqADOFieldsLinkForm>;
+template class TjqFamilyQuery<TjqADODataset, TADOQuery, TjqADOParamsForm>;
 
 TCustomADODataSet* TjqADODataset::ADODataSet() const {
   return static_cast<TCustomADODataSet*>(DataSet());
@@ -61,137 +64,34 @@ void TjqADODataset::DefineProperties() {
   AddProperty(QStringLiteral("EnableBCD"), pkBoolean);
 }
 
+TjqLoadSteps TjqADODataset::ReadEnableBCD(TStream& stream) {
+  if (SubVersion < 2) return {};
+  const bool enableBCD = jqReadByte(stream) != 0;
+  return {[this, enableBCD] { SetPropValue(QStringLiteral("EnableBCD"), enableBCD); }};
+}
+
+void TjqADODataset::WriteEnableBCD(TStream& stream) {
+  jqWriteByte(stream, ADODataSet()->EnableBCD() ? 1 : 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 
-TjqADOTable::TjqADOTable() : table_(new TADOTable(jqAdapterOwner())) {
+TjqADOTable::TjqADOTable() : TjqFamilyTable(new TADOTable(jqAdapterOwner())) {
   AdoptADODataSet(table_);
   table_->BeforeOpen = [this](TDataSet*) { jqConnectForData(table_->Connection()); };
   NameStem = QStringLiteral("Table");
   jqLoadAdapterIcon(*this, "JQ_ADOTABLE");
 }
 
-void TjqADOTable::SetPropValue(const QString& propertyName, const Variant& value) {
-  TjqADODataset::SetPropValue(propertyName, value);
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"INDEXNAME")
-    table_->SetIndexName(value.AsString());
-  else if (name == u"MASTERSOURCE")
-    SetMasterPath(value.AsString());
-  else if (name == u"TABLENAME")
-    table_->SetCommandText(value.AsString());
-}
+QString TjqADOTable::TableNameText() const { return table_->CommandText(); }
 
-Variant TjqADOTable::GetPropValue(const QString& propertyName) {
-  Variant result = TjqADODataset::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"INDEXNAME") return table_->IndexName();
-  if (name == u"MASTERSOURCE") return MasterPath();
-  if (name == u"TABLENAME") return table_->CommandText();
-  return result;
-}
+void TjqADOTable::SetTableNameText(const QString& value) { table_->SetCommandText(value); }
 
-void TjqADOTable::DefineProperties() {
-  TjqADODataset::DefineProperties();
-  QStringList indexes;
-  if (!table_->CommandText().isEmpty()) {
-    try {
-      table_->UpdateIndexDefs();
-      for (int i = 0; i < table_->IndexDefs().Count(); ++i)
-        indexes << table_->IndexDefs()[i]->Name();
-    } catch (const std::exception&) {
-      // The list ends where the library failed.
-    }
-  }
-  AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
-  DefineLinkProperties();
-  QString tables;
-  if (TADOConnection* connection = table_->Connection()) {
-    // Connecting may fail or be cancelled at the login: the caller shows that error.
-    TStringList list;
-    connection->GetTableNames(list, false);
-    QStringList names;
-    for (int i = 0; i < list.Count(); ++i) names << list.Get(i);
-    names.sort();
-    tables = names.join(QLatin1Char(';'));
-  }
-  AddEnumProperty(QStringLiteral("TableName"), tables, {Variant::Null()});
-}
-
-void TjqADOTable::AfterLoad() {
-  ApplyStoredMaster();
-  TjqADODataset::AfterLoad();
-}
-
-void TjqADOTable::LoadFromStream(TStream& stream) {
-  FixupList->Clear();
-  TjqADODataset::LoadFromStream(stream);
-  const QString database = jqReadString(stream);
-  const QString filter = jqReadString(stream);
-  const QString index = jqReadString(stream);
-  const QString masterFields = jqReadString(stream);
-  const QString masterPath = jqReadString(stream);
-  const QString tableName = jqReadString(stream);
-  const bool active = jqReadByte(stream) != 0;
-  const bool hasBCD = HasEnableBCD();
-  const bool enableBCD = hasBCD && jqReadByte(stream) != 0;
-  const std::function<void()> fields = ReadFieldsStep(stream);
-  jqApplySteps({
-      [&] { LoadDatabase(database); },
-      [&] { SetPropValue(QStringLiteral("Filter"), filter); },
-      [&] { table_->SetIndexName(index); },
-      [&] { table_->SetMasterFields(masterFields); },
-      [&] {
-        FixupList->SetVariable(QStringLiteral("MasterSource"), masterPath);
-        SetMasterPath(masterPath);
-      },
-      [&] { table_->SetCommandText(tableName); },
-      [&] { FixupList->SetVariable(QStringLiteral("Active"), active); },
-      [&] {
-        if (hasBCD) SetPropValue(QStringLiteral("EnableBCD"), enableBCD);
-      },
-      fields,
-      [&] { RestoreActive(); },
-  });
-}
-
-void TjqADOTable::SaveToStream(TStream& stream) {
-  SubVersion = 2;
-  TjqADODataset::SaveToStream(stream);
-  jqWriteString(stream, DatabaseText());
-  jqWriteString(stream, table_->Filter());
-  jqWriteString(stream, table_->IndexName());
-  jqWriteString(stream, table_->MasterFields());
-  jqWriteString(stream, MasterPath());
-  jqWriteString(stream, table_->CommandText());
-  jqWriteByte(stream, table_->Active() ? 1 : 0);
-  jqWriteByte(stream, table_->EnableBCD() ? 1 : 0);
-  WriteFields(stream);
-}
-
-void TjqADOTable::WriteXMLElement(TStream& stream) {
-  TjqADODataset::WriteXMLElement(stream);
-  WriteTableAttributes(stream, table_->IndexName(), table_->CommandText());
-}
-
-TDataSource* TjqADOTable::MasterSource() const { return table_->MasterSource(); }
-
-void TjqADOTable::SetMasterSource(TDataSource* source) { table_->SetMasterSource(source); }
-
-QString TjqADOTable::MasterFields() const { return table_->MasterFields(); }
-
-void TjqADOTable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
-
-QStringList TjqADOTable::IndexFieldNames() { return jqIndexFieldNamesOf(*table_); }
-
-int TjqADOTable::ShowLinkForm(TDataSet* master) {
-  TjqADOFieldsLinkForm form(this, master);
-  return jqShowAdapterForm(form);
-}
+QString TjqADOTable::TableChoices() const { return jqTableChoicesOf(table_->Connection()); }
 
 // ---------------------------------------------------------------------------------------------
 
-TjqADOQuery::TjqADOQuery() : query_(new TADOQuery(jqAdapterOwner())) {
+TjqADOQuery::TjqADOQuery() : TjqFamilyQuery(new TADOQuery(jqAdapterOwner())) {
   AdoptADODataSet(query_);
   query_->BeforeOpen = [this](TDataSet*) {
     // A logon that fails or is cancelled in a build ends it (the query would connect unguarded).
@@ -200,96 +100,6 @@ TjqADOQuery::TjqADOQuery() : query_(new TADOQuery(jqAdapterOwner())) {
   };
   NameStem = QStringLiteral("Query");
   jqLoadAdapterIcon(*this, "JQ_ADOQUERY");
-}
-
-void TjqADOQuery::SetPropValue(const QString& propertyName, const Variant& value) {
-  TjqADODataset::SetPropValue(propertyName, value);
-  SetQueryProperty(AnsiUpperCase(propertyName), value);
-}
-
-Variant TjqADOQuery::GetPropValue(const QString& propertyName) {
-  Variant result = TjqADODataset::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
-  return GetQueryProperty(AnsiUpperCase(propertyName));
-}
-
-void TjqADOQuery::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
-                           const Variant& arg3, Variant& answer) {
-  TjqADODataset::DoMethod(callName, arg1, arg2, arg3, answer);
-  DoQueryMethod(callName, arg1, arg2, arg3, answer);
-}
-
-void TjqADOQuery::DefineProperties() {
-  TjqADODataset::DefineProperties();
-  DefineQueryProperties();
-}
-
-void TjqADOQuery::AfterLoad() {
-  ApplyStoredMaster();
-  TjqADODataset::AfterLoad();
-}
-
-void TjqADOQuery::LoadFromStream(TStream& stream) {
-  FixupList->Clear();
-  TjqADODataset::LoadFromStream(stream);
-  const QString database = jqReadString(stream);
-  const QString filter = jqReadString(stream);
-  const QString masterPath = jqReadString(stream);
-  TStringList sql;
-  jqReadMemo(stream, sql);
-  const bool active = jqReadByte(stream) != 0;
-  const bool hasBCD = HasEnableBCD();
-  const bool enableBCD = hasBCD && jqReadByte(stream) != 0;
-  const std::function<void()> fields = ReadFieldsStep(stream);
-  const std::function<void()> params = ReadParamsStep(stream);
-  jqApplySteps({
-      [&] { LoadDatabase(database); },
-      [&] { SetPropValue(QStringLiteral("Filter"), filter); },
-      [&] {
-        FixupList->SetVariable(QStringLiteral("DataSource"), masterPath);
-        SetMasterPath(masterPath);
-      },
-      [&] { query_->SQL().Assign(sql); },
-      [&] { FixupList->SetVariable(QStringLiteral("Active"), active); },
-      [&] {
-        if (hasBCD) SetPropValue(QStringLiteral("EnableBCD"), enableBCD);
-      },
-      fields,
-      params,
-      [&] { RestoreActive(); },
-  });
-}
-
-void TjqADOQuery::SaveToStream(TStream& stream) {
-  SubVersion = 2;
-  TjqADODataset::SaveToStream(stream);
-  jqWriteString(stream, DatabaseText());
-  jqWriteString(stream, query_->Filter());
-  jqWriteString(stream, MasterPath());
-  jqWriteMemo(stream, query_->SQL());
-  jqWriteByte(stream, query_->Active() ? 1 : 0);
-  jqWriteByte(stream, query_->EnableBCD() ? 1 : 0);
-  WriteFields(stream);
-  WriteParams(stream);
-}
-
-void TjqADOQuery::WriteXMLElement(TStream& stream) {
-  TjqADODataset::WriteXMLElement(stream);
-  jqWriteXMLAttribute(stream, QStringLiteral("SQL.text"), query_->SQL().Text());
-}
-
-void TjqADOQuery::WritePropdata(TStream& props) {
-  TjqADODataset::WritePropdata(props);
-  WriteParamsPropdata(props);
-}
-
-void TjqADOQuery::SQLEditor() {
-  TjqLinesEditorForm form;
-  form.SetText(query_->SQL().Text());
-  if (jqShowAdapterForm(form) == mrOk && MayModify()) {
-    query_->SQL().SetText(form.Text());
-    jqMarkReportModified();
-  }
 }
 
 void TjqADOQuery::ParamsEditor() {
@@ -309,8 +119,6 @@ TParams& TjqADOQuery::QueryParams() const {
   snapshot_.Assign(*CopyParams());
   return snapshot_;
 }
-
-TStrings& TjqADOQuery::QuerySQL() const { return query_->SQL(); }
 
 void TjqADOQuery::ExecQuery() { query_->ExecSQL(); }
 
@@ -360,15 +168,6 @@ void TjqADOQuery::RestoreParams(const TParams& copy) {
     p->SetDataType(copy[i]->DataType());
     p->SetAttributes(copy[i]->Bound() ? paNullable : 0);
   }
-}
-
-TDataSource* TjqADOQuery::MasterSource() const { return query_->DataSource(); }
-
-void TjqADOQuery::SetMasterSource(TDataSource* source) { query_->SetDataSource(source); }
-
-int TjqADOQuery::ShowParamsForm() {
-  TjqADOParamsForm form(this);
-  return jqShowAdapterForm(form);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -486,20 +285,8 @@ namespace {
 // green plug tells them from the other families.
 TjqBitmapFactory ADOPicture(int size, int kind) {
   return [size, kind] {
-    auto bitmap = std::make_unique<TBitmap>(size, size);
+    auto bitmap = jqAdapterPicture(size, kind, clAqua, clTeal, clBlue);
     TCanvas& c = bitmap->Canvas();
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(TRect(0, 0, size, size));
-    const int m = size / 8;
-    if (kind == 2)
-      jqDrawAdapterCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m, clAqua);
-    else
-      jqDrawAdapterGrid(c, m, m, size - 2 * m, size - 2 * m, clTeal);
-    if (kind == 1) {
-      c.Brush().SetColor(clBlue);
-      c.Pen().SetColor(clBlue);
-      c.Ellipse(size - m - size / 3, size - m - size / 3, size - m, size - m);
-    }
     // The plug: a green block with two pins in the top right corner.
     c.Brush().SetColor(clGreen);
     c.Pen().SetColor(clGreen);

@@ -9,6 +9,7 @@
 #include "platform/rtl/component.h"
 #include "report_data/adapter_core.h"
 #include "report_data/editors/link_params_forms.h"
+#include "report_data/family_adapters.h"
 #include "report_data/family_support.h"
 
 namespace quarnel {
@@ -49,70 +50,59 @@ class TjqADODataset : public TjqComponentDataset {
   void SetDatabaseText(const QString& value) override;
   // The data set of a new object reads DECIMAL and NUMERIC as floats.
   void AdoptADODataSet(TCustomADODataSet* dataSet);
-  // The EnableBCD byte is in blocks of minor version 2 and later.
-  bool HasEnableBCD() const { return SubVersion >= 2; }
+  // The EnableBCD byte, in blocks of minor version 2 and later, which the family writes.
+  TjqLoadSteps ReadEnableBCD(TStream& stream);
+  void WriteEnableBCD(TStream& stream);
 };
 
-class TjqADOTable final : public TjqADODataset, public TjqTableLink {
+class TjqADOFieldsLinkForm final : public TjqFieldsLinkForm {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqADOFieldsLinkForm, TjqFieldsLinkForm)
+
+ public:
+  using TjqFieldsLinkForm::TjqFieldsLinkForm;
+};
+
+class TjqADOParamsForm final : public TjqParamsForm {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqADOParamsForm, TjqParamsForm)
+
+ public:
+  using TjqParamsForm::TjqParamsForm;
+};
+
+extern template class TjqFamilyTable<TjqADODataset, TADOTable, TjqADOFieldsLinkForm>;
+extern template class TjqFamilyQuery<TjqADODataset, TADOQuery, TjqADOParamsForm>;
+
+// The table's name is the data set's command text.
+class TjqADOTable final : public TjqFamilyTable<TjqADODataset, TADOTable, TjqADOFieldsLinkForm> {
   QUARNEL_OBJECT(TjqADOTable, TjqADODataset)
 
  public:
   TjqADOTable();
 
-  void SetPropValue(const QString& propertyName, const Variant& value) override;
-  Variant GetPropValue(const QString& propertyName) override;
-  void DefineProperties() override;
-  void AfterLoad() override;
-  void LoadFromStream(TStream& stream) override;
-  void SaveToStream(TStream& stream) override;
-  void WriteXMLElement(TStream& stream) override;
-
-  TADOTable* Table() const { return table_; }
-
-  TjqDataSetAdapter& LinkAdapter() override { return *this; }
-  TDataSource* MasterSource() const override;
-  void SetMasterSource(TDataSource* source) override;
-  QString MasterFields() const override;
-  void SetMasterFields(const QString& value) override;
-  QStringList IndexFieldNames() override;
-
  protected:
-  int ShowLinkForm(TDataSet* master) override;
-
- private:
-  TADOTable* table_;
+  QString TableNameText() const override;
+  void SetTableNameText(const QString& value) override;
+  QString TableChoices() const override;
+  TjqLoadSteps ReadAdded(TStream& stream) override { return ReadEnableBCD(stream); }
+  void WriteAdded(TStream& stream) override { WriteEnableBCD(stream); }
+  int BlockSubVersion() const override { return 2; }
 };
 
 // A parameter's kind lives in its attributes: the nullable attribute marks a value from an
 // expression. Values from expressions are set typed while a report is prepared.
-class TjqADOQuery final : public TjqADODataset, public TjqQueryParams {
+class TjqADOQuery final : public TjqFamilyQuery<TjqADODataset, TADOQuery, TjqADOParamsForm> {
   QUARNEL_OBJECT(TjqADOQuery, TjqADODataset)
 
  public:
   TjqADOQuery();
 
-  void SetPropValue(const QString& propertyName, const Variant& value) override;
-  Variant GetPropValue(const QString& propertyName) override;
-  void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
-                const Variant& arg3, Variant& answer) override;
-  void DefineProperties() override;
-  void AfterLoad() override;
-  void LoadFromStream(TStream& stream) override;
-  void SaveToStream(TStream& stream) override;
-  void WriteXMLElement(TStream& stream) override;
-  void WritePropdata(TStream& props) override;
-
-  // The SQL editor: on OK (and the modify right) the edited lines become the query's SQL.
-  void SQLEditor() override;
   // First adds the parameters the SQL names and the list lacks, then edits them.
   void ParamsEditor() override;
 
-  TADOQuery* Query() const { return query_; }
-
-  TjqDataSetAdapter& ParamsAdapter() override { return *this; }
   // A snapshot of the parameters (name, type, kind as the bound flag, value).
   TParams& QueryParams() const override;
-  TStrings& QuerySQL() const override;
   void ExecQuery() override;
   int ParamCount() const override;
   QString ParamName(int index) const override;
@@ -125,14 +115,13 @@ class TjqADOQuery final : public TjqADODataset, public TjqQueryParams {
   bool KindChangeClearsValue() const override { return false; }
   std::unique_ptr<TParams> CopyParams() const override;
   void RestoreParams(const TParams& copy) override;
-  TDataSource* MasterSource() const override;
-  void SetMasterSource(TDataSource* source) override;
 
  protected:
-  int ShowParamsForm() override;
+  TjqLoadSteps ReadAdded(TStream& stream) override { return ReadEnableBCD(stream); }
+  void WriteAdded(TStream& stream) override { WriteEnableBCD(stream); }
+  int BlockSubVersion() const override { return 2; }
 
  private:
-  TADOQuery* query_;
   mutable TParams snapshot_;
 };
 
@@ -160,22 +149,6 @@ class TjqADODatabase final : public TjqNonVisualControl {
   QString StoredConnectionString() const;
 
   TADOConnection* connection_;
-};
-
-class TjqADOFieldsLinkForm final : public TjqFieldsLinkForm {
-  Q_OBJECT
-  QUARNEL_OBJECT(TjqADOFieldsLinkForm, TjqFieldsLinkForm)
-
- public:
-  using TjqFieldsLinkForm::TjqFieldsLinkForm;
-};
-
-class TjqADOParamsForm final : public TjqParamsForm {
-  Q_OBJECT
-  QUARNEL_OBJECT(TjqADOParamsForm, TjqParamsForm)
-
- public:
-  using TjqParamsForm::TjqParamsForm;
 };
 
 }  // namespace quarnel

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "designer/lines_editor_form.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
@@ -20,6 +19,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 #include "report_data/editors/sql_editor_form.h"
+#include "report_data/family_adapters_impl.h"
 
 namespace quarnel {
 
@@ -39,6 +39,9 @@ QString SortedAliases() {
 }
 
 }  // namespace
+
+template class TjqFamilyTable<TjqBDEDataset, TTable, TjqBDEFieldsLinkForm>;
+template class TjqFamilyQuery<TjqBDEDataset, TQuery, TjqBDEParamsForm>;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -61,208 +64,35 @@ QString TjqBDEDataset::DatabaseChoices() const {
 
 // ---------------------------------------------------------------------------------------------
 
-TjqBDETable::TjqBDETable() : table_(new TTable(jqAdapterOwner())) {
+TjqBDETable::TjqBDETable() : TjqFamilyTable(new TTable(jqAdapterOwner())) {
   AdoptDataSet(table_);
   NameStem = QStringLiteral("Table");
   jqLoadAdapterIcon(*this, "JQ_BDETABLE");
 }
 
-void TjqBDETable::SetPropValue(const QString& propertyName, const Variant& value) {
-  TjqBDEDataset::SetPropValue(propertyName, value);
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"INDEXNAME")
-    table_->SetIndexName(value.AsString());
-  else if (name == u"MASTERSOURCE")
-    SetMasterPath(value.AsString());
-  else if (name == u"TABLENAME")
-    table_->SetTableName(value.AsString());
-}
+QString TjqBDETable::TableNameText() const { return table_->TableName(); }
 
-Variant TjqBDETable::GetPropValue(const QString& propertyName) {
-  Variant result = TjqBDEDataset::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"INDEXNAME") return table_->IndexName();
-  if (name == u"MASTERSOURCE") return MasterPath();
-  if (name == u"TABLENAME") return table_->TableName();
-  return result;
-}
+void TjqBDETable::SetTableNameText(const QString& value) { table_->SetTableName(value); }
 
-void TjqBDETable::DefineProperties() {
-  TjqBDEDataset::DefineProperties();
-  QStringList indexes;
-  if (!table_->TableName().isEmpty()) {
-    try {
-      table_->UpdateIndexDefs();
-      for (int i = 0; i < table_->IndexDefs().Count(); ++i)
-        if (!table_->IndexDefs()[i]->Name().isEmpty()) indexes << table_->IndexDefs()[i]->Name();
-    } catch (const std::exception&) {
-      // The list ends where the library failed.
-    }
+QString TjqBDETable::TableChoices() const {
+  if (table_->DatabaseName().isEmpty()) return QString();
+  try {
+    TStringList list;
+    Session().GetTableNames(table_->DatabaseName(), QString(), true, false, list);
+    list.Sort();
+    return Joined(list);
+  } catch (const std::exception&) {
+    return QString();
   }
-  AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
-  DefineLinkProperties();
-  QString tables;
-  if (!table_->DatabaseName().isEmpty()) {
-    try {
-      TStringList list;
-      Session().GetTableNames(table_->DatabaseName(), QString(), true, false, list);
-      list.Sort();
-      tables = Joined(list);
-    } catch (const std::exception&) {
-      tables.clear();
-    }
-  }
-  AddEnumProperty(QStringLiteral("TableName"), tables, {Variant::Null()});
-}
-
-void TjqBDETable::AfterLoad() {
-  ApplyStoredMaster();
-  TjqBDEDataset::AfterLoad();
-}
-
-void TjqBDETable::LoadFromStream(TStream& stream) {
-  FixupList->Clear();
-  TjqBDEDataset::LoadFromStream(stream);
-  const QString database = jqReadString(stream);
-  const QString filter = jqReadString(stream);
-  const QString index = jqReadString(stream);
-  const QString masterFields = jqReadString(stream);
-  const QString masterPath = jqReadString(stream);
-  const QString tableName = jqReadString(stream);
-  const bool active = jqReadByte(stream) != 0;
-  const std::function<void()> fields = ReadFieldsStep(stream);
-  jqApplySteps({
-      [&] { SetPropValue(QStringLiteral("DatabaseName"), database); },
-      [&] { SetPropValue(QStringLiteral("Filter"), filter); },
-      [&] { table_->SetIndexName(index); },
-      [&] { table_->SetMasterFields(masterFields); },
-      [&] {
-        FixupList->SetVariable(QStringLiteral("MasterSource"), masterPath);
-        SetMasterPath(masterPath);
-      },
-      [&] { table_->SetTableName(tableName); },
-      [&] { FixupList->SetVariable(QStringLiteral("Active"), active); },
-      fields,
-      [&] { RestoreActive(); },
-  });
-}
-
-void TjqBDETable::SaveToStream(TStream& stream) {
-  SubVersion = 1;
-  TjqBDEDataset::SaveToStream(stream);
-  jqWriteString(stream, table_->DatabaseName());
-  jqWriteString(stream, table_->Filter());
-  jqWriteString(stream, table_->IndexName());
-  jqWriteString(stream, table_->MasterFields());
-  jqWriteString(stream, MasterPath());
-  jqWriteString(stream, table_->TableName());
-  jqWriteByte(stream, table_->Active() ? 1 : 0);
-  WriteFields(stream);
-}
-
-void TjqBDETable::WriteXMLElement(TStream& stream) {
-  TjqBDEDataset::WriteXMLElement(stream);
-  WriteTableAttributes(stream, table_->IndexName(), table_->TableName());
-}
-
-TDataSource* TjqBDETable::MasterSource() const { return table_->MasterSource(); }
-
-void TjqBDETable::SetMasterSource(TDataSource* source) { table_->SetMasterSource(source); }
-
-QString TjqBDETable::MasterFields() const { return table_->MasterFields(); }
-
-void TjqBDETable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
-
-QStringList TjqBDETable::IndexFieldNames() { return jqIndexFieldNamesOf(*table_); }
-
-int TjqBDETable::ShowLinkForm(TDataSet* master) {
-  TjqBDEFieldsLinkForm form(this, master);
-  return jqShowAdapterForm(form);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TjqBDEQuery::TjqBDEQuery() : query_(new TQuery(jqAdapterOwner())) {
+TjqBDEQuery::TjqBDEQuery() : TjqFamilyQuery(new TQuery(jqAdapterOwner())) {
   AdoptDataSet(query_);
   query_->BeforeOpen = [this](TDataSet*) { BeforeOpenQuery(); };
   NameStem = QStringLiteral("Query");
   jqLoadAdapterIcon(*this, "JQ_BDEQUERY");
-}
-
-void TjqBDEQuery::SetPropValue(const QString& propertyName, const Variant& value) {
-  TjqBDEDataset::SetPropValue(propertyName, value);
-  SetQueryProperty(AnsiUpperCase(propertyName), value);
-}
-
-Variant TjqBDEQuery::GetPropValue(const QString& propertyName) {
-  Variant result = TjqBDEDataset::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
-  return GetQueryProperty(AnsiUpperCase(propertyName));
-}
-
-void TjqBDEQuery::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
-                           const Variant& arg3, Variant& answer) {
-  TjqBDEDataset::DoMethod(callName, arg1, arg2, arg3, answer);
-  DoQueryMethod(callName, arg1, arg2, arg3, answer);
-}
-
-void TjqBDEQuery::DefineProperties() {
-  TjqBDEDataset::DefineProperties();
-  DefineQueryProperties();
-}
-
-void TjqBDEQuery::AfterLoad() {
-  ApplyStoredMaster();
-  TjqBDEDataset::AfterLoad();
-}
-
-void TjqBDEQuery::LoadFromStream(TStream& stream) {
-  FixupList->Clear();
-  TjqBDEDataset::LoadFromStream(stream);
-  const QString database = jqReadString(stream);
-  const QString filter = jqReadString(stream);
-  const QString masterPath = jqReadString(stream);
-  TStringList sql;
-  jqReadMemo(stream, sql);
-  const bool active = jqReadByte(stream) != 0;
-  const std::function<void()> fields = ReadFieldsStep(stream);
-  const std::function<void()> params = ReadParamsStep(stream);
-  jqApplySteps({
-      [&] { SetPropValue(QStringLiteral("DatabaseName"), database); },
-      [&] { SetPropValue(QStringLiteral("Filter"), filter); },
-      [&] {
-        FixupList->SetVariable(QStringLiteral("DataSource"), masterPath);
-        SetMasterPath(masterPath);
-      },
-      [&] { query_->SQL().Assign(sql); },
-      [&] { FixupList->SetVariable(QStringLiteral("Active"), active); },
-      fields,
-      params,
-      [&] { RestoreActive(); },
-  });
-}
-
-void TjqBDEQuery::SaveToStream(TStream& stream) {
-  SubVersion = 1;
-  TjqBDEDataset::SaveToStream(stream);
-  jqWriteString(stream, query_->DatabaseName());
-  jqWriteString(stream, query_->Filter());
-  jqWriteString(stream, MasterPath());
-  jqWriteMemo(stream, query_->SQL());
-  jqWriteByte(stream, query_->Active() ? 1 : 0);
-  WriteFields(stream);
-  WriteParams(stream);
-}
-
-void TjqBDEQuery::WriteXMLElement(TStream& stream) {
-  TjqBDEDataset::WriteXMLElement(stream);
-  jqWriteXMLAttribute(stream, QStringLiteral("SQL.text"), query_->SQL().Text());
-}
-
-void TjqBDEQuery::WritePropdata(TStream& props) {
-  TjqBDEDataset::WritePropdata(props);
-  WriteParamsPropdata(props);
 }
 
 void TjqBDEQuery::SQLEditor() {
@@ -271,24 +101,13 @@ void TjqBDEQuery::SQLEditor() {
   form.SetLines(query_->SQL());
   if (jqShowAdapterForm(form) == mrOk && MayModify()) {
     query_->SQL().Assign(form.Lines());
-    if (jqCurrentDesigner) jqCurrentDesigner->SetModified(true);
+    jqMarkReportModified();
   }
 }
 
 TParams& TjqBDEQuery::QueryParams() const { return query_->Params(); }
 
-TStrings& TjqBDEQuery::QuerySQL() const { return query_->SQL(); }
-
 void TjqBDEQuery::ExecQuery() { query_->ExecSQL(); }
-
-TDataSource* TjqBDEQuery::MasterSource() const { return query_->DataSource(); }
-
-void TjqBDEQuery::SetMasterSource(TDataSource* source) { query_->SetDataSource(source); }
-
-int TjqBDEQuery::ShowParamsForm() {
-  TjqBDEParamsForm form(this);
-  return jqShowAdapterForm(form);
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -306,15 +125,14 @@ TjqBDEDatabase::~TjqBDEDatabase() {
 void TjqBDEDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME" || name == u"ALIASNAME" || name == u"DRIVERNAME") {
-    const QString current = name == u"DATABASENAME" ? database_->DatabaseName()
-                            : name == u"ALIASNAME"  ? database_->AliasName()
-                                                    : database_->DriverName();
+  if (name == u"ALIASNAME" || name == u"DRIVERNAME") {
+    const QString current = name == u"ALIASNAME" ? database_->AliasName() : database_->DriverName();
     jqCheckDisconnected(*this, database_->Connected(), propertyName, current, value.AsString());
   }
-  if (name == u"DATABASENAME") {
-    database_->SetDatabaseName(value.AsString());
-  } else if (name == u"DRIVERNAME") {
+  if (jqSetDatabaseProperty(*this, *database_, &database_->Params(), name, propertyName, value,
+                            [this](bool on) { database_->SetConnected(on); }))
+    return;
+  if (name == u"DRIVERNAME") {
     // The choice list shows ';' inside driver names as ','.
     QString driver = value.AsString();
     TStringList drivers;
@@ -322,14 +140,8 @@ void TjqBDEDatabase::SetPropValue(const QString& propertyName, const Variant& va
     const QString restored = QString(driver).replace(QLatin1Char(','), QLatin1Char(';'));
     if (drivers.IndexOf(restored) >= 0) driver = restored;
     database_->SetDriverName(driver);
-  } else if (name == u"LOGINPROMPT") {
-    database_->SetLoginPrompt(value.AsBoolean());
-  } else if (name == u"CONNECTED") {
-    database_->SetConnected(value.AsBoolean());
   } else if (name == u"ALIASNAME") {
     database_->SetAliasName(value.AsString());
-  } else if (name == u"PARAMS") {
-    database_->Params().SetText(value.AsString());
   }
 }
 
@@ -337,14 +149,9 @@ Variant TjqBDEDatabase::GetPropValue(const QString& propertyName) {
   Variant result = TjqNonVisualControl::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") return database_->DatabaseName();
   if (name == u"DRIVERNAME") return database_->DriverName();
-  if (name == u"LOGINPROMPT") return database_->LoginPrompt();
-  if (name == u"CONNECTED") return database_->Connected();
   if (name == u"ALIASNAME") return database_->AliasName();
-  if (name == u"PARAMS.COUNT") return database_->Params().Count();
-  if (name == u"PARAMS") return database_->Params().Text();
-  return result;
+  return jqDatabaseProperty(*database_, &database_->Params(), name);
 }
 
 void TjqBDEDatabase::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
@@ -374,12 +181,7 @@ void TjqBDEDatabase::DefineProperties() {
   AddProperty(QStringLiteral("Params.Count"), 0);
 }
 
-QString TjqBDEDatabase::StoredParams() const {
-  TStringList lines;
-  lines.Assign(database_->Params());
-  if (jqDropPasswordLines(lines)) jqNoteObject(jqSaveNotices, kPasswordNotSaved, Name);
-  return lines.Text();
-}
+QString TjqBDEDatabase::StoredParams() const { return jqStoredParams(database_->Params(), Name); }
 
 void TjqBDEDatabase::SetAside(bool aside, bool /*reload*/) {
   aside_.Apply(*database_, aside, [this] { database_->SetConnected(true); });
@@ -440,14 +242,10 @@ void TjqBDEDatabase::ParamsEditor() {
   } catch (const std::exception&) {
     aliasParams.Clear();
   }
-  TjqLinesEditorForm form;
-  form.SetText(database_->Params().Count() > 0 ? database_->Params().Text() : aliasParams.Text());
-  if (jqShowAdapterForm(form) != mrOk || (Restrictions & jqrDontModify) || !form.Modified()) return;
-  const bool wasConnected = database_->Connected();
-  database_->SetConnected(false);
-  database_->Params().SetText(form.Text());
-  if (wasConnected) database_->SetConnected(true);
-  if (jqCurrentDesigner) jqCurrentDesigner->SetModified(true);
+  jqEditDatabaseParams(
+      *this, database_->Params(),
+      database_->Params().Count() > 0 ? database_->Params().Text() : aliasParams.Text(),
+      database_->Connected(), [this](bool on) { database_->SetConnected(on); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/rtl/component.h"
 #include "report_data/adapter_core.h"
 #include "report_data/editors/link_params_forms.h"
+#include "report_data/family_adapters.h"
 #include "report_data/family_support.h"
 
 namespace quarnel {
@@ -40,70 +41,54 @@ class TjqBDEDataset : public TjqDataSetAdapter {
   QString DatabaseChoices() const override;
 };
 
-class TjqBDETable final : public TjqBDEDataset, public TjqTableLink {
+class TjqBDEFieldsLinkForm final : public TjqFieldsLinkForm {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqBDEFieldsLinkForm, TjqFieldsLinkForm)
+
+ public:
+  using TjqFieldsLinkForm::TjqFieldsLinkForm;
+};
+
+class TjqBDEParamsForm final : public TjqParamsForm {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqBDEParamsForm, TjqParamsForm)
+
+ public:
+  using TjqParamsForm::TjqParamsForm;
+};
+
+extern template class TjqFamilyTable<TjqBDEDataset, TTable, TjqBDEFieldsLinkForm>;
+extern template class TjqFamilyQuery<TjqBDEDataset, TQuery, TjqBDEParamsForm>;
+
+class TjqBDETable final : public TjqFamilyTable<TjqBDEDataset, TTable, TjqBDEFieldsLinkForm> {
   QUARNEL_OBJECT(TjqBDETable, TjqBDEDataset)
 
  public:
   TjqBDETable();
 
-  void SetPropValue(const QString& propertyName, const Variant& value) override;
-  Variant GetPropValue(const QString& propertyName) override;
-  void DefineProperties() override;
-  void AfterLoad() override;
-  void LoadFromStream(TStream& stream) override;
-  void SaveToStream(TStream& stream) override;
-  void WriteXMLElement(TStream& stream) override;
-
-  TTable* Table() const { return table_; }
-
-  TjqDataSetAdapter& LinkAdapter() override { return *this; }
-  TDataSource* MasterSource() const override;
-  void SetMasterSource(TDataSource* source) override;
-  QString MasterFields() const override;
-  void SetMasterFields(const QString& value) override;
-  QStringList IndexFieldNames() override;
-
  protected:
-  int ShowLinkForm(TDataSet* master) override;
-
- private:
-  TTable* table_;
+  QString TableNameText() const override;
+  void SetTableNameText(const QString& value) override;
+  // The tables of the database the table names, sorted; none when the library fails.
+  QString TableChoices() const override;
+  int BlockSubVersion() const override { return 1; }
 };
 
-class TjqBDEQuery final : public TjqBDEDataset, public TjqQueryParams {
+class TjqBDEQuery final : public TjqFamilyQuery<TjqBDEDataset, TQuery, TjqBDEParamsForm> {
   QUARNEL_OBJECT(TjqBDEQuery, TjqBDEDataset)
 
  public:
   TjqBDEQuery();
 
-  void SetPropValue(const QString& propertyName, const Variant& value) override;
-  Variant GetPropValue(const QString& propertyName) override;
-  void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
-                const Variant& arg3, Variant& answer) override;
-  void DefineProperties() override;
-  void AfterLoad() override;
-  void LoadFromStream(TStream& stream) override;
-  void SaveToStream(TStream& stream) override;
-  void WriteXMLElement(TStream& stream) override;
-  void WritePropdata(TStream& props) override;
-
-  // The SQL editor: on OK (and the modify right) the edited lines become the query's SQL.
+  // The family's SQL editor, which knows the query's database: on OK (and the modify right)
+  // the edited lines become the query's SQL.
   void SQLEditor() override;
 
-  TQuery* Query() const { return query_; }
-
-  TjqDataSetAdapter& ParamsAdapter() override { return *this; }
   TParams& QueryParams() const override;
-  TStrings& QuerySQL() const override;
   void ExecQuery() override;
-  TDataSource* MasterSource() const override;
-  void SetMasterSource(TDataSource* source) override;
 
  protected:
-  int ShowParamsForm() override;
-
- private:
-  TQuery* query_;
+  int BlockSubVersion() const override { return 1; }
 };
 
 class TjqBDEDatabase final : public TjqNonVisualControl {
@@ -137,22 +122,6 @@ class TjqBDEDatabase final : public TjqNonVisualControl {
 
   TDatabase* database_;
   TjqAsideDatabase<TDatabase> aside_;
-};
-
-class TjqBDEFieldsLinkForm final : public TjqFieldsLinkForm {
-  Q_OBJECT
-  QUARNEL_OBJECT(TjqBDEFieldsLinkForm, TjqFieldsLinkForm)
-
- public:
-  using TjqFieldsLinkForm::TjqFieldsLinkForm;
-};
-
-class TjqBDEParamsForm final : public TjqParamsForm {
-  Q_OBJECT
-  QUARNEL_OBJECT(TjqBDEParamsForm, TjqParamsForm)
-
- public:
-  using TjqParamsForm::TjqParamsForm;
 };
 
 }  // namespace quarnel

@@ -12,12 +12,14 @@
 #include <QRadioButton>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <utility>
 
 #include "components/date_edit.h"
 #include "components/date_util.h"
 #include "designer/lines_editor_form.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/script/parser.h"
@@ -899,12 +901,27 @@ void TjqDateEditControl::BeforePageShown() {
   // The user hears of a date that does not exist on leaving the edit, naming it.
   DateEdit->SetCheckOnExit(true);
   DateEdit->InvalidDateMessage = [this](const QString& text) {
+    toldOnLeaving_ = !checkingInput_;
     return QStringLiteral("%1: %2").arg(Name, NoDateMessage(text));
   };
+  toldOnLeaving_ = false;
+  DateEdit->OnKeyDown = [this](TObject*, quint16&, TShiftState) { toldOnLeaving_ = false; };
 }
 
 void TjqDateEditControl::CheckInput() {
-  if (DateEdit->isVisible() && DateEdit->isEnabled()) DateEdit->ValidateText();
+  if (!DateEdit->isVisible() || !DateEdit->isEnabled()) return;
+  const TjqScopedValue<bool> checking(checkingInput_, true);
+  // A click on the page's OK takes the focus from the edit first, which told the user already:
+  // the page stays open without telling it twice. A key pressed in the edit since asks anew.
+  if (std::exchange(toldOnLeaving_, false)) {
+    try {
+      DateEdit->ValidateText();
+    } catch (const EConvertError&) {
+      throw EAbort(QString());
+    }
+    return;
+  }
+  DateEdit->ValidateText();
 }
 
 Variant TjqDateEditControl::GetPropValue(const QString& propertyName) {

@@ -217,7 +217,7 @@ class TjqDateEditControl final : public TjqStdControl {
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
   // A text in the edit that is no date is refused, naming the control, when the user leaves
-  // the edit and when the page closes with a result other than Cancel.
+  // the edit and when the page closes with a result other than Cancel; once for one press.
   void BeforePageShown() override;
   void CheckInput() override;
 
@@ -228,6 +228,10 @@ class TjqDateEditControl final : public TjqStdControl {
   // An empty value empties the edit; a text that is no date is refused in Russian, with a date
   // in the form the edit takes.
   void SetDate(const Variant& value);
+
+  // The text was refused as the focus left the edit, and no key was pressed in it since.
+  bool toldOnLeaving_ = false;
+  bool checkingInput_ = false;
 };
 
 // "[Нет]" and the texts of the 82 shortcuts a date edit may open its calendar with, each

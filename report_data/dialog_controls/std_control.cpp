@@ -188,10 +188,10 @@ void TjqStdControl::ControlClick() {
   if (jqDocMode == 0 || !jqInterpreter) return;
   jqCurView = this;
   TStringList compiled;
-  TStringList errors;
-  // Compile errors stay unreported, as the classic control left them; run-time errors are shown.
+  // Compile errors stay unreported, as the classic control left them, but for a name the
+  // language cannot take; run-time errors are shown.
   try {
-    jqInterpreter->PrepareScript(Script, compiled, errors);
+    jqInterpreter->PrepareToRun(Script, compiled, Name);
     jqInterpreter->DoScript(compiled);
   } catch (const Exception& e) {
     ShowMessage(e.Message());

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <memory>
 
-#include "designer/lines_editor_form.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
@@ -20,8 +19,12 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/ui_service.h"
+#include "report_data/family_adapters_impl.h"
 
 namespace quarnel {
+
+template class TjqFamilyTable<TjqIBXDataset, TIBTable, TjqIBXFieldsLinkForm>;
+template class TjqFamilyQuery<TjqIBXDataset, TIBQuery, TjqIBXParamsForm>;
 
 TIBCustomDataSet* TjqIBXDataset::IBDataSet() const {
   return static_cast<TIBCustomDataSet*>(DataSet());
@@ -44,7 +47,7 @@ void TjqIBXDataset::DoMethod(const QString& callName, const Variant& arg1, const
 
 // ---------------------------------------------------------------------------------------------
 
-TjqIBXTable::TjqIBXTable() : table_(new TIBTable(jqAdapterOwner())) {
+TjqIBXTable::TjqIBXTable() : TjqFamilyTable(new TIBTable(jqAdapterOwner())) {
   AdoptDataSet(table_);
   table_->BeforeOpen = [this](TDataSet*) { jqConnectForData(table_->Database()); };
   table_->BeforeDescribe = [this](TDataSet*) { jqDescribeUnasked(table_->Database()); };
@@ -53,63 +56,31 @@ TjqIBXTable::TjqIBXTable() : table_(new TIBTable(jqAdapterOwner())) {
 }
 
 void TjqIBXTable::SetPropValue(const QString& propertyName, const Variant& value) {
-  TjqIBXDataset::SetPropValue(propertyName, value);
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"INDEXNAME")
-    table_->SetIndexName(value.AsString());
-  else if (name == u"INDEXFIELDNAMES")
+  TjqFamilyTable::SetPropValue(propertyName, value);
+  if (AnsiUpperCase(propertyName) == u"INDEXFIELDNAMES")
     table_->SetIndexFieldNames(value.AsString());
-  else if (name == u"MASTERSOURCE")
-    SetMasterPath(value.AsString());
-  else if (name == u"TABLENAME")
-    table_->SetTableName(value.AsString());
 }
 
 Variant TjqIBXTable::GetPropValue(const QString& propertyName) {
-  Variant result = TjqIBXDataset::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"INDEXNAME") return table_->IndexName();
-  if (name == u"INDEXFIELDNAMES") return table_->IndexFieldNames();
-  if (name == u"MASTERSOURCE") return MasterPath();
-  if (name == u"TABLENAME") return table_->TableName();
+  Variant result = TjqFamilyTable::GetPropValue(propertyName);
+  if (result.IsNull() && AnsiUpperCase(propertyName) == u"INDEXFIELDNAMES")
+    return table_->IndexFieldNames();
   return result;
 }
 
-void TjqIBXTable::DefineProperties() {
-  TjqIBXDataset::DefineProperties();
-  QStringList indexes;
-  QString indexFields;
-  if (!table_->TableName().isEmpty()) {
-    try {
-      table_->UpdateIndexDefs();
-      for (int i = 0; i < table_->IndexDefs().Count(); ++i)
-        indexes << table_->IndexDefs()[i]->Name();
-    } catch (const std::exception&) {
-      // The list ends where the library failed.
-    }
-    indexFields = SplitFieldNames(table_->IndexFieldNames()).join(QLatin1Char(';'));
-  }
-  AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
+void TjqIBXTable::DefineIndexProperties() {
+  const QString indexFields =
+      table_->TableName().isEmpty()
+          ? QString()
+          : SplitFieldNames(table_->IndexFieldNames()).join(QLatin1Char(';'));
   AddEnumProperty(QStringLiteral("IndexFieldNames"), indexFields, {Variant::Null()});
-  DefineLinkProperties();
-  QString tables;
-  if (TIBDatabase* db = table_->Database()) {
-    // Connecting may fail or be cancelled at the login: the caller shows that error.
-    TStringList list;
-    db->GetTableNames(list, false);
-    QStringList names;
-    for (int i = 0; i < list.Count(); ++i) names << list.Get(i);
-    names.sort();
-    tables = names.join(QLatin1Char(';'));
-  }
-  AddEnumProperty(QStringLiteral("TableName"), tables, {Variant::Null()});
 }
 
-void TjqIBXTable::AfterLoad() {
-  ApplyStoredMaster();
-  TjqIBXDataset::AfterLoad();
-}
+QString TjqIBXTable::TableNameText() const { return table_->TableName(); }
+
+void TjqIBXTable::SetTableNameText(const QString& value) { table_->SetTableName(value); }
+
+QString TjqIBXTable::TableChoices() const { return jqTableChoicesOf(table_->Database()); }
 
 void TjqIBXTable::LoadFromStream(TStream& stream) {
   FixupList->Clear();
@@ -156,29 +127,9 @@ void TjqIBXTable::SaveToStream(TStream& stream) {
   WriteFields(stream);
 }
 
-void TjqIBXTable::WriteXMLElement(TStream& stream) {
-  TjqIBXDataset::WriteXMLElement(stream);
-  WriteTableAttributes(stream, table_->IndexName(), table_->TableName());
-}
-
-TDataSource* TjqIBXTable::MasterSource() const { return table_->MasterSource(); }
-
-void TjqIBXTable::SetMasterSource(TDataSource* source) { table_->SetMasterSource(source); }
-
-QString TjqIBXTable::MasterFields() const { return table_->MasterFields(); }
-
-void TjqIBXTable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
-
-QStringList TjqIBXTable::IndexFieldNames() { return jqIndexFieldNamesOf(*table_); }
-
-int TjqIBXTable::ShowLinkForm(TDataSet* master) {
-  TjqIBXFieldsLinkForm form(this, master);
-  return jqShowAdapterForm(form);
-}
-
 // ---------------------------------------------------------------------------------------------
 
-TjqIBXQuery::TjqIBXQuery() : query_(new TIBQuery(jqAdapterOwner())) {
+TjqIBXQuery::TjqIBXQuery() : TjqFamilyQuery(new TIBQuery(jqAdapterOwner())) {
   AdoptDataSet(query_);
   query_->BeforeOpen = [this](TDataSet*) {
     // A logon that fails or is cancelled in a build ends it (the query would connect unguarded).
@@ -190,103 +141,9 @@ TjqIBXQuery::TjqIBXQuery() : query_(new TIBQuery(jqAdapterOwner())) {
   jqLoadAdapterIcon(*this, "JQ_IBXQUERY");
 }
 
-void TjqIBXQuery::SetPropValue(const QString& propertyName, const Variant& value) {
-  TjqIBXDataset::SetPropValue(propertyName, value);
-  SetQueryProperty(AnsiUpperCase(propertyName), value);
-}
-
-Variant TjqIBXQuery::GetPropValue(const QString& propertyName) {
-  Variant result = TjqIBXDataset::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
-  return GetQueryProperty(AnsiUpperCase(propertyName));
-}
-
-void TjqIBXQuery::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
-                           const Variant& arg3, Variant& answer) {
-  TjqIBXDataset::DoMethod(callName, arg1, arg2, arg3, answer);
-  DoQueryMethod(callName, arg1, arg2, arg3, answer);
-}
-
-void TjqIBXQuery::DefineProperties() {
-  TjqIBXDataset::DefineProperties();
-  DefineQueryProperties();
-}
-
-void TjqIBXQuery::AfterLoad() {
-  ApplyStoredMaster();
-  TjqIBXDataset::AfterLoad();
-}
-
-void TjqIBXQuery::LoadFromStream(TStream& stream) {
-  FixupList->Clear();
-  TjqIBXDataset::LoadFromStream(stream);
-  const QString database = jqReadString(stream);
-  const QString filter = jqReadString(stream);
-  const QString masterPath = jqReadString(stream);
-  TStringList sql;
-  jqReadMemo(stream, sql);
-  const bool active = jqReadByte(stream) != 0;
-  const std::function<void()> fields = ReadFieldsStep(stream);
-  const std::function<void()> params = ReadParamsStep(stream);
-  jqApplySteps({
-      [&] { LoadDatabase(database); },
-      [&] { SetPropValue(QStringLiteral("Filter"), filter); },
-      [&] {
-        FixupList->SetVariable(QStringLiteral("DataSource"), masterPath);
-        SetMasterPath(masterPath);
-      },
-      [&] { query_->SQL().Assign(sql); },
-      [&] { FixupList->SetVariable(QStringLiteral("Active"), active); },
-      fields,
-      params,
-      [&] { RestoreActive(); },
-  });
-}
-
-void TjqIBXQuery::SaveToStream(TStream& stream) {
-  TjqIBXDataset::SaveToStream(stream);
-  jqWriteString(stream, DatabaseText());
-  jqWriteString(stream, query_->Filter());
-  jqWriteString(stream, MasterPath());
-  jqWriteMemo(stream, query_->SQL());
-  jqWriteByte(stream, query_->Active() ? 1 : 0);
-  WriteFields(stream);
-  WriteParams(stream);
-}
-
-void TjqIBXQuery::WriteXMLElement(TStream& stream) {
-  TjqIBXDataset::WriteXMLElement(stream);
-  jqWriteXMLAttribute(stream, QStringLiteral("SQL.text"), query_->SQL().Text());
-}
-
-void TjqIBXQuery::WritePropdata(TStream& props) {
-  TjqIBXDataset::WritePropdata(props);
-  WriteParamsPropdata(props);
-}
-
-void TjqIBXQuery::SQLEditor() {
-  TjqLinesEditorForm form;
-  form.SetText(query_->SQL().Text());
-  if (jqShowAdapterForm(form) == mrOk && MayModify()) {
-    query_->SQL().SetText(form.Text());
-    jqMarkReportModified();
-  }
-}
-
 TParams& TjqIBXQuery::QueryParams() const { return query_->Params(); }
 
-TStrings& TjqIBXQuery::QuerySQL() const { return query_->SQL(); }
-
 void TjqIBXQuery::ExecQuery() { query_->ExecSQL(); }
-
-TDataSource* TjqIBXQuery::MasterSource() const { return query_->DataSource(); }
-
-void TjqIBXQuery::SetMasterSource(TDataSource* source) { query_->SetDataSource(source); }
-
-int TjqIBXQuery::ShowParamsForm() {
-  TjqIBXParamsForm form(this);
-  return jqShowAdapterForm(form);
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -315,19 +172,9 @@ void TjqIBXDatabase::SetConnected(bool value) {
 void TjqIBXDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") {
-    jqCheckDisconnected(*this, database_->Connected(), propertyName, database_->DatabaseName(),
-                        value.AsString());
-  }
-  if (name == u"DATABASENAME")
-    database_->SetDatabaseName(value.AsString());
-  else if (name == u"LOGINPROMPT")
-    database_->SetLoginPrompt(value.AsBoolean());
-  else if (name == u"CONNECTED")
-    SetConnected(value.AsBoolean());
-  else if (name == u"PARAMS")
-    database_->Params().SetText(value.AsString());
-  else if (name == u"SQLDIALECT")
+  if (!jqSetDatabaseProperty(*this, *database_, &database_->Params(), name, propertyName, value,
+                             [this](bool on) { SetConnected(on); }) &&
+      name == u"SQLDIALECT")
     database_->SetSQLDialect(value.AsInteger());
 }
 
@@ -335,13 +182,8 @@ Variant TjqIBXDatabase::GetPropValue(const QString& propertyName) {
   Variant result = TjqNonVisualControl::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") return database_->DatabaseName();
-  if (name == u"LOGINPROMPT") return database_->LoginPrompt();
-  if (name == u"CONNECTED") return database_->Connected();
-  if (name == u"PARAMS.COUNT") return database_->Params().Count();
-  if (name == u"PARAMS") return database_->Params().Text();
   if (name == u"SQLDIALECT") return database_->SQLDialect();
-  return result;
+  return jqDatabaseProperty(*database_, &database_->Params(), name);
 }
 
 void TjqIBXDatabase::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
@@ -364,12 +206,7 @@ void TjqIBXDatabase::DefineProperties() {
   AddProperty(QStringLiteral("SQLDialect"), pkInteger);
 }
 
-QString TjqIBXDatabase::StoredParams() const {
-  TStringList lines;
-  lines.Assign(database_->Params());
-  if (jqDropPasswordLines(lines)) jqNoteObject(jqSaveNotices, kPasswordNotSaved, Name);
-  return lines.Text();
-}
+QString TjqIBXDatabase::StoredParams() const { return jqStoredParams(database_->Params(), Name); }
 
 void TjqIBXDatabase::LoadFromStream(TStream& stream) {
   TjqNonVisualControl::LoadFromStream(stream);
@@ -433,14 +270,8 @@ void TjqIBXDatabase::ShowEditor() {
 }
 
 void TjqIBXDatabase::ParamsEditor() {
-  TjqLinesEditorForm form;
-  form.SetText(database_->Params().Text());
-  if (jqShowAdapterForm(form) != mrOk || (Restrictions & jqrDontModify) || !form.Modified()) return;
-  const bool wasConnected = database_->Connected();
-  database_->SetConnected(false);
-  database_->Params().SetText(form.Text());
-  database_->SetConnected(wasConnected);
-  jqMarkReportModified();
+  jqEditDatabaseParams(*this, database_->Params(), database_->Params().Text(),
+                       database_->Connected(), [this](bool on) { database_->SetConnected(on); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -451,20 +282,8 @@ namespace {
 // flame-coloured corner tells them from the other families.
 TjqBitmapFactory IBXPicture(int size, int kind) {
   return [size, kind] {
-    auto bitmap = std::make_unique<TBitmap>(size, size);
+    auto bitmap = jqAdapterPicture(size, kind, clSilver, clMaroon, clBlue);
     TCanvas& c = bitmap->Canvas();
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(TRect(0, 0, size, size));
-    const int m = size / 8;
-    if (kind == 2)
-      jqDrawAdapterCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m, clSilver);
-    else
-      jqDrawAdapterGrid(c, m, m, size - 2 * m, size - 2 * m, clMaroon);
-    if (kind == 1) {
-      c.Brush().SetColor(clBlue);
-      c.Pen().SetColor(clBlue);
-      c.Ellipse(size - m - size / 3, size - m - size / 3, size - m, size - m);
-    }
     c.Brush().SetColor(clRed);
     c.Pen().SetColor(clRed);
     c.Polygon({TPoint(0, size - 1), TPoint(size / 4, size - 1), TPoint(0, size - 1 - size / 4)});

@@ -8,6 +8,7 @@
 #include "platform/rtl/component.h"
 #include "report_data/adapter_core.h"
 #include "report_data/editors/link_params_forms.h"
+#include "report_data/family_adapters.h"
 #include "report_data/family_support.h"
 
 namespace quarnel {
@@ -46,7 +47,28 @@ class TjqIBXDataset : public TjqComponentDataset {
   const TClassInfo& ConnectionClass() const override;
 };
 
-class TjqIBXTable final : public TjqIBXDataset, public TjqTableLink {
+class TjqIBXFieldsLinkForm final : public TjqFieldsLinkForm {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqIBXFieldsLinkForm, TjqFieldsLinkForm)
+
+ public:
+  using TjqFieldsLinkForm::TjqFieldsLinkForm;
+};
+
+class TjqIBXParamsForm final : public TjqParamsForm {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqIBXParamsForm, TjqParamsForm)
+
+ public:
+  using TjqParamsForm::TjqParamsForm;
+};
+
+extern template class TjqFamilyTable<TjqIBXDataset, TIBTable, TjqIBXFieldsLinkForm>;
+extern template class TjqFamilyQuery<TjqIBXDataset, TIBQuery, TjqIBXParamsForm>;
+
+// Besides IndexName the table is ordered by IndexFieldNames; its block is laid out otherwise
+// than the other families'.
+class TjqIBXTable final : public TjqFamilyTable<TjqIBXDataset, TIBTable, TjqIBXFieldsLinkForm> {
   QUARNEL_OBJECT(TjqIBXTable, TjqIBXDataset)
 
  public:
@@ -54,62 +76,24 @@ class TjqIBXTable final : public TjqIBXDataset, public TjqTableLink {
 
   void SetPropValue(const QString& propertyName, const Variant& value) override;
   Variant GetPropValue(const QString& propertyName) override;
-  void DefineProperties() override;
-  void AfterLoad() override;
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
-  void WriteXMLElement(TStream& stream) override;
-
-  TIBTable* Table() const { return table_; }
-
-  TjqDataSetAdapter& LinkAdapter() override { return *this; }
-  TDataSource* MasterSource() const override;
-  void SetMasterSource(TDataSource* source) override;
-  QString MasterFields() const override;
-  void SetMasterFields(const QString& value) override;
-  QStringList IndexFieldNames() override;
 
  protected:
-  int ShowLinkForm(TDataSet* master) override;
-
- private:
-  TIBTable* table_;
+  QString TableNameText() const override;
+  void SetTableNameText(const QString& value) override;
+  QString TableChoices() const override;
+  void DefineIndexProperties() override;
 };
 
-class TjqIBXQuery final : public TjqIBXDataset, public TjqQueryParams {
+class TjqIBXQuery final : public TjqFamilyQuery<TjqIBXDataset, TIBQuery, TjqIBXParamsForm> {
   QUARNEL_OBJECT(TjqIBXQuery, TjqIBXDataset)
 
  public:
   TjqIBXQuery();
 
-  void SetPropValue(const QString& propertyName, const Variant& value) override;
-  Variant GetPropValue(const QString& propertyName) override;
-  void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
-                const Variant& arg3, Variant& answer) override;
-  void DefineProperties() override;
-  void AfterLoad() override;
-  void LoadFromStream(TStream& stream) override;
-  void SaveToStream(TStream& stream) override;
-  void WriteXMLElement(TStream& stream) override;
-  void WritePropdata(TStream& props) override;
-
-  // The SQL editor: on OK (and the modify right) the edited lines become the query's SQL.
-  void SQLEditor() override;
-
-  TIBQuery* Query() const { return query_; }
-
-  TjqDataSetAdapter& ParamsAdapter() override { return *this; }
   TParams& QueryParams() const override;
-  TStrings& QuerySQL() const override;
   void ExecQuery() override;
-  TDataSource* MasterSource() const override;
-  void SetMasterSource(TDataSource* source) override;
-
- protected:
-  int ShowParamsForm() override;
-
- private:
-  TIBQuery* query_;
 };
 
 class TjqIBXDatabase final : public TjqNonVisualControl {
@@ -143,22 +127,6 @@ class TjqIBXDatabase final : public TjqNonVisualControl {
 
   TIBDatabase* database_;
   TIBTransaction* transaction_;
-};
-
-class TjqIBXFieldsLinkForm final : public TjqFieldsLinkForm {
-  Q_OBJECT
-  QUARNEL_OBJECT(TjqIBXFieldsLinkForm, TjqFieldsLinkForm)
-
- public:
-  using TjqFieldsLinkForm::TjqFieldsLinkForm;
-};
-
-class TjqIBXParamsForm final : public TjqParamsForm {
-  Q_OBJECT
-  QUARNEL_OBJECT(TjqIBXParamsForm, TjqParamsForm)
-
- public:
-  using TjqParamsForm::TjqParamsForm;
 };
 
 }  // namespace quarnel

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 #include <memory>
 
 #include "designer/lines_editor_form.h"
@@ -29,6 +30,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/settings/secret_store.h"
 #include "platform/ui/ui_service.h"
+#include "report_data/family_adapters_impl.h"
 
 namespace quarnel {
 
@@ -63,6 +65,8 @@ QString HandOverKey(const QString& databaseName, const QString& serverName,
 }
 
 }  // namespace
+
+template class TjqFamilyQuery<TjqOCIDataset, TOCIQuery, TjqOCIParamsForm>;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -110,13 +114,18 @@ void TjqOCIDataset::AfterLoad() {
   TjqDataSetAdapter::AfterLoad();
 }
 
+void TjqOCIDataset::LoadDatabase(const QString& text) {
+  FixupList->SetVariable(QStringLiteral("DataBase"), text);
+  OCIDataSet()->SetDatabaseName(text);
+}
+
 void TjqOCIDataset::WriteXMLElement(TStream& stream) {
   TjqNonVisualControl::WriteXMLElement(stream);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TjqOCIQuery::TjqOCIQuery() : query_(new TOCIQuery(jqAdapterOwner())) {
+TjqOCIQuery::TjqOCIQuery() : TjqFamilyQuery(new TOCIQuery(jqAdapterOwner())) {
   AdoptDataSet(query_);
   query_->BeforeOpen = [this](TDataSet*) {
     // The database logs on before the query opens, so that a logon that fails or is
@@ -151,89 +160,51 @@ TjqOCIQuery::TjqOCIQuery() : query_(new TOCIQuery(jqAdapterOwner())) {
 }
 
 void TjqOCIQuery::SetPropValue(const QString& propertyName, const Variant& value) {
-  TjqOCIDataset::SetPropValue(propertyName, value);
+  TjqFamilyQuery::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"SQL") {
-    TStringList lines;
-    lines.SetText(value.AsString());
-    query_->SetSQL(lines);
-  } else if (name == u"READONLY") {
+  if (name == u"READONLY")
     query_->SetReadOnly(value.AsBoolean());
-  } else if (name == u"UNIDIRECTIONAL") {
+  else if (name == u"UNIDIRECTIONAL")
     query_->SetUnidirectional(value.AsBoolean());
-  } else {
-    SetQueryProperty(name, value);
-  }
 }
 
+void TjqOCIQuery::SetSQLLines(const TStrings& lines) { query_->SetSQL(lines); }
+
 Variant TjqOCIQuery::GetPropValue(const QString& propertyName) {
-  Variant result = TjqOCIDataset::GetPropValue(propertyName);
+  Variant result = TjqFamilyQuery::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
   if (name == u"READONLY") return query_->ReadOnly();
   if (name == u"UNIDIRECTIONAL") return query_->Unidirectional();
-  return GetQueryProperty(name);
-}
-
-void TjqOCIQuery::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
-                           const Variant& arg3, Variant& answer) {
-  TjqOCIDataset::DoMethod(callName, arg1, arg2, arg3, answer);
-  DoQueryMethod(callName, arg1, arg2, arg3, answer);
+  return result;
 }
 
 void TjqOCIQuery::DefineProperties() {
-  TjqOCIDataset::DefineProperties();
-  DefineQueryProperties();
+  TjqFamilyQuery::DefineProperties();
   AddProperty(QStringLiteral("ReadOnly"), pkBoolean);
   AddProperty(QStringLiteral("Unidirectional"), pkBoolean);
   AddProperty(QStringLiteral("Options"), pkEditor, [this](TObject*) { OptionsEditor(); });
 }
 
-void TjqOCIQuery::AfterLoad() {
-  ApplyStoredMaster();
-  TjqOCIDataset::AfterLoad();
-}
-
-void TjqOCIQuery::LoadFromStream(TStream& stream) {
-  FixupList->Clear();
-  TjqOCIDataset::LoadFromStream(stream);
-  const QString database = jqReadString(stream);
-  const QString filter = jqReadString(stream);
-  const QString masterPath = jqReadString(stream);
-  TStringList sql;
-  jqReadMemo(stream, sql);
-  const bool active = jqReadByte(stream) != 0;
+TjqLoadSteps TjqOCIQuery::ReadAdded(TStream& stream) {
   const bool readOnly = jqReadByte(stream) != 0;
   const bool unidirectional = jqReadByte(stream) != 0;
-  QString formats[4];
+  std::array<QString, 4> formats;
   for (QString& f : formats) f = jqReadString(stream);
   const QChar fixedMacro = QChar(jqReadByte(stream));
   const QChar sqlMacro = QChar(jqReadByte(stream));
-  bool switches[8];
+  std::array<bool, 8> switches;
   for (bool& s : switches) s = jqReadByte(stream) != 0;
   const bool fetchAll = jqReadByte(stream) != 0;
   const bool pieceBuffOwn = jqReadByte(stream) != 0;
-  qint32 numbers[4];
+  std::array<qint32, 4> numbers;
   for (qint32& n : numbers) n = jqReadInteger(stream);
-  const std::function<void()> fields = ReadFieldsStep(stream);
-  const std::function<void()> params = ReadParamsStep(stream);
   TOCIDataFormat& df = query_->DataFormat();
   TOCIFetchParams& fp = query_->FetchParams();
-  jqApplySteps({
-      [&] {
-        FixupList->SetVariable(QStringLiteral("DataBase"), database);
-        query_->SetDatabaseName(database);
-      },
-      [&] { SetPropValue(QStringLiteral("Filter"), filter); },
-      [&] {
-        FixupList->SetVariable(QStringLiteral("DataSource"), masterPath);
-        SetMasterPath(masterPath);
-      },
-      [&] { query_->SetSQL(sql); },
-      [&] { FixupList->SetVariable(QStringLiteral("Active"), active); },
-      [&] { query_->SetReadOnly(readOnly); },
-      [&] { query_->SetUnidirectional(unidirectional); },
-      [&] {
+  return {
+      [this, readOnly] { query_->SetReadOnly(readOnly); },
+      [this, unidirectional] { query_->SetUnidirectional(unidirectional); },
+      [&df, formats, fixedMacro, sqlMacro, switches] {
         df.SetAssignDateFormat(formats[0]);
         df.SetAssignDateTimeFormat(formats[1]);
         df.SetDateFormat(formats[2]);
@@ -249,7 +220,7 @@ void TjqOCIQuery::LoadFromStream(TStream& stream) {
         df.SetStrsEmpty2Null(switches[6]);
         df.SetStrsTrim(switches[7]);
       },
-      [&] {
+      [&fp, fetchAll, pieceBuffOwn, numbers] {
         fp.SetFetchAll(fetchAll);
         fp.SetPieceBuffOwn(pieceBuffOwn);
         fp.SetFetchExact(numbers[0]);
@@ -257,20 +228,10 @@ void TjqOCIQuery::LoadFromStream(TStream& stream) {
         fp.SetPieceBuffSize(numbers[2]);
         fp.SetRowsetSize(numbers[3]);
       },
-      fields,
-      params,
-      [&] { RestoreActive(); },
-  });
+  };
 }
 
-void TjqOCIQuery::SaveToStream(TStream& stream) {
-  SubVersion = 1;
-  TjqOCIDataset::SaveToStream(stream);
-  jqWriteString(stream, DatabaseText());
-  jqWriteString(stream, query_->Filter());
-  jqWriteString(stream, MasterPath());
-  jqWriteMemo(stream, query_->SQL());
-  jqWriteByte(stream, query_->Active() ? 1 : 0);
+void TjqOCIQuery::WriteAdded(TStream& stream) {
   jqWriteByte(stream, query_->ReadOnly() ? 1 : 0);
   jqWriteByte(stream, query_->Unidirectional() ? 1 : 0);
   const TOCIDataFormat& df = query_->DataFormat();
@@ -288,19 +249,6 @@ void TjqOCIQuery::SaveToStream(TStream& stream) {
   for (qint32 n :
        {fp.GetFetchExact(), fp.GetInrecDataSize(), fp.GetPieceBuffSize(), fp.GetRowsetSize()})
     jqWriteInteger(stream, n);
-  WriteFields(stream);
-  WriteParams(stream);
-}
-
-void TjqOCIQuery::SQLEditor() {
-  TjqLinesEditorForm form;
-  form.SetText(query_->SQL().Text());
-  if (jqShowAdapterForm(form) == mrOk && MayModify()) {
-    TStringList lines;
-    lines.SetText(form.Text());
-    query_->SetSQL(lines);
-    jqMarkReportModified();
-  }
 }
 
 void TjqOCIQuery::OptionsEditor() {
@@ -317,8 +265,6 @@ TParams& TjqOCIQuery::QueryParams() const {
   snapshot_.Assign(*CopyParams());
   return snapshot_;
 }
-
-TStrings& TjqOCIQuery::QuerySQL() const { return query_->SQL(); }
 
 void TjqOCIQuery::ExecQuery() { query_->ExecSQL(0, 0); }
 
@@ -371,15 +317,6 @@ void TjqOCIQuery::RestoreParams(const TParams& copy) {
   }
 }
 
-TDataSource* TjqOCIQuery::MasterSource() const { return query_->DataSource(); }
-
-void TjqOCIQuery::SetMasterSource(TDataSource* source) { query_->SetDataSource(source); }
-
-int TjqOCIQuery::ShowParamsForm() {
-  TjqOCIParamsForm form(this);
-  return jqShowAdapterForm(form);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 TjqOCIDatabase::TjqOCIDatabase()
@@ -423,18 +360,11 @@ void TjqOCIDatabase::SetConnected(bool value) {
 void TjqOCIDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") {
-    jqCheckDisconnected(*this, database_->Connected(), propertyName, database_->DatabaseName(),
-                        value.AsString());
-  }
-  if (name == u"DATABASENAME")
-    database_->SetDatabaseName(value.AsString());
-  else if (name == u"SERVERNAME")
+  if (jqSetDatabaseProperty(*this, *database_, nullptr, name, propertyName, value,
+                            [this](bool on) { SetConnected(on); }))
+    return;
+  if (name == u"SERVERNAME")
     database_->SetServerName(value.AsString());
-  else if (name == u"LOGINPROMPT")
-    database_->SetLoginPrompt(value.AsBoolean());
-  else if (name == u"CONNECTED")
-    SetConnected(value.AsBoolean());
   else if (name == u"PASSWORD")
     database_->SetPassword(value.AsString());
   else if (name == u"USERNAME")
@@ -445,14 +375,11 @@ Variant TjqOCIDatabase::GetPropValue(const QString& propertyName) {
   Variant result = TjqNonVisualControl::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATABASENAME") return database_->DatabaseName();
   if (name == u"SERVERNAME") return database_->ServerName();
-  if (name == u"LOGINPROMPT") return database_->LoginPrompt();
-  if (name == u"CONNECTED") return database_->Connected();
   // The password can be set but never read back: the inspector and scripts would show it.
   if (name == u"PASSWORD") return QString();
   if (name == u"USERNAME") return database_->UserName();
-  return result;
+  return jqDatabaseProperty(*database_, nullptr, name);
 }
 
 void TjqOCIDatabase::DefineProperties() {

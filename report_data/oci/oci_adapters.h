@@ -9,6 +9,7 @@
 #include "platform/rtl/component.h"
 #include "report_data/adapter_core.h"
 #include "report_data/editors/link_params_forms.h"
+#include "report_data/family_adapters.h"
 #include "report_data/family_support.h"
 
 class QCheckBox;
@@ -55,6 +56,8 @@ class TjqOCIDataset : public TjqDataSetAdapter {
   // Only the view's and the control's attributes.
   void WriteXMLElement(TStream& stream) override;
   void NotifyDesigner() override { jqMarkReportModified(); }
+  // The stored name is kept for AfterLoad and taken as it is.
+  void LoadDatabase(const QString& text) override;
 
  protected:
   QString DatabaseProperty() const override { return QStringLiteral("Database"); }
@@ -65,32 +68,37 @@ class TjqOCIDataset : public TjqDataSetAdapter {
   bool FieldsByVersion() const override { return false; }
 };
 
+class TjqOCIParamsForm final : public TjqParamsForm {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqOCIParamsForm, TjqParamsForm)
+
+ public:
+  using TjqParamsForm::TjqParamsForm;
+};
+
+extern template class TjqFamilyQuery<TjqOCIDataset, TOCIQuery, TjqOCIParamsForm>;
+
 // A parameter is of the value kind exactly when its Bound flag is set.
-class TjqOCIQuery final : public TjqOCIDataset, public TjqQueryParams {
+class TjqOCIQuery final : public TjqFamilyQuery<TjqOCIDataset, TOCIQuery, TjqOCIParamsForm> {
   QUARNEL_OBJECT(TjqOCIQuery, TjqOCIDataset)
 
  public:
   TjqOCIQuery();
 
+  // ReadOnly, Unidirectional and the Options editor besides the shared query's.
   void SetPropValue(const QString& propertyName, const Variant& value) override;
   Variant GetPropValue(const QString& propertyName) override;
-  void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
-                const Variant& arg3, Variant& answer) override;
   void DefineProperties() override;
-  void AfterLoad() override;
-  void LoadFromStream(TStream& stream) override;
-  void SaveToStream(TStream& stream) override;
+  // Only the view's and the control's attributes, as the data-set base writes them.
+  void WriteXMLElement(TStream& stream) override { TjqOCIDataset::WriteXMLElement(stream); }
+  void WritePropdata(TStream& props) override { TjqOCIDataset::WritePropdata(props); }
 
-  // On OK (and the modify right) the edited lines become the query's SQL.
-  void SQLEditor() override;
   // The data-format and fetch settings.
   void OptionsEditor();
 
-  TOCIQuery* Query() const { return query_; }
-
-  TjqDataSetAdapter& ParamsAdapter() override { return *this; }
+  // The query parses its parameters from lines it is given as a whole.
+  void SetSQLLines(const TStrings& lines) override;
   TParams& QueryParams() const override;
-  TStrings& QuerySQL() const override;
   void ExecQuery() override;
   int ParamCount() const override;
   QString ParamName(int index) const override;
@@ -103,14 +111,14 @@ class TjqOCIQuery final : public TjqOCIDataset, public TjqQueryParams {
   QString DesignValue(TFieldType) const override { return QString(); }
   std::unique_ptr<TParams> CopyParams() const override;
   void RestoreParams(const TParams& copy) override;
-  TDataSource* MasterSource() const override;
-  void SetMasterSource(TDataSource* source) override;
 
  protected:
-  int ShowParamsForm() override;
+  // The read-only and one-way switches, the data formats and the fetch settings.
+  TjqLoadSteps ReadAdded(TStream& stream) override;
+  void WriteAdded(TStream& stream) override;
+  int BlockSubVersion() const override { return 1; }
 
  private:
-  TOCIQuery* query_;
   mutable TParams snapshot_;
 };
 
@@ -143,14 +151,6 @@ class TjqOCIDatabase final : public TjqNonVisualControl {
   TOCIDatabase* database_;
   TjqAsideDatabase<TOCIDatabase> aside_;
   TjqConnectionHandOver<TOCIDatabase> handOver_;
-};
-
-class TjqOCIParamsForm final : public TjqParamsForm {
-  Q_OBJECT
-  QUARNEL_OBJECT(TjqOCIParamsForm, TjqParamsForm)
-
- public:
-  using TjqParamsForm::TjqParamsForm;
 };
 
 // The query's data-format and fetch settings. OK checks every field before anything is

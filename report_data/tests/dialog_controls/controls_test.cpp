@@ -520,7 +520,7 @@ TEST_F(DialogControls, DateEditsDateIsEditedInTheInspector) {
 }
 
 // On a dialog page of a build a date that does not exist is refused at once, naming the edit:
-// as the user leaves the edit, and when the page is to close with OK.
+// as the user leaves the edit, and when the page is to close with OK, once for one press.
 TEST_F(DialogControls, AnImpossibleDateOnADialogPageIsRefusedNamingTheEdit) {
   TForm page;
   TjqDateEditControl edit;
@@ -550,7 +550,10 @@ TEST_F(DialogControls, AnImpossibleDateOnADialogPageIsRefusedNamingTheEdit) {
     ASSERT_EQ(ui_.Calls().size(), before + 1);
     EXPECT_EQ(ui_.Calls().back().Text, expected);
     EXPECT_TRUE(edit.DateEdit->hasFocus());
-    // Closing the page.
+    // Closing the page by the press that took the focus: refused without a second word.
+    EXPECT_THROW(edit.CheckInput(), EAbort);
+    // Closing it by a key in the edit (Return on the default button).
+    QTest::keyClick(edit.DateEdit, Qt::Key_End);
     try {
       edit.CheckInput();
       ADD_FAILURE() << "not refused";

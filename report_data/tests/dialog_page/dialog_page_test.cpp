@@ -696,5 +696,51 @@ TEST_F(DialogPage, EmptyEditsGiveNullParameters) {
   }
 }
 
+// An impossible date is told once for each press of OK: a click, which takes the focus from the
+// edit before the page asks to close, and Return in the edit alike. The page stays open until
+// the date is mended.
+TEST_F(DialogPage, AnImpossibleDateIsToldOncePerPressOfOK) {
+  MakeReport(QStringLiteral("Edit1"));
+  PlaceControl<TjqDateEditControl>(report_->Pages->Count() - 1, QStringLiteral("DateEdit1"), 10,
+                                   130);
+  Reload();
+  const auto told = [&] {
+    int count = 0;
+    for (const auto& call : ui_.Calls())
+      if (call.Text.contains(QStringLiteral("не является датой"))) ++count;
+    return count;
+  };
+  const auto typeDate = [&](const char* digits) {
+    QWidget* date = Widget(QStringLiteral("DateEdit1"));
+    QTest::mouseClick(date, Qt::LeftButton);
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClicks(date, QString::fromLatin1(digits));
+  };
+  std::vector<int> toldAfter;
+  const std::vector<std::function<void()>> presses = {
+      [&] {
+        typeDate("310224");
+        QTest::mouseClick(Widget(QStringLiteral("Button1")), Qt::LeftButton);
+      },
+      [&] { QTest::keyClick(Widget(QStringLiteral("DateEdit1")), Qt::Key_Return); },
+      [&] {
+        typeDate("290224");
+        QTest::mouseClick(Widget(QStringLiteral("Button1")), Qt::LeftButton);
+      },
+  };
+  size_t next = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (next >= presses.size() || !dynamic_cast<TForm*>(QApplication::activeModalWidget())) return;
+    if (next > 0) toldAfter.push_back(told());
+    presses[next++]();
+  });
+  timer.start(20);
+  EXPECT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  EXPECT_EQ(next, presses.size());
+  EXPECT_EQ(toldAfter, (std::vector<int>{1, 2}));
+  EXPECT_EQ(told(), 2);
+}
+
 }  // namespace
 }  // namespace quarnel::test

@@ -157,6 +157,41 @@ TEST_F(ValuesBuild, ScriptErrorOfABandFailsAndRestoresTheReport) {
   EXPECT_EQ(Build(), (QStringList{"1", "2", "3"}));
 }
 
+// A script that names a variable or an object in Cyrillic stops the build with one Russian
+// message naming the name and the object, wherever the script stands; it never runs without it.
+TEST_F(ValuesBuild, AScriptNameNotInLatinLettersStopsTheBuildNamingIt) {
+  struct Row {
+    const char* where;
+    const char* script;
+    const char* name;    // as the message quotes it
+    const char* object;  // whose script it is
+  } rows[] = {
+      {"memo", "Сумма := 1", "Сумма", "M"},
+      {"band", "if [LINE#] > 1 then x := Итог + 1", "Итог", "MasterData1"},
+      {"page", "Мемо1.Visible := False", "Мемо1.Visible", "Page1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    report->Pages->Clear();
+    TjqMemoView* memo = OneMemo(QStringLiteral("[LINE#]"), 3);
+    TStrings& script = row.where == std::string("memo")   ? memo->Script
+                       : row.where == std::string("band") ? band->Script
+                                                          : report->Pages->Pages(0)->Script;
+    script.SetText(QString::fromUtf8(row.script));
+    const int before = MessageBoxes();
+    EXPECT_FALSE(report->PrepareReport());
+    EXPECT_EQ(MessageBoxes(), before + 1);
+    const QString message = LastMessage();
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("Скрипт объекта «%1»: имя «%2» в скрипте "
+                                        "недопустимо: имена в скриптах пишутся "
+                                        "латинскими буквами")
+                             .arg(QString::fromUtf8(row.object), QString::fromUtf8(row.name))))
+        << message.toStdString();
+    EXPECT_EQ(report->PreparedPages->Count(), 0);
+  }
+}
+
 TEST_F(ValuesBuild, MultipleReportBuildsEveryPagePerRecord) {
   OneMemo(QStringLiteral("[LINE#] of [Q.product_id]"), 1);
   AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),

@@ -163,6 +163,56 @@ TEST(ScriptCompiler, ReportsTheFirstErrorWithItsPosition) {
   }
 }
 
+// The language takes Latin names only: a name in another script is refused naming it whole,
+// where it stands as a statement, a value, a call or an object's property. Cyrillic in texts and
+// in bracketed references stays the author's to use.
+TEST(ScriptCompiler, NamesNotInLatinLettersAreRefusedNamingThem) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* refused;  // empty: compiles
+    int column;
+  } rows[] = {
+      {"assignment", "Сумма := 1", "Сумма", 1},
+      {"value", "x := 2 * Итог", "Итог", 10},
+      {"call", "begin x := 1; Показать(x) end", "Показать", 15},
+      {"property", "Memo1.Текст := 'a'", "Memo1.Текст", 1},
+      {"Latin start", "Sумма := 1", "Sумма", 1},
+      {"condition", "if Флаг = 1 then x := 1", "Флаг", 4},
+      {"bracketed and quoted", "x := [Сумма] + 'Итог'", "", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestInterpreter interpreter;
+    TStringList compiled;
+    TStringList errors;
+    interpreter.PrepareScript(*Lines(QString::fromUtf8(row.source)), compiled, errors);
+    const QString refused = QString::fromUtf8(row.refused);
+    if (refused.isEmpty()) {
+      EXPECT_EQ(errors.Count(), 0);
+      interpreter.PrepareToRun(*Lines(QString::fromUtf8(row.source)), compiled,
+                               QStringLiteral("Memo1"));
+      continue;
+    }
+    ASSERT_EQ(errors.Count(), 1);
+    EXPECT_EQ(errors.Get(0),
+              QStringLiteral("Line 1/%1: Имя «%2» в скрипте недопустимо: имена в скриптах "
+                             "пишутся латинскими буквами (поле или переменную с русским именем "
+                             "читают в квадратных скобках: [%2])")
+                  .arg(row.column)
+                  .arg(refused));
+    try {
+      interpreter.PrepareToRun(*Lines(QString::fromUtf8(row.source)), compiled,
+                               QStringLiteral("Memo1"));
+      ADD_FAILURE() << "runs";
+    } catch (const EParserError& e) {
+      EXPECT_TRUE(e.Message().startsWith(
+          QStringLiteral("Скрипт объекта «Memo1»: имя «%1» в скрипте недопустимо").arg(refused)))
+          << e.Message().toStdString();
+    }
+  }
+}
+
 // Scripts 10,000 and 1,000,000 levels deep end in the compiler's message, never in a stack
 // overflow or a hang.
 TEST(ScriptCompiler, DeepScriptsAreRefusedWithAMessage) {
