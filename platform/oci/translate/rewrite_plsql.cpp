@@ -277,8 +277,12 @@ void Rewriter::CollectTextVariables() {
            WordAt(type) == "NOCOPY")
       type = Next(type + 1, t_.size());
     const std::string w = WordAt(type);
-    if (std::find(std::begin(kTextTypes), std::end(kTextTypes), w) != std::end(kTextTypes))
+    if (std::find(std::begin(kTextTypes), std::end(kTextTypes), w) != std::end(kTextTypes)) {
       textVariables_.insert(WordAt(j));
+      const bool fixed = (w == "CHAR" || w == "NCHAR") && WordAt(Next(type + 1, t_.size())) != "VARYING";
+      (fixed ? charVariables_ : varcharVariables_).insert(WordAt(j));
+    }
+    if (w == "BINARY_FLOAT") binaryFloatVariables_.insert(WordAt(j));
     // NUMBER(p[, s]): a value given to it is rounded to s places and checked against p.
     const size_t open = Next(type + 1, t_.size());
     const size_t p = Next(open + 1, t_.size());

@@ -363,6 +363,10 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
           ++i;
           break;
         }
+        if (NumberBesideBinaryFloat(i, end) != std::string::npos) {
+          Emit("(" + s + ")::real", tk.begin, true);
+          break;
+        }
         // A number after the first argument of GREATEST or LEAST goes as its text, so that
         // it and text literals make one list; each is read back in the first one's type.
         if (!openers_.empty() && (openers_.back() == "GREATEST" || openers_.back() == "LEAST") &&
@@ -881,6 +885,19 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     out_.forUpdate = true;
     if (size_t j = ForUpdateOf(i, after, end); j != 0) return j;
   }
+  // FOR UPDATE … WAIT n: the statement takes its rows at once, waiting that long for each (see
+  // lockWait); WAIT 0 waits not at all.
+  if (w == "WAIT" && out_.forUpdate && !plsql_ && depth == 0 && after < end &&
+      t_[after].kind == SqlToken::Number && Next(after + 1, end) >= end) {
+    const std::string seconds = Text(after);
+    if (seconds.find_first_not_of("0123456789") != std::string::npos || seconds.size() > 6) {
+      failed_ = {30005, "missing or invalid WAIT interval", t_[after].begin};
+      return after;
+    }
+    out_.lockWait = std::atoi(seconds.c_str());
+    if (out_.lockWait == 0) Emit("NOWAIT", tk.begin);
+    return after;
+  }
   if (w == "REF" && call && !ddl_) {
     // REF(alias): the row's table and ROWID.
     const size_t alias = Next(after + 1, end);
@@ -941,6 +958,10 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     Emit("qoci.beside_bind(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ", $" +
              std::to_string(k + 1) + ")",
          tk.begin);
+    return last;
+  }
+  if (const size_t last = NumberBesideBinaryFloat(i, end); last != std::string::npos) {
+    Emit("(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ")::real", tk.begin);
     return last;
   }
   if (const size_t last = CharAgainstVarchar(i, end); last != std::string::npos) {

@@ -224,6 +224,38 @@ inline const DialectCase kLimitCases[] = {
      "extract(hour from interval '-1 02:00:00' day to second), "
      "to_char(interval '-1-2' year to month) from dual",
      "-01 02:00:00|-2|-01-02", nullptr},
+    // A BINARY_FLOAT beside a NUMBER: the number becomes a BINARY_FLOAT first; beside a
+    // BINARY_DOUBLE both are doubles.
+    {"BinaryFloatAgainstNumber",
+     "select case when to_binary_float(0.1) = 0.1 then 'eq' else 'ne' end, "
+     "case when to_binary_float(0.1) > 0.1 then 'gt' else 'le' end, "
+     "case when 0.1 < to_binary_float(0.1) then 'lt' else 'ge' end, "
+     "case when to_binary_float(0.1) = to_binary_double(0.1) then 'eq' else 'ne' end from dual",
+     "eq|le|ge|ne", nullptr},
+    {"BinaryFloatTableMade", "create table lc_bf (f binary_float, n number(5, 2))", nullptr,
+     nullptr},
+    {"BinaryFloatFilled", "insert into lc_bf values (0.1, 0.1)", nullptr, nullptr},
+    {"BinaryFloatColumnAgainstNumber",
+     "select (select count(*) from lc_bf where f = n), (select count(*) from lc_bf where n >= f), "
+     "(select count(*) from lc_bf where f = 0.1) from dual",
+     "1|1|1", nullptr},
+    {"BinaryFloatTableDropped", "drop table lc_bf", nullptr, nullptr},
+    // A CHAR beside what gives a VARCHAR2 (a cast, a trimmed, cut or padded text) compares
+    // without padding; beside a literal with it.
+    {"CharVarcharTableMade", "create table lc_cv (c char(5), v varchar2(5))", nullptr, nullptr},
+    {"CharVarcharFilled", "insert into lc_cv values ('ab', 'ab')", nullptr, nullptr},
+    {"CharAgainstVarcharResults",
+     "select (select count(*) from lc_cv where c = cast(v as varchar2(5))), "
+     "(select count(*) from lc_cv where rtrim(c) = c), "
+     "(select count(*) from lc_cv where c = substr(v, 1)), "
+     "(select count(*) from lc_cv where c <> rpad(v, 3)), "
+     "(select count(*) from lc_cv where c = rpad(v, 5)), "
+     "(select count(*) from lc_cv where c = 'ab') from dual",
+     "0|0|0|1|1|1", nullptr},
+    {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
+    // A text compared with a date is read by the session's format alone (DD-MON-RR here).
+    {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
+     nullptr, "ORA-01843"},
 };
 
 }  // namespace qoci_dialect
