@@ -561,6 +561,7 @@ class Rewriter {
   bool OperandAlone(size_t first, size_t last, size_t end) const;
   size_t CharAgainstVarchar(size_t i, size_t end);
   char TextKindAt(size_t first, size_t last);
+  bool TargetColumn(size_t i, size_t end) const;
   std::pair<size_t, size_t> OtherOperand(size_t first, size_t last, size_t end);
   bool TypedNumberSuffix(size_t i) const;
   bool BinaryFloatOperand(size_t first, size_t last, size_t end);

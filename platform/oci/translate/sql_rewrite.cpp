@@ -856,6 +856,20 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     Emit("COUNT(DISTINCT ", tk.begin);
     return after;
   }
+  // VSIZE of a text column: a national one holds two bytes a character, which only the
+  // table's record of the column tells.
+  if (w == "VSIZE" && call && ColumnArgument(after, end)) {
+    const size_t first = Next(after + 1, end), close = Close(after, end);
+    const size_t last = Prev(close);
+    std::string table;
+    const std::string type = ColumnTypeAt(first, last, &table);
+    if (type.rfind("character", 0) == 0 || type == "text") {
+      Emit("qoci.column_vsize(" + text_.substr(t_[first].begin, t_[last].end - t_[first].begin) +
+               ", " + SqlLiteral(table) + ", " + SqlLiteral(PgStored(last)) + ")",
+           tk.begin);
+      return close;
+    }
+  }
   // DUMP of a column shows the value as stored, of anything else as computed: a DATE's
   // bytes differ.
   if (w == "DUMP" && call && !ColumnArgument(after, end)) {

@@ -197,6 +197,11 @@ inline const DialectCase kLimitCases[] = {
      "V|VARCHAR2|160|40|C\nB|VARCHAR2|40|40|B\nN|NCHAR|8|4|C\nNV|NVARCHAR2|20|10|C\n"
      "DS|INTERVAL DAY(3) TO SECOND(2)|11|0|\nYM|INTERVAL YEAR(2) TO MONTH|5|0|",
      nullptr},
+    // VSIZE counts a national text in its two-byte characters, padding and all.
+    {"NationalTextsFilled", "insert into lc_dict (v, b, n, nv) values ('ab', 'ab', 'ab', 'xy')",
+     nullptr, nullptr},
+    {"NationalSizes", "select vsize(v), vsize(n), vsize(nv), vsize(b) from lc_dict", "2|8|4|2",
+     nullptr},
     {"DictionaryTableDropped", "drop table lc_dict", nullptr, nullptr},
     // Interval columns read as Oracle writes them, by their precisions.
     {"IntervalTableMade",
@@ -253,6 +258,20 @@ inline const DialectCase kLimitCases[] = {
      "(select count(*) from lc_cv where c = 'ab') from dual",
      "0|0|0|1|1|1", nullptr},
     {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
+    // MERGE's DELETE WHERE reads the target's row: a column named alone is the target's,
+    // though the source selects one of that name.
+    {"MergeTableMade", "create table lc_mg (id number, sal number, name varchar2(10))", nullptr,
+     nullptr},
+    {"MergeFilled",
+     "insert into lc_mg select 1, 50, 'a' from dual union all select 2, 150, 'b' from dual "
+     "union all select 3, 200, 'c' from dual",
+     nullptr, nullptr},
+    {"MergeDeleteWhereOfTargetColumn",
+     "merge into lc_mg t using (select id, sal from lc_mg where id < 3) s on (t.id = s.id) "
+     "when matched then update set t.name = 'x' delete where sal > 100",
+     nullptr, nullptr},
+    {"MergeDeletedTheUpdatedRow", "select id || name from lc_mg order by id", "1x\n3c", nullptr},
+    {"MergeTableDropped", "drop table lc_mg", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},
