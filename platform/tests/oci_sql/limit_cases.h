@@ -272,6 +272,18 @@ inline const DialectCase kLimitCases[] = {
      nullptr, nullptr},
     {"MergeDeletedTheUpdatedRow", "select id || name from lc_mg order by id", "1x\n3c", nullptr},
     {"MergeTableDropped", "drop table lc_mg", nullptr, nullptr},
+    // A call that two overloads of a package match alike: the compiler refuses it.
+    {"OverloadsMade",
+     "create or replace package lc_pk is procedure p(a number); "
+     "procedure p(a number, b number := 0); end;",
+     nullptr, nullptr},
+    {"OverloadsBodyMade",
+     "create or replace package body lc_pk is procedure p(a number) is begin null; end; "
+     "procedure p(a number, b number := 0) is begin null; end; end;",
+     nullptr, nullptr},
+    {"OverloadOfTwoArguments", "begin lc_pk.p(1, 2); end;", nullptr, nullptr},
+    {"AmbiguousOverload", "begin lc_pk.p(1); end;", nullptr,
+     "PLS-00307: too many declarations of 'P' match this call"},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},
