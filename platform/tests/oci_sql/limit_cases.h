@@ -284,6 +284,12 @@ inline const DialectCase kLimitCases[] = {
     {"OverloadOfTwoArguments", "begin lc_pk.p(1, 2); end;", nullptr, nullptr},
     {"AmbiguousOverload", "begin lc_pk.p(1); end;", nullptr,
      "PLS-00307: too many declarations of 'P' match this call"},
+    // NLSSORT's RUSSIAN keys: the alphabet's order whatever the case, Latin letters first.
+    {"RussianSortKeys",
+     "select w from (select 'Яблоко' w from dual union all select 'арбуз' from dual union all "
+     "select 'Банан' from dual union all select 'жук' from dual union all select 'apple' from dual "
+     "union all select 'Zebra' from dual) order by nlssort(w, 'NLS_SORT = RUSSIAN')",
+     "apple\nZebra\nарбуз\nБанан\nжук\nЯблоко", nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},
