@@ -561,6 +561,7 @@ class Rewriter {
   bool OperandAlone(size_t first, size_t last, size_t end) const;
   size_t CharAgainstVarchar(size_t i, size_t end);
   char TextKindAt(size_t first, size_t last);
+  bool AggregateReturning(size_t first, size_t stop);
   bool TargetColumn(size_t i, size_t end) const;
   std::pair<size_t, size_t> OtherOperand(size_t first, size_t last, size_t end);
   bool TypedNumberSuffix(size_t i) const;
@@ -745,6 +746,11 @@ class Rewriter {
   // both (two scopes) is neither.
   std::set<std::string> charVariables_, varcharVariables_;
   std::set<std::string> binaryFloatVariables_;  // declared BINARY_FLOAT
+  // The PL/SQL statement being written that returns aggregates of its rows: its RETURNING, its
+  // INTO and its end (npos when there is none).
+  struct AggregateReturningAt {
+    size_t returning = std::string::npos, into = std::string::npos, stop = std::string::npos;
+  } aggregateReturning_;
   int caseSelectors_ = 0;  // CASE selectors worked out before their CASE
   // The value of the assignment or initial value being written: after the := (or DEFAULT) up
   // to the ';'. Its conversions are PL/SQL's own, not its SQL's.

@@ -26,6 +26,14 @@ inline const BlockCase kPlsqlRuntimeBlockCases[] = {
      "|| case when c = d then 'eq' else 'ne' end || case when c = 'ab' then 'eq' else 'ne' end "
      "|| case when rtrim(c) = v then 'eq' else 'ne' end; end;",
      "neneeqeqeq"},
+    // RETURNING aggregates of the rows changed; SQL%ROWCOUNT counts the rows.
+    {"ReturningSumInto",
+     "declare s number; n number; t number; c number; begin "
+     "select sum(sal), count(*) into t, c from dl_emp where deptno = 10; "
+     "update dl_emp set sal = sal where deptno = 10 returning sum(sal), count(*) into s, n; "
+     ":r := case when s = t and n = c and sql%rowcount = c and c > 1 then 'same' "
+     "else s || '/' || t || '/' || n || '/' || sql%rowcount end; end;",
+     "same"},
     {"BinaryFloatVariable",
      "declare f binary_float := 0.1; begin :r := case when f = 0.1 then 'eq' else 'ne' end; end;",
      "eq"},
