@@ -964,6 +964,11 @@ void Rewriter::ComparisonTypes(size_t op) {
   noCatalog_ = true;
   Kind left = KindOf(first, op), right = KindOf(op + 1, last + 1);
   noCatalog_ = false;
+  // A text literal alone after a date (SYSDATE > '01-JAN-20') is read by the session's date
+  // format, as one beside a DATE column is.
+  if (left == Kind::Date && last == Next(op + 1, end) && t_[last].kind == SqlToken::String &&
+      Text(last) != "''")
+    dateOperands_.insert(last);
   if (left != Kind::Interval && right != Kind::Interval) return;
   if (left == Kind::Unknown) left = KindOf(first, op);
   if (right == Kind::Unknown) right = KindOf(op + 1, last + 1);

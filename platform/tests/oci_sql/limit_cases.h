@@ -293,6 +293,11 @@ inline const DialectCase kLimitCases[] = {
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},
+    {"DottedDateAfterSysdate", "select count(*) from dual where sysdate > '01.01.2020'", nullptr,
+     "ORA-01843"},
+    {"MonthNameDateAfterDates",
+     "select count(*) from dual where trunc(sysdate) > '01-JAN-20' and date '2020-01-01' = '01-JAN-20'",
+     "1", nullptr},
 };
 
 }  // namespace qoci_dialect
