@@ -937,9 +937,10 @@ void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* sv
 // statement's savepoint puts it back too.
 bool TakeRowsWaiting(ErrorHandle* err, PGconn* pg, StmtState& s, const Params& p,
                      const std::string& sql) {
+  // a session that cannot tell its setting is lost: the next call says so
   bool ok = false;
-  const std::string before = Scalar(pg, "SELECT pg_catalog.current_setting('lock_timeout')", &ok);
-  if (!ok) return Fail(err, kOraNoWait, "resource busy"), false;
+  std::string before = Scalar(pg, "SELECT pg_catalog.current_setting('lock_timeout')", &ok);
+  if (!ok) before = "0";
   const std::string wait = "SELECT pg_catalog.set_config('lock_timeout', '" +
                            std::to_string(s.rw.lockWait * 1000) + "', false)";
   if (ExecSimple(err, pg, wait.c_str()) != OCI_SUCCESS) return false;
@@ -952,12 +953,10 @@ bool TakeRowsWaiting(ErrorHandle* err, PGconn* pg, StmtState& s, const Params& p
   else if (!ok)
     FailStatement(err, s, r, false, static_cast<int>(head.size()), pg);
   PQclear(r);
-  if (ok) {
-    const std::string back =
-        "SELECT pg_catalog.set_config('lock_timeout', " + SqlLiteral(before) + ", false)";
-    ok = ExecSimple(err, pg, back.c_str()) == OCI_SUCCESS;
-  }
-  return ok;
+  // after a failure in a transaction the server refuses this, and the rollback puts it back
+  const std::string back =
+      "SELECT pg_catalog.set_config('lock_timeout', " + SqlLiteral(before) + ", false)";
+  return ExecSimple(ok ? err : nullptr, pg, back.c_str()) == OCI_SUCCESS && ok;
 }
 
 sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
