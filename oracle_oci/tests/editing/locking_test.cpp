@@ -1,6 +1,8 @@
 // Optimistic and pessimistic locks against a second session, and when the lock kind runs.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "oracle_oci/oci_messages.h"
 #include "oracle_oci/oci_transaction.h"
 #include "oracle_oci/tests/editing/editing_support.h"
@@ -115,6 +117,25 @@ TEST_F(OciLocking, PessimisticLockHoldsTheRow) {
   EXPECT_FALSE(db->InTransaction());
   EXPECT_EQ(ReadBack(QStringLiteral("select count(*) from ed_emp where id = 1")),
             QStringLiteral("0"));
+}
+
+// FOR UPDATE WAIT n gives up on a row another session holds after about n seconds with
+// ORA-30006, takes a free row at once, and leaves the session waiting as before.
+TEST_F(OciLocking, ForUpdateWaitGivesUpAfterItsSeconds) {
+  RunOther(QStringLiteral("update ed_emp set city = 'Тверь' where id = 1"));
+  auto held = MakeQuery(QStringLiteral("select id from ed_emp where id = 1 for update wait 1"));
+  QElapsedTimer waited;
+  waited.start();
+  const QString error = ErrorOf([&] { held->Open(); });
+  EXPECT_TRUE(error.contains(QStringLiteral("ORA-30006"))) << error.toStdString();
+  EXPECT_GE(waited.elapsed(), 900);
+  EXPECT_LT(waited.elapsed(), 20000);
+  auto free = MakeQuery(QStringLiteral("select id from ed_emp where id = 2 for update wait 1"));
+  free->Open();
+  EXPECT_EQ(free->RecordCount(), 1);
+  free->Close();
+  db->Rollback();
+  RollbackOther();
 }
 
 TEST_F(OciLocking, HandWrittenLockSelect) {

@@ -502,6 +502,16 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
   if (state == "42601" && has("positional argument cannot follow named argument"))
     return {kOraPlsqlCompile,
             "PLS-00312: a positional parameter association may not follow a named association"};
+  // p(1) that two overloads take alike: the compiler refuses the call, naming the subprogram
+  // (a block's own subprograms go by names of the library's making, which are not told).
+  if (state == "42725" && (message.rfind("procedure ", 0) == 0 || message.rfind("function ", 0) == 0) &&
+      has(" is not unique")) {
+    std::string name = message.substr(message.find(' ') + 1);
+    name = name.substr(0, name.find('('));
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
+    name = name.rfind("qoci_", 0) == 0 ? std::string("the subprogram") : "'" + UpperAscii(name) + "'";
+    return {kOraPlsqlCompile, "PLS-00307: too many declarations of " + name + " match this call"};
+  }
   if (state == "42601" && has("specifies more column names than columns"))
     return {1730, "invalid number of column names specified"};
   if (state == "42601" && has("zero-length delimited identifier"))

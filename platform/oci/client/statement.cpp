@@ -931,6 +931,34 @@ void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* sv
   PQclear(r);
 }
 
+// FOR UPDATE WAIT n: the rows are taken before the cursor opens, as Oracle takes them when it
+// executes, each waited for n seconds at most (the server's cursor would take them as it is
+// read, waiting without end). The session's own lock timeout is put back afterwards; a failed
+// statement's savepoint puts it back too.
+bool TakeRowsWaiting(ErrorHandle* err, PGconn* pg, StmtState& s, const Params& p,
+                     const std::string& sql) {
+  // a session that cannot tell its setting is lost: the next call says so
+  bool ok = false;
+  std::string before = Scalar(pg, "SELECT pg_catalog.current_setting('lock_timeout')", &ok);
+  if (!ok) before = "0";
+  const std::string wait = "SELECT pg_catalog.set_config('lock_timeout', '" +
+                           std::to_string(s.rw.lockWait * 1000) + "', false)";
+  if (ExecSimple(err, pg, wait.c_str()) != OCI_SUCCESS) return false;
+  const std::string head = "SELECT pg_catalog.count(*) FROM (";
+  PGresult* r = Run(pg, head + sql + ") qoci_taken", p);
+  ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+  const char* state = ok ? nullptr : PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  if (!ok && state != nullptr && std::strcmp(state, "55P03") == 0)
+    Fail(err, 30006, "resource busy; acquire with WAIT timeout expired");
+  else if (!ok)
+    FailStatement(err, s, r, false, static_cast<int>(head.size()), pg);
+  PQclear(r);
+  // after a failure in a transaction the server refuses this, and the rollback puts it back
+  const std::string back =
+      "SELECT pg_catalog.set_config('lock_timeout', " + SqlLiteral(before) + ", false)";
+  return ExecSimple(ok ? err : nullptr, pg, back.c_str()) == OCI_SUCCESS && ok;
+}
+
 sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
                    ub4 mode) {
   StmtState& s = *st->state;
@@ -958,7 +986,8 @@ sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     }
     return EndStatement(svc, err, pg, bracketed, ok, false);
   }
-  const bool ok = DeclareCursor(err, pg, s, p, st, st->sql, svc);
+  const bool ok = (s.rw.lockWait == 0 || TakeRowsWaiting(err, pg, s, p, st->sql)) &&
+                  DeclareCursor(err, pg, s, p, st, st->sql, svc);
   if (EndStatement(svc, err, pg, bracketed, ok, false) != OCI_SUCCESS) return OCI_ERROR;
   sword rc = OCI_SUCCESS;
   if (iters > 0) rc = Fetch(svc, st, err, pg, iters);

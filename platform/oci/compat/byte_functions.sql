@@ -87,6 +87,18 @@ CREATE OR REPLACE FUNCTION qoci.vsize(v text) RETURNS numeric LANGUAGE sql IMMUT
   AS $$ SELECT pg_catalog.octet_length(v)::numeric $$;
 CREATE OR REPLACE FUNCTION qoci.vsize(v character) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT pg_catalog.octet_length(qoci.char_text(v))::numeric $$;
+-- VSIZE of a table's text column: a national one (NCHAR, NVARCHAR2) holds two bytes a
+-- character of the national character set, four one beyond the 16-bit plane.
+CREATE OR REPLACE FUNCTION qoci.column_vsize(v text, tab regclass, col name) RETURNS numeric
+  LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM qoci.written_texts w WHERE w.relid = tab
+                              AND w.kind = 'L' AND w.name = col AND w.text = 'NATIONAL')
+              THEN 2 * pg_catalog.length(v) + 2 * pg_catalog.length(
+                     pg_catalog.regexp_replace(v, '[^\U00010000-\U0010FFFF]', '', 'g'))
+              ELSE pg_catalog.octet_length(v) END::numeric $$;
+CREATE OR REPLACE FUNCTION qoci.column_vsize(v character, tab regclass, col name)
+  RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT qoci.column_vsize(qoci.char_text(v), tab, col) $$;
 CREATE OR REPLACE FUNCTION qoci.vsize(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT pg_catalog.cardinality(qoci.number_bytes(v))::numeric $$;
 CREATE OR REPLACE FUNCTION qoci.vsize(v timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE

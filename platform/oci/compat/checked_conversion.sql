@@ -48,8 +48,10 @@ BEGIN
   END LOOP;
   RETURN n;
 END $$;
--- NLSSORT: the key a sort compares. The binary sort's key is the text's bytes and a zero byte;
--- a linguistic sort's keys are not the server's to make.
+-- NLSSORT: the key a sort compares. The binary sort's key is the text's bytes and a zero byte.
+-- RUSSIAN's key: the letters whatever their case, in the alphabet's order (Ё after Е, Latin
+-- letters and digits before), then their case where the letters alone do not tell, small
+-- letters first. Other linguistic sorts' keys are not made here.
 CREATE OR REPLACE FUNCTION qoci.nlssort(v text, nls text DEFAULT NULL) RETURNS bytea
   LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -60,6 +62,16 @@ BEGIN
     RAISE EXCEPTION USING ERRCODE = 'Q2702', MESSAGE = 'invalid NLS parameter string used in SQL function';
   END IF;
   sort := pg_catalog.substr(sort, 10);
+  IF sort = 'RUSSIAN' THEN
+    RETURN pg_catalog.convert_to(pg_catalog.replace(qoci.lower(v), 'ё',
+                                                    'е' || pg_catalog.chr(1114111)), 'UTF8')
+           || '\x00'::bytea
+           || pg_catalog.convert_to((SELECT pg_catalog.string_agg(
+                                              CASE WHEN c = qoci.lower(c) THEN '0' ELSE '1' END,
+                                              '' ORDER BY n)
+                                       FROM pg_catalog.unnest(pg_catalog.string_to_array(v, NULL))
+                                            WITH ORDINALITY AS x(c, n)), 'UTF8');
+  END IF;
   IF sort <> 'BINARY' THEN
     RAISE EXCEPTION USING ERRCODE = 'O3001',
       MESSAGE = 'unimplemented feature: NLSSORT of NLS_SORT ' || sort;

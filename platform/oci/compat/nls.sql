@@ -124,18 +124,12 @@ BEGIN
   y := EXTRACT(year FROM d)::integer;
   RETURN d OPERATOR(pg_catalog.+) pg_catalog.make_interval(years => qoci.rr_year(y) - y);
 END $$;
--- TO_DATE and TO_TIMESTAMP without a format read the session's date format.
+-- TO_DATE and TO_TIMESTAMP without a format read the session's date format, and no other: a
+-- text of another form is refused as Oracle refuses it.
 CREATE OR REPLACE FUNCTION qoci.to_date(value text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE
   AS $$
 BEGIN
   RETURN qoci.to_date(value, qoci.nls_date_format());
-EXCEPTION WHEN others THEN
-  -- the form this library wrote before the session had a date format; any other text keeps
-  -- the error the session's format gave it
-  IF value !~ '^\s*[0-9]{1,2}\.[0-9]{1,2}\.[0-9]{4}( [0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)?\s*$' THEN
-    RAISE;
-  END IF;
-  RETURN pg_catalog.to_timestamp(value, 'DD.MM.YYYY HH24:MI:SS')::timestamp(0);
 END $$;
 CREATE OR REPLACE FUNCTION qoci.to_timestamp(value text, fmt text) RETURNS timestamp
   LANGUAGE plpgsql STABLE AS $$

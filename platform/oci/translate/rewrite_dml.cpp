@@ -242,6 +242,8 @@ size_t Rewriter::MergeUpdateDelete(size_t when, size_t then, size_t action, size
                t_[drop].begin};
     return stop - 1;
   }
+  // The target's columns tell its names written alone in the conditions from the source's.
+  if (natural_ == nullptr && !out_.dmlTable.empty()) out_.columnTables.push_back(out_.dmlTable);
   // The new value of each column the update sets.
   std::map<std::string, std::pair<size_t, size_t>> values;
   for (const auto& a : Arguments(set, where)) {
@@ -263,6 +265,13 @@ size_t Rewriter::MergeUpdateDelete(size_t when, size_t then, size_t action, size
         continue;  // a column of another table
       }
       const auto v = column < to ? values.find(OracleWord(column)) : values.end();
+      if (v == values.end() && column == j && TargetColumn(j, to)) {
+        // the target's column named alone, which the source may name too
+        Range(done, j, 1);
+        Emit(LowerAscii(mergeAlias_) + ".", t_[j].begin);
+        done = j;
+        continue;
+      }
       if (v == values.end() || Is(Next(column + 1, to), SqlToken::Symbol, "(")) continue;
       Range(done, first, 1);
       Emit("(", t_[first].begin);
@@ -285,6 +294,16 @@ size_t Rewriter::MergeUpdateDelete(size_t when, size_t then, size_t action, size
   Emit(" ", t_[then].begin);
   Range(then, where < drop ? where : drop, 0);
   return stop - 1;
+}
+
+// Whether the word at i, alone (no call, no qualifier), is a column of the MERGE's target.
+bool Rewriter::TargetColumn(size_t i, size_t end) const {
+  if (natural_ == nullptr || t_[i].kind != SqlToken::Word || Is(Next(i + 1, end), SqlToken::Symbol, ".") ||
+      Is(Next(i + 1, end), SqlToken::Symbol, "("))
+    return false;
+  const auto names = natural_->find(out_.dmlTable);
+  return names != natural_->end() &&
+         std::find(names->second.begin(), names->second.end(), PgStored(i)) != names->second.end();
 }
 
 // RETURNING a, b INTO :x, :y: PostgreSQL returns the row; the library fills the out-binds.

@@ -733,21 +733,118 @@ bool Rewriter::OperandAlone(size_t first, size_t last, size_t end) const {
   return free(before, true) && free(after, false);
 }
 
-// A CHAR column compared with a VARCHAR2 column: Oracle compares them without padding, where
-// the server would pad the other side to the CHAR; the CHAR then goes as its text with its
-// blanks. (A bound text keeps the padded comparison: the sets bind it without its trailing
-// blanks, which only padding matches.) The last token of the column name at i, or npos.
+// A CHAR column or variable compared with a VARCHAR2 one, or with a call whose value is a
+// VARCHAR2 whatever its argument: Oracle compares them without padding, where the server would
+// pad the other side to the CHAR; the CHAR then goes as its text with its blanks. (A bound text
+// keeps the padded comparison: the sets bind it without its trailing blanks, which only padding
+// matches.) The last token of the CHAR's name at i, or npos.
 size_t Rewriter::CharAgainstVarchar(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
   const size_t last = ColumnNameEnd(i, end);
-  if (last == std::string::npos || last >= end || !OperandAlone(i, last, end))
-    return std::string::npos;
-  const auto [first, other] = ComparedColumn(i, last, end);
-  if (other == std::string::npos) return std::string::npos;
-  const std::string type = ColumnTypeAt(i, last);
-  if (type.rfind("character(", 0) != 0) return std::string::npos;
-  const std::string otherType = ColumnTypeAt(first, other);
-  return otherType.rfind("character varying", 0) == 0 || otherType == "text" ? last
-                                                                             : std::string::npos;
+  if (last == npos || last >= end || !OperandAlone(i, last, end) || TextKindAt(i, last) != 'C')
+    return npos;
+  const auto [first, other] = OtherOperand(i, last, end);
+  if (other == npos) return npos;
+  if (ColumnNameEnd(first, end) == other) return TextKindAt(first, other) == 'V' ? last : npos;
+  return VarcharCall(first, other) ? last : npos;
+}
+
+// The operand alone on the other side of a comparison from the operand first..last (a name, a
+// call, a number): its first and last token, or npos twice.
+std::pair<size_t, size_t> Rewriter::OtherOperand(size_t first, size_t last, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  const size_t before = Prev(first), after = Next(last + 1, end);
+  size_t a = npos, b = npos;
+  if (IsComparison(after)) {
+    a = Next(after + 1, end);
+    if (a >= end) return {npos, npos};
+    const size_t open = Next(a + 1, end);
+    if (t_[a].kind == SqlToken::Word && Is(open, SqlToken::Symbol, "("))
+      b = Close(open, end);
+    else if (t_[a].kind == SqlToken::Word)
+      b = ColumnNameEnd(a, end);
+    else if (t_[a].kind == SqlToken::Number)
+      b = TypedNumberSuffix(a + 1) ? a + 1 : a;
+  } else if (before != npos && IsComparison(before)) {
+    b = Prev(before);
+    if (b != npos && TypedNumberSuffix(b))
+      a = b - 1;
+    else if (b != npos)
+      a = OperandStart(b);
+  }
+  if (a == npos || b == npos || b >= end || !OperandAlone(a, b, end)) return {npos, npos};
+  return {a, b};
+}
+
+// Whether the token at i is the D or F written right after a number (1.5f).
+bool Rewriter::TypedNumberSuffix(size_t i) const {
+  return i > 0 && i < t_.size() && t_[i - 1].kind == SqlToken::Number &&
+         t_[i].kind == SqlToken::Word && t_[i].begin == t_[i - 1].end &&
+         (WordAt(i) == "D" || WordAt(i) == "F");
+}
+
+// Whether first..last gives a BINARY_FLOAT: such a column or variable, TO_BINARY_FLOAT, a
+// CAST to it or a literal 1.5f.
+bool Rewriter::BinaryFloatOperand(size_t first, size_t last, size_t end) {
+  if (last == first + 1 && TypedNumberSuffix(last)) return WordAt(last) == "F";
+  const size_t open = Next(first + 1, end);
+  if (Is(open, SqlToken::Symbol, "(") && Close(open, end) == last) {
+    if (WordAt(first) == "TO_BINARY_FLOAT") return true;
+    const size_t as = OwnLevelWord(open + 1, last, "AS");
+    return WordAt(first) == "CAST" && as < last && WordAt(Next(as + 1, last)) == "BINARY_FLOAT";
+  }
+  if (ColumnNameEnd(first, end) != last) return false;
+  const std::string type = ColumnTypeAt(first, last);
+  if (!type.empty()) return type == "real";
+  return plsql_ && first == last && binaryFloatVariables_.count(WordAt(first)) != 0;
+}
+
+// A number (a literal, or a NUMBER column at i) compared with a BINARY_FLOAT: Oracle makes it
+// a BINARY_FLOAT first, where the server would widen both to double precision and find
+// TO_BINARY_FLOAT(0.1) unlike 0.1. The number's last token, or npos.
+size_t Rewriter::NumberBesideBinaryFloat(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  size_t last = i;
+  if (t_[i].kind == SqlToken::Number) {
+    if (TypedNumberSuffix(i + 1)) return npos;
+  } else {
+    last = ColumnNameEnd(i, end);
+    if (last == npos || last >= end || ColumnTypeAt(i, last).rfind("numeric", 0) != 0)
+      return npos;
+  }
+  if (!OperandAlone(i, last, end)) return npos;
+  const auto [first, other] = OtherOperand(i, last, end);
+  return other != npos && BinaryFloatOperand(first, other, end) ? last : npos;
+}
+
+// 'C' for a CHAR (or NCHAR) column or PL/SQL variable named first..last, 'V' for a VARCHAR2
+// one, 0 for anything else. A column of the statement's tables hides a variable of its name.
+char Rewriter::TextKindAt(size_t first, size_t last) {
+  const std::string type = ColumnTypeAt(first, last);
+  if (type.rfind("character(", 0) == 0) return 'C';
+  if (type.rfind("character varying", 0) == 0 || type == "text") return 'V';
+  if (!type.empty() || !plsql_ || first != last) return 0;
+  const std::string name = WordAt(first);
+  const bool fixed = charVariables_.count(name) != 0, varying = varcharVariables_.count(name) != 0;
+  return fixed == varying ? 0 : fixed ? 'C' : 'V';
+}
+
+// Whether first..last is a call whose value is a VARCHAR2 whatever text it is given: the
+// trimming, padding, cutting and writing functions, and CAST to VARCHAR2.
+bool Rewriter::VarcharCall(size_t first, size_t last) const {
+  static const char* const kVarcharResults[] = {"SUBSTR", "RTRIM",   "LTRIM",     "TRIM",
+                                                "RPAD",   "LPAD",    "TO_CHAR",   "REPLACE",
+                                                "TRANSLATE", "REGEXP_SUBSTR", "REGEXP_REPLACE"};
+  const std::string w = WordAt(first);
+  const size_t open = Next(first + 1, last + 1);
+  if (!Is(open, SqlToken::Symbol, "(") || Close(open, last + 1) != last) return false;
+  if (w == "CAST") {
+    const size_t as = OwnLevelWord(open + 1, last, "AS");
+    const std::string type = WordAt(Next(as + 1, last));
+    return as < last && (type == "VARCHAR2" || type == "VARCHAR" || type == "NVARCHAR2");
+  }
+  return std::find(std::begin(kVarcharResults), std::end(kVarcharResults), w) !=
+         std::end(kVarcharResults);
 }
 
 // A text column (CHAR or VARCHAR2) alone compared with a placeholder alone: Oracle compares
@@ -867,6 +964,11 @@ void Rewriter::ComparisonTypes(size_t op) {
   noCatalog_ = true;
   Kind left = KindOf(first, op), right = KindOf(op + 1, last + 1);
   noCatalog_ = false;
+  // A text literal alone after a date (SYSDATE > '01-JAN-20') is read by the session's date
+  // format, as one beside a DATE column is.
+  if (left == Kind::Date && last == Next(op + 1, end) && t_[last].kind == SqlToken::String &&
+      Text(last) != "''")
+    dateOperands_.insert(last);
   if (left != Kind::Interval && right != Kind::Interval) return;
   if (left == Kind::Unknown) left = KindOf(first, op);
   if (right == Kind::Unknown) right = KindOf(op + 1, last + 1);

@@ -277,8 +277,12 @@ void Rewriter::CollectTextVariables() {
            WordAt(type) == "NOCOPY")
       type = Next(type + 1, t_.size());
     const std::string w = WordAt(type);
-    if (std::find(std::begin(kTextTypes), std::end(kTextTypes), w) != std::end(kTextTypes))
+    if (std::find(std::begin(kTextTypes), std::end(kTextTypes), w) != std::end(kTextTypes)) {
       textVariables_.insert(WordAt(j));
+      const bool fixed = (w == "CHAR" || w == "NCHAR") && WordAt(Next(type + 1, t_.size())) != "VARYING";
+      (fixed ? charVariables_ : varcharVariables_).insert(WordAt(j));
+    }
+    if (w == "BINARY_FLOAT") binaryFloatVariables_.insert(WordAt(j));
     // NUMBER(p[, s]): a value given to it is rounded to s places and checked against p.
     const size_t open = Next(type + 1, t_.size());
     const size_t p = Next(open + 1, t_.size());
@@ -368,6 +372,18 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     Emit(std::string("RAISE NOTICE '") + (w == "COMMIT" ? kCommitMark : kRollbackMark) + "'",
          t_[i].begin);
     return stop < end ? Prev(stop) : i;
+  }
+  // RETURNING SUM(…) INTO: the changed rows are gathered and their aggregates selected; the
+  // statement's count is the rows changed, not the one row of aggregates.
+  if (w == "RETURNING" && i == aggregateReturning_.returning) {
+    Emit("RETURNING *) SELECT", t_[i].begin);
+    return i;
+  }
+  if (w == "INTO" && i == aggregateReturning_.into) {
+    Emit(sqlAttributes_ ? ", pg_catalog.count(*) INTO STRICT" : "INTO STRICT", t_[i].begin);
+    after_[Prev(aggregateReturning_.stop)] +=
+        std::string(sqlAttributes_ ? ", qoci_sql_rows" : "") + " FROM qoci_changed";
+    return i;
   }
   if (w == "INTO" && before != std::string::npos && Prev(before) != std::string::npos &&
       WordAt(Prev(before)) == "FETCH")
@@ -1402,8 +1418,12 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "SELECT" ||
        (w == "EXECUTE" && WordAt(after) == "IMMEDIATE"))) {
     const size_t stop = StatementEnd(i, end);
-    if (stop < end) after_[stop] += " GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT;";
+    if (stop < end && !AggregateReturning(i, stop))
+      after_[stop] += " GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT;";
   }
+  if (StatementStart(i) && (w == "INSERT" || w == "UPDATE" || w == "DELETE") &&
+      AggregateReturning(i, StatementEnd(i, end)))
+    Emit("WITH qoci_changed AS (", t_[i].begin);
   return std::string::npos;
 }
 
@@ -2885,6 +2905,21 @@ std::string Rewriter::KeepingExit() const {
       return "qoci_kept_" + std::to_string(b->n) + " := true; EXIT qoci_keep_" +
              std::to_string(b->n);
   return "";
+}
+
+// Whether the DML statement from first to stop returns aggregates of its rows (RETURNING
+// SUM(sal) INTO v); if so, where its RETURNING and INTO stand go to aggregateReturning_.
+bool Rewriter::AggregateReturning(size_t first, size_t stop) {
+  if (aggregateReturning_.stop == stop) return true;
+  const size_t returning = OwnLevelWord(first, stop, "RETURNING");
+  const size_t into = OwnLevelWord(returning, stop, "INTO");
+  if (returning >= stop || into >= stop) return false;
+  static const std::set<std::string> kAggregates = {"SUM", "COUNT", "AVG", "MIN", "MAX"};
+  bool aggregate = false;
+  for (size_t k = Next(returning + 1, into); k < into && !aggregate; k = Next(k + 1, into))
+    aggregate = kAggregates.count(WordAt(k)) != 0 && Is(Next(k + 1, into), SqlToken::Symbol, "(");
+  if (aggregate) aggregateReturning_ = {returning, into, stop};
+  return aggregate;
 }
 
 }  // namespace qoci::rewrite

@@ -560,6 +560,14 @@ class Rewriter {
   std::string ColumnTypeAt(size_t first, size_t last, std::string* tableOut = nullptr);
   bool OperandAlone(size_t first, size_t last, size_t end) const;
   size_t CharAgainstVarchar(size_t i, size_t end);
+  char TextKindAt(size_t first, size_t last);
+  bool AggregateReturning(size_t first, size_t stop);
+  bool TargetColumn(size_t i, size_t end) const;
+  std::pair<size_t, size_t> OtherOperand(size_t first, size_t last, size_t end);
+  bool TypedNumberSuffix(size_t i) const;
+  bool BinaryFloatOperand(size_t first, size_t last, size_t end);
+  size_t NumberBesideBinaryFloat(size_t i, size_t end);
+  bool VarcharCall(size_t first, size_t last) const;
   std::pair<size_t, size_t> ColumnBesideBind(size_t i, size_t end);
   std::string CharColumnListing(size_t i, size_t end);
   std::pair<size_t, size_t> ComparedColumn(size_t from, size_t to, size_t end) const;
@@ -734,6 +742,15 @@ class Rewriter {
   // Variables and parameters declared of a text type (upper-case): a value given to one is
   // written as Oracle writes it.
   std::set<std::string> textVariables_;
+  // Those of them declared CHAR or NCHAR, and those declared of a varying text type: a name in
+  // both (two scopes) is neither.
+  std::set<std::string> charVariables_, varcharVariables_;
+  std::set<std::string> binaryFloatVariables_;  // declared BINARY_FLOAT
+  // The PL/SQL statement being written that returns aggregates of its rows: its RETURNING, its
+  // INTO and its end (npos when there is none).
+  struct AggregateReturningAt {
+    size_t returning = std::string::npos, into = std::string::npos, stop = std::string::npos;
+  } aggregateReturning_;
   int caseSelectors_ = 0;  // CASE selectors worked out before their CASE
   // The value of the assignment or initial value being written: after the := (or DEFAULT) up
   // to the ';'. Its conversions are PL/SQL's own, not its SQL's.

@@ -363,6 +363,10 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
           ++i;
           break;
         }
+        if (NumberBesideBinaryFloat(i, end) != std::string::npos) {
+          Emit("(" + s + ")::real", tk.begin, true);
+          break;
+        }
         // A number after the first argument of GREATEST or LEAST goes as its text, so that
         // it and text literals make one list; each is read back in the first one's type.
         if (!openers_.empty() && (openers_.back() == "GREATEST" || openers_.back() == "LEAST") &&
@@ -852,6 +856,20 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     Emit("COUNT(DISTINCT ", tk.begin);
     return after;
   }
+  // VSIZE of a text column: a national one holds two bytes a character, which only the
+  // table's record of the column tells.
+  if (w == "VSIZE" && call && ColumnArgument(after, end)) {
+    const size_t first = Next(after + 1, end), close = Close(after, end);
+    const size_t last = Prev(close);
+    std::string table;
+    const std::string type = ColumnTypeAt(first, last, &table);
+    if (type.rfind("character", 0) == 0 || type == "text") {
+      Emit("qoci.column_vsize(" + text_.substr(t_[first].begin, t_[last].end - t_[first].begin) +
+               ", " + SqlLiteral(table) + ", " + SqlLiteral(PgStored(last)) + ")",
+           tk.begin);
+      return close;
+    }
+  }
   // DUMP of a column shows the value as stored, of anything else as computed: a DATE's
   // bytes differ.
   if (w == "DUMP" && call && !ColumnArgument(after, end)) {
@@ -880,6 +898,19 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
   if (w == "FOR" && after < end && WordAt(after) == "UPDATE") {
     out_.forUpdate = true;
     if (size_t j = ForUpdateOf(i, after, end); j != 0) return j;
+  }
+  // FOR UPDATE … WAIT n: the statement takes its rows at once, waiting that long for each (see
+  // lockWait); WAIT 0 waits not at all.
+  if (w == "WAIT" && out_.forUpdate && !plsql_ && depth == 0 && after < end &&
+      t_[after].kind == SqlToken::Number && Next(after + 1, end) >= end) {
+    const std::string seconds = Text(after);
+    if (seconds.find_first_not_of("0123456789") != std::string::npos || seconds.size() > 6) {
+      failed_ = {30005, "missing or invalid WAIT interval", t_[after].begin};
+      return after;
+    }
+    out_.lockWait = std::atoi(seconds.c_str());
+    if (out_.lockWait == 0) Emit("NOWAIT", tk.begin);
+    return after;
   }
   if (w == "REF" && call && !ddl_) {
     // REF(alias): the row's table and ROWID.
@@ -941,6 +972,10 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     Emit("qoci.beside_bind(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ", $" +
              std::to_string(k + 1) + ")",
          tk.begin);
+    return last;
+  }
+  if (const size_t last = NumberBesideBinaryFloat(i, end); last != std::string::npos) {
+    Emit("(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ")::real", tk.begin);
     return last;
   }
   if (const size_t last = CharAgainstVarchar(i, end); last != std::string::npos) {

@@ -125,6 +125,8 @@ struct RewrittenSql {
   // INSERT ALL and FIRST: the statement's one row holds the number of rows it inserted.
   bool countInResult = false;
   bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
+  // FOR UPDATE WAIT n: the seconds it waits for rows another session locked, 0 without WAIT.
+  int lockWait = 0;
   // INSERT INTO / UPDATE: the target table as PostgreSQL names it, and whether its CLOB
   // columns were looked up (then values given to them are converted as Oracle converts text).
   std::string dmlTable;

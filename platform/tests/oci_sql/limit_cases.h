@@ -197,6 +197,11 @@ inline const DialectCase kLimitCases[] = {
      "V|VARCHAR2|160|40|C\nB|VARCHAR2|40|40|B\nN|NCHAR|8|4|C\nNV|NVARCHAR2|20|10|C\n"
      "DS|INTERVAL DAY(3) TO SECOND(2)|11|0|\nYM|INTERVAL YEAR(2) TO MONTH|5|0|",
      nullptr},
+    // VSIZE counts a national text in its two-byte characters, padding and all.
+    {"NationalTextsFilled", "insert into lc_dict (v, b, n, nv) values ('ab', 'ab', 'ab', 'xy')",
+     nullptr, nullptr},
+    {"NationalSizes", "select vsize(v), vsize(n), vsize(nv), vsize(b) from lc_dict", "2|8|4|2",
+     nullptr},
     {"DictionaryTableDropped", "drop table lc_dict", nullptr, nullptr},
     // Interval columns read as Oracle writes them, by their precisions.
     {"IntervalTableMade",
@@ -224,6 +229,75 @@ inline const DialectCase kLimitCases[] = {
      "extract(hour from interval '-1 02:00:00' day to second), "
      "to_char(interval '-1-2' year to month) from dual",
      "-01 02:00:00|-2|-01-02", nullptr},
+    // A BINARY_FLOAT beside a NUMBER: the number becomes a BINARY_FLOAT first; beside a
+    // BINARY_DOUBLE both are doubles.
+    {"BinaryFloatAgainstNumber",
+     "select case when to_binary_float(0.1) = 0.1 then 'eq' else 'ne' end, "
+     "case when to_binary_float(0.1) > 0.1 then 'gt' else 'le' end, "
+     "case when 0.1 < to_binary_float(0.1) then 'lt' else 'ge' end, "
+     "case when to_binary_float(0.1) = to_binary_double(0.1) then 'eq' else 'ne' end from dual",
+     "eq|le|ge|ne", nullptr},
+    {"BinaryFloatTableMade", "create table lc_bf (f binary_float, n number(5, 2))", nullptr,
+     nullptr},
+    {"BinaryFloatFilled", "insert into lc_bf values (0.1, 0.1)", nullptr, nullptr},
+    {"BinaryFloatColumnAgainstNumber",
+     "select (select count(*) from lc_bf where f = n), (select count(*) from lc_bf where n >= f), "
+     "(select count(*) from lc_bf where f = 0.1) from dual",
+     "1|1|1", nullptr},
+    {"BinaryFloatTableDropped", "drop table lc_bf", nullptr, nullptr},
+    // A CHAR beside what gives a VARCHAR2 (a cast, a trimmed, cut or padded text) compares
+    // without padding; beside a literal with it.
+    {"CharVarcharTableMade", "create table lc_cv (c char(5), v varchar2(5))", nullptr, nullptr},
+    {"CharVarcharFilled", "insert into lc_cv values ('ab', 'ab')", nullptr, nullptr},
+    {"CharAgainstVarcharResults",
+     "select (select count(*) from lc_cv where c = cast(v as varchar2(5))), "
+     "(select count(*) from lc_cv where rtrim(c) = c), "
+     "(select count(*) from lc_cv where c = substr(v, 1)), "
+     "(select count(*) from lc_cv where c <> rpad(v, 3)), "
+     "(select count(*) from lc_cv where c = rpad(v, 5)), "
+     "(select count(*) from lc_cv where c = 'ab') from dual",
+     "0|0|0|1|1|1", nullptr},
+    {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
+    // MERGE's DELETE WHERE reads the target's row: a column named alone is the target's,
+    // though the source selects one of that name.
+    {"MergeTableMade", "create table lc_mg (id number, sal number, name varchar2(10))", nullptr,
+     nullptr},
+    {"MergeFilled",
+     "insert into lc_mg select 1, 50, 'a' from dual union all select 2, 150, 'b' from dual "
+     "union all select 3, 200, 'c' from dual",
+     nullptr, nullptr},
+    {"MergeDeleteWhereOfTargetColumn",
+     "merge into lc_mg t using (select id, sal from lc_mg where id < 3) s on (t.id = s.id) "
+     "when matched then update set t.name = 'x' delete where sal > 100",
+     nullptr, nullptr},
+    {"MergeDeletedTheUpdatedRow", "select id || name from lc_mg order by id", "1x\n3c", nullptr},
+    {"MergeTableDropped", "drop table lc_mg", nullptr, nullptr},
+    // A call that two overloads of a package match alike: the compiler refuses it.
+    {"OverloadsMade",
+     "create or replace package lc_pk is procedure p(a number); "
+     "procedure p(a number, b number := 0); end;",
+     nullptr, nullptr},
+    {"OverloadsBodyMade",
+     "create or replace package body lc_pk is procedure p(a number) is begin null; end; "
+     "procedure p(a number, b number := 0) is begin null; end; end;",
+     nullptr, nullptr},
+    {"OverloadOfTwoArguments", "begin lc_pk.p(1, 2); end;", nullptr, nullptr},
+    {"AmbiguousOverload", "begin lc_pk.p(1); end;", nullptr,
+     "PLS-00307: too many declarations of 'P' match this call"},
+    // NLSSORT's RUSSIAN keys: the alphabet's order whatever the case, Latin letters first.
+    {"RussianSortKeys",
+     "select w from (select 'Яблоко' w from dual union all select 'арбуз' from dual union all "
+     "select 'Банан' from dual union all select 'жук' from dual union all select 'apple' from dual "
+     "union all select 'Zebra' from dual) order by nlssort(w, 'NLS_SORT = RUSSIAN')",
+     "apple\nZebra\nарбуз\nБанан\nжук\nЯблоко", nullptr},
+    // A text compared with a date is read by the session's format alone (DD-MON-RR here).
+    {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
+     nullptr, "ORA-01843"},
+    {"DottedDateAfterSysdate", "select count(*) from dual where sysdate > '01.01.2020'", nullptr,
+     "ORA-01843"},
+    {"MonthNameDateAfterDates",
+     "select count(*) from dual where trunc(sysdate) > '01-JAN-20' and date '2020-01-01' = '01-JAN-20'",
+     "1", nullptr},
 };
 
 }  // namespace qoci_dialect

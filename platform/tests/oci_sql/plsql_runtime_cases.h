@@ -18,6 +18,25 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
 
 // The block gives its text through :r.
 inline const BlockCase kPlsqlRuntimeBlockCases[] = {
+    // A CHAR variable beside a VARCHAR2 one compares without padding, beside a CHAR or a
+    // literal with it; a BINARY_FLOAT beside a NUMBER as a BINARY_FLOAT.
+    {"CharAgainstVarcharVariable",
+     "declare c char(5) := 'ab'; d char(3) := 'ab'; v varchar2(5) := 'ab'; begin "
+     ":r := case when c = v then 'eq' else 'ne' end || case when v <> c then 'ne' else 'eq' end "
+     "|| case when c = d then 'eq' else 'ne' end || case when c = 'ab' then 'eq' else 'ne' end "
+     "|| case when rtrim(c) = v then 'eq' else 'ne' end; end;",
+     "neneeqeqeq"},
+    // RETURNING aggregates of the rows changed; SQL%ROWCOUNT counts the rows.
+    {"ReturningSumInto",
+     "declare s number; n number; t number; c number; begin "
+     "select sum(sal), count(*) into t, c from dl_emp where deptno = 10; "
+     "update dl_emp set sal = sal where deptno = 10 returning sum(sal), count(*) into s, n; "
+     ":r := case when s = t and n = c and sql%rowcount = c and c > 1 then 'same' "
+     "else s || '/' || t || '/' || n || '/' || sql%rowcount end; end;",
+     "same"},
+    {"BinaryFloatVariable",
+     "declare f binary_float := 0.1; begin :r := case when f = 0.1 then 'eq' else 'ne' end; end;",
+     "eq"},
     // A cursor's parameter has no size: a CHAR one takes the argument's whole text.
     {"CursorCharParameter",
      "declare cursor c(p char, q in varchar2) is select p || q || '!' v from dual; "
