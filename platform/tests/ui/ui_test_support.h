@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 namespace quarnel::test {
 
@@ -26,7 +28,22 @@ void WhenModal(std::function<void(W*)> action) {
       timer->stop();
       timer->deleteLater();
       delete clock;
+      QPointer<W> answered(window);
       action(window);
+      // A window that stays up after its answer (a refusal box of its own over it, a busy
+      // machine's lost click) fails the test instead of holding it for ever.
+      QTimer::singleShot(60000, qApp, [answered] {
+        if (answered.isNull() || !answered->isVisible()) return;
+        QWidget* top = QApplication::activeModalWidget();
+        ADD_FAILURE() << "the modal window stayed up after its answer"
+                      << (top != nullptr && top != answered.data()
+                              ? std::string(", under ") + top->metaObject()->className() + " \"" +
+                                    top->windowTitle().toStdString() + "\""
+                              : std::string());
+        if (auto* over = qobject_cast<QDialog*>(top); over != nullptr && over != answered.data())
+          over->done(QDialog::Rejected);
+        if (auto* dialog = qobject_cast<QDialog*>(answered.data())) dialog->done(QDialog::Rejected);
+      });
       return;
     }
     if (clock->elapsed() > 60000) {
