@@ -234,6 +234,10 @@ TEST_F(BarCodeViewTest, AFailingCodeExpressionIsReported) {
 // and closes like any other.
 TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
   jqRegisterPreview();
+  const auto Refusal = [](const char* code) {
+    return QStringLiteral("Bar1: Текст штрихкода «%1» должен состоять из цифр")
+        .arg(QString::fromLatin1(code));
+  };
   UseSampleProducts(QStringLiteral("SELECT product_id FROM products WHERE product_id <= 2"));
   for (const char* code : {"12,5", "-5", "1e5"}) {
     SCOPED_TRACE(code);
@@ -260,7 +264,7 @@ TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
         report_->PreparedPages->Draw(0, canvas, TRect(0, 0, printed.width(), printed.height()));
         ADD_FAILURE() << "nothing raised";
       } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Barcode must be numeric"));
+        EXPECT_EQ(e.Message(), Refusal(code));
       }
       canvas.EndPaint();
       rec.Visible = 0;
@@ -294,7 +298,7 @@ TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
     EXPECT_GT(red, 20) << "the error marks of the barcodes";
     EXPECT_GT(black, 2 * 100 * 20) << "the memos after them";
     ASSERT_EQ(ui_.Calls().size(), asked + 1);
-    EXPECT_EQ(ui_.Calls().back().Text, QStringLiteral("Barcode must be numeric."));
+    EXPECT_EQ(ui_.Calls().back().Text, Refusal(code) + u'.');
   }
 }
 
