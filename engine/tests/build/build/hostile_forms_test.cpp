@@ -12,6 +12,7 @@
 
 #include "engine/tests/build/build/build_test_support.h"
 #include "engine/model/dialog_control.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stored_bounds.h"
 #include "engine/views/line_view.h"
 #include "platform/graphics/bitmap.h"
@@ -101,8 +102,11 @@ class HostileFormsTest : public BuildTest {
     TBitmap bitmap;
     bitmap.SetSize(200, 280);
     TjqEMFPages& pages = *report->PreparedPages;
-    for (int i = 0; i < pages.Count() && i < 3; ++i)
+    // A page is drawn only while it is shown, as the preview marks the pages it shows.
+    for (int i = 0; i < pages.Count() && i < 3; ++i) {
+      const TjqScopedValue<quint8> shown(pages.Pages(i).Visible, 1);
       pages.Draw(i, bitmap.Canvas(), TRect(0, 0, 200, 280));
+    }
   }
 };
 
@@ -350,8 +354,8 @@ TEST_F(HostileFormsTest, PicturesDrawnAtAnySizeCostOnlyWhatShows) {
         TjqEMFPages& pages = *report->PreparedPages;
         ASSERT_GE(pages.Count(), 1);
         // Shown as the preview shows it: a quarter of its size, then at its own size.
-        pages.Pages(0).Visible = 1;
         DrawAll();
+        pages.Pages(0).Visible = 1;
         QImage image(800, 1100, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
