@@ -393,7 +393,8 @@ void InitColorReductionTables() {
 
 std::unique_ptr<TMemoryStream> ReduceBitmap(const TBitmap& bitmap, TPixelFormat target,
                                             TColorReduction method) {
-  if (bitmap.Empty()) throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+  if (bitmap.Empty())
+    throw EInvalidGraphic(QStringLiteral("Рисунок пуст: в нем нет точек для преобразования"));
   if (bitmap.PixelFormat() == target && method != rmGrayscale)
     return StreamOf(bitmap.SaveToBytes());
   if (target == pf1bit || target == pf4bit) {

@@ -27,7 +27,7 @@ void SetDefaultColorReduction(TColorReduction method);
 void InitColorReductionTables();
 
 // A new stream, positioned at 0, holding a bitmap file of the target format; the caller owns
-// it. An empty bitmap raises EInvalidGraphic "Bitmap image is not valid". Targets other than
+// it. An empty bitmap raises EInvalidGraphic "Рисунок пуст: …". Targets other than
 // 1, 4 and 8 bits are reported as not implemented and abort the operation (EAbort).
 std::unique_ptr<TMemoryStream> ReduceBitmap(const TBitmap& bitmap, TPixelFormat target,
                                             TColorReduction method);

@@ -299,7 +299,7 @@ TGIFBitmap NewFrameBitmap(int width, int height, int tableBits, const TGIFColorT
   const qint64 fileSize =
       kFileHeaderSize + kInfoHeaderSize + 4 * (qint64(1) << tableBits) + pixelBytes;
   if (pixelBytes > kMaxFrameBytes || fileSize > 0x7FFFFFFF)
-    throw EInvalidGraphic(QString::fromLatin1(sGIFTooLarge).arg(width).arg(height));
+    throw EInvalidGraphic(QString::fromUtf8(sGIFTooLarge).arg(width).arg(height));
   const int entries = 1 << bitmap.BitsPerPixel;
   bitmap.Palette.reserve(entries);
   for (int i = 0; i < entries; ++i)

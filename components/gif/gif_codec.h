@@ -25,7 +25,7 @@ inline constexpr char sGIFUnknownExtension[] = "Unrecognized extension block: %1
 inline constexpr char sGIFNoData[] = "No GIF Data to write";
 inline constexpr char sGIFCannotResize[] = "Cannot change the Size of a GIF image";
 // Raised as EInvalidGraphic with the frame's size.
-inline constexpr char sGIFTooLarge[] = "GIF image is too large (%1 x %2)";
+inline constexpr char sGIFTooLarge[] = "Рисунок GIF слишком велик (%1 × %2 точек)";
 
 [[noreturn]] void GIFError(const QString& message);
 // "Stream read error" as the stream classes raise it (EReadError).

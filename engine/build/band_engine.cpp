@@ -99,18 +99,50 @@ void TjqBand::SetDataSource(const QString& text) {
   }
 }
 
+namespace {
+void ReleaseDataSet(TjqDataset*& dataSet, bool& owned) {
+  TjqDataset* d = dataSet;
+  const bool own = owned;
+  dataSet = nullptr;
+  owned = false;
+  if (!d) return;
+  std::unique_ptr<TjqDataset> holder(own ? d : nullptr);
+  d->Exit();
+}
+}  // namespace
+
 void TjqBand::FreeDataSets() {
-  auto release = [](TjqDataset*& dataSet, bool& owned) {
-    TjqDataset* d = dataSet;
-    const bool own = owned;
-    dataSet = nullptr;
-    owned = false;
-    if (!d) return;
-    std::unique_ptr<TjqDataset> holder(own ? d : nullptr);
-    d->Exit();
-  };
-  release(BandDataSet, OwnsDataSet);
-  release(CrossDataSet, OwnsCrossDataSet);
+  NewDataSource.reset();
+  ReleaseDataSet(BandDataSet, OwnsDataSet);
+  ReleaseDataSet(CrossDataSet, OwnsCrossDataSet);
+}
+
+void TjqBand::ChangeDataSource(const QString& text) {
+  if (BandType == btGroupHeader) {
+    SetDataSource(text);
+    return;
+  }
+  if (!IsDataBand())
+    throw Exception(QStringLiteral("Бэнд %1 не перебирает записи: источник данных «%2» можно "
+                                   "задать только бэнду данных.")
+                        .arg(Name, text));
+  jqScriptDataSet(Name, text);  // refuses what is no data set
+  NewDataSource = text;
+}
+
+void TjqBand::TakeNewDataSource() {
+  if (!NewDataSource) return;
+  const QString text = *NewDataSource;
+  NewDataSource.reset();
+  TjqDataset* next = jqScriptDataSet(Name, text);
+  if (next && next == BandDataSet && !OwnsDataSet) return;  // its own: nothing to bind again
+  ReleaseDataSet(BandDataSet, OwnsDataSet);
+  if (!next) {
+    SetDataSource(text.trimmed());  // a record count, or none
+    return;
+  }
+  BandDataSet = next;
+  next->Init();
 }
 
 bool TjqBand::FramesPage() const {
@@ -682,8 +714,7 @@ void jqRegisterBandEngine() {
       band->Visible = value.AsBoolean();
   };
   jqBandViewLinks.SetDataSource = [](TjqBand* band, const QString& dataSource) {
-    band->FreeDataSets();
-    band->SetDataSource(dataSource);
+    band->ChangeDataSource(dataSource);
   };
   jqBandViewLinks.DataSet = [](TjqBand* band) { return band->BandDataSet; };
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/model/engine_types.h"
@@ -82,6 +83,10 @@ class TjqBand final : public TObject, public TjqAggregateBand {
   void SetDataSource(const QString& text);
   // Exit of the data sets; the owned ones are freed.
   void FreeDataSets();
+  // A script's DataSource: a name that is no data set is refused at once, in Russian naming
+  // the band and the name; a data band takes the new one at its next run (TakeNewDataSource).
+  void ChangeDataSource(const QString& text);
+  void TakeNewDataSource();
 
   // Shows the band; true means it is not finished on this page (a sub-report replay needs a
   // break or its sub-reports continue).
@@ -188,6 +193,9 @@ class TjqBand final : public TObject, public TjqAggregateBand {
   TStringList Script;  // compiled
   TjqDataset* BandDataSet = nullptr;
   bool OwnsDataSet = false;
+  // A data source a script gave the band during the build: the loops over the band's records
+  // may still be stepping its data set, so the change waits for the band's next run.
+  std::optional<QString> NewDataSource;
   TjqDataset* CrossDataSet = nullptr;
   bool OwnsCrossDataSet = false;
   QString Condition;  // group header: postfix form

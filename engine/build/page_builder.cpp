@@ -736,6 +736,7 @@ void TjqPageBuilder::RunTables(bool inTitle) {
 void TjqPageBuilder::RunLevel(int level, TjqBand* first) {
   const LevelTypes& types = kLevels[level - 1];
   for (TjqBand* band = first ? first : BandChains[types.data]; band; band = band->NextBand) {
+    band->TakeNewDataSource();
     TjqDataset* ds = band->BandDataSet;
     if (!ds) continue;
     ds->First();

@@ -1478,7 +1478,9 @@ void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect, QStringLis
     view.OffsetX = rect.Left;
     view.OffsetY = rect.Top;
     view.PrinterOutput = printing ? 1 : 0;
-    if (std::optional<QString> error = view.DrawOrMark(&canvas)) errors.append(*error);
+    // Named as the designer names it: a page may hold several objects of the kind.
+    if (std::optional<QString> error = view.DrawOrMark(&canvas))
+      errors.append(view.Name.isEmpty() ? *error : view.Name + QStringLiteral(": ") + *error);
   };
   // A page not rebuilt is drawn from its compact records, printed or shown: its memos need no
   // views of their own, and a page of a hundred thousand memos takes some megabytes, not a

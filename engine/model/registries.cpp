@@ -14,6 +14,7 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/form.h"
 
 namespace quarnel {
 
@@ -245,6 +246,38 @@ void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual) {
     }
   }
   if (dataSet) dataSet->Init();
+}
+
+TjqDataset* jqScriptDataSet(const QString& bandName, const QString& name) {
+  const QString text = name.trimmed();
+  if (text.isEmpty() || (text[0] >= u'1' && text[0] <= u'9')) return nullptr;
+  TComponent* found = nullptr;
+  try {
+    found = jqFindReportComponent(text);
+    // The data objects of the report's dialog pages are named without their form as well.
+    if (!found && jqDialogForm && !text.contains(u'.')) found = jqDialogForm->FindComponent(text);
+  } catch (const std::exception&) {
+    found = nullptr;
+  }
+  if (!found)
+    throw Exception(QStringLiteral("Бэнд %1: набора данных «%2» нет в отчете; источник данных "
+                                   "бэнда не изменен.")
+                        .arg(bandName, text));
+  if (auto* dataSet = dynamic_cast<TjqDataset*>(found)) return dataSet;
+  // A platform data set (a query or table as the dialog page names it) is walked through the
+  // report data set over it.
+  if (auto* platform = dynamic_cast<TDataSet*>(found); platform && platform->Owner()) {
+    TComponent* owner = platform->Owner();
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+      auto* db = dynamic_cast<TjqDBDataSet*>(owner->Components(i));
+      if (db && (db->DataSet() == platform ||
+                 (db->DataSource() && db->DataSource()->DataSet() == platform)))
+        return db;
+    }
+  }
+  throw Exception(QStringLiteral("Бэнд %1: «%2» не набор данных, бэнд не может перебирать его "
+                                 "записи; источник данных бэнда не изменен.")
+                      .arg(bandName, text));
 }
 
 namespace {

@@ -169,6 +169,11 @@ TDataSet* jqCurrentDataSet();
 // the caller frees it); otherwise the TjqDataset component named relative to the report's
 // owner. The data set found is initialised.
 void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual);
+// The report data set a script names for a band, found as jqGetDataSet finds it, also by the
+// name of the platform data set it walks (a query named as the dialog page shows it). Nothing
+// is opened or created. Raises, in Russian naming the band and the name, for a name that
+// names nothing or no data set; nullptr for an empty name or a record count.
+TjqDataset* jqScriptDataSet(const QString& bandName, const QString& name);
 // Records an expression or script failure of the build in jqLoadErrorMessage and asks the
 // master report to stop. Nothing once a logon has ended the build: its notice is what is told.
 void jqExprError(const std::exception& e);

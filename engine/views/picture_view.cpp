@@ -138,10 +138,17 @@ void TjqPictureView::DoMethod(const QString& callName, const Variant& arg1, cons
   TjqView::DoMethod(callName, arg1, arg2, arg3, answer);
   if (callName != u"LOADFROMFILE") return;
   const QString fileName = jqParser ? VarToStr(jqParser->Evaluate(arg1.AsString())) : QString();
-  if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
-    picture_->LoadFromFile(fileName);
-  else
+  if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
     picture_->SetGraphic(nullptr);
+    return;
+  }
+  try {
+    picture_->LoadFromFile(fileName);
+  } catch (const Exception& e) {
+    // The picture keeps what it showed; the script's error names the object and the file.
+    throw Exception(QStringLiteral("%1: рисунок из файла «%2» не загружен. %3")
+                        .arg(Name, fileName, e.Message()));
+  }
 }
 
 void TjqPictureView::DefineProperties() {

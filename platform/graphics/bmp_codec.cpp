@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/graphics/picture_limits.h"
 #include "platform/rtl/exceptions.h"
 
 namespace quarnel {
@@ -17,11 +18,8 @@ constexpr quint32 BI_RLE8 = 1;
 constexpr quint32 BI_RLE4 = 2;
 constexpr quint32 BI_BITFIELDS = 3;
 
-// Larger pictures are refused rather than allocated (2^28 pixels = 1 GiB at 32 bits).
-constexpr qint64 kMaxPixels = qint64(1) << 28;
-
 [[noreturn]] void InvalidBitmap(const QString& detail) {
-  throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid (%1)").arg(detail));
+  throw EInvalidGraphic(QStringLiteral("Рисунок BMP поврежден (%1)").arg(detail));
 }
 
 class Reader {
@@ -34,7 +32,7 @@ class Reader {
   }
   void Need(qsizetype offset, qsizetype count, const char* what) const {
     if (!Has(offset, count))
-      InvalidBitmap(QStringLiteral("%1 is cut short").arg(QLatin1String(what)));
+      InvalidBitmap(QStringLiteral("%1 обрывается").arg(QString::fromUtf8(what)));
   }
   quint16 U16(qsizetype offset) const {
     return qFromLittleEndian<quint16>(data_ + start_ + offset);
@@ -83,12 +81,12 @@ struct Header {
 
 Header ReadHeader(const Reader& r, bool icon) {
   Header h;
-  r.Need(0, 4, "bitmap header");
+  r.Need(0, 4, "заголовок рисунка");
   h.HeaderSize = int(r.U32(0));
   if (h.HeaderSize != 12 && h.HeaderSize != 40 && h.HeaderSize != 52 && h.HeaderSize != 56 &&
       h.HeaderSize != 64 && h.HeaderSize != 108 && h.HeaderSize != 124)
-    InvalidBitmap(QStringLiteral("unknown header size %1").arg(h.HeaderSize));
-  r.Need(0, h.HeaderSize, "bitmap header");
+    InvalidBitmap(QStringLiteral("неизвестный размер заголовка %1").arg(h.HeaderSize));
+  r.Need(0, h.HeaderSize, "заголовок рисунка");
   qint64 height;
   if (h.HeaderSize == 12) {
     h.Core = true;
@@ -108,8 +106,8 @@ Header ReadHeader(const Reader& r, bool icon) {
   h.TopDown = height < 0;
   h.Height = height < 0 ? -height : height;
   if (icon) h.Height /= 2;
-  if (h.Width <= 0 || h.Height <= 0 || h.Width * h.Height > kMaxPixels)
-    InvalidBitmap(QStringLiteral("size %1 x %2").arg(h.Width).arg(height));
+  if (h.Width <= 0 || h.Height <= 0 || h.Width * h.Height > kMaxPicturePixels)
+    InvalidBitmap(QStringLiteral("размер %1 × %2 точек вне допустимого").arg(h.Width).arg(height));
   switch (h.BitCount) {
     case 1:
     case 4:
@@ -119,17 +117,17 @@ Header ReadHeader(const Reader& r, bool icon) {
     case 32:
       break;
     default:
-      InvalidBitmap(QStringLiteral("%1 bits per pixel").arg(h.BitCount));
+      InvalidBitmap(QStringLiteral("%1 бит на точку").arg(h.BitCount));
   }
   const bool ok = h.Compression == BI_RGB ||
                   (h.Compression == BI_RLE8 && h.BitCount == 8 && !h.TopDown) ||
                   (h.Compression == BI_RLE4 && h.BitCount == 4 && !h.TopDown) ||
                   (h.Compression == BI_BITFIELDS && (h.BitCount == 16 || h.BitCount == 32));
   if (!ok || (icon && h.Compression != BI_RGB))
-    InvalidBitmap(QStringLiteral("compression %1").arg(h.Compression));
+    InvalidBitmap(QStringLiteral("неизвестное сжатие %1").arg(h.Compression));
   if (h.Compression == BI_BITFIELDS) {
     if (h.HeaderSize == 40) {
-      r.Need(40, 12, "colour masks");
+      r.Need(40, 12, "маски цветов");
       for (int i = 0; i < 3; ++i) h.Masks[i] = r.U32(40 + 4 * i);
       h.AfterHeader = 52;
     } else {
@@ -152,9 +150,9 @@ QList<QRgb> ReadPalette(const Reader& r, Header& h) {
   if (h.BitCount > 8) return palette;
   const quint32 full = 1u << h.BitCount;
   const quint32 count = h.ColorsUsed ? h.ColorsUsed : full;
-  if (count > full) InvalidBitmap(QStringLiteral("%1 palette entries").arg(count));
+  if (count > full) InvalidBitmap(QStringLiteral("%1 цветов в палитре").arg(count));
   const int entry = h.Core ? 3 : 4;
-  r.Need(h.AfterHeader, qsizetype(count) * entry, "colour table");
+  r.Need(h.AfterHeader, qsizetype(count) * entry, "палитра");
   palette.reserve(full);
   for (quint32 i = 0; i < count; ++i) {
     const uchar* p = r.At(h.AfterHeader + qsizetype(i) * entry);
@@ -188,7 +186,7 @@ qsizetype Stride(qint64 width, int bits) { return qsizetype(((width * bits + 31)
 void DecodeRows(const Reader& r, qsizetype offset, const Header& h, const QList<QRgb>& palette,
                 QImage& image) {
   const qsizetype stride = Stride(h.Width, h.BitCount);
-  r.Need(offset, stride * h.Height, "pixel data");
+  r.Need(offset, stride * h.Height, "данные точек");
   const Channel red(h.Masks[0]), green(h.Masks[1]), blue(h.Masks[2]);
   const bool keepAlpha = h.BitCount == 32 && h.Compression == BI_RGB;
   for (qint64 y = 0; y < h.Height; ++y) {
@@ -236,12 +234,12 @@ void DecodeRle(const Reader& r, qsizetype offset, const Header& h, const QList<Q
   qint64 x = 0, y = 0;
   qsizetype pos = offset;
   auto put = [&](int index) {
-    if (x >= h.Width || y >= h.Height) InvalidBitmap(QStringLiteral("run outside the picture"));
+    if (x >= h.Width || y >= h.Height) InvalidBitmap(QStringLiteral("серия точек за пределами рисунка"));
     reinterpret_cast<QRgb*>(image.scanLine(int(h.Height - 1 - y)))[x] = palette[index];
     ++x;
   };
   for (;;) {
-    r.Need(pos, 2, "compressed pixel data");
+    r.Need(pos, 2, "сжатые данные точек");
     const int count = *r.At(pos);
     const int value = *r.At(pos + 1);
     pos += 2;
@@ -253,13 +251,13 @@ void DecodeRle(const Reader& r, qsizetype offset, const Header& h, const QList<Q
     } else if (value == 1) {
       return;
     } else if (value == 2) {
-      r.Need(pos, 2, "compressed pixel data");
+      r.Need(pos, 2, "сжатые данные точек");
       x += *r.At(pos);
       y += *r.At(pos + 1);
       pos += 2;
     } else {
       const qsizetype bytes = four ? (value + 1) / 2 : value;
-      r.Need(pos, bytes, "compressed pixel data");
+      r.Need(pos, bytes, "сжатые данные точек");
       for (int i = 0; i < value; ++i) {
         const int b = *r.At(pos + (four ? i / 2 : i));
         put(four ? ((i & 1) ? b & 0x0F : b >> 4) : b);
@@ -279,7 +277,7 @@ TDib ReadDib(const Reader& r, qsizetype pixelOffset, bool icon) {
   const bool alpha = h.BitCount == 32 && h.Compression == BI_RGB;
   dib.Image =
       QImage(int(h.Width), int(h.Height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (dib.Image.isNull()) InvalidBitmap(QStringLiteral("out of memory"));
+  if (dib.Image.isNull()) InvalidBitmap(QStringLiteral("не хватает памяти"));
   const qsizetype offset = pixelOffset >= 0 ? pixelOffset : h.AfterHeader;
   if (h.Compression == BI_RLE4 || h.Compression == BI_RLE8)
     DecodeRle(r, offset, h, dib.Palette, dib.Image);
@@ -307,17 +305,17 @@ TDib ReadDib(const Reader& r, qsizetype pixelOffset, bool icon) {
 TDib ReadBmpFile(const QByteArray& bytes) {
   const Reader file(bytes, 0, bytes.size());
   if (!file.Has(0, 14) || bytes.at(0) != 'B' || bytes.at(1) != 'M')
-    InvalidBitmap(QStringLiteral("no bitmap file header"));
+    InvalidBitmap(QStringLiteral("нет заголовка файла BMP"));
   const quint32 pixelOffset = file.U32(10);
   if (pixelOffset < 14 + 12 || pixelOffset > quint32(bytes.size()))
-    InvalidBitmap(QStringLiteral("pixel data offset %1").arg(pixelOffset));
+    InvalidBitmap(QStringLiteral("данные точек по смещению %1 вне файла").arg(pixelOffset));
   const Reader dib(bytes, 14, bytes.size());
   return ReadDib(dib, qsizetype(pixelOffset) - 14, false);
 }
 
 TDib ReadIconDib(const QByteArray& bytes, qsizetype offset, qsizetype size) {
   if (offset < 0 || size < 0 || offset > bytes.size() || size > bytes.size() - offset)
-    InvalidBitmap(QStringLiteral("icon image outside the file"));
+    InvalidBitmap(QStringLiteral("рисунок значка вне файла"));
   const Reader r(bytes, offset, offset + size);
   return ReadDib(r, -1, true);
 }

@@ -30,7 +30,7 @@ struct TDib {
   QImage Mask;  // icons only: the AND mask (Format_Mono, 1 = transparent)
 };
 
-// A whole .bmp file. message is the error text ("Bitmap image is not valid").
+// A whole .bmp file. message is the error text ("Рисунок BMP поврежден (…)").
 TDib ReadBmpFile(const QByteArray& bytes);
 // The bitmap of an icon image: header, colours, XOR bits and the AND mask below them.
 TDib ReadIconDib(const QByteArray& bytes, qsizetype offset, qsizetype size);

@@ -194,23 +194,40 @@ TextLayout LayoutText(const QString& text, const QFontMetrics& fm, int charExtra
   return layout;
 }
 
+// The part of the image scaled to width by height that starts at (fromX, fromY), partWidth by
+// partHeight, made without the whole: a null image when the part lies outside or cannot be held.
+QImage ScaleNearestPart(const QImage& image, qint64 width, qint64 height, qint64 fromX,
+                        qint64 fromY, int partWidth, int partHeight) {
+  if (width <= 0 || height <= 0 || image.isNull() || partWidth <= 0 || partHeight <= 0 ||
+      fromX < 0 || fromY < 0 || fromX + partWidth > width || fromY + partHeight > height)
+    return QImage();
+  const QImage src = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+  if (src.width() == width && src.height() == height && fromX == 0 && fromY == 0 &&
+      partWidth == width && partHeight == height)
+    return src;
+  QImage out(partWidth, partHeight, src.format());
+  if (out.isNull()) return out;  // no memory for it: nothing is drawn
+  std::vector<int> columns(static_cast<size_t>(partWidth));
+  for (int x = 0; x < partWidth; ++x)
+    columns[size_t(x)] = int(((2 * (fromX + x) + 1) * src.width()) / (2 * width));
+  for (int y = 0; y < partHeight; ++y) {
+    const int sy = int(((2 * (fromY + y) + 1) * src.height()) / (2 * height));
+    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+    QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < partWidth; ++x) row[x] = in[columns[size_t(x)]];
+  }
+  return out;
+}
+
+// A rectangle of any extent, up to the largest coordinates, without overflowing its sides.
+QRectF Extent(const TRect& r) {
+  return QRectF(r.Left, r.Top, qreal(qint64(r.Right) - r.Left), qreal(qint64(r.Bottom) - r.Top));
+}
+
 }  // namespace
 
 QImage ScaleNearest(const QImage& image, int width, int height) {
-  if (width <= 0 || height <= 0 || image.isNull()) return QImage();
-  const QImage src = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-  if (src.width() == width && src.height() == height) return src;
-  QImage out(width, height, src.format());
-  std::vector<int> columns(width);
-  for (int x = 0; x < width; ++x)
-    columns[x] = int((qint64(2 * x + 1) * src.width()) / (2 * qint64(width)));
-  for (int y = 0; y < height; ++y) {
-    const int sy = int((qint64(2 * y + 1) * src.height()) / (2 * qint64(height)));
-    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-    QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < width; ++x) row[x] = in[columns[x]];
-  }
-  return out;
+  return ScaleNearestPart(image, width, height, 0, 0, width, height);
 }
 
 TCanvas::TCanvas() {
@@ -908,16 +925,24 @@ void TCanvas::DoImage(const TRect& dest, const QImage& image, const TRect& src,
     }
   }
   if (copyMode_ == cmBlackness || copyMode_ == cmWhiteness) {
-    p->fillRect(d.ToQRect(), copyMode_ == cmBlackness ? Qt::black : Qt::white);
+    p->fillRect(Extent(d), copyMode_ == cmBlackness ? Qt::black : Qt::white);
   } else if (copyMode_ == cmDstInvert) {
     p->setCompositionMode(QPainter::RasterOp_NotDestination);
-    p->fillRect(d.ToQRect(), Qt::black);
+    p->fillRect(Extent(d), Qt::black);
   } else {
     p->setCompositionMode(CopyModeComposition(copyMode_));
-    if (ScalesImages())
-      p->drawImage(QPoint(d.Left, d.Top), ScaleNearest(part, d.Width(), d.Height()));
-    else
-      p->drawImage(d.ToQRect(), part);
+    if (ScalesImages()) {
+      // Only the part that can show is scaled: a picture drawn far larger than the device
+      // (100,000 pixels a side, or up to the largest coordinate) costs what the device holds.
+      const TRect shown = d.Intersected(DeviceRect().Intersected(ClipRect()));
+      if (!shown.IsEmpty())
+        p->drawImage(QPoint(shown.Left, shown.Top),
+                     ScaleNearestPart(part, qint64(d.Right) - d.Left, qint64(d.Bottom) - d.Top,
+                                      qint64(shown.Left) - d.Left, qint64(shown.Top) - d.Top,
+                                      shown.Width(), shown.Height()));
+    } else {
+      p->drawImage(Extent(d), part);
+    }
   }
   Changed();
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/picture_limits.h"
 #include "platform/rtl/exceptions.h"
 
 namespace quarnel {
@@ -38,15 +39,38 @@ void OnMessage(j_common_ptr info, int level) {
   }
 }
 
-[[noreturn]] void Fail(int code) {
-  throw EInvalidGraphic(QStringLiteral("JPEG error #%1").arg(code));
-}
+// The decoder's own buffers (a progressive file keeps every coefficient) are held to this
+// besides the pixels.
+constexpr long kMaxJpegDecoderMemory = 320L << 20;
 
 struct DecodeState {
   jpeg_decompress_struct Info;
   ErrorManager Err;
   JSAMPLE* Row = nullptr;
+  quint32 Width = 0;  // as the file declares them, once its header is read
+  quint32 Height = 0;
 };
+
+[[noreturn]] void Fail(int code, quint32 width = 0, quint32 height = 0) {
+  switch (code) {
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_NO_BACKING_STORE:
+    case JERR_OUT_OF_MEMORY:
+      if (width > 0 && height > 0)
+        throw EInvalidGraphic(QStringLiteral("Рисунок JPEG слишком велик (%1 × %2 точек): "
+                                             "читаются рисунки до %3 мегапикселей")
+                                  .arg(width)
+                                  .arg(height)
+                                  .arg(kMaxPicturePixels >> 20));
+      throw EInvalidGraphic(QStringLiteral("Для рисунка JPEG не хватает памяти"));
+    case JERR_INPUT_EMPTY:
+    case JWRN_JPEG_EOF:
+      throw EInvalidGraphic(QStringLiteral("Рисунок JPEG обрывается раньше конца своих данных"));
+    default:
+      throw EInvalidGraphic(
+          QStringLiteral("Рисунок JPEG поврежден и не читается (ошибка декодера %1)").arg(code));
+  }
+}
 
 // Returns 0 or the libjpeg message code. out must be a null image.
 int DecodeInto(DecodeState& s, const QByteArray& bytes, bool grayscale, QImage& out) {
@@ -54,6 +78,9 @@ int DecodeInto(DecodeState& s, const QByteArray& bytes, bool grayscale, QImage& 
   s.Err.Base.error_exit = OnError;
   s.Err.Base.emit_message = OnMessage;
   if (setjmp(s.Err.Jump)) {
+    // The decoder refuses dimensions beyond its own limit while it reads the header.
+    s.Width = s.Info.image_width;
+    s.Height = s.Info.image_height;
     jpeg_destroy_decompress(&s.Info);
     std::free(s.Row);
     s.Row = nullptr;
@@ -63,15 +90,18 @@ int DecodeInto(DecodeState& s, const QByteArray& bytes, bool grayscale, QImage& 
   jpeg_mem_src(&s.Info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&s.Info, TRUE);
+  // Refused before the decoder allocates: for a progressive file jpeg_start_decompress already
+  // makes the coefficient buffers of the whole declared size.
+  if (qint64(s.Info.image_width) * s.Info.image_height > kMaxPicturePixels) {
+    s.Err.Code = JERR_IMAGE_TOO_BIG;
+    std::longjmp(s.Err.Jump, 1);
+  }
+  s.Info.mem->max_memory_to_use = kMaxJpegDecoderMemory;
   s.Info.out_color_space = grayscale ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&s.Info);
   const int width = int(s.Info.output_width);
   const int height = int(s.Info.output_height);
   const int channels = s.Info.output_components;
-  if (qint64(width) * height > (qint64(1) << 28)) {
-    s.Err.Code = JERR_IMAGE_TOO_BIG;
-    std::longjmp(s.Err.Jump, 1);
-  }
   out = QImage(width, height, QImage::Format_RGB32);
   s.Row = static_cast<JSAMPLE*>(std::malloc(size_t(width) * size_t(channels)));
   if (out.isNull() || !s.Row) {
@@ -153,7 +183,7 @@ QImage DecodeJpeg(const QByteArray& bytes, bool grayscale) {
   DecodeState state{};
   QImage image;
   const int code = DecodeInto(state, bytes, grayscale, image);
-  if (code != 0) Fail(code);
+  if (code != 0) Fail(code, state.Width, state.Height);
   return image;
 }
 

@@ -27,8 +27,8 @@ class TJPEGImage : public TGraphic {
   void SetProgressiveEncoding(bool value) { progressive_ = value; }
 
   void Draw(TCanvas& canvas, const TRect& dest) const override;
-  // Decodes the whole file to check it; corrupt or truncated data raises EInvalidGraphic
-  // "JPEG error #<code>" and leaves the picture as it was.
+  // Decodes the whole file to check it; corrupt or truncated data, or a picture larger than
+  // 64 megapixels, raises EInvalidGraphic with a Russian text and leaves the picture as it was.
   void LoadFromBytes(const QByteArray& bytes) override;
   QByteArray SaveToBytes() const override;
   QImage ToImage() const override;

@@ -54,6 +54,14 @@ QString NormalExtension(const QString& extension) {
   return ext;
 }
 
+// The registered extensions as a refusal lists them: ".bmp, .jpg, …".
+QString KnownExtensions() {
+  QStringList list;
+  for (const TFileFormat& f : Formats()) list << QLatin1Char('.') + f.Extension;
+  list.sort();
+  return list.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 TPicture::TPicture() = default;
@@ -93,7 +101,9 @@ void TPicture::LoadFromFile(const QString& fileName) {
   const QString ext = QFileInfo(fileName).suffix();
   std::unique_ptr<TGraphic> graphic = CreateGraphicForExtension(ext);
   if (!graphic)
-    throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
+    throw EInvalidGraphic(QStringLiteral("Рисунки с расширением .%1 не читаются; читаются файлы "
+                                         "%2")
+                              .arg(ext, KnownExtensions()));
   graphic->LoadFromFile(fileName);
   SetGraphic(std::move(graphic));
 }

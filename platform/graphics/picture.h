@@ -41,7 +41,7 @@ class TPicture : public TObject {
   // Copies the other picture's graphic (nothing when it is empty).
   void Assign(const TPicture& source);
   void Assign(const TGraphic* source);
-  // EInvalidGraphic "Unknown picture file extension (.xyz)" for an unregistered extension;
+  // EInvalidGraphic "Рисунки с расширением .xyz не читаются; …" for an unregistered extension;
   // a failed load leaves the picture as it was.
   void LoadFromFile(const QString& fileName);
   // Writes the graphic's file form; an empty picture writes nothing.

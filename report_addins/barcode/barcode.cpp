@@ -188,11 +188,24 @@ int DoubledDigitSum(const QString& number) {
   return sum + carry;
 }
 
-Exception Failure(const QString& format, const QString& arg = QString()) {
-  QString text = format;
-  text.replace(QLatin1String("%s"), QStringLiteral("TjqBarcode"));
-  if (!arg.isNull()) text.replace(QLatin1String("%t"), arg);
-  return Exception(text);
+// A text as a message quotes it: its start when it is long.
+QString Quoted(const QString& text) {
+  constexpr qsizetype kShown = 40;
+  return QStringLiteral("«%1»").arg(text.size() <= kShown ? text
+                                                          : text.left(kShown) + QStringLiteral("…"));
+}
+
+Exception WrongLength(const char* type, qsizetype length, int needed) {
+  return Exception(QStringLiteral("Неверная длина текста штрихкода %1: %2 цифр вместо %3 (не "
+                                  "задан способ расчета контрольной цифры)")
+                       .arg(QLatin1String(type))
+                       .arg(length)
+                       .arg(needed));
+}
+
+[[noreturn]] void InternalError(QChar element) {
+  throw Exception(QStringLiteral("Внутренняя ошибка штрихкода: элемент «%1» в его рисунке")
+                      .arg(element));
 }
 
 }  // namespace
@@ -301,7 +314,12 @@ QString TjqBarcode::ApplyCheckSum(const QString& s) const {
   if (checkSumMethod_ == csmNone) return s;
   int sum = 0;
   for (int i = 0; i < s.size(); ++i) {
-    const int digit = StrToInt(QString(s[i]));  // a non-digit fails as the platform's conversion
+    if (!s[i].isDigit() || s[i].unicode() > '9')
+      throw Exception(QStringLiteral("Контрольная цифра штрихкода считается только по цифрам, а "
+                                     "в тексте %1 есть знак «%2»")
+                          .arg(Quoted(s))
+                          .arg(s[i]));
+    const int digit = s[i].unicode() - '0';
     const int fromEnd = int(s.size()) - i;
     sum += digit * (fromEnd % 2 == 1 ? 3 : 1);
   }
@@ -310,10 +328,20 @@ QString TjqBarcode::ApplyCheckSum(const QString& s) const {
 }
 
 QString TjqBarcode::BuildPattern() {
+  // Longer texts make symbols wider than any page and than any reader takes in one look.
+  constexpr qsizetype kMaxText = 1000;
+  if (text_.size() > kMaxText)
+    throw Exception(QStringLiteral("Текст штрихкода длиннее %1 знаков (%2 знаков, %3): такой "
+                                   "штрихкод не напечатать и не прочесть")
+                        .arg(kMaxText)
+                        .arg(text_.size())
+                        .arg(Quoted(text_)));
   ComputeModules();
   if (typ_ < jqBarcodeTypeCount && jqBarcodeTypeInfo[typ_].Numeric) {
     text_ = Trim(text_);
-    if (!IsDigits(text_)) throw Exception(QStringLiteral("Barcode must be numeric"));
+    if (!IsDigits(text_))
+      throw Exception(QStringLiteral("Текст штрихкода %1 должен состоять из цифр")
+                          .arg(Quoted(text_)));
   }
   switch (typ_) {
     case bcCode_2_5_interleaved:
@@ -358,7 +386,7 @@ QString TjqBarcode::BuildPattern() {
     case bcCodeUPC_Supp2:
       return CodeSupp2();
   }
-  throw Failure(QStringLiteral("%s: wrong BarcodeType"));
+  throw Exception(QStringLiteral("Неизвестный тип штрихкода (%1)").arg(int(typ_)));
 }
 
 QString TjqBarcode::Code_2_5_interleaved() {
@@ -431,20 +459,20 @@ QString TjqBarcode::Code39Extended() {
 QString TjqBarcode::Code128() {
   const bool ean = typ_ >= bcCodeEAN128A;
   const int set = ean ? typ_ - bcCodeEAN128A : typ_ - bcCode128A;  // 0 A, 1 B, 2 C
-  int sum = 103 + set;
+  int sum = (103 + set) % 103;  // kept modulo 103 as it grows: a long text overflows no int
   QString widths = QLatin1String(kCode128Widths[103 + set]);
   int p = 1;
   QString text = text_;
   if (ean) {
     widths += QLatin1String(kCode128Widths[kFnc1]);
-    sum += kFnc1 * p;
+    sum = (sum + kFnc1 * p) % 103;
     p = 2;
     // The check digit goes into the bars only, so that repeated builds stay equal.
     if (checksum_) text = ApplyCheckSum(text);
   }
   auto add = [&](int value) {
     widths += QLatin1String(kCode128Widths[value]);
-    sum += value * p;
+    sum = int((sum + qint64(value) * p) % 103);
     ++p;
   };
   if (set == 2) {
@@ -476,7 +504,12 @@ QString TjqBarcode::Code93(const QString& text) {
     const int v = c.unicode() < 128 && c.unicode() != 0
                       ? int(std::string_view(kCode93Chars).find(char(c.unicode())))
                       : -1;
-    if (v < 0) throw Failure(QStringLiteral("%s:Code93 bad Data <%t>"), text_);
+    if (v < 0)
+      throw Exception(QStringLiteral("Текст %1 не кодируется штрихкодом Code 93: в нем есть "
+                                     "знак «%2» (допустимы заглавные латинские буквы, цифры, "
+                                     "пробел и - . $ / + %)")
+                          .arg(Quoted(text_))
+                          .arg(c));
     values.append(v);
     widths += QLatin1String(kCode93Widths[v]);
   }
@@ -560,7 +593,7 @@ QString TjqBarcode::CodeCodabar() {
 
 QString TjqBarcode::CodeEAN8() {
   const QString d = checksum_ ? ApplyCheckSum(PadOrCut(7)) : PadOrCut(8);
-  if (d.size() != 8) throw Exception(QStringLiteral("Invalid Text len (EAN8)"));
+  if (d.size() != 8) throw WrongLength("EAN-8", d.size(), 8);
   QString out = QStringLiteral("505");
   for (int i = 0; i < 4; ++i) out += EanL(DigitAt(d, i));
   out += QStringLiteral("05050");
@@ -570,7 +603,7 @@ QString TjqBarcode::CodeEAN8() {
 
 QString TjqBarcode::CodeEAN13() {
   const QString d = checksum_ ? ApplyCheckSum(PadOrCut(12)) : PadOrCut(13);
-  if (d.size() != 13) throw Exception(QStringLiteral("Invalid Text len (EAN13)"));
+  if (d.size() != 13) throw WrongLength("EAN-13", d.size(), 13);
   text_ = d;
   const char* row = kEan13Parity[DigitAt(d, 0)];
   QString out = QStringLiteral("505");
@@ -584,7 +617,7 @@ QString TjqBarcode::CodeUPC_A() {
   text_ = PadOrCut(12);
   if (checksum_) {
     const QString d = ApplyCheckSum(text_.left(11));
-    if (d.size() != 12) throw Exception(QStringLiteral("Invalid Text len (UPC_A)"));
+    if (d.size() != 12) throw WrongLength("UPC-A", d.size(), 12);
     text_ = d;
   }
   QString out = QStringLiteral("505");
@@ -670,7 +703,7 @@ int TjqBarcode::PatternWidth(const QString& pattern) const {
     else if (u >= 'A' && u <= 'D')
       width += modules_[u - 'A'];
     else
-      throw Failure(QStringLiteral("%s: internal Error"));
+      InternalError(c);
   }
   return int(std::clamp<qint64>(width, INT_MIN, INT_MAX));
 }
@@ -736,7 +769,7 @@ void TjqBarcode::PaintPattern(const QString& pattern, TCanvas& canvas) {
       width = modules_[u - 'A'];
       shortBar = true;
     } else {
-      throw Failure(QStringLiteral("%s: internal Error"));
+      InternalError(ch);
     }
     canvas.Brush().SetColor(bar ? colorBar_ : color_);
     const int eh = shortBar ? h * 2 / 5 : h;

@@ -1,5 +1,6 @@
 #include "report_addins/barcode/barcode_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/model/designer_protocol.h"
@@ -166,8 +167,13 @@ void TjqBarCodeView::DrawSymbol(const TMetafile& symbol) {
   }
   // Less than a pixel per module: drawn at one pixel per module and shrunk by averaging, so
   // that each element keeps its share of the ink instead of rounding to 0 or 1 pixel.
-  const QSize full = sideways ? QSize(dest.Width(), modules) : QSize(modules, dest.Height());
+  // Across the bars every row is alike: a symbol drawn taller than this is drawn this tall and
+  // stretched, so that its memory does not follow the drawn size.
+  constexpr int kMaxAcross = 2048;
+  const int across = std::min(sideways ? dest.Width() : dest.Height(), kMaxAcross);
+  const QSize full = sideways ? QSize(across, modules) : QSize(modules, across);
   QImage image(full, QImage::Format_RGB32);
+  if (image.isNull()) return;
   image.fill(ColorToQColor(FillColor == clTransparent ? clWhite : FillColor));
   {
     TImageCanvas canvas(&image);
@@ -175,7 +181,8 @@ void TjqBarCodeView::DrawSymbol(const TMetafile& symbol) {
     canvas.EndPaint();
   }
   const QImage shrunk =
-      image.scaled(dest.Width(), dest.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      image.scaled(sideways ? across : dest.Width(), sideways ? dest.Height() : across,
+                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   Canvas->DrawImage(dest, shrunk, TRect(0, 0, shrunk.width(), shrunk.height()));
 }
 

@@ -226,7 +226,7 @@ void WriteText(TMemoryStream& s, const QString& text) {
 
 QString ReadText(TStream& s) {
   const qint32 n = s.ReadInt32();
-  if (n < 0) throw EReadError(QStringLiteral("Invalid chart picture"));
+  if (n < 0) throw EReadError(QStringLiteral("Рисунок диаграммы поврежден"));
   return QString::fromUtf8(s.ReadBytes(n));
 }
 
@@ -289,11 +289,11 @@ void TChart::LoadPicture(const QByteArray& bytes, TMetafile& metafile) {
   s.SetPosition(0);
   try {
     if (s.ReadBytes(4) != QByteArray(kPictureMagic, 4))
-      throw EReadError(QStringLiteral("Invalid chart picture"));
+      throw EReadError(QStringLiteral("Рисунок диаграммы поврежден"));
     TChart chart;
     const int width = s.ReadInt32(), height = s.ReadInt32();
     if (width <= 0 || height <= 0 || width > 100000 || height > 100000)
-      throw EReadError(QStringLiteral("Invalid chart picture"));
+      throw EReadError(QStringLiteral("Рисунок диаграммы поврежден"));
     bool* flags[] = {&chart.FrameVisible,  &chart.LeftWallClear, &chart.BottomWallClear,
                      &chart.BackWallClear, &chart.View3D,        &chart.View3DWalls,
                      &chart.LegendVisible, &chart.AxesVisible,   &chart.Orthogonal};
@@ -305,10 +305,12 @@ void TChart::LoadPicture(const QByteArray& bytes, TMetafile& metafile) {
                          &chart.RightAxisFont, &chart.TopAxisFont, &chart.BottomAxisFont})
       *f = ReadFont(s);
     const qint32 count = s.ReadInt32();
-    if (count < 0 || count > s.Size()) throw EReadError(QStringLiteral("Invalid chart picture"));
+    if (count < 0 || count > s.Size())
+      throw EReadError(QStringLiteral("Рисунок диаграммы поврежден"));
     for (qint32 i = 0; i < count; ++i) {
       const qint32 kind = s.ReadInt32();
-      if (kind < skLine || kind > skPie) throw EReadError(QStringLiteral("Invalid chart picture"));
+      if (kind < skLine || kind > skPie)
+        throw EReadError(QStringLiteral("Рисунок диаграммы поврежден"));
       TChartSeries& series = chart.AddSeries(TChartSeriesKind(kind));
       series.Title = ReadText(s);
       series.ColorEachPoint = s.ReadInt32() != 0;
@@ -318,7 +320,7 @@ void TChart::LoadPicture(const QByteArray& bytes, TMetafile& metafile) {
       series.SeriesColor = TColor(s.ReadInt32());
       const qint32 points = s.ReadInt32();
       if (points < 0 || points > s.Size())
-        throw EReadError(QStringLiteral("Invalid chart picture"));
+        throw EReadError(QStringLiteral("Рисунок диаграммы поврежден"));
       for (qint32 k = 0; k < points; ++k) {
         TChartPoint p;
         p.Value = s.ReadDouble();
@@ -331,7 +333,7 @@ void TChart::LoadPicture(const QByteArray& bytes, TMetafile& metafile) {
   } catch (const EReadError&) {
     throw;
   } catch (const EStreamError&) {
-    throw EReadError(QStringLiteral("Invalid chart picture"));
+    throw EReadError(QStringLiteral("Рисунок диаграммы поврежден"));
   }
 }
 

@@ -305,10 +305,17 @@ void TjqChartView::LoadFromStream(TStream& stream) {
   if (variant == 1) {
     const qint32 n = jqReadInteger(stream);
     if (n < 0 || n > stream.Size() - stream.Position())
-      throw EReadError(QStringLiteral("Invalid chart picture size in %1").arg(Name));
+      throw EReadError(QStringLiteral("%1: размер рисунка диаграммы (%2 байт) выходит за "
+                                      "пределы потока")
+                           .arg(Name)
+                           .arg(n));
     if (n > 0) {
       QByteArray bytes = stream.ReadBytes(n);
-      TChart::LoadPicture(bytes, *SavedPicture);
+      try {
+        TChart::LoadPicture(bytes, *SavedPicture);
+      } catch (const EReadError& e) {
+        throw EReadError(QStringLiteral("%1: %2").arg(Name, e.Message()));
+      }
       SavedPictureBytes = std::move(bytes);
     }
     return;

@@ -124,7 +124,7 @@ TEST(ColorReduction, ErrorsAndOtherTargets) {
     ReduceBitmap(empty, pf8bit, rmHistogram);
     FAIL();
   } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), "Bitmap image is not valid");
+    EXPECT_EQ(e.Message(), QStringLiteral("Рисунок пуст: в нем нет точек для преобразования"));
   }
   TBitmap bitmap(2, 2, pf24bit);
   std::unique_ptr<TMemoryStream> same = ReduceBitmap(bitmap, pf24bit, rmHistogram);

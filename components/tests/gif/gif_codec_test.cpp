@@ -239,7 +239,7 @@ TEST(GifCodec, SizesAndColourCounts) {
     NewFrameBitmap(65535, 65535, 8, table);
     FAIL() << "no error";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), "GIF image is too large (65535 x 65535)");
+    EXPECT_EQ(e.Message(), QStringLiteral("Рисунок GIF слишком велик (65535 × 65535 точек)"));
   }
   for (int bits : {0, 9}) {
     try {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +20,9 @@
 
 namespace quarnel {
 namespace {
+
+using test::HasEnglish;
+using test::PeakMemory;
 
 // A small picture with distinct colours at known places.
 TBitmap& Paint(TBitmap& b) {
@@ -305,6 +309,61 @@ TEST(ImageFileTest, DamagedFilesRaiseInvalidGraphic) {
   }
 }
 
+// A JPEG of a few hundred bytes may declare a picture of 60,000 by 60,000 points; a progressive
+// one made the decoder take the coefficient buffers of the whole before its size was looked at.
+// Such sizes are refused from the header, at once and without the memory, in Russian.
+TEST(JpegFileTest, DeclaredSizesBeyondWhatCanBeHeldAreRefusedBeforeDecoding) {
+  TBitmap source;
+  Paint(source);
+  // The frame header (baseline C0 or progressive C2) holds height, then width, big-endian.
+  const auto declaring = [](QByteArray jpeg, quint16 width, quint16 height) {
+    for (qsizetype i = 0; i + 9 < jpeg.size(); ++i) {
+      const uchar m = uchar(jpeg[i + 1]);
+      if (uchar(jpeg[i]) == 0xFF && (m == 0xC0 || m == 0xC2)) {
+        qToBigEndian(height, jpeg.data() + i + 5);
+        qToBigEndian(width, jpeg.data() + i + 7);
+        return jpeg;
+      }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+  };
+  for (const bool progressive : {true, false}) {
+    TJPEGImage encoder;
+    encoder.Assign(source);
+    encoder.SetProgressiveEncoding(progressive);
+    const QByteArray jpeg = encoder.SaveToBytes();
+    ASSERT_LT(jpeg.size(), 4000);
+    for (const quint16 side : {quint16(60000), quint16(20000), quint16(65535)}) {
+      SCOPED_TRACE(std::to_string(side) + (progressive ? " progressive" : " baseline"));
+      const qint64 peak = PeakMemory();
+      QElapsedTimer timer;
+      timer.start();
+      TJPEGImage jpg;
+      try {
+        jpg.LoadFromBytes(declaring(jpeg, side, side));
+        ADD_FAILURE() << "decoded";
+      } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Рисунок JPEG слишком велик (%1 × %1 точек): "
+                                              "читаются рисунки до 64 мегапикселей")
+                                   .arg(side));
+      }
+      EXPECT_TRUE(jpg.Empty());
+      EXPECT_LT(timer.elapsed(), 2000);
+      EXPECT_LT(PeakMemory() - peak, qint64(64) << 20);
+    }
+  }
+  // Damaged data says so in Russian, not by the decoder's number.
+  TJPEGImage damaged;
+  try {
+    damaged.LoadFromBytes(QByteArray("\xFF\xD8\xFF\xC4\x00\x03\xFF", 7));
+    ADD_FAILURE() << "decoded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_FALSE(HasEnglish(e.Message(), {QStringLiteral("JPEG")})) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Рисунок JPEG"))) << e.Message().toStdString();
+  }
+}
+
 class FakeGif final : public TBitmap {
   QUARNEL_OBJECT(FakeGif, TBitmap)
 };
@@ -327,7 +386,10 @@ TEST(PictureTest, FilesChooseTheirClassByExtension) {
     picture.LoadFromFile(unknown);
     ADD_FAILURE() << "accepted";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Unknown picture file extension (.xyz)"));
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("Рисунки с расширением .xyz не читаются; читаются файлы ")))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral(".bmp"))) << e.Message().toStdString();
   }
   EXPECT_EQ(picture.Graphic()->ClassName(), QStringLiteral("TBitmap"));
 

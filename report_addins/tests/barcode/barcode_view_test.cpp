@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <cstring>
+#include <limits>
 
 #include "designer/combo_edit.h"
 #include "designer/speed_button.h"
@@ -23,6 +24,7 @@
 #include "report_addins/barcode/barcode_form.h"
 #include "report_addins/tests/addins_fixture.h"
 #include "report_addins/tests/barcode/barcode_symbols.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 namespace {
@@ -234,6 +236,10 @@ TEST_F(BarCodeViewTest, AFailingCodeExpressionIsReported) {
 // and closes like any other.
 TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
   jqRegisterPreview();
+  const auto Refusal = [](const char* code) {
+    return QStringLiteral("Bar1: Текст штрихкода «%1» должен состоять из цифр")
+        .arg(QString::fromLatin1(code));
+  };
   UseSampleProducts(QStringLiteral("SELECT product_id FROM products WHERE product_id <= 2"));
   for (const char* code : {"12,5", "-5", "1e5"}) {
     SCOPED_TRACE(code);
@@ -260,7 +266,7 @@ TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
         report_->PreparedPages->Draw(0, canvas, TRect(0, 0, printed.width(), printed.height()));
         ADD_FAILURE() << "nothing raised";
       } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Barcode must be numeric"));
+        EXPECT_EQ(e.Message(), Refusal(code));
       }
       canvas.EndPaint();
       rec.Visible = 0;
@@ -294,7 +300,7 @@ TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
     EXPECT_GT(red, 20) << "the error marks of the barcodes";
     EXPECT_GT(black, 2 * 100 * 20) << "the memos after them";
     ASSERT_EQ(ui_.Calls().size(), asked + 1);
-    EXPECT_EQ(ui_.Calls().back().Text, QStringLiteral("Barcode must be numeric."));
+    EXPECT_EQ(ui_.Calls().back().Text, Refusal(code) + u'.');
   }
 }
 
@@ -321,6 +327,30 @@ TEST_F(BarCodeViewTest, BelowAPixelPerModuleEachElementKeepsItsShareOfInk) {
     double ink = 0;
     for (int x = 0; x < image.width(); ++x) ink += (255 - qGray(image.pixel(x, y))) / 255.0;
     EXPECT_NEAR(ink, bars * scale, 1.0);
+  }
+}
+
+// Below a pixel per module a symbol drawn far taller than the page (a script's Height of
+// millions) is drawn at most a few thousand rows tall and stretched: memory does not follow the
+// drawn size, and the part that shows still has its bars.
+TEST_F(BarCodeViewTest, ASymbolDrawnFarTallerThanThePageCostsOnlyWhatShows) {
+  NewReport();
+  const Symbol& ean = kSymbols[15];
+  for (const int height : {4000000, std::numeric_limits<int>::max() / 2}) {
+    SCOPED_TRACE(height);
+    TjqBarCodeView view;
+    view.BarType = ean.type;
+    view.ShowText = 0;
+    view.Memo.Clear();
+    view.Memo.Add(QString::fromLatin1(ean.code));
+    view.SetBounds(40, 40, 95, height);
+    view.ScaleX = view.ScaleY = 0.5;
+    const qint64 peak = test::PeakMemory();
+    const QImage image = Draw(view, 200, 100, 1);
+    EXPECT_LT(test::PeakMemory() - peak, qint64(100) << 20);
+    int ink = 0;
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, 60)) < 128;
+    EXPECT_GT(ink, 10);
   }
 }
 

@@ -156,6 +156,36 @@ TEST(BarcodeGenerator, Code128Sets) {
   }
 }
 
+// Code 128 and EAN-128 of long texts: the check value stays right however long the text (it
+// overflowed and indexed the table with a negative number), and a text longer than any symbol
+// a reader takes is refused in Russian instead of ending the program.
+TEST(BarcodeGenerator, LongCode128TextsKeepTheirCheckOrAreRefused) {
+  // 1000 times "z" (value 90) in set B: the check is (104 + 90 * (1 + 2 + ... + 1000)) mod 103,
+  // drawn as the value 11, which is "+" in set B.
+  const QString longest(1000, u'z');
+  const QString widths = Widths(Build(bcCode128B, longest));
+  const qint64 check = (104 + 90 * qint64(1000 * 1001 / 2)) % 103;
+  ASSERT_EQ(check, 11);
+  EXPECT_EQ(widths.chopped(7).right(6), Widths(Build(bcCode128B, QStringLiteral("+"))).mid(6, 6));
+  const TjqBarcodeType types[] = {bcCode128A,    bcCode128B,    bcCode128C,
+                                  bcCodeEAN128A, bcCodeEAN128B, bcCodeEAN128C};
+  for (const TjqBarcodeType type : types) {
+    for (const int length : {1000, 1001, 15000, 100000}) {
+      SCOPED_TRACE(std::to_string(int(type)) + " of " + std::to_string(length));
+      const QString text(length, type == bcCode128C || type == bcCodeEAN128C ? u'7' : u'z');
+      const QString error = ErrorOf([&] { Build(type, text); });
+      if (length <= 1000) {
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        continue;
+      }
+      EXPECT_TRUE(error.startsWith(QStringLiteral("Текст штрихкода длиннее 1000 знаков (%1 знаков")
+                                       .arg(length)))
+          << error.toStdString();
+      EXPECT_FALSE(test::HasEnglish(error)) << error.toStdString();
+    }
+  }
+}
+
 TEST(BarcodeGenerator, RatioClampAndModulLimits) {
   struct Row {
     const char* name;
@@ -216,23 +246,31 @@ TEST(BarcodeGenerator, Messages) {
     TjqCheckSumMethod method;
     const char* message;
   } rows[] = {
-      {"numeric type", bcCodeEAN13, "12.5", false, csmModulo10, "Barcode must be numeric"},
+      {"numeric type", bcCodeEAN13, "12.5", false, csmModulo10,
+       "Текст штрихкода «12.5» должен состоять из цифр"},
       {"Code 93 lower case", bcCode93, "abc", false, csmModulo10,
-       "TjqBarcode:Code93 bad Data <abc>"},
-      {"EAN-13 csmNone", bcCodeEAN13, "123", true, csmNone, "Invalid Text len (EAN13)"},
-      {"EAN-8 csmNone", bcCodeEAN8, "123", true, csmNone, "Invalid Text len (EAN8)"},
-      {"UPC-A csmNone", bcCodeUPC_A, "123", true, csmNone, "Invalid Text len (UPC_A)"},
+       "Текст «abc» не кодируется штрихкодом Code 93: в нем есть знак «a» (допустимы заглавные "
+       "латинские буквы, цифры, пробел и - . $ / + %)"},
+      {"EAN-13 csmNone", bcCodeEAN13, "123", true, csmNone,
+       "Неверная длина текста штрихкода EAN-13: 12 цифр вместо 13 (не задан способ расчета "
+       "контрольной цифры)"},
+      {"EAN-8 csmNone", bcCodeEAN8, "123", true, csmNone,
+       "Неверная длина текста штрихкода EAN-8: 7 цифр вместо 8 (не задан способ расчета "
+       "контрольной цифры)"},
+      {"UPC-A csmNone", bcCodeUPC_A, "123", true, csmNone,
+       "Неверная длина текста штрихкода UPC-A: 11 цифр вместо 12 (не задан способ расчета "
+       "контрольной цифры)"},
       {"EAN-128 B check over letters", bcCodeEAN128B, "AB", true, csmModulo10,
-       "'A' is not a valid integer value"},
+       "Контрольная цифра штрихкода считается только по цифрам, а в тексте «AB» есть знак «A»"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(
         ErrorOf([&] { Build(row.type, QString::fromLatin1(row.text), row.checksum, row.method); }),
-        QString::fromLatin1(row.message));
+        QString::fromUtf8(row.message));
   }
   EXPECT_EQ(ErrorOf([] { Build(TjqBarcodeType(23), QStringLiteral("1")); }),
-            QStringLiteral("TjqBarcode: wrong BarcodeType"));
+            QStringLiteral("Неизвестный тип штрихкода (23)"));
   // Code 39 skips what its table lacks; Codabar as well.
   EXPECT_EQ(Build(bcCode39, QStringLiteral("abc")), Build(bcCode39, QString()));
   EXPECT_EQ(Build(bcCodeCodabar, QStringLiteral("1x2")),

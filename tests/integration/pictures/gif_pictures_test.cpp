@@ -105,7 +105,9 @@ TEST_F(GifPicturesTest, TheExtensionIsKnownOnlyWhileTheLibraryRuns) {
     picture.LoadFromFile(file);
     FAIL() << "no error";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Unknown picture file extension (.gif)"));
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("Рисунки с расширением .gif не читаются; читаются файлы ")))
+        << e.Message().toStdString();
   }
 }
 

@@ -12,10 +12,12 @@
 
 #include "engine/tests/build/build/build_test_support.h"
 #include "engine/model/dialog_control.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stored_bounds.h"
 #include "engine/views/line_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/jpeg_image.h"
 #include "platform/rtl/streams.h"
 #include "tests/common/test_support.h"
 
@@ -83,12 +85,28 @@ class HostileFormsTest : public BuildTest {
     TMemoryStream out;
     report->SaveToStream(out);
   }
+  // A report of one page whose title holds Picture1 showing the graphic.
+  TjqPictureView* TitlePicture(const TGraphic& graphic) {
+    report->Pages->Clear();
+    TjqPage* page = AddPage();
+    AddBand(page, btReportTitle, QStringLiteral("Title1"), 20, 40);
+    auto picture = std::make_unique<TjqPictureView>();
+    picture->Name = QStringLiteral("Picture1");
+    picture->SetBounds(10, 22, 100, 30);
+    picture->Picture().Assign(&graphic);
+    TjqPictureView* result = picture.get();
+    page->Add(std::move(picture));
+    return result;
+  }
   void DrawAll() {
     TBitmap bitmap;
     bitmap.SetSize(200, 280);
     TjqEMFPages& pages = *report->PreparedPages;
-    for (int i = 0; i < pages.Count() && i < 3; ++i)
+    // A page is drawn only while it is shown, as the preview marks the pages it shows.
+    for (int i = 0; i < pages.Count() && i < 3; ++i) {
+      const TjqScopedValue<quint8> shown(pages.Pages(i).Visible, 1);
       pages.Draw(i, bitmap.Canvas(), TRect(0, 0, 200, 280));
+    }
   }
 };
 
@@ -243,6 +261,171 @@ TEST_F(HostileFormsTest, DataObjectsOnAReportPageAreNeverPrinted) {
   EXPECT_TRUE(Named(printed, QStringLiteral("Database1")).empty());
   EXPECT_EQ(Named(printed, QStringLiteral("DataMemo")).size(), 5u);
   DrawAll();
+}
+
+// A script that gives a data band another data source while the band's records are walked:
+// from the band itself, its memo, a group footer and a page footer inside the walk, and from
+// the title before it. The walk in progress ends over the data set it started with; a name
+// that names no data set is refused in Russian naming the band and the name, wherever it is
+// set; the band's own data set, named either way, binds again without a word.
+TEST_F(HostileFormsTest, AScriptChangingADataBandsSourceNeverPullsItFromUnderTheWalk) {
+  AddQuery(QStringLiteral("Goods"), QStringLiteral("GoodsDS"),
+           QStringLiteral("SELECT product_id, product_id / 3 AS grp FROM products "
+                          "WHERE product_id <= 6 ORDER BY product_id"));
+  AddQuery(QStringLiteral("Other"), QStringLiteral("OtherDS"),
+           QStringLiteral("SELECT product_id, 0 AS grp FROM products WHERE product_id BETWEEN 7 "
+                          "AND 8"));
+  struct Name {
+    const char* text;
+    int rowsFromTitle;  // -1: refused
+  } names[] = {{"Товары", -1}, {"PageFooter1", -1}, {"Goods; Other", -1}, {"", 0},
+               {"GoodsDS", 6},  {"Goods", 6},        {"OtherDS", 2}};
+  const char* places[] = {"MasterData1", "Row", "GroupFooter1", "PageFooter1", "Title1"};
+  for (const char* place : places) {
+    for (const Name& name : names) {
+      SCOPED_TRACE(std::string(place) + " sets '" + name.text + "'");
+      report->Pages->Clear();
+      TjqPage* page = AddPage();
+      AddBand(page, btReportTitle, QStringLiteral("Title1"), 20, 20);
+      AddBand(page, btGroupHeader, QStringLiteral("GroupHeader1"), 60, 20,
+              QStringLiteral("[Goods.grp]"));
+      AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 20,
+              QStringLiteral("GoodsDS"))
+          ->Flags = 2;  // each record on a page of its own: the page footer runs in the walk
+      AddMemo(page, QStringLiteral("Row"), 20, 102, 200, 16, QStringLiteral("[Goods.product_id]"));
+      AddBand(page, btGroupFooter, QStringLiteral("GroupFooter1"), 140, 20);
+      AddBand(page, btPageFooter, QStringLiteral("PageFooter1"), 400, 20);
+      for (const auto& v : page->ObjectList)
+        if (v->Name == QLatin1String(place))
+          v->Script.SetText(QStringLiteral("MasterData1.DataSource := '%1'")
+                                .arg(QString::fromUtf8(name.text)));
+      const int before = MessageBoxes();
+      report->PrepareReport();
+      const bool refused = name.rowsFromTitle < 0;
+      if (refused) {
+        ASSERT_EQ(MessageBoxes(), before + 1);
+        const QString said = LastMessage();
+        EXPECT_TRUE(said.contains(QStringLiteral("Бэнд MasterData1")) &&
+                    said.contains(u'«' + QString::fromUtf8(name.text) + u'»'))
+            << said.toStdString();
+        EXPECT_FALSE(HasEnglish(said, {QStringLiteral("MasterData1"), QStringLiteral("PageFooter1"),
+                                       QStringLiteral("Goods"), QStringLiteral("Other")}))
+            << said.toStdString();
+        continue;
+      }
+      EXPECT_EQ(MessageBoxes(), before) << LastMessage().toStdString();
+      const QStringList rows = Texts(Decode(), QStringLiteral("Row"));
+      if (QLatin1String(place) == QLatin1String("Title1"))
+        EXPECT_EQ(rows.size(), name.rowsFromTitle);
+      else
+        EXPECT_EQ(rows, QStringList({"1", "2", "3", "4", "5", "6"}));
+    }
+  }
+}
+
+// Pictures drawn far larger than any page (set in the form or by the object's script, up to the
+// largest coordinate): drawing scales only the part that shows, so the page draws at the scale
+// the build uses and at its own size with the picture in it, and memory does not follow the
+// drawn size.
+TEST_F(HostileFormsTest, PicturesDrawnAtAnySizeCostOnlyWhatShows) {
+  TBitmap bitmap(16, 12, pf24bit);
+  bitmap.Canvas().Brush().SetColor(clRed);
+  bitmap.Canvas().FillRect(TRect(0, 0, 16, 12));
+  TJPEGImage jpeg;
+  jpeg.Assign(bitmap);
+  const TGraphic* graphics[] = {&bitmap, &jpeg};
+  const qint32 sizes[] = {30000, 100000, std::numeric_limits<qint32>::max()};
+  for (const TGraphic* graphic : graphics) {
+    for (const qint32 size : sizes) {
+      for (const bool byScript : {false, true}) {
+        SCOPED_TRACE(graphic->ClassName().toStdString() + " drawn at " + std::to_string(size) +
+                     (byScript ? " by its script" : " in the form"));
+        TjqPictureView* picture = TitlePicture(*graphic);
+        picture->Flags |= TjqPictureView::flStretched;
+        if (byScript)
+          picture->Script.SetText(
+              QStringLiteral("begin Picture1.Width := %1; Picture1.Height := %1 end").arg(size));
+        else
+          picture->Width = picture->Height = size;
+        const qint64 peak = PeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
+        TjqEMFPages& pages = *report->PreparedPages;
+        ASSERT_GE(pages.Count(), 1);
+        // Shown as the preview shows it: a quarter of its size, then at its own size.
+        DrawAll();
+        pages.Pages(0).Visible = 1;
+        QImage image(800, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+          TImageCanvas canvas(&image);
+          pages.Draw(0, canvas, TRect(0, 0, image.width(), image.height()));
+          canvas.EndPaint();
+        }
+        pages.Pages(0).Visible = 0;
+        int red = 0;
+        for (int y = 0; y < image.height(); y += 4)
+          for (int x = 0; x < image.width(); x += 4)
+            red += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60;
+        EXPECT_GT(red, 1000) << "the picture fills the page from its corner";
+        EXPECT_LT(PeakMemory() - peak, qint64(300) << 20);
+        EXPECT_LT(timer.elapsed(), 10000);
+      }
+    }
+  }
+}
+
+// Picture files a script loads: a progressive JPEG of 900 bytes declaring 60,000 by 60,000
+// points, and a PNG, which the picture classes do not read. Each is refused at once, in
+// Russian, naming the object and the file; the memory stays where it was.
+TEST_F(HostileFormsTest, PictureFilesAScriptLoadsAreRefusedNamingTheObject) {
+  TBitmap bitmap(16, 12, pf24bit);
+  TJPEGImage encoder;
+  encoder.Assign(bitmap);
+  encoder.SetProgressiveEncoding(true);
+  QByteArray bomb = encoder.SaveToBytes();
+  const qsizetype frame = bomb.indexOf(QByteArray("\xFF\xC2", 2));
+  ASSERT_GT(frame, 0);
+  qToBigEndian(quint16(60000), bomb.data() + frame + 5);
+  qToBigEndian(quint16(60000), bomb.data() + frame + 7);
+  QImage png(8, 8, QImage::Format_RGB32);
+  png.fill(Qt::blue);
+  const QString pngFile = scratchDir() + QStringLiteral("/picture.png");
+  ASSERT_TRUE(png.save(pngFile, "PNG"));
+  const QString bombFile = scratchDir() + QStringLiteral("/bomb.jpg");
+  {
+    QFile out(bombFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bomb);
+  }
+  const struct {
+    QString file;
+    QString said;
+  } cases[] = {
+      {bombFile, QStringLiteral("Рисунок JPEG слишком велик (60000 × 60000 точек)")},
+      {pngFile, QStringLiteral("Рисунки с расширением .png не читаются")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    TitlePicture(bitmap)->Script.SetText(
+        QStringLiteral("Picture1.LoadFromFile('%1')").arg(c.file));
+    const int before = MessageBoxes();
+    const qint64 peak = PeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    report->PrepareReport();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(PeakMemory() - peak, qint64(64) << 20);
+    ASSERT_EQ(MessageBoxes(), before + 1);
+    const QString said = LastMessage();
+    EXPECT_TRUE(said.contains(QStringLiteral("Picture1: рисунок из файла «%1» не загружен. %2")
+                                  .arg(c.file, c.said)))
+        << said.toStdString();
+    EXPECT_FALSE(HasEnglish(said, {c.file, QStringLiteral("Picture1"),
+                                   QStringLiteral("LoadFromFile")}))
+        << said.toStdString();
+  }
 }
 
 }  // namespace
