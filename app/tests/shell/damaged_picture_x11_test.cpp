@@ -79,14 +79,7 @@ TEST(DamagedPictureX11, ThePreviewTellsTheRowAndShowsTheRest) {
   EXPECT_NE(x.Window(QStringLiteral("Предварительный просмотр")), 0u);
   EXPECT_TRUE(x.Windows(QStringLiteral("Ошибка")).isEmpty());
 
-  bool ended = false;
-  // Asked again each second while a request got lost, as long as before.
-  for (int again = 0; !ended && again < 25; ++again) {
-    x.AskToClose(main);
-    ended = program.waitForFinished(1000);
-  }
-  if (!ended) program.kill();
-  ASSERT_TRUE(ended) << "the program still runs";
+  ASSERT_TRUE(x.CloseProgram(program, main)) << "the program still runs";
   EXPECT_EQ(program.exitCode(), 0);
 }
 
