@@ -64,10 +64,8 @@ TEST(DamagedPictureX11, ThePreviewTellsTheRowAndShowsTheRest) {
   const QString report =
       PictureReport(folder, WritePictureTable(folder + QStringLiteral("/pictures.db"), 3, {2}));
   QProcess program;
-  x.StartProgram(program, folder + QStringLiteral("/config"), {report});
-  ASSERT_TRUE(program.waitForStarted(30000));
-  const quint32 main = x.Window(QStringLiteral("Quarnel"));
-  ASSERT_NE(main, 0u);
+  const quint32 main = x.StartMain(program, folder + QStringLiteral("/config"), {report});
+  ASSERT_NE(main, 0u) << "the program did not start";
 
   // One box for the build (its words are pinned by the build's own tests: a message box here
   // gives its text to no one).

@@ -63,10 +63,8 @@ TEST(DialogLoopX11, CancelStopsALoopingButtonAndTheBuild) {
   const QString folder = scratchDir();
   const QString report = LoopingReport(folder);
   QProcess program;
-  x.StartProgram(program, folder + QStringLiteral("/config"), {report});
-  ASSERT_TRUE(program.waitForStarted(30000));
-  const quint32 main = x.Window(QStringLiteral("Quarnel"));
-  ASSERT_NE(main, 0u);
+  const quint32 main = x.StartMain(program, folder + QStringLiteral("/config"), {report});
+  ASSERT_NE(main, 0u) << "the program did not start";
 
   const quint32 page = x.Window(kPageCaption);
   ASSERT_NE(page, 0u);

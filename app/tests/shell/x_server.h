@@ -195,6 +195,14 @@ class TXServer {
     xcb_disconnect(connection);
   }
 
+  // Starts the program as StartProgram does and waits for its main window; 0 when the program
+  // or the window did not come.
+  quint32 StartMain(QProcess& program, const QString& config, const QStringList& args) {
+    StartProgram(program, config, args);
+    if (!program.waitForStarted(30000)) return 0;
+    return Window(QStringLiteral("Quarnel"));
+  }
+
   // Closes the program as a user closes its main window, asked again each second while a
   // request got lost; true once it ended (it is killed after 25 seconds).
   bool CloseProgram(QProcess& program, quint32 main) const {
