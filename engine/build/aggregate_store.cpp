@@ -77,7 +77,7 @@ TjqAggregateContext* jqBandAggregateContext() {
 void RegisterAggregates(TjqBand* band) {
   if (!band || !band->BandView) return;
   const TjqScopedValue<TjqBand*> keepBand(jqCurBand, band);
-  const TjqScopedValue<TjqView*> keepView(jqCurView, band->BandView);
+  const TjqScopedValueKeptOnFailure<TjqView*> keepView(jqCurView, band->BandView);
   TStringList calls;
   TjqVariables* variables =
       jqCurReport && jqCurReport->Dictionary ? &jqCurReport->Dictionary->Variables : nullptr;

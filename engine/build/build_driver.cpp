@@ -2,6 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <utility>
 
 #include "engine/build/band_engine.h"
 #include "engine/build/band_features.h"
@@ -63,6 +66,14 @@ constexpr qint64 kProgressInterval = 40;
 QElapsedTimer progressClock;
 qint64 progressShownAt = -1;  // -1: the next count is shown at once
 
+// The progress window brought up by a dialog page's long script, and whether the build had it
+// in its own modal run (hidden by the page) or it came up for the script alone.
+struct OfferedStop {
+  QPointer<TjqProgressForm> form;
+  bool ownRun = false;
+};
+OfferedStop offeredStop;
+
 // What assignments of a script reach in the report being built.
 class TjqBuildScriptHost final : public TjqScriptHost {
  public:
@@ -90,7 +101,51 @@ class TjqBuildScriptHost final : public TjqScriptHost {
     }
   }
   bool StopRequested() override { return jqStopRequested(); }
+  void ScriptRunsLong(bool running) override;
 };
+
+QString ProgressCaption(const TjqReport& report);
+
+// A dialog page's script that runs long (the page's own, or a control's OnClick while the page
+// stands) has no window with Отмена: the page hides the build's progress window, or the build
+// runs without one. The progress window comes up over the page for as long as the script runs,
+// and a stop asked there closes the page as its Cancel would.
+void TjqBuildScriptHost::ScriptRunsLong(bool running) {
+  TjqProgressForm* form = jqProgress();
+  if (running) {
+    if (!form || !jqMasterReport || !jqCurPage || jqCurPage->PageKind != ptDialog ||
+        form->isVisible() || offeredStop.form)
+      return;
+    offeredStop.form = form;
+    offeredStop.ownRun = form->IsModal();
+    if (!offeredStop.ownRun) {
+      form->SetCaption(ProgressCaption(*jqMasterReport));
+      form->Button1->setText(jqLoadStr(55001));
+      form->ShowText(form->Label1, QString());
+      form->Label2->clear();
+      form->JobReport = jqMasterReport;
+      form->SetModalResult(mrNone);
+      form->setWindowModality(Qt::ApplicationModal);
+    }
+    form->Show();
+    form->raise();
+    form->activateWindow();
+    return;
+  }
+  if (!offeredStop.form) return;
+  form = offeredStop.form;
+  const bool ownRun = std::exchange(offeredStop, OfferedStop{}).ownRun;
+  form->Hide();
+  if (!ownRun) {
+    form->setWindowModality(Qt::NonModal);
+    form->JobReport = nullptr;
+  }
+  if (!jqStopRequested() || !jqCurPage) return;
+  // Also a page without controls, which never shows, ends as a cancelled one.
+  jqDialogCancelled = true;
+  if (TjqPageBuilder* page = jqFindPageBuilder(jqCurPage); page && page->PageForm)
+    page->PageForm->SetModalResult(mrCancel);
+}
 
 TjqBuildScriptHost& BuildScriptHost() {
   static TjqBuildScriptHost host;
@@ -277,6 +332,7 @@ bool TjqReport::PrepareReport() {
   jqCurPage = nullptr;
   jqCurBand = nullptr;
   jqCurView = nullptr;
+  jqScriptPageName.clear();
 
   const quint8 error = jqLoadError;
   const QString errorMessage = jqLoadErrorMessage;
@@ -330,12 +386,15 @@ void TjqReport::DoBuildReport() {
     jqDialogCancelled = false;
   }
 
-  for (int i = 0; i < Pages->Count() && !jqDialogCancelled && !jqBuildLogonEnded; ++i) {
+  // A dialog page stopped (Отмена while its script ran, or its error) ends the build there.
+  for (int i = 0; i < Pages->Count() && !jqDialogCancelled && !jqBuildLogonEnded &&
+                  !jqStopRequested();
+       ++i) {
     TjqPage* page = Pages->Pages(i);
     if (page->PageKind == ptDialog) jqPageBuilder(page)->PrepareForBuild();
   }
 
-  if (!jqDialogCancelled && !jqBuildLogonEnded) {
+  if (!jqDialogCancelled && !jqBuildLogonEnded && !jqStopRequested()) {
     if (!finalOfTwo && OnBeforeBuildPages) OnBeforeBuildPages();
     for (int i = 0; i < Pages->Count(); ++i)
       if (Pages->Pages(i)->PageKind == ptReport) jqPageBuilder(Pages->Pages(i))->PrepareForBuild();

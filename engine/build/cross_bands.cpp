@@ -113,8 +113,8 @@ class CrossRow {
     ++jqPageNo;
     if (jqPageNo >= jqMasterReport->PreparedPages->Count()) {
       jqMasterReport->PreparedPages->Add(*p_->Page);
-      const TjqScopedValue<TjqBand*> keepBand(jqCurBand);
-      const TjqScopedValue<TjqView*> keepView(jqCurView);
+      const TjqScopedValueKeptOnFailure<TjqBand*> keepBand(jqCurBand);
+      const TjqScopedValueKeptOnFailure<TjqView*> keepView(jqCurView);
       const TjqScopedValue<int> keepY(p_->CurY);
       p_->ShowBand(p_->Chain(btOverlay));
       p_->CurY = p_->TopMargin();

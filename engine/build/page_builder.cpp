@@ -849,8 +849,19 @@ void TjqPageBuilder::ShowNamedBand(const QString& name) {
         if (auto it = std::find(shown.begin(), shown.end(), b); it != shown.end()) {
           QStringList names;
           for (; it != shown.end(); ++it) names << (*it)->Name;
-          throw Exception(jqBandCycleMessage(names << b->Name));
+          throw Exception(QStringLiteral("Бэнды показывают друг друга командой SHOWBAND по "
+                                         "кругу: %1. Бэнд не может показать сам себя.")
+                              .arg((names << b->Name).join(QStringLiteral(" → "))));
         }
+        // The page's own script runs before its first prepared page is begun.
+        if (jqPageNo >= PreparedCount())
+          throw Exception(QStringLiteral("Бэнд %1 нельзя показать командой SHOWBAND из сценария "
+                                         "страницы %2: страница отчета еще не начата. Покажите "
+                                         "его из сценария бэнда или объекта.")
+                              .arg(b->Name, Page->Name));
+        // The script that asked goes on as the current object: a failure later in it must
+        // name its owner, not the last object the band wrote.
+        const TjqScopedValueKeptOnFailure<TjqView*> keepView(jqCurView);
         b->Show();
         return;
       }

@@ -9,6 +9,7 @@
 #include "engine/model/dialog_control.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stored_bounds.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
@@ -250,6 +251,7 @@ void TjqPage::CreateUniqueName() {
 void TjqPage::ExecScript(const TStrings& lines) {
   if (lines.Count() == 0 || !jqInterpreter) return;
   jqCurView = nullptr;
+  const TjqScopedValueKeptOnFailure<QString> naming(jqScriptPageName, Name);
   TStringList compiled;
   jqInterpreter->PrepareToRun(lines, compiled, Name);
   jqInterpreter->DoScript(compiled);

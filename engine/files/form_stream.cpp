@@ -40,8 +40,8 @@ void WriteInfoText(TStream& stream, const QString& text) {
       stream.Utf8Strings() ? text.toUtf8() : EncodeCodePage(TCodePage::Cp1251, text, &replaced);
   if (replaced) stream.NoteReplacedText();
   if (bytes.size() > 0xFFFF)
-    throw EWriteError(QStringLiteral("Report information text of %1 bytes does not fit the "
-                                     "report form (at most 65535 bytes)")
+    throw EWriteError(QStringLiteral("Сведения об отчете длиной %1 байт не помещаются в форму "
+                                     "отчета (не более 65535 байт).")
                           .arg(bytes.size()));
   stream.WriteUInt16(quint16(bytes.size()));
   stream.WriteBytes(bytes);

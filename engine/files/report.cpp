@@ -595,18 +595,22 @@ void TjqReport::LoadTemplate(const QString& fileName, TStrings& description, boo
   jqCurReport = this;
   jqLoadError = 0;
   jqLoadErrorMessage.clear();
+  jqLoadNotices.clear();
   TjqScopedValue<TjqPage*> keepPage(jqCurPage);
   Content previous = TakeContent();
   try {
     Pages->LoadFromStream(file);
   } catch (const std::exception& e) {
     jqCurPage = nullptr;
+    jqLoadNotices.clear();
     PutContent(std::move(previous));
     // Unregistered classes keep their own message, which names them.
     if (dynamic_cast<const EClassNotFound*>(&e)) throw;
     throw refuse(e);
   }
   jqCurPage = nullptr;
+  // Values bounded while the pages were read are told as a form's are.
+  ReportNotices(jqLoadNotices);
 }
 
 int TjqReport::DesignReport() {

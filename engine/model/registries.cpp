@@ -290,6 +290,8 @@ QString Shortened(const QString& text, qsizetype limit) {
 
 }  // namespace
 
+QString jqScriptPageName;
+
 void jqExprError(const std::exception& e) {
   // What failed after a logon ended the build only failed for want of that logon.
   if (jqBuildLogonEnded) return;
@@ -307,7 +309,11 @@ void jqExprError(const std::exception& e) {
       jqModelLinks.ReportName && jqCurReport ? jqModelLinks.ReportName(jqCurReport) : QString();
   message +=
       QStringLiteral("\r\r") + jqLoadStr(55201) + QLatin1Char(' ') + reportName + QLatin1Char('\r');
-  if (jqCurView) message += jqLoadStr(55202) + QLatin1Char(' ') + jqCurView->Name + u'\r';
+  if (jqCurView)
+    message += jqLoadStr(55202) + QLatin1Char(' ') + jqCurView->Name + u'\r';
+  else if (!jqScriptPageName.isEmpty())
+    message += jqLoadStr(55202) + QLatin1Char(' ') + jqScriptPageName + u'\r';
+  jqScriptPageName.clear();
   message += QLatin1Char('\r') + Shortened(jqErrorText(e), 2 * kLineLimit);
   jqLoadError = 1;
   jqLoadErrorMessage = message;

@@ -177,6 +177,9 @@ TjqDataset* jqScriptDataSet(const QString& bandName, const QString& name);
 // Records an expression or script failure of the build in jqLoadErrorMessage and asks the
 // master report to stop. Nothing once a logon has ended the build: its notice is what is told.
 void jqExprError(const std::exception& e);
+// The page whose own script runs (no object is current then); left set when the script fails,
+// so that jqExprError names the page, which then clears it.
+extern QString jqScriptPageName;
 // A report is being built (set by the build for its whole run).
 extern bool jqBuildRunning;
 // A logon the running build needed failed or was cancelled: the build ends at once, with no

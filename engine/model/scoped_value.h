@@ -2,6 +2,7 @@
 // Puts a variable back to the value it had when the scope began, also when an exception passes:
 // for engine-wide state (jqStreamVersion, jqCurView, ...) and fields that code changes for the
 // duration of one operation.
+#include <exception>
 #include <utility>
 
 namespace quarnel {
@@ -18,6 +19,30 @@ class TjqScopedValue final {
  private:
   T& target_;
   T saved_;
+};
+
+// Like TjqScopedValue, except that an exception passing leaves the variable as the failing code
+// left it: the build's error names the object that was current where it failed (jqCurView),
+// not the one an enclosing scope had.
+template <class T>
+class TjqScopedValueKeptOnFailure final {
+ public:
+  explicit TjqScopedValueKeptOnFailure(T& target)
+      : target_(target), saved_(target), exceptions_(std::uncaught_exceptions()) {}
+  TjqScopedValueKeptOnFailure(T& target, const T& value)
+      : TjqScopedValueKeptOnFailure(target) {
+    target_ = value;
+  }
+  ~TjqScopedValueKeptOnFailure() {
+    if (std::uncaught_exceptions() == exceptions_) target_ = saved_;
+  }
+  TjqScopedValueKeptOnFailure(const TjqScopedValueKeptOnFailure&) = delete;
+  TjqScopedValueKeptOnFailure& operator=(const TjqScopedValueKeptOnFailure&) = delete;
+
+ private:
+  T& target_;
+  T saved_;
+  int exceptions_;
 };
 
 }  // namespace quarnel

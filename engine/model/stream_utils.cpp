@@ -82,8 +82,8 @@ bool AppendShortText(TStream& stream, const QString& text, Buffer& out) {
 
 QByteArray CheckedLength(QByteArray bytes) {
   if (bytes.size() > kMaxCounted)
-    throw EWriteError(QStringLiteral("Text of %1 bytes does not fit a report stream string "
-                                     "(at most 65535 bytes)")
+    throw EWriteError(QStringLiteral("Текст длиной %1 байт не помещается в строку потока отчета "
+                                     "(не более 65535 байт).")
                           .arg(bytes.size()));
   return bytes;
 }
@@ -140,8 +140,8 @@ template <class Buffer>
 void AppendMemo(TStream& stream, const TStrings& lines, Buffer& out) {
   const int count = lines.Count();
   if (count > kMaxCounted)
-    throw EWriteError(QStringLiteral("A list of %1 lines does not fit a report stream "
-                                     "(at most 65535 lines)")
+    throw EWriteError(QStringLiteral("Список из %1 строк не помещается в поток отчета "
+                                     "(не более 65535 строк).")
                           .arg(count));
   const qsizetype start = out.size();
   out.append(char(count & 0xFF));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/model/ascii_digit.h"
+#include "engine/model/scoped_value.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 
@@ -26,6 +27,8 @@ constexpr int kMaxStatementNesting = 256;
 // between two looks: a line that works on a long text takes far longer than most.
 constexpr int kPollInterval = 4096;
 constexpr qint64 kPollMilliseconds = 50;
+// A script running this long is told to the host, which may offer a way to stop it.
+constexpr qint64 kLongRunMilliseconds = 500;
 constexpr int kLineCacheLimit = 8192;
 constexpr int kScriptCacheLimit = 1024;
 
@@ -656,6 +659,8 @@ Variant* TjqInterpretator::AssignedValue(const QString&) { return nullptr; }
 
 bool TjqInterpretator::StopRequested() { return false; }
 
+void TjqInterpretator::RunsLong(bool) {}
+
 void TjqInterpretator::PrepareScript(const TStrings& source, TStrings& compiled, TStrings& errors) {
   compiled.Clear();
   errors.Clear();
@@ -739,6 +744,19 @@ std::shared_ptr<const TjqInterpretator::Line> TjqInterpretator::Decode(const QSt
 }
 
 void TjqInterpretator::DoScript(const TStrings& compiled) {
+  if (depth_++ == 0) {
+    runClock_.start();
+    runsLong_ = false;
+  }
+  const TjqScopeExit leave([this] {
+    if (--depth_ > 0 || !runsLong_) return;
+    runsLong_ = false;
+    try {
+      RunsLong(false);
+    } catch (const std::exception&) {
+      // Only windows are put back; the script's own outcome is what counts.
+    }
+  });
   const int count = compiled.Count();
   int i = 0;
   int executed = 0;
@@ -748,6 +766,10 @@ void TjqInterpretator::DoScript(const TStrings& compiled) {
     if (++executed == kPollInterval || sincePoll.hasExpired(kPollMilliseconds)) {
       executed = 0;
       sincePoll.restart();
+      if (!runsLong_ && runClock_.hasExpired(kLongRunMilliseconds)) {
+        runsLong_ = true;
+        RunsLong(true);
+      }
       if (StopRequested()) return;
     }
     const std::shared_ptr<const Line> line = Decode(compiled.Get(i));

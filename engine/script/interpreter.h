@@ -7,6 +7,7 @@
 //   \2 lo hi           jump
 //   \3 postfix         call, result discarded ("exit(0)" ends the script)
 //   name blank postfix assignment
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,12 @@ class TjqInterpretator : public TObject {
 
   struct Line;  // a compiled line taken apart for running
 
+ protected:
+  // Told (true) once the outermost running script has run for half a second, and (false) when
+  // that script ends: a long run may need a way to stop it offered. The base class does
+  // nothing.
+  virtual void RunsLong(bool running);
+
  private:
   std::shared_ptr<const Line> Decode(const QString& line);
 
@@ -77,6 +84,9 @@ class TjqInterpretator : public TObject {
   QHash<QString, CompiledScript> scriptCache_;  // by source text
   // The name not in Latin letters that the last PrepareScript refused; empty when none.
   QString foreignName_;
+  int depth_ = 0;           // scripts running inside one another
+  QElapsedTimer runClock_;  // since the outermost one started
+  bool runsLong_ = false;   // RunsLong(true) was told for the outermost one
 };
 
 // What assignments of a script reach in the report being built. The report component implements
@@ -97,6 +107,8 @@ class TjqScriptHost {
   virtual void SetProgressText(const QString& text) = 0;
   // The report's StopRequested flag.
   virtual bool StopRequested() = 0;
+  // A script has run for half a second (running), or has ended after such a run.
+  virtual void ScriptRunsLong(bool running) { (void)running; }
 };
 
 // The engine's interpreter (jqInterpreter): scripts see the names and functions of memo
@@ -122,6 +134,9 @@ class TInterpretator final : public TjqInterpretator {
   Variant* AssignedValue(const QString& name) override;
   // Pumps window events, then asks the host's stop flag.
   bool StopRequested() override;
+
+ protected:
+  void RunsLong(bool running) override;
 };
 
 }  // namespace quarnel

@@ -60,4 +60,8 @@ bool TInterpretator::StopRequested() {
   return Host && Host->StopRequested();
 }
 
+void TInterpretator::RunsLong(bool running) {
+  if (Host) Host->ScriptRunsLong(running);
+}
+
 }  // namespace quarnel

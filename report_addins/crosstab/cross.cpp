@@ -7,12 +7,15 @@
 #include <string>
 #include <unordered_map>
 
+#include <unistd.h>
+
 #include "engine/build/build_state.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
@@ -254,9 +257,14 @@ const TjqCrossCell* TjqArray::CellPtr(int row, int column) const {
 TjqCrossCell& TjqArray::CellRef(int row, int column) {
   auto& cells = rows_[std::size_t(row)].Cells;
   const std::size_t storage = std::size_t(columns_[std::size_t(column)].Storage);
-  if (cells.size() <= storage) cells.resize(storage + 1);
-  for (auto& cell : cells)
-    if (!cell) cell = TjqCrossCell(std::size_t(CellCount) + 1, Variant::Null());
+  // A row's cells all exist once one is made: only the ones the row grows by are new (walking
+  // the whole row each time made a wide table take minutes).
+  if (cells.size() <= storage) {
+    const std::size_t made = cells.size();
+    cells.resize(storage + 1);
+    for (std::size_t i = made; i < cells.size(); ++i)
+      cells[i] = TjqCrossCell(std::size_t(CellCount) + 1, Variant::Null());
+  }
   return *cells[storage];
 }
 
@@ -381,17 +389,83 @@ QString TjqCross::RestoreText(const QString& component) {
 }
 
 void TjqCross::Build() {
-  Accumulate();
-  if (ColumnCount() == 0) return;
-  InsertSubtotals(true);
-  SetValue(RowKey(0), ColumnKey(ColumnCount() - 1) + u'+', 0, 0);
-  InsertSubtotals(false);
-  SetValue(RowKey(RowCount() - 1) + u'+', ColumnKey(0), 0, 0);
-  ComputeTotals(true);
-  ComputeTotals(false);
-  AveragesAtIntersections();
-  ColumnHeaders();
-  RowHeaders();
+  pollClock_.start();
+  polledAt_ = 0;
+  stopped_ = false;
+  try {
+    Accumulate();
+    if (ColumnCount() == 0 || stopped_) return;
+    InsertSubtotals(true);
+    SetValue(RowKey(0), ColumnKey(ColumnCount() - 1) + u'+', 0, 0);
+    InsertSubtotals(false);
+    SetValue(RowKey(RowCount() - 1) + u'+', ColumnKey(0), 0, 0);
+    ComputeTotals(true);
+    if (stopped_) return;
+    ComputeTotals(false);
+    if (stopped_) return;
+    AveragesAtIntersections();
+    if (stopped_) return;
+    ColumnHeaders();
+    RowHeaders();
+  } catch (const std::bad_alloc&) {
+    // What the estimate let through and memory still refused.
+    rows_.clear();
+    columns_.clear();
+    rows_.shrink_to_fit();
+    columns_.shrink_to_fit();
+    throw Exception(TooLargeText() + QStringLiteral(" Памяти для нее не хватило."));
+  }
+}
+
+QString TjqCross::TooLargeText() const {
+  QString who = QStringLiteral("Кросс-таблица %1").arg(OwnerName);
+  if (!PageName.isEmpty()) who += QStringLiteral(" (страница %1)").arg(PageName);
+  return who + QStringLiteral(" слишком велика.");
+}
+
+namespace {
+
+// Bytes the table may take: half of the machine's memory, the rest left to the program and the
+// pages it builds.
+double MemoryForTable() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 2.0 * 1024 * 1024 * 1024;
+  return double(pages) * double(pageSize) / 2;
+}
+
+}  // namespace
+
+void TjqCross::RefuseBeyondMemory(std::size_t rows, std::size_t columns) const {
+  // Every row holds a cell for every column (totals add one of each at least).
+  const double cells = double(rows + 1) * double(columns + 1);
+  const double perCell = double(sizeof(std::optional<TjqCrossCell>)) +
+                         double(CellCount + 1) * double(sizeof(Variant)) + 16;
+  const double needed = cells * perCell;
+  const double room = MemoryForTable();
+  if (needed <= room) return;
+  constexpr double kMb = 1024.0 * 1024.0;
+  throw Exception(TooLargeText() +
+                  QStringLiteral(" Строк: %1, столбцов: %2; для ячеек нужно около %3 МБ, а "
+                                 "отвести можно не более %4 МБ. Уменьшите число различных "
+                                 "значений полей строк или столбцов.")
+                      .arg(rows)
+                      .arg(columns)
+                      .arg(qint64(needed / kMb))
+                      .arg(qint64(room / kMb)));
+}
+
+bool TjqCross::StopPolled() {
+  if (stopped_) return true;
+  const qint64 now = pollClock_.elapsed();
+  if (now - polledAt_ < kPumpInterval) return false;
+  polledAt_ = now;
+  ProcessMessages();
+  if (!jqStopRequested()) return false;
+  stopped_ = true;
+  rows_.clear();
+  columns_.clear();
+  return true;
 }
 
 void TjqCross::Accumulate() {
@@ -426,21 +500,14 @@ void TjqCross::Accumulate() {
     return axis.IdOf(parts);
   };
 
-  // A table of millions of rows takes seconds: the window is repainted and Cancel taken at the
-  // rate a build's pages take them; a stop leaves the table empty, as one that was not built.
-  QElapsedTimer clock;
-  clock.start();
-  qint64 shownAt = 0;
+  // A table of millions of rows takes seconds: the window is repainted and Cancel taken as it
+  // goes; a stop leaves the table empty, as one that was not built.
   qint64 read = 0;
   DataSet->First();
   while (!DataSet->Eof()) {
-    if ((++read & 1023) == 0 && clock.elapsed() - shownAt >= kPumpInterval) {
-      shownAt = clock.elapsed();
-      ProcessMessages();
-      if (jqStopRequested()) {
-        cells.clear();
-        break;
-      }
+    if ((++read & 1023) == 0 && StopPolled()) {
+      cells.clear();
+      break;
     }
     const int r = keyOf(rows, rowF, RowSamples);
     const int c = keyOf(columns, colF, ColumnSamples);
@@ -451,21 +518,59 @@ void TjqCross::Accumulate() {
   }
   if (cells.empty()) return;
 
-  // Keys are sorted once; column storage follows the order of first appearance. Keys that
-  // differ only in letter case become one.
+  RefuseBeyondMemory(rows.Tuples.size(), columns.Tuples.size());
+
+  // Keys are sorted once, not inserted one by one (each insertion moved the keys after it);
+  // column storage follows the order of first appearance. Keys that differ only in letter
+  // case become one, under the text that came first.
+  const auto sortAxis = [](const AxisKeys& axis, std::vector<int>& position, auto&& add) {
+    const std::size_t n = axis.Tuples.size();
+    std::vector<QString> keys(n), sortKeys(n);
+    for (std::size_t id = 0; id < n; ++id) {
+      keys[id] = axis.KeyText(int(id));
+      sortKeys[id] = SortForm(keys[id]);
+    }
+    std::vector<int> order(n);
+    for (std::size_t id = 0; id < n; ++id) order[id] = int(id);
+    std::stable_sort(order.begin(), order.end(), [&sortKeys](int a, int b) {
+      return CompareSortForms(sortKeys[std::size_t(a)], sortKeys[std::size_t(b)]) < 0;
+    });
+    // The first id of each distinct key in appearance order gives the storage of columns.
+    std::vector<int> firstOf(n, -1);
+    int at = -1;
+    for (std::size_t k = 0; k < n; ++k) {
+      const int id = order[k];
+      const bool same =
+          k > 0 && CompareSortForms(sortKeys[std::size_t(order[k - 1])], sortKeys[std::size_t(id)]) == 0;
+      if (!same) {
+        ++at;
+        firstOf[std::size_t(at)] = id;
+      }
+      position[std::size_t(id)] = at;
+    }
+    for (int i = 0; i <= at; ++i) {
+      const std::size_t id = std::size_t(firstOf[std::size_t(i)]);
+      add(keys[id], sortKeys[id], int(id));
+    }
+  };
   std::vector<int> rowPos(rows.Tuples.size()), colPos(columns.Tuples.size());
-  for (std::size_t id = 0; id < rows.Tuples.size(); ++id) {
-    const QString key = rows.KeyText(int(id));
-    const QString sortKey = SortForm(key);
-    bool found = false;
-    const int at = Locate(rows_, sortKey, found);
-    if (!found) rows_.insert(rows_.begin() + at, Row{key, sortKey, {}});
+  sortAxis(rows, rowPos, [this](const QString& key, const QString& sortKey, int) {
+    rows_.push_back(Row{key, sortKey, {}});
+  });
+  std::vector<int> firstIds;
+  sortAxis(columns, colPos, [this, &firstIds](const QString& key, const QString& sortKey, int id) {
+    columns_.push_back(Column{key, sortKey, 0});
+    firstIds.push_back(id);
+  });
+  // Storage: the rank of the column's first appearance.
+  {
+    std::vector<int> byAppearance(firstIds.size());
+    for (std::size_t i = 0; i < byAppearance.size(); ++i) byAppearance[i] = int(i);
+    std::sort(byAppearance.begin(), byAppearance.end(),
+              [&firstIds](int a, int b) { return firstIds[std::size_t(a)] < firstIds[std::size_t(b)]; });
+    for (std::size_t rank = 0; rank < byAppearance.size(); ++rank)
+      columns_[std::size_t(byAppearance[rank])].Storage = int(rank);
   }
-  for (std::size_t id = 0; id < columns.Tuples.size(); ++id) AddColumn(columns.KeyText(int(id)));
-  for (std::size_t id = 0; id < rows.Tuples.size(); ++id)
-    rowPos[id] = RowIndex(rows.KeyText(int(id)));
-  for (std::size_t id = 0; id < columns.Tuples.size(); ++id)
-    colPos[id] = ColumnIndex(columns.KeyText(int(id)));
 
   // Cells are merged per final position (in record-independent order) before they are stored.
   std::unordered_map<quint64, std::vector<Accumulator>> merged;
@@ -529,6 +634,7 @@ void TjqCross::ComputeTotals(bool pass1) {
   for (int o = 0; o < outerCount; ++o) {
     for (auto& item : items) item->Reset(inner(0), 0);
     for (int i = 0; i < innerCount; ++i) {
+      if (StopPolled()) return;
       const QString key = inner(i);
       for (std::size_t k = 0; k < items.size(); ++k) {
         TjqCrossGroupItem& item = *items[k];
@@ -560,6 +666,7 @@ void TjqCross::AveragesAtIntersections() {
   for (TjqCrossFunction f : functions_) anyAvg = anyAvg || f == TjqCrossFunction::Avg;
   if (anyAvg) {
     for (int j = 0; j < rowsN; ++j) {
+      if (StopPolled()) return;
       if (!IsRowTotal(j) && j != rowsN - 1) continue;
       const int r0 = Attribute(GetValueAt(j, 0, -1));
       for (int k = 0; k < colsN; ++k) {

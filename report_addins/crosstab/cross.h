@@ -3,6 +3,7 @@
 // cell fields aggregated per (row, column), with subtotal and grand-total rows and columns and
 // the header rows and columns that carry the captions and frame bits. Read back by position
 // while the cross-tab object prints.
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -145,6 +146,8 @@ class TjqCross final : public TjqArray {
   QString RowSubtotalCaption, GrandRowCaption, ColumnSubtotalCaption, GrandColumnCaption;
   quint8 DataCaptionColumn = 0;
   QString CellCaptions;
+  // Who the table is, for a refusal: the cross-tab's name and its page's.
+  QString OwnerName, PageName;
 
  private:
   friend class TjqCrossGroupItem;
@@ -158,7 +161,18 @@ class TjqCross final : public TjqArray {
   void OrAttribute(int row, int column, int bits);
   void SetCellValue(int row, int column, int index, const Variant& value);
 
+  // Repaints the windows and takes Cancel every few dozen milliseconds; once the build is
+  // stopped the table is emptied, as one that was not built, and true is answered from then on.
+  bool StopPolled();
+  // Refuses a table of rows × columns keys that memory could not hold, before it is made.
+  void RefuseBeyondMemory(std::size_t rows, std::size_t columns) const;
+  // "Кросс-таблица <name> (страница <page>) слишком велика."
+  QString TooLargeText() const;
+
   std::vector<TjqCrossFunction> functions_;
+  QElapsedTimer pollClock_;
+  qint64 polledAt_ = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace quarnel

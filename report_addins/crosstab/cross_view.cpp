@@ -368,6 +368,8 @@ QString TjqCrossView::LegendText() const {
 // --- build ------------------------------------------------------------------------------------
 
 void TjqCrossView::Prepare() {
+  // A failure here is the cross-tab's: the build's message names it.
+  const TjqScopedValueKeptOnFailure<TjqView*> current(jqCurView, this);
   Visible = false;
   NotBuilt = false;
   bool complete = Memo.Count() >= 4;
@@ -387,6 +389,8 @@ void TjqCrossView::Prepare() {
     dataSet = reportDataSet->GetDataSet();
   if (!dataSet) throw EClassNotFound(QStringLiteral("Missing ") + dataSetName);
   Cross = std::make_unique<TjqCross>(dataSet, Memo.Get(1), Memo.Get(2), Memo.Get(3));
+  Cross->OwnerName = Name;
+  if (OwnerPage) Cross->PageName = OwnerPage->Name;
 
   Cross->ColumnSubtotalCaption = FirstLine(Template(QStringLiteral("ColumnTotalMemo")));
   if (ShowGrandTotal)
@@ -811,7 +815,7 @@ void TjqCrossView::FillCell(TStrings& memo, TjqView* view) {
   QString text;
   if (!value.IsNull()) {
     if (jqVariables) jqVariables->SetVariable(QStringLiteral("CrossVariable"), value);
-    TjqScopedValue<TjqView*> keepView(jqCurView, object);
+    const TjqScopedValueKeptOnFailure<TjqView*> keepView(jqCurView, object);
     text = Report->EvaluateBracket(QStringLiteral("CrossVariable"));
   }
   object->Flags &= ~TjqMemoView::flAutoWidth;

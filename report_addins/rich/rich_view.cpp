@@ -395,7 +395,7 @@ void TjqRichView::PrepareWork() {
 }
 
 void TjqRichView::ExpandBrackets(TRichEdit& control) {
-  const TjqScopedValue<TjqView*> keepView(jqCurView, this);
+  const TjqScopedValueKeptOnFailure<TjqView*> keepView(jqCurView, this);
   TRichTextDocument& doc = control.Engine();
   int i = doc.FindText(QStringLiteral("["), 0, doc.TextLength(), false, false) + 1;
   for (int groups = 0; i > 0 && groups < kMaxGroups; ++groups) {
@@ -500,7 +500,7 @@ void TjqKzRichView::PrepareWork() {
 }
 
 void TjqKzRichView::ExpandKzBrackets(TKzRichEdit& control) {
-  const TjqScopedValue<TjqView*> keepView(jqCurView, this);
+  const TjqScopedValueKeptOnFailure<TjqView*> keepView(jqCurView, this);
   QString text = control.Text();
   int i = int(text.indexOf(u'[')) + 1;
   for (int groups = 0; i > 0 && groups < kMaxGroups; ++groups) {

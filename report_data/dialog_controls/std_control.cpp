@@ -8,10 +8,12 @@
 #include "engine/files/design_page.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
+#include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
 #include "engine/script/interpreter.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
 
 namespace quarnel {
@@ -189,14 +191,22 @@ void TjqStdControl::ControlClick() {
   jqCurView = this;
   TStringList compiled;
   // Compile errors stay unreported, as the classic control left them, but for a name the
-  // language cannot take; run-time errors are shown.
+  // language cannot take. A run-time error ends the build as an error of any other script does:
+  // the page closes as its Cancel closes it (an OK button must not go on to build over what the
+  // script left half done), and the build shows the error once, naming this control.
   try {
     jqInterpreter->PrepareToRun(Script, compiled, Name);
     jqInterpreter->DoScript(compiled);
-  } catch (const Exception& e) {
-    ShowMessage(e.Message());
   } catch (const std::exception& e) {
-    ShowMessage(QString::fromLocal8Bit(e.what()));
+    if (!jqBuildRunning) {
+      const auto* ours = dynamic_cast<const Exception*>(&e);
+      ShowMessage(ours ? ours->Message() : QString::fromLocal8Bit(e.what()));
+      return;
+    }
+    jqCurView = this;
+    jqExprError(e);
+    if (auto* form = PlatformControl ? dynamic_cast<TForm*>(PlatformControl->window()) : nullptr)
+      form->SetModalResult(mrCancel);
   }
 }
 

@@ -64,10 +64,8 @@ TEST(DamagedPictureX11, ThePreviewTellsTheRowAndShowsTheRest) {
   const QString report =
       PictureReport(folder, WritePictureTable(folder + QStringLiteral("/pictures.db"), 3, {2}));
   QProcess program;
-  x.StartProgram(program, folder + QStringLiteral("/config"), {report});
-  ASSERT_TRUE(program.waitForStarted(30000));
-  const quint32 main = x.Window(QStringLiteral("Quarnel"));
-  ASSERT_NE(main, 0u);
+  const quint32 main = x.StartMain(program, folder + QStringLiteral("/config"), {report});
+  ASSERT_NE(main, 0u) << "the program did not start";
 
   // One box for the build (its words are pinned by the build's own tests: a message box here
   // gives its text to no one).
@@ -79,14 +77,7 @@ TEST(DamagedPictureX11, ThePreviewTellsTheRowAndShowsTheRest) {
   EXPECT_NE(x.Window(QStringLiteral("Предварительный просмотр")), 0u);
   EXPECT_TRUE(x.Windows(QStringLiteral("Ошибка")).isEmpty());
 
-  bool ended = false;
-  // Asked again each second while a request got lost, as long as before.
-  for (int again = 0; !ended && again < 25; ++again) {
-    x.AskToClose(main);
-    ended = program.waitForFinished(1000);
-  }
-  if (!ended) program.kill();
-  ASSERT_TRUE(ended) << "the program still runs";
+  ASSERT_TRUE(x.CloseProgram(program, main)) << "the program still runs";
   EXPECT_EQ(program.exitCode(), 0);
 }
 

@@ -195,6 +195,26 @@ class TXServer {
     xcb_disconnect(connection);
   }
 
+  // Starts the program as StartProgram does and waits for its main window; 0 when the program
+  // or the window did not come.
+  quint32 StartMain(QProcess& program, const QString& config, const QStringList& args) {
+    StartProgram(program, config, args);
+    if (!program.waitForStarted(30000)) return 0;
+    return Window(QStringLiteral("Quarnel"));
+  }
+
+  // Closes the program as a user closes its main window, asked again each second while a
+  // request got lost; true once it ended (it is killed after 25 seconds).
+  bool CloseProgram(QProcess& program, quint32 main) const {
+    bool ended = false;
+    for (int again = 0; !ended && again < 25; ++again) {
+      AskToClose(main);
+      ended = program.waitForFinished(1000);
+    }
+    if (!ended) program.kill();
+    return ended;
+  }
+
   // A left click at a point of the window, counted from its bottom right corner.
   void ClickFromCorner(quint32 window, int right, int bottom) const {
     const QString shell = Tool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),

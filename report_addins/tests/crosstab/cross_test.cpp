@@ -2,8 +2,13 @@
 // intersections, header captions and frame bits, over real SQLite data sets.
 #include "report_addins/crosstab/cross.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/scoped_value.h"
 #include "platform/db/bde/database.h"
 #include "platform/db/bde/query.h"
 #include "platform/rtl/exceptions.h"
@@ -266,6 +271,80 @@ TEST_F(CrossTest, EmptyDataSetAndMissingField) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("nope"))) << e.Message().toStdString();
   }
   EXPECT_EQ(missing.RowCount(), 0);
+}
+
+// A table of many distinct keys: n records, record i with row key rowKey(i) and column key
+// columnKey(i), both SQL expressions over i.
+TQuery* ManyKeys(TComponent& owner, const QString& file, int n, const char* rowKey,
+                 const char* columnKey) {
+  CreateDatabaseFromScript(
+      file, QStringLiteral("CREATE TABLE t (a TEXT, c TEXT, v REAL);"
+                           "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k "
+                           "WHERE i < %1) INSERT INTO t SELECT %2, %3, i FROM k;")
+                .arg(n)
+                .arg(QString::fromLatin1(rowKey), QString::fromLatin1(columnKey)));
+  auto* query = new TQuery(&owner);
+  query->SetDatabaseName(file);
+  query->SetSQL(QStringLiteral("SELECT * FROM t"));
+  return query;
+}
+
+// One row of 100,000 columns is computed in moments (it took minutes), and a stop asked while
+// it computes leaves the table empty at once.
+TEST_F(CrossTest, AWideTableIsQuickAndStopsWhenAsked) {
+  TQuery* wide = ManyKeys(owner_, QDir(scratchDir()).filePath(QStringLiteral("wide.db")), 100000,
+                          "'r'", "printf('c%06d', i)");
+  TjqReport& report = NewReport();
+  const TjqScopedValue<TjqReport*> master(jqMasterReport, &report);
+  report.StopRequested = false;
+  QElapsedTimer clock;
+  clock.start();
+  TjqCross whole(wide, "a", "c", "v+");
+  whole.Build();
+  EXPECT_LT(clock.elapsed(), 20000);
+  // Laid out as a table of three columns is, with 99,997 more.
+  TjqCross small(ManyKeys(owner_, QDir(scratchDir()).filePath(QStringLiteral("small.db")), 3,
+                          "'r'", "printf('c%06d', i)"),
+                 "a", "c", "v+");
+  small.Build();
+  EXPECT_EQ(whole.RowCount(), small.RowCount());
+  EXPECT_EQ(whole.ColumnCount(), small.ColumnCount() + 99997);
+  EXPECT_EQ(whole.GetValue(QStringLiteral("r"), QStringLiteral("c000007"), 0), Variant(7.0));
+
+  // Отмена as the window's message loop delivers it, once the build is under way.
+  QTimer cancel;
+  cancel.setSingleShot(true);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    report.StopRequested = true;
+    clock.start();
+  });
+  cancel.start(0);
+  TjqCross stopped(wide, "a", "c", "v+");
+  stopped.Build();
+  EXPECT_TRUE(report.StopRequested);
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_EQ(stopped.ColumnCount(), 0);
+  EXPECT_EQ(stopped.RowCount(), 0);
+}
+
+// A table that memory cannot hold is refused before it is made, naming the cross-tab and its
+// page.
+TEST_F(CrossTest, ATableBeyondMemoryIsRefusedByName) {
+  TjqCross cross(ManyKeys(owner_, QDir(scratchDir()).filePath(QStringLiteral("big.db")), 100000,
+                          "'r' || i", "'c' || i"),
+                 "a", "c", "v+");
+  cross.OwnerName = QStringLiteral("Cross1");
+  cross.PageName = QStringLiteral("Page1");
+  try {
+    cross.Build();
+    ADD_FAILURE() << "no refusal";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("Кросс-таблица Cross1 (страница Page1) слишком велика. Строк: 100000, "
+                       "столбцов: 100000;")))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(cross.RowCount(), 0);
 }
 
 }  // namespace

@@ -359,6 +359,30 @@ TEST_F(CrossViewTest, CancelDuringTheComputationEndsWithinASecond) {
   EXPECT_LT(clock.elapsed(), kCancelAt + 1000);
 }
 
+// A table that memory cannot hold ends the build with one box that names the cross-tab, its
+// page and the object.
+TEST_F(CrossViewTest, ATableBeyondMemoryIsToldByName) {
+  TjqReport& report = NewReport();
+  report.Pages->Pages(0)->Name = QStringLiteral("Page1");
+  const QString file = QDir(scratchDir()).filePath(QStringLiteral("square.db"));
+  CreateDatabaseFromScript(
+      file, QStringLiteral(
+                "CREATE TABLE t (r TEXT, c TEXT, v INTEGER); INSERT INTO t "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                "SELECT 'r' || i, 'c' || i, i FROM n;"));
+  UseQuery(file, QStringLiteral("SELECT r, c, v FROM t"));
+  auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+  view->Memo.SetText(QStringLiteral("ProductsDS\r\nR;\r\nC;\r\nV+;"));
+  const size_t before = ui_.Calls().size();
+  EXPECT_FALSE(report.PrepareReport());
+  ASSERT_EQ(ui_.Calls().size(), before + 1);
+  const QString told = ui_.Calls().back().Text;
+  EXPECT_TRUE(told.contains(QStringLiteral("\rОбъект: Cross1\r"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("Кросс-таблица Cross1 (страница Page1) слишком велика.")))
+      << told.toStdString();
+  EXPECT_EQ(report.PreparedPages->Count(), 0);
+}
+
 TEST_F(CrossViewTest, BuildsAndReloadsKeepTheCellFormat) {
   TjqReport& report = NewReport();
   UseSampleProducts(QStringLiteral("SELECT o.status AS s, l.quantity AS q, l.price * 40 AS p "

@@ -5,12 +5,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "components/date_edit.h"
+#include "engine/build/progress_form.h"
+#include "engine/model/scoped_value.h"
 #include "components/date_util.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/datetime.h"
@@ -221,21 +224,67 @@ TEST_F(DialogPage, CancelEndsTheBuildWithoutPages) {
   EXPECT_EQ(report_->PreparedPages->Count(), 0);
 }
 
-TEST_F(DialogPage, AFailingScriptIsShownAndTheWindowStays) {
-  MakeReport(QStringLiteral("Edit1"));
-  Reload();
-  ui_.Queue(TUiAnswer::Button(1));
-  bool stillShown = false;
-  BuildWith([&](TForm& form) {
-    QTest::mouseClick(Widget(QStringLiteral("Button3")), Qt::LeftButton);
-    stillShown = form.isVisible();
-    QTest::keyClick(&form, Qt::Key_Escape);
-  });
-  EXPECT_TRUE(stillShown);
-  int messages = 0;
-  for (const TUiCall& call : ui_.Calls())
-    if (call.Kind == ucMessageBox || call.Kind == ucMessageDlg) ++messages;
-  EXPECT_EQ(messages, 1);
+// A failing OnClick script ends the build, whether its button closes the page or not: the page
+// closes as Cancel closes it, nothing is built over what the script left half done, and the
+// error is told once, naming the button.
+TEST_F(DialogPage, AFailingButtonScriptIsToldOnceAndEndsTheBuild) {
+  for (const char* name : {"Button3", "Button1"}) {
+    SCOPED_TRACE(name);
+    const QString button = QString::fromLatin1(name);
+    MakeReport(QStringLiteral("Edit1"));
+    report_->FindObject(button)->Script.SetText(QStringLiteral("Query2.Active := True"));
+    Reload();
+    const size_t before = ui_.Calls().size();
+    ui_.Queue(TUiAnswer::Button(1));
+    EXPECT_FALSE(
+        BuildWith([&](TForm&) { QTest::mouseClick(Widget(button), Qt::LeftButton); }));
+    EXPECT_EQ(report_->PreparedPages->Count(), 0);
+    QStringList told;
+    for (size_t i = before; i < ui_.Calls().size(); ++i)
+      if (ui_.Calls()[i].Kind == ucMessageBox || ui_.Calls()[i].Kind == ucMessageDlg)
+        told << ui_.Calls()[i].Text;
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Объект: ") + button)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("no_such_table"))) << told[0].toStdString();
+  }
+}
+
+// An endless loop in a button's OnClick, of any kind, stops at Отмена of the progress window,
+// which comes up over the page while the script runs: the page closes, nothing is built or
+// told.
+TEST_F(DialogPage, AnEndlessLoopInAButtonStopsAtCancel) {
+  // The program's progress window, which these tests' engine starts without.
+  TjqProgressForm window;
+  const TjqScopedValue<TForm*> installed(jqProgressForm, &window);
+  TjqProgressForm* progress = jqProgress();
+  ASSERT_EQ(progress, &window);
+  for (const char* loop : {"while 1 do x := 1", "while 1 do ShowBand('Band1')",
+                           "while 1 do NewPage", "while 1 do CurY := 5"}) {
+    SCOPED_TRACE(loop);
+    MakeReport(QStringLiteral("Edit1"));
+    report_->FindObject(QStringLiteral("Button1"))->Script.SetText(QString::fromUtf8(loop));
+    Reload();
+    const size_t before = ui_.Calls().size();
+    bool clicked = false, cancelled = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (!clicked || cancelled || !progress->isVisible()) return;
+      cancelled = true;
+      QTest::mouseClick(progress->Button1, Qt::LeftButton);
+    });
+    user.start(10);
+    QElapsedTimer clock;
+    EXPECT_FALSE(BuildWith([&](TForm&) {
+      clicked = true;
+      clock.start();
+      QTest::mouseClick(Widget(QStringLiteral("Button1")), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(report_->PreparedPages->Count(), 0);
+    EXPECT_EQ(ui_.Calls().size(), before);
+  }
 }
 
 // A field of the dialog page's query is written as the help shows it, with or without the

@@ -1,6 +1,8 @@
 // Dialog pages in a build, and the page-level events and flags around report pages.
 #include <QApplication>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 #include "engine/build/progress_form.h"
@@ -160,6 +162,58 @@ TEST_F(DialogsBuild, LeavingWhileThePageStandsAsksNothingMore) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(leaves);
   EXPECT_EQ(MessageBoxes(), before);
+}
+
+// An endless loop in a dialog page's script, of any kind, stops at Отмена: the progress window
+// comes up over the page while the script runs, whether the build shows it or not; the page
+// never shows and nothing is built or told.
+TEST_F(DialogsBuild, AnEndlessLoopInThePageScriptStopsAtCancel) {
+  TjqProgressForm* progress = jqProgress();
+  ASSERT_NE(progress, nullptr);
+  const struct {
+    const char* loop;
+    bool window;
+    bool pageShows;  // an invisible page only runs its script
+  } cases[] = {{"while 1 do x := 1", true, true},    {"while 1 do ShowBand('Title')", true, true},
+               {"while 1 do NewPage", true, true},   {"while 1 do CurY := 5", true, true},
+               {"while 1 do x := 1", false, true},   {"while 1 do x := 1", false, false}};
+  for (const auto& [loop, window, pageShows] : cases) {
+    {
+      SCOPED_TRACE(std::string(loop) + (window ? ", with the window" : ", without it") +
+                   (pageShows ? "" : ", invisible page"));
+      report->Pages->Clear();
+      MakeReport(QStringLiteral("begin Started := 1; %1 end").arg(QString::fromUtf8(loop)));
+      report->Pages->Pages(0)->Visible = pageShows;
+      const TjqScopedValue<bool> shown(report->ShowProgress, window);
+      jqVariables->SetVariable(QStringLiteral("Started"), 0);
+      const int before = MessageBoxes();
+      bool pageShown = false, cancelled = false;
+      QElapsedTimer clock;
+      clock.start();
+      QTimer user;
+      QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* modal = QApplication::activeModalWidget();
+        if (modal && modal != progress && modal->isVisible()) {
+          pageShown = true;
+          dynamic_cast<TForm*>(modal)->SetModalResult(mrCancel);
+        }
+        // Nothing offered a way out: the test ends the loop itself, and fails.
+        if (clock.elapsed() > 10000) report->StopRequested = true;
+        const Variant* started = jqVariables->FindVariable(QStringLiteral("Started"));
+        if (cancelled || !started || *started != Variant(1) || !progress->isVisible()) return;
+        cancelled = true;
+        QTest::keyClick(progress, Qt::Key_Escape);
+      });
+      user.start(10);
+      EXPECT_FALSE(report->PrepareReport());
+      EXPECT_TRUE(cancelled);
+      EXPECT_LT(clock.elapsed(), 5000);
+      EXPECT_FALSE(pageShown);
+      EXPECT_FALSE(progress->isVisible());
+      EXPECT_EQ(report->PreparedPages->Count(), 0);
+      EXPECT_EQ(MessageBoxes(), before);
+    }
+  }
 }
 
 // A window of the size a form or a script may ask for would take gigabytes off the screen: the

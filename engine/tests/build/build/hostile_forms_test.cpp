@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 #include "engine/tests/build/build/build_test_support.h"
 #include "engine/model/dialog_control.h"
@@ -18,6 +19,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg_image.h"
+#include "platform/graphics/picture.h"
 #include "platform/rtl/streams.h"
 #include "tests/common/test_support.h"
 
@@ -241,6 +243,62 @@ TEST_F(HostileFormsTest, BoundedValuesAreNamedWhenTheFormOpens) {
   ASSERT_EQ(MessageBoxes(), before + 1);
   EXPECT_EQ(ui.Calls().back().Text,
             QStringLiteral("DataMemo: значения Width за пределами допустимого ограничены"));
+}
+
+// A template holding such numbers is bounded as a form is, told in the same words (it loaded
+// without a word, and the designer then drew a memo of a font size in the millions).
+TEST_F(HostileFormsTest, TemplatesAreBoundedAndToldAsFormsAre) {
+  Fill();
+  const QString file = scratchDir() + QStringLiteral("/hostile.jqt");
+  const auto templateBytes = [&] {
+    TStringList description;
+    description.Add(QStringLiteral("Шаблон"));
+    TPicture none;
+    report->SaveTemplate(file, description, &none);
+    return FileBytes(file);
+  };
+  const auto told = [&](size_t from) {
+    QStringList texts;
+    for (size_t i = from; i < ui.Calls().size(); ++i)
+      if (ui.Calls()[i].Kind == ucMessageBox) texts << ui.Calls()[i].Text;
+    return texts;
+  };
+  const QByteArray form = Form();
+  const QByteArray original = templateBytes();
+  for (const Field& field : Fields()) {
+    SCOPED_TRACE(field.name);
+    field.set(*this, field.base + 1);
+    const QByteArray changedForm = Form();
+    const QByteArray changed = templateBytes();
+    field.set(*this, field.base);
+    const qsizetype atForm = Locate(form, changedForm);
+    const qsizetype at = Locate(original, changed);
+    ASSERT_GE(atForm, 0);
+    ASSERT_GE(at, 0);
+    const qint32 value = std::numeric_limits<qint32>::max();
+
+    size_t from = ui.Calls().size();
+    TjqReport asForm;
+    TBytesStream in(Patched(form, atForm, value) + QByteArray(8, '\0'));
+    ASSERT_TRUE(asForm.LoadFromStream(in));
+    const QStringList formTold = told(from);
+
+    from = ui.Calls().size();
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(Patched(original, at, value));
+    out.close();
+    TjqReport asTemplate;
+    TStringList description;
+    asTemplate.LoadTemplate(file, description, true, nullptr);
+    EXPECT_EQ(told(from), formTold);
+    if (field.name == std::string_view("memo font size")) {
+      ASSERT_FALSE(formTold.isEmpty());
+      EXPECT_EQ(dynamic_cast<TjqMemoView*>(asTemplate.FindObject(QStringLiteral("DataMemo")))
+                    ->Font.Size(),
+                jqMaxStoredFontSize);
+    }
+  }
 }
 
 // A data object lying on a report page, inside a band (placed there, or a damaged page index):

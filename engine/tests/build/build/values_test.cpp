@@ -142,6 +142,47 @@ TEST_F(ValuesBuild, UndefinedNameFailsTheBuildWithOneMessage) {
   }
 }
 
+// The box's «Объект:» names whose script failed: the page for its own script, the band whose
+// script fails after it showed another band; SHOWBAND where it cannot work is refused in words
+// that say why.
+TEST_F(ValuesBuild, AFailingScriptIsNamedByItsOwner) {
+  const struct {
+    const char* name;
+    const char* pageScript;
+    const char* bandScript;
+    const char* object;
+    const char* says;
+  } rows[] = {
+      {"the page's script", "x := 1 + 'a'", "", "Page1", ""},
+      {"SHOWBAND in the page's script", "ShowBand(Extra)", "", "Page1",
+       "Бэнд Extra нельзя показать командой SHOWBAND из сценария страницы Page1: страница "
+       "отчета еще не начата."},
+      {"a band's script after SHOWBAND", "", "begin ShowBand(Extra); x := 1 + 'a' end",
+       "MasterData1", ""},
+      {"SHOWBAND of the band itself", "", "ShowBand(MasterData1)", "MasterData1",
+       "Бэнды показывают друг друга командой SHOWBAND по кругу: MasterData1 → MasterData1."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    report->Pages->Clear();
+    OneMemo(QStringLiteral("[LINE#]"), 2);
+    TjqPage* page = report->Pages->Pages(0);
+    page->Name = QStringLiteral("Page1");
+    AddBand(page, btChild, QStringLiteral("Extra"), 300, 10);
+    AddMemo(page, QStringLiteral("E"), 20, 300, 100, 10, QStringLiteral("extra"));
+    page->Script.SetText(QString::fromUtf8(row.pageScript));
+    band->Script.SetText(QString::fromUtf8(row.bandScript));
+    const int before = MessageBoxes();
+    EXPECT_FALSE(report->PrepareReport());
+    ASSERT_EQ(MessageBoxes(), before + 1);
+    const QString message = LastMessage();
+    EXPECT_TRUE(message.contains(QStringLiteral("\rОбъект: %1\r").arg(QString::fromUtf8(row.object))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(row.says))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("List index"))) << message.toStdString();
+  }
+}
+
 TEST_F(ValuesBuild, ScriptErrorOfABandFailsAndRestoresTheReport) {
   OneMemo(QStringLiteral("[LINE#]"), 3);
   band->Script.SetText(QStringLiteral("x := 1 + 'a'"));

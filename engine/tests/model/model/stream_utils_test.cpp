@@ -69,6 +69,17 @@ TEST(StreamStrings, TooLongTextIsRefusedBeforeAnythingIsWritten) {
   TMemoryStream s;
   EXPECT_THROW(jqWriteString(s, QString(65536, u'a')), EWriteError);
   EXPECT_EQ(s.Size(), 0);
+  // The refusals reach the user's box: they are Russian.
+  try {
+    TStringList lines;
+    for (int i = 0; i < 100001; ++i) lines.Add(QStringLiteral("x"));
+    jqWriteMemo(s, lines);
+    ADD_FAILURE() << "not refused";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Список из 100001 строк не помещается в поток отчета "
+                                          "(не более 65535 строк)."));
+  }
+  EXPECT_EQ(s.Size(), 0);
   jqWriteString(s, QString(65535, u'a'));
   EXPECT_EQ(s.Size(), 65535 + 3);
 
