@@ -315,9 +315,11 @@ int TjqBand::CalcHeight() {
 }
 
 void TjqBand::StretchToBottom(int height) {
+  // Stretching only grows: an object that hangs below its band in the design keeps its height
+  // rather than being cut at the band's bottom, which the designer gives no sign of.
   for (TjqView* v : BandObjects)
     if (dynamic_cast<TjqStretcheable*>(v) && (v->Flags & flStretched) && v->Height > 0)
-      v->Height = height - v->Top;
+      v->Height = std::max(v->Height, height - v->Top);
 }
 
 void TjqBand::RestoreHeights() {

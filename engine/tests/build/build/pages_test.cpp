@@ -228,6 +228,51 @@ TEST_F(PagesBuild, TallObjectThatCannotStretchIsPrintedCutOnce) {
   EXPECT_EQ(report->PreparedPages->Count(), 3);
 }
 
+// A stretched object reaches the bottom of its grown band, but one that hangs below its band in
+// the design prints whole: the band's height never cuts what the designer shows.
+TEST_F(PagesBuild, StretchedObjectsReachTheBandsBottomAndNeverShrink) {
+  const QString twoLines = QStringLiteral("первая\r\nвторая");
+  struct Row {
+    const char* name;
+    bool bandStretched;
+    int hangHeight;         // the stretched memo "Hang" at the band's top, band 20 high
+    QString longText;       // a second memo that may make the band grow
+    int expectedHeight;     // of "Hang" as printed; 0 means the band's grown height
+  } rows[] = {
+      {"hanging 20 below a stretched band", true, 40, QString(), 40},
+      {"hanging below a band that is not stretched", false, 40, QString(), 40},
+      {"short, in a band grown by another memo", true, 16, twoLines + QStringLiteral("\r\nтретья"),
+       0},
+      {"hanging, in a band grown past it", true, 30,
+       twoLines + QStringLiteral("\r\nтретья\r\nчетвёртая"), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    report->Pages->Clear();
+    TjqPage* page = AddPage();
+    TjqBandView* band =
+        AddBand(page, btMasterData, QStringLiteral("Data"), 100, 20, QStringLiteral("1"));
+    band->Flags = row.bandStretched ? bfStretched : 0;
+    TjqMemoView* hang = AddMemo(page, QStringLiteral("Hang"), 10, 100, 100, row.hangHeight,
+                                QStringLiteral("x"));
+    hang->Flags |= TjqMemoView::flStretched;
+    hang->FrameTyp = 15;
+    AddMemo(page, QStringLiteral("Grow"), 200, 100, 200, 16, row.longText)->Flags |=
+        TjqMemoView::flStretched;
+    ASSERT_TRUE(report->PrepareReport());
+    const std::vector<Printed> items = Decode();
+    const std::vector<Printed> printed = Named(items, QStringLiteral("Hang"));
+    ASSERT_EQ(printed.size(), 1u);
+    const std::vector<Printed> grow = Named(items, QStringLiteral("Grow"));
+    ASSERT_EQ(grow.size(), 1u);
+    const int expected = row.expectedHeight ? row.expectedHeight : grow[0].height;
+    if (row.expectedHeight == 0) {
+      EXPECT_GT(expected, row.hangHeight) << "the band did not grow";
+    }
+    EXPECT_EQ(printed[0].height, expected);
+  }
+}
+
 TEST_F(PagesBuild, NewPageFromTheBandScript) {
   TjqPage* page = AddPage();
   TjqBandView* data =
