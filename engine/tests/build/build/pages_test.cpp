@@ -1,5 +1,6 @@
 // Page-level building: page numbers in one and two passes, page and band columns, bands that
-// do not fit, a memo split over three pages, page breaks asked by scripts.
+// do not fit, a memo split over three pages, objects stretched with their band, page breaks
+// asked by scripts.
 #include <time.h>
 
 #include <QImage>
