@@ -346,9 +346,11 @@ int TjqBand::CalcHeight() {
 }
 
 void TjqBand::StretchToBottom(int height) {
+  // Stretching only grows: an object that hangs below its band in the design keeps its height
+  // rather than being cut at the band's bottom, which the designer gives no sign of.
   for (TjqView* v : BandObjects)
     if (dynamic_cast<TjqStretcheable*>(v) && (v->Flags & flStretched) && v->Height > 0)
-      v->Height = height - v->Top;
+      v->Height = std::max(v->Height, height - v->Top);
 }
 
 void TjqBand::RestoreHeights() {
@@ -487,7 +489,7 @@ void TjqBand::SplitOverPages() {
   splitOnFreshPage_ = false;
   struct Saved {
     int top = 0, height = 0;
-    bool pending = true, drawAtEnd = false;
+    bool pending = true, drawAtEnd = false, subReport = false;
   };
   std::vector<Saved> saved(BandObjects.size());
   for (size_t i = 0; i < BandObjects.size(); ++i) {
@@ -495,7 +497,10 @@ void TjqBand::SplitOverPages() {
     saved[i].top = v->Top;
     saved[i].height = v->Height;
     // Sub-reports are never split; their module handles them as a whole.
-    if (v->TypeCode == otSubReport) saved[i].pending = false;
+    if (v->TypeCode == otSubReport) {
+      saved[i].pending = false;
+      saved[i].subReport = true;
+    }
     if (v->BandAlign == baBottom) v->Top = MaxHeight - v->Height;
   }
   struct Restore {
@@ -509,8 +514,9 @@ void TjqBand::SplitOverPages() {
     }
   } restore{BandObjects, saved};
 
+  bool subReportsShown = false;
   if (!BreakIfFull(Top, SplitHeight, true)) {
-    PrintObjects();
+    subReportsShown = PrintObjects();
   } else {
     const TjqBand* columnFooter = p->Chain(btColumnFooter);
     int bottom = 0;
@@ -611,7 +617,12 @@ void TjqBand::SplitOverPages() {
         BandObjects[i]->Top -= limit;
         pending = true;
       }
-      if (pending) BreakIfFull(Top, 10000, false);
+      if (pending) {
+        // Sub-reports move down the pages with the band's part they stand in.
+        for (size_t i = 0; i < BandObjects.size(); ++i)
+          if (saved[i].subReport) BandObjects[i]->Top -= limit;
+        BreakIfFull(Top, 10000, false);
+      }
       Top = p->CurY;
       freshPage = true;
     } while (pending);
@@ -622,7 +633,21 @@ void TjqBand::SplitOverPages() {
     BandObjects[i]->Height = SplitHeight;
     PrintObject(BandObjects[i]);
   }
-  p->CurY += SplitHeight;
+  if (!subReportsShown && jqBandExtensions.PrintSubReports) {
+    // A band split over pages still shows its sub-reports, whole, in its last part; one whose
+    // place went by on an earlier page starts at the top of that part.
+    for (size_t i = 0; i < BandObjects.size(); ++i) {
+      if (!saved[i].subReport || !BandObjects[i]->Visible) continue;
+      for (size_t k = i; k < BandObjects.size(); ++k)
+        if (saved[k].subReport) BandObjects[k]->Top = std::max(0, BandObjects[k]->Top);
+      // The sub-reports' module moves below them, and at least below the part printed.
+      const TjqScopedValue<int> keepHeight(MaxHeight, SplitHeight);
+      jqBandExtensions.PrintSubReports(this, int(i));
+      subReportsShown = true;
+      break;
+    }
+  }
+  if (!subReportsShown) p->CurY += SplitHeight;
 }
 
 bool TjqBand::HoldsCrossObjects() const {

@@ -553,5 +553,76 @@ TEST_F(AdoReport, ReportOverPostgresHoldsTheRowsItsParameterSelects) {
   EXPECT_EQ(PreparedTexts(), (QStringList{"C:1", "O:10", "O:14", "C:2", "O:11"}));
 }
 
+// The shop's monthly totals from dialog-page queries: the summary's grand total names the month
+// band or binds to it by itself, and equals the server's sum with a sub-report of the best
+// customers beside it in the summary, which prints whole even where the summary splits.
+TEST_F(AdoReport, SummaryTotalOfDialogQueriesBesideASubReportEqualsTheServersSum) {
+  World& w = TheWorld();
+  if (!w.pgUp) GTEST_SKIP() << "PostgreSQL cannot start here: " << w.pgError;
+  const struct {
+    const char* name;
+    int subTop;  // 0: no sub-report
+    int summaryHeight;
+    bool splits;
+  } cases[] = {{"no sub-report", 0, 60, false},
+               {"sub-report below the total", 84, 60, false},
+               {"sub-report above the total", 62, 60, false},
+               {"summary split over pages", 84, 2000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int subTop = c.subTop;
+    const bool subReport = subTop > 0;
+    NewReport();
+    const int dialog = AddDialogPage();
+    PlaceDatabase(dialog, w.Postgres(), true);
+    auto* months = Place<TjqADOQuery>(dialog, QStringLiteral("QMonth"));
+    months->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
+    months->SetPropValue(QStringLiteral("SQL"),
+                         QStringLiteral("SELECT placed AS m, amount AS total FROM orders "
+                                        "ORDER BY order_id"));
+    auto* best = Place<TjqADOQuery>(dialog, QStringLiteral("QBest"));
+    best->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
+    best->SetPropValue(QStringLiteral("SQL"),
+                       QStringLiteral("SELECT cust_id, sum(amount) AS s FROM orders GROUP BY 1 "
+                                      "ORDER BY 2 DESC LIMIT 10"));
+    auto band = [&](int page, int type, const char* name, int top, const QString& source,
+                    const QString& text) {
+      auto* b = Place<TjqBandView>(page, QString::fromLatin1(name));
+      b->SetBandType(type);
+      b->SetBounds(0, top, 700, type == btReportSummary ? c.summaryHeight : 20);
+      if (type == btReportSummary && c.splits) b->Flags |= TjqBandView::flBreaked;
+      b->FormatStr = source;
+      auto* memo = Place<TjqMemoView>(page, QString::fromLatin1(name) + QStringLiteral("Text"));
+      memo->SetBounds(10, type == btReportSummary && subTop == 62 ? top + 24 : top + 2, 400, 16);
+      memo->Memo.Add(text);
+    };
+    band(0, btMasterData, "MasterData1", 20, QStringLiteral("DialogForm._QMonth"),
+         QStringLiteral("M:[DialogForm.QMonth.\"total\"]"));
+    band(0, btReportSummary, "ReportSummary1", 60, QString(),
+         QStringLiteral("S:[SUM([DialogForm.QMonth.\"total\"], MasterData1)]|"
+                        "[SUM([DialogForm.QMonth.\"total\"])]"));
+    if (subReport) {
+      const int bestPage = report_->Pages->Add();
+      auto* sub = Place<TjqSubReportView>(0, QStringLiteral("SubReport1"));
+      sub->SetBounds(10, subTop, 300, 16);
+      sub->PageIndex = bestPage;
+      band(bestPage, btMasterData, "MasterData2", 20, QStringLiteral("DialogForm._QBest"),
+           QStringLiteral("B:[DialogForm.QBest.\"s\"]"));
+    }
+    const QByteArray form = SaveForm();
+    ASSERT_TRUE(LoadForm(form));
+    ui_.Queue(TUiAnswer::Input(QString::fromLatin1(kPgUser)));
+    ui_.Queue(TUiAnswer::Input(QString::fromLatin1(kPgPassword)));
+    ASSERT_TRUE(report_->PrepareReport()) << Said();
+    QStringList totals;
+    for (const QString& text : PreparedTexts())
+      if (text.startsWith(u"S:")) totals << text.trimmed();
+    ASSERT_EQ(totals.size(), 1) << PreparedTexts().join(u' ').toStdString();
+    EXPECT_EQ(PreparedTexts().filter(QStringLiteral("B:")).size(), subReport ? 2 : 0);
+    EXPECT_EQ(totals[0], QStringLiteral("S:25,75|25,75"))
+        << PreparedTexts().join(u' ').toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test

@@ -1,8 +1,13 @@
 // Page-level building: page numbers in one and two passes, page and band columns, bands that
-// do not fit, a memo split over three pages, page breaks asked by scripts.
-#include "engine/tests/build/build/build_test_support.h"
-
+// do not fit, a memo split over three pages, objects stretched with their band, page breaks
+// asked by scripts.
 #include <time.h>
+
+#include <QImage>
+
+#include "engine/tests/build/build/build_test_support.h"
+#include "engine/views/display_format.h"
+#include "platform/graphics/canvas.h"
 
 namespace quarnel::test {
 namespace {
@@ -226,6 +231,107 @@ TEST_F(PagesBuild, TallObjectThatCannotStretchIsPrintedCutOnce) {
     EXPECT_LE(tall[i].top + tall[i].height, bottomY);
   }
   EXPECT_EQ(report->PreparedPages->Count(), 3);
+}
+
+// A stretched object reaches the bottom of its grown band, but one that hangs below its band in
+// the design prints whole: the band's height never cuts what the designer shows.
+TEST_F(PagesBuild, StretchedObjectsReachTheBandsBottomAndNeverShrink) {
+  const QString twoLines = QStringLiteral("первая\r\nвторая");
+  struct Row {
+    const char* name;
+    bool bandStretched;
+    int hangHeight;      // the stretched memo "Hang" at the band's top, band 20 high
+    QString longText;    // a second memo that may make the band grow
+    int expectedHeight;  // of "Hang" as printed; 0 means the band's grown height
+  } rows[] = {
+      {"hanging 20 below a stretched band", true, 40, QString(), 40},
+      {"hanging below a band that is not stretched", false, 40, QString(), 40},
+      {"short, in a band grown by another memo", true, 16, twoLines + QStringLiteral("\r\nтретья"),
+       0},
+      {"hanging, in a band grown past it", true, 30,
+       twoLines + QStringLiteral("\r\nтретья\r\nчетвёртая"), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    report->Pages->Clear();
+    TjqPage* page = AddPage();
+    TjqBandView* band =
+        AddBand(page, btMasterData, QStringLiteral("Data"), 100, 20, QStringLiteral("1"));
+    band->Flags = row.bandStretched ? bfStretched : 0;
+    TjqMemoView* hang =
+        AddMemo(page, QStringLiteral("Hang"), 10, 100, 100, row.hangHeight, QStringLiteral("x"));
+    hang->Flags |= TjqMemoView::flStretched;
+    hang->FrameTyp = 15;
+    AddMemo(page, QStringLiteral("Grow"), 200, 100, 200, 16, row.longText)->Flags |=
+        TjqMemoView::flStretched;
+    ASSERT_TRUE(report->PrepareReport());
+    const std::vector<Printed> items = Decode();
+    const std::vector<Printed> printed = Named(items, QStringLiteral("Hang"));
+    ASSERT_EQ(printed.size(), 1u);
+    const std::vector<Printed> grow = Named(items, QStringLiteral("Grow"));
+    ASSERT_EQ(grow.size(), 1u);
+    const int expected = row.expectedHeight ? row.expectedHeight : grow[0].height;
+    if (row.expectedHeight == 0) {
+      EXPECT_GT(expected, row.hangHeight) << "the band did not grow";
+    }
+    EXPECT_EQ(printed[0].height, expected);
+  }
+}
+
+// A money total copied into a footer that stretches, reaching eight pixels below it: the page
+// shows the same pixels as with a footer that does not stretch, at 100 and 200 per cent, so no
+// descender (the comma's tail, the "р") is cut off.
+TEST_F(PagesBuild, TotalHangingBelowAStretchedFooterShowsWhole) {
+  const struct Look { int fontSize, lineSpacing; } looks[] = {{10, 2}, {12, 2}, {14, 0}};
+  for (const Look& look : looks) {
+    SCOPED_TRACE(QStringLiteral("%1 pt, line spacing %2")
+                     .arg(look.fontSize)
+                     .arg(look.lineSpacing)
+                     .toStdString());
+    std::vector<QImage> shown;
+    for (const bool stretched : {false, true}) {
+      SCOPED_TRACE(stretched);
+      report->Pages->Clear();
+      TjqPage* page = AddPage();
+      AddBand(page, btMasterData, QStringLiteral("MasterData1"), 40, 18, QStringLiteral("2"));
+      AddMemo(page, QStringLiteral("Row"), 20, 40, 100, 18, QStringLiteral("[LINE#]"));
+      AddBand(page, btMasterFooter, QStringLiteral("MasterFooter1"), 80, 24)->Flags =
+          stretched ? bfStretched : 0;
+      TjqMemoView* total =
+          AddMemo(page, QStringLiteral("Total"), 20, 88, 200, 24, QStringLiteral("[7128.24]"));
+      total->Flags |= TjqMemoView::flStretched;
+      total->Font.SetName(QStringLiteral("Arial"));
+      total->Font.SetSize(look.fontSize);
+      total->LineSpacing = look.lineSpacing;
+      total->Format = jqMakeFormat(fcNumber, jqCustomFormatSubtype, 2, ',');
+      total->FormatStr = QStringLiteral("#,##0.00 \"руб.\"");
+      ASSERT_TRUE(report->PrepareReport());
+      ASSERT_EQ(Texts(Decode(), QStringLiteral("Total")),
+                QStringList{QStringLiteral("7\u00A0128,24 руб.")});
+      TjqEMFPages& pages = *report->PreparedPages;
+      pages.Pages(0).Visible = 1;
+      for (const int zoom : {1, 2}) {
+        const TRect area(0, 0, 794 * zoom, 1123 * zoom);
+        QImage image(area.Width(), area.Height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+          TImageCanvas canvas(&image);
+          pages.Draw(0, canvas, area);
+        }
+        // The total's place on the page: the footer follows two rows of 18 from the top margin.
+        shown.push_back(image.copy(QRect(10 * zoom, (20 + 36) * zoom, 240 * zoom, 40 * zoom)));
+      }
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    for (int zoom = 0; zoom < 2; ++zoom) {
+      SCOPED_TRACE(zoom + 1);
+      int ink = 0;
+      for (int y = 0; y < shown[zoom].height(); ++y)
+        for (int x = 0; x < shown[zoom].width(); ++x) ink += qGray(shown[zoom].pixel(x, y)) < 128;
+      EXPECT_GT(ink, 50) << "the crop holds the total";
+      EXPECT_TRUE(shown[zoom] == shown[2 + zoom]) << "the stretched footer cuts the total";
+    }
+  }
 }
 
 TEST_F(PagesBuild, NewPageFromTheBandScript) {

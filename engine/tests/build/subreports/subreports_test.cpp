@@ -203,6 +203,62 @@ TEST_F(SubReportsBuild, BandThatNeverFitsIsLeftOutInsteadOfBreakingForEver) {
   EXPECT_EQ(report->PreparedPages->Count(), 2);
 }
 
+// A band that may split over pages shows its sub-report whole, whether the band fits, is split
+// because less room is left than it needs, or is taller than a page; the band's text, the
+// sub-report's rows and what follows never print over each other.
+TEST_F(SubReportsBuild, SplittableBandShowsItsSubReportWhole) {
+  TjqPage* main = AddPage();
+  TjqPage* sub = AddPage();
+  const int usable = main->BottomMargin() - main->TopMargin();
+  const QString rowsSql = QStringLiteral("SELECT customer_id FROM customers ORDER BY 1 LIMIT 12");
+  AddQuery(QStringLiteral("Few"), QStringLiteral("FewDS"), rowsSql);
+  // Two records: the second starts where the first left less room than a whole page.
+  AddBand(main, btMasterData, QStringLiteral("MasterData1"), 20, 60, QStringLiteral("2"))->Flags =
+      bfBreaked;
+  AddMemo(main, QStringLiteral("Head"), 20, 20, 300, 16, QStringLiteral("Начало"));
+  AddSubReport(main, QStringLiteral("SubReport1"), 20, 50, 1);
+  AddBand(main, btReportSummary, QStringLiteral("ReportSummary1"), 9000, 20);
+  AddMemo(main, QStringLiteral("After"), 20, 9000, 300, 16, QStringLiteral("Конец"));
+  AddRows(sub, QStringLiteral("SubData"), QStringLiteral("FewDS"), QStringLiteral("L"),
+          QStringLiteral("[Few.customer_id]"));
+  const QStringList rows = SqliteRows(dbFile, rowsSql);
+  QStringList expectedOrder;
+  for (int record = 0; record < 2; ++record) {
+    expectedOrder << QStringLiteral("Head");
+    for (qsizetype r = 0; r < rows.size(); ++r) expectedOrder << QStringLiteral("L");
+  }
+  expectedOrder << QStringLiteral("After");
+
+  const struct {
+    const char* name;
+    int height;
+  } cases[] = {{"fits", 60}, {"split", usable * 2 / 3}, {"taller than a page", usable + 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* band = dynamic_cast<TjqBandView*>(report->FindObject(QStringLiteral("MasterData1")));
+    ASSERT_NE(band, nullptr);
+    band->Height = c.height;
+    ASSERT_TRUE(report->PrepareReport());
+    std::vector<Printed> items = Decode();
+    EXPECT_EQ(Texts(items, QStringLiteral("L")), rows + rows);
+    // In the order of the page, each object starting below the one before it ends.
+    std::erase_if(items, [](const Printed& p) {
+      return p.name != u"Head" && p.name != u"L" && p.name != u"After";
+    });
+    std::stable_sort(items.begin(), items.end(), [](const Printed& x, const Printed& y) {
+      return std::pair(x.page, x.top) < std::pair(y.page, y.top);
+    });
+    QStringList order;
+    for (size_t i = 0; i < items.size(); ++i) {
+      order << items[i].name;
+      if (i > 0 && items[i].page == items[i - 1].page)
+        EXPECT_GE(items[i].top, items[i - 1].top + 16) << items[i].name.toStdString() << " over "
+                                                       << items[i - 1].name.toStdString();
+    }
+    EXPECT_EQ(order, expectedOrder);
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
 
