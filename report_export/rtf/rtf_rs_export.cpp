@@ -547,9 +547,8 @@ bool HoldsAnother(const TjqTextRec& box, const std::vector<TjqTextRec*>& all) {
 
 }  // namespace
 
-void TjqRTF_rsExport::WriteTable() {
-  StartPage();
-  QByteArray drawings, kind;
+bool TjqRTF_rsExport::WriteTable() {
+  QByteArray out, drawings, kind;
   // Empty boxes that hold other objects are drawn behind the rows, as the page draws them
   // under what they hold, instead of taking cells of their own.
   std::vector<TjqTextRec*> all;
@@ -636,6 +635,8 @@ void TjqRTF_rsExport::WriteTable() {
   // Where the rows have come down to from the paper's top margin (twips), kept only where boxes
   // are drawn behind them: their rows must stand in them as the page has them.
   int flow = 0;
+  // How tall the rows are at least (twips).
+  int total = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
     const TableRow& row = rows[r];
     QByteArray prefix, cells;
@@ -707,7 +708,8 @@ void TjqRTF_rsExport::WriteTable() {
       // The gap above the row as an empty row of its height.
       const int gap = ScaledY(row.Top) - paper_.Top - flow;
       if (gap > kMinGapRow) {
-        body_ += "\\trowd \\trgaph15\\trrh-" + jqRtfNumber(gap) + "\\trleft" +
+        total += gap;
+        out += "\\trowd \\trgaph15\\trrh-" + jqRtfNumber(gap) + "\\trleft" +
                  jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" + jqRtfNumber(ScaledX(rightEdge)) +
                  " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
         flow += gap;
@@ -717,7 +719,8 @@ void TjqRTF_rsExport::WriteTable() {
     // The row's left edge before its cells: readers that size each cell from the edge before
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
-    body_ += "\\trowd \\trgaph15\\trrh" + QByteArray(exact ? "-" : "") +
+    total += jqRtfRound(height * ScaleY * 15);
+    out += "\\trowd \\trgaph15\\trrh" + QByteArray(exact ? "-" : "") +
              jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
              " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
              "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
@@ -725,10 +728,17 @@ void TjqRTF_rsExport::WriteTable() {
              jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix + " \\pard \\intbl " +
              cells + "\\pard \\intbl \\row\r\n";
   }
+  // Objects that overlap across rows (a caption beside the rows it names, a code standing
+  // down beside them) can make the rows, stacked, taller than the paper holds: the page is
+  // then better laid as layers, where it stays one page.
+  if (paper_.Known && total > paper_.Height - paper_.Top - paper_.Bottom) return false;
+  StartPage();
+  body_ += out;
   // The drawings stand in a paragraph of their own after the table: inside its last row's
   // paragraph readers drop them.
   if (!drawings.isEmpty()) body_ += "\\pard\\plain\\fs2 ";
   body_ += drawings + "\r\n\\pard\r\n";
+  return true;
 }
 
 bool TjqRTF_rsExport::FitsTextBox(const TjqTextRec& item, int previousRight) const {
@@ -1209,10 +1219,7 @@ void TjqRTF_rsExport::WriteLayers() {
 void TjqRTF_rsExport::OnEndPage() {
   if (!tables_) return;
   if (ExportFileType == 0 || ExportFileType == 1) {
-    if (ExportFileType == 0)
-      WriteTable();
-    else
-      WriteLayers();
+    if (ExportFileType != 0 || !WriteTable()) WriteLayers();
     pageWritten_ = true;
   }
   objects_.clear();
