@@ -704,29 +704,29 @@ bool TjqRTF_rsExport::WriteTable() {
       height = std::max(10, cut);
       exact = true;
     }
+    const int rowHeight = jqRtfRound(height * ScaleY * 15);
     if (!boxes.empty()) {
       // The gap above the row as an empty row of its height.
       const int gap = ScaledY(row.Top) - paper_.Top - flow;
       if (gap > kMinGapRow) {
         total += gap;
         out += "\\trowd \\trgaph15\\trrh-" + jqRtfNumber(gap) + "\\trleft" +
-                 jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" + jqRtfNumber(ScaledX(rightEdge)) +
-                 " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
+               jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" + jqRtfNumber(ScaledX(rightEdge)) +
+               " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
         flow += gap;
       }
-      flow += jqRtfRound(height * ScaleY * 15);
+      flow += rowHeight;
     }
     // The row's left edge before its cells: readers that size each cell from the edge before
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
-    total += jqRtfRound(height * ScaleY * 15);
-    out += "\\trowd \\trgaph15\\trrh" + QByteArray(exact ? "-" : "") +
-             jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
-             " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
-             "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
-             "\\trleft" +
-             jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix + " \\pard \\intbl " +
-             cells + "\\pard \\intbl \\row\r\n";
+    total += rowHeight;
+    out += "\\trowd \\trgaph15\\trrh" + QByteArray(exact ? "-" : "") + jqRtfNumber(rowHeight) +
+           " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
+           "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
+           "\\trleft" +
+           jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix + " \\pard \\intbl " + cells +
+           "\\pard \\intbl \\row\r\n";
   }
   // Objects that overlap across rows (a caption beside the rows it names, a code standing
   // down beside them) can make the rows, stacked, taller than the paper holds: the page is
