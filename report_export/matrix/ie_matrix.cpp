@@ -309,6 +309,7 @@ void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
   std::sort(list.begin(), list.end(), byValue);
   Tick();
   MergeEdges(list, EdgeTolerance);
+  if (kind == EdgeKind::Rows && RowGapTolerance > 0) JoinEmptyGaps(list);
   Tick();
   bool added = false;
   if (kind == EdgeKind::Rows && MaxRowHeight > 0) {
@@ -326,6 +327,31 @@ void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
   Tick();
   if (added) std::sort(list.begin(), list.end(), byValue);
   Tick();
+}
+
+void TjqIEMatrix::JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const {
+  // The objects' spans down by their tops, with the lowest bottom so far: an empty gap is one
+  // that every object starting above its end ends above its start.
+  std::vector<std::pair<long double, long double>> spans;
+  spans.reserve(placements_.size());
+  for (const auto& placement : placements_)
+    spans.emplace_back(placement->Obj->Top, placement->Obj->Top + placement->Obj->Height);
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i)
+    spans[i].second = std::max(spans[i].second, spans[i - 1].second);
+  std::vector<TjqIEMPos> kept;
+  kept.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + 1 < rows.size() && rows[i + 1].Value - rows[i].Value <= RowGapTolerance) {
+      const long double from = rows[i].Value, to = rows[i + 1].Value;
+      const auto after =
+          std::lower_bound(spans.begin(), spans.end(), to,
+                           [](const auto& span, long double v) { return span.first < v; });
+      if (after == spans.begin() || (after - 1)->second <= from) continue;
+    }
+    kept.push_back(rows[i]);
+  }
+  rows.swap(kept);
 }
 
 void TjqIEMatrix::PlaceObjects() {

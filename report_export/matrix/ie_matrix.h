@@ -22,6 +22,9 @@ class TBitmap;
 class TjqProgress;
 class TjqView;
 
+// The empty gap between rows (page pixels) that the sheets join into the row above.
+inline constexpr long double kSheetRowGap = 2.5L;
+
 struct TjqIEMPos {
   long double Value = 0;
 };
@@ -84,6 +87,8 @@ class TjqIEMatrix final {
   bool ShowProgressWindow = true;
   long double MaxRowHeight = 0;  // 0: no limit
   long double EdgeTolerance = 0;
+  // Rows: a gap between row edges up to this that no object reaches into joins the row above.
+  long double RowGapTolerance = 0;
   bool RichAsText = false;
   // A rich text as a text object of its paragraphs, for a format that holds no pictures.
   bool RichAsPlainText = false;
@@ -149,6 +154,8 @@ class TjqIEMatrix final {
   static void AddEdge(std::vector<TjqIEMPos>& list, long double value);
   int AddPlacement(std::unique_ptr<TjqIEMObject> obj, int col, int row, int colSpan, int rowSpan);
   void NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind);
+  // Drops the upper edge of every gap up to RowGapTolerance that no object reaches into.
+  void JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const;
   void PlaceObjects();
   void FillRect(int col, int row, int colSpan, int rowSpan, int value);
   void FillCells();

@@ -206,6 +206,7 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
     TjqIEMatrix m;
     m.ShowProgressWindow = false;
     m.EdgeTolerance = tolerance;
+    m.RowGapTolerance = RowGapTolerance;
     m.MaxRowHeight = maxRowHeight;
     m.FixColumns(columns);
     m.AddBackground = Background;

@@ -116,6 +116,8 @@ class TjqSpilledPages final {
   // Lay gives each page the matrix's background, from where the rows before it ended, so that
   // every row spans every column.
   bool Background = false;
+  // The pages' matrices join empty gaps between rows up to this into the row above.
+  long double RowGapTolerance = 0;
   // A step of Lay on each page's objects read back, before its grid is built, given where the
   // page's rows start.
   std::function<void(TjqIEMatrix&, long double top)> BeforeGrid;

@@ -75,15 +75,18 @@ bool HasContent(const TjqIEMObject& o) {
 
 // The metafile's 25.3 hundredths of a millimetre per pixel, in twips.
 constexpr double kTwipsPerPixel = 25.3 * 1440 / 2540;
+// Twips per page pixel of the table's cells.
+constexpr double kCellTwips = 15.2;
 
 // A picture as PNG shown at w x h page pixels. The cell is the picture's own: what shows
 // through it is the cell's colour, which the picture may as well hold. Readers then have no
 // mask to carry for it.
-QByteArray PngGroup(const TjqIEMObject& o, const QImage& image, double w, double h) {
+QByteArray PngGroup(const TjqIEMObject& o, const QImage& image, double w, double h,
+                    double twipsPerPixel = kTwipsPerPixel) {
   QImage flat(image.size(), QImage::Format_RGB32);
   flat.fill(ColorToQColor(o.Style->FillColor));
   QPainter(&flat).drawImage(0, 0, image);
-  return jqRtfPngPicture(flat, jqRtfRound(w * kTwipsPerPixel), jqRtfRound(h * kTwipsPerPixel));
+  return jqRtfPngPicture(flat, jqRtfRound(w * twipsPerPixel), jqRtfRound(h * twipsPerPixel));
 }
 
 // The picture group of a drawn object at its size on the page: an opaque one as the metafile
@@ -99,12 +102,14 @@ QByteArray PictureGroup(const TjqIEMObject& o) {
 
 // The group of a picture in its cell. One drawn finer than the page (a barcode) as PNG whatever
 // it covers (a metafile's bitmap of it is megabytes) and without its blank right and bottom,
-// which are the cell's: readers pay for every pixel.
+// which are the cell's: readers pay for every pixel. It is shown at the size the paper gives
+// the page: a tenth smaller, a code of modules a page pixel wide no longer scanned at 150 dpi
+// wherever its bars fell between the reader's pixels.
 QByteArray CellPicture(const TjqIEMObject& o) {
   if (o.PictureScaleX == 1 && o.PictureScaleY == 1) return PictureGroup(o);
   QImage image = o.Picture->Image();
   const QSize kept = jqRtfTrimBlank(image, {o.PictureScaleX, o.PictureScaleY});
-  return PngGroup(o, image, kept.width(), kept.height());
+  return PngGroup(o, image, kept.width(), kept.height(), kRtfPixelTwips);
 }
 
 // Whether an object handed over after object index of the page lies over a part of it, or
@@ -359,7 +364,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   double fit = 1.0;
   TjqRtfPaper paper = first;
   const auto cellRight = [&](const TjqIEMObject& o) {
-    return jqRtfRound(double((o.Left + o.Width) * ScaleX * 15.2) * fit) - paper.Left;
+    return jqRtfRound(double((o.Left + o.Width) * ScaleX * kCellTwips) * fit) - paper.Left;
   };
 
   TjqProgress progress;
@@ -383,7 +388,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       const TjqIEMObject& o = *m.ObjectByIndex(i);
       used = std::max(used, o.Left + o.Width);
     }
-    const double usedTwips = double(used * ScaleX * 15.2);
+    const double usedTwips = double(used * ScaleX * kCellTwips);
     fit = paper.Known && usedTwips > paper.Width ? paper.Width / usedTwips : 1.0;
     // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
     // run on and no sheet is the page's own.
@@ -481,8 +486,8 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
     if (picture.isNull()) continue;
     // On the paper as the rows are: from its left edge and from the page's first row, the
     // picture's extra pixel past the object included.
-    const int left = jqRtfRound(double(o.Left * ScaleX * 15.2) * fit);
-    const int right = jqRtfRound(double((o.Left + picture.width()) * ScaleX * 15.2) * fit);
+    const int left = jqRtfRound(double(o.Left * ScaleX * kCellTwips) * fit);
+    const int right = jqRtfRound(double((o.Left + picture.width()) * ScaleX * kCellTwips) * fit);
     const int upper = jqRtfRound(double((o.Top - pageTop) * ScaleY * 15));
     const int lower = jqRtfRound(double((o.Top + picture.height() - pageTop) * ScaleY * 15));
     out += jqRtfPictureBehindText(jqRtfPngPicture(picture, right - left, lower - upper), left,

@@ -43,6 +43,8 @@ constexpr int kLines = 201;
 // How far (twips) a text of the layers layout may stand from its place, less than half a page
 // pixel, so that rows of one look can share a paragraph.
 constexpr int kRowSlack = 7;
+// The least gap (twips) above a table row that an empty row keeps.
+constexpr int kMinGapRow = 30;
 const char kImg[] = "##jqImg##";
 const char kRich[] = "##jqRich#";
 const char kOle[] = "##jqOLE##";
@@ -494,7 +496,8 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   if (item.FrameTyp & 4) prefix += "\\clbrdrl\\brdrs\\brdrw20";
   if (item.FrameTyp & 2) prefix += "\\clbrdrb\\brdrs\\brdrw20";
   if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
-  if (shadeWhite_ || RgbOrWhite(item.FillColor) != 0xFFFFFF)
+  // A see-through object lets the drawing behind the rows show through its cell.
+  if (item.FillColor != clNone && (shadeWhite_ || RgbOrWhite(item.FillColor) != 0xFFFFFF))
     prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor));
   prefix += jqRtfCellTextFlow(item.Alignment) + "\\cellx" + jqRtfNumber(ScaledX(rightEdge));
   body += ' ' + AlignmentWord(item.Alignment) + paragraph;
@@ -530,11 +533,36 @@ bool SideBySide(const std::vector<TjqTextRec*>& a, const std::vector<TjqTextRec*
   return true;
 }
 
+// Whether the item is an empty box (a label's frame, a filled panel) with another object of the
+// page inside it: a row of the table cannot hold both, and stacked one under the other the page
+// runs over onto another sheet.
+bool HoldsAnother(const TjqTextRec& box, const std::vector<TjqTextRec*>& all) {
+  const TRect& r = box.DrawRect;
+  return std::any_of(all.begin(), all.end(), [&](const TjqTextRec* other) {
+    const TRect& o = other->DrawRect;
+    return other != &box && o.Left >= r.Left && o.Right <= r.Right && o.Top >= r.Top &&
+           o.Bottom <= r.Bottom && o != r;
+  });
+}
+
 }  // namespace
 
-void TjqRTF_rsExport::WriteTable() {
-  StartPage();
-  QByteArray drawings, kind;
+bool TjqRTF_rsExport::WriteTable() {
+  QByteArray out, drawings, kind;
+  // Empty boxes that hold other objects are drawn behind the rows, as the page draws them
+  // under what they hold, instead of taking cells of their own.
+  std::vector<TjqTextRec*> all;
+  for (auto& head : TextChains)
+    for (TjqTextRec* item = head.get(); item; item = item->Next.get()) all.push_back(item);
+  std::set<const TjqTextRec*> behind;
+  std::vector<const TjqTextRec*> boxes;
+  for (TjqTextRec* item : all)
+    if (!placeholders_.count(item) && !(item->Alignment & jqtaVertical) &&
+        item->Text.trimmed().isEmpty() && HoldsAnother(*item, all)) {
+      behind.insert(item);
+      boxes.push_back(item);
+    }
+  if (!boxes.empty()) drawings += PageDrawing(boxes, {});
   // A text line's objects join the row above when they start within its height and stand
   // beside its objects: a card's picture and the cells beside it that start a line lower stay
   // one row, as tall as the page has them, instead of two rows one under the other.
@@ -547,6 +575,7 @@ void TjqRTF_rsExport::WriteTable() {
         drawings += " {" + jqRtfDrawingObject(*o, twipsX_, twipsY_) + "}\r\n";
         continue;
       }
+      if (behind.count(item)) continue;
       line.Items.push_back(item);
       line.Top = std::min(line.Top, item->DrawRect.Top);
       line.Bottom = std::max(line.Bottom, item->DrawRect.Bottom);
@@ -603,6 +632,11 @@ void TjqRTF_rsExport::WriteTable() {
   int tableLeft = INT_MAX;
   for (const TableRow& row : rows) tableLeft = std::min(tableLeft, row.Items.front()->X);
   shadeWhite_ = !drawings.isEmpty();
+  // Where the rows have come down to from the paper's top margin (twips), kept only where boxes
+  // are drawn behind them: their rows must stand in them as the page has them.
+  int flow = 0;
+  // How tall the rows are at least (twips).
+  int total = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
     const TableRow& row = rows[r];
     QByteArray prefix, cells;
@@ -670,18 +704,41 @@ void TjqRTF_rsExport::WriteTable() {
       height = std::max(10, cut);
       exact = true;
     }
+    const int rowHeight = jqRtfRound(height * ScaleY * 15);
+    if (!boxes.empty()) {
+      // The gap above the row as an empty row of its height.
+      const int gap = ScaledY(row.Top) - paper_.Top - flow;
+      if (gap > kMinGapRow) {
+        total += gap;
+        out += "\\trowd \\trgaph15\\trrh-" + jqRtfNumber(gap) + "\\trleft" +
+               jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" + jqRtfNumber(ScaledX(rightEdge)) +
+               " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
+        flow += gap;
+      }
+      flow += rowHeight;
+    }
     // The row's left edge before its cells: readers that size each cell from the edge before
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
-    body_ += "\\trowd \\trgaph15\\trrh" + QByteArray(exact ? "-" : "") +
-             jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
-             " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
-             "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
-             "\\trleft" +
-             jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix + " \\pard \\intbl " +
-             cells + "\\pard \\intbl \\row\r\n";
+    total += rowHeight;
+    out += "\\trowd \\trgaph15\\trrh" + QByteArray(exact ? "-" : "") + jqRtfNumber(rowHeight) +
+           " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
+           "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
+           "\\trleft" +
+           jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix + " \\pard \\intbl " + cells +
+           "\\pard \\intbl \\row\r\n";
   }
+  // Objects that overlap across rows (a caption beside the rows it names, a code standing
+  // down beside them) can make the rows, stacked, taller than the paper holds: the page is
+  // then better laid as layers, where it stays one page.
+  if (paper_.Known && total > paper_.Height - paper_.Top - paper_.Bottom) return false;
+  StartPage();
+  body_ += out;
+  // The drawings stand in a paragraph of their own after the table: inside its last row's
+  // paragraph readers drop them.
+  if (!drawings.isEmpty()) body_ += "\\pard\\plain\\fs2 ";
   body_ += drawings + "\r\n\\pard\r\n";
+  return true;
 }
 
 bool TjqRTF_rsExport::FitsTextBox(const TjqTextRec& item, int previousRight) const {
@@ -1162,10 +1219,7 @@ void TjqRTF_rsExport::WriteLayers() {
 void TjqRTF_rsExport::OnEndPage() {
   if (!tables_) return;
   if (ExportFileType == 0 || ExportFileType == 1) {
-    if (ExportFileType == 0)
-      WriteTable();
-    else
-      WriteLayers();
+    if (ExportFileType != 0 || !WriteTable()) WriteLayers();
     pageWritten_ = true;
   }
   objects_.clear();

@@ -70,7 +70,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   QString AddObject(ObjectStream stream, const char* placeholder);
   // The stream a placeholder item refers to, or nullptr for a text item.
   const ObjectStream* PlaceholderObject(const TjqTextRec& item, QByteArray& kind) const;
-  void WriteTable();
+  // Answers false, having written nothing, where the rows would not keep to the page's paper.
+  bool WriteTable();
   void WriteLayers();
   // paragraph: further paragraph words of the cell; rowTop: the top of the row (page pixels).
   // The cell ends at right (page pixels), the item's own right edge by default.

@@ -59,6 +59,8 @@ void TOptimizer::Optimize(WuxOptType mode) {
   matrix_ = std::make_unique<TjqIEMatrix>();
   matrix_->ShowProgressWindow = false;
   matrix_->EdgeTolerance = Tolerance(mode);
+  // Smart layout: the pixel a band leaves between rows is no sheet row of its own.
+  if (mode == optSmart) matrix_->RowGapTolerance = kSheetRowGap;
   matrix_->MaxRowHeight = maxHeight_;
   if (fixed_) {
     std::vector<TjqIEMPos> columns;

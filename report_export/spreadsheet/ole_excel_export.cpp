@@ -205,6 +205,9 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
   const std::vector<TjqIEMPos> columns = pages.Columns(0.5L);
   const int cols = int(columns.size());
   constexpr long double kMaxRowHeight = 535.79L, kTolerance = 0.5L;
+  // The pixel a band leaves between its row's cells and the next row's is no sheet row of its
+  // own: that made two sheet rows a data row.
+  pages.RowGapTolerance = kSheetRowGap;
   if (jqCurReport) jqCurReport->StopRequested = false;
   TjqProgress progress;
   // Cancel in any phase abandons the workbook: a part of it never takes the file's name.

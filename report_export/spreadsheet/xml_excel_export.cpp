@@ -255,6 +255,9 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
     TDocumentOut out(toBody);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    // The pixel a band leaves between its row's cells and the next row's is no sheet row of its
+    // own: that made two sheet rows a data row.
+    pages_->RowGapTolerance = kSheetRowGap;
     pages_->Lay(columns, 511.25L, 0.5L, [&](TjqIEMatrix& m) {
       const std::vector<int> styleOf = styles.Map(m);
       // A click on Cancel is seen at the next row: events are processed at every page end and,

@@ -40,6 +40,19 @@ class PageExportTest : public PreviewTest {
     return memo;
   }
 
+  // A list as a band lays it: framed cells of 18 pixels, a row every 19 pixels from 40 down,
+  // "N<row>" beside "<row>,50".
+  static std::vector<std::unique_ptr<TjqView>> ListRows(int rows) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < rows; ++r) {
+      const int top = 40 + r * 19;
+      views.push_back(Memo({QStringLiteral("N%1").arg(r), TRect(20, top, 90, top + 18), 15}));
+      views.push_back(
+          Memo({QStringLiteral("%1,50").arg(r), TRect(90, top, 200, top + 18), 15, jqtaRight}));
+    }
+    return views;
+  }
+
   static QString Out(const QString& name) { return QDir(scratchDir()).filePath(name); }
 };
 

@@ -109,6 +109,16 @@ TEST_F(XMLExcelGridTest, WritesCellsMergesAndStyles) {
       QStringLiteral("<Created>\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ</Created>"))));
 }
 
+// A list as a band lays it (a pixel between its rows): a sheet row a data
+// row, besides the one above the list (the pixel between rows made rows of their own).
+TEST_F(XMLExcelExportTest, OneDataRowTakesOneSheetRow) {
+  constexpr int kRows = 30;
+  AddViews(ListRows(kRows));
+  const QString document = Read(Export(QStringLiteral("list.xml")));
+  EXPECT_EQ(DataTexts(document).size(), 2 * kRows);
+  EXPECT_LE(document.count(QStringLiteral("<Row")), kRows + 1);
+}
+
 TEST_F(XMLExcelExportTest, PageListBreaksAndOptions) {
   AddMemos({{QStringLiteral("one"), TRect(10, 10, 60, 30)}});
   AddMemos({{QStringLiteral("two"), TRect(10, 10, 60, 30)}});

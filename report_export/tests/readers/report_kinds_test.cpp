@@ -13,6 +13,8 @@
 
 #include "platform/graphics/jpeg_image.h"
 #include "platform/rtl/codepages.h"
+#include "report_addins/barcode/barcode.h"
+#include "report_addins/barcode/barcode_view.h"
 #include "report_addins/chart/chart_view.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
@@ -622,6 +624,50 @@ TEST_F(ReportKindsTest, EnhancedRtfKeepsOverlapsOnTheirPageAndEveryTextOnThePape
     }
     EXPECT_EQ(totalsSeen, kPages * kRows);
     EXPECT_EQ(heads, kPages);
+  }
+}
+
+// A report in two page columns: each group's rows of numbers beside a caption turned 90° that
+// spans them and a Code 128 turned 270° down their other side. Stacked as table rows the caption
+// and the code made their rows as tall as themselves, two LibreOffice pages a report page; every
+// RTF writer and layout keeps each report page one page.
+TEST_F(ReportKindsTest, RtfKeepsAColumnarPageWithTurnedCaptionsOnePage) {
+  constexpr int kPages = 3;
+  for (int p = 0; p < kPages; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int c = 0; c < 2; ++c) {
+      const int x = 20 + c * 360;
+      for (int g = 0; g < 4; ++g) {
+        const int top = 20 + g * 250;
+        auto caption = Cell(QStringLiteral("№ %1").arg(g + 1), x, top, 30, 230);
+        caption->Alignment = jqtaVertical;
+        views.push_back(std::move(caption));
+        auto code = std::make_unique<TjqBarCodeView>();
+        code->SetBounds(x + 300, top, 50, 230);
+        code->BarType = bcCode128B;
+        code->Rotation = 270;
+        code->Memo.SetText(QStringLiteral("C%1").arg(p * 100 + c * 10 + g));
+        views.push_back(std::move(code));
+        for (int r = 0; r < 12; ++r)
+          views.push_back(
+              Cell(QStringLiteral("%1 137 с.").arg(r), x + 30, top + r * 19, 270, 19, jqtaRight));
+      }
+    }
+    AddViews(std::move(views));
+  }
+  const QStringList paths = {
+      ExportAs<TjqRTF_rsExport>(QStringLiteral("columns-enhanced-table.rtf")),
+      ExportAs<TjqRTF_rsExport>(QStringLiteral("columns-enhanced-layers.rtf"),
+                                [](TjqRTF_rsExport& f) { f.ExportFileType = 1; }),
+      ExportAs<TjqRtfAdvExport>(QStringLiteral("columns-table.rtf")),
+  };
+  const QStringList pdfs = ToPdf(paths);
+  ASSERT_EQ(pdfs.size(), paths.size());
+  for (qsizetype i = 0; i < pdfs.size(); ++i) {
+    SCOPED_TRACE(paths[i].toStdString());
+    EXPECT_EQ(PdfPages(Tool(QStringLiteral("pdfinfo"), {pdfs[i]}, "poppler-utils")), kPages);
+    // Every number of the rows is there.
+    EXPECT_EQ(PdfLayoutText(pdfs[i]).count(QStringLiteral("137 с.")), kPages * 2 * 4 * 12);
   }
 }
 

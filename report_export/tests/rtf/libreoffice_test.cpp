@@ -12,6 +12,7 @@
 #include "engine/model/printer.h"
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
+#include "report_addins/shapes/round_rect_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
@@ -585,6 +586,67 @@ TEST_F(RtfLibreOfficeTest, ABarcodeInsideABoxScans) {
       EXPECT_TRUE(read.contains(QStringLiteral("CODE-128:") + QLatin1String(code)))
           << code << " not read; zbarimg read:\n"
           << read.toStdString();
+  }
+}
+
+// Address labels three across, as users print them: a rounded frame, the address, a ticked
+// check box, a picture and an EAN-13 code of modules a page pixel wide in each. Every code of
+// every column scans from LibreOffice's PDF at 150 dpi in every RTF that draws barcodes, and
+// the page, its frames drawn, stays one page.
+TEST_F(RtfLibreOfficeTest, LabelsThreeAcrossScanInEveryColumn) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  QStringList codes;
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const int left = 12 + 246 * column, top = 12 + 170 * row, n = row * 3 + column;
+      auto frame = std::make_unique<TjqRoundRectView>();
+      frame->SetBounds(left, top, 236, 160);
+      frame->FrameTyp = 15;
+      frame->ShadowWidth = 0;
+      views.push_back(std::move(frame));
+      views.push_back(Text(QString(), QStringLiteral("Получатель %1, ул. Ленина, д. %1").arg(n + 1),
+                           left + 8, top + 6, 220, 18));
+      auto check = std::make_unique<TjqCheckBoxView>();
+      check->SetBounds(left + 8, top + 30, 14, 14);
+      check->Memo.SetText(QStringLiteral("1"));
+      views.push_back(std::move(check));
+      views.push_back(Picture(left + 170, top + 28, 56, 40, 8, 6, clBlue));
+      auto code = std::make_unique<TjqBarCodeView>();
+      code->SetBounds(left + 20, top + 74, 180, 70);
+      code->BarType = bcCodeEAN13;
+      const QString digits = QStringLiteral("46012345%1").arg(1000 + n * 37);
+      code->Memo.SetText(digits);
+      // Read back with its check digit behind.
+      codes << QStringLiteral("EAN-13:") + digits;
+      views.push_back(std::move(code));
+    }
+  AddViews(std::move(views));
+  const std::vector<Form> forms = PictureForms();
+  const QStringList pdfs = ExportedPdfs(forms, QStringLiteral("labels"));
+  ASSERT_EQ(pdfs.size(), int(forms.size()));
+  for (size_t i = 0; i < forms.size(); ++i) {
+    SCOPED_TRACE(forms[i].name);
+    const QString name = QStringLiteral("labels-page-%1").arg(QLatin1String(forms[i].name));
+    // The labels' frames hold everything else: still one page.
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[i]}, "poppler-utils")
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QImage page = FirstPage(pdfs[i], name);
+    ASSERT_FALSE(page.isNull());
+    // The first label's frame down its left side (12 pixels in: about 20 at 150 dpi), drawn
+    // behind what it holds.
+    int frameRows = 0;
+    for (int y = 60; y < 240; ++y) {
+      bool dark = false;
+      for (int x = 12; x < 28; ++x) dark = dark || qGray(page.pixel(x, y)) < 100;
+      frameRows += dark;
+    }
+    EXPECT_GT(frameRows, 170);
+    const QString read =
+        Tool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), Out(name + QStringLiteral(".pgm"))},
+             "zbar-tools");
+    for (const QString& code : codes)
+      EXPECT_TRUE(read.contains(code)) << code.toStdString() << " not read; zbarimg read:\n"
+                                       << read.toStdString();
   }
 }
 

@@ -279,7 +279,7 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   EXPECT_EQ(doc.count("\\u10004?"), 1) << doc.constData();
   EXPECT_TRUE(doc.contains(" DejaVu Sans}")) << doc.constData();
   // (In its 60 pixels the page breaks it in two lines, which the cell keeps.)
-  EXPECT_TRUE(doc.contains("\\cf2 ##jqImg#\\line #0}\\cell }")) << doc.constData();
+  EXPECT_TRUE(doc.contains("\\cf1 ##jqImg#\\line #0}\\cell }")) << doc.constData();
 
   // Without graphics every object is an empty item in size 10.
   filter.ExportGraphics = false;
@@ -402,9 +402,9 @@ TEST_F(RsExportTest, BarcodePicturesShowWhatThePreviewDraws) {
       const double across = m.captured(3).toDouble() / keptW,
                    down = m.captured(4).toDouble() / keptH;
       if (layout == 2) {
+        // Both ways at the paper's twips a page pixel (a page of 758 pixels on A4).
         EXPECT_NEAR(across / down, 1, 0.02);
-        EXPECT_GT(across, 14);  // twips a page pixel
-        EXPECT_LT(across, 15.5);
+        EXPECT_NEAR(across, 11906 / 758.0, 0.1);
       } else {
         // Across at the paper's twips a page pixel (a page of 758 pixels on A4); down, in a
         // table row, at the rows' 15.

@@ -20,10 +20,10 @@
 #include "report_export/spreadsheet/xml_excel_dialog.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/tests/page_export_fixture.h"
-#include "tests/common/soffice.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
-#include "tests/common/test_support.h"
 #include "tests/common/python3.h"
+#include "tests/common/soffice.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 namespace {
@@ -239,6 +239,30 @@ TEST_F(WorkbookExportTest, ALongReportKeepsEveryRowOnOneSheet) {
     if (line.startsWith(QStringLiteral("cell "))) ++cells;
   EXPECT_EQ(cells, kPages);
   EXPECT_TRUE(summary.contains(QStringLiteral("cell A%1 row %2").arg(2 * kPages - 1).arg(kPages)));
+}
+
+// A list as a band lays it (a pixel between its rows): one data row is
+// one sheet row (the pixel between them made a row of its own, two sheet rows a data row).
+TEST_F(WorkbookExportTest, OneDataRowTakesOneSheetRow) {
+  constexpr int kRows = 30;
+  AddViews(ListRows(kRows));
+  // The late-bound sheet, and the external layout's in its smart layout.
+  TZkJqExcelExport layout;
+  layout.ShowDialog = false;
+  layout.OpenAfterDone = false;
+  layout.OptimizationMode = optSmart;
+  report->ExportTo(&layout, Out(QStringLiteral("list-layout.xlsx")));
+  for (const QString& path :
+       {Export(QStringLiteral("list.xlsx")), Out(QStringLiteral("list-layout.xlsx"))}) {
+    SCOPED_TRACE(path.toStdString());
+    std::vector<int> rows;
+    static const QRegularExpression cell(QStringLiteral("^cell [A-Z]+(\\d+) N(\\d+)$"));
+    for (const QString& line : XlsxSummary(path))
+      if (const auto m = cell.match(line); m.hasMatch()) rows.push_back(m.captured(1).toInt());
+    ASSERT_EQ(int(rows.size()), kRows);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows.back() - rows.front(), kRows - 1);
+  }
 }
 
 TEST_F(WorkbookExportTest, GridFromMemoEdgesOnSheetsOrWithPageBreaks) {
