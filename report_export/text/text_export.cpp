@@ -90,6 +90,8 @@ TjqTextExport::TjqTextExport(TComponent* owner) : TjqTextExport(owner, NoRegistr
 
 TjqTextExport::TjqTextExport(TComponent* owner, NoRegistration) : TjqExportFilter(owner) {
   ShowDialog = true;
+  // The collector copies what it needs of each view during the call.
+  TakesSharedViews = true;
 }
 
 TjqTextExport::~TjqTextExport() { UnRegister(); }
