@@ -199,12 +199,11 @@ std::vector<int> TjqTextExport::SeparateRotatedTexts() {
   return inserted;
 }
 
-void TjqTextExport::WriteLine(const QByteArray& bytes) {
+void TjqTextExport::WriteLine(QByteArray bytes) {
   Q_ASSERT(OutputStream);
   if (!OutputStream) return;
-  QByteArray line = bytes;
-  line += "\r\n";
-  OutputStream->WriteBuffer(line.constData(), line.size());
+  bytes += "\r\n";
+  OutputStream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
 int TjqTextExport::ShowModal() {
@@ -355,7 +354,7 @@ void TjqTextExport::OnEndPage() {
       else if (ConvertToOEM)
         bytes[i] = oem[uchar(bytes[i])];
     }
-    WriteLine(bytes);
+    WriteLine(std::move(bytes));
   }
 }
 
