@@ -335,10 +335,15 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   } else if (prefix == paragraph_) {
     // Lines of the same height and stops are the lines of one paragraph: readers take many
     // times longer over a paragraph a line.
-    body_ += "\\line\r\n{" + line + '}';
+    body_ += QByteArrayLiteral("\\line\r\n{");
+    body_ += line;
+    body_ += QByteArrayLiteral("}");
   } else {
     EndParagraph();
-    body_ += prefix + '{' + line + '}';
+    body_ += prefix;
+    body_ += QByteArrayLiteral("{");
+    body_ += line;
+    body_ += QByteArrayLiteral("}");
     paragraph_ = prefix;
   }
 }
