@@ -1496,9 +1496,23 @@ void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect, QStringLis
   for (const auto& view : rec.Page->ObjectList) draw(*view);
 }
 
-void TjqEMFPages::ExportPage(int index) {
-  RebuildPage(index);
+void TjqEMFPages::ExportPage(int index, bool sharedViews) {
   TjqPreparedPageRec& rec = Pages(index);
+  // Handed over from the compact records, as the page is drawn, to a filter that keeps no view
+  // past the call: reading a view per memo costs more than most filters' own work.
+  if (sharedViews && !rec.Page && shared_->drawer.Take(*rec.Stream, shared_->memos)) {
+    jqCurPage = nullptr;
+    shared_->drawer.Draw([](TjqView& view) {
+      // As a view read afresh: the preview may have drawn this one zoomed.
+      view.ScaleX = view.ScaleY = 1.0;
+      view.OffsetX = view.OffsetY = 0;
+      view.PrinterOutput = 0;
+      view.ExportData();
+    });
+    shared_->drawer.Release();
+    return;
+  }
+  RebuildPage(index);
   for (const auto& view : rec.Page->ObjectList) view->ExportData();
   if (jqCurPage == rec.Page.get()) jqCurPage = nullptr;
   rec.Page.reset();

@@ -80,8 +80,9 @@ class TjqEMFPages final : public TObject {
   // job); the second hands the messages to the caller, who reports them.
   void Draw(int index, TCanvas& canvas, const TRect& rect);
   void Draw(int index, TCanvas& canvas, const TRect& rect, QStringList& errors);
-  // Hands each object of the page to the export driver.
-  void ExportPage(int index);
+  // Hands each object of the page to the export driver. With sharedViews memos alike may come
+  // through one view, given each memo's place and text in turn.
+  void ExportPage(int index, bool sharedViews = false);
   // Whether the page may show a text for which shows answers true, found without drawing it:
   // shows is handed the memos' lines, of which every line drawn is a part. Objects that draw
   // text of other kinds (pictures, add-ins, memos that hyphenate) count as showing it.

@@ -13,6 +13,7 @@
 #include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
+#include "engine/views/memo_layout.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_replacement.h"
 #include "platform/rtl/streams.h"
@@ -80,11 +81,13 @@ QString ExportCaption(const TjqExportFilter* filter) {
 // The page loop of an export: every prepared page in order until the report is asked to stop,
 // then the end of the document.
 void ExportPages(TjqReport& report, TjqExportFilter& filter) {
+  // The memos' texts are measured once, as the build measures them.
+  const TjqMeasureCacheScope measured;
   ProcessMessages();
   TjqEMFPages& pages = *report.PreparedPages;
   for (int i = 0; i < pages.Count() && !report.StopRequested; ++i) {
     filter.OnBeginPage();
-    pages.ExportPage(i);
+    pages.ExportPage(i, filter.TakesSharedViews);
     report.ShowBuildProgress(i + 1);
     ProcessMessages();
     filter.OnEndPage();

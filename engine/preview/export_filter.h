@@ -77,6 +77,9 @@ class TjqExportFilter : public TComponent {
   // to ExportFileName in the after-export step: the run then leaves that file as it is for the
   // step to replace, so that a failed document keeps an existing file.
   bool DocumentAfterExport = false;
+  // Set by filters that keep no view past the call that hands it over: the memos of a page
+  // then come through views shared by memos alike, which is much faster than a view each.
+  bool TakesSharedViews = false;
 
   // Frees every record of every chain and empties the list.
   virtual void ClearLines();

@@ -739,11 +739,13 @@ bool TjqMemoView::DrawLine(int index, int count) {
   const bool paragraphEnd = TakeMark(s);
   const int areaWidth = DrawArea.Right - DrawArea.Left;
   const int horz = Alignment & jqtaHorzMask;
+  // Exported lines are laid out at scale 1, where the widths the layout measured hold.
+  const auto width = [&] { return ExportingLines ? CachedWidth(c, s) : c.TextWidth(s); };
   int x = Left + GapX;
   if (horz == jqtaRight)
-    x = Left + areaWidth - 1 - GapX - c.TextWidth(s);
+    x = Left + areaWidth - 1 - GapX - width();
   else if (horz == jqtaCenter)
-    x = Left + GapX + (areaWidth - 2 * GapX - c.TextWidth(s)) / 2;
+    x = Left + GapX + (areaWidth - 2 * GapX - width()) / 2;
   // Measuring only counts lines; the measuring canvas shows nothing.
   if (!ExportingLines && !Measuring) {
     const int breaks = horz == jqtaJustify && !paragraphEnd ? BreakCount(s) : 0;

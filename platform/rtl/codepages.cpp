@@ -9,16 +9,24 @@ namespace quarnel {
 
 namespace {
 
-// Reverse lookup of the upper half: sorted (character, byte) pairs.
+// Reverse lookup of the upper half: sorted (character, byte) pairs, and a direct table for the
+// Latin-1 and Cyrillic blocks, which hold nearly every character our texts have.
 struct Reverse {
+  static constexpr char32_t kDirect = 0x500;
   std::array<std::pair<char16_t, unsigned char>, 128> pairs{};
+  std::array<short, kDirect> direct{};
 
   explicit Reverse(const std::array<char16_t, 128>& high) {
     for (int i = 0; i < 128; ++i) pairs[i] = {high[i], static_cast<unsigned char>(0x80 + i)};
     std::sort(pairs.begin(), pairs.end());
+    direct.fill(-1);
+    for (char32_t c = 0; c < kDirect; ++c) direct[c] = static_cast<short>(Search(c));
   }
 
-  int Find(char32_t ch) const {
+  int Find(char32_t ch) const { return ch < kDirect ? direct[ch] : Search(ch); }
+
+  int Search(char32_t ch) const {
+    if (ch < 0x80) return static_cast<int>(ch);
     auto it = std::lower_bound(pairs.begin(), pairs.end(), ch,
                                [](const auto& p, char32_t c) { return char32_t(p.first) < c; });
     return (it != pairs.end() && char32_t(it->first) == ch) ? it->second : -1;
@@ -55,23 +63,27 @@ QString DecodeCodePage(TCodePage cp, const QByteArray& bytes) {
 
 QByteArray EncodeCodePage(TCodePage cp, const QString& text, bool* replaced) {
   const Reverse& reverse = ReverseOf(cp);
-  QByteArray bytes;
-  bytes.reserve(text.size());
+  // At most a byte a code unit: a surrogate pair makes one.
+  QByteArray bytes(text.size(), Qt::Uninitialized);
+  char* out = bytes.data();
+  qsizetype n = 0;
   bool anyReplaced = false;
+  const QChar* in = text.constData();
   for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t ch = text[i].unicode();
-    if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+    char32_t ch = in[i].unicode();
+    if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && in[i + 1].isLowSurrogate()) {
+      ch = QChar::surrogateToUcs4(in[i], in[i + 1]);
       ++i;
     }
-    const int b = ch < 0x80 ? static_cast<int>(ch) : reverse.Find(ch);
+    const int b = reverse.Find(ch);
     if (b < 0) {
-      bytes.append(kReplacementByte);
+      out[n++] = kReplacementByte;
       anyReplaced = true;
     } else {
-      bytes.append(static_cast<char>(b));
+      out[n++] = static_cast<char>(b);
     }
   }
+  bytes.truncate(n);
   if (replaced != nullptr) *replaced = anyReplaced;
   return bytes;
 }

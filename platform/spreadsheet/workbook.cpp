@@ -4,7 +4,6 @@
 #include <xlsxwriter.h>
 
 #include <QBuffer>
-#include <QDataStream>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -100,11 +99,31 @@ uint8_t LxwVAlign(int value) {
 }  // namespace
 
 QByteArray TWbFormat::Key() const {
+  // The bytes of every field, texts after their lengths: made for every cell styled, so
+  // without a stream, whose small writes cost more than the rest of a cell.
   QByteArray key;
-  QDataStream out(&key, QIODevice::WriteOnly);
-  out << FontName << FontSize << Bold << Italic << Underline << StrikeOut << FontColor << Interior
-      << HorizontalAlignment << VerticalAlignment << WrapText << Orientation << NumberFormat;
-  for (const TWbBorder& b : Borders) out << b.LineStyle << b.Weight << b.Color;
+  key.reserve(160);
+  const auto raw = [&key](const auto& value) {
+    key.append(reinterpret_cast<const char*>(&value), qsizetype(sizeof value));
+  };
+  const auto text = [&](const QString& value) {
+    raw(value.size());
+    key.append(reinterpret_cast<const char*>(value.constData()), value.size() * 2);
+  };
+  text(FontName);
+  raw(FontSize);
+  for (const bool flag : {Bold, Italic, Underline, StrikeOut, WrapText}) raw(flag);
+  raw(FontColor);
+  raw(Interior);
+  raw(HorizontalAlignment);
+  raw(VerticalAlignment);
+  raw(Orientation);
+  text(NumberFormat);
+  for (const TWbBorder& b : Borders) {
+    raw(b.LineStyle);
+    raw(b.Weight);
+    raw(b.Color);
+  }
   return key;
 }
 

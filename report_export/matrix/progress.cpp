@@ -72,6 +72,7 @@ void TjqProgress::FormCreate() {
 
 void TjqProgress::Execute(int max, const QString& message, bool showCancel, bool showBar) {
   SetTerminated(false);
+  raised_.invalidate();
   CancelBtn->setVisible(showCancel);
   SetShowBar(showBar);
   Reset();
@@ -87,7 +88,12 @@ void TjqProgress::Execute(int max, const QString& message, bool showCancel, bool
 void TjqProgress::SetPosition(int value) {
   Position = value;
   Bar->setValue(value);
-  if (isVisible()) raise();
+  // Not at every step: a raise is a round trip to the window system, and the matrix steps once
+  // an object.
+  if (isVisible() && (!raised_.isValid() || raised_.elapsed() >= 100)) {
+    raise();
+    raised_.start();
+  }
   ProcessMessages();
 }
 

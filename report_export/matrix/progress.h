@@ -5,6 +5,7 @@
 // between steps. Every step processes pending events, so a click on Cancel (or Escape) reaches
 // the window while the caller's loop runs, and the caller sees it at its next test.
 // It is separate from the engine's progress window, which runs the page loop of an export.
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 
@@ -29,8 +30,8 @@ class TjqProgress final : public TForm {
   void Execute(int max, const QString& message, bool showCancel, bool showBar);
   void Tick() { SetPosition(Position + 1); }
   void Reset() { SetPosition(Min); }
-  // Moves the bar, brings the window to the front and processes pending events. (Hides
-  // TForm::SetPosition, the placement of the window.)
+  // Moves the bar, brings the window to the front (at most every tenth of a second) and
+  // processes pending events. (Hides TForm::SetPosition, the placement of the window.)
   void SetPosition(int value);
   void SetMax(int value);
   void SetMin(int value);
@@ -63,6 +64,7 @@ class TjqProgress final : public TForm {
   void FormCreate();
 
   bool dragging_ = false;
+  QElapsedTimer raised_;  // since the window was last brought to the front
   QPoint dragOffset_;  // from the window's top-left corner to the grabbed point
 };
 

@@ -76,6 +76,8 @@ std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height)
 }
 
 std::optional<QStringList> jqRichViewParagraphs(TjqView* view) {
+  // Only add-in objects hold rich text: memos come by the thousand, and each cast costs.
+  if (!view || view->TypeCode != otAddIn) return std::nullopt;
   QString text;
   if (auto* rich = dynamic_cast<TjqRichView*>(view); rich && rich->RichControl)
     text = rich->RichControl->Text();

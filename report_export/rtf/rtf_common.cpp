@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -549,19 +550,26 @@ QByteArray jqRtfStyleOffWords(int storedStyle) {
 }
 
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
-  QByteArray out;
-  out.reserve(text.size() + 8);
+  // Gathered in a plain buffer: a call per character into the byte array cost more than the
+  // rest of a simple RTF's line.
+  std::string out;
+  out.reserve(std::size_t(text.size()) * 4 + 8);
+  QByteArray rare;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text[i];
     if (ch == u'\r' || ch == u'\n') {
       if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out += lineBreak;
+      out.append(lineBreak.constData(), std::size_t(lineBreak.size()));
       continue;
     }
     // A character of the document's code page as its byte alone: the \u form with its
     // fallback byte costs readers two control words a letter, over a tenth of the time they
     // take to open a long document in Cyrillic. Others keep the \u form.
     const char16_t u = ch.unicode();
+    if (u < 0x80 && u != u'\\' && u != u'{' && u != u'}' && u != u'\t') {
+      out += char(u);
+      continue;
+    }
     const int byte =
         u < 0x80 || (u >= 0xD800 && u <= 0xDFFF) ? -1 : CharToCodePage(TCodePage::Cp1251, u);
     if (byte >= 0) {
@@ -571,9 +579,11 @@ QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
       out += kLowerHex[byte & 15];
       continue;
     }
-    RtfAppendChar(out, ch);
+    rare.resize(0);
+    RtfAppendChar(rare, ch);
+    out.append(rare.constData(), std::size_t(rare.size()));
   }
-  return out;
+  return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/model/registries.h"
 #include "engine/model/string_table.h"
@@ -19,20 +18,22 @@ namespace {
 constexpr double kFieldPixels = 64.0;
 constexpr int kMaxFields = 1 << 16;
 
-// The field as written: between quotes with inner quotes doubled when it holds the delimiter,
-// a quote or a line break; otherwise as it is.
-QByteArray CsvField(const QByteArray& text, char delimiter) {
+// Appends the field as written: between quotes with inner quotes doubled when it holds the
+// delimiter, a quote or a line break; otherwise as it is.
+void AppendCsvField(QByteArray& out, const QByteArray& text, char delimiter) {
   bool quote = false;
   for (char ch : text)
     if (ch == delimiter || ch == '"' || ch == '\r' || ch == '\n') quote = true;
-  if (!quote) return text;
-  QByteArray out = "\"";
+  if (!quote) {
+    out += text;
+    return;
+  }
+  out += '"';
   for (char ch : text) {
     if (ch == '"') out += '"';
     out += ch;
   }
   out += '"';
-  return out;
 }
 
 // The position that picks an item's field. A centred text (a cross-tab's column label) goes by
@@ -80,8 +81,12 @@ void TjqCSVExport::OnEndPage() {
   const int last = LastUsedLine();
   const QByteArray delimiter = jqTextExportBytes(QString(Delimiter), ConvertToOEM);
   const double pixels = kFieldPixels / ScaleX;
+  // The line is written field by field as its items come: a field is done once an item
+  // stands in a later one.
+  QByteArray buffer, field;
   for (int line = 0; line <= last; ++line) {
-    std::vector<QByteArray> fields(1);
+    buffer.resize(0);
+    field.resize(0);
     int q = 0;
     const TjqTextRec* previous = nullptr;
     for (const TjqTextRec* item = TextChains[size_t(line)].get(); item;
@@ -89,16 +94,16 @@ void TjqCSVExport::OnEndPage() {
       int c = RoundedIndex(FieldEdge(*item) / pixels, kMaxFields, "field");
       // Objects that stand apart on the page never share a field.
       if (jqItemsApart(previous, *item) && !item->Text.isEmpty()) c = std::max(c, q + 1);
-      if (c - q > 0) fields.resize(fields.size() + size_t(c - q));
-      fields.back() += jqTextExportBytes(item->Text, ConvertToOEM);
+      if (c - q > 0) {
+        AppendCsvField(buffer, field, delimiter[0]);
+        field.resize(0);
+        for (int k = q; k < c; ++k) buffer += delimiter;
+      }
+      field += jqTextExportBytes(item->Text, ConvertToOEM);
       q = c;
     }
-    QByteArray buffer;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) buffer += delimiter;
-      buffer += CsvField(fields[i], delimiter[0]);
-    }
-    if (!KillEmptyLines || !buffer.isEmpty()) WriteLine(buffer);
+    AppendCsvField(buffer, field, delimiter[0]);
+    if (!KillEmptyLines || !buffer.isEmpty()) WriteLine(std::move(buffer));
   }
 }
 

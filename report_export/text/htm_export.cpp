@@ -225,7 +225,7 @@ void TjqHTMExport::WriteRow(const TjqTextRec* item) {
     row += "</td>";
   }
   row += "</tr>";
-  WriteLine(row);
+  WriteLine(std::move(row));
 }
 
 }  // namespace quarnel

@@ -249,7 +249,8 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
                      : "\\pard\\sl-" + QByteArray::number(height) + "\\slmult0";
   QByteArray line;
   if (indented) {
-    prefix += "\\cellx" + QByteArray::number(start);
+    prefix += "\\cellx";
+    prefix += QByteArray::number(start);
     line += "{}\\cell ";
   }
   QString fontName;
@@ -277,15 +278,18 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       // A text at the margin needs no tab: a stop at 0 would send it on to the next stop.
       if (item != first || right || stop > 0) {
         if (right) prefix += "\\tqr";
-        prefix += "\\tx" + QByteArray::number(stop);
+        prefix += "\\tx";
+        prefix += QByteArray::number(stop);
         line += "\\tab";
       }
     }
     if ((quint32(ColorToRGB(item->FontColor)) & 0xFFFFFF) == 0xFFFFFF) item->FontColor = clBlack;
     const bool all = ConvertToTable;
     QByteArray format;
-    if (all || item->FontName.compare(fontName, Qt::CaseInsensitive) != 0)
-      format += "\\f" + QByteArray::number(tables_->FontNumber(item->FontName));
+    if (all || item->FontName.compare(fontName, Qt::CaseInsensitive) != 0) {
+      format += "\\f";
+      format += QByteArray::number(tables_->FontNumber(item->FontName));
+    }
     if (all || item->FontSize != size) format += "\\fs" + QByteArray::number(2 * item->FontSize);
     if (all || item->FontStyle != style) {
       format += jqRtfStyleWords(item->FontStyle);
@@ -293,8 +297,10 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       // the figures after it).
       if (!all && style > 0) format += jqRtfStyleOffWords(style & ~item->FontStyle);
     }
-    if (all || item->FontColor != color)
-      format += "\\cf" + QByteArray::number(tables_->ColorNumber(item->FontColor));
+    if (all || item->FontColor != color) {
+      format += "\\cf";
+      format += QByteArray::number(tables_->ColorNumber(item->FontColor));
+    }
     const QByteArray text = jqRtfText(item->Text);
     if (ConvertToTable) {
       const TjqTextRec* next = item->Next.get();
@@ -302,18 +308,22 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       if (right) cellRight = std::min(cellRight, std::max(Position(item->X), edge));
       // Never narrower than the text on one line: a figure must not wrap in its cell.
       cellRight = std::max(cellRight, edge + std::max(kMinCellTwips, width + 2 * 108));
-      prefix += "\\cellx" + QByteArray::number(cellRight);
+      prefix += "\\cellx";
+      prefix += QByteArray::number(cellRight);
       const QByteArray align = right ? "\\qr" : (item->Alignment & 3) == 2 ? "\\qc" : "";
       line += '{' + align + format + ' ' + text + "}\\cell ";
       edge = cellRight;
       // The room up to the next item, when a right-aligned text ends before it.
       if (next && Position(ItemStart(*next)) >= edge + kMinCellTwips) {
         edge = Position(ItemStart(*next));
-        prefix += "\\cellx" + QByteArray::number(edge);
+        prefix += "\\cellx";
+        prefix += QByteArray::number(edge);
         line += "{}\\cell ";
       }
     } else {
-      line += format + ' ' + text;
+      line += format;
+      line += ' ';
+      line += text;
     }
     fontName = item->FontName;
     size = item->FontSize;
@@ -325,10 +335,15 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   } else if (prefix == paragraph_) {
     // Lines of the same height and stops are the lines of one paragraph: readers take many
     // times longer over a paragraph a line.
-    body_ += "\\line\r\n{" + line + '}';
+    body_ += QByteArrayLiteral("\\line\r\n{");
+    body_ += line;
+    body_ += QByteArrayLiteral("}");
   } else {
     EndParagraph();
-    body_ += prefix + '{' + line + '}';
+    body_ += prefix;
+    body_ += QByteArrayLiteral("{");
+    body_ += line;
+    body_ += QByteArrayLiteral("}");
     paragraph_ = prefix;
   }
 }

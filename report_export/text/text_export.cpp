@@ -90,6 +90,8 @@ TjqTextExport::TjqTextExport(TComponent* owner) : TjqTextExport(owner, NoRegistr
 
 TjqTextExport::TjqTextExport(TComponent* owner, NoRegistration) : TjqExportFilter(owner) {
   ShowDialog = true;
+  // The collector copies what it needs of each view during the call.
+  TakesSharedViews = true;
 }
 
 TjqTextExport::~TjqTextExport() { UnRegister(); }
@@ -197,12 +199,11 @@ std::vector<int> TjqTextExport::SeparateRotatedTexts() {
   return inserted;
 }
 
-void TjqTextExport::WriteLine(const QByteArray& bytes) {
+void TjqTextExport::WriteLine(QByteArray bytes) {
   Q_ASSERT(OutputStream);
   if (!OutputStream) return;
-  QByteArray line = bytes;
-  line += "\r\n";
-  OutputStream->WriteBuffer(line.constData(), line.size());
+  bytes += "\r\n";
+  OutputStream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
 int TjqTextExport::ShowModal() {
@@ -353,7 +354,7 @@ void TjqTextExport::OnEndPage() {
       else if (ConvertToOEM)
         bytes[i] = oem[uchar(bytes[i])];
     }
-    WriteLine(bytes);
+    WriteLine(std::move(bytes));
   }
 }
 

@@ -111,7 +111,7 @@ class TjqTextExport : public TjqExportFilter {
   static double ScaleFromText(const QString& text);
   // round(value) as a cell or line number; raises ETextExportError beyond limit either way.
   static int RoundedIndex(double value, int limit, const char* what);
-  void WriteLine(const QByteArray& bytes);
+  void WriteLine(QByteArray bytes);
   // The paragraphs of a rich-text view at x, y as items, one text line of its object's height
   // each from its top; paragraphs more than its lines share the last ones. False for any other
   // view.
