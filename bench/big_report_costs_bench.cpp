@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 #include "bench/bare_sqlite.h"
@@ -61,10 +60,6 @@ using bench::StatusBytes;
 qint64 Settled() {
   jqReturnFreedMemory();
   return StatusBytes("VmRSS");
-}
-void ResetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
 }
 
 // The list report's query as its data set runs it.
@@ -169,7 +164,7 @@ void ListBuild(benchmark::State& state) {
   const int rows = copies * 2000;
   const QByteArray sql = ListSql(copies).toUtf8();
   const QString db = bench::SampleDb();
-  double cRead = 0, shellRead = 0, build = 0, peakOver = 0;
+  double cRead = 0, shellRead = 0, build = 0, peakOver = 0, reportBytes = 0;
   for (auto _ : state) {
     sqlite3* handle = nullptr;
     sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
@@ -191,13 +186,20 @@ void ListBuild(benchmark::State& state) {
 
     TComponent owner;
     TjqReport* report = bench::MakeListReport(owner, copies);
+    auto* query = static_cast<TDataSet*>(owner.FindComponent(QStringLiteral("Q")));
     build = BuildSeconds(*report, 2);
     report->PreparedPages->Clear();
+    query->Close();
     const qint64 before = Settled();
-    ResetPeak();
+    if (!bench::ResetPeakResident())
+      state.SkipWithError("the peak of resident memory cannot be started afresh");
     if (!report->PrepareReport()) std::abort();
     const qint64 peak = StatusBytes("VmHWM") - before;
+    // The build leaves its query open with the rows it read: they are the data set's, not the
+    // report's, and counting them as the finished report's hid them from the peak.
+    query->Close();
     const qint64 finished = Settled() - before;
+    reportBytes = double(finished) / rows;
     peakOver = double(peak - finished) / rows;
   }
   state.counters["rows"] = rows;
@@ -206,6 +208,7 @@ void ListBuild(benchmark::State& state) {
   state.counters["build_s"] = build;
   state.counters["build/c_read"] = build / cRead;
   state.counters["build/shell(max=3)"] = build / shellRead;
+  state.counters["report_B/row"] = reportBytes;
   state.counters["peak_over_report_B/row(max=100)"] = peakOver;
 }
 

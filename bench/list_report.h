@@ -25,6 +25,7 @@
 #include "engine/views/standard_views.h"
 #include "platform/db/bde/database.h"
 #include "platform/db/bde/query.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::bench {
 
@@ -130,16 +131,9 @@ inline int RunBenchmarks(int argc, char** argv,
   return result;
 }
 
-// A figure of /proc/self/status in bytes: "VmRSS" (resident now), "VmHWM" (its peak).
-inline qint64 StatusBytes(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray prefix = QByteArray(key) + ':';
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(prefix))
-      return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return 0;
-}
+// The process's memory figures as the tests read them.
+using test::ResetPeakResident;
+using test::StatusBytes;
 
 // A file name in a scratch folder that lives as long as the process.
 inline QString ScratchFile(const QString& name) {

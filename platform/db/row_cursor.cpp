@@ -38,6 +38,26 @@ T Get(const char*& p) {
   return v;
 }
 
+// A length goes in groups of seven bits, the lowest first, each but the last with its top bit
+// set: texts are mostly shorter than 128 bytes, and every row a result holds pays for its
+// lengths, so one byte each instead of four keeps a big result's rows about a tenth smaller.
+void PutLength(std::vector<char>& out, quint32 n) {
+  while (n >= 0x80) {
+    out.push_back(static_cast<char>(n | 0x80));
+    n >>= 7;
+  }
+  out.push_back(static_cast<char>(n));
+}
+
+quint32 GetLength(const char*& p) {
+  quint32 n = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*p++);
+    n |= quint32(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) return n;
+  }
+}
+
 // An exact decimal keeps only the digits it has: the digit count, the sign and decimals byte,
 // then the digit nibbles.
 int BcdPayloadSize(quint8 precision) { return 2 + (std::min<int>(precision, 64) + 1) / 2; }
@@ -100,9 +120,8 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
 // half a surrogate pair when cut; returns the units written, and in cut whether units were
 // left out.
 quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* cut = nullptr) {
-  quint32 bytes;
-  std::memcpy(&bytes, payload, 4);
-  const auto* text = reinterpret_cast<const unsigned char*>(payload + 4);
+  const quint32 bytes = GetLength(payload);
+  const auto* text = reinterpret_cast<const unsigned char*>(payload);
   quint32 units = 0;
   bool left = false;
   if (DecodeSimpleUtf8(text, text + bytes, dest, room, units, left)) {
@@ -126,10 +145,10 @@ quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* c
 
 // A string payload (tag 1 or 2, the tag just before it) as a QString.
 QString StringPayload(const char* payload) {
-  quint32 count;
-  std::memcpy(&count, payload, 4);
-  if (payload[-1] != kTagUtf8)
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(payload + 4), count);
+  const bool utf8 = payload[-1] == kTagUtf8;
+  const char* p = payload;
+  const quint32 count = GetLength(p);
+  if (!utf8) return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), count);
   std::vector<char16_t> units(count);
   const quint32 n = DecodeUtf8Payload(payload, reinterpret_cast<char*>(units.data()), count);
   // Then read as the UTF-16 form is read.
@@ -171,7 +190,7 @@ void TRowEncoder::Native64(std::vector<char>& out, double value) {
 
 void TRowEncoder::Utf16String(std::vector<char>& out, const char16_t* text, qsizetype units) {
   out.push_back(1);
-  Put(out, static_cast<quint32>(units));
+  PutLength(out, static_cast<quint32>(units));
   const size_t at = out.size();
   out.resize(at + static_cast<size_t>(units) * 2);
   if (units > 0) std::memcpy(out.data() + at, text, static_cast<size_t>(units) * 2);
@@ -179,18 +198,16 @@ void TRowEncoder::Utf16String(std::vector<char>& out, const char16_t* text, qsiz
 
 void TRowEncoder::Utf8String(std::vector<char>& out, const char* text, int bytes) {
   if (!text || bytes < 0) bytes = 0;
+  out.push_back(kTagUtf8);
+  PutLength(out, static_cast<quint32>(bytes));
   const size_t at = out.size();
-  out.resize(at + 5 + static_cast<size_t>(bytes));
-  char* p = out.data() + at;
-  p[0] = kTagUtf8;
-  const auto count = static_cast<quint32>(bytes);
-  std::memcpy(p + 1, &count, 4);
-  if (bytes > 0) std::memcpy(p + 5, text, static_cast<size_t>(bytes));
+  out.resize(at + static_cast<size_t>(bytes));
+  if (bytes > 0) std::memcpy(out.data() + at, text, static_cast<size_t>(bytes));
 }
 
 void TRowEncoder::Bytes(std::vector<char>& out, const void* data, qint64 bytes) {
   out.push_back(1);
-  Put(out, static_cast<quint32>(bytes));
+  PutLength(out, static_cast<quint32>(bytes));
   const char* p = static_cast<const char*>(data);
   if (bytes > 0) out.insert(out.end(), p, p + bytes);
 }
@@ -198,7 +215,7 @@ void TRowEncoder::Bytes(std::vector<char>& out, const void* data, qint64 bytes) 
 void TRowEncoder::Refused(std::vector<char>& out, const QString& message) {
   const QByteArray text = message.toUtf8();
   out.push_back(kTagRefused);
-  Put(out, static_cast<quint32>(text.size()));
+  PutLength(out, static_cast<quint32>(text.size()));
   out.insert(out.end(), text.constData(), text.constData() + text.size());
 }
 
@@ -272,19 +289,16 @@ const char* SkipValue(const char*& p, TFieldType t) {
   if (tag == 0) return nullptr;
   const char* payload = p;
   if (tag == kTagRefused) {
-    quint32 bytes;
-    std::memcpy(&bytes, p, 4);
-    p += 4 + bytes;
+    const quint32 bytes = GetLength(p);
+    p += bytes;
     return nullptr;
   }
   if (IsStringKind(t)) {
-    quint32 count;
-    std::memcpy(&count, p, 4);
-    p += 4 + (tag == kTagUtf8 ? count : count * 2);
+    const quint32 count = GetLength(p);
+    p += tag == kTagUtf8 ? count : count * 2;
   } else if (IsVarKind(t)) {
-    quint32 bytes;
-    std::memcpy(&bytes, p, 4);
-    p += 4 + bytes;
+    const quint32 bytes = GetLength(p);
+    p += bytes;
   } else if (t == ftDate || t == ftTime) {
     p += 4;
   } else if (t == ftFMTBcd) {
@@ -364,7 +378,7 @@ bool DecodeInto(const char* payload, const TCursorColumn& column, char* dest, in
         std::memset(dest + n * 2, 0, 2);
         return !cut && n == decoded;
       }
-      quint32 units = Get<quint32>(p);
+      quint32 units = GetLength(p);
       quint32 n = std::min(units, room);
       // Do not cut a surrogate pair.
       if (n < units && n > 0) {
@@ -378,13 +392,13 @@ bool DecodeInto(const char* payload, const TCursorColumn& column, char* dest, in
       return kept == units;
     }
     case ftBytes: {
-      quint32 bytes = Get<quint32>(p);
+      quint32 bytes = GetLength(p);
       std::memset(dest, 0, static_cast<size_t>(destSize));
       std::memcpy(dest, p, std::min<size_t>(bytes, static_cast<size_t>(destSize)));
       break;
     }
     case ftVarBytes: {
-      quint32 bytes = Get<quint32>(p);
+      quint32 bytes = GetLength(p);
       auto n = static_cast<quint16>(std::min<quint32>(bytes, static_cast<quint32>(destSize - 2)));
       std::memcpy(dest, &n, 2);
       std::memcpy(dest + 2, p, n);
@@ -411,9 +425,9 @@ QString TRowCursor::Refusal(int row, int col) const {
   for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
   const TCursorColumn& column = columns_[static_cast<size_t>(col)];
   if (*p == kTagRefused) {
-    quint32 bytes;
-    std::memcpy(&bytes, p + 1, 4);
-    return QString::fromUtf8(p + 5, static_cast<qsizetype>(bytes));
+    const char* text = p + 1;
+    const quint32 bytes = GetLength(text);
+    return QString::fromUtf8(text, static_cast<qsizetype>(bytes));
   }
   // A whole number wider than the column's field kind is refused as it is decoded.
   const char* payload = SkipValue(p, column.Type);
@@ -466,10 +480,9 @@ QByteArray TRowCursor::ReadBlob(int row, int col) const {
   TFieldType t = columns_[static_cast<size_t>(col)].Type;
   const char* payload = SkipValue(p, t);
   if (!payload) return {};
-  quint32 size;
-  std::memcpy(&size, payload, 4);
   if (IsStringKind(t)) return StringPayload(payload).toUtf8();
-  return QByteArray(payload + 4, static_cast<qsizetype>(size));
+  const quint32 size = GetLength(payload);
+  return QByteArray(payload, static_cast<qsizetype>(size));
 }
 
 Variant TRowCursor::ReadVariant(int row, int col) const {
@@ -494,7 +507,7 @@ Variant TRowCursor::ReadVariant(int row, int col) const {
   if (t == ftDateTime || t == ftTimeStamp)
     return Variant::FromDate(TDateTimeRec::NativeToDateTime(Get<double>(q)));
   if (IsStringKind(t)) return Variant(StringPayload(payload));
-  quint32 bytes = Get<quint32>(q);
+  const quint32 bytes = GetLength(q);
   QByteArray data(q, static_cast<qsizetype>(bytes));
   if (t == ftMemo || t == ftFmtMemo || t == ftOraClob) return Variant(QString::fromUtf8(data));
   return Variant(QString::fromLatin1(data));

@@ -45,6 +45,24 @@ inline qint64 PeakMemory() {
   return qint64(usage.ru_maxrss) * 1024;
 }
 
+// A figure of /proc/self/status in bytes: "VmRSS" (resident now), "VmHWM" (the most resident
+// since the process started or ResetPeakResident); 0 where the system has no such figure.
+inline qint64 StatusBytes(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray prefix = QByteArray(key) + ':';
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+
+// Starts "VmHWM" afresh from what is resident now; false where the system does not allow it.
+inline bool ResetPeakResident() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1 && clear.flush();
+}
+
 // Bytes the program holds from the heap now.
 inline qint64 HeapInUse() {
 #if defined(__SANITIZE_ADDRESS__)

@@ -17,6 +17,17 @@ namespace {
 using test::AllRows;
 using test::SqliteRows;
 
+// A database file opened read-only for a cursor of the test's own; closed with the handle.
+using TDbHandle = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+TDbHandle OpenReadOnly(const QString& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    db = nullptr;
+  }
+  return TDbHandle(db, sqlite3_close);
+}
+
 class BdeRead : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -541,11 +552,9 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
   check("bookmark");
 
   // The cursor's own reads give the whole value.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
-  TSQLiteCursor cursor(db, QStringLiteral("SELECT s FROM t ORDER BY k"));
+  const TDbHandle db = OpenReadOnly(file);
+  ASSERT_TRUE(db);
+  TSQLiteCursor cursor(db.get(), QStringLiteral("SELECT s FROM t ORDER BY k"));
   cursor.Execute();
   cursor.FetchAll();
   ASSERT_EQ(cursor.RowCount(), n);
@@ -555,6 +564,51 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
     const Variant v = cursor.ReadVariant(i, 0);
     EXPECT_EQ(v.IsNull() ? QString() : v.AsString(), text(cases[i].whole));
     EXPECT_EQ(cursor.ReadBlob(i, 0), text(cases[i].whole).toUtf8());
+  }
+}
+
+// Values of every length read whole, and so do the cells after them: around the lengths where
+// the rows keep a length in one more byte, as texts, blobs and a refused cell.
+TEST_F(BdeRead, ValuesOfEveryLengthAndTheCellsAfterThemReadWhole) {
+  const int lengths[] = {0, 1, 127, 128, 16383, 16384, 70000};
+  QString script = QStringLiteral(
+      "CREATE TABLE t (k INTEGER PRIMARY KEY, s VARCHAR(10), "
+      "b BLOB, n INTEGER, after VARCHAR(10));");
+  for (int i = 0; i < int(std::size(lengths)); ++i)
+    script += QStringLiteral("INSERT INTO t VALUES (%1, '%2', zeroblob(%3), %4, 'after %1');")
+                  .arg(i)
+                  .arg(QString(lengths[i], QChar(u'ж')))
+                  .arg(lengths[i])
+                  .arg(i == 3 ? QStringLiteral("'не число'") : QString::number(i));
+  const QString file = QDir(test::scratchDir()).filePath(QStringLiteral("lengths.db"));
+  CreateDatabaseFromScript(file, script);
+
+  TQuery q;
+  q.SetDatabaseName(file);
+  q.SetSQL(QStringLiteral("SELECT s, b, n, after FROM t ORDER BY k"));
+  q.Open();
+  int row = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++row) {
+    SCOPED_TRACE(lengths[row]);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("s"))->AsVariant().AsString(),
+              QString(lengths[row], QChar(u'ж')));
+    if (row != 3) EXPECT_EQ(q.FieldByName(QStringLiteral("n"))->AsInteger(), row);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("after"))->AsString(),
+              QStringLiteral("after %1").arg(row));
+  }
+  EXPECT_EQ(row, int(std::size(lengths)));
+
+  const TDbHandle db = OpenReadOnly(file);
+  ASSERT_TRUE(db);
+  TSQLiteCursor cursor(db.get(), QStringLiteral("SELECT s, b, n, after FROM t ORDER BY k"));
+  cursor.Execute();
+  cursor.FetchAll();
+  ASSERT_EQ(cursor.RowCount(), int(std::size(lengths)));
+  for (int i = 0; i < cursor.RowCount(); ++i) {
+    SCOPED_TRACE(lengths[i]);
+    EXPECT_EQ(cursor.ReadBlob(i, 1), QByteArray(lengths[i], '\0'));
+    EXPECT_EQ(cursor.Refusal(i, 2).isEmpty(), i != 3);
+    EXPECT_EQ(cursor.ReadVariant(i, 3).AsString(), QStringLiteral("after %1").arg(i));
   }
 }
 

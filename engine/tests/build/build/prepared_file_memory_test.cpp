@@ -10,6 +10,7 @@
 #include "engine/preview/text_search.h"
 #include "engine/tests/build/build/build_test_support.h"
 #include "engine/views/line_view.h"
+#include "platform/rtl/heap_trim.h"
 #include "platform/rtl/streams.h"
 #include "tests/common/test_support.h"
 
@@ -23,18 +24,23 @@ QByteArray FileBytes(const QString& fileName) {
 
 class PreparedFileMemory : public BuildTest {
  protected:
-  // A list of the 2,000 orders three times over, four memos a row.
-  void MakeList() {
-    AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
-             QStringLiteral("SELECT o.order_id, c.name, c.city, o.status FROM "
-                            "(SELECT 1 FROM customers LIMIT 3) k, orders o "
-                            "JOIN customers c ON c.customer_id = o.customer_id"));
+  // A list of the 2,000 orders copies times over, four memos a row.
+  static QString ListSql(int copies) {
+    return QStringLiteral(
+               "SELECT o.order_id, c.name, c.city, o.status FROM "
+               "(SELECT 1 FROM customers a, customers b LIMIT %1) k, orders o "
+               "JOIN customers c ON c.customer_id = o.customer_id")
+        .arg(copies);
+  }
+  TQuery* MakeList(int copies = 3) {
+    TQuery* query = AddQuery(QStringLiteral("Q"), QStringLiteral("DS"), ListSql(copies));
     TjqPage* page = AddPage();
     AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
     AddMemo(page, QStringLiteral("Id"), 20, 100, 80, 18, QStringLiteral("[Q.order_id]"));
     AddMemo(page, QStringLiteral("Name"), 100, 100, 250, 18, QStringLiteral("[Q.name]"));
     AddMemo(page, QStringLiteral("City"), 350, 100, 200, 18, QStringLiteral("[Q.city]"));
     AddMemo(page, QStringLiteral("Status"), 550, 100, 120, 18, QStringLiteral("[Q.status]"));
+    return query;
   }
 
   qint64 PageBytes() const {
@@ -212,6 +218,37 @@ TEST_F(PreparedFileMemory, ClearingPagesCostsTimeLinearInTheirCount) {
   const double small = clearing(5000);
   const double big = clearing(80000);
   EXPECT_LT(big, 48 * small) << "5,000 pages " << small << " s, 80,000 pages " << big << " s";
+}
+
+// A build takes at most 100 bytes a row beyond what its finished pages keep (the rows its query
+// reads and holds are most of it). The figure is the growth from 20,000 rows to 200,000, so
+// what any build takes once does not count as taken by rows; the query is closed after each
+// build, so what it holds is not counted as the pages'.
+TEST_F(PreparedFileMemory, ABuildTakesAtMost100BytesARowBeyondItsPages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine and pads every block";
+#endif
+  TQuery* query = MakeList(100);
+  ASSERT_TRUE(report->PrepareReport());  // what every build takes once
+  if (!ResetPeakResident() || StatusBytes("VmHWM") == 0)
+    GTEST_SKIP() << "the system gives no peak of resident memory that can be started afresh";
+  const auto beyondPages = [&](int copies) {
+    report->PreparedPages->Clear();
+    query->Close();
+    query->SetSQL(ListSql(copies));
+    jqReturnFreedMemory();
+    const qint64 before = StatusBytes("VmRSS");
+    ResetPeakResident();
+    EXPECT_TRUE(report->PrepareReport());
+    const qint64 peak = StatusBytes("VmHWM");
+    query->Close();
+    jqReturnFreedMemory();
+    return peak - StatusBytes("VmRSS");
+  };
+  const qint64 small = beyondPages(10);
+  const qint64 big = beyondPages(100);
+  EXPECT_LE(double(big - small) / 180000, 100.0)
+      << "beyond the pages: 20,000 rows " << small << " bytes, 200,000 rows " << big;
 }
 
 // A save or a load that is stopped changes nothing: the old file stays, no other file is left
