@@ -23,6 +23,7 @@ enum : int {
   RightIndent,  // \ri
   Numbering,    // 0 none, 1 bullet, 2 arabic numbers
   Tabs,         // QList<int> of tab stops in twips
+  TabKinds,     // QList<int>, one a stop (TRichTabKind); missing or short: left stops
   // Embedded pictures and objects.
   PictKind,     // TRichPictKind
   PictData,     // QByteArray, the picture's bytes as stored
@@ -36,6 +37,9 @@ enum : int {
   ObjectGroup,  // QByteArray: the whole \object group, kept as read
 };
 }  // namespace richprop
+
+// How a tab stop places the text behind it up to the next tab or the line's end.
+enum TRichTabKind : int { kTabLeft = 0, kTabCentre = 1, kTabRight = 2 };
 
 enum class TRichPictKind : int { None = 0, Png, Jpeg, Dib, Wmf, Emf };
 
