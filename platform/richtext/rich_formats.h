@@ -23,7 +23,6 @@ enum : int {
   RightIndent,  // \ri
   Numbering,    // 0 none, 1 bullet, 2 arabic numbers
   Tabs,         // QList<int> of tab stops in twips
-  TabKinds,     // QList<int>, one a stop (TRichTabKind); missing or short: left stops
   // Embedded pictures and objects.
   PictKind,     // TRichPictKind
   PictData,     // QByteArray, the picture's bytes as stored
@@ -35,6 +34,9 @@ enum : int {
   PictScaleY,   // \picscaley, percent
   PictMapMode,  // \wmetafileN
   ObjectGroup,  // QByteArray: the whole \object group, kept as read
+  // Paragraphs again: the kind of each of Tabs' stops, QList<int> of TRichTabKind (missing or
+  // short: left stops).
+  TabKinds,
 };
 }  // namespace richprop
 
