@@ -122,8 +122,11 @@ void ApplyParaRecord(const TRichParaRecord& r, QTextBlockFormat& f) {
   }
   if (r.Mask & PFM_RIGHTINDENT) f.setProperty(richprop::RightIndent, r.RightIndent);
   if (r.Mask & PFM_NUMBERING) f.setProperty(richprop::Numbering, r.Numbering);
-  if (r.Mask & PFM_TABSTOPS)
+  if (r.Mask & PFM_TABSTOPS) {
+    // Stops set through the attributes are left stops.
     f.setProperty(richprop::Tabs, QVariant::fromValue(r.Tabs.mid(0, kMaxTabStops)));
+    f.clearProperty(richprop::TabKinds);
+  }
   if (r.Mask & PFM_ALIGNMENT) {
     switch (r.Alignment) {
       case PFA_RIGHT:

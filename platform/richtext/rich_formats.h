@@ -34,8 +34,14 @@ enum : int {
   PictScaleY,   // \picscaley, percent
   PictMapMode,  // \wmetafileN
   ObjectGroup,  // QByteArray: the whole \object group, kept as read
+  // Paragraphs again: the kind of each of Tabs' stops, QList<int> of TRichTabKind (missing or
+  // short: left stops).
+  TabKinds,
 };
 }  // namespace richprop
+
+// How a tab stop places the text behind it up to the next tab or the line's end.
+enum TRichTabKind : int { kTabLeft = 0, kTabCentre = 1, kTabRight = 2 };
 
 enum class TRichPictKind : int { None = 0, Png, Jpeg, Dib, Wmf, Emf };
 

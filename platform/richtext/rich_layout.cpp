@@ -185,6 +185,7 @@ class BlockBreaker {
     numbering_ = bf.intProperty(richprop::Numbering);
     for (const int t : bf.property(richprop::Tabs).value<QList<int>>())
       tabs_.push_back(TwipsToPixels(t, ppi));
+    for (const int k : bf.property(richprop::TabKinds).value<QList<int>>()) tabKinds_.push_back(k);
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
     align_ = (a & Qt::AlignJustify) ? 3 : (a & Qt::AlignHCenter) ? 2 : (a & Qt::AlignRight) ? 1 : 0;
   }
@@ -199,9 +200,20 @@ class BlockBreaker {
   bool IsPicture(int i) const {
     return text_[i] == QChar(kObjectChar) && formats_[fmt_[i]].objectType() == kRichObjectType;
   }
-  int TabAdvance(int x) const {
-    for (const int t : tabs_)
-      if (t > x) return t - x;
+  // The advance of the tab at i from x: a right stop ends the text behind the tab (up to the
+  // next tab or the line's end) at the stop, a centre stop centres it there; when that text is
+  // too wide for it, the text starts where the tab stands.
+  int TabAdvance(int x, int i) {
+    for (size_t k = 0; k < tabs_.size(); ++k) {
+      const int t = tabs_[k];
+      if (t <= x) continue;
+      const int kind = k < tabKinds_.size() ? tabKinds_[k] : kTabLeft;
+      if (kind == kTabLeft) return t - x;
+      int end = i + 1;
+      while (end < int(text_.size()) && !Special(end)) ++end;
+      const int w = Width(i + 1, end);
+      return qMax(0, (kind == kTabRight ? t - w : t - w / 2) - x);
+    }
     const int step = qMax(1, TwipsToPixels(kDefaultTabTwips, ppi_));
     return (x / step + 1) * step - x;
   }
@@ -236,6 +248,7 @@ class BlockBreaker {
   std::vector<TFontData> fonts_;
   int left_ = 0, first_ = 0, right_ = 0, numbering_ = 0, align_ = 0;
   std::vector<int> tabs_;
+  std::vector<int> tabKinds_;
 };
 
 void BlockBreaker::Break(std::vector<TRichLayout::Line>& lines) {
@@ -266,7 +279,7 @@ void BlockBreaker::Break(std::vector<TRichLayout::Line>& lines) {
         break;
       }
       if (c == QLatin1Char('\t') || c == QChar(kObjectChar)) {
-        const int w = c == QLatin1Char('\t') ? TabAdvance(x)
+        const int w = c == QLatin1Char('\t') ? TabAdvance(x, i)
                       : IsPicture(i)         ? PictureSize(i).width()
                                              : 0;
         if (x + w > limit && i > start) break;
@@ -332,7 +345,7 @@ void BlockBreaker::MakeLine(std::vector<TRichLayout::Line>& lines, int from, int
       continue;
     }
     if (c == QLatin1Char('\t')) {
-      x += TabAdvance(x);
+      x += TabAdvance(x, i);
       hasTab = true;
       const TTextMetric tm = m_.Metrics(fonts_[fmt_[i]]);
       account(tm.Ascent, tm.Descent);

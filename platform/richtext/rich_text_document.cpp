@@ -258,8 +258,14 @@ void TRichTextDocument::SyncBlockMargins(QTextBlockFormat& format) {
   format.setTextIndent(numbered ? 0.0 : format.intProperty(richprop::FirstIndent) / 15.0);
   format.setRightMargin(format.intProperty(richprop::RightIndent) / 15.0);
   QList<QTextOption::Tab> tabs;
-  for (const int t : format.property(richprop::Tabs).value<QList<int>>())
-    tabs.append(QTextOption::Tab(t / 15.0, QTextOption::LeftTab));
+  const QList<int> kinds = format.property(richprop::TabKinds).value<QList<int>>();
+  const QList<int> stops = format.property(richprop::Tabs).value<QList<int>>();
+  for (qsizetype k = 0; k < stops.size(); ++k) {
+    const int kind = kinds.value(k, kTabLeft);
+    tabs.append(QTextOption::Tab(stops[k] / 15.0, kind == kTabRight    ? QTextOption::RightTab
+                                                  : kind == kTabCentre ? QTextOption::CenterTab
+                                                                       : QTextOption::LeftTab));
+  }
   format.setTabPositions(tabs);
 }
 

@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -90,6 +91,8 @@ struct ParaState {
   int Numbering = 0;
   bool FromList = false;  // numbering set by \ls: its \listtext tells bullet from number
   QList<int> Tabs;
+  QList<int> TabKinds;
+  int NextTabKind = kTabLeft;  // \tqr or \tqc before the \tx it applies to
 };
 
 enum class Dest {
@@ -557,8 +560,16 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParam, int param) {
     pa.Left = param;
   else if (word == "ri")
     pa.Right = param;
+  else if (word == "tqr")
+    pa.NextTabKind = kTabRight;
+  else if (word == "tqc")
+    pa.NextTabKind = kTabCentre;
   else if (word == "tx") {
-    if (pa.Tabs.size() < 32) pa.Tabs.append(param);
+    if (pa.Tabs.size() < 32) {
+      pa.Tabs.append(param);
+      pa.TabKinds.append(pa.NextTabKind);
+    }
+    pa.NextTabKind = kTabLeft;
   } else if (word == "ls") {
     pa.Numbering = 1;
     pa.FromList = true;
@@ -777,6 +788,8 @@ QTextBlockFormat RtfParser::BlockFormat(const ParaState& state) {
   b.setProperty(richprop::Numbering, state.Numbering);
   QList<int> tabs = state.Tabs;
   b.setProperty(richprop::Tabs, QVariant::fromValue(tabs));
+  if (std::any_of(state.TabKinds.begin(), state.TabKinds.end(), [](int k) { return k != kTabLeft; }))
+    b.setProperty(richprop::TabKinds, QVariant::fromValue(state.TabKinds));
   // The widget's view: twips at 96 pixels per inch.
   TRichTextDocument::SyncBlockMargins(b);
   return b;

@@ -217,7 +217,13 @@ void Writer::WriteParagraphStart(const QTextBlock& block, int number) {
   if (li != 0) w += "\\li" + QByteArray::number(li);
   if (ri != 0) w += "\\ri" + QByteArray::number(ri);
   const QList<int> tabs = bf.property(richprop::Tabs).value<QList<int>>();
-  for (const int t : tabs) w += "\\tx" + QByteArray::number(t);
+  const QList<int> kinds = bf.property(richprop::TabKinds).value<QList<int>>();
+  for (qsizetype k = 0; k < tabs.size(); ++k) {
+    const int kind = kinds.value(k, kTabLeft);
+    if (kind == kTabRight) w += "\\tqr";
+    if (kind == kTabCentre) w += "\\tqc";
+    w += "\\tx" + QByteArray::number(tabs[k]);
+  }
   const int numbering = bf.intProperty(richprop::Numbering);
   if (numbering == 1) {
     const QByteArray f = QByteArray::number(symbolFont_);

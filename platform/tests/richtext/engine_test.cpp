@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTextCursor>
+#include <map>
 #include <QTextDocument>
 
 #include "platform/graphics/metafile.h"
@@ -10,6 +11,8 @@
 #include "platform/richtext/rich_formats.h"
 #include "platform/richtext/rich_layout.h"
 #include "platform/richtext/rich_text_document.h"
+#include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/rtf_writer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/tests/richtext/richtext_test_support.h"
@@ -275,33 +278,75 @@ TEST(RichLayout, LayoutIsKeptPerRevisionAndWidth) {
   EXPECT_EQ(layout.LayoutCount(), 3);
 }
 
-TEST(RichLayout, AlignmentBulletsAndPictures) {
+// The text items of rtf drawn into a box widthTwips wide, and the canvas's pixels an inch.
+std::vector<TMetafileTextItem> Drawn(const QByteArray& rtf, int widthTwips, int& ppi) {
   TRichTextDocument rich;
-  const QByteArray rtf =
-      "{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0\\fs20 left\\par\\qr right\\par"
-      "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\li720\\fi-360 item\\par\\pard\\qc centre}";
   TRichStreamOptions options;
   rich.StreamIn(rtf, options);
   TMetafile metafile;
   TMetafileCanvas canvas(metafile);
   TFormatRange range;
   range.Canvas = &canvas;
-  range.Rect = TRect(0, 0, 1440 * 4, 1440 * 4);
+  range.Rect = TRect(0, 0, widthTwips, 1440 * 4);
   rich.FormatRange(range, true);
+  ppi = canvas.PixelsPerInch();
   const auto items = metafile.TextItems();
+  return {items.begin(), items.end()};
+}
+
+TEST(RichLayout, AlignmentBulletsAndPictures) {
+  const QByteArray rtf =
+      "{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0\\fs20 left\\par\\qr right\\par"
+      "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\li720\\fi-360 item\\par\\pard\\qc centre}";
+  int ppi = 0;
+  const auto items = Drawn(rtf, 1440 * 4, ppi);
   ASSERT_EQ(items.size(), 5u);
-  const int width = MulDiv(1440 * 4, canvas.PixelsPerInch(), 1440);
+  const int width = MulDiv(1440 * 4, ppi, 1440);
   EXPECT_EQ(items[0].Text, QStringLiteral("left"));
   EXPECT_EQ(items[0].Position.x(), 0);
   EXPECT_EQ(items[1].Text, QStringLiteral("right"));
   EXPECT_NEAR(items[1].Bounds.Right, width, 2);
   EXPECT_EQ(items[2].Text, QString(QChar(0x2022)));
-  EXPECT_EQ(items[2].Position.x(), MulDiv(360, canvas.PixelsPerInch(), 1440));
+  EXPECT_EQ(items[2].Position.x(), MulDiv(360, ppi, 1440));
   EXPECT_EQ(items[3].Text, QStringLiteral("item"));
-  EXPECT_EQ(items[3].Position.x(), MulDiv(720, canvas.PixelsPerInch(), 1440));
+  EXPECT_EQ(items[3].Position.x(), MulDiv(720, ppi, 1440));
   EXPECT_NEAR((items[4].Bounds.Left + items[4].Bounds.Right) / 2, width / 2, 2);
   EXPECT_EQ(items[0].Font.Name, QStringLiteral("Arial"));
-  EXPECT_EQ(items[0].Font.Height, -MulDiv(10, canvas.PixelsPerInch(), 72));
+  EXPECT_EQ(items[0].Font.Height, -MulDiv(10, ppi, 72));
+}
+
+// A tab stop places the text behind it at, ending at or centred on the stop by its kind, and
+// the kind survives writing and reading again.
+TEST(RichLayout, TabStopsOfEveryKindPlaceTheTextBehindThem) {
+  const QByteArray rtf =
+      "{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0\\fs20\\tx1440 a\\tab left\\par"
+      "\\pard\\tqr\\tx4320 a\\tab right\\par\\pard\\tqc\\tx2880 a\\tab centre\\par"
+      "\\pard\\tqr\\tx360 x\\tab behind}";
+  int ppi = 0;
+  const auto items = Drawn(rtf, 1440 * 5, ppi);
+  const auto px = [&](int twips) { return MulDiv(twips, ppi, 1440); };
+  std::map<QString, TRect> at;
+  for (const TMetafileTextItem& item : items) at[item.Text] = item.Bounds;
+  ASSERT_TRUE(at.count(QStringLiteral("left")) && at.count(QStringLiteral("right")) &&
+              at.count(QStringLiteral("centre")) && at.count(QStringLiteral("behind")) &&
+              at.count(QStringLiteral("x")));
+  EXPECT_NEAR(at[QStringLiteral("left")].Left, px(1440), 1);
+  EXPECT_NEAR(at[QStringLiteral("right")].Right, px(4320), 1);
+  const TRect& centre = at[QStringLiteral("centre")];
+  EXPECT_NEAR((centre.Left + centre.Right) / 2, px(2880), 1);
+  // Text too wide to end at its right stop follows where the tab stands, on the same line.
+  EXPECT_EQ(at[QStringLiteral("behind")].Top, at[QStringLiteral("x")].Top);
+  EXPECT_NEAR(at[QStringLiteral("behind")].Left, at[QStringLiteral("x")].Right, 1);
+  QTextDocument read;
+  QTextCursor r(&read);
+  ReadRtf(rtf, r);
+  const QByteArray written = WriteRtf(read);
+  for (const char* stop : {"\\pard\\tx1440", "\\pard\\tqr\\tx4320 ", "\\pard\\tqc\\tx2880 "})
+    EXPECT_TRUE(written.contains(stop)) << stop << " in " << written.toStdString();
+  QTextDocument again;
+  QTextCursor c(&again);
+  ReadRtf(written, c);
+  EXPECT_EQ(WriteRtf(again), written);
 }
 
 }  // namespace

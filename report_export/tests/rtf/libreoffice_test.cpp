@@ -51,6 +51,20 @@ class RtfLibreOfficeTest : public RtfExportTest {
     return ToPdf(files);
   }
 
+  // The page through the enhanced RTF's table (0) and layers (1) layouts as stem-<layout>.rtf,
+  // turned into PDF, in that order.
+  QStringList LayoutPdfs(const QString& stem) {
+    QStringList files;
+    for (int layout : {0, 1}) {
+      TjqRTF_rsExport filter;
+      filter.ExportFileType = layout;
+      const QString name = stem + QStringLiteral("-%1.rtf").arg(layout);
+      Export(filter, name);
+      files << Out(name);
+    }
+    return ToPdf(files);
+  }
+
   // The PDF's first page in colour at 72 dpi (a pixel a point), kept as name.png.
   QImage FirstPageInColour(const QString& pdf, const QString& name) {
     const QString stem = Out(name);
@@ -233,15 +247,7 @@ TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
   auto white = Text(QStringLiteral("White"), QStringLiteral("On white"), 20, 10, 200, 20);
   white->FillColor = clWhite;
   Page(std::move(white), Rich(kRedWord, 300, 400, 200, 40));
-  QStringList files;
-  for (int layout : {0, 1}) {
-    TjqRTF_rsExport filter;
-    filter.ExportFileType = layout;
-    const QString name = QStringLiteral("rich-%1.rtf").arg(layout);
-    Export(filter, name);
-    files << Out(name);
-  }
-  const QStringList pdfs = ToPdf(files);
+  const QStringList pdfs = LayoutPdfs(QStringLiteral("rich"));
   ASSERT_EQ(pdfs.size(), 2);
   for (int layout : {0, 1}) {
     SCOPED_TRACE(layout);
@@ -270,6 +276,55 @@ TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
       EXPECT_NEAR(plain.left(), 231, 12);
       EXPECT_NEAR(plain.top(), 308, 20);
     }
+  }
+}
+
+// Articles of rich text as a report prints them: the first paragraph framed, with the note
+// behind a right tab at the object's right edge, then the body, each object as tall as the
+// preview lays its text, in two faces and sizes. LibreOffice shows every line once in both
+// layouts, the note on its title's line: set at a left stop there, LibreOffice carried it over
+// a line of its own, and the exact frame of the layers layout lost the body's last line or
+// printed it over the next article.
+TEST_F(RtfLibreOfficeTest, RichTextArticlesKeepEveryLineAndTheNoteBesideTheTitle) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  std::vector<std::pair<QString, QString>> heads;  // title, note
+  QStringList lines;
+  int top = 40;
+  const std::pair<const char*, int> looks[] = {
+      {"Arial", 20}, {"Times New Roman", 20}, {"Arial", 24}, {"Times New Roman", 24}};
+  for (int k = 1; k <= 4; ++k) {
+    const auto& [face, size] = looks[k - 1];
+    const QString title = QStringLiteral("Статья %1").arg(k),
+                  note = QStringLiteral("Примечание к статье %1: цены").arg(k),
+                  body = QStringLiteral("Цены на товары группы %1 выросли и остаются высокими до "
+                                        "конца этого квартала и следующего тоже.")
+                             .arg(k);
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\froman\\fcharset204 " + QByteArray(face) +
+        ";}}\\f0\\fs" + QByteArray::number(size) + "\\pard\\box\\brdrs\\brdrw15\\tqr\\tx5900 " +
+        jqRtfText(title) + "\\tab " + jqRtfText(note) + "\\par\\pard " + jqRtfText(body) + "\\par}";
+    auto rich = Rich(rtf, 40, top, 400, 40);
+    rich->SetBounds(40, top, 400, rich->CalcHeight());
+    top += rich->Height + 4;
+    views.push_back(std::move(rich));
+    heads.emplace_back(title, note);
+    lines << title << note << body;
+  }
+  AddViews(std::move(views));
+  const QStringList pdfs = LayoutPdfs(QStringLiteral("articles"));
+  ASSERT_EQ(pdfs.size(), 2);
+  for (int layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    const QString text = Tool(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-layout"), pdfs[layout], QStringLiteral("-")},
+                              "poppler-utils");
+    const QString flat = text.simplified();
+    for (const QString& line : lines) EXPECT_EQ(flat.count(line), 1) << line.toStdString();
+    const QStringList printed = text.split(u'\n');
+    for (const auto& [title, note] : heads)
+      EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const QString& l) {
+        return l.contains(title) && l.contains(note);
+      })) << note.toStdString() << " is not beside its title in:\n" << text.toStdString();
   }
 }
 
