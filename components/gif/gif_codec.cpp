@@ -165,7 +165,7 @@ void PutLE32(char* p, quint32 v) { qToLittleEndian(v, p); }
 
 void GIFError(const QString& message) { throw EInvalidGraphicOperation(message); }
 
-void GIFReadError() { throw EReadError(QStringLiteral("Stream read error")); }
+void GIFReadError() { throw EReadError(QString::fromUtf8(sGIFTruncated)); }
 
 bool GIFAcceptCorruptData() { return acceptCorrupt; }
 void SetGIFAcceptCorruptData(bool value) { acceptCorrupt = value; }
@@ -173,7 +173,7 @@ void SetGIFAcceptCorruptData(bool value) { acceptCorrupt = value; }
 int ColorCountToBits(int count) {
   for (int bits = 1; bits <= 8; ++bits)
     if (count == (1 << bits)) return bits;
-  GIFError(QString::fromLatin1(sGIFWrongColorCount));
+  GIFError(QString::fromUtf8(sGIFWrongColorCount));
 }
 
 void TGIFColorTable::Clear() {
@@ -291,7 +291,7 @@ TGIFBitmap NewFrameBitmap(int width, int height, int tableBits, const TGIFColorT
   else if (tableBits >= 5 && tableBits <= 8)
     bitmap.BitsPerPixel = 8;
   else
-    GIFError(QString::fromLatin1(sGIFWrongColorCount));
+    GIFError(QString::fromUtf8(sGIFWrongColorCount));
   bitmap.Width = qMax(width, 0);
   bitmap.Height = qMax(height, 0);
   const qint64 rowBytes = ((qint64(bitmap.Width) * bitmap.BitsPerPixel + 31) / 32) * 4;
@@ -338,7 +338,7 @@ QByteArray GIFBitmapFile(const TGIFBitmap& bitmap, quint32 importantColors) {
 }
 
 TGIFBitmap ReadGIFBitmapFile(const QByteArray& file) {
-  auto fail = [] { GIFError(QString::fromLatin1(sGIFEncodeError)); };
+  auto fail = [] { GIFError(QString::fromUtf8(sGIFEncodeError)); };
   if (file.size() < kFileHeaderSize + kInfoHeaderSize || !file.startsWith("BM")) fail();
   const char* p = file.constData();
   const quint32 offset = qFromLittleEndian<quint32>(p + 10);
@@ -387,7 +387,7 @@ bool DecodeGIFData(const QByteArray& data, TGIFBitmap& bitmap, bool interlaced, 
     if (data.isEmpty()) GIFReadError();
     int minSize = quint8(data.at(0));
     if (minSize < 2 || minSize > 9) {
-      if (!acceptCorruptData) GIFError(QString::fromLatin1(sGIFCodeSizeError));
+      if (!acceptCorruptData) GIFError(QString::fromUtf8(sGIFCodeSizeError));
       minSize = qBound(2, minSize, 9);
       corrupt = true;
     }
@@ -444,7 +444,7 @@ bool DecodeGIFData(const QByteArray& data, TGIFBitmap& bitmap, bool interlaced, 
         }
         if (!overflow && depth >= 4097) overflow = true;
         if (overflow) {
-          if (!acceptCorruptData) GIFError(QString::fromLatin1(sGIFDecodeError));
+          if (!acceptCorruptData) GIFError(QString::fromUtf8(sGIFDecodeError));
           corrupt = true;
           break;
         }
@@ -530,7 +530,7 @@ QByteArray EncodeGIFData(const TGIFBitmap& bitmap, bool interlaced, const TGIFPr
   TProgressReporter report(progress);
   try {
     const int bits = bitmap.BitsPerPixel;
-    if (bits != 1 && bits != 4 && bits != 8) GIFError(QString::fromLatin1(sGIFEncodeError));
+    if (bits != 1 && bits != 4 && bits != 8) GIFError(QString::fromUtf8(sGIFEncodeError));
     const int initialSize = bits == 1 ? 3 : bits + 1;
     QByteArray out;
     out.append(char(initialSize - 1));

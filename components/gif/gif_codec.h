@@ -16,14 +16,21 @@
 namespace quarnel {
 
 // Messages, raised as EInvalidGraphicOperation (GIFError) unless said otherwise.
-inline constexpr char sGIFUnknownVersion[] = "Unknown GIF version";
-inline constexpr char sGIFEncodeError[] = "GIF image encoding error";
-inline constexpr char sGIFDecodeError[] = "GIF encoded data is corrupt";
-inline constexpr char sGIFCodeSizeError[] = "GIF code size not in range 2 to 9";
-inline constexpr char sGIFWrongColorCount[] = "Wrong number of colors; must be a power of 2";
-inline constexpr char sGIFUnknownExtension[] = "Unrecognized extension block: %1";
-inline constexpr char sGIFNoData[] = "No GIF Data to write";
-inline constexpr char sGIFCannotResize[] = "Cannot change the Size of a GIF image";
+// They reach the user inside the caller's message naming the object, so they are Russian.
+inline constexpr char sGIFUnknownVersion[] = "Это не рисунок GIF или версия GIF неизвестна";
+inline constexpr char sGIFEncodeError[] = "Рисунок GIF не удалось записать";
+inline constexpr char sGIFDecodeError[] = "Рисунок GIF поврежден (сжатые данные испорчены)";
+inline constexpr char sGIFCodeSizeError[] =
+    "Рисунок GIF поврежден (размер кода не от 2 до 9)";
+inline constexpr char sGIFWrongColorCount[] = "Число цветов рисунка GIF не степень двойки";
+inline constexpr char sGIFUnknownExtension[] = "Рисунок GIF поврежден (неизвестный блок %1)";
+inline constexpr char sGIFNoData[] = "В рисунке GIF нет данных для записи";
+inline constexpr char sGIFCannotResize[] = "Размер рисунка GIF изменить нельзя";
+// Raised as EReadError (GIFReadError).
+inline constexpr char sGIFTruncated[] = "Рисунок GIF обрывается раньше конца своих данных";
+// Raised with the size when a frame is wider or taller than GIF stores.
+inline constexpr char sGIFTooLargeToWrite[] =
+    "Рисунок GIF не удалось записать: в GIF ширина и высота не более 65535 точек (здесь %1 × %2)";
 // Raised as EInvalidGraphic with the frame's size.
 inline constexpr char sGIFTooLarge[] = "Рисунок GIF слишком велик (%1 × %2 точек)";
 

@@ -79,7 +79,7 @@ class TGIFReader final {
       case gekApplication:
         break;
       default:
-        GIFError(QString::fromLatin1(sGIFUnknownExtension).arg(label, 2, 16, QLatin1Char('0')));
+        GIFError(QString::fromUtf8(sGIFUnknownExtension).arg(label, 2, 16, QLatin1Char('0')));
     }
     auto ext = std::make_unique<TExtension>(TGIFExtensionKind(label));
     ext->Fixed = Bytes(ExtensionFixedSize(ext->Kind));
@@ -125,7 +125,8 @@ int BitsForCount(int count) {
 }
 
 void CheckSize(int width, int height) {
-  if (width > 65535 || height > 65535) GIFError(QString::fromLatin1(sGIFEncodeError));
+  if (width > 65535 || height > 65535)
+    GIFError(QString::fromUtf8(sGIFTooLargeToWrite).arg(width).arg(height));
 }
 
 // Reads a 4-byte length and that many bytes, refusing a length the stream does not hold.
@@ -354,7 +355,7 @@ void TGIFFrame::ReadImageBlock(const QByteArray& bytes, qsizetype& pos,
 
 void TGIFFrame::Encode() {
   TBitmap* bitmap = Bitmap();
-  if (bitmap->Empty()) GIFError(QString::fromLatin1(sGIFNoData));
+  if (bitmap->Empty()) GIFError(QString::fromUtf8(sGIFNoData));
   QByteArray file;
   const TPixelFormat format = bitmap->PixelFormat();
   if (format == pf1bit || format == pf4bit || format == pf8bit) {
@@ -483,8 +484,8 @@ int TGIFImage::Height() const {
   return Frame(frameIndex_).Bitmap()->Height();
 }
 
-void TGIFImage::SetWidth(int) { GIFError(QString::fromLatin1(sGIFCannotResize)); }
-void TGIFImage::SetHeight(int) { GIFError(QString::fromLatin1(sGIFCannotResize)); }
+void TGIFImage::SetWidth(int) { GIFError(QString::fromUtf8(sGIFCannotResize)); }
+void TGIFImage::SetHeight(int) { GIFError(QString::fromUtf8(sGIFCannotResize)); }
 
 void TGIFImage::SetFrameIndex(int index) {
   frameIndex_ = qBound(-1, index, Count() - 1);
@@ -670,13 +671,13 @@ void TGIFImage::ReadGIF(const QByteArray& bytes, bool decodeFirst) {
   TGIFReader reader(bytes);
   const QByteArray signature = reader.Bytes(3);
   const QByteArray version = reader.Bytes(3);
-  if (signature.toUpper() != "GIF") GIFError(QString::fromLatin1(sGIFUnknownVersion));
+  if (signature.toUpper() != "GIF") GIFError(QString::fromUtf8(sGIFUnknownVersion));
   if (version.toLower() == "87a")
     fresh.version_ = 1;
   else if (version.toLower() == "89a")
     fresh.version_ = 2;
   else
-    GIFError(QString::fromLatin1(sGIFUnknownVersion));
+    GIFError(QString::fromUtf8(sGIFUnknownVersion));
   TGIFData& data = *fresh.data_;
   fresh.screenWidth_ = reader.Word();
   fresh.screenHeight_ = reader.Word();
@@ -747,7 +748,7 @@ void TGIFImage::LoadFromBytes(const QByteArray& bytes) {
 }
 
 void TGIFImage::WriteAll(QByteArray& out) const {
-  if (frames_.empty()) GIFError(QString::fromLatin1(sGIFNoData));
+  if (frames_.empty()) GIFError(QString::fromUtf8(sGIFNoData));
   // Encoding fills in the compressed data the picture was missing: a cache, not a change.
   auto* self = const_cast<TGIFImage*>(this);
   for (auto& frame : self->frames_)
@@ -837,7 +838,7 @@ void TGIFImage::LoadFromClipboardFormat(quint32 format) {
 }
 
 void TGIFImage::SaveToClipboardFormat(quint32 format) const {
-  if (frames_.empty()) GIFError(QString::fromLatin1(sGIFNoData));
+  if (frames_.empty()) GIFError(QString::fromUtf8(sGIFNoData));
   TClipboard& clipboard = Clipboard();
   const bool allEncoded = std::all_of(frames_.begin(), frames_.end(), [](const auto& f) {
     return f->item_->ImageData && !f->item_->ImageData->isEmpty();

@@ -87,7 +87,7 @@ void TjqBand::SetDataSource(const QString& text) {
   if (!text.contains(u';')) {
     TjqDataset* dataSet = nullptr;
     bool isVirtual = false;
-    jqGetDataSet(text.trimmed(), dataSet, isVirtual);
+    jqGetDataSet(text.trimmed(), dataSet, isVirtual, Name);
     BandDataSet = dataSet;
     OwnsDataSet = isVirtual;
   }

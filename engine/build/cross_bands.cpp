@@ -74,7 +74,7 @@ class CrossRow {
       // The footer after the data ran out gets as many columns as the longest row had.
       TjqDataset* records = nullptr;
       bool isVirtual = false;
-      jqGetDataSet(QString::number(q->MaxCrossRecords), records, isVirtual);
+      jqGetDataSet(QString::number(q->MaxCrossRecords), records, isVirtual, b_->Name);
       if (isVirtual) ownedRecords.reset(records);
       if (records) {
         ds = records;

@@ -423,7 +423,7 @@ void TjqPageBuilder::BuildBands() {
         if (b->BandType < btMasterHeader || b->BandType > btChild) continue;
         if (!b->BandView || !AnsiSameText(b->Name, bandName)) continue;
         if (b->CrossDataSet) continue;
-        jqGetDataSet(source, b->CrossDataSet, b->OwnsCrossDataSet);
+        jqGetDataSet(source, b->CrossDataSet, b->OwnsCrossDataSet, b->Name);
       }
     }
   }

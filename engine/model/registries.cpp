@@ -226,7 +226,34 @@ TDataSet* jqCurrentDataSet() {
   return nullptr;
 }
 
-void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual) {
+namespace {
+
+QString NotADataSetText(const QString& bandName, const QString& name) {
+  return QStringLiteral("Бэнд %1: «%2» не набор данных, бэнд не может перебирать его записи")
+      .arg(bandName, name);
+}
+
+// The report data set over a found component: itself, or for a platform data set (a query or
+// table as the dialog page names it) the report data set that walks it; nullptr for anything
+// else.
+TjqDataset* WalkableDataSet(TComponent* found) {
+  if (auto* dataSet = dynamic_cast<TjqDataset*>(found)) return dataSet;
+  if (auto* platform = dynamic_cast<TDataSet*>(found); platform && platform->Owner()) {
+    TComponent* owner = platform->Owner();
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+      auto* db = dynamic_cast<TjqDBDataSet*>(owner->Components(i));
+      if (db && (db->DataSet() == platform ||
+                 (db->DataSource() && db->DataSource()->DataSet() == platform)))
+        return db;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual,
+                  const QString& bandName) {
   dataSet = nullptr;
   isVirtual = false;
   if (!name.isEmpty() && name[0] >= u'1' && name[0] <= u'9') {
@@ -241,8 +268,8 @@ void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual) {
         jqModelLinks.ReportOwner && jqCurReport ? jqModelLinks.ReportOwner(jqCurReport) : nullptr;
     TComponent* found = jqFindComponent(owner, name);
     if (found) {
-      dataSet = dynamic_cast<TjqDataset*>(found);
-      if (!dataSet) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+      dataSet = WalkableDataSet(found);
+      if (!dataSet) throw EInvalidCast(NotADataSetText(bandName, name) + u'.');
     }
   }
   if (dataSet) dataSet->Init();
@@ -263,21 +290,9 @@ TjqDataset* jqScriptDataSet(const QString& bandName, const QString& name) {
     throw Exception(QStringLiteral("Бэнд %1: набора данных «%2» нет в отчете; источник данных "
                                    "бэнда не изменен.")
                         .arg(bandName, text));
-  if (auto* dataSet = dynamic_cast<TjqDataset*>(found)) return dataSet;
-  // A platform data set (a query or table as the dialog page names it) is walked through the
-  // report data set over it.
-  if (auto* platform = dynamic_cast<TDataSet*>(found); platform && platform->Owner()) {
-    TComponent* owner = platform->Owner();
-    for (int i = 0; i < owner->ComponentCount(); ++i) {
-      auto* db = dynamic_cast<TjqDBDataSet*>(owner->Components(i));
-      if (db && (db->DataSet() == platform ||
-                 (db->DataSource() && db->DataSource()->DataSet() == platform)))
-        return db;
-    }
-  }
-  throw Exception(QStringLiteral("Бэнд %1: «%2» не набор данных, бэнд не может перебирать его "
-                                 "записи; источник данных бэнда не изменен.")
-                      .arg(bandName, text));
+  if (TjqDataset* dataSet = WalkableDataSet(found)) return dataSet;
+  throw Exception(NotADataSetText(bandName, text) +
+                  QStringLiteral("; источник данных бэнда не изменен."));
 }
 
 namespace {

@@ -167,8 +167,11 @@ std::unique_ptr<TFont> jqCreateRotatedFont(const TFont& font);
 TDataSet* jqCurrentDataSet();
 // A name starting with "1".."9" makes a new user data set of that many records (isVirtual set;
 // the caller frees it); otherwise the TjqDataset component named relative to the report's
-// owner. The data set found is initialised.
-void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual);
+// owner, or the one walking the platform data set of that name; nullptr for a name that names
+// nothing. A name of something else is refused in Russian naming the band and the name. The
+// data set found is initialised.
+void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual,
+                  const QString& bandName);
 // The report data set a script names for a band, found as jqGetDataSet finds it, also by the
 // name of the platform data set it walks (a query named as the dialog page shows it). Nothing
 // is opened or created. Raises, in Russian naming the band and the name, for a name that

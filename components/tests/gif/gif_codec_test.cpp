@@ -106,7 +106,7 @@ TEST(GifCodec, ProgressStartsRunsAndEnds) {
                              [&](int stage, int percent, const QString& message) {
                                seen << std::pair(stage, percent);
                                if (stage == 2) {
-                                 EXPECT_EQ(message, QString::fromLatin1(sGIFCodeSizeError));
+                                 EXPECT_EQ(message, QString::fromUtf8(sGIFCodeSizeError));
                                }
                              }),
                EInvalidGraphicOperation);
@@ -210,14 +210,14 @@ TEST(GifCodec, CorruptCodesAreRefusedOrAccepted) {
     DecodeGIFData(Codes(2, 2, {4, 1, 7, 7, 7, 5}), looping, false, 2, false);
     FAIL() << "no error";
   } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_EQ(e.Message(), "GIF encoded data is corrupt");
+    EXPECT_EQ(e.Message(), "Рисунок GIF поврежден (сжатые данные испорчены)");
   }
   TGIFBitmap strict = NewFrameBitmap(2, 2, 2, table);
   try {
     DecodeGIFData(QByteArray(1, char(1)), strict, false, 2, false);
     FAIL() << "no error";
   } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_EQ(e.Message(), "GIF code size not in range 2 to 9");
+    EXPECT_EQ(e.Message(), "Рисунок GIF поврежден (размер кода не от 2 до 9)");
   }
 }
 
@@ -246,7 +246,7 @@ TEST(GifCodec, SizesAndColourCounts) {
       NewFrameBitmap(1, 1, bits, table);
       FAIL() << bits;
     } catch (const EInvalidGraphicOperation& e) {
-      EXPECT_EQ(e.Message(), "Wrong number of colors; must be a power of 2");
+      EXPECT_EQ(e.Message(), "Число цветов рисунка GIF не степень двойки");
     }
   }
   EXPECT_EQ(ColorCountToBits(256), 8);

@@ -207,16 +207,16 @@ TEST(GifImage, ReadingErrors) {
     QString message;
   };
   const Row rows[] = {
-      {"not a GIF", QByteArray("PNG89a1234567"), "Unknown GIF version"},
-      {"unknown version", GifBytes().Header(2, 1, "88a").b, "Unknown GIF version"},
-      {"truncated header", QByteArray("GIF89a\x02"), "Stream read error"},
-      {"truncated global table", GifBytes().Header().b.left(15), "Stream read error"},
+      {"not a GIF", QByteArray("PNG89a1234567"), "Это не рисунок GIF или версия GIF неизвестна"},
+      {"unknown version", GifBytes().Header(2, 1, "88a").b, "Это не рисунок GIF или версия GIF неизвестна"},
+      {"truncated header", QByteArray("GIF89a\x02"), "Рисунок GIF обрывается раньше конца своих данных"},
+      {"truncated global table", GifBytes().Header().b.left(15), "Рисунок GIF обрывается раньше конца своих данных"},
       {"unknown extension", GifBytes().Header().U8('!').U8(0x33).U8(0).Image().b,
-       "Unrecognized extension block: 33"},
-      {"garbage between blocks", GifBytes().Header().Raw("x").Image().b, "Stream read error"},
+       "Рисунок GIF поврежден (неизвестный блок 33)"},
+      {"garbage between blocks", GifBytes().Header().Raw("x").Image().b, "Рисунок GIF обрывается раньше конца своих данных"},
       {"no colour table", GifBytes().Header(2, 1, "89a", false).Image().b,
-       "Wrong number of colors; must be a power of 2"},
-      {"truncated descriptor", GifBytes().Header().U8(',').U16(0).U16(0).b, "Stream read error"},
+       "Число цветов рисунка GIF не степень двойки"},
+      {"truncated descriptor", GifBytes().Header().U8(',').U16(0).U16(0).b, "Рисунок GIF обрывается раньше конца своих данных"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -260,7 +260,7 @@ TEST(GifImage, TruncatedFrameDataIsAcceptedOnlyWhenAllowed) {
     strict.LoadFromBytes(truncated);
     ADD_FAILURE() << "no error";
   } catch (const EReadError& e) {
-    EXPECT_EQ(e.Message(), "Stream read error");
+    EXPECT_EQ(e.Message(), "Рисунок GIF обрывается раньше конца своих данных");
   }
   SetGIFAcceptCorruptData(true);
 }
@@ -334,13 +334,13 @@ TEST(GifImage, WritesAndReadsBack) {
     empty.SaveToBytes();
     FAIL();
   } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_EQ(e.Message(), "No GIF Data to write");
+    EXPECT_EQ(e.Message(), "В рисунке GIF нет данных для записи");
   }
   try {
     empty.SetWidth(3);
     FAIL();
   } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_EQ(e.Message(), "Cannot change the Size of a GIF image");
+    EXPECT_EQ(e.Message(), "Размер рисунка GIF изменить нельзя");
   }
 }
 
@@ -367,7 +367,8 @@ TEST(GifImage, TooWideFramesAreNotWrittenWrapped) {
     gif.SaveToBytes();
     FAIL();
   } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_EQ(e.Message(), "GIF image encoding error");
+    EXPECT_EQ(e.Message(), "Рисунок GIF не удалось записать: в GIF ширина и высота не более "
+                           "65535 точек (здесь 65536 × 1)");
   }
 }
 
@@ -391,7 +392,7 @@ TEST(GifImage, FormDataAndLengthChecks) {
       back.ReadData(bad);
       FAIL();
     } catch (const EReadError& e) {
-      EXPECT_EQ(e.Message(), "Stream read error");
+      EXPECT_EQ(e.Message(), "Рисунок GIF обрывается раньше конца своих данных");
       EXPECT_EQ(bad.Position(), 4);
     }
   }

@@ -2,6 +2,8 @@
 // utility library has started: script loads, drawing, and report files that keep them.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "components/gif/gif_image.h"
 #include "components/library.h"
 #include "engine/files/report.h"
@@ -118,6 +120,48 @@ TEST_F(GifPicturesTest, ScriptLoadDrawsThePixelsOverTheFill) {
   EXPECT_EQ(view->Picture().Graphic()->ClassName(), QStringLiteral("TGIFImage"));
   EXPECT_EQ(Drawn(*view),
             (QList<QRgb>{kRed, kGreen, kBlue, kYellow, kBlack, kRed, kYellow, kGreen}));
+}
+
+// A damaged GIF a script loads is refused in Russian, naming the object and the file; the
+// picture keeps what it showed.
+TEST_F(GifPicturesTest, ADamagedGifAScriptLoadsIsRefusedNamingTheObject) {
+  TComponentsLibraryScope library;
+  QFile good(WriteGif());
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  const QByteArray bytes = good.readAll();
+  const quint8 packed = quint8(bytes.at(10));
+  const int blocksAt = 13 + ((packed & 0x80) ? 3 * (2 << (packed & 7)) : 0);
+  struct Row {
+    const char* name;
+    QByteArray bytes;
+    QString said;
+  };
+  const Row rows[] = {
+      {"cut short", bytes.left(8),
+       QStringLiteral("Рисунок GIF обрывается раньше конца своих данных")},
+      {"no GIF inside", QByteArray("PNG89a1234567"),
+       QStringLiteral("Это не рисунок GIF или версия GIF неизвестна")},
+      {"unknown block", QByteArray(bytes).insert(blocksAt, QByteArray("!\x33\x00", 3)),
+       QStringLiteral("Рисунок GIF поврежден (неизвестный блок 33)")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString file = test::scratchDir() + QStringLiteral("/damaged.gif");
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(row.bytes);
+    }
+    try {
+      LoadedView(file, clYellow);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Picture1: рисунок из файла «%1» не загружен. %2")
+                                 .arg(file, row.said));
+      EXPECT_FALSE(test::HasEnglish(e.Message(), {file, QStringLiteral("Picture1")}))
+          << e.Message().toStdString();
+    }
+  }
 }
 
 TEST_F(GifPicturesTest, ReportKeepsTheLookAsABitmap) {

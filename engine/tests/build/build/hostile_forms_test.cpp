@@ -381,6 +381,50 @@ TEST_F(HostileFormsTest, AScriptChangingADataBandsSourceNeverPullsItFromUnderThe
   }
 }
 
+// A stored data band whose data source names something that is no data set (a data-source
+// component, a query no report data set walks) is refused at build start in Russian naming the band and the name; a
+// query a report data set walks is walked through it, as a script naming it is.
+TEST_F(HostileFormsTest, AStoredDataSourceThatIsNoDataSetIsRefusedByName) {
+  AddQuery(QStringLiteral("Goods"), QStringLiteral("GoodsDS"),
+           QStringLiteral("SELECT product_id FROM products WHERE product_id <= 3 "
+                          "ORDER BY product_id"));
+  auto* loose = new TQuery(&owner);
+  loose->SetName(QStringLiteral("Loose"));
+  auto* link = new TDataSource(&owner);
+  link->SetName(QStringLiteral("DataSource1"));
+  link->SetDataSet(loose);
+  struct Case {
+    const char* source;
+    int rows;  // -1: refused
+  } cases[] = {{"DataSource1", -1}, {"Loose", -1}, {"GoodsDS", 3}, {"Goods", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    report->Pages->Clear();
+    TjqPage* page = AddPage();
+    AddBand(page, btReportTitle, QStringLiteral("Title1"), 20, 20);
+    AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 20,
+            QString::fromLatin1(c.source));
+    AddMemo(page, QStringLiteral("Row"), 20, 102, 200, 16, QStringLiteral("[Goods.product_id]"));
+    const int before = MessageBoxes();
+    const bool built = report->PrepareReport();
+    if (c.rows < 0) {
+      EXPECT_FALSE(built);
+      ASSERT_EQ(MessageBoxes(), before + 1);
+      const QString said = LastMessage();
+      EXPECT_TRUE(said.contains(QStringLiteral("Бэнд MasterData1: «%1» не набор данных")
+                                    .arg(QString::fromLatin1(c.source))))
+          << said.toStdString();
+      EXPECT_FALSE(HasEnglish(said, {QStringLiteral("MasterData1"),
+                                     QString::fromLatin1(c.source)}))
+          << said.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(built);
+    EXPECT_EQ(MessageBoxes(), before) << LastMessage().toStdString();
+    EXPECT_EQ(Texts(Decode(), QStringLiteral("Row")), QStringList({"1", "2", "3"}));
+  }
+}
+
 // Pictures drawn far larger than any page (set in the form or by the object's script, up to the
 // largest coordinate): drawing scales only the part that shows, so the page draws at the scale
 // the build uses and at its own size with the picture in it, and memory does not follow the

@@ -268,7 +268,7 @@ TEST_F(Registries, SplitObjectProp) {
 TEST_F(Registries, GetDataSetMakesVirtualDataSetsAndFindsComponents) {
   TjqDataset* ds = nullptr;
   bool isVirtual = false;
-  jqGetDataSet(QStringLiteral("5"), ds, isVirtual);
+  jqGetDataSet(QStringLiteral("5"), ds, isVirtual, QStringLiteral("MasterData1"));
   ASSERT_NE(ds, nullptr);
   std::unique_ptr<TjqDataset> owned(ds);
   EXPECT_TRUE(isVirtual);
@@ -276,7 +276,8 @@ TEST_F(Registries, GetDataSetMakesVirtualDataSetsAndFindsComponents) {
   for (ds->First(); !ds->Eof() && records < 100; ds->Next()) ++records;
   EXPECT_EQ(records, 5);
 
-  EXPECT_THROW(jqGetDataSet(QStringLiteral("5x"), ds, isVirtual), EConvertError);
+  EXPECT_THROW(jqGetDataSet(QStringLiteral("5x"), ds, isVirtual, QStringLiteral("MasterData1")),
+               EConvertError);
 
   FakeReport report;
   report.Install();
@@ -284,12 +285,18 @@ TEST_F(Registries, GetDataSetMakesVirtualDataSetsAndFindsComponents) {
   named->SetName(QStringLiteral("Orders"));
   auto* other = new TComponent(&report.owner);
   other->SetName(QStringLiteral("Other"));
-  jqGetDataSet(QStringLiteral("Orders"), ds, isVirtual);
+  jqGetDataSet(QStringLiteral("Orders"), ds, isVirtual, QStringLiteral("MasterData1"));
   EXPECT_EQ(ds, named);
   EXPECT_FALSE(isVirtual);
-  jqGetDataSet(QStringLiteral("Missing"), ds, isVirtual);
+  jqGetDataSet(QStringLiteral("Missing"), ds, isVirtual, QStringLiteral("MasterData1"));
   EXPECT_EQ(ds, nullptr);
-  EXPECT_THROW(jqGetDataSet(QStringLiteral("Other"), ds, isVirtual), EInvalidCast);
+  try {
+    jqGetDataSet(QStringLiteral("Other"), ds, isVirtual, QStringLiteral("MasterData1"));
+    ADD_FAILURE() << "a component that is no data set was taken";
+  } catch (const EInvalidCast& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Бэнд MasterData1: «Other» не набор данных, бэнд не "
+                                          "может перебирать его записи."));
+  }
 }
 
 TEST_F(Registries, ExprErrorComposesTheMessageAndStopsTheBuild) {
