@@ -1332,7 +1332,8 @@ std::string UserStatement(const std::string& text, const std::vector<SqlToken>& 
 }  // namespace
 
 bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error,
-                const ClobColumns* clobs, const TableColumns* natural) {
+                const ClobColumns* clobs, const TableColumns* natural,
+                const std::string& linguisticSort) {
   out = RewrittenSql{};
   std::vector<SqlToken> tokens;
   size_t bad = 0;
@@ -1409,6 +1410,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     DropTrailingSemicolons(shaped, tokens);
   }
   Rewriter rw(shaped, tokens, out, clobs, natural);
+  rw.sort_ = linguisticSort;
   if (!rw.Run(error)) return false;
   out.selectNames = std::move(selectNames);
   out.selectIntervals = std::move(selectIntervals);
