@@ -1358,8 +1358,10 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   // quoted upper-case names Oracle takes them for.
   std::string hashed;
   const bool hashNames = QuoteHashNames(text, tokens, hashed);
-  const std::string& source = hashNames ? hashed : text;
-  if (hashNames) {
+  std::string piped;
+  const bool pipedRows = PipelinedAsCollection(hashNames ? hashed : text, tokens, piped);
+  const std::string& source = pipedRows ? piped : hashNames ? hashed : text;
+  if (hashNames || pipedRows) {
     if (!TokenizeSql(source, tokens, bad)) {
       error = {kOraInvalidSqlCode, "invalid SQL statement", 0};
       return false;
@@ -1415,7 +1417,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   out.selectNames = std::move(selectNames);
   out.selectIntervals = std::move(selectIntervals);
   // The new text's offsets mean nothing in the caller's: errors point at its start.
-  if (changed || hashNames) out.origin.assign(1, {0, 0});
+  if (changed || hashNames || pipedRows) out.origin.assign(1, {0, 0});
   const std::string kept = KeepWrittenTexts(shaped, tokens);
   if (!kept.empty()) out.afterwards = out.afterwards.empty() ? kept : kept + "; " + out.afterwards;
   return true;

@@ -206,6 +206,11 @@ bool RewriteSql(const std::string& oracleUtf8, RewrittenSql& out, SqlRewriteErro
                 const ClobColumns* clobs = nullptr, const TableColumns* natural = nullptr,
                 const std::string& linguisticSort = {});
 
+// CREATE FUNCTION … PIPELINED as a function that gathers the rows PIPE ROW gives into its
+// collection and returns it, into out; false for any other statement.
+bool PipelinedAsCollection(const std::string& text, const std::vector<SqlToken>& tokens,
+                           std::string& out);
+
 // A mistake of a statement's text that Oracle's parser names by its own number (a trailing ';',
 // a keyword missing, a name too long…); false when the text shows none.
 bool OracleSyntaxError(const std::string& text, const std::vector<SqlToken>& tokens,

@@ -160,6 +160,22 @@ inline const DialectCase kLimitCases[] = {
     {"TableOfFunction", "select sum(column_value), count(*) from table(lc_evens(3))", "12|3",
      nullptr},
     {"CollectionFunctionDropped", "drop function lc_evens", nullptr, nullptr},
+    // A pipelined function: the rows PIPE ROW gives, through RETURN or the body's end.
+    {"PipelinedFunctionMade",
+     "create or replace function lc_piped(n number) return lc_nums pipelined is "
+     "begin for i in 1 .. n loop pipe row(i * 2); end loop; return; end lc_piped;",
+     nullptr, nullptr},
+    {"TableOfPipelined",
+     "select column_value from table(lc_piped(3)) where column_value > 2 order by 1 desc",
+     "6\n4", nullptr},
+    {"PipelinedToTheEndMade",
+     "create or replace function lc_piped_end return lc_nums pipelined as "
+     "begin pipe row(7); if 1 = 0 then return; end if; pipe row(null); end;",
+     nullptr, nullptr},
+    {"TableOfPipelinedToTheEnd",
+     "select count(*), sum(column_value) from table(lc_piped_end())", "2|7", nullptr},
+    {"PipelinedFunctionsDropped", "drop function lc_piped", nullptr, nullptr},
+    {"PipelinedToTheEndDropped", "drop function lc_piped_end", nullptr, nullptr},
     {"CollectionTypeDropped", "drop type lc_nums", nullptr, nullptr},
     // PERCENTILE_CONT over dates finds the date between the two around the percentile.
     {"PercentileContOfDates",
