@@ -68,7 +68,14 @@ bool PipelinedAsCollection(const std::string& text, const std::vector<SqlToken>&
   edits.push_back({tokens[sig[pipelined]].begin, tokens[sig[pipelined]].end, ""});
   edits.push_back({tokens[sig[pipelined + 1]].end, tokens[sig[pipelined + 1]].end,
                    " " + rows + " " + type + " := " + type + "();"});
+  // depth of BEGIN and CASE … END: the body's own block is at 1, where its EXCEPTION ends the
+  // statements that would fall off its end
+  int blocks = 0;
   for (size_t j = pipelined + 2; j < last; ++j) {
+    if (words[j] == "BEGIN" || words[j] == "CASE") ++blocks;
+    if (words[j] == "END" && words[j + 1] != "IF" && words[j + 1] != "LOOP") --blocks;
+    if (words[j] == "EXCEPTION" && blocks == 1 && words[j + 1] == "WHEN")
+      edits.push_back({tokens[sig[j]].begin, tokens[sig[j]].begin, "RETURN " + rows + "; "});
     // PIPE ROW (expression): one row more
     if (words[j] == "PIPE" && j + 2 < last && words[j + 1] == "ROW" && words[j + 2] == "(") {
       size_t close = j + 2;

@@ -170,10 +170,18 @@ inline const DialectCase kLimitCases[] = {
      "6\n4", nullptr},
     {"PipelinedToTheEndMade",
      "create or replace function lc_piped_end return lc_nums pipelined as "
-     "begin pipe row(7); if 1 = 0 then return; end if; pipe row(null); end;",
+     "begin pipe row(7); if 1 = 0 then return; end if; pipe row(null); "
+     "exception when others then pipe row(-1); end;",
      nullptr, nullptr},
     {"TableOfPipelinedToTheEnd",
      "select count(*), sum(column_value) from table(lc_piped_end())", "2|7", nullptr},
+    {"PipelinedHandlerMade",
+     "create or replace function lc_piped_err return lc_nums pipelined is "
+     "begin pipe row(1); pipe row(1 / 0); exception when zero_divide then pipe row(-1); end;",
+     nullptr, nullptr},
+    {"TableOfPipelinedHandler", "select listagg(column_value, ',') within group (order by "
+     "column_value) from table(lc_piped_err())", "-1,1", nullptr},
+    {"PipelinedHandlerDropped", "drop function lc_piped_err", nullptr, nullptr},
     {"PipelinedFunctionsDropped", "drop function lc_piped", nullptr, nullptr},
     {"PipelinedToTheEndDropped", "drop function lc_piped_end", nullptr, nullptr},
     {"CollectionTypeDropped", "drop type lc_nums", nullptr, nullptr},
