@@ -1600,7 +1600,7 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   // RUSSIAN sorts text by its NLSSORT keys; another linguistic sort is not had here, and a
   // statement that sorts text under one is refused by the sort's name rather than sorted
   // otherwise. The text the statement was prepared to is its own again under the binary sort.
-  st->sql = s.rw.sql;
+  if (s.rw.textSort != 0) st->sql = s.rw.sql;
   if (s.rw.textSort != 0 && conn->sessionSort == "RUSSIAN") {
     std::string sorted;
     const int how = SortedByLanguage(conn->pg(), s.callerText, s.rw, conn->sessionSort, sorted);
