@@ -340,6 +340,13 @@ inline const DialectCase kLimitCases[] = {
     {"SetBinarySortAfterRussian", "alter session set nls_sort = binary", nullptr, nullptr},
     {"BinarySortAfterRussian", "select w from lc_ru order by w",
      "apple\nБанан\nЯблоко\nарбуз\nвишня\nжук", nullptr},
+    // The Russian language brings its sort; the American one the binary sort again.
+    {"SetRussianLanguage", "alter session set nls_language = russian", nullptr, nullptr},
+    {"RussianLanguageSorts", "select w from lc_ru where id < 4 order by w",
+     "арбуз\nБанан\nЯблоко", nullptr},
+    {"SetAmericanLanguage", "alter session set nls_language = american", nullptr, nullptr},
+    {"AmericanLanguageSortsBinary", "select w from lc_ru where id < 4 order by w",
+     "Банан\nЯблоко\nарбуз", nullptr},
     {"RussianSortTableDropped", "drop table lc_ru", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
