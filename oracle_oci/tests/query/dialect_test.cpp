@@ -418,5 +418,21 @@ TEST_F(OracleDialect, ClobTakesBoundText) {
   EXPECT_EQ(RowsOf(*read), QStringLiteral("7|Счёт № 7 оплачен"));
 }
 
+// One prepared query follows the session's sort from one opening to the next: RUSSIAN's
+// alphabet after ALTER SESSION, the code points again after NLS_SORT = BINARY.
+TEST_F(OracleDialect, PreparedQueryFollowsTheSessionsSort) {
+  auto read = MakeQuery(QStringLiteral(
+      "select w from (select 'Яблоко' w from dual union all select 'арбуз' from dual "
+      "union all select 'apple' from dual) order by w"));
+  const QString binary = QStringLiteral("apple\nЯблоко\nарбуз");
+  EXPECT_EQ(RowsOf(*read), binary);
+  read->Close();
+  MakeQuery(QStringLiteral("alter session set nls_sort = russian"))->ExecSQL();
+  EXPECT_EQ(RowsOf(*read), QStringLiteral("apple\nарбуз\nЯблоко"));
+  read->Close();
+  MakeQuery(QStringLiteral("alter session set nls_sort = binary"))->ExecSQL();
+  EXPECT_EQ(RowsOf(*read), binary);
+}
+
 }  // namespace
 }  // namespace quarnel::oci::test

@@ -1597,11 +1597,20 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
     s.parseErrorOffset = static_cast<ub4>(refused.offset);
     return Fail(err, refused.code, refused.text);
   }
-  // A linguistic sort is not had here: a statement that sorts text under one is refused by the
-  // sort's name rather than sorted otherwise.
-  if (s.rw.textSort != 0 && !conn->sessionSort.empty() &&
-      SortsText(conn->pg(), s.callerText, s.rw))
+  // RUSSIAN sorts text by its NLSSORT keys; another linguistic sort is not had here, and a
+  // statement that sorts text under one is refused by the sort's name rather than sorted
+  // otherwise. The text the statement was prepared to is its own again under the binary sort.
+  if (s.rw.textSort != 0) st->sql = s.rw.sql;
+  if (s.rw.textSort != 0 && conn->sessionSort == "RUSSIAN") {
+    std::string sorted;
+    const int how = SortedByLanguage(conn->pg(), s.callerText, s.rw, conn->sessionSort, sorted);
+    if (how == 2)
+      return Fail(err, kOraUnimplemented, "unimplemented feature: NLS_SORT " + conn->sessionSort);
+    if (how == 1) st->sql = sorted;
+  } else if (s.rw.textSort != 0 && !conn->sessionSort.empty() &&
+             SortsText(conn->pg(), s.callerText, s.rw)) {
     return Fail(err, kOraUnimplemented, "unimplemented feature: NLS_SORT " + conn->sessionSort);
+  }
   if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
     return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (st->stmtType == kSelect) {

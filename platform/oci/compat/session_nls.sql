@@ -50,8 +50,8 @@ BEGIN
   END IF;
   RETURN sort;
 END $$;
--- ALTER SESSION SET NLS_SORT or NLS_COMP: binary sorting and comparison are the server's own;
--- a linguistic sort is not had here.
+-- ALTER SESSION SET NLS_SORT or NLS_COMP: binary sorting and comparison are the server's own,
+-- RUSSIAN sorts by NLSSORT's keys; other linguistic sorts are not had here.
 CREATE OR REPLACE FUNCTION qoci.set_collation(parameter text, value text) RETURNS text
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
@@ -61,8 +61,12 @@ BEGIN
   IF parameter = 'NLS_COMP' AND v IN ('ANSI', 'LINGUISTIC') THEN
     PERFORM qoci.comparable_sort(coalesce(qoci.session_nls('nls_sort'), 'BINARY'), v);
   END IF;
+  -- RUSSIAN sorts by its NLSSORT keys; comparing by it is not had here
+  IF parameter = 'NLS_SORT' AND v = 'RUSSIAN' THEN
+    PERFORM qoci.comparable_sort(v);
+  END IF;
   IF parameter = 'NLS_COMP' AND v IN ('BINARY', 'ANSI', 'LINGUISTIC')
-     OR parameter = 'NLS_SORT' AND v = 'BINARY' THEN
+     OR parameter = 'NLS_SORT' AND v IN ('BINARY', 'RUSSIAN') THEN
     RETURN pg_catalog.set_config('qoci.' || pg_catalog.lower(parameter), v, false);
   END IF;
   RETURN qoci.nls_value_refused(parameter, v, parameter = 'NLS_SORT' AND

@@ -15,7 +15,9 @@ void Rewriter::TextSorts() {
   static const std::set<std::string> kEnds = {"FETCH", "OFFSET", "FOR", "UNION", "MINUS",
                                               "INTERSECT", "EXCEPT", "ROWS", "RANGE",
                                               "GROUPS", "LIMIT", "INTO", "LOOP", "THEN"};
-  for (size_t k = 0; k < end && out_.textSort != 2; ++k) {
+  // under a linguistic sort every key is weighed, each text one sorted by the sort's keys
+  const bool every = !sort_.empty();
+  for (size_t k = 0; k < end && (every || out_.textSort != 2); ++k) {
     if (WordAt(k) != "ORDER") continue;
     size_t by = Next(k + 1, end);
     if (WordAt(by) == "SIBLINGS") by = Next(by + 1, end);
@@ -38,13 +40,13 @@ void Rewriter::TextSorts() {
         keyEnd = p;
       }
       if (first < keyEnd) WeighSortKey(first, keyEnd, select);
-      if (last || out_.textSort == 2) break;
+      if (last || (!every && out_.textSort == 2)) break;
       first = Next(j + 1, end);
     }
   }
 }
 
-void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select) {
+void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select, size_t orderKey) {
   const size_t end = t_.size();
   auto plain = [](Kind k) {
     return k == Kind::Number || k == Kind::Date || k == Kind::Timestamp || k == Kind::Interval ||
@@ -56,7 +58,8 @@ void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select) {
     if (t_[first].kind == SqlToken::Number) {
       const size_t n = std::strtoul(Text(first).c_str(), nullptr, 10);
       if (n >= 1 && n <= items.size()) {
-        WeighSortKey(items[n - 1].first, ItemExpressionEnd(items[n - 1]), std::string::npos);
+        WeighSortKey(items[n - 1].first, ItemExpressionEnd(items[n - 1]), std::string::npos,
+                     first);
         return;
       }
     } else if (t_[first].kind == SqlToken::Word || t_[first].kind == SqlToken::QuotedName) {
@@ -64,7 +67,7 @@ void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select) {
         const size_t alias = item.second;
         if (alias > item.first && PgStored(alias) == PgStored(first) &&
             ItemExpressionEnd(item) <= alias) {
-          WeighSortKey(item.first, ItemExpressionEnd(item), std::string::npos);
+          WeighSortKey(item.first, ItemExpressionEnd(item), std::string::npos, first);
           return;
         }
       }
@@ -94,6 +97,52 @@ void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select) {
     return;
   }
   out_.textSort = 2;
+  if (!sort_.empty()) SortByKeys(first, keyEnd, orderKey);
+}
+
+// A text key of ORDER BY under the session's linguistic sort sorts by NLSSORT's key of it; a
+// position or an alias (orderKey) by the key of its item's expression. The server sorts a
+// DISTINCT query or a set operation by its select list alone, so there the key stays unsorted
+// and the statement is refused.
+void Rewriter::SortByKeys(size_t first, size_t keyEnd, size_t orderKey) {
+  const size_t key = orderKey == std::string::npos ? first : orderKey;
+  const size_t select = EnclosingSelect(key);
+  if (select == std::string::npos) {
+    if (plsql_) out_.sortUnkeyed = true;  // a window's or an aggregate's key inside a block
+  } else {
+    const std::string head = WordAt(Next(select + 1, t_.size()));
+    const std::string before = WordAt(Prev(select));
+    if (head == "DISTINCT" || head == "UNIQUE" || before == "UNION" || before == "ALL" ||
+        before == "MINUS" || before == "INTERSECT" || before == "EXCEPT") {
+      out_.sortUnkeyed = true;
+      return;
+    }
+    for (size_t j = Next(select + 1, t_.size()); j < key; j = Next(j + 1, t_.size())) {
+      if (Is(j, SqlToken::Symbol, "(")) j = closing_[j];
+      const std::string w = j < t_.size() ? WordAt(j) : "";
+      if (w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "EXCEPT") {
+        out_.sortUnkeyed = true;
+        return;
+      }
+    }
+  }
+  const std::string nls = "), " + SqlLiteral("NLS_SORT=" + sort_) + ")";
+  if (orderKey == std::string::npos) {
+    before_[first] = "qoci.nlssort((" + before_[first];
+    after_[Prev(keyEnd)] += nls;
+    return;
+  }
+  // the item's rewrite written aside leaves the marks the statement's own rewrite reads
+  const auto before = before_;
+  const auto after = after_;
+  const auto replaced = replaced_;
+  const auto closeAfter = closeAfter_;
+  const std::string expression = Translated(first, keyEnd);
+  before_ = before;
+  after_ = after;
+  replaced_ = replaced;
+  closeAfter_ = closeAfter;
+  replaced_[orderKey] = {orderKey + 1, "qoci.nlssort((" + expression + nls};
 }
 
 // The end of the expression of a select item (first, last): before its alias, if any.

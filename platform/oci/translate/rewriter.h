@@ -141,10 +141,13 @@ class Rewriter {
   size_t ChainStart(size_t last) const;
   void ConcatChains();
   bool Run(SqlRewriteError& error);
+  // The session's linguistic sort the text keys of ORDER BY go by; empty when binary.
+  std::string sort_;
 
   // Queries (rewrite_queries.cpp)
   void TextSorts();
-  void WeighSortKey(size_t first, size_t keyEnd, size_t select);
+  void WeighSortKey(size_t first, size_t keyEnd, size_t select, size_t orderKey = std::string::npos);
+  void SortByKeys(size_t first, size_t keyEnd, size_t orderKey);
   size_t ItemExpressionEnd(const std::pair<size_t, size_t>& item);
   bool AfterSelect(size_t i) const;
 

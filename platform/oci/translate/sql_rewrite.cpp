@@ -1332,7 +1332,8 @@ std::string UserStatement(const std::string& text, const std::vector<SqlToken>& 
 }  // namespace
 
 bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error,
-                const ClobColumns* clobs, const TableColumns* natural) {
+                const ClobColumns* clobs, const TableColumns* natural,
+                const std::string& linguisticSort) {
   out = RewrittenSql{};
   std::vector<SqlToken> tokens;
   size_t bad = 0;
@@ -1357,8 +1358,10 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   // quoted upper-case names Oracle takes them for.
   std::string hashed;
   const bool hashNames = QuoteHashNames(text, tokens, hashed);
-  const std::string& source = hashNames ? hashed : text;
-  if (hashNames) {
+  std::string piped;
+  const bool pipedRows = PipelinedAsCollection(hashNames ? hashed : text, tokens, piped);
+  const std::string& source = pipedRows ? piped : hashNames ? hashed : text;
+  if (hashNames || pipedRows) {
     if (!TokenizeSql(source, tokens, bad)) {
       error = {kOraInvalidSqlCode, "invalid SQL statement", 0};
       return false;
@@ -1409,11 +1412,12 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     DropTrailingSemicolons(shaped, tokens);
   }
   Rewriter rw(shaped, tokens, out, clobs, natural);
+  rw.sort_ = linguisticSort;
   if (!rw.Run(error)) return false;
   out.selectNames = std::move(selectNames);
   out.selectIntervals = std::move(selectIntervals);
   // The new text's offsets mean nothing in the caller's: errors point at its start.
-  if (changed || hashNames) out.origin.assign(1, {0, 0});
+  if (changed || hashNames || pipedRows) out.origin.assign(1, {0, 0});
   const std::string kept = KeepWrittenTexts(shaped, tokens);
   if (!kept.empty()) out.afterwards = out.afterwards.empty() ? kept : kept + "; " + out.afterwards;
   return true;

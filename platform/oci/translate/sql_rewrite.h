@@ -141,6 +141,9 @@ struct RewrittenSql {
   // text (of sortTables), 2 surely.
   int textSort = 0;
   std::vector<std::string> sortTables;
+  // Under a linguistic sort: a text key the rewrite could not put in the sort's keys (of a
+  // DISTINCT query or a set operation, whose keys the server takes from the select list alone).
+  bool sortUnkeyed = false;
   // ALTER SESSION of the language or the sort: the session's sort is read again after it.
   bool sessionSort = false;
   // ALTER TABLE … MODIFY: each column's new type, default and NULL or NOT NULL, checked
@@ -197,9 +200,16 @@ using TableColumns = std::map<std::string, std::vector<std::string>>;
 // Rewrites one statement; false with the error to report. With clobs, a value an INSERT or
 // UPDATE gives to one of them becomes a CLOB when it is text; with natural, a NATURAL JOIN of
 // tables becomes a join USING the columns they share, and a * of them that DISTINCT or a set
-// operation reads becomes their columns.
+// operation reads becomes their columns. With linguisticSort (RUSSIAN), the text keys of ORDER BY
+// sort by that sort's NLSSORT keys.
 bool RewriteSql(const std::string& oracleUtf8, RewrittenSql& out, SqlRewriteError& error,
-                const ClobColumns* clobs = nullptr, const TableColumns* natural = nullptr);
+                const ClobColumns* clobs = nullptr, const TableColumns* natural = nullptr,
+                const std::string& linguisticSort = {});
+
+// CREATE FUNCTION … PIPELINED as a function that gathers the rows PIPE ROW gives into its
+// collection and returns it, into out; false for any other statement.
+bool PipelinedAsCollection(const std::string& text, const std::vector<SqlToken>& tokens,
+                           std::string& out);
 
 // A mistake of a statement's text that Oracle's parser names by its own number (a trailing ';',
 // a keyword missing, a name too long…); false when the text shows none.

@@ -95,15 +95,35 @@ bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, Rewritte
   return true;
 }
 
-bool SortsText(PGconn* pg, const std::string& callerText, const RewrittenSql& rw) {
-  if (rw.textSort != 1) return rw.textSort == 2;
+namespace {
+
+// The statement rewritten knowing the columns of the tables whose keys it sorts; false where it
+// is refused, which it then reports itself where it runs.
+bool WeighedSorts(PGconn* pg, const std::string& callerText, const RewrittenSql& rw,
+                  const std::string& sort, RewrittenSql& weighed) {
   std::vector<std::string> tables = rw.sortTables;
   tables.insert(tables.end(), rw.columnTables.begin(), rw.columnTables.end());
   const TableColumns columns = LookUpTableColumns(pg, tables);
-  RewrittenSql weighed;
   SqlRewriteError error{0, "", 0};
-  // a statement refused otherwise reports its own error where it runs
-  return RewriteSql(callerText, weighed, error, nullptr, &columns) && weighed.textSort != 0;
+  return RewriteSql(callerText, weighed, error, nullptr, &columns, sort);
+}
+
+}  // namespace
+
+bool SortsText(PGconn* pg, const std::string& callerText, const RewrittenSql& rw) {
+  if (rw.textSort != 1) return rw.textSort == 2;
+  RewrittenSql weighed;
+  return WeighedSorts(pg, callerText, rw, {}, weighed) && weighed.textSort != 0;
+}
+
+int SortedByLanguage(PGconn* pg, const std::string& callerText, const RewrittenSql& rw,
+                     const std::string& sort, std::string& sql) {
+  if (rw.textSort == 0) return 0;
+  RewrittenSql sorted;
+  if (!WeighedSorts(pg, callerText, rw, sort, sorted) || sorted.textSort == 0) return 0;
+  if (sorted.sortUnkeyed || sorted.block != RewrittenSql::NoBlock) return 2;
+  sql = sorted.sql;
+  return 1;
 }
 
 std::string SessionSort(PGconn* pg) {

@@ -25,5 +25,9 @@ bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, Rewritte
 bool SortsText(PGconn* pg, const std::string& callerText, const RewrittenSql& rw);
 // The session's NLS_SORT, empty when it is binary.
 std::string SessionSort(PGconn* pg);
+// A statement under the session's linguistic sort (RUSSIAN): 0 when it sorts no text, 1 with sql
+// sorting its text keys by the sort's keys, 2 when the stand-in cannot sort it so.
+int SortedByLanguage(PGconn* pg, const std::string& callerText, const RewrittenSql& rw,
+                     const std::string& sort, std::string& sql);
 
 }  // namespace qoci

@@ -160,6 +160,30 @@ inline const DialectCase kLimitCases[] = {
     {"TableOfFunction", "select sum(column_value), count(*) from table(lc_evens(3))", "12|3",
      nullptr},
     {"CollectionFunctionDropped", "drop function lc_evens", nullptr, nullptr},
+    // A pipelined function: the rows PIPE ROW gives, through RETURN or the body's end.
+    {"PipelinedFunctionMade",
+     "create or replace function lc_piped(n number) return lc_nums pipelined is "
+     "begin for i in 1 .. n loop pipe row(i * 2); end loop; return; end lc_piped;",
+     nullptr, nullptr},
+    {"TableOfPipelined",
+     "select column_value from table(lc_piped(3)) where column_value > 2 order by 1 desc",
+     "6\n4", nullptr},
+    {"PipelinedToTheEndMade",
+     "create or replace function lc_piped_end return lc_nums pipelined as "
+     "begin pipe row(7); if 1 = 0 then return; end if; pipe row(null); "
+     "exception when others then pipe row(-1); end;",
+     nullptr, nullptr},
+    {"TableOfPipelinedToTheEnd",
+     "select count(*), sum(column_value) from table(lc_piped_end())", "2|7", nullptr},
+    {"PipelinedHandlerMade",
+     "create or replace function lc_piped_err return lc_nums pipelined is "
+     "begin pipe row(1); pipe row(1 / 0); exception when zero_divide then pipe row(-1); end;",
+     nullptr, nullptr},
+    {"TableOfPipelinedHandler", "select listagg(column_value, ',') within group (order by "
+     "column_value) from table(lc_piped_err())", "-1,1", nullptr},
+    {"PipelinedHandlerDropped", "drop function lc_piped_err", nullptr, nullptr},
+    {"PipelinedFunctionsDropped", "drop function lc_piped", nullptr, nullptr},
+    {"PipelinedToTheEndDropped", "drop function lc_piped_end", nullptr, nullptr},
     {"CollectionTypeDropped", "drop type lc_nums", nullptr, nullptr},
     // PERCENTILE_CONT over dates finds the date between the two around the percentile.
     {"PercentileContOfDates",
@@ -290,6 +314,40 @@ inline const DialectCase kLimitCases[] = {
      "select 'Банан' from dual union all select 'жук' from dual union all select 'apple' from dual "
      "union all select 'Zebra' from dual) order by nlssort(w, 'NLS_SORT = RUSSIAN')",
      "apple\nZebra\nарбуз\nБанан\nжук\nЯблоко", nullptr},
+    // The session's RUSSIAN sort orders text by those keys: a column, a position, an alias,
+    // DESC, a window; numbers stay numbers, and the binary sort puts the code points back.
+    {"RussianSortTableMade", "create table lc_ru (id number, w varchar2(20))", nullptr, nullptr},
+    {"RussianSortFilled",
+     "insert into lc_ru select 1, 'Яблоко' from dual union all select 2, 'арбуз' from dual "
+     "union all select 3, 'Банан' from dual union all select 4, 'жук' from dual "
+     "union all select 5, 'apple' from dual union all select 6, 'вишня' from dual",
+     nullptr, nullptr},
+    {"SetRussianSort", "alter session set nls_sort = russian", nullptr, nullptr},
+    {"RussianSortOfColumn",
+     "select (select value from nls_session_parameters where parameter = 'NLS_SORT'), w "
+     "from lc_ru order by w",
+     "RUSSIAN|apple\nRUSSIAN|арбуз\nRUSSIAN|Банан\nRUSSIAN|вишня\nRUSSIAN|жук\nRUSSIAN|Яблоко",
+     nullptr},
+    {"RussianSortOfPosition", "select w, id from lc_ru where id < 5 order by 1 desc",
+     "Яблоко|1\nжук|4\nБанан|3\nарбуз|2", nullptr},
+    {"RussianSortOfAlias", "select w as word from lc_ru where id in (1, 3, 5) order by word",
+     "apple\nБанан\nЯблоко", nullptr},
+    {"RussianSortInWindow",
+     "select w, row_number() over (order by w) from lc_ru where id in (1, 2, 3) order by id",
+     "Яблоко|3\nарбуз|1\nБанан|2", nullptr},
+    {"NumbersSortedUnderRussian", "select id from lc_ru where id > 3 order by id desc",
+     "6\n5\n4", nullptr},
+    {"SetBinarySortAfterRussian", "alter session set nls_sort = binary", nullptr, nullptr},
+    {"BinarySortAfterRussian", "select w from lc_ru order by w",
+     "apple\nБанан\nЯблоко\nарбуз\nвишня\nжук", nullptr},
+    // The Russian language brings its sort; the American one the binary sort again.
+    {"SetRussianLanguage", "alter session set nls_language = russian", nullptr, nullptr},
+    {"RussianLanguageSorts", "select w from lc_ru where id < 4 order by w",
+     "арбуз\nБанан\nЯблоко", nullptr},
+    {"SetAmericanLanguage", "alter session set nls_language = american", nullptr, nullptr},
+    {"AmericanLanguageSortsBinary", "select w from lc_ru where id < 4 order by w",
+     "Банан\nЯблоко\nарбуз", nullptr},
+    {"RussianSortTableDropped", "drop table lc_ru", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},

@@ -923,6 +923,24 @@ inline const DialectCase kPlsqlCorpusErrorCases[] = {
     {"AutonomousProcedure",
      "create or replace procedure dp_auto is pragma autonomous_transaction; begin null; end;",
      nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"AutonomousFunction",
+     "create or replace function dp_autof return number is pragma autonomous_transaction; "
+     "begin commit; return 1; end;",
+     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"AutonomousPackageBodyHead",
+     "create or replace package dp_autop is procedure p; end;", nullptr, nullptr},
+    {"AutonomousInPackageBody",
+     "create or replace package body dp_autop is procedure p is pragma autonomous_transaction; "
+     "begin commit; end; end;",
+     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"AutonomousTrigger",
+     "create or replace trigger dp_autot before insert on dl_emp for each row declare "
+     "pragma autonomous_transaction; begin commit; end;",
+     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"AutonomousNestedProcedure",
+     "declare procedure log_it is pragma autonomous_transaction; begin commit; end; "
+     "begin log_it; end;",
+     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
 };
 
 // A handled error undoes only the statement that failed when it comes from a condition, a
