@@ -49,9 +49,12 @@ void OdbcConfig::AddDataSource(const std::string& name, const std::string& drive
 
 void OdbcConfig::Write() {
   {
+    // The drivers stay loaded once used: the leak check at exit can then name what the drivers
+    // keep (and pass it over); a driver unloaded meanwhile leaves its blocks nameless.
     std::ofstream inst(folder_ + "/odbcinst.ini", std::ios::trunc);
-    inst << "[" << kSQLiteDriver << "]\nDescription=SQLite 3\nDriver=" << SQLiteLibrary() << "\n\n["
-         << kPostgresDriver << "]\nDescription=PostgreSQL\nDriver=" << PostgresLibrary() << "\n";
+    inst << "[" << kSQLiteDriver << "]\nDescription=SQLite 3\nDriver=" << SQLiteLibrary()
+         << "\nDontDLClose=1\n\n[" << kPostgresDriver
+         << "]\nDescription=PostgreSQL\nDriver=" << PostgresLibrary() << "\nDontDLClose=1\n";
   }
   std::ofstream ini(folder_ + "/odbc.ini", std::ios::trunc);
   for (const auto& [name, keys] : sources_) {

@@ -297,11 +297,18 @@ TEST_F(CrossTest, AWideTableIsQuickAndStopsWhenAsked) {
   TjqReport& report = NewReport();
   const TjqScopedValue<TjqReport*> master(jqMasterReport, &report);
   report.StopRequested = false;
-  QElapsedTimer clock;
-  clock.start();
+  // The processor time of the computation: it took minutes; a busy machine or the sanitizers'
+  // own cost (ten times and more) must not be taken for that.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr double kBound = 90;
+#else
+  constexpr double kBound = 20;
+#endif
+  const double started = ThreadSeconds();
   TjqCross whole(wide, "a", "c", "v+");
   whole.Build();
-  EXPECT_LT(clock.elapsed(), 20000);
+  EXPECT_LT(ThreadSeconds() - started, kBound);
+  QElapsedTimer clock;
   // Laid out as a table of three columns is, with 99,997 more.
   TjqCross small(ManyKeys(owner_, QDir(scratchDir()).filePath(QStringLiteral("small.db")), 3,
                           "'r'", "printf('c%06d', i)"),

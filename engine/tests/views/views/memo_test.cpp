@@ -2,7 +2,6 @@
 // highlight, export lines, drawing probes and its script properties.
 #include <QAction>
 #include <QMenu>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
@@ -701,20 +700,18 @@ TEST_F(MemoTest, DrawingLaysOutOnlyTheLinesTheBoxShows) {
     for (int i = 0; i < lines; ++i) text << line;
     m.Memo.SetText(text.join(QStringLiteral("\r\n")));
     // The thread's own processor time: a busy machine's other work does not count.
-    timespec start{}, end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const double start = test::ThreadSeconds();
     m.Draw(&page.canvas);
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return qint64(end.tv_sec - start.tv_sec) * 1000000000 + (end.tv_nsec - start.tv_nsec);
+    return test::ThreadSeconds() - start;
   };
   const auto best = [&draw](int lines) {
-    qint64 b = draw(lines);
+    double b = draw(lines);
     for (int i = 0; i < 4; ++i) b = std::min(b, draw(lines));
     return b;
   };
-  const qint64 small = best(10);
-  const qint64 large = best(100);
-  EXPECT_LE(large, 3 * small) << small << " ns vs " << large << " ns";
+  const double small = best(10);
+  const double large = best(100);
+  EXPECT_LE(large, 3 * small) << small << " s vs " << large << " s";
 }
 
 TEST_F(MemoTest, JustifiedLinesReachTheRightEdgeExceptParagraphEnds) {
