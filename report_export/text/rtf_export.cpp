@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <array>
+#include <charconv>
 #include <climits>
 #include <map>
 #include <unordered_map>
@@ -30,6 +32,14 @@ constexpr double kDefaultScaleX = 1.3;
 constexpr double kPictureUnits = 26.46875;
 // The height of a line of text in ems in the faces readers take for the usual ones.
 constexpr double kLineHeightEm = 1.15;
+
+// Appends a number's decimal digits without the temporary QByteArray::number makes: a line of
+// a long list writes a dozen of them.
+void AppendNumber(QByteArray& out, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end - digits);
+}
 
 // "\i", "\b", "\ul" for the stored style bits, in that order; nothing switches a style off.
 void WriteRaw(TStream* stream, const QByteArray& bytes) {
@@ -135,20 +145,30 @@ constexpr int kMinCellTwips = 2 * 108 + 120;
 constexpr int kMeasurePixels = 1000;
 class FaceWidths {
  public:
-  explicit FaceWidths(const QFont& font) : metrics_(font) {}
+  explicit FaceWidths(const QFont& font) : metrics_(font) { direct_.fill(-1); }
   double Of(const QString& text) {
     double sum = 0;
-    for (const QChar ch : text) {
-      auto it = advances_.find(ch.unicode());
-      if (it == advances_.end())
-        it = advances_.emplace(ch.unicode(), metrics_.horizontalAdvance(ch)).first;
-      sum += it->second;
-    }
+    for (const QChar ch : text) sum += Advance(ch.unicode());
     return sum;
   }
 
  private:
+  // Latin and Cyrillic, which nearly every report's texts keep to, without hashing.
+  static constexpr char16_t kDirect = 0x500;
+  double Advance(char16_t ch) {
+    if (ch < kDirect) {
+      double& known = direct_[ch];
+      if (known < 0) known = metrics_.horizontalAdvance(QChar(ch));
+      return known;
+    }
+    auto it = advances_.find(ch);
+    if (it == advances_.end())
+      it = advances_.emplace(ch, metrics_.horizontalAdvance(QChar(ch))).first;
+    return it->second;
+  }
+
   QFontMetricsF metrics_;
+  std::array<double, kDirect> direct_;
   std::unordered_map<char16_t, double> advances_;
 };
 
@@ -243,17 +263,28 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     largest = std::max(largest, item->FontSize);
   const int height = std::max(jqRtfRound(kTextLinePixels / ScaleY * 20 / kDefaultScaleX),
                               int(std::ceil(largest * 20 * kLineHeightEm)));
-  QByteArray prefix =
-      ConvertToTable ? "\\trowd \\trgaph108\\trrh-" + QByteArray::number(height) + "\\trleft" +
-                           QByteArray::number(rowLeft)
-                     : "\\pard\\sl-" + QByteArray::number(height) + "\\slmult0";
+  QByteArray prefix;
   QByteArray line;
+  prefix.reserve(256);
+  line.reserve(512);
+  if (ConvertToTable) {
+    prefix += "\\trowd \\trgaph108\\trrh-";
+    AppendNumber(prefix, height);
+    prefix += "\\trleft";
+    AppendNumber(prefix, rowLeft);
+  } else {
+    prefix += "\\pard\\sl-";
+    AppendNumber(prefix, height);
+    prefix += "\\slmult0";
+  }
   if (indented) {
     prefix += "\\cellx";
-    prefix += QByteArray::number(start);
+    AppendNumber(prefix, start);
     line += "{}\\cell ";
   }
-  QString fontName;
+  // The font of the item before, read where it stands rather than copied for every item.
+  static const QString kNoFont;
+  const QString* fontName = &kNoFont;
   int size = -1, style = -1;
   qint64 color = -1;
   // Table mode: the right edge of the last cell so far; each cell reaches to the start of the
@@ -279,29 +310,40 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       if (item != first || right || stop > 0) {
         if (right) prefix += "\\tqr";
         prefix += "\\tx";
-        prefix += QByteArray::number(stop);
+        AppendNumber(prefix, stop);
         line += "\\tab";
       }
     }
     if ((quint32(ColorToRGB(item->FontColor)) & 0xFFFFFF) == 0xFFFFFF) item->FontColor = clBlack;
     const bool all = ConvertToTable;
-    QByteArray format;
-    if (all || item->FontName.compare(fontName, Qt::CaseInsensitive) != 0) {
-      format += "\\f";
-      format += QByteArray::number(tables_->FontNumber(item->FontName));
+    // A cell's text opens its group and its alignment before the format words.
+    if (ConvertToTable) {
+      line += '{';
+      if (right)
+        line += "\\qr";
+      else if ((item->Alignment & 3) == 2)
+        line += "\\qc";
     }
-    if (all || item->FontSize != size) format += "\\fs" + QByteArray::number(2 * item->FontSize);
+    if (all || item->FontName.compare(*fontName, Qt::CaseInsensitive) != 0) {
+      line += "\\f";
+      AppendNumber(line, tables_->FontNumber(item->FontName));
+    }
+    if (all || item->FontSize != size) {
+      line += "\\fs";
+      AppendNumber(line, 2 * item->FontSize);
+    }
     if (all || item->FontStyle != style) {
-      format += jqRtfStyleWords(item->FontStyle);
+      line += jqRtfStyleWords(item->FontStyle);
       // A style of the text before must not run on into this one (a struck-out price into
       // the figures after it).
-      if (!all && style > 0) format += jqRtfStyleOffWords(style & ~item->FontStyle);
+      if (!all && style > 0) line += jqRtfStyleOffWords(style & ~item->FontStyle);
     }
     if (all || item->FontColor != color) {
-      format += "\\cf";
-      format += QByteArray::number(tables_->ColorNumber(item->FontColor));
+      line += "\\cf";
+      AppendNumber(line, tables_->ColorNumber(item->FontColor));
     }
-    const QByteArray text = jqRtfText(item->Text);
+    line += ' ';
+    line += jqRtfText(item->Text);
     if (ConvertToTable) {
       const TjqTextRec* next = item->Next.get();
       int cellRight = next ? Position(ItemStart(*next)) : Position(item->DrawRect.Right);
@@ -309,29 +351,27 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       // Never narrower than the text on one line: a figure must not wrap in its cell.
       cellRight = std::max(cellRight, edge + std::max(kMinCellTwips, width + 2 * 108));
       prefix += "\\cellx";
-      prefix += QByteArray::number(cellRight);
-      const QByteArray align = right ? "\\qr" : (item->Alignment & 3) == 2 ? "\\qc" : "";
-      line += '{' + align + format + ' ' + text + "}\\cell ";
+      AppendNumber(prefix, cellRight);
+      line += "}\\cell ";
       edge = cellRight;
       // The room up to the next item, when a right-aligned text ends before it.
       if (next && Position(ItemStart(*next)) >= edge + kMinCellTwips) {
         edge = Position(ItemStart(*next));
         prefix += "\\cellx";
-        prefix += QByteArray::number(edge);
+        AppendNumber(prefix, edge);
         line += "{}\\cell ";
       }
-    } else {
-      line += format;
-      line += ' ';
-      line += text;
     }
-    fontName = item->FontName;
+    fontName = &item->FontName;
     size = item->FontSize;
     style = item->FontStyle;
     color = item->FontColor;
   }
   if (ConvertToTable) {
-    body_ += prefix + " \\pard \\intbl " + line + "\\pard \\intbl \\row\r\n";
+    body_ += prefix;
+    body_ += QByteArrayLiteral(" \\pard \\intbl ");
+    body_ += line;
+    body_ += QByteArrayLiteral("\\pard \\intbl \\row\r\n");
   } else if (prefix == paragraph_) {
     // Lines of the same height and stops are the lines of one paragraph: readers take many
     // times longer over a paragraph a line.
