@@ -1,5 +1,6 @@
 #include "tests/common/odbc_config.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +27,15 @@ std::string OdbcConfig::SQLiteLibrary() { return Find("libsqlite3odbc.so"); }
 std::string OdbcConfig::PostgresLibrary() { return Find("psqlodbcw.so"); }
 
 OdbcConfig::OdbcConfig() {
+  // The drivers stay mapped for the whole process, whatever the driver manager unloads: the leak
+  // check at exit can then name what they keep (and pass it over); an unloaded driver's blocks
+  // are nameless.
+  static const bool pinned = [] {
+    for (const std::string& driver : {SQLiteLibrary(), PostgresLibrary()})
+      dlopen(driver.c_str(), RTLD_NOW | RTLD_NODELETE);
+    return true;
+  }();
+  (void)pinned;
   std::string pattern = (fs::temp_directory_path() / "quarnel-odbc-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder for ODBC");
   folder_ = pattern;
@@ -49,12 +59,9 @@ void OdbcConfig::AddDataSource(const std::string& name, const std::string& drive
 
 void OdbcConfig::Write() {
   {
-    // The drivers stay loaded once used: the leak check at exit can then name what the drivers
-    // keep (and pass it over); a driver unloaded meanwhile leaves its blocks nameless.
     std::ofstream inst(folder_ + "/odbcinst.ini", std::ios::trunc);
-    inst << "[" << kSQLiteDriver << "]\nDescription=SQLite 3\nDriver=" << SQLiteLibrary()
-         << "\nDontDLClose=1\n\n[" << kPostgresDriver
-         << "]\nDescription=PostgreSQL\nDriver=" << PostgresLibrary() << "\nDontDLClose=1\n";
+    inst << "[" << kSQLiteDriver << "]\nDescription=SQLite 3\nDriver=" << SQLiteLibrary() << "\n\n["
+         << kPostgresDriver << "]\nDescription=PostgreSQL\nDriver=" << PostgresLibrary() << "\n";
   }
   std::ofstream ini(folder_ + "/odbc.ini", std::ios::trunc);
   for (const auto& [name, keys] : sources_) {
