@@ -69,11 +69,9 @@ Server& TheServer() {
   static bool started = false;
   if (started) return server;
   started = true;
-  server.Config = std::make_unique<QTemporaryDir>();
-  qputenv("QUARNEL_CONFIG_DIR", server.Config->path().toLocal8Bit());
   std::unique_ptr<quarnel::test::PgCluster> cluster;
   try {
-    cluster = quarnel::bench::StartBenchCluster(server.Problem);
+    cluster = quarnel::bench::StartOciBenchServer(server.Config, server.Problem);
     if (!cluster) return server;
     auto db = std::make_unique<TOCIDatabase>();
     quarnel::bench::OpenBenchDatabase(*db, QStringLiteral("Bench"));
