@@ -4,6 +4,7 @@
 #include <QDir>
 #include <algorithm>
 
+#include "engine/preview/text_search.h"
 #include "engine/views/memo_view.h"
 #include "platform/db/bde/query.h"
 #include "platform/db/dataset.h"
@@ -25,6 +26,9 @@ const QString kStatusesSql = QStringLiteral(
 struct Layout {
   const char* name;
   bool cross, detail, chart, subReport;
+  // The summary's total and sub-report stand at the page's left margin, as the designer puts
+  // them, within the width of the table's captions.
+  bool atMargin = false;
 };
 
 class CrossBesideBands : public AddInsTest {
@@ -110,13 +114,15 @@ class CrossBesideBands : public AddInsTest {
       }
     }
     AddBand(page, btReportSummary, QStringLiteral("ReportSummary1"), 320, 60);
-    AddMemo(page, QStringLiteral("GrandTotal"), 20, 322,
+    const int left = layout.atMargin ? page.LeftMargin() : 20;
+    AddMemo(page, QStringLiteral("GrandTotal"), left, 322,
             QStringLiteral("[SUM([Months.total])]|[SUM([Months.total], MasterData1)]|"
                            "[COUNT(MasterData1)]"));
     if (layout.subReport) {
       auto sub = std::make_unique<TjqSubReportView>();
       sub->PageIndex = report.Pages->Add();
-      Place(std::move(sub), QStringLiteral("SubReport1"), 20, 345, 300, 16);
+      Place(std::move(sub), QStringLiteral("SubReport1"), left, 345, layout.atMargin ? 40 : 300,
+            16);
       TjqPage& best = *report.Pages->Pages(1);
       AddBand(best, btMasterData, QStringLiteral("BestData"), 20, 16, QStringLiteral("BestDS"));
       AddMemo(best, QStringLiteral("BestSum"), 20, 20, QStringLiteral("[Best.s]"));
@@ -144,6 +150,8 @@ const Layout kLayouts[] = {
     {"cross-tab, details and a chart", true, true, true, false},
     {"cross-tab and a sub-report in the summary", true, false, false, true},
     {"everything", true, true, true, true},
+    {"a sub-report at the margin", true, false, false, true, true},
+    {"everything at the margin", true, true, true, true, true},
 };
 
 TEST_F(CrossBesideBands, SummaryTotalsCountTheMonthRowsOnly) {
@@ -162,6 +170,30 @@ TEST_F(CrossBesideBands, SummaryTotalsCountTheMonthRowsOnly) {
     EXPECT_NEAR(StrToFloat(got[0]), want[0].toDouble(), 0.006) << "without the band";
     EXPECT_NEAR(StrToFloat(got[1]), want[1].toDouble(), 0.006) << "naming MasterData1";
     EXPECT_EQ(got[2], want[2]);
+  }
+}
+
+// The sub-report beside the totals prints its rows, and never its own box, whatever stands
+// within the width of the table's captions.
+TEST_F(CrossBesideBands, SubReportInTheSummaryPrintsItsRowsOnly) {
+  for (const Layout& layout : kLayouts) {
+    if (!layout.subReport) continue;
+    SCOPED_TRACE(layout.name);
+    ASSERT_NO_FATAL_FAILURE(BuildSales(layout));
+    QStringList best;
+    for (const Item& item : Printed()) {
+      EXPECT_NE(item.name, QStringLiteral("SubReport1")) << "the sub-report's box printed on page " << item.page;
+      if (item.name == u"BestSum") best << item.text.trimmed();
+    }
+    const auto want = SqliteRows(
+        database_,
+        QStringLiteral("SELECT sum(total) FROM orders GROUP BY customer_id ORDER BY 1 DESC LIMIT 10"));
+    ASSERT_EQ(best.size(), qsizetype(want.size()));
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_NEAR(StrToFloat(best[qsizetype(i)]), want[i][0].toDouble(), 0.006) << i;
+    TjqTextSearch search;
+    search.Start(QStringLiteral("SubReport1"), false, true, 1);
+    EXPECT_FALSE(search.FindNext(*report_->PreparedPages));
   }
 }
 
