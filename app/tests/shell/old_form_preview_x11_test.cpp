@@ -5,12 +5,10 @@
 // screen.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
-#include <QThread>
 
+#include "app/tests/shell/preview_search.h"
 #include "app/tests/shell/x_server.h"
 #include "engine/files/form_stream.h"
 #include "engine/model/engine_types.h"
@@ -82,35 +80,6 @@ QByteArray SalesForm() {
   return form.Bytes();
 }
 
-// Whether the window shows a found text's mark: the hit's rectangle drawn inverted, a black box
-// on the page's white whose letters turn white. An area not drawn yet is black without letters.
-bool ShowsMark(const QImage& shot) {
-  const auto black = [&shot](int x, int y) {
-    const QRgb p = shot.pixel(x, y);
-    return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40;
-  };
-  const auto white = [&shot](int x, int y) { return (shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
-  for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 1; x < shot.width(); ++x) {
-      // The box's top: black between the page's white.
-      if (!black(x, y) || !white(x - 1, y)) continue;
-      int end = x;
-      while (end < shot.width() && black(end, y)) ++end;
-      if (end - x >= 40 && end < shot.width() && white(end, y)) {
-        // Below it, inside the box, white letters.
-        for (int below = y + 1; below < shot.height() && below < y + 80; ++below) {
-          if (!black(x, below) && !black(end - 1, below)) break;
-          int letters = 0;
-          for (int inside = x + 1; inside < end - 1; ++inside) letters += white(inside, below);
-          if (letters >= 3) return true;
-        }
-      }
-      x = end;
-    }
-  }
-  return false;
-}
-
 TEST(OldFormPreviewX11, TheMoneyTotalOfAnOlderVersionsReportShowsItsComma) {
   TXServer x;
   ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb and xdotool are needed: packages xvfb, xdotool";
@@ -122,45 +91,14 @@ TEST(OldFormPreviewX11, TheMoneyTotalOfAnOlderVersionsReportShowsItsComma) {
     file.write(SalesForm());
   }
   QProcess program;
-  const quint32 main = x.StartMain(program, folder + QStringLiteral("/config"), {report});
-  ASSERT_NE(main, 0u) << "the program did not start";
-  const quint32 preview = x.Window(QStringLiteral("Предварительный просмотр"));
-  ASSERT_NE(preview, 0u) << "the report was not previewed";
+  const TPreviewShown shown = StartPreviewOf(x, program, folder, report);
+  ASSERT_NE(shown.Main, 0u) << "the program did not start";
+  ASSERT_NE(shown.Preview, 0u) << "the report was not previewed";
 
-  // Keys go to the focused window, as a user's do.
-  const auto focus = [&x](quint32 window) {
-    x.Tool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
-  };
-  focus(preview);
-  x.Tool({QStringLiteral("key"), QStringLiteral("ctrl+f")});
-  const quint32 dialog = x.Window(QStringLiteral("Поиск"));
-  ASSERT_NE(dialog, 0u) << "no search dialog";
-  focus(dialog);
-  x.Tool({QStringLiteral("type"), QStringLiteral("128,24")});
-  x.Tool({QStringLiteral("key"), QStringLiteral("Return")});
-
-  // Either the hit is marked in the preview, or a box says the text is not there.
-  const QString shotFile = folder + QStringLiteral("/preview.png");
-  QElapsedTimer clock;
-  clock.start();
-  bool marked = false, refused = false;
-  while (!marked && !refused && clock.elapsed() < 60000) {
-    QProcess shot;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.Display());
-    shot.setProcessEnvironment(env);
-    shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(preview),
-                                          QStringLiteral("png:") + shotFile});
-    if (shot.waitForFinished(20000) && shot.exitCode() == 0) marked = ShowsMark(QImage(shotFile));
-    for (const quint32 w : x.Windows(QStringLiteral("Поиск")))
-      if (w != dialog) refused = true;
-    if (!marked && !refused) QThread::msleep(100);
-  }
-  EXPECT_FALSE(refused) << "the preview does not show \"128,24\"";
-  EXPECT_TRUE(marked) << "no mark over the found total";
-
-  for (const quint32 w : x.Windows(QStringLiteral("Поиск"))) x.Key(w, QStringLiteral("Return"));
-  ASSERT_TRUE(x.CloseProgram(program, main)) << "the program still runs";
+  // The search reads what the preview draws: "128,24" is there, with its comma.
+  const QString shot = folder + QStringLiteral("/shot.png");
+  EXPECT_EQ(SearchPreview(x, shown.Preview, QStringLiteral("128,24"), shot), TSearchOutcome::Marked);
+  ASSERT_TRUE(x.CloseProgram(program, shown.Main)) << "the program still runs";
 }
 
 }  // namespace

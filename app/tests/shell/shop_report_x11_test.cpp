@@ -1,0 +1,147 @@
+// The real program on a private X server previews a shop's sales report laid out as the designer
+// lays it out, every object inside the page's margins: a cross-tab of sales in the title, a row
+// per month, and in the summary the grand total with a sub-report of the best customers at the
+// left margin. Read through the preview's own search, the total is the database's and the
+// sub-report object itself is printed nowhere. (The table counts fewer orders than the months,
+// so that its own grand total is another number.)
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <memory>
+
+#include "app/startup.h"
+#include "app/tests/shell/preview_search.h"
+#include "app/tests/shell/x_server.h"
+#include "engine/files/design_page.h"
+#include "engine/files/report.h"
+#include "engine/model/registries.h"
+#include "engine/views/band_view.h"
+#include "engine/views/memo_view.h"
+#include "platform/db/bde/database.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/scripted_ui_service.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel::test {
+namespace {
+
+const char* const kMonthsSql =
+    "SELECT strftime('%m', order_date) AS m, sum(total) AS total FROM orders "
+    "WHERE order_id < 1100 GROUP BY 1 ORDER BY 1";
+
+// The report over the sample database file db, written to file.
+void WriteShopReport(const QString& file, const QString& db) {
+  TComponent owner;
+  TjqReport report(&owner);
+  jqCurReport = &report;
+  TjqPage& page = *report.Pages->Pages(report.Pages->Add());
+  TjqPage& best = *report.Pages->Pages(report.Pages->Add());
+  TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
+  dialog.PageKind = ptDialog;
+  const auto query = [&](const char* name, const QString& sql) {
+    std::unique_ptr<TjqView> q = jqCreateObject(otAddIn, QStringLiteral("TjqBDEQuery"));
+    ASSERT_NE(q, nullptr);
+    TjqView* v = q.get();
+    dialog.Add(std::move(q));
+    v->SetPropValue(QStringLiteral("Name"), QString::fromLatin1(name));
+    v->SetPropValue(QStringLiteral("DatabaseName"), db);
+    v->SetPropValue(QStringLiteral("SQL"), sql);
+  };
+  query("QMonth", QString::fromLatin1(kMonthsSql));
+  query("QSales", QStringLiteral("SELECT c.name AS name, o.status AS status, o.total AS total "
+                                 "FROM orders o JOIN customers c USING (customer_id) "
+                                 "WHERE o.order_id < 1050"));
+  query("QBest", QStringLiteral("SELECT customer_id, sum(total) AS s FROM orders GROUP BY 1 "
+                                "ORDER BY 2 DESC LIMIT 10"));
+
+  const int left = page.LeftMargin();
+  const auto band = [](TjqPage& on, int type, const char* name, int top, int height,
+                       const QString& source) {
+    auto b = std::make_unique<TjqBandView>();
+    b->Name = QString::fromLatin1(name);
+    b->SetBandType(type);
+    b->SetBounds(0, top, 700, height);
+    b->Flags = 0;
+    b->FormatStr = source;
+    on.Add(std::move(b));
+  };
+  const auto memo = [](TjqPage& on, const char* name, int x, int y, int width,
+                       const QString& text) {
+    auto m = std::make_unique<TjqMemoView>();
+    m->Name = QString::fromLatin1(name);
+    m->SetBounds(x, y, width, 16);
+    m->Memo.SetText(text);
+    TjqMemoView* result = m.get();
+    on.Add(std::move(m));
+    return result;
+  };
+  band(page, btReportTitle, "ReportTitle1", 0, 40, QString());
+  memo(page, "Caption1", left, 2, 200, QStringLiteral("Продажи"));
+  std::unique_ptr<TjqView> cross = jqCreateObject(otAddIn, QStringLiteral("TjqCrossView"));
+  ASSERT_NE(cross, nullptr);
+  cross->Name = QStringLiteral("Cross1");
+  cross->SetBounds(left + 260, 10, 348, 94);
+  cross->Memo.SetText(QStringLiteral("DialogForm._QSales\r\nname+;\r\nstatus+;\r\ntotal+;"));
+  page.Add(std::move(cross));
+  band(page, btMasterData, "MasterData1", 120, 20, QStringLiteral("DialogForm._QMonth"));
+  memo(page, "Month", left, 122, 40, QStringLiteral("[DialogForm.QMonth.\"m\"]"));
+  memo(page, "MonthTotal", left + 60, 122, 200, QStringLiteral("[DialogForm.QMonth.\"total\"]"));
+  band(page, btReportSummary, "ReportSummary1", 320, 60, QString());
+  TjqMemoView* total = memo(
+      page, "GrandTotal", left + 60, 322, 300,
+      QStringLiteral("[SUM([DialogForm.QMonth.\"total\"], MasterData1)]"));
+  total->Format = 0x0104022C;  // number, custom pattern, 2 decimals, ','
+  total->FormatStr = QStringLiteral("#,##0.00");
+  auto sub = std::make_unique<TjqSubReportView>();
+  sub->Name = QStringLiteral("SubReport1");
+  sub->SetBounds(left, 345, 40, 16);
+  sub->PageIndex = 1;
+  page.Add(std::move(sub));
+  band(best, btMasterData, "BestData", 20, 16, QStringLiteral("DialogForm._QBest"));
+  memo(best, "BestSum", left, 20, 200, QStringLiteral("[DialogForm.QBest.\"s\"]"));
+  report.SaveToFile(file);
+  jqCurReport = nullptr;
+}
+
+TEST(ShopReportX11, TheSummaryBesideASubReportShowsTheDatabasesTotal) {
+  TXServer x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb and xdotool are needed: packages xvfb, xdotool";
+  const QString folder = scratchDir();
+  const QString db = folder + QStringLiteral("/shop.db");
+  {
+    QFile script(QStringLiteral(QUARNEL_SOURCE_DIR "/data/sample/sample_db.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    CreateDatabaseFromScript(db, QString::fromUtf8(script.readAll()));
+  }
+  // sqlite3's own total, as the report's format writes its last digits.
+  QProcess sqlite;
+  sqlite.start(QStringLiteral("sqlite3"),
+               {db, QStringLiteral("SELECT printf('%.2f', sum(total)) FROM (") +
+                        QString::fromLatin1(kMonthsSql) + u')'});
+  ASSERT_TRUE(sqlite.waitForFinished(30000));
+  const QString sum = QString::fromLatin1(sqlite.readAllStandardOutput()).trimmed();
+  ASSERT_GT(sum.size(), 6) << sum.toStdString();
+  const QString tail = sum.right(6).replace(u'.', u',');  // "300,81" of 958300.81
+
+  const QString report = folder + QStringLiteral("/shop.jqf");
+  {
+    TScriptedUiService ui;
+    TUiServiceScope scope(ui);
+    TQuarnelApplication app;
+    ASSERT_NO_FATAL_FAILURE(WriteShopReport(report, db));
+  }
+  QProcess program;
+  const TPreviewShown shown = StartPreviewOf(x, program, folder, report);
+  ASSERT_NE(shown.Main, 0u) << "the program did not start";
+  ASSERT_NE(shown.Preview, 0u) << "the report was not previewed";
+
+  const QString shot = folder + QStringLiteral("/shot.png");
+  EXPECT_EQ(SearchPreview(x, shown.Preview, tail, shot), TSearchOutcome::Marked)
+      << "the grand total does not end in " << tail.toStdString();
+  EXPECT_EQ(SearchPreview(x, shown.Preview, QStringLiteral("SubReport1"), shot),
+            TSearchOutcome::NotFound);
+  ASSERT_TRUE(x.CloseProgram(program, shown.Main)) << "the program still runs";
+}
+
+}  // namespace
+}  // namespace quarnel::test
