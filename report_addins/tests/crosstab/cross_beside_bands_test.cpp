@@ -29,6 +29,8 @@ struct Layout {
   // The summary's total and sub-report stand at the page's left margin, as the designer puts
   // them, within the width of the table's captions.
   bool atMargin = false;
+  // What the sub-report's page holds beside its rows.
+  enum { kRows, kTable, kChart } subHolds = kRows;
 };
 
 class CrossBesideBands : public AddInsTest {
@@ -124,21 +126,38 @@ class CrossBesideBands : public AddInsTest {
       Place(std::move(sub), QStringLiteral("SubReport1"), left, 345, layout.atMargin ? 40 : 300,
             16);
       TjqPage& best = *report.Pages->Pages(1);
-      AddBand(best, btMasterData, QStringLiteral("BestData"), 20, 16, QStringLiteral("BestDS"));
-      AddMemo(best, QStringLiteral("BestSum"), 20, 20, QStringLiteral("[Best.s]"));
+      const int rowsTop = layout.subHolds == Layout::kTable ? 120 : 20;
+      AddBand(best, btMasterData, QStringLiteral("BestData"), rowsTop,
+              layout.subHolds == Layout::kChart ? 90 : 16, QStringLiteral("BestDS"));
+      AddMemo(best, QStringLiteral("BestSum"), 20, rowsTop, QStringLiteral("[Best.s]"));
+      if (layout.subHolds == Layout::kTable) {
+        AddBand(best, btReportTitle, QStringLiteral("BestTitle"), 0, 40);
+        auto cross = std::make_unique<TjqCrossView>();
+        cross->Name = QStringLiteral("Cross2");
+        cross->SetBounds(300, 10, 348, 94);
+        cross->Memo.SetText(QStringLiteral("ProductsDS\r\nname+;\r\nstatus+;\r\ntotal+;"));
+        best.Add(std::move(cross));
+      } else if (layout.subHolds == Layout::kChart) {
+        auto chart = std::make_unique<TjqChartView>();
+        chart->Name = QStringLiteral("Chart2");
+        chart->SetBounds(240, rowsTop + 2, 200, 80);
+        chart->LegendObject = QStringLiteral("BestSum");
+        chart->ValueObject = QStringLiteral("BestSum");
+        best.Add(std::move(chart));
+      }
     }
     ASSERT_TRUE(report.PrepareReport()) << jqLoadErrorMessage.toStdString();
   }
 
   struct Item {
-    int page, top;
+    int page, left, top;
     QString name, text;
   };
   // Every printed object in the order of the pages and, on a page, of the stream.
   std::vector<Item> Printed() {
     std::vector<Item> items;
     for (int p = 0; p < report_->PreparedPages->Count(); ++p)
-      for (TjqView* v : PreparedObjects(p)) items.push_back({p, v->Top, v->Name, v->Memo.Text()});
+      for (TjqView* v : PreparedObjects(p)) items.push_back({p, v->Left, v->Top, v->Name, v->Memo.Text()});
     return items;
   }
 };
@@ -152,6 +171,8 @@ const Layout kLayouts[] = {
     {"everything", true, true, true, true},
     {"a sub-report at the margin", true, false, false, true, true},
     {"everything at the margin", true, true, true, true, true},
+    {"a table on the sub-report's page", true, false, false, true, true, Layout::kTable},
+    {"a chart in the sub-report's rows", true, false, false, true, true, Layout::kChart},
 };
 
 TEST_F(CrossBesideBands, SummaryTotalsCountTheMonthRowsOnly) {
@@ -194,6 +215,29 @@ TEST_F(CrossBesideBands, SubReportInTheSummaryPrintsItsRowsOnly) {
     TjqTextSearch search;
     search.Start(QStringLiteral("SubReport1"), false, true, 1);
     EXPECT_FALSE(search.FindNext(*report_->PreparedPages));
+    // The search marks each row inside the object that printed it.
+    for (const Item& item : Printed()) {
+      if (item.name != u"BestSum") continue;
+      SCOPED_TRACE(item.text.toStdString());
+      TjqTextSearch row;
+      row.Start(item.text.trimmed(), true, true, 1);
+      bool found = false;
+      while (!found && row.FindNext(*report_->PreparedPages))
+        found = row.SearchPage == item.page && row.HitBounds.Top >= item.top &&
+                row.HitBounds.Top < item.top + 16;
+      ASSERT_TRUE(found);
+      EXPECT_GE(row.HitBounds.Left, item.left);
+      EXPECT_LE(row.HitBounds.Right, item.left + 200);
+      EXPECT_LE(row.HitBounds.Bottom, item.top + 16);
+    }
+    if (layout.subHolds == Layout::kTable) {
+      int cells = 0;
+      for (int p = 0; p < report_->PreparedPages->Count(); ++p) {
+        const auto grid = PrintedCross(*report_, p, QStringLiteral("Cross2"));
+        if (!grid.empty()) cells += CheckSalesTable(grid, database_);
+      }
+      EXPECT_EQ(cells, 6 * 6) << "the sub-report's table, printed once";
+    }
   }
 }
 
@@ -203,7 +247,9 @@ TEST_F(CrossBesideBands, TablePrintsInTheTitleOnceBeforeTheRows) {
     SCOPED_TRACE(layout.name);
     ASSERT_NO_FATAL_FAILURE(BuildSales(layout));
     const std::vector<Item> items = Printed();
-    auto isCross = [](const Item& i) { return i.name.startsWith(u"CrossMemo"); };
+    auto isCross = [](const Item& i) {
+      return i.name.startsWith(u"CrossMemo") && i.name.endsWith(u"Cross1");
+    };
     const auto firstRow =
         std::find_if(items.begin(), items.end(), [](const Item& i) { return i.name == u"Month"; });
     ASSERT_NE(firstRow, items.end());
