@@ -290,25 +290,29 @@ void TjqPageBuilder::BuildBands() {
     head->SetDataSource(view->FormatStr);
     anyCross = true;
   }
-  // A strip an object made for a table of its own (a cross-tab's captions at the left margin)
-  // takes only that table's cells, which lie in the table's own rows below everything else:
-  // the page's objects within its width (a sub-report, a total in the summary) stay the page's.
-  const auto inTableRows = [&objects](const TjqBandView* strip, const TjqView* v) {
-    if (!strip->TableOf) return true;
-    return std::any_of(objects.begin(), objects.end(), [strip, v](const auto& object) {
-      const TjqBandView* rows = AsBandView(object.get());
-      return rows && rows->TableOf == strip->TableOf && !rows->IsCrossBand() &&
-             v->Top >= rows->Top && v->Top <= rows->Top + rows->Height;
-    });
-  };
   if (anyCross) {
     for (int type = btCrossHeader; type <= btCrossFooter; ++type) {
       TjqBand* band = BandChains[type];
       if (!band->BandView) continue;
+      // A strip an object made for a table of its own (a cross-tab's captions at the left
+      // margin) takes only that table's cells, which lie in the table's own rows below
+      // everything else: the page's objects within its width (a sub-report, a total in the
+      // summary) stay the page's.
+      std::vector<std::pair<int, int>> tableRows;
+      if (const TjqView* table = band->BandView->TableOf)
+        for (size_t i = 0; i < count; ++i)
+          if (const TjqBandView* rows = AsBandView(objects[i].get());
+              rows && rows->TableOf == table && !rows->IsCrossBand())
+            tableRows.emplace_back(rows->Top, rows->Top + rows->Height);
+      const auto inTableRows = [&](const TjqView* v) {
+        return std::any_of(tableRows.begin(), tableRows.end(), [v](const auto& rows) {
+          return v->Top >= rows.first && v->Top <= rows.second;
+        });
+      };
       for (size_t i = 0; i < count; ++i) {
         TjqView* v = objects[i].get();
         if (assigned[i] || v->OwnerBand || !InsideHorizontally(v, band)) continue;
-        if (!inTableRows(band->BandView, v)) continue;
+        if (band->BandView->TableOf && !inTableRows(v)) continue;
         v->Left -= band->Left;
         v->OwnerBand = band;
         band->BandObjects.push_back(v);

@@ -113,15 +113,15 @@ TEST(ShopReportX11, TheSummaryBesideASubReportShowsTheDatabasesTotal) {
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     CreateDatabaseFromScript(db, QString::fromUtf8(script.readAll()));
   }
-  // sqlite3's own total, as the report's format writes its last digits.
+  // sqlite3's own total in cents; the report's format writes its last digits as "300,81".
   QProcess sqlite;
   sqlite.start(QStringLiteral("sqlite3"),
-               {db, QStringLiteral("SELECT printf('%.2f', sum(total)) FROM (") +
+               {db, QStringLiteral("SELECT CAST(round(sum(total) * 100) AS INTEGER) FROM (") +
                         QString::fromLatin1(kMonthsSql) + u')'});
   ASSERT_TRUE(sqlite.waitForFinished(30000));
-  const QString sum = QString::fromLatin1(sqlite.readAllStandardOutput()).trimmed();
-  ASSERT_GT(sum.size(), 6) << sum.toStdString();
-  const QString tail = sum.right(6).replace(u'.', u',');  // "300,81" of 958300.81
+  const QString cents = QString::fromLatin1(sqlite.readAllStandardOutput()).trimmed();
+  ASSERT_GT(cents.size(), 5) << cents.toStdString();
+  const QString tail = cents.right(5).left(3) + u',' + cents.right(2);
 
   const QString report = folder + QStringLiteral("/shop.jqf");
   {
