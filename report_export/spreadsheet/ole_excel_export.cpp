@@ -115,6 +115,9 @@ void TJqExcel::SetValues(const std::vector<std::vector<QString>>& values) {
 TjqOLEExcelExport::TjqOLEExcelExport(TComponent* owner)
     : TjqExportFilter(owner), excel_(std::make_unique<TJqExcel>()) {
   ShowDialog = true;
+  // Each object is copied into the page's matrix as it comes.
+  TakesSharedViews = true;
+  TakesTextLines = false;
   registered_ = jqRegisterExportFilter(this, jqLoadStr(54840), QStringLiteral("*.xlsx"));
 }
 

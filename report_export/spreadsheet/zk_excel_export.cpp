@@ -80,6 +80,9 @@ qint64 RgbValue(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
 
 TZkJqExcelExport::TZkJqExcelExport(TComponent* owner) : TjqExportFilter(owner) {
   ShowDialog = true;
+  // Each object is recorded as it comes.
+  TakesSharedViews = true;
+  TakesTextLines = false;
   if (ClassName() == QLatin1String("TZkJqExcelExport")) {
     registered_ = jqRegisterExportFilter(this, QStringLiteral("ZK Excel export (*.xlsx)"),
                                          QStringLiteral("*.xlsx"));
