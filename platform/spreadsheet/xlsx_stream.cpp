@@ -30,6 +30,9 @@ constexpr quint32 kZip32Limit = 0xFFFFFFFFu;
 // The format holds at most 1023 manual breaks; later pages break by size.
 constexpr size_t kMaxBreaks = 1023;
 constexpr double kEmuPerPixel = 9525;
+// The quickest deflate: the rows of a sheet repeat themselves, so it packs them nearly as
+// tightly as the default level at a fraction of the time.
+constexpr int kLevel = Z_BEST_SPEED;
 
 const char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -194,7 +197,7 @@ class TZipOut {
     head += name;
     Raw(head);
     z_ = z_stream{};
-    if (deflateInit2(&z_, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
     inEntry_ = true;
     crc_ = crc32(0, nullptr, 0);

@@ -266,6 +266,8 @@ void TjqExcelExport::OnEndPage() {
   }
   layout.Optimize(optNone);
   int memoIndex = 0;
+  // Events every few dozen objects: the page loop processes them at every page besides.
+  int written = 0;
   for (const TjqExcelObject& object : objects_) {
     if (object.IsPicture) {
       WritePicture(object);
@@ -277,7 +279,7 @@ void TjqExcelExport::OnEndPage() {
       }
       ++memoIndex;
     }
-    ProcessMessages();
+    if (++written % 64 == 0) ProcessMessages();
   }
   excel.Buffer.Flush();
   excel.Buffer.Clear();

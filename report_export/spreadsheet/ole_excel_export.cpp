@@ -291,7 +291,7 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
   TJqExcel& excel = *excel_;
   const int rows = m.RowCount(), cols = m.ColCount();
   for (int s = 1; s < rows; ++s) {
-    progress.Tick();
+    progress.Advance();
     if (progress.Terminated || (jqCurReport && jqCurReport->StopRequested))
       throw EAbort(QStringLiteral("Operation aborted"));
     excel.SetRowHeight(rowOffset + s,
