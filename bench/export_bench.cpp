@@ -14,7 +14,10 @@
 #include "bench/list_report.h"
 #include "engine/files/prepared_pages.h"
 #include "platform/graphics/canvas.h"
+#include "report_export/spreadsheet/excel_export.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
+#include "report_export/spreadsheet/xml_excel_export.h"
+#include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/text/csv_export.h"
 #include "report_export/text/htm_export.h"
 #include "report_export/text/rtf_export.h"
@@ -84,7 +87,9 @@ void BM_RtfAgainstPainting(benchmark::State& state) {
 
 // Each export's time over the build of the same pages, measured in one run so that the
 // machine's load cancels out: "<export>/build" is to stay at 2 or below for the text formats,
-// CSV, HTML and the simple RTF, at 4 or below for the workbooks.
+// CSV, HTML and the simple RTF, at 4 or below for the sheets (the late-bound workbook "xlsx",
+// the type-library workbook a sheet per page and on one sheet, the XML sheet and the
+// external-layout workbook "zk").
 void BM_ExportsAgainstTheBuild(benchmark::State& state) {
   struct Target {
     const char* counter;
@@ -104,6 +109,22 @@ void BM_ExportsAgainstTheBuild(benchmark::State& state) {
        [&] {
          auto filter = std::make_unique<TjqOLEExcelExport>();
          filter->OpenExcelAfterExport = false;
+         return quiet(std::move(filter));
+       }},
+      // The type-library workbook, a sheet per page as its dialog starts, and on one sheet.
+      {"xlsx-pages/build", "cost-pages.xlsx", [&] { return quiet(std::make_unique<TjqExcelExport>()); }},
+      {"xlsx-one/build", "cost-one.xlsx",
+       [&] {
+         auto filter = std::make_unique<TjqExcelExport>();
+         filter->BreakOnSheets = false;
+         return quiet(std::move(filter));
+       }},
+      {"xml/build", "cost.xml", [&] { return quiet(std::make_unique<TjqXMLExcelExport>()); }},
+      // The external-layout workbook with the smart layout its dialog starts with.
+      {"zk/build", "cost-zk.xlsx",
+       [&] {
+         auto filter = std::make_unique<TZkJqExcelExport>();
+         filter->OptimizationMode = optSmart;
          return quiet(std::move(filter));
        }},
   };
@@ -139,6 +160,13 @@ void BM_ExportHTML(benchmark::State& state) { BM_Export<TjqHTMExport>(state, "li
 void BM_ExportRTF(benchmark::State& state) { BM_Export<TjqRTFExport>(state, "list.rtf"); }
 // The workbook writer over the whole list on one sheet: matrix, workbook model and .xlsx file.
 void BM_ExportXLSX(benchmark::State& state) { BM_Export<TjqOLEExcelExport>(state, "list.xlsx"); }
+// The type-library workbook, a sheet per page.
+void BM_ExportXLSXPages(benchmark::State& state) {
+  BM_Export<TjqExcelExport>(state, "list-pages.xlsx");
+}
+void BM_ExportXMLSheet(benchmark::State& state) { BM_Export<TjqXMLExcelExport>(state, "list.xml"); }
+// The external-layout workbook, as its filter starts (no layout smartness).
+void BM_ExportZK(benchmark::State& state) { BM_Export<TZkJqExcelExport>(state, "list-zk.xlsx"); }
 
 BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -147,6 +175,9 @@ BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealT
 BENCHMARK(BM_ExportRTF)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_RtfAgainstPainting)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportXLSXPages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportXMLSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportZK)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportsAgainstTheBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

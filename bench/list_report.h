@@ -136,9 +136,12 @@ using test::ResetPeakResident;
 using test::StatusBytes;
 
 // A file name in a scratch folder that lives as long as the process.
+// Files the benchmarks write, in a temporary folder, or in $QUARNEL_BENCH_FILES when set (kept
+// there, to compare what two builds write).
 inline QString ScratchFile(const QString& name) {
   static QTemporaryDir dir;
-  return dir.filePath(name);
+  const QString kept = qEnvironmentVariable("QUARNEL_BENCH_FILES");
+  return kept.isEmpty() ? dir.filePath(name) : QDir(kept).filePath(name);
 }
 
 // RunBenchmarks over the list report, prepared once into report.

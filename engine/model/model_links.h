@@ -38,6 +38,8 @@ struct TjqModelLinks {
   std::function<void(TjqReport* report, const TRect& drawRect, int pos1, TjqView* view,
                      int lineFrameTyp, const QString& text, int pos2)>
       ExportTextLine;
+  // Whether the active export filter takes the text lines views draw (its OnText).
+  std::function<bool(TjqReport* report)> ExportTakesLines;
   std::function<QString(TjqReport* report)> ReportName;
   // Sets the report's StopRequested flag.
   std::function<void(TjqReport* report)> RequestStop;

@@ -198,6 +198,9 @@ void TjqReport::ExportTextLine(const TRect& drawRect, int pos1, TjqView* view, i
 
 void jqRegisterExportDriver() {
   jqModelLinks.ExportData = [](TjqReport* report, TjqView* view) { report->ExportData(view); };
+  jqModelLinks.ExportTakesLines = [](TjqReport* report) {
+    return !report->ActiveExportFilter || report->ActiveExportFilter->TakesTextLines;
+  };
   jqModelLinks.ExportTextLine = [](TjqReport* report, const TRect& drawRect, int pos1,
                                    TjqView* view, int lineFrameTyp, const QString& text, int pos2) {
     report->ExportTextLine(drawRect, pos1, view, lineFrameTyp, text, pos2);

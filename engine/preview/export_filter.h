@@ -80,6 +80,9 @@ class TjqExportFilter : public TComponent {
   // Set by filters that keep no view past the call that hands it over: the memos of a page
   // then come through views shared by memos alike, which is much faster than a view each.
   bool TakesSharedViews = false;
+  // Cleared by filters that take each object whole in OnData and no line in OnText: memos are
+  // then not laid out into lines for them.
+  bool TakesTextLines = true;
 
   // Frees every record of every chain and empties the list.
   virtual void ClearLines();

@@ -528,6 +528,8 @@ void TjqMemoView::Draw(TCanvas* canvas) {
 
 void TjqMemoView::ExportData() {
   TjqStretcheable::ExportData();
+  if (jqModelLinks.ExportTakesLines && jqCurReport && !jqModelLinks.ExportTakesLines(jqCurReport))
+    return;
   const TjqScopedValue<bool> exporting(ExportingLines, true);
   Draw(&MeasureCanvas());
 }

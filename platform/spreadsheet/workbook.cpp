@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/rtl/c_numbers.h"
@@ -174,16 +175,28 @@ TWbRange::TWbRange(TWbSheet* sheet, int row1, int col1, int row2, int col2)
 }
 
 template <class Change>
-void TWbRange::Modify(int row1, int col1, int row2, int col2, Change&& change) {
+void TWbRange::Modify(int row1, int col1, int row2, int col2, const TChange& key,
+                      Change&& change) {
   TWorkbook& book = *sheet_->Book();
   for (int r = row1; r <= row2; ++r) {
     for (int c = col1; c <= col2; ++c) {
       TWbCell& cell = sheet_->Cell(r, c);
+      const TWorkbook::TChangeKey at{cell.Format, key.Field, key.A, key.B};
+      if (const auto made = book.changes_.find(at); made != book.changes_.end()) {
+        cell.Format = made->second;
+        continue;
+      }
       TWbFormat format = book.Format(cell.Format);
       change(format);
       cell.Format = book.FormatIndex(format);
+      book.changes_.emplace(at, cell.Format);
     }
   }
+}
+
+void TWbRange::Assign(int format) {
+  for (int r = row1_; r <= row2_; ++r)
+    for (int c = col1_; c <= col2_; ++c) sheet_->Cell(r, c).Format = format;
 }
 
 void TWbRange::SetValue(const QString& text) {
@@ -240,11 +253,70 @@ void TWbRange::Merge() {
   for (int r = row1_; r <= row2_; ++r) rows[r][col1_] = col2_;
 }
 
-#define QUARNEL_WB_SETTER(Name, Type, Field)                                    \
-  void TWbRange::Name(Type value) {                                             \
-    Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f.Field = value; }); \
+namespace {
+
+// The fields a change can set, numbering the keys of the workbook's remembered changes.
+enum TChangedField : int {
+  cfFontName,
+  cfFontSize,
+  cfBold,
+  cfItalic,
+  cfUnderline,
+  cfStrikeOut,
+  cfFontColor,
+  cfInterior,
+  cfHorizontalAlignment,
+  cfVerticalAlignment,
+  cfWrapText,
+  cfNumberFormat,
+  cfOrientation,
+  cfBorders,  // + the edge's slot
+};
+
+template <class T>
+quint64 Bits(T value) {
+  if constexpr (std::is_same_v<T, double>) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+  } else {
+    return quint64(qint64(value));
   }
-QUARNEL_WB_SETTER(SetFontName, const QString&, FontName)
+}
+
+}  // namespace
+
+size_t TWorkbook::TChangeHash::operator()(const TChangeKey& k) const noexcept {
+  size_t h = size_t(k.From) * 0x9E3779B97F4A7C15ull;
+  h ^= size_t(k.Field) + 0x9E3779B9u + (h << 6) + (h >> 2);
+  h ^= size_t(k.A) + 0x9E3779B9u + (h << 6) + (h >> 2);
+  h ^= size_t(k.B) + 0x9E3779B9u + (h << 6) + (h >> 2);
+  return h;
+}
+
+TWbRange::TChange TWbRange::BorderChange(int slot, const TWbBorder& border) {
+  return {cfBorders + slot, quint64(quint32(border.LineStyle)) << 32 | quint32(border.Weight),
+          Bits(border.Color)};
+}
+
+quint64 TWorkbook::TextNumber(const QString& text) {
+  if (const auto it = texts_.constFind(text); it != texts_.cend()) return *it;
+  const quint64 number = quint64(texts_.size());
+  texts_.insert(text, number);
+  return number;
+}
+
+#define QUARNEL_WB_SETTER(Name, Type, Field)                                       \
+  void TWbRange::Name(Type value) {                                                \
+    Modify(row1_, col1_, row2_, col2_, {cf##Field, Bits(value)},                   \
+           [&](TWbFormat& f) { f.Field = value; });                                \
+  }
+#define QUARNEL_WB_TEXT_SETTER(Name, Field)                                        \
+  void TWbRange::Name(const QString& value) {                                      \
+    Modify(row1_, col1_, row2_, col2_, {cf##Field, sheet_->Book()->TextNumber(value)}, \
+           [&](TWbFormat& f) { f.Field = value; });                                \
+  }
+QUARNEL_WB_TEXT_SETTER(SetFontName, FontName)
 QUARNEL_WB_SETTER(SetFontSize, double, FontSize)
 QUARNEL_WB_SETTER(SetBold, bool, Bold)
 QUARNEL_WB_SETTER(SetItalic, bool, Italic)
@@ -255,32 +327,35 @@ QUARNEL_WB_SETTER(SetInterior, TColor, Interior)
 QUARNEL_WB_SETTER(SetHorizontalAlignment, int, HorizontalAlignment)
 QUARNEL_WB_SETTER(SetVerticalAlignment, int, VerticalAlignment)
 QUARNEL_WB_SETTER(SetWrapText, bool, WrapText)
-QUARNEL_WB_SETTER(SetNumberFormat, const QString&, NumberFormat)
+QUARNEL_WB_TEXT_SETTER(SetNumberFormat, NumberFormat)
 #undef QUARNEL_WB_SETTER
+#undef QUARNEL_WB_TEXT_SETTER
 
 void TWbRange::SetOrientation(int degrees) {
   if (degrees < -90 || degrees > 90) {
     throw ESpreadsheetError(QStringLiteral("Text rotation %1 is outside -90..90").arg(degrees));
   }
-  Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f.Orientation = degrees; });
+  Modify(row1_, col1_, row2_, col2_, {cfOrientation, Bits(degrees)},
+         [&](TWbFormat& f) { f.Orientation = degrees; });
 }
 
 void TWbRange::SetBorder(int edge, int lineStyle, int weight, TColor color) {
   const int slot = EdgeSlot(edge);
   const TWbBorder border{lineStyle, weight, color};
   auto set = [&](TWbFormat& f) { f.Borders[slot] = border; };
+  const TChange key = BorderChange(slot, border);
   switch (edge) {
     case xlEdgeLeft:
-      Modify(row1_, col1_, row2_, col1_, set);
+      Modify(row1_, col1_, row2_, col1_, key, set);
       break;
     case xlEdgeRight:
-      Modify(row1_, col2_, row2_, col2_, set);
+      Modify(row1_, col2_, row2_, col2_, key, set);
       break;
     case xlEdgeTop:
-      Modify(row1_, col1_, row1_, col2_, set);
+      Modify(row1_, col1_, row1_, col2_, key, set);
       break;
     default:
-      Modify(row2_, col1_, row2_, col2_, set);
+      Modify(row2_, col1_, row2_, col2_, key, set);
       break;
   }
 }
@@ -288,16 +363,16 @@ void TWbRange::SetBorder(int edge, int lineStyle, int weight, TColor color) {
 void TWbRange::SetCellsBorder(int edge, int lineStyle, int weight, TColor color) {
   const int slot = EdgeSlot(edge);
   const TWbBorder border{lineStyle, weight, color};
-  Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f.Borders[slot] = border; });
+  Modify(row1_, col1_, row2_, col2_, BorderChange(slot, border),
+         [&](TWbFormat& f) { f.Borders[slot] = border; });
 }
 
-void TWbRange::SetFormat(const TWbFormat& format) {
-  Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f = format; });
-}
+// A whole format replaces what a cell had: one index for every cell.
+void TWbRange::SetFormat(const TWbFormat& format) { Assign(sheet_->Book()->FormatIndex(format)); }
 
 void TWbRange::SetStyle(const QString& name) {
-  const TWbFormat style = sheet_->Book()->StyleFormat(name);
-  Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f = style; });
+  TWorkbook& book = *sheet_->Book();
+  Assign(book.FormatIndex(book.StyleFormat(name)));
 }
 
 TWbSheet::TWbSheet(TWorkbook* book, const QString& name) : book_(book), name_(name) {}

@@ -9,9 +9,11 @@
 // Constants keep the application's numbers, since the exports pass them through unchanged.
 #include <QByteArray>
 #include <QImage>
+#include <QHash>
 #include <QString>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/color.h"
@@ -138,8 +140,17 @@ class TWbRange {
   void SetStyle(const QString& name);
 
  private:
+  // A change of one field to one value, told apart from every other change by its key (the
+  // field and the value's bits), so that the workbook can remember what it makes of a format.
+  struct TChange {
+    int Field;
+    quint64 A = 0, B = 0;
+  };
   template <class Change>
-  void Modify(int row1, int col1, int row2, int col2, Change&& change);
+  void Modify(int row1, int col1, int row2, int col2, const TChange& key, Change&& change);
+  static TChange BorderChange(int slot, const TWbBorder& border);
+  // Gives every cell of the range the format of this index.
+  void Assign(int format);
 
   TWbSheet* sheet_;
   int row1_, col1_, row2_, col2_;
@@ -233,7 +244,8 @@ class TWorkbook final {
   const TWbFormat& StyleFormat(const QString& name) const;
   int StyleCount() const { return static_cast<int>(styles_.size()); }
 
-  // The format's index in the deduplicated list (0 is the default format).
+  // The format's index in the deduplicated list (0 is the default format). Formats are only
+  // added, never changed or removed.
   int FormatIndex(const TWbFormat& format);
   const TWbFormat& Format(int index) const { return formats_[index]; }
   int FormatCount() const { return static_cast<int>(formats_.size()); }
@@ -243,12 +255,29 @@ class TWorkbook final {
   void SaveAs(const QString& path) const;
 
  private:
+  friend class TWbRange;
+  // What the ranges' setters made of each format they changed: (format, field, value bits) to
+  // the index of the format made. Formats never change once added, so the same change of the
+  // same format always makes the same one.
+  struct TChangeKey {
+    int From, Field;
+    quint64 A, B;
+    bool operator==(const TChangeKey&) const = default;
+  };
+  struct TChangeHash {
+    size_t operator()(const TChangeKey& k) const noexcept;
+  };
+  // The number that stands for a text in a change's key.
+  quint64 TextNumber(const QString& text);
+
   std::vector<std::unique_ptr<TWbSheet>> sheets_;
   int active_ = 1;
   int nextSheetNo_ = 1;
   std::vector<TWbFormat> formats_;
   std::map<QByteArray, int> formatIndex_;
   std::map<QString, TWbFormat> styles_;
+  std::unordered_map<TChangeKey, int, TChangeHash> changes_;
+  QHash<QString, quint64> texts_;
 };
 
 // Writes a workbook's sheets into an .xlsx file row by row, for documents too large to hold:

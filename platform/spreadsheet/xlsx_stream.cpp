@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <map>
@@ -30,6 +31,9 @@ constexpr quint32 kZip32Limit = 0xFFFFFFFFu;
 // The format holds at most 1023 manual breaks; later pages break by size.
 constexpr size_t kMaxBreaks = 1023;
 constexpr double kEmuPerPixel = 9525;
+// The quickest deflate: the rows of a sheet repeat themselves, so it packs them nearly as
+// tightly as the default level at a fraction of the time.
+constexpr int kLevel = Z_BEST_SPEED;
 
 const char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -48,12 +52,18 @@ void Put64(QByteArray& out, quint64 v) {
   Put32(out, quint32(v >> 32));
 }
 
-// Text for XML content and attributes: the five special characters escaped, control characters
-// that XML cannot carry left out.
-QByteArray Xml(const QString& text) {
-  QByteArray out;
+// Appends text for XML content and attributes: the special characters escaped, control
+// characters that XML cannot carry left out.
+void AppendXml(QByteArray& out, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  out.reserve(utf8.size());
+  const auto plain = [](char c) {
+    return c != '&' && c != '<' && c != '>' && c != '"' &&
+           (uchar(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r');
+  };
+  if (std::all_of(utf8.begin(), utf8.end(), plain)) {
+    out += utf8;
+    return;
+  }
   for (const char c : utf8) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -61,11 +71,30 @@ QByteArray Xml(const QString& text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       default:
-        if (uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
-        out += c;
+        if (plain(c)) out += c;
     }
   }
+}
+
+QByteArray Xml(const QString& text) {
+  QByteArray out;
+  AppendXml(out, text);
   return out;
+}
+
+void AppendInt(QByteArray& out, qint64 v) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out.append(digits, qsizetype(end - digits));
+}
+
+// Appends "C7" for row 7, column 3 (both within a sheet).
+void AppendCellRef(QByteArray& out, int row, int col) {
+  char letters[4];
+  int count = 0;
+  for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
+  while (count > 0) out += letters[--count];
+  AppendInt(out, row);
 }
 
 QByteArray Num(double v) { return QByteArray::number(v, 'g', 15); }
@@ -194,7 +223,7 @@ class TZipOut {
     head += name;
     Raw(head);
     z_ = z_stream{};
-    if (deflateInit2(&z_, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
     inEntry_ = true;
     crc_ = crc32(0, nullptr, 0);
@@ -445,6 +474,7 @@ struct TXlsxStreamWriter::TState {
   bool open = false;
   int lastRow = 0;  // of the open sheet
   qint64 mergeCount = 0;
+  QByteArray text;     // room for the rows' text
   QByteArray anchors;  // the open sheet's pictures, as drawing anchors
   int pictures = 0;    // of the open sheet
   int media = 0;       // of the workbook
@@ -486,43 +516,70 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   if (!rows.empty() && rows.front() <= s.lastRow)
     throw ESpreadsheetError(
         QStringLiteral("Row %1 comes after row %2 was written").arg(rows.front()).arg(s.lastRow));
-  QByteArray out;
+  // The rows' text, in a buffer kept from call to call.
+  QByteArray& out = s.text;
+  out.resize(0);
+  out.reserve(kBuffered + 4096);
+  // Rows of a list share their height: its text is made once.
+  double lastHeight = -1;
+  QByteArray height;
   auto cell = sheet.CellMap().begin();
   for (const int row : rows) {
-    out += "<row r=\"" + Int(row) + '"';
-    if (const auto h = sheet.RowHeights().find(row); h != sheet.RowHeights().end())
-      out += " ht=\"" + Num(h->second) + "\" customHeight=\"1\"";
+    out += "<row r=\"";
+    AppendInt(out, row);
+    out += '"';
+    if (const auto h = sheet.RowHeights().find(row); h != sheet.RowHeights().end()) {
+      if (h->second != lastHeight || height.isEmpty()) {
+        lastHeight = h->second;
+        height = Num(lastHeight);
+      }
+      out += " ht=\"";
+      out += height;
+      out += "\" customHeight=\"1\"";
+    }
     out += '>';
     while (cell != sheet.CellMap().end() && cell->first.first < row) ++cell;
     for (; cell != sheet.CellMap().end() && cell->first.first == row; ++cell) {
       const TWbCell& c = cell->second;
-      const QByteArray ref = WbCellName(row, cell->first.second).toLatin1();
-      out += "<c r=\"" + ref + '"';
-      if (c.Format > 0) out += " s=\"" + Int(c.Format) + '"';
+      out += "<c r=\"";
+      AppendCellRef(out, row, cell->first.second);
+      out += '"';
+      if (c.Format > 0) {
+        out += " s=\"";
+        AppendInt(out, c.Format);
+        out += '"';
+      }
       if (!c.HasValue) {
         out += "/>";
       } else if (c.IsNumber) {
-        out += "><v>" + Num(c.Number) + "</v></c>";
+        out += "><v>";
+        out += Num(c.Number);
+        out += "</v></c>";
       } else {
         if (c.Text.size() > 32767)
           throw ESpreadsheetError(
               QStringLiteral("The text of cell %1 is longer than 32767 characters")
-                  .arg(QString::fromLatin1(ref)));
-        out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Xml(c.Text) + "</t></is></c>";
+                  .arg(WbCellName(row, cell->first.second)));
+        out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+        AppendXml(out, c.Text);
+        out += "</t></is></c>";
       }
     }
     out += "</row>";
     if (out.size() >= kBuffered) {
       s.rows.Append(out);
-      out.clear();
+      out.resize(0);  // keeps the room for the next rows
     }
   }
   s.rows.Append(out);
+  out.resize(0);
   if (!rows.empty()) s.lastRow = rows.back();
-  out.clear();
   for (const TWbSheet::Merge& m : sheet.Merges()) {
-    out += "<mergeCell ref=\"" + WbCellName(m.Row1, m.Col1).toLatin1() + ':' +
-           WbCellName(m.Row2, m.Col2).toLatin1() + "\"/>";
+    out += "<mergeCell ref=\"";
+    AppendCellRef(out, m.Row1, m.Col1);
+    out += ':';
+    AppendCellRef(out, m.Row2, m.Col2);
+    out += "\"/>";
     ++s.mergeCount;
   }
   s.merges.Append(out);

@@ -73,6 +73,7 @@ void TjqProgress::FormCreate() {
 void TjqProgress::Execute(int max, const QString& message, bool showCancel, bool showBar) {
   SetTerminated(false);
   raised_.invalidate();
+  processed_.invalidate();
   CancelBtn->setVisible(showCancel);
   SetShowBar(showBar);
   Reset();
@@ -95,6 +96,16 @@ void TjqProgress::SetPosition(int value) {
     raised_.start();
   }
   ProcessMessages();
+}
+
+void TjqProgress::Advance() {
+  if (processed_.isValid() && processed_.elapsed() < 20) {
+    Position += 1;
+    Bar->setValue(Position);
+    return;
+  }
+  Tick();
+  processed_.start();
 }
 
 void TjqProgress::SetMax(int value) {

@@ -29,6 +29,9 @@ class TjqProgress final : public TForm {
   // new maximum and message, and shows the window without making it modal.
   void Execute(int max, const QString& message, bool showCancel, bool showBar);
   void Tick() { SetPosition(Position + 1); }
+  // A step of a loop that steps once a row: the bar moves, and events are processed as Tick
+  // does at the first step after Execute and then at most every 20 ms.
+  void Advance();
   void Reset() { SetPosition(Min); }
   // Moves the bar, brings the window to the front (at most every tenth of a second) and
   // processes pending events. (Hides TForm::SetPosition, the placement of the window.)
@@ -65,6 +68,7 @@ class TjqProgress final : public TForm {
 
   bool dragging_ = false;
   QElapsedTimer raised_;  // since the window was last brought to the front
+  QElapsedTimer processed_;  // since Advance last processed events
   QPoint dragOffset_;  // from the window's top-left corner to the grabbed point
 };
 

@@ -104,6 +104,9 @@ void TjqExcel::SaveAs(const QString& fileName) {
 }
 
 TjqExcelExport::TjqExcelExport(TComponent* owner) : TjqExportFilter(owner) {
+  // A memo is copied at its first line; OnData marks where the next object starts, as memos
+  // may come through one shared view.
+  TakesSharedViews = true;
   if (ClassName() == QLatin1String("TjqExcelExport")) {
     registered_ = jqRegisterExportFilter(this, QStringLiteral("Excel file (*.xlsx)"),
                                          QStringLiteral("*.xlsx"));
@@ -170,6 +173,8 @@ void TjqExcelExport::InsertEdge(std::vector<int>& edges, int value) {
 }
 
 void TjqExcelExport::OnData(int, int, TjqView* view) {
+  // Every object starts anew: its lines, if any, follow this call.
+  lastMemo_ = nullptr;
   // Memos come as text; every other object (pictures, shapes, barcodes, check boxes, rich text,
   // OLE objects, charts) goes onto the sheet as the picture the page shows of it.
   if (!view || dynamic_cast<TjqMemoView*>(view)) return;
@@ -261,6 +266,8 @@ void TjqExcelExport::OnEndPage() {
   }
   layout.Optimize(optNone);
   int memoIndex = 0;
+  // Events every few dozen objects: the page loop processes them at every page besides.
+  int written = 0;
   for (const TjqExcelObject& object : objects_) {
     if (object.IsPicture) {
       WritePicture(object);
@@ -272,7 +279,7 @@ void TjqExcelExport::OnEndPage() {
       }
       ++memoIndex;
     }
-    ProcessMessages();
+    if (++written % 64 == 0) ProcessMessages();
   }
   excel.Buffer.Flush();
   excel.Buffer.Clear();

@@ -115,6 +115,9 @@ void TJqExcel::SetValues(const std::vector<std::vector<QString>>& values) {
 TjqOLEExcelExport::TjqOLEExcelExport(TComponent* owner)
     : TjqExportFilter(owner), excel_(std::make_unique<TJqExcel>()) {
   ShowDialog = true;
+  // Each object is copied into the page's matrix as it comes.
+  TakesSharedViews = true;
+  TakesTextLines = false;
   registered_ = jqRegisterExportFilter(this, jqLoadStr(54840), QStringLiteral("*.xlsx"));
 }
 
@@ -288,7 +291,7 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
   TJqExcel& excel = *excel_;
   const int rows = m.RowCount(), cols = m.ColCount();
   for (int s = 1; s < rows; ++s) {
-    progress.Tick();
+    progress.Advance();
     if (progress.Terminated || (jqCurReport && jqCurReport->StopRequested))
       throw EAbort(QStringLiteral("Operation aborted"));
     excel.SetRowHeight(rowOffset + s,

@@ -138,6 +138,9 @@ QString jqSheetName(const QString& name) {
 
 TjqXMLExcelExport::TjqXMLExcelExport(TComponent* owner) : TjqMatrixExportFilter(owner) {
   ShowDialog = true;
+  // Each object is copied into the page's matrix as it comes.
+  TakesSharedViews = true;
+  TakesTextLines = false;
   registered_ = jqRegisterExportFilter(this, jqLoadStr(55710), QStringLiteral("*.xls"));
   jqRegisterExportFilter(this, jqLoadStr(55711), QStringLiteral("*.xml"));
 }

@@ -80,6 +80,9 @@ qint64 RgbValue(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
 
 TZkJqExcelExport::TZkJqExcelExport(TComponent* owner) : TjqExportFilter(owner) {
   ShowDialog = true;
+  // Each object is recorded as it comes.
+  TakesSharedViews = true;
+  TakesTextLines = false;
   if (ClassName() == QLatin1String("TZkJqExcelExport")) {
     registered_ = jqRegisterExportFilter(this, QStringLiteral("ZK Excel export (*.xlsx)"),
                                          QStringLiteral("*.xlsx"));
@@ -197,13 +200,9 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
 }
 
 int TZkJqExcelExport::FontSlot(const TFont& font) {
-  const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                          .arg(font.Name())
-                          .arg(font.Size())
-                          .arg(int(font.Style()))
-                          .arg(qint64(font.Color()))
-                          .arg(int(font.Charset()));
-  const auto [it, added] = fontSlots_.emplace(key, static_cast<int>(fontTable_.size()));
+  auto key = std::make_tuple(font.Name(), font.Size(), int(font.Style()), qint64(font.Color()),
+                             int(font.Charset()));
+  const auto [it, added] = fontSlots_.emplace(std::move(key), static_cast<int>(fontTable_.size()));
   if (added) {
     fontTable_.push_back(std::make_unique<TFont>());
     fontTable_.back()->Assign(font);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -152,7 +153,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   // Fonts, number formats and decorations are numbered as they are added, one number a cell;
   // each number names an entry of a table of distinct values.
   std::vector<std::unique_ptr<TFont>> fontTable_;
-  std::map<QString, int> fontSlots_;
+  // Face, size, style, colour and character set to the font's slot in fontTable_.
+  std::map<std::tuple<QString, int, int, qint64, int>, int> fontSlots_;
   std::vector<int> fonts_;  // the library's fonts in the order added: slots of fontTable_
   std::vector<QString> formatTable_;
   std::map<QString, int> formatSlots_;
