@@ -33,18 +33,11 @@
 // from one run to the next on this machine, by half at load 10: compare the least of a few runs.
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QUrl>
+#include <QFileInfo>
 #include <cstring>
 
-#include <sys/resource.h>
-
 #include "bench/list_report.h"
+#include "bench/soffice_open.h"
 #include "engine/files/prepared_pages.h"
 #include "examples/report_builder.h"
 #include "report_addins/addins_registration.h"
@@ -58,56 +51,16 @@ namespace {
 
 using namespace quarnel;
 
-TjqReport* g_report = nullptr;  // the 100-page list, prepared once
-TjqReport* g_one = nullptr;     // the same list cut to one page
-QString g_out;                  // where the documents are kept; the scratch folder when empty
+TjqReport* g_report = nullptr;   // the 100-page list, prepared once
+TjqReport* g_one = nullptr;      // the same list cut to one page
+bench::DocumentFolder g_folder;  // --out=DIR keeps the documents there
 
-QTemporaryDir& Scratch() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
-QString OutFile(const QString& name) {
-  return g_out.isEmpty() ? Scratch().filePath(name) : QDir(g_out).filePath(name);
-}
-
-// The machine's load over the last minute.
-double Load() {
-  QFile file(QStringLiteral("/proc/loadavg"));
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  return file.readAll().split(' ').value(0).toDouble();
-}
-
-// Processor seconds of the children this process has waited for.
-double ChildSeconds() {
-  rusage use{};
-  getrusage(RUSAGE_CHILDREN, &use);
-  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-         double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
+QString OutFile(const QString& name) { return g_folder.File(name); }
 
 // Seconds soffice takes to convert the file to PDF with a profile of its own; -1 when it fails.
 // cpu: the processor seconds it took, which the machine's load does not stretch.
 double OpenSeconds(const QString& rtf, double* cpu = nullptr) {
-  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-  if (soffice.isEmpty()) return -1;
-  const double before = ChildSeconds();
-  QProcess process;
-  QElapsedTimer clock;
-  clock.start();
-  process.start(soffice,
-                {QStringLiteral("-env:UserInstallation=") +
-                     QUrl::fromLocalFile(Scratch().filePath(QStringLiteral("profile"))).toString(),
-                 QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                 QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                 g_out.isEmpty() ? Scratch().filePath(QStringLiteral("pdf")) : g_out, rtf});
-  if (!process.waitForFinished(900000) || process.exitCode() != 0) {
-    process.kill();
-    process.waitForFinished();
-    return -1;
-  }
-  if (cpu) *cpu = ChildSeconds() - before;
-  return clock.elapsed() / 1000.0;
+  return bench::OpenSeconds(rtf, g_folder.PdfFolder(), g_folder.Profile(), cpu);
 }
 
 using Setter = std::function<void(TjqExportFilter&)>;
@@ -230,7 +183,7 @@ TjqReport* MakeMixedPapers(TComponent& owner, int rows) {
       b.Text(QStringLiteral("Cell%1%2").arg(name).arg(i), place.first, 0, place.second, 18,
              QStringLiteral("[%1.%2]").arg(name, QLatin1String(field)), 9, 0,
              i >= 2 && std::strcmp(field, "name") && std::strcmp(field, "note") ? jqtaRight
-                                                                                  : jqtaLeft)
+                                                                                : jqtaLeft)
           ->FrameTyp = frAll;
     }
   };
@@ -258,11 +211,12 @@ TjqReport* g_papersFloor = nullptr;    // one row on each paper
 void BM_Thousand(benchmark::State& state, TjqReport* report, TjqReport* small, const char* kind,
                  const Writer& writer) {
   double seconds = 0, load = 0, cpu = 0, floor = 0;
-  const QString name = QStringLiteral("%1-%2.rtf").arg(QLatin1String(kind), QLatin1String(writer.name));
+  const QString name =
+      QStringLiteral("%1-%2.rtf").arg(QLatin1String(kind), QLatin1String(writer.name));
   for (auto _ : state) {
     floor = OpenSeconds(ExportTo(small, writer, QStringLiteral("floor.rtf")));
     const QString file = ExportTo(report, writer, name);
-    load = Load();
+    load = bench::Load();
     seconds = OpenSeconds(file, &cpu);
     if (seconds < 0) state.SkipWithError("soffice did not convert the document in 15 minutes");
   }
@@ -283,7 +237,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--thousand"))
       thousand = true;
     else if (!std::strncmp(argv[i], "--out=", 6))
-      g_out = QString::fromLocal8Bit(argv[i] + 6);
+      g_folder.Keep(QString::fromLocal8Bit(argv[i] + 6));
     else
       rest.push_back(argv[i]);
   }

@@ -315,13 +315,15 @@ void TjqExcelExport::PrintAsThePage(const TjqPreparedPageRec& page, int cols, in
       if (info.Code == page.PaperSize) break;
     }
   }
-  // A sheet per page prints on one sheet page; pages one below the other are each shrunk as
-  // much as the largest of them needs to fit its paper, their breaks kept.
-  if (BreakOnSheets) {
-    sheet.FitWide = sheet.FitTall = 1;
-    return;
-  }
-  if (width <= 0 || height <= 0) return;
+  // A sheet per page is shrunk as much as its page needs to fit its paper; pages one below the
+  // other each as much as the largest of them needs, their breaks kept. A scale, not a fit to
+  // one page: a reader fits a sheet by laying it out again and again, which for a thousand
+  // sheets cost LibreOffice over a minute.
+  // Without the sizes that give a scale, a sheet per page is still fitted to one page.
+  const auto fitOnePage = [&] {
+    if (BreakOnSheets) sheet.FitWide = sheet.FitTall = 1;
+  };
+  if (width <= 0 || height <= 0) return fitOnePage();
   double paperW = width * 72 / 254.0, paperH = height * 72 / 254.0;  // points
   if ((page.Orientation == 1) != (paperW > paperH)) std::swap(paperW, paperH);
   // The margins are not shrunk: the cells share what they leave.
@@ -336,7 +338,7 @@ void TjqExcelExport::PrintAsThePage(const TjqPreparedPageRec& page, int cols, in
     const auto it = sheet.RowHeights().find(rowOffset_ + i);
     if (it != sheet.RowHeights().end()) needH += it->second;
   }
-  if (roomW <= 0 || roomH <= 0 || needW <= 0 || needH <= 0) return;
+  if (roomW <= 0 || roomH <= 0 || needW <= 0 || needH <= 0) return fitOnePage();
   const double fit = std::min({1.0, roomW / needW, roomH / needH});
   // Readers print at whole per cents from 10 to 400.
   const int scale = std::max(10, int(std::floor(fit * 100)));

@@ -782,6 +782,14 @@ TEST_F(ReportKindsTest, TypeLibrarySheetPrintsEachPageOnOnePageOfTheReportsPaper
     const double w = size.captured(1).toDouble(), h = size.captured(2).toDouble();
     EXPECT_NEAR(c.landscape ? h : w, 595, 2) << info.toStdString();
     EXPECT_NEAR(c.landscape ? w : h, 842, 2) << info.toStdString();
+    // Every sheet names the scale that fits its page: a reader asked to fit a sheet lays it out
+    // again and again (a thousand sheets took LibreOffice minutes).
+    const QStringList summary = XlsxSummary(paths[int(i)]);
+    EXPECT_TRUE(Fact(summary, QStringLiteral("fit ")).isEmpty())
+        << Fact(summary, QStringLiteral("fit ")).toStdString();
+    const int scale = Fact(summary, QStringLiteral("scale ")).mid(6).toInt();
+    EXPECT_GE(scale, 60);
+    EXPECT_LE(scale, 100);
     // Each page holds its report page's first and last cell.
     for (int p = 1; p <= kPages; ++p) {
       const QString text = Tool(QStringLiteral("pdftotext"),

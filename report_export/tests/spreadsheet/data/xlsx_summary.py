@@ -3,7 +3,8 @@
 cell <ref> <text> (a shared, inline or number value), merge <range>, col <min>-<max> <width>,
 row <r> <height>, font <i> bold|plain,
 border <i> <left> <right> <top> <bottom>, xf <ref> font=<i> border=<i>, margins <l> <r> <t> <b>,
-orientation <o>, break <row>, media <name>, rows <count>, sheets <count>; numfmt <ref> <code>
+orientation <o>, scale <per cent>, fit <pages wide> <pages tall> for a sheet its reader
+fits to pages, break <row>, media <name>, rows <count>, sheets <count>; numfmt <ref> <code>
 for a number cell with a number format other than General, anchor <n> <col> <row> <row offset>
 <to col> <to row> <to row offset> for picture n of the first sheet (0-based cells, offsets in
 EMU), ext <n> <cx> <cy> for its size (EMU). With --serve it summarises one file for each line of
@@ -78,6 +79,12 @@ def main(path):
     ps = sheet.find("m:pageSetup", NS)
     if ps is not None and ps.get("orientation"):
         print("orientation", ps.get("orientation"))
+    if ps is not None and ps.get("scale"):
+        print("scale", ps.get("scale"))
+    fit = sheet.find("m:sheetPr/m:pageSetUpPr", NS)
+    if fit is not None and fit.get("fitToPage") in ("1", "true"):
+        print("fit", ps.get("fitToWidth", "1") if ps is not None else "1",
+              ps.get("fitToHeight", "1") if ps is not None else "1")
     for brk in sheet.iter("{%s}brk" % NS["m"]):
         print("break", brk.get("id"))
     if "xl/drawings/drawing1.xml" in z.namelist():

@@ -1,0 +1,236 @@
+// How long LibreOffice takes to open what every RTF writer and every workbook writer makes of a
+// report of about 1,000 pages, beside the export's own time: customers by city over the sample
+// database, each customer's orders and their lines in a sub-report of the customer's band, and
+// the best products in a sub-report of each city's group footer, both running on over page ends.
+// LibreOffice's time is the headless conversion to PDF with a profile of its own, its processor
+// seconds beside it (the machine's load stretches them less), and the largest resident size of
+// the conversions so far; run one writer a process (--benchmark_filter) for its own peak.
+// --copies=N takes the customers N times over (7 makes about 1,000 pages); --out=DIR keeps the
+// documents and their PDFs there.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstring>
+
+#include "bench/list_report.h"
+#include "bench/soffice_open.h"
+#include "engine/files/prepared_pages.h"
+#include "examples/report_builder.h"
+#include "report_addins/addins_registration.h"
+#include "report_export/tests/every_filter.h"
+
+namespace {
+
+using namespace quarnel;
+
+TjqReport* g_report = nullptr;
+int g_copies = 7;
+bench::DocumentFolder g_folder;  // --out=DIR keeps the documents there
+
+TQuery* Query(TComponent& owner, const QString& name, const QString& sql,
+              TQuery* master = nullptr) {
+  auto* query = new TQuery(&owner);
+  query->SetName(name);
+  query->SetDatabaseName(bench::SampleDb());
+  query->SetSQL(sql);
+  if (master) {
+    auto* source = new TDataSource(&owner);
+    source->SetDataSet(master);
+    query->SetDataSource(source);
+  }
+  auto* dataSet = new TjqDBDataSet(&owner);
+  dataSet->SetName(name + QStringLiteral("DS"));
+  dataSet->SetDataSet(query);
+  return query;
+}
+
+void SubReport(TjqPage& page, const QString& name, int top, int pageIndex) {
+  auto sub = std::make_unique<TjqSubReportView>();
+  sub->Name = name;
+  sub->SetBounds(0, top, 300, 16);
+  sub->PageIndex = pageIndex;
+  page.Add(std::move(sub));
+}
+
+TjqMemoView* Cell(ReportBuilder& b, const QString& name, int left, int width, int height,
+                  const QString& text, int alignment = jqtaLeft) {
+  TjqMemoView* memo = b.Text(name, left, 0, width, height, text, 9, 0, alignment);
+  memo->FrameTyp = frAll;
+  return memo;
+}
+
+// The customers copies times over, grouped by city, with their orders and order lines in a
+// sub-report and the city's best products in another.
+TjqReport* MakeSubReports(TComponent& owner, int copies) {
+  TQuery* customers = Query(
+      owner, QStringLiteral("Customers"),
+      QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < "
+                     "%1) SELECT c.customer_id, c.name, c.city, coalesce(c.phone, '') AS phone, "
+                     "c.city || ', часть ' || k.i AS part FROM customers c, k "
+                     "ORDER BY k.i, c.city, c.customer_id")
+          .arg(copies));
+  TQuery* orders = Query(owner, QStringLiteral("Orders"),
+                         QStringLiteral("SELECT order_id, order_date, status, total FROM orders "
+                                        "WHERE customer_id = :customer_id ORDER BY order_id"),
+                         customers);
+  Query(owner, QStringLiteral("Lines"),
+        QStringLiteral("SELECT l.line_no, p.name, l.quantity, l.price, "
+                       "round(l.quantity * l.price * (1 - coalesce(l.discount, 0)), 2) AS amount "
+                       "FROM order_lines l JOIN products p ON p.product_id = l.product_id "
+                       "WHERE l.order_id = :order_id ORDER BY l.line_no"),
+        orders);
+  Query(owner, QStringLiteral("Best"),
+        QStringLiteral("SELECT p.name, sum(l.quantity) AS quantity, sum(l.quantity * l.price) AS "
+                       "amount FROM order_lines l JOIN products p ON p.product_id = l.product_id "
+                       "GROUP BY p.product_id ORDER BY amount DESC LIMIT 30"));
+
+  auto* report = new TjqReport(&owner);
+  report->SetName(QStringLiteral("Report1"));
+  report->ShowProgress = false;
+  jqCurReport = report;
+  TjqPage& main = *report->Pages->Pages(report->Pages->Add());
+  TjqPage& orderPage = *report->Pages->Pages(report->Pages->Add());
+  TjqPage& bestPage = *report->Pages->Pages(report->Pages->Add());
+  for (TjqPage* page : {&main, &orderPage, &bestPage}) page->PageMargins = {36, 36, 36, 36};
+
+  ReportBuilder b(main);
+  b.Band(btPageHeader, QStringLiteral("PageHeader1"), 24);
+  b.Text(QStringLiteral("Head"), 0, 2, 500, 18, QStringLiteral("Заказы клиентов по городам"), 11,
+         fsBold);
+  b.Text(QStringLiteral("PageNo"), 500, 2, 186, 18, QStringLiteral("Страница [PAGE#]"), 9, 0,
+         jqtaRight);
+  b.Band(btGroupHeader, QStringLiteral("GroupHeader1"), 24)->FormatStr =
+      QStringLiteral("[Customers.part]");
+  b.Text(QStringLiteral("City"), 0, 2, 686, 20, QStringLiteral("[Customers.part]"), 11, fsBold)
+      ->FillColor = TColor(0xEEEEEE);
+  b.Band(btMasterData, QStringLiteral("MasterData1"), 40, QStringLiteral("CustomersDS"));
+  b.Text(QStringLiteral("Customer"), 0, 2, 400, 18, QStringLiteral("[Customers.name]"), 10, fsBold);
+  b.Text(QStringLiteral("Phone"), 400, 2, 286, 18, QStringLiteral("[Customers.phone]"), 9, 0,
+         jqtaRight);
+  SubReport(main, QStringLiteral("OrdersSub"), b.BandTop() + 22, 1);
+  b.Band(btGroupFooter, QStringLiteral("GroupFooter1"), 40);
+  b.Text(QStringLiteral("BestHead"), 0, 2, 686, 18, QStringLiteral("Лучшие товары"), 10, fsBold);
+  SubReport(main, QStringLiteral("BestSub"), b.BandTop() + 22, 2);
+  b.Band(btPageFooter, QStringLiteral("PageFooter1"), 20);
+  b.Text(QStringLiteral("Foot"), 0, 2, 686, 16, QStringLiteral("Отчёт о заказах"), 8, fsItalic);
+
+  ReportBuilder o(orderPage);
+  o.Band(btMasterHeader, QStringLiteral("OrdersHeader"), 18, QStringLiteral("OrdersDS"));
+  Cell(o, QStringLiteral("HNo"), 20, 90, 18, QStringLiteral("Заказ"))->Font.SetStyle(fsBold);
+  Cell(o, QStringLiteral("HDate"), 110, 100, 18, QStringLiteral("Дата"))->Font.SetStyle(fsBold);
+  Cell(o, QStringLiteral("HStatus"), 210, 336, 18, QStringLiteral("Состояние"))
+      ->Font.SetStyle(fsBold);
+  Cell(o, QStringLiteral("HTotal"), 546, 140, 18, QStringLiteral("Сумма, руб."), jqtaRight)
+      ->Font.SetStyle(fsBold);
+  o.Band(btMasterData, QStringLiteral("OrderRow"), 18, QStringLiteral("OrdersDS"));
+  Cell(o, QStringLiteral("No"), 20, 90, 18, QStringLiteral("[Orders.order_id]"));
+  Cell(o, QStringLiteral("Date"), 110, 100, 18, QStringLiteral("[Orders.order_date]"));
+  Cell(o, QStringLiteral("Status"), 210, 336, 18, QStringLiteral("[Orders.status]"));
+  Cell(o, QStringLiteral("Total"), 546, 140, 18, QStringLiteral("[Orders.total]"), jqtaRight);
+  o.Band(btDetailData, QStringLiteral("LineRow"), 16, QStringLiteral("LinesDS"));
+  o.Text(QStringLiteral("LineNo"), 40, 0, 30, 16, QStringLiteral("[Lines.line_no]"), 8);
+  o.Text(QStringLiteral("Product"), 70, 0, 300, 16, QStringLiteral("[Lines.name]"), 8);
+  o.Text(QStringLiteral("Qty"), 370, 0, 60, 16, QStringLiteral("[Lines.quantity]"), 8, 0,
+         jqtaRight);
+  o.Text(QStringLiteral("Price"), 430, 0, 116, 16, QStringLiteral("[Lines.price]"), 8, 0,
+         jqtaRight);
+  o.Text(QStringLiteral("Amount"), 546, 0, 140, 16, QStringLiteral("[Lines.amount]"), 8, 0,
+         jqtaRight);
+
+  ReportBuilder p(bestPage);
+  p.Band(btMasterData, QStringLiteral("BestRow"), 18, QStringLiteral("BestDS"));
+  Cell(p, QStringLiteral("BestName"), 20, 426, 18, QStringLiteral("[Best.name]"));
+  Cell(p, QStringLiteral("BestQty"), 446, 100, 18, QStringLiteral("[Best.quantity]"), jqtaRight);
+  Cell(p, QStringLiteral("BestAmount"), 546, 140, 18, QStringLiteral("[Best.amount]"), jqtaRight);
+  return report;
+}
+
+struct Writer {
+  const char* name;
+  const char* extension;
+  std::function<std::unique_ptr<TjqExportFilter>()> make;
+};
+
+const std::vector<Writer>& Writers() {
+  static const std::vector<Writer> writers = {
+      {"SimpleTabbed", "rtf", test::Quiet<TjqRTFExport>()},
+      {"SimpleAsTable", "rtf", test::Quiet<TjqRTFExport>([](auto& f) { f.ConvertToTable = true; })},
+      {"TableRtf", "rtf", test::Quiet<TjqRtfAdvExport>()},
+      {"EnhancedTable", "rtf", test::Quiet<TjqRTF_rsExport>()},
+      {"EnhancedLayers", "rtf",
+       test::Quiet<TjqRTF_rsExport>([](auto& f) { f.ExportFileType = 1; })},
+      {"TypeLibrarySheetPerPage", "xlsx",
+       test::Quiet<TjqExcelExport>([](auto& f) { f.OpenAfterExport = false; })},
+      {"TypeLibraryOneSheet", "xlsx", test::Quiet<TjqExcelExport>([](auto& f) {
+         f.OpenAfterExport = false;
+         f.BreakOnSheets = false;
+       })},
+      {"LateBound", "xlsx",
+       test::Quiet<TjqOLEExcelExport>([](auto& f) { f.OpenExcelAfterExport = false; })},
+      {"XmlSheet", "xls",
+       test::Quiet<TjqXMLExcelExport>([](auto& f) { f.OpenExcelAfterExport = false; })},
+      {"ExternalLayout", "xlsx",
+       test::Quiet<TZkJqExcelExport>([](auto& f) { f.OpenAfterDone = false; })},
+  };
+  return writers;
+}
+
+void BM_Open(benchmark::State& state, const Writer& writer) {
+  const QString file =
+      g_folder.File(QStringLiteral("subreports-%1.%2")
+                        .arg(QLatin1String(writer.name), QLatin1String(writer.extension)));
+  double exportSeconds = 0, seconds = 0, cpu = 0, load = 0;
+  for (auto _ : state) {
+    std::unique_ptr<TjqExportFilter> filter = writer.make();
+    jqCurReport = g_report;
+    QElapsedTimer clock;
+    clock.start();
+    g_report->ExportTo(filter.get(), file);
+    exportSeconds = clock.elapsed() / 1000.0;
+    load = bench::Load();
+    seconds = bench::OpenSeconds(file, g_folder.PdfFolder(), g_folder.Profile(), &cpu);
+    if (seconds < 0) state.SkipWithError("soffice did not convert the document in 15 minutes");
+  }
+  state.counters["export s"] = exportSeconds;
+  state.counters["open s"] = seconds;
+  state.counters["cpu s"] = cpu;
+  state.counters["peak MB"] = bench::ChildPeakMegabytes();
+  state.counters["load"] = load;
+  state.counters["pages"] = g_report->PreparedPages->Count();
+  state.counters["MB"] = QFileInfo(file).size() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (!std::strncmp(argv[i], "--copies=", 9))
+      g_copies = std::atoi(argv[i] + 9);
+    else if (!std::strncmp(argv[i], "--out=", 6))
+      g_folder.Keep(QString::fromLocal8Bit(argv[i] + 6));
+    else
+      rest.push_back(argv[i]);
+  }
+  for (const Writer& writer : Writers())
+    benchmark::RegisterBenchmark((std::string("BM_Open/") + writer.name).c_str(),
+                                 [&writer](benchmark::State& s) { BM_Open(s, writer); })
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1)
+        ->UseRealTime();
+  int count = int(rest.size());
+  return bench::RunBenchmarks(
+      count, rest.data(),
+      [](TComponent& owner) {
+        jqRegisterAddIns();
+        g_report = MakeSubReports(owner, g_copies);
+        QElapsedTimer clock;
+        clock.start();
+        if (!g_report->PrepareReport()) return false;
+        std::printf("%d pages built in %.1f s\n", g_report->PreparedPages->Count(),
+                    clock.elapsed() / 1000.0);
+        return true;
+      },
+      [] { jqUnRegisterAddIns(); });
+}
