@@ -292,6 +292,8 @@ TEST_F(OracleDataSetDialect, PlsqlRunTimeIsOracles) {
   RunCases(qoci_dialect::kPlsqlRuntimeUnitCases);
   RunCases(qoci_dialect::kPlsqlTransactionCases);
   RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
+  // The set's session commits only when told.
+  RunCases(qoci_dialect::kPlsqlPendingEndCases);
 }
 
 // ALTER TABLE … MODIFY and the mistakes of report authors, with Oracle's numbers.

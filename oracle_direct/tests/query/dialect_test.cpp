@@ -345,6 +345,7 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
   RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
   // The set's session commits only when told.
   RunCases(qoci_dialect::kPlsqlPendingCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

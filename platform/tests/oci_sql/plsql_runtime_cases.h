@@ -280,6 +280,55 @@ inline const DialectCase kPlsqlPendingCases[] = {
     {"CommitCleanUp", "commit", nullptr, nullptr},
 };
 
+// In a session that commits only when told, with work pending before the block: the block's
+// COMMIT commits that work with its own, and what comes after it is undone by the block's
+// error; a block that fails before its COMMIT leaves that work pending; a ROLLBACK undoes it,
+// and the block reads the data without it. Run in this order.
+inline const DialectCase kPlsqlPendingEndCases[] = {
+    {"NoWorkBeforePending", "commit", nullptr, nullptr},
+    {"PendingBeforeLaterCommit", "insert into dp_t (id, name) values (90, 'p')", nullptr,
+     nullptr},
+    {"LaterCommit",
+     "begin insert into dp_t (id, name) values (91, 'b'); commit; end;", nullptr, nullptr},
+    {"RollbackAfterLaterCommit", "rollback", nullptr, nullptr},
+    {"LaterCommitKeptPendingWork",
+     "select listagg(id, ',') within group (order by id) from dp_t where id >= 90", "90,91",
+     nullptr},
+    {"PendingBeforeCommitThenError", "insert into dp_t (id, name) values (93, 'p')", nullptr,
+     nullptr},
+    {"LaterCommitThenError",
+     "begin insert into dp_t (id, name) values (94, 'b'); commit; "
+     "insert into dp_t (id, name) values (95, 'a'); raise_application_error(-20001, 'late'); end;",
+     nullptr, "ORA-20001: late"},
+    {"RollbackAfterCommitThenError", "rollback", nullptr, nullptr},
+    {"CommitThenErrorKeptPendingWork",
+     "select listagg(id, ',') within group (order by id) from dp_t where id >= 93", "93,94",
+     nullptr},
+    {"PendingBeforeEarlyError", "insert into dp_t (id, name) values (96, 'p')", nullptr, nullptr},
+    {"ErrorBeforeCommit",
+     "begin insert into dp_t (id, name) values (97, 'b'); "
+     "raise_application_error(-20002, 'early'); commit; end;",
+     nullptr, "ORA-20002: early"},
+    {"WorkBeforeFailedBlockPending",
+     "select listagg(id, ',') within group (order by id) from dp_t where id >= 96", "96",
+     nullptr},
+    {"RollbackAfterEarlyError", "rollback", nullptr, nullptr},
+    {"FailedBlockLeftNothing", "select count(*) from dp_t where id >= 96", "0", nullptr},
+    {"PendingBeforeLaterRollback", "insert into dp_t (id, name) values (98, 'p')", nullptr,
+     nullptr},
+    {"LaterRollbackThenCount",
+     "begin insert into dp_t (id, name) values (99, 'b'); rollback; "
+     "insert into dp_t (id, name) select 100, to_char(count(*)) from dp_t where id in (98, 99); "
+     "end;",
+     nullptr, nullptr},
+    {"CommitAfterLaterRollback", "commit", nullptr, nullptr},
+    {"OnlyWorkAfterRollbackStays",
+     "select listagg(id || name, ',') within group (order by id) from dp_t where id >= 98",
+     "1000", nullptr},
+    {"CleanUpPendingEnds", "delete from dp_t where id >= 90", nullptr, nullptr},
+    {"CommitCleanUpPendingEnds", "commit", nullptr, nullptr},
+};
+
 // What stays refused by name.
 inline const DialectCase kPlsqlRuntimeErrorCases[] = {
     {"ToNumberInitialValueUnhandled",
