@@ -423,6 +423,17 @@ TEST_F(OracleDialect, MultiTableInsertCountsEveryRow) {
   EXPECT_EQ(RowsOf(q).toStdString(), "9");
 }
 
+// RETURNING aggregates INTO a variable counts the rows changed, not the one row of aggregates.
+TEST_F(OracleDialect, ReturningAggregatesCountTheRowsChanged) {
+  TOracleQuery q;
+  q.SetSession(session_.get());
+  q.SQL().SetText("update dl_emp set sal = sal + 1 where deptno = 30 returning sum(sal) into :s");
+  q.DeclareVariable("s", 5);
+  q.Execute();
+  EXPECT_EQ(q.RowsProcessed(), 3);
+  EXPECT_EQ(q.GetVariable("s").AsString().toStdString(), "5403");
+}
+
 // A number given to a text variable arrives as its text in the program's notation, an exact
 // decimal as a float does: the text holds the report's comma, which the server does not take
 // for a number under its territory's numeric characters. It refuses the text by name; it never

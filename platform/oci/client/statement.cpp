@@ -1144,7 +1144,9 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
       return OCI_ERROR;
     }
     done += static_cast<ub4>(std::strtoul(
-        s.rw.countInResult && PQntuples(r) == 1 ? PQgetvalue(r, 0, 0) : PQcmdTuples(r), nullptr,
+        s.rw.countInResult && PQntuples(r) == 1 ? PQgetvalue(r, 0, PQnfields(r) - 1)
+                                                : PQcmdTuples(r),
+        nullptr,
         10));
     sword rc = s.rw.returningInto.empty() ? OCI_SUCCESS : PlaceReturning(err, s, r, row);
     PQclear(r);

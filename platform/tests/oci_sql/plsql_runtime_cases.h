@@ -34,6 +34,17 @@ inline const BlockCase kPlsqlRuntimeBlockCases[] = {
      ":r := case when s = t and n = c and sql%rowcount = c and c > 1 then 'same' "
      "else s || '/' || t || '/' || n || '/' || sql%rowcount end; end;",
      "same"},
+    // The same in a statement of its own, into the caller's bind: the target named by its
+    // alias or name, no row changed.
+    {"ReturningSumIntoBind",
+     "update dl_emp set sal = sal where deptno = 10 returning sum(sal) || '/' || count(*) into :r",
+     "7450/2"},
+    {"ReturningMaxOfAliasIntoBind",
+     "update dl_emp e set e.sal = e.sal where e.deptno = 20 returning max(e.sal) into :r",
+     "3000"},
+    {"ReturningCountOfNoRowIntoBind",
+     "delete from dl_emp where deptno = 99 returning count(*) || '/' || sum(dl_emp.sal) into :r",
+     "0/"},
     {"BinaryFloatVariable",
      "declare f binary_float := 0.1; begin :r := case when f = 0.1 then 'eq' else 'ne' end; end;",
      "eq"},
