@@ -565,6 +565,8 @@ class Rewriter {
   std::string ColumnTypeAt(size_t first, size_t last, std::string* tableOut = nullptr);
   bool OperandAlone(size_t first, size_t last, size_t end) const;
   size_t CharAgainstVarchar(size_t i, size_t end);
+  size_t CharOperandEnd(size_t i, size_t end);
+  size_t CharBesideConcat(size_t i, size_t end);
   char TextKindAt(size_t first, size_t last);
   bool AggregateReturning(size_t first, size_t stop);
   bool TargetColumn(size_t i, size_t end) const;

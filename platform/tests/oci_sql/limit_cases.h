@@ -287,6 +287,18 @@ inline const DialectCase kLimitCases[] = {
      "(select count(*) from lc_cv where c = rpad(v, 5)), "
      "(select count(*) from lc_cv where c = 'ab') from dual",
      "0|0|0|1|1|1", nullptr},
+    // LOWER, UPPER and INITCAP of a CHAR give a CHAR: it equals the CHAR and a literal with
+    // blanks added, and keeps its blanks beside a VARCHAR2, in its length and beside ||, as a
+    // CHAR column does beside a number.
+    {"CharCaseFunctionsKeepChar",
+     "select (select count(*) from lc_cv where c = lower(c)), "
+     "(select count(*) from lc_cv where upper(c) = 'AB'), "
+     "(select count(*) from lc_cv where lower(c) = v), "
+     "(select count(*) from lc_cv where v = lower(c)), "
+     "(select count(*) from lc_cv where initcap(c) = rtrim(initcap(v))), "
+     "(select length(initcap(c)) || lower(c) || '#' from lc_cv), "
+     "(select lower(c) || 5 || c || '#' from lc_cv) from dual",
+     "1|1|0|0|0|5ab   #|ab   5ab   #", nullptr},
     {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
     // MERGE's DELETE WHERE reads the target's row: a column named alone is the target's,
     // though the source selects one of that name.

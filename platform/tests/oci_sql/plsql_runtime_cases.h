@@ -45,6 +45,13 @@ inline const BlockCase kPlsqlRuntimeBlockCases[] = {
     {"ReturningCountOfNoRowIntoBind",
      "delete from dl_emp where deptno = 99 returning count(*) || '/' || sum(dl_emp.sal) into :r",
      "0/"},
+    // LOWER of a CHAR variable is a CHAR: equal to it, unequal to the VARCHAR2 of its text.
+    {"CharCaseFunctionOfVariable",
+     "declare c char(5) := 'ab'; v varchar2(5) := 'ab'; begin "
+     ":r := case when c = lower(c) then 'eq' else 'ne' end "
+     "|| case when lower(c) = v then 'eq' else 'ne' end "
+     "|| case when upper(c) = 'AB' then 'eq' else 'ne' end; end;",
+     "eqneeq"},
     {"BinaryFloatVariable",
      "declare f binary_float := 0.1; begin :r := case when f = 0.1 then 'eq' else 'ne' end; end;",
      "eq"},
