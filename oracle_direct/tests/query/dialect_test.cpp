@@ -346,6 +346,9 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
   // The set's session commits only when told.
   RunCases(qoci_dialect::kPlsqlPendingCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCases);
+  RunBlockCases(qoci_dialect::kPlsqlPendingEndBlockCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCommittedCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCleanUpCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

@@ -339,6 +339,9 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
   // Work left pending before a block, as a database that commits only when told leaves it.
   db->SetAutoCommit(false);
   RunCases(qoci_dialect::kPlsqlPendingEndCases);
+  RunBlockCases(qoci_dialect::kPlsqlPendingEndBlockCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCommittedCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCleanUpCases);
   db->SetAutoCommit(true);
 }
 

@@ -343,6 +343,25 @@ inline const DialectCase kPlsqlPendingEndCases[] = {
     {"OnlyWorkAfterRollbackStays",
      "select listagg(id || name, ',') within group (order by id) from dp_t where id >= 98",
      "1000", nullptr},
+    {"PendingBeforeOutBind", "insert into dp_t (id, name) values (101, 'p')", nullptr, nullptr},
+};
+
+// Then a block that commits that work gives back its out-bind, reading what it committed.
+inline const BlockCase kPlsqlPendingEndBlockCases[] = {
+    {"OutBindAfterLaterCommit",
+     "declare n number; begin insert into dp_t (id, name) values (102, 'b'); commit; "
+     "select count(*) into n from dp_t where id in (101, 102); :r := n; end;",
+     "2"},
+};
+
+// And the session's rollback after it finds that work committed.
+inline const DialectCase kPlsqlPendingEndCommittedCases[] = {
+    {"RollbackAfterOutBind", "rollback", nullptr, nullptr},
+    {"OutBindBlockCommitted", "select count(*) from dp_t where id in (101, 102)", "2", nullptr},
+};
+
+inline const DialectCase kPlsqlPendingEndCleanUpCases[] = {
+    {"RollbackBeforeCleanUp", "rollback", nullptr, nullptr},
     {"CleanUpPendingEnds", "delete from dp_t where id >= 90", nullptr, nullptr},
     {"CommitCleanUpPendingEnds", "commit", nullptr, nullptr},
 };
