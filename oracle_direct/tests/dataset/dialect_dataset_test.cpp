@@ -292,6 +292,9 @@ TEST_F(OracleDataSetDialect, PlsqlRunTimeIsOracles) {
   RunCases(qoci_dialect::kPlsqlRuntimeUnitCases);
   RunCases(qoci_dialect::kPlsqlTransactionCases);
   RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
+  // The set's session commits only when told.
+  RunCases(qoci_dialect::kPlsqlPendingEndCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCleanUpCases);
 }
 
 // ALTER TABLE … MODIFY and the mistakes of report authors, with Oracle's numbers.

@@ -345,6 +345,10 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
   RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
   // The set's session commits only when told.
   RunCases(qoci_dialect::kPlsqlPendingCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCases);
+  RunBlockCases(qoci_dialect::kPlsqlPendingEndBlockCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCommittedCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCleanUpCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
@@ -420,6 +424,17 @@ TEST_F(OracleDialect, MultiTableInsertCountsEveryRow) {
   EXPECT_EQ(q.RowsProcessed(), 3);
   q.SQL().SetText("select count(*) from ds_log");
   EXPECT_EQ(RowsOf(q).toStdString(), "9");
+}
+
+// RETURNING aggregates INTO a variable counts the rows changed, not the one row of aggregates.
+TEST_F(OracleDialect, ReturningAggregatesCountTheRowsChanged) {
+  TOracleQuery q;
+  q.SetSession(session_.get());
+  q.SQL().SetText("update dl_emp set sal = sal + 1 where deptno = 30 returning sum(sal) into :s");
+  q.DeclareVariable("s", 5);
+  q.Execute();
+  EXPECT_EQ(q.RowsProcessed(), 3);
+  EXPECT_EQ(q.GetVariable("s").AsString().toStdString(), "5403");
 }
 
 // A number given to a text variable arrives as its text in the program's notation, an exact

@@ -336,6 +336,13 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
   RunBlockCases(qoci_dialect::kPlsqlRuntimeBlockCases);
   RunCases(qoci_dialect::kPlsqlTransactionCases);
   RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
+  // Work left pending before a block, as a database that commits only when told leaves it.
+  db->SetAutoCommit(false);
+  RunCases(qoci_dialect::kPlsqlPendingEndCases);
+  RunBlockCases(qoci_dialect::kPlsqlPendingEndBlockCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCommittedCases);
+  RunCases(qoci_dialect::kPlsqlPendingEndCleanUpCases);
+  db->SetAutoCommit(true);
 }
 
 // Parameters against columns of each type, CHAR beside a text parameter, the session's NLS

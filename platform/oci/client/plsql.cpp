@@ -142,6 +142,18 @@ std::string TransactionBlockBody(const std::string& body, bool pending) {
          "; IF NOT qoci_ended THEN RAISE EXCEPTION '" + kNothingEnded + "'; END IF; END";
 }
 
+std::string FirstTransactionEndProbe(const std::string& body) {
+  std::string out = body;
+  for (const auto& [mark, reached] : {std::pair{kCommitMark, kReachedCommit},
+                                      std::pair{kRollbackMark, kReachedRollback}}) {
+    const std::string notice = std::string("RAISE NOTICE '") + mark + "'";
+    const std::string error = std::string("RAISE EXCEPTION '") + reached + "'";
+    for (size_t at = out.find(notice); at != std::string::npos; at = out.find(notice, at))
+      out.replace(at, notice.size(), error);
+  }
+  return out;
+}
+
 TransactionMark LeadingTransactionEnd(std::string& body) {
   std::vector<SqlToken> t;
   size_t bad = 0;

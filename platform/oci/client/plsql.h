@@ -35,6 +35,14 @@ BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::st
 std::string TransactionBlockBody(const std::string& body, bool pending);
 inline constexpr const char* kNothingEnded = "qoci: the block ended no transaction";
 
+// The body of a block that stops where it first reaches a COMMIT or ROLLBACK, with the error
+// kReachedCommit or kReachedRollback (its work undone), for a body TransactionBlockBody takes:
+// no handler stands around them. A block run inside work pending from before it tries it first,
+// so that the session's transaction is ended only where the block truly ends it.
+std::string FirstTransactionEndProbe(const std::string& body);
+inline constexpr const char* kReachedCommit = "qoci: the block reached a commit";
+inline constexpr const char* kReachedRollback = "qoci: the block reached a rollback";
+
 // The COMMIT or ROLLBACK a block's body starts with (its outermost block's first statement),
 // which the client carries out before the block runs: work pending from before the block is
 // ended there, as Oracle ends it, before the rest of the block reads the data. body loses it.

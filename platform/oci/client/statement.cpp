@@ -1144,7 +1144,9 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
       return OCI_ERROR;
     }
     done += static_cast<ub4>(std::strtoul(
-        s.rw.countInResult && PQntuples(r) == 1 ? PQgetvalue(r, 0, 0) : PQcmdTuples(r), nullptr,
+        s.rw.countInResult && PQntuples(r) == 1 ? PQgetvalue(r, 0, PQnfields(r) - 1)
+                                                : PQcmdTuples(r),
+        nullptr,
         10));
     sword rc = s.rw.returningInto.empty() ? OCI_SUCCESS : PlaceReturning(err, s, r, row);
     PQclear(r);
@@ -1339,6 +1341,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   if (s.rw.block == RewrittenSql::Unit) return CreateUnit(svc, st, err, pg);
   BlockRoutine routine;
   std::string body = st->sql;
+  std::string replay;  // the block run again once its first COMMIT or ROLLBACK was reached
   if (s.rw.block == RewrittenSql::Plsql) {
     std::vector<std::string> types;
     std::vector<bool> out;
@@ -1370,13 +1373,20 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1)
       ending = TransactionBlockBody(body, (mode & OCI_COMMIT_ON_SUCCESS) == 0);
     if (!ending.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
-      // A transaction that has only read (its cursors are held) ends here; one that wrote or
-      // locked rows stays, and the block runs inside it as any other.
+      // A transaction that has only read (its cursors are held) ends here. Inside one that
+      // wrote or locked rows the block first runs up to its first COMMIT or ROLLBACK: one that
+      // fails or ends before it leaves the work before it pending, as Oracle does; one that
+      // reaches it has its work undone, the pending work ended as it asks, and runs again
+      // where its COMMITs and ROLLBACKs are the server's own.
       if (ReadOnlyTransaction(pg)) ExecSimple(nullptr, pg, "COMMIT");
     }
-    if (PQtransactionStatus(pg) != PQTRANS_IDLE) ending.clear();
-    routine = ending.empty() ? MakeBlockRoutine(body, types, out)
-                             : MakeBlockRoutine(ending, types, out, true);
+    if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty()) {
+      replay = ending;
+      routine = MakeBlockRoutine(FirstTransactionEndProbe(body), types, out);
+    } else {
+      routine = ending.empty() ? MakeBlockRoutine(body, types, out)
+                               : MakeBlockRoutine(ending, types, out, true);
+    }
   }
   bool bracketed = false;
   if (routine.call.rfind("CALL ", 0) != 0 && Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS)
@@ -1424,6 +1434,23 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     const char* failed = PQresultStatus(r) == PGRES_FATAL_ERROR
                              ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
                              : nullptr;
+    if (!replay.empty() && failed != nullptr &&
+        (std::strcmp(failed, kReachedCommit) == 0 || std::strcmp(failed, kReachedRollback) == 0)) {
+      // The block reached its first COMMIT or ROLLBACK: that ends the work pending before it.
+      const bool commit = std::strcmp(failed, kReachedCommit) == 0;
+      PQclear(r);
+      EndStatement(svc, nullptr, pg, bracketed, false, false);
+      bracketed = false;
+      if (ExecSimple(err, pg, commit ? "COMMIT" : "ROLLBACK") != OCI_SUCCESS) return OCI_ERROR;
+      routine = MakeBlockRoutine(replay, routine.types, routine.out, true);
+      replay.clear();
+      if (ExecSimple(err, pg, routine.create.c_str()) != OCI_SUCCESS) return OCI_ERROR;
+      TakeTransactionMark(pg);
+      r = Run(pg, routine.call, p);
+      failed = PQresultStatus(r) == PGRES_FATAL_ERROR
+                   ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
+                   : nullptr;
+    }
     if (routine.call.rfind("CALL ", 0) == 0 && failed != nullptr &&
         std::strcmp(failed, kNothingEnded) == 0) {
       // Nothing ended the transaction, and the server undid the block's work.

@@ -265,13 +265,14 @@ CREATE OR REPLACE FUNCTION qoci.nls_initcap(value text, nls text DEFAULT NULL) R
            WHEN 'DUTCH' THEN pg_catalog.regexp_replace(qoci.initcap(value),
              '(^|[^[:alnum:]])Ij', '\1IJ', 'g')
            ELSE qoci.initcap(value) END $$;
--- CHAR(n) keeps its blanks in the text functions, as in ||.
-CREATE OR REPLACE FUNCTION qoci.upper(value character) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT qoci.upper(qoci.char_text(value)) $$;
-CREATE OR REPLACE FUNCTION qoci.lower(value character) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT qoci.lower(qoci.char_text(value)) $$;
-CREATE OR REPLACE FUNCTION qoci.initcap(value character) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT qoci.initcap(qoci.char_text(value)) $$;
+-- CHAR(n) keeps its blanks in the text functions, as in ||. UPPER, LOWER and INITCAP give a
+-- CHAR again, which compares with blanks added as CHAR does (c = LOWER(c) holds for 'ab   ').
+CREATE OR REPLACE FUNCTION qoci.upper(value character) RETURNS character LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.upper(qoci.char_text(value))::pg_catalog.bpchar $$;
+CREATE OR REPLACE FUNCTION qoci.lower(value character) RETURNS character LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.lower(qoci.char_text(value))::pg_catalog.bpchar $$;
+CREATE OR REPLACE FUNCTION qoci.initcap(value character) RETURNS character LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.initcap(qoci.char_text(value))::pg_catalog.bpchar $$;
 CREATE OR REPLACE FUNCTION qoci.translate(s character, from_chars text, to_chars text) RETURNS text
   LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.translate(qoci.char_text(s), from_chars, to_chars) $$;
 CREATE OR REPLACE FUNCTION qoci.instr(s character, sub text, pos numeric DEFAULT 1,

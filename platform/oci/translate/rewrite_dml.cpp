@@ -309,8 +309,21 @@ bool Rewriter::TargetColumn(size_t i, size_t end) const {
 // RETURNING a, b INTO :x, :y: PostgreSQL returns the row; the library fills the out-binds.
 size_t Rewriter::Returning(size_t i, size_t end) {
   const size_t into = OwnLevelWord(i + 1, end, "INTO");
-  Emit(Text(i), t_[i].begin, true);
-  Range(i + 1, into, 1);
+  if (i == aggregateReturning_.returning) {
+    // Aggregates of the changed rows, read under the target's alias or name; the statement's
+    // count, after them, is the rows changed.
+    const size_t dot = out_.dmlTable.rfind('.');
+    const std::string alias =
+        dmlAlias_.empty() ? out_.dmlTable.substr(dot == std::string::npos ? 0 : dot + 1)
+                          : Quote(dmlAlias_, '"');
+    Emit("RETURNING *) SELECT ", t_[i].begin);
+    Range(i + 1, into, 1);
+    Emit(", pg_catalog.count(*) FROM qoci_changed AS " + alias, t_[into].begin);
+    out_.countInResult = true;
+  } else {
+    Emit(Text(i), t_[i].begin, true);
+    Range(i + 1, into, 1);
+  }
   for (size_t j = into + 1; j < end; ++j)
     if (t_[j].kind == SqlToken::Placeholder) out_.returningInto.push_back(PlaceholderName(j));
   return end - 1;

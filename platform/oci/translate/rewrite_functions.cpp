@@ -737,16 +737,50 @@ bool Rewriter::OperandAlone(size_t first, size_t last, size_t end) const {
 // VARCHAR2 whatever its argument: Oracle compares them without padding, where the server would
 // pad the other side to the CHAR; the CHAR then goes as its text with its blanks. (A bound text
 // keeps the padded comparison: the sets bind it without its trailing blanks, which only padding
-// matches.) The last token of the CHAR's name at i, or npos.
+// matches.) LOWER, UPPER and INITCAP of a CHAR are CHARs too. The last token of the CHAR at i,
+// or npos.
 size_t Rewriter::CharAgainstVarchar(size_t i, size_t end) {
   constexpr size_t npos = std::string::npos;
-  const size_t last = ColumnNameEnd(i, end);
-  if (last == npos || last >= end || !OperandAlone(i, last, end) || TextKindAt(i, last) != 'C')
-    return npos;
+  const size_t last = CharOperandEnd(i, end);
+  if (last == npos || !OperandAlone(i, last, end)) return npos;
   const auto [first, other] = OtherOperand(i, last, end);
   if (other == npos) return npos;
   if (ColumnNameEnd(first, end) == other) return TextKindAt(first, other) == 'V' ? last : npos;
   return VarcharCall(first, other) ? last : npos;
+}
+
+// A CHAR column or variable, or LOWER, UPPER or INITCAP of one, beside ||: Oracle joins its
+// text with its blanks, which the server cuts where the other side is no text (5 || c). Its
+// last token, or npos.
+size_t Rewriter::CharBesideConcat(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  const size_t last = CharOperandEnd(i, end);
+  if (last == npos) return npos;
+  const size_t before = Prev(i);
+  return Is(Next(last + 1, end), SqlToken::Symbol, "||") ||
+                 (before != npos && Is(before, SqlToken::Symbol, "||"))
+             ? last
+             : npos;
+}
+
+// The last token of a CHAR column or variable named at i, or of LOWER, UPPER or INITCAP of
+// one alone (which gives a CHAR as its argument is); npos for anything else.
+size_t Rewriter::CharOperandEnd(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  auto charName = [&](size_t first, size_t stop) {
+    const size_t last = ColumnNameEnd(first, stop);
+    return last != npos && last < stop && TextKindAt(first, last) == 'C' ? last : npos;
+  };
+  if (const size_t last = charName(i, end); last != npos) return last;
+  const std::string w = WordAt(i);
+  if ((w != "LOWER" && w != "UPPER" && w != "INITCAP") || Is(Prev(i), SqlToken::Symbol, "."))
+    return npos;
+  const size_t open = Next(i + 1, end);
+  if (!Is(open, SqlToken::Symbol, "(")) return npos;
+  const size_t close = Close(open, end), arg = Next(open + 1, close);
+  if (close >= end || arg >= close) return npos;
+  const size_t last = charName(arg, close);
+  return last != npos && Next(last + 1, close) == close ? close : npos;
 }
 
 // The operand alone on the other side of a comparison from the operand first..last (a name, a
@@ -814,7 +848,29 @@ size_t Rewriter::NumberBesideBinaryFloat(size_t i, size_t end) {
   }
   if (!OperandAlone(i, last, end)) return npos;
   const auto [first, other] = OtherOperand(i, last, end);
-  return other != npos && BinaryFloatOperand(first, other, end) ? last : npos;
+  if (other != npos) return BinaryFloatOperand(first, other, end) ? last : npos;
+  return InListOfBinaryFloat(i, last, end) ? last : npos;
+}
+
+// Whether first..last is an element of an IN list tested against a BINARY_FLOAT
+// (f IN (0.1, 0.5), f NOT IN (…)): each element is compared as a BINARY_FLOAT too.
+bool Rewriter::InListOfBinaryFloat(size_t first, size_t last, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  const size_t after = Next(last + 1, end);
+  if (!Is(after, SqlToken::Symbol, ",") && !Is(after, SqlToken::Symbol, ")")) return false;
+  const size_t before = Prev(first);
+  if (before == npos || (!Is(before, SqlToken::Symbol, ",") && !Is(before, SqlToken::Symbol, "(")))
+    return false;
+  const size_t open = enclosing_[first];
+  if (open == npos || Is(Next(open + 1, end), SqlToken::Word, "SELECT") ||
+      Is(Next(open + 1, end), SqlToken::Word, "WITH"))
+    return false;
+  size_t in = Prev(open);
+  if (in == npos || WordAt(in) != "IN") return false;
+  size_t operand = Prev(in);
+  if (operand != npos && WordAt(operand) == "NOT") operand = Prev(operand);
+  const size_t start = operand == npos ? npos : OperandStart(operand);
+  return start != npos && BinaryFloatOperand(start, operand, end);
 }
 
 // 'C' for a CHAR (or NCHAR) column or PL/SQL variable named first..last, 'V' for a VARCHAR2

@@ -103,7 +103,9 @@ class Rewriter {
     // Every bracket's partner found once, so that looking it up costs nothing however long the
     // text is.
     std::vector<size_t> open;
+    enclosing_.assign(t_.size(), std::string::npos);
     for (size_t j = 0; j < t_.size(); ++j) {
+      if (!open.empty()) enclosing_[j] = open.back();
       if (Is(j, SqlToken::Symbol, "(")) open.push_back(j);
       if (Is(j, SqlToken::Symbol, ")") && !open.empty()) {
         closing_[open.back()] = j;
@@ -563,6 +565,8 @@ class Rewriter {
   std::string ColumnTypeAt(size_t first, size_t last, std::string* tableOut = nullptr);
   bool OperandAlone(size_t first, size_t last, size_t end) const;
   size_t CharAgainstVarchar(size_t i, size_t end);
+  size_t CharOperandEnd(size_t i, size_t end);
+  size_t CharBesideConcat(size_t i, size_t end);
   char TextKindAt(size_t first, size_t last);
   bool AggregateReturning(size_t first, size_t stop);
   bool TargetColumn(size_t i, size_t end) const;
@@ -570,6 +574,7 @@ class Rewriter {
   bool TypedNumberSuffix(size_t i) const;
   bool BinaryFloatOperand(size_t first, size_t last, size_t end);
   size_t NumberBesideBinaryFloat(size_t i, size_t end);
+  bool InListOfBinaryFloat(size_t first, size_t last, size_t end);
   bool VarcharCall(size_t first, size_t last) const;
   std::pair<size_t, size_t> ColumnBesideBind(size_t i, size_t end);
   std::string CharColumnListing(size_t i, size_t end);
@@ -695,6 +700,7 @@ class Rewriter {
   RewrittenSql& out_;
   const ClobColumns* clobs_;
   std::vector<size_t> closing_;  // for each '(' the index of its ')', else the token count
+  std::vector<size_t> enclosing_;  // the '(' each token stands inside, or npos
   std::map<size_t, std::string> before_;  // text put before a token (parentheses of || chains)
   size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
   std::string dmlAlias_;  // the alias of the target of an INSERT, UPDATE, DELETE or MERGE
@@ -749,8 +755,8 @@ class Rewriter {
   // both (two scopes) is neither.
   std::set<std::string> charVariables_, varcharVariables_;
   std::set<std::string> binaryFloatVariables_;  // declared BINARY_FLOAT
-  // The PL/SQL statement being written that returns aggregates of its rows: its RETURNING, its
-  // INTO and its end (npos when there is none).
+  // The statement (of a block, or the whole text) that returns aggregates of its rows: its
+  // RETURNING, its INTO and its end (npos when there is none).
   struct AggregateReturningAt {
     size_t returning = std::string::npos, into = std::string::npos, stop = std::string::npos;
   } aggregateReturning_;

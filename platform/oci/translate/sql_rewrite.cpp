@@ -141,6 +141,8 @@ bool Rewriter::Run(SqlRewriteError& error) {
     return failed_.text.empty() || Failed(error);
   if (alterTable_ && ModifyColumns(first)) return failed_.text.empty() || Failed(error);
   if (head == "CREATE" || head == "DROP") TemporaryTable(first);
+  // RETURNING SUM(…) INTO: the changed rows are gathered and their aggregates selected.
+  if (dml_ && AggregateReturning(first, t_.size())) Emit("WITH qoci_changed AS (", t_[first].begin);
   Range(0, t_.size(), 0);
   if (!failed_.text.empty()) {
     error = failed_;
@@ -978,8 +980,12 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     Emit("(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ")::real", tk.begin);
     return last;
   }
-  if (const size_t last = CharAgainstVarchar(i, end); last != std::string::npos) {
-    Emit("qoci.char_text(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ")", tk.begin);
+  if (size_t last = CharAgainstVarchar(i, end);
+      last != std::string::npos || (last = CharBesideConcat(i, end)) != std::string::npos) {
+    // a call is the schema's, whose CHAR keeps its blanks
+    Emit(std::string("qoci.char_text(") + (Is(last, SqlToken::Symbol, ")") ? "qoci." : "") +
+             text_.substr(tk.begin, t_[last].end - tk.begin) + ")",
+         tk.begin);
     return last;
   }
   if (w == "BLOB" || w == "EMPTY_BLOB" || w == "TO_BLOB") out_.mentionsBlob = true;

@@ -122,7 +122,8 @@ struct RewrittenSql {
   // The RECORD types a block declares, as types of the session's temporary schema: each made,
   // where it is not there yet, before the block's routine is.
   std::vector<std::string> blockTypes;
-  // INSERT ALL and FIRST: the statement's one row holds the number of rows it inserted.
+  // INSERT ALL and FIRST, and RETURNING aggregates INTO: the statement's one row holds the
+  // number of rows it changed, in its last column.
   bool countInResult = false;
   bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
   // FOR UPDATE WAIT n: the seconds it waits for rows another session locked, 0 without WAIT.

@@ -268,6 +268,12 @@ inline const DialectCase kLimitCases[] = {
      "select (select count(*) from lc_bf where f = n), (select count(*) from lc_bf where n >= f), "
      "(select count(*) from lc_bf where f = 0.1) from dual",
      "1|1|1", nullptr},
+    // Each number of an IN list tested against a BINARY_FLOAT is one too.
+    {"BinaryFloatInListOfNumbers",
+     "select (select count(*) from lc_bf where f in (0.5, 0.1)), "
+     "(select count(*) from lc_bf where f not in (0.1)), "
+     "(select count(*) from lc_bf where to_binary_float(0.1) in (0.2, n)) from dual",
+     "1|0|1", nullptr},
     {"BinaryFloatTableDropped", "drop table lc_bf", nullptr, nullptr},
     // A CHAR beside what gives a VARCHAR2 (a cast, a trimmed, cut or padded text) compares
     // without padding; beside a literal with it.
@@ -281,6 +287,18 @@ inline const DialectCase kLimitCases[] = {
      "(select count(*) from lc_cv where c = rpad(v, 5)), "
      "(select count(*) from lc_cv where c = 'ab') from dual",
      "0|0|0|1|1|1", nullptr},
+    // LOWER, UPPER and INITCAP of a CHAR give a CHAR: it equals the CHAR and a literal with
+    // blanks added, and keeps its blanks beside a VARCHAR2, in its length and beside ||, as a
+    // CHAR column does beside a number.
+    {"CharCaseFunctionsKeepChar",
+     "select (select count(*) from lc_cv where c = lower(c)), "
+     "(select count(*) from lc_cv where upper(c) = 'AB'), "
+     "(select count(*) from lc_cv where lower(c) = v), "
+     "(select count(*) from lc_cv where v = lower(c)), "
+     "(select count(*) from lc_cv where initcap(c) = rtrim(initcap(v))), "
+     "(select length(initcap(c)) || lower(c) || '#' from lc_cv), "
+     "(select lower(c) || 5 || c || '#' from lc_cv) from dual",
+     "1|1|0|0|0|5ab   #|ab   5ab   #", nullptr},
     {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
     // MERGE's DELETE WHERE reads the target's row: a column named alone is the target's,
     // though the source selects one of that name.

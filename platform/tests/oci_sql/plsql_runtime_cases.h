@@ -34,6 +34,24 @@ inline const BlockCase kPlsqlRuntimeBlockCases[] = {
      ":r := case when s = t and n = c and sql%rowcount = c and c > 1 then 'same' "
      "else s || '/' || t || '/' || n || '/' || sql%rowcount end; end;",
      "same"},
+    // The same in a statement of its own, into the caller's bind: the target named by its
+    // alias or name, no row changed.
+    {"ReturningSumIntoBind",
+     "update dl_emp set sal = sal where deptno = 10 returning sum(sal) || '/' || count(*) into :r",
+     "7450/2"},
+    {"ReturningMaxOfAliasIntoBind",
+     "update dl_emp e set e.sal = e.sal where e.deptno = 20 returning max(e.sal) into :r",
+     "3000"},
+    {"ReturningCountOfNoRowIntoBind",
+     "delete from dl_emp where deptno = 99 returning count(*) || '/' || sum(dl_emp.sal) into :r",
+     "0/"},
+    // LOWER of a CHAR variable is a CHAR: equal to it, unequal to the VARCHAR2 of its text.
+    {"CharCaseFunctionOfVariable",
+     "declare c char(5) := 'ab'; v varchar2(5) := 'ab'; begin "
+     ":r := case when c = lower(c) then 'eq' else 'ne' end "
+     "|| case when lower(c) = v then 'eq' else 'ne' end "
+     "|| case when upper(c) = 'AB' then 'eq' else 'ne' end; end;",
+     "eqneeq"},
     {"BinaryFloatVariable",
      "declare f binary_float := 0.1; begin :r := case when f = 0.1 then 'eq' else 'ne' end; end;",
      "eq"},
@@ -278,6 +296,74 @@ inline const DialectCase kPlsqlPendingCases[] = {
      "ORA-01086: savepoint 'DP_A' never established in this session or is invalid"},
     {"CleanUpPending", "delete from dp_t", nullptr, nullptr},
     {"CommitCleanUp", "commit", nullptr, nullptr},
+};
+
+// In a session that commits only when told, with work pending before the block: the block's
+// COMMIT commits that work with its own, and what comes after it is undone by the block's
+// error; a block that fails before its COMMIT leaves that work pending; a ROLLBACK undoes it,
+// and the block reads the data without it. Run in this order.
+inline const DialectCase kPlsqlPendingEndCases[] = {
+    {"NoWorkBeforePending", "commit", nullptr, nullptr},
+    {"PendingBeforeLaterCommit", "insert into dp_t (id, name) values (90, 'p')", nullptr,
+     nullptr},
+    {"LaterCommit",
+     "begin insert into dp_t (id, name) values (91, 'b'); commit; end;", nullptr, nullptr},
+    {"RollbackAfterLaterCommit", "rollback", nullptr, nullptr},
+    {"LaterCommitKeptPendingWork",
+     "select listagg(id, ',') within group (order by id) from dp_t where id >= 90", "90,91",
+     nullptr},
+    {"PendingBeforeCommitThenError", "insert into dp_t (id, name) values (93, 'p')", nullptr,
+     nullptr},
+    {"LaterCommitThenError",
+     "begin insert into dp_t (id, name) values (94, 'b'); commit; "
+     "insert into dp_t (id, name) values (95, 'a'); raise_application_error(-20001, 'late'); end;",
+     nullptr, "ORA-20001: late"},
+    {"RollbackAfterCommitThenError", "rollback", nullptr, nullptr},
+    {"CommitThenErrorKeptPendingWork",
+     "select listagg(id, ',') within group (order by id) from dp_t where id >= 93", "93,94",
+     nullptr},
+    {"PendingBeforeEarlyError", "insert into dp_t (id, name) values (96, 'p')", nullptr, nullptr},
+    {"ErrorBeforeCommit",
+     "begin insert into dp_t (id, name) values (97, 'b'); "
+     "raise_application_error(-20002, 'early'); commit; end;",
+     nullptr, "ORA-20002: early"},
+    {"WorkBeforeFailedBlockPending",
+     "select listagg(id, ',') within group (order by id) from dp_t where id >= 96", "96",
+     nullptr},
+    {"RollbackAfterEarlyError", "rollback", nullptr, nullptr},
+    {"FailedBlockLeftNothing", "select count(*) from dp_t where id >= 96", "0", nullptr},
+    {"PendingBeforeLaterRollback", "insert into dp_t (id, name) values (98, 'p')", nullptr,
+     nullptr},
+    {"LaterRollbackThenCount",
+     "begin insert into dp_t (id, name) values (99, 'b'); rollback; "
+     "insert into dp_t (id, name) select 100, to_char(count(*)) from dp_t where id in (98, 99); "
+     "end;",
+     nullptr, nullptr},
+    {"CommitAfterLaterRollback", "commit", nullptr, nullptr},
+    {"OnlyWorkAfterRollbackStays",
+     "select listagg(id || name, ',') within group (order by id) from dp_t where id >= 98",
+     "1000", nullptr},
+    {"PendingBeforeOutBind", "insert into dp_t (id, name) values (101, 'p')", nullptr, nullptr},
+};
+
+// Then a block that commits that work gives back its out-bind, reading what it committed.
+inline const BlockCase kPlsqlPendingEndBlockCases[] = {
+    {"OutBindAfterLaterCommit",
+     "declare n number; begin insert into dp_t (id, name) values (102, 'b'); commit; "
+     "select count(*) into n from dp_t where id in (101, 102); :r := n; end;",
+     "2"},
+};
+
+// And the session's rollback after it finds that work committed.
+inline const DialectCase kPlsqlPendingEndCommittedCases[] = {
+    {"RollbackAfterOutBind", "rollback", nullptr, nullptr},
+    {"OutBindBlockCommitted", "select count(*) from dp_t where id in (101, 102)", "2", nullptr},
+};
+
+inline const DialectCase kPlsqlPendingEndCleanUpCases[] = {
+    {"RollbackBeforeCleanUp", "rollback", nullptr, nullptr},
+    {"CleanUpPendingEnds", "delete from dp_t where id >= 90", nullptr, nullptr},
+    {"CommitCleanUpPendingEnds", "commit", nullptr, nullptr},
 };
 
 // What stays refused by name.

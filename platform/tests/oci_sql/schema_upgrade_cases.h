@@ -1,7 +1,7 @@
 #pragma once
 // A user's database whose compatibility schema an earlier build of the client installed: its
 // stamp from before stamps had fingerprints, a function missing (an overload the scripts no
-// longer make in its place), one with a wrong body and two with another result type, and the
+// longer make in its place), one with a wrong body and three with another result type, and the
 // user's own tables, rows, synonym and views over the schema's functions. Both Oracle
 // sets log on to it and must find Oracle's rows again.
 #include <libpq-fe.h>
@@ -17,6 +17,7 @@ inline const char* const kCleanSql = R"sql(
 SET ROLE scott;
 DROP TABLE IF EXISTS up_orders CASCADE;
 DROP TABLE IF EXISTS up_meet CASCADE;
+DROP TABLE IF EXISTS up_chars CASCADE;
 DROP VIEW IF EXISTS up_meet_view;
 DELETE FROM qoci.synonyms WHERE synonym_name = 'UP_SYN';
 DELETE FROM qoci.banner;
@@ -28,6 +29,8 @@ inline const char* const kUserStatements[] = {
     "insert into up_orders (id, name, qty) values (1, 'abc', 7)",
     "insert into up_orders (id, name, qty) values (2, 'defg', 9)",
     "create synonym up_syn for up_orders",
+    "create table up_chars (c char(5))",
+    "insert into up_chars (c) values ('ab')",
 };
 
 // As an earlier build left the schema (run by the superuser, the objects owned by scott as the
@@ -58,6 +61,9 @@ CREATE FUNCTION qoci.from_tz(value timestamp, tz text) RETURNS timestamptz LANGU
 CREATE VIEW up_meet_view AS
   SELECT qoci.from_tz('2026-03-01 10:00:00'::timestamp, '+05:00') AS at;
 GRANT SELECT ON up_meet_view TO PUBLIC;
+DROP FUNCTION qoci.lower(character);
+CREATE FUNCTION qoci.lower(value character) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.lower(qoci.char_text(value)) $$;
 )sql";
 
 struct UpgradeCase {
@@ -80,6 +86,8 @@ inline const UpgradeCase kAfterUpgrade[] = {
      "1|2026-03-01 05:00\n2|"},
     {"ViewOverZonedFunction", "select to_char(at, 'HH24:MI TZH:TZM') from up_meet_view",
      "10:00 +05:00"},
+    // LOWER of a CHAR, which gave text before, is a CHAR equal to its argument
+    {"CharCaseFunctionKeepsChar", "select count(*) from up_chars where c = lower(c)", "1"},
 };
 
 // The ROWIDs of the user's rows, in id order.
