@@ -148,6 +148,15 @@ class Rewriter {
   void TextSorts();
   void WeighSortKey(size_t first, size_t keyEnd, size_t select, size_t orderKey = std::string::npos);
   void SortByKeys(size_t first, size_t keyEnd, size_t orderKey);
+  void SortByHiddenKeys(const std::vector<size_t>& queries, size_t first, size_t keyEnd,
+                        size_t orderKey);
+  bool InOwnOrderBy(size_t select, size_t key) const;
+  std::vector<size_t> SetQueriesOf(size_t last) const;
+  bool ParenthesizedQueryBefore(size_t op) const;
+  size_t SelectListEnd(size_t select) const;
+  bool HiddenColumnStaysHidden(size_t select) const;
+  std::string TranslatedAside(size_t a, size_t b);
+  int hiddenSorts_ = 0;  // hidden sort columns written
   size_t ItemExpressionEnd(const std::pair<size_t, size_t>& item);
   bool AfterSelect(size_t i) const;
 

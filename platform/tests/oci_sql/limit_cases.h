@@ -348,6 +348,63 @@ inline const DialectCase kLimitCases[] = {
     {"AmericanLanguageSortsBinary", "select w from lc_ru where id < 4 order by w",
      "Банан\nЯблоко\nарбуз", nullptr},
     {"RussianSortTableDropped", "drop table lc_ru", nullptr, nullptr},
+    // Under the RUSSIAN sort a DISTINCT query and a set operation sort by the keys too (by a
+    // position, a name of the first query or an alias), a query around one keeps its order,
+    // and the queries of a block sort so.
+    {"RussianDistinctTableMade", "create table lc_rd (id number, w varchar2(20))", nullptr,
+     nullptr},
+    {"RussianDistinctFilled",
+     "insert into lc_rd select 1, 'Яблоко' from dual union all select 2, 'арбуз' from dual "
+     "union all select 3, 'Банан' from dual union all select 4, 'арбуз' from dual "
+     "union all select 5, 'apple' from dual union all select 6, 'Банан' from dual",
+     nullptr, nullptr},
+    {"RussianDistinctOutTableMade", "create table lc_rd_out (n number, v varchar2(200))",
+     nullptr, nullptr},
+    {"SetRussianSortAgain", "alter session set nls_sort = russian", nullptr, nullptr},
+    {"RussianSortOfDistinct", "select distinct w from lc_rd order by w",
+     "apple\nарбуз\nБанан\nЯблоко", nullptr},
+    {"RussianSortOfDistinctAlias",
+     "select distinct w as word, length(w) from lc_rd where id > 1 order by word desc",
+     "Банан|5\nарбуз|5\napple|5", nullptr},
+    {"RussianSortOfDistinctPosition", "select distinct w from lc_rd where id < 4 order by 1",
+     "арбуз\nБанан\nЯблоко", nullptr},
+    {"RussianSortOfUnion",
+     "select w from lc_rd where id < 3 union select 'вишня' from dual order by 1",
+     "арбуз\nвишня\nЯблоко", nullptr},
+    {"RussianSortOfUnionAllByName",
+     "select w, id from lc_rd where id in (1, 3) union all select 'ёж', 0 from dual "
+     "union all select w, id from lc_rd where id = 2 order by w desc, id",
+     "Яблоко|1\nёж|0\nБанан|3\nарбуз|2", nullptr},
+    {"RussianSortOfMinus",
+     "select w from lc_rd minus select w from lc_rd where id = 5 order by w",
+     "арбуз\nБанан\nЯблоко", nullptr},
+    {"RussianSortOfIntersect",
+     "select w from lc_rd where id > 1 intersect select w from lc_rd where id < 6 order by 1 desc",
+     "Банан\nарбуз\napple", nullptr},
+    {"RussianSortOfDistinctInView",
+     "select * from (select distinct w from lc_rd order by w desc) where rownum <= 2",
+     "Яблоко\nБанан", nullptr},
+    {"RussianSortInBlockLoop",
+     "declare s varchar2(200); begin for r in (select w from lc_rd where id < 4 order by w) loop "
+     "s := s || r.w || ','; end loop; insert into lc_rd_out values (1, s); end;",
+     nullptr, nullptr},
+    {"RussianSortInBlockCursor",
+     "declare cursor c is select distinct w from lc_rd order by 1 desc; s varchar2(200); begin "
+     "for r in c loop s := s || r.w || ','; end loop; insert into lc_rd_out values (2, s); end;",
+     nullptr, nullptr},
+    {"RussianSortInSelectInto",
+     "declare s varchar2(200); f varchar2(20); begin "
+     "select listagg(w, ',') within group (order by w) into s from lc_rd where id < 4; "
+     "select w into f from lc_rd order by w fetch first 1 rows only; "
+     "insert into lc_rd_out values (3, s || ';' || f); end;",
+     nullptr, nullptr},
+    {"RussianSortsOfBlocks", "select n, v from lc_rd_out order by n",
+     "1|арбуз,Банан,Яблоко,\n2|Яблоко,Банан,арбуз,apple,\n3|арбуз,Банан,Яблоко;apple", nullptr},
+    {"SetBinarySortAgain", "alter session set nls_sort = binary", nullptr, nullptr},
+    {"BinarySortOfDistinct", "select distinct w from lc_rd order by w",
+     "apple\nБанан\nЯблоко\nарбуз", nullptr},
+    {"RussianDistinctOutTableDropped", "drop table lc_rd_out", nullptr, nullptr},
+    {"RussianDistinctTableDropped", "drop table lc_rd", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},
