@@ -568,6 +568,11 @@ size_t Rewriter::CollectionTable(size_t open, size_t end, int depth) {
   if (close >= end) return open;
   Emit("(SELECT pg_catalog.unnest(", t_[open].begin);
   Range(open + 1, close, depth + 1);
+  // a name alone in a query is a function of no arguments, called without parentheses
+  const size_t name = Next(open + 1, close);
+  if (!plsql_ && name < close && Next(name + 1, close) >= close &&
+      (t_[name].kind == SqlToken::Word || t_[name].kind == SqlToken::QuotedName))
+    Emit("()", t_[close].begin);
   Emit(") AS column_value)", t_[close].begin);
   const size_t alias = Next(close + 1, end);
   const bool named = alias < end && (t_[alias].kind == SqlToken::QuotedName ||

@@ -1359,7 +1359,20 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   std::string hashed;
   const bool hashNames = QuoteHashNames(text, tokens, hashed);
   std::string piped;
-  const bool pipedRows = PipelinedAsCollection(hashNames ? hashed : text, tokens, piped);
+  if (hashNames) {
+    if (!TokenizeSql(hashed, tokens, bad)) {
+      error = {kOraInvalidSqlCode, "invalid SQL statement", 0};
+      return false;
+    }
+    DropTrailingSemicolons(hashed, tokens);
+  }
+  SqlRewriteError pipedError{0, "", 0};
+  const bool pipedRows =
+      PipelinedAsCollection(hashNames ? hashed : text, tokens, piped, pipedError);
+  if (pipedError.code != 0) {
+    error = pipedError;
+    return false;
+  }
   const std::string& source = pipedRows ? piped : hashNames ? hashed : text;
   if (hashNames || pipedRows) {
     if (!TokenizeSql(source, tokens, bad)) {

@@ -184,6 +184,39 @@ inline const DialectCase kLimitCases[] = {
     {"PipelinedHandlerDropped", "drop function lc_piped_err", nullptr, nullptr},
     {"PipelinedFunctionsDropped", "drop function lc_piped", nullptr, nullptr},
     {"PipelinedToTheEndDropped", "drop function lc_piped_end", nullptr, nullptr},
+    // A package's pipelined function, beside a function it declares and a procedure; a
+    // function of no arguments read by TABLE without parentheses; the interface form refused.
+    {"PackageCollectionTypeMade", "create or replace type lc_pnums as table of number", nullptr,
+     nullptr},
+    {"PipelinedPackageMade",
+     "create or replace package lc_pp is function evens(n number) return lc_pnums pipelined; "
+     "function plain(n number) return number; procedure nothing; end lc_pp;",
+     nullptr, nullptr},
+    {"PipelinedPackageBodyMade",
+     "create or replace package body lc_pp is "
+     "function twice(x number) return number is begin return x * 2; end; "
+     "function evens(n number) return lc_pnums pipelined is k number := 0; "
+     "begin for i in 1 .. n loop if i = 2 then continue; end if; pipe row(twice(i) + k); "
+     "end loop; return; end evens; "
+     "function plain(n number) return number is begin return n + 1; end; "
+     "procedure nothing is begin null; end; end lc_pp;",
+     nullptr, nullptr},
+    {"TableOfPackagePipelined",
+     "select listagg(column_value, ',') within group (order by column_value), lc_pp.plain(1) "
+     "from table(lc_pp.evens(4))",
+     "2,6,8|2", nullptr},
+    {"PipelinedNoArgumentsMade",
+     "create or replace function lc_piped_none return lc_nums pipelined is "
+     "begin pipe row(5); pipe row(6); return; end;",
+     nullptr, nullptr},
+    {"TableOfFunctionWithoutParentheses",
+     "select sum(column_value), (select count(*) from table(lc_piped_none)) "
+     "from table(lc_piped_none)",
+     "11|2", nullptr},
+    {"PipelinedNoArgumentsDropped", "drop function lc_piped_none", nullptr, nullptr},
+    {"PipelinedUsingRefused",
+     "create or replace function lc_piped_using return lc_nums pipelined using lc_impl;",
+     nullptr, "ORA-03001"},
     {"CollectionTypeDropped", "drop type lc_nums", nullptr, nullptr},
     // PERCENTILE_CONT over dates finds the date between the two around the percentile.
     {"PercentileContOfDates",
