@@ -161,12 +161,8 @@ std::string Rewriter::TranslatedAside(size_t a, size_t b) {
 // Whether the ORDER BY that holds the token at key is the query's own (at select's level), not
 // a window's or an aggregate's.
 bool Rewriter::InOwnOrderBy(size_t select, size_t key) const {
-  int level = 0;
-  for (size_t k = key; k-- > select;) {
-    if (Is(k, SqlToken::Symbol, ")")) ++level;
-    if (Is(k, SqlToken::Symbol, "(") && level-- == 0) return false;
-  }
-  return true;
+  const size_t open = OpenBefore(key);
+  return open == std::string::npos || open < select;
 }
 
 // The SELECT of each query of the set operation whose last query is at last, in order (last
@@ -192,14 +188,7 @@ std::vector<size_t> Rewriter::SetQueriesOf(size_t last) const {
 bool Rewriter::ParenthesizedQueryBefore(size_t op) const {
   const size_t close = Prev(op);
   if (!Is(close, SqlToken::Symbol, ")")) return false;
-  size_t open = std::string::npos;
-  for (size_t k = close, level = 0; k-- > 0;) {
-    if (Is(k, SqlToken::Symbol, ")")) ++level;
-    if (Is(k, SqlToken::Symbol, "(") && level-- == 0) {
-      open = k;
-      break;
-    }
-  }
+  const size_t open = OpenBefore(close);
   if (open == std::string::npos) return true;
   const std::string w = WordAt(Next(open + 1, t_.size()));
   if (w != "SELECT" && w != "WITH" && !Is(Next(open + 1, t_.size()), SqlToken::Symbol, "("))
@@ -227,15 +216,7 @@ size_t Rewriter::SelectListEnd(size_t select) const {
 // statement's own query (the client hides such columns), a query of a block whose rows its
 // variables take, or the rows of a FROM that lists its columns (or is at such a place itself).
 bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
-  int level = 0;
-  size_t open = std::string::npos;
-  for (size_t k = select; k-- > 0;) {
-    if (Is(k, SqlToken::Symbol, ")")) ++level;
-    if (Is(k, SqlToken::Symbol, "(") && level-- == 0) {
-      open = k;
-      break;
-    }
-  }
+  const size_t open = OpenBefore(select);
   const std::string head = WordAt(Next(0, t_.size()));
   const bool block = head == "BEGIN" || head == "DECLARE";
   if (open == std::string::npos) {

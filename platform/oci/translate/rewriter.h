@@ -111,6 +111,7 @@ class Rewriter {
       }
     }
     ConcatChains();
+    MultisetUnions();
   }
   // Oracle gives ||, + and - one precedence, the server gives + and - a higher one than ||:
   // a || b - c is (a || b) - c to Oracle. Each || followed in its chain by + or - gets the
@@ -140,6 +141,7 @@ class Rewriter {
   // The token stream and its walking (sql_rewrite.cpp)
   size_t ChainStart(size_t last) const;
   void ConcatChains();
+  void MultisetUnions();
   bool Run(SqlRewriteError& error);
   // The session's linguistic sort the text keys of ORDER BY go by; empty when binary.
   std::string sort_;
@@ -241,6 +243,14 @@ class Rewriter {
       if (level == 0 && WordAt(j) == w) return j;
     }
     return end;
+  }
+  // The '(' before i that no ')' before i closes (that of a ')' at i), or npos.
+  size_t OpenBefore(size_t i) const {
+    for (size_t k = i, level = 0; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(") && level-- == 0) return k;
+    }
+    return std::string::npos;
   }
   // The index of the ')' that closes the '(' at i, or end.
   size_t Close(size_t i, size_t end) const {
@@ -662,6 +672,7 @@ class Rewriter {
   size_t GappedUse(size_t i, size_t end);
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
   bool UsedAsArray(const std::string& name, size_t from, size_t end) const;
+  bool SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const;
   size_t KeyedUse(size_t i, size_t end);
   std::vector<std::string> Targets(size_t first, size_t end, size_t& last);
   size_t BulkSelect(size_t select, size_t end);

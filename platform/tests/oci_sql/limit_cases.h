@@ -160,6 +160,49 @@ inline const DialectCase kLimitCases[] = {
     {"TableOfFunction", "select sum(column_value), count(*) from table(lc_evens(3))", "12|3",
      nullptr},
     {"CollectionFunctionDropped", "drop function lc_evens", nullptr, nullptr},
+    // Stored code grows a collection of a schema type (EXTEND, EXTEND(n), EXTEND(n, i)), sets
+    // its elements, takes one as a parameter, and joins two by MULTISET UNION.
+    {"CollectionGrownMade",
+     "create or replace function lc_grown(n number) return lc_nums is r lc_nums := lc_nums(); "
+     "begin r.extend; r(1) := n; r.extend(2); r(2) := n * 2; r(3) := r(1) + r(2); "
+     "r.extend(2, 1); r(r.count) := r.count * 100; return r; end;",
+     nullptr, nullptr},
+    {"TableOfGrown",
+     "select listagg(column_value, ',') within group (order by column_value), count(*) "
+     "from table(lc_grown(5))",
+     "5,5,10,15,500|5", nullptr},
+    {"CollectionParameterMade",
+     "create or replace procedure lc_add(c in out lc_nums, v number) is "
+     "begin c.extend; c(c.count) := v; end;",
+     nullptr, nullptr},
+    {"CollectionParameterUser",
+     "create or replace function lc_added return lc_nums is r lc_nums := lc_nums(7); "
+     "begin lc_add(r, 8); lc_add(r, 9); return r; end;",
+     nullptr, nullptr},
+    {"TableOfParameterGrown",
+     "select listagg(column_value, ',') within group (order by column_value) "
+     "from table(lc_added())",
+     "7,8,9", nullptr},
+    {"MultisetUnionMade",
+     "create or replace function lc_merged(how varchar2) return lc_nums is "
+     "a lc_nums := lc_nums(1, 2, 2); b lc_nums := lc_nums(2, 3, null); begin "
+     "if how = 'ALL' then return a multiset union all b; "
+     "elsif how = 'DISTINCT' then return a multiset union distinct b; end if; "
+     "return a multiset union b; end;",
+     nullptr, nullptr},
+    {"TableOfMultisetUnion",
+     "select (select listagg(nvl(column_value, 0), ',') within group (order by column_value) "
+     "from table(lc_merged('ALL'))), "
+     "(select listagg(nvl(column_value, 0), ',') within group (order by column_value) "
+     "from table(lc_merged('DISTINCT'))), "
+     "(select count(*) from table(lc_merged('PLAIN'))), "
+     "(select count(*) from table(lc_nums(1, 2) multiset union distinct lc_nums(2, 3))) "
+     "from dual",
+     "1,2,2,2,3,0|1,2,3,0|6|3", nullptr},
+    {"MultisetUnionDropped", "drop function lc_merged", nullptr, nullptr},
+    {"CollectionParameterUserDropped", "drop function lc_added", nullptr, nullptr},
+    {"CollectionParameterDropped", "drop procedure lc_add", nullptr, nullptr},
+    {"CollectionGrownDropped", "drop function lc_grown", nullptr, nullptr},
     // A pipelined function: the rows PIPE ROW gives, through RETURN or the body's end.
     {"PipelinedFunctionMade",
      "create or replace function lc_piped(n number) return lc_nums pipelined is "
