@@ -15,8 +15,9 @@ void Rewriter::TextSorts() {
   static const std::set<std::string> kEnds = {"FETCH", "OFFSET", "FOR", "UNION", "MINUS",
                                               "INTERSECT", "EXCEPT", "ROWS", "RANGE",
                                               "GROUPS", "LIMIT", "INTO", "LOOP", "THEN"};
-  // under a linguistic sort every key is weighed, each text one sorted by the sort's keys
-  const bool every = !sort_.empty();
+  // under a linguistic sort every key is weighed, each text one sorted by the sort's keys, and
+  // so is each of a stored unit's
+  const bool every = !sort_.empty() || sessionKeys_;
   for (size_t k = 0; k < end && (every || out_.textSort != 2); ++k) {
     if (WordAt(k) != "ORDER") continue;
     size_t by = Next(k + 1, end);
@@ -88,6 +89,7 @@ void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select, size_t o
   const Kind kind = KindOf(first, keyEnd);
   noCatalog_ = false;
   if (plain(kind)) return;
+  if (sessionKeys_) SessionSortKey(first, keyEnd, orderKey);
   const size_t name = ColumnNameEnd(first, end);
   if (!catalog && name != std::string::npos && Next(name + 1, keyEnd) >= keyEnd) {
     const size_t from = EnclosingSelect(first);
@@ -97,7 +99,38 @@ void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select, size_t o
     return;
   }
   out_.textSort = 2;
-  if (!sort_.empty()) SortByKeys(first, keyEnd, orderKey);
+  if (!sort_.empty() && !sessionKeys_) SortByKeys(first, keyEnd, orderKey);
+}
+
+// A key of a stored unit's query that may be text: the session's sort key of it goes first,
+// NULL under the binary sort (the key alone sorts then) and the RUSSIAN key under RUSSIAN, so
+// that the unit sorts by the sort of the session that calls it. Only a query's own ORDER BY
+// and a window's: a DISTINCT query, a set operation and an aggregate's order take no key more.
+void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
+  const size_t key = orderKey == std::string::npos ? first : orderKey;
+  const size_t select = EnclosingSelect(key);
+  if (select == std::string::npos) return;
+  if (InOwnOrderBy(select, key)) {
+    const std::string head = WordAt(Next(select + 1, t_.size()));
+    if (head == "DISTINCT" || head == "UNIQUE" || SetQueriesOf(select).size() != 1) return;
+    for (size_t j = Next(select + 1, t_.size()); j < key; j = Next(j + 1, t_.size())) {
+      if (Is(j, SqlToken::Symbol, "(")) j = closing_[j];
+      const std::string w = j < t_.size() ? WordAt(j) : "";
+      if (w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "EXCEPT") return;
+    }
+  } else if (WordAt(Prev(OpenBefore(key))) != "OVER") {
+    return;
+  }
+  // ASC or DESC and NULLS FIRST or LAST as the key has them
+  std::string how;
+  for (size_t m = orderKey == std::string::npos ? keyEnd : Next(orderKey + 1, t_.size());
+       m < t_.size(); m = Next(m + 1, t_.size())) {
+    const std::string w = WordAt(m);
+    if (w != "ASC" && w != "DESC" && w != "NULLS" && w != "FIRST" && w != "LAST") break;
+    how += " " + w;
+  }
+  before_[key] = "qoci.session_sort_key((" + TranslatedAside(first, keyEnd) + "))" + how + ", " +
+                 before_[key];
 }
 
 // A text key of ORDER BY under the session's linguistic sort sorts by NLSSORT's key of it; a

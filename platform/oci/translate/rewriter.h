@@ -159,6 +159,8 @@ class Rewriter {
   bool HiddenColumnStaysHidden(size_t select) const;
   std::string TranslatedAside(size_t a, size_t b);
   int hiddenSorts_ = 0;  // hidden sort columns written
+  void SessionSortKey(size_t first, size_t keyEnd, size_t orderKey);
+  bool sessionKeys_ = false;  // a stored unit: its sorts read the session's sort as they run
   size_t ItemExpressionEnd(const std::pair<size_t, size_t>& item);
   bool AfterSelect(size_t i) const;
 

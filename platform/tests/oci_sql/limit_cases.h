@@ -436,7 +436,21 @@ inline const DialectCase kLimitCases[] = {
      nullptr, nullptr},
     {"RussianDistinctOutTableMade", "create table lc_rd_out (n number, v varchar2(200))",
      nullptr, nullptr},
+    {"SortingFunctionMade",
+     "create or replace function lc_sorted_words return varchar2 is s varchar2(200); begin "
+     "for r in (select w from lc_rd where id < 4 order by w) loop s := s || r.w || ','; "
+     "end loop; for r in (select w, row_number() over (order by w desc) n from lc_rd "
+     "where id in (2, 3) order by 2) loop s := s || r.n || r.w; end loop; return s; end;",
+     nullptr, nullptr},
     {"SetRussianSortAgain", "alter session set nls_sort = russian", nullptr, nullptr},
+    {"FunctionSortsByTheCallersSort", "select lc_sorted_words() from dual",
+     "арбуз,Банан,Яблоко,1Банан2арбуз", nullptr},
+    {"SortingProcedureMadeUnderRussian",
+     "create or replace procedure lc_sorting is cursor c is select w from lc_rd where id < 4 "
+     "order by 1 desc; s varchar2(200); begin for r in c loop s := s || r.w || ','; end loop; "
+     "insert into lc_rd_out values (4, s); end;",
+     nullptr, nullptr},
+    {"SortingProcedureRun", "begin lc_sorting; end;", nullptr, nullptr},
     {"RussianSortOfDistinct", "select distinct w from lc_rd order by w",
      "apple\nарбуз\nБанан\nЯблоко", nullptr},
     {"RussianSortOfDistinctAlias",
@@ -475,10 +489,16 @@ inline const DialectCase kLimitCases[] = {
      "insert into lc_rd_out values (3, s || ';' || f); end;",
      nullptr, nullptr},
     {"RussianSortsOfBlocks", "select n, v from lc_rd_out order by n",
-     "1|арбуз,Банан,Яблоко,\n2|Яблоко,Банан,арбуз,apple,\n3|арбуз,Банан,Яблоко;apple", nullptr},
+     "1|арбуз,Банан,Яблоко,\n2|Яблоко,Банан,арбуз,apple,\n3|арбуз,Банан,Яблоко;apple\n"
+     "4|Яблоко,Банан,арбуз,",
+     nullptr},
     {"SetBinarySortAgain", "alter session set nls_sort = binary", nullptr, nullptr},
     {"BinarySortOfDistinct", "select distinct w from lc_rd order by w",
      "apple\nБанан\nЯблоко\nарбуз", nullptr},
+    {"FunctionSortsBinaryAgain", "select lc_sorted_words() from dual",
+     "Банан,Яблоко,арбуз,1арбуз2Банан", nullptr},
+    {"SortingProcedureDropped", "drop procedure lc_sorting", nullptr, nullptr},
+    {"SortingFunctionDropped", "drop function lc_sorted_words", nullptr, nullptr},
     {"RussianDistinctOutTableDropped", "drop table lc_rd_out", nullptr, nullptr},
     {"RussianDistinctTableDropped", "drop table lc_rd", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
