@@ -78,6 +78,15 @@ BEGIN
   END IF;
   RETURN pg_catalog.convert_to(v, 'UTF8') || '\x00'::bytea;
 END $$;
+-- The key a stored unit's query sorts a value by ahead of the value itself: under the session's
+-- RUSSIAN sort a text's NLSSORT key, else NULL, which leaves the order to the value.
+CREATE OR REPLACE FUNCTION qoci.session_sort_key(v anyelement) RETURNS bytea
+  LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN pg_catalog.current_setting('qoci.nls_sort', true) = 'RUSSIAN'
+                   AND pg_catalog.pg_typeof(v) IN ('text'::pg_catalog.regtype,
+                     'character varying'::pg_catalog.regtype, 'character'::pg_catalog.regtype,
+                     'name'::pg_catalog.regtype)
+              THEN qoci.nlssort(v::text, 'NLS_SORT=RUSSIAN') END $$;
 -- TO_BINARY_DOUBLE and TO_BINARY_FLOAT: a text read as TO_NUMBER reads it (INF and NAN too).
 CREATE OR REPLACE FUNCTION qoci.to_binary_double(v text) RETURNS double precision
   LANGUAGE plpgsql STABLE AS $$

@@ -162,3 +162,15 @@ BEGIN
   RETURN x[1:pg_catalog.cardinality(x) - n] OPERATOR(pg_catalog.||)
          pg_catalog.array_fill(x[i], ARRAY[n]);
 END $$;
+-- MULTISET UNION of two nested tables: NULL when either is; DISTINCT keeps each value's first
+-- place, one NULL among them.
+CREATE OR REPLACE FUNCTION qoci.multiset_union(a anyarray, b anyarray) RETURNS anyarray
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE a OPERATOR(pg_catalog.||) b END $$;
+CREATE OR REPLACE FUNCTION qoci.multiset_distinct(x anyarray) RETURNS anyarray
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN x IS NULL THEN NULL ELSE coalesce(
+    (SELECT pg_catalog.array_agg(d.e ORDER BY d.n)
+       FROM (SELECT DISTINCT ON (u.e) u.e, u.n FROM pg_catalog.unnest(x) WITH ORDINALITY u(e, n)
+              ORDER BY u.e, u.n) d),
+    x[1:0]) END $$;

@@ -1331,6 +1331,11 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       Emit(" := '{}'", t_[i].end);
     return i;
   }
+  if (declared && collectionTypes_.count(w) == 0 && recordDefs_.count(w) == 0 &&
+      !PlsqlKeyword(WordAt(before)) && SchemaCollectionVariable(WordAt(before), i, end)) {
+    collections_[WordAt(before)] = "";  // its element type is the schema type's, unknown here
+    return std::string::npos;
+  }
   if (keyed_.count(w) != 0) return KeyedUse(i, end);
   if (collectionTypes_.count(w) != 0) {
     const std::string element = collectionTypes_[w];
@@ -1588,6 +1593,67 @@ void Rewriter::FilledAnew(const std::vector<std::string>& targets, size_t stop) 
 
 // Whether the variable name, declared at from, is gathered into by BULK COLLECT, walked by
 // INDICES OF or VALUES OF, or used whole: those need it as an array.
+// a MULTISET UNION [ALL | DISTINCT] b of two nested tables: all the elements of both, or each
+// value once, and NULL when either is. An operand is a name, a call or a constructor.
+void Rewriter::MultisetUnions() {
+  const size_t end = t_.size();
+  for (size_t m = 0; m < end; ++m) {
+    if (WordAt(m) != "MULTISET" || WordAt(Next(m + 1, end)) != "UNION") continue;
+    size_t right = Next(Next(m + 1, end) + 1, end);
+    const bool distinct = WordAt(right) == "DISTINCT";
+    if (distinct || WordAt(right) == "ALL") right = Next(right + 1, end);
+    // the left operand: [a.]name[(…)]
+    size_t left = Prev(m);
+    if (left == std::string::npos) continue;
+    if (Is(left, SqlToken::Symbol, ")")) {
+      const size_t open = OpenBefore(left);
+      if (open == std::string::npos) continue;
+      left = open;
+      if (const size_t p = Prev(open); p != std::string::npos && t_[p].kind == SqlToken::Word)
+        left = p;
+    }
+    if (t_[left].kind != SqlToken::Word && t_[left].kind != SqlToken::QuotedName) continue;
+    while (Is(Prev(left), SqlToken::Symbol, ".") && Prev(Prev(left)) != std::string::npos)
+      left = Prev(Prev(left));
+    // the right one alike
+    if (right >= end || (t_[right].kind != SqlToken::Word && t_[right].kind != SqlToken::QuotedName))
+      continue;
+    size_t last = right;
+    while (Is(Next(last + 1, end), SqlToken::Symbol, ".") && Next(Next(last + 1, end) + 1, end) < end)
+      last = Next(Next(last + 1, end) + 1, end);
+    if (Is(Next(last + 1, end), SqlToken::Symbol, "(")) last = Close(Next(last + 1, end), end);
+    if (last >= end) continue;
+    before_[left] = std::string(distinct ? "qoci.multiset_distinct(" : "") +
+                    "qoci.multiset_union(" + before_[left];
+    replaced_[m] = {right, ", "};
+    after_[last] += distinct ? "))" : ")";
+  }
+}
+
+// Whether name, declared at type (a type the block does not declare, named by one word), is a
+// variable of a schema's collection type: the block calls a collection's method of it or
+// assigns one of its elements. Such a type is the server's array, as a block's own.
+bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const {
+  static const std::set<std::string> kMethods = {"EXTEND", "COUNT", "FIRST", "LAST", "LIMIT",
+                                                 "EXISTS", "NEXT",  "PRIOR", "TRIM"};
+  const size_t after = Next(type + 1, end);
+  if (t_[type].kind != SqlToken::Word || name.empty() ||
+      !(Is(after, SqlToken::Symbol, ";") || Is(after, SqlToken::Symbol, ":=") ||
+        Is(after, SqlToken::Symbol, ",") || Is(after, SqlToken::Symbol, ")") ||
+        WordAt(after) == "DEFAULT" || WordAt(after) == "NOT"))
+    return false;
+  for (size_t j = Next(type + 1, end); j < end; j = Next(j + 1, end)) {
+    if (WordAt(j) != name || Is(Prev(j), SqlToken::Symbol, ".")) continue;
+    const size_t next = Next(j + 1, end);
+    if (Is(next, SqlToken::Symbol, ".") && kMethods.count(WordAt(Next(next + 1, end))) != 0)
+      return true;
+    if (Is(next, SqlToken::Symbol, "(") && StatementStart(j) &&
+        Is(Next(Close(next, end) + 1, end), SqlToken::Symbol, ":="))
+      return true;
+  }
+  return false;
+}
+
 bool Rewriter::UsedAsArray(const std::string& name, size_t from, size_t end) const {
   for (size_t j = Next(from + 1, end); j < end; j = Next(j + 1, end)) {
     if (WordAt(j) != name) continue;
@@ -2588,6 +2654,9 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
     ++typeEnd;
   Emit(std::string(first ? "" : ", ") + (out ? "INOUT " : "") + PgWord(name) + " ",
        t_[name].begin);
+  if (collectionTypes_.count(WordAt(j)) == 0 && recordDefs_.count(WordAt(j)) == 0 &&
+      SchemaCollectionVariable(WordAt(name), j, t_.size()))
+    collections_[WordAt(name)] = "";
   ParameterType(j, typeEnd);
   if (typeEnd < end) {
     Emit(" DEFAULT ", t_[typeEnd].begin);

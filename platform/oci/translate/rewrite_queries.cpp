@@ -15,8 +15,9 @@ void Rewriter::TextSorts() {
   static const std::set<std::string> kEnds = {"FETCH", "OFFSET", "FOR", "UNION", "MINUS",
                                               "INTERSECT", "EXCEPT", "ROWS", "RANGE",
                                               "GROUPS", "LIMIT", "INTO", "LOOP", "THEN"};
-  // under a linguistic sort every key is weighed, each text one sorted by the sort's keys
-  const bool every = !sort_.empty();
+  // under a linguistic sort every key is weighed, each text one sorted by the sort's keys, and
+  // so is each of a stored unit's
+  const bool every = !sort_.empty() || sessionKeys_;
   for (size_t k = 0; k < end && (every || out_.textSort != 2); ++k) {
     if (WordAt(k) != "ORDER") continue;
     size_t by = Next(k + 1, end);
@@ -88,6 +89,7 @@ void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select, size_t o
   const Kind kind = KindOf(first, keyEnd);
   noCatalog_ = false;
   if (plain(kind)) return;
+  if (sessionKeys_) SessionSortKey(first, keyEnd, orderKey);
   const size_t name = ColumnNameEnd(first, end);
   if (!catalog && name != std::string::npos && Next(name + 1, keyEnd) >= keyEnd) {
     const size_t from = EnclosingSelect(first);
@@ -97,33 +99,72 @@ void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select, size_t o
     return;
   }
   out_.textSort = 2;
-  if (!sort_.empty()) SortByKeys(first, keyEnd, orderKey);
+  if (!sort_.empty() && !sessionKeys_) SortByKeys(first, keyEnd, orderKey);
+}
+
+// A key of a stored unit's query that may be text: the session's sort key of it goes first,
+// NULL under the binary sort (the key alone sorts then) and the RUSSIAN key under RUSSIAN, so
+// that the unit sorts by the sort of the session that calls it. Only a query's own ORDER BY
+// and a window's: a DISTINCT query, a set operation and an aggregate's order take no key more.
+void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
+  const size_t key = orderKey == std::string::npos ? first : orderKey;
+  const size_t select = EnclosingSelect(key);
+  if (select == std::string::npos) return;
+  if (InOwnOrderBy(select, key)) {
+    const std::string head = WordAt(Next(select + 1, t_.size()));
+    if (head == "DISTINCT" || head == "UNIQUE" || SetQueriesOf(select).size() != 1) return;
+    for (size_t j = Next(select + 1, t_.size()); j < key; j = Next(j + 1, t_.size())) {
+      if (Is(j, SqlToken::Symbol, "(")) j = closing_[j];
+      const std::string w = j < t_.size() ? WordAt(j) : "";
+      if (w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "EXCEPT") return;
+    }
+  } else if (WordAt(Prev(OpenBefore(key))) != "OVER") {
+    return;
+  }
+  // ASC or DESC and NULLS FIRST or LAST as the key has them
+  std::string how;
+  for (size_t m = orderKey == std::string::npos ? keyEnd : Next(orderKey + 1, t_.size());
+       m < t_.size(); m = Next(m + 1, t_.size())) {
+    const std::string w = WordAt(m);
+    if (w != "ASC" && w != "DESC" && w != "NULLS" && w != "FIRST" && w != "LAST") break;
+    how += " " + w;
+  }
+  before_[key] = "qoci.session_sort_key((" + TranslatedAside(first, keyEnd) + "))" + how + ", " +
+                 before_[key];
 }
 
 // A text key of ORDER BY under the session's linguistic sort sorts by NLSSORT's key of it; a
 // position or an alias (orderKey) by the key of its item's expression. The server sorts a
-// DISTINCT query or a set operation by its select list alone, so there the key stays unsorted
-// and the statement is refused.
+// DISTINCT query or a set operation by its select list alone: there the key goes into the list
+// as a hidden column (a function of an item, so the rows kept are the same) and the query sorts
+// by that column; where such a column could be seen, the statement is refused.
 void Rewriter::SortByKeys(size_t first, size_t keyEnd, size_t orderKey) {
   const size_t key = orderKey == std::string::npos ? first : orderKey;
   const size_t select = EnclosingSelect(key);
   if (select == std::string::npos) {
     if (plsql_) out_.sortUnkeyed = true;  // a window's or an aggregate's key inside a block
+  } else if (!InOwnOrderBy(select, key)) {
+    // a window's or an aggregate's key: the server takes it as it is
   } else {
+    const std::vector<size_t> queries = SetQueriesOf(select);
     const std::string head = WordAt(Next(select + 1, t_.size()));
-    const std::string before = WordAt(Prev(select));
-    if (head == "DISTINCT" || head == "UNIQUE" || before == "UNION" || before == "ALL" ||
-        before == "MINUS" || before == "INTERSECT" || before == "EXCEPT") {
+    if (queries.empty()) {
       out_.sortUnkeyed = true;
       return;
     }
-    for (size_t j = Next(select + 1, t_.size()); j < key; j = Next(j + 1, t_.size())) {
+    // a query in parentheses of a set operation the ORDER BY sorts: its operators come after it
+    for (size_t j = Next(select + 1, t_.size()); queries.size() == 1 && j < key;
+         j = Next(j + 1, t_.size())) {
       if (Is(j, SqlToken::Symbol, "(")) j = closing_[j];
       const std::string w = j < t_.size() ? WordAt(j) : "";
       if (w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "EXCEPT") {
         out_.sortUnkeyed = true;
         return;
       }
+    }
+    if (queries.size() > 1 || head == "DISTINCT" || head == "UNIQUE") {
+      SortByHiddenKeys(queries, first, keyEnd, orderKey);
+      return;
     }
   }
   const std::string nls = "), " + SqlLiteral("NLS_SORT=" + sort_) + ")";
@@ -132,17 +173,149 @@ void Rewriter::SortByKeys(size_t first, size_t keyEnd, size_t orderKey) {
     after_[Prev(keyEnd)] += nls;
     return;
   }
-  // the item's rewrite written aside leaves the marks the statement's own rewrite reads
+  replaced_[orderKey] = {orderKey + 1, "qoci.nlssort((" + TranslatedAside(first, keyEnd) + nls};
+}
+
+// The server's text for the tokens [a, b), leaving the marks the statement's own rewrite reads
+// as they were.
+std::string Rewriter::TranslatedAside(size_t a, size_t b) {
   const auto before = before_;
   const auto after = after_;
   const auto replaced = replaced_;
   const auto closeAfter = closeAfter_;
-  const std::string expression = Translated(first, keyEnd);
+  const std::string text = Translated(a, b);
   before_ = before;
   after_ = after;
   replaced_ = replaced;
   closeAfter_ = closeAfter;
-  replaced_[orderKey] = {orderKey + 1, "qoci.nlssort((" + expression + nls};
+  return text;
+}
+
+// Whether the ORDER BY that holds the token at key is the query's own (at select's level), not
+// a window's or an aggregate's.
+bool Rewriter::InOwnOrderBy(size_t select, size_t key) const {
+  const size_t open = OpenBefore(key);
+  return open == std::string::npos || open < select;
+}
+
+// The SELECT of each query of the set operation whose last query is at last, in order (last
+// alone for a query of no set operation); empty when a query of it stands in parentheses.
+std::vector<size_t> Rewriter::SetQueriesOf(size_t last) const {
+  std::vector<size_t> queries{last};
+  for (size_t q = last;;) {
+    size_t op = Prev(q);
+    if (op != std::string::npos && (WordAt(op) == "ALL" || WordAt(op) == "DISTINCT")) op = Prev(op);
+    const std::string w = op == std::string::npos ? "" : WordAt(op);
+    if (w != "UNION" && w != "INTERSECT" && w != "MINUS" && w != "EXCEPT") break;
+    if (ParenthesizedQueryBefore(op)) return {};
+    q = EnclosingSelect(op);
+    if (q == std::string::npos) return {};
+    queries.insert(queries.begin(), q);
+  }
+  if (Is(Prev(queries.front()), SqlToken::Symbol, "(") && queries.size() > 1) return {};
+  return queries;
+}
+
+// Whether a query of a set operation in parentheses of its own ends just before the operator
+// at op, as in "(SELECT …) UNION": not a subquery's parentheses inside a query's condition.
+bool Rewriter::ParenthesizedQueryBefore(size_t op) const {
+  const size_t close = Prev(op);
+  if (!Is(close, SqlToken::Symbol, ")")) return false;
+  const size_t open = OpenBefore(close);
+  if (open == std::string::npos) return true;
+  const std::string w = WordAt(Next(open + 1, t_.size()));
+  if (w != "SELECT" && w != "WITH" && !Is(Next(open + 1, t_.size()), SqlToken::Symbol, "("))
+    return false;
+  const size_t before = Prev(open);
+  const std::string b = before == std::string::npos ? "" : WordAt(before);
+  return before == std::string::npos || b.empty() || b == "UNION" || b == "INTERSECT" ||
+         b == "MINUS" || b == "EXCEPT" || b == "ALL" || b == "DISTINCT" || b == "FROM" ||
+         b == "AS" || b == "BY";
+}
+
+// The token that ends the select list of the SELECT at select: its FROM or INTO.
+size_t Rewriter::SelectListEnd(size_t select) const {
+  int level = 0;
+  for (size_t k = Next(select + 1, t_.size()); k < t_.size(); k = Next(k + 1, t_.size())) {
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")") && level-- == 0) return k;
+    const std::string w = WordAt(k);
+    if (level == 0 && (w == "FROM" || w == "INTO" || Is(k, SqlToken::Symbol, ";"))) return k;
+  }
+  return t_.size();
+}
+
+// Whether a column added to the select list of the query at select stays out of sight: the
+// statement's own query (the client hides such columns), a query of a block whose rows its
+// variables take, or the rows of a FROM that lists its columns (or is at such a place itself).
+bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
+  const size_t open = OpenBefore(select);
+  const std::string head = WordAt(Next(0, t_.size()));
+  const bool block = head == "BEGIN" || head == "DECLARE";
+  if (open == std::string::npos) {
+    if (head == "SELECT" || head == "WITH") return true;
+    return block && (StatementStart(select) || WordAt(Prev(select)) == "FOR");
+  }
+  const std::string before = WordAt(Prev(open));
+  if (block && before == "IN") return true;  // FOR r IN (query) LOOP
+  if (before != "FROM" && before != "JOIN") return false;
+  const size_t outer = EnclosingSelect(open);
+  if (outer == std::string::npos) return false;
+  const auto items = SelectItems(outer, t_.size());
+  const bool star = std::any_of(items.begin(), items.end(), [&](const auto& item) {
+    return Is(item.second, SqlToken::Symbol, "*");
+  });
+  if (!star) return true;
+  const std::vector<size_t> chain = SetQueriesOf(outer);
+  if (chain.size() != 1) return false;
+  for (size_t k = Next(outer + 1, t_.size()), depth = 0; k < t_.size(); k = Next(k + 1, t_.size())) {
+    if (Is(k, SqlToken::Symbol, "(")) ++depth;
+    if (Is(k, SqlToken::Symbol, ")") && depth-- == 0) break;
+    const std::string w = WordAt(k);
+    if (depth == 0 && (Is(k, SqlToken::Symbol, ";") || w == "LOOP")) break;
+    if (depth == 0 && (w == "UNION" || w == "INTERSECT" || w == "MINUS" || w == "EXCEPT"))
+      return false;
+  }
+  return HiddenColumnStaysHidden(outer);
+}
+
+// The key of a DISTINCT query or of a set operation (queries) as a hidden column of each query:
+// the key's item is found by its position or its name in the first query.
+void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first, size_t keyEnd,
+                                size_t orderKey) {
+  if (!HiddenColumnStaysHidden(queries.front())) {
+    out_.sortUnkeyed = true;
+    return;
+  }
+  const std::string column = std::string(kHiddenColumnPrefix) + "nls" + std::to_string(++hiddenSorts_);
+  const std::string nls = "), " + SqlLiteral("NLS_SORT=" + sort_) + ") AS " + column + " ";
+  const size_t key = orderKey == std::string::npos ? first : orderKey;
+  const size_t keyLast = orderKey == std::string::npos ? Prev(keyEnd) : orderKey;
+  if (queries.size() == 1) {
+    // DISTINCT: the key is one of the list's expressions, which the hidden column repeats
+    before_[SelectListEnd(queries.front())] += ", qoci.nlssort((" + TranslatedAside(first, keyEnd) + nls;
+    replaced_[key] = {keyLast + 1, column};
+    return;
+  }
+  // a set operation sorts by a position or by a name of the first query's list
+  std::vector<std::vector<std::pair<size_t, size_t>>> lists;
+  for (size_t q : queries) lists.push_back(SelectItems(q, t_.size()));
+  size_t n = lists.front().size();
+  if (keyLast == key && t_[key].kind == SqlToken::Number) {
+    n = std::strtoul(Text(key).c_str(), nullptr, 10) - 1;
+  } else if (keyLast == key && (t_[key].kind == SqlToken::Word || t_[key].kind == SqlToken::QuotedName)) {
+    for (size_t i = 0; i < lists.front().size() && n == lists.front().size(); ++i)
+      if (PgStored(lists.front()[i].second) == PgStored(key)) n = i;
+  }
+  for (const auto& list : lists)
+    if (n >= list.size() || Is(list[n].second, SqlToken::Symbol, "*")) {
+      out_.sortUnkeyed = true;
+      return;
+    }
+  for (size_t q = 0; q < queries.size(); ++q)
+    before_[SelectListEnd(queries[q])] +=
+        ", qoci.nlssort((" + TranslatedAside(lists[q][n].first, ItemExpressionEnd(lists[q][n])) + nls;
+  replaced_[key] = {keyLast + 1, column};
 }
 
 // The end of the expression of a select item (first, last): before its alias, if any.
@@ -409,6 +582,11 @@ size_t Rewriter::CollectionTable(size_t open, size_t end, int depth) {
   if (close >= end) return open;
   Emit("(SELECT pg_catalog.unnest(", t_[open].begin);
   Range(open + 1, close, depth + 1);
+  // a name alone in a query is a function of no arguments, called without parentheses
+  const size_t name = Next(open + 1, close);
+  if (!plsql_ && name < close && Next(name + 1, close) >= close &&
+      (t_[name].kind == SqlToken::Word || t_[name].kind == SqlToken::QuotedName))
+    Emit("()", t_[close].begin);
   Emit(") AS column_value)", t_[close].begin);
   const size_t alias = Next(close + 1, end);
   const bool named = alias < end && (t_[alias].kind == SqlToken::QuotedName ||

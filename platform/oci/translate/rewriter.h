@@ -113,6 +113,7 @@ class Rewriter {
       }
     }
     ConcatChains();
+    MultisetUnions();
   }
   // Oracle gives ||, + and - one precedence, the server gives + and - a higher one than ||:
   // a || b - c is (a || b) - c to Oracle. Each || followed in its chain by + or - gets the
@@ -142,6 +143,7 @@ class Rewriter {
   // The token stream and its walking (sql_rewrite.cpp)
   size_t ChainStart(size_t last) const;
   void ConcatChains();
+  void MultisetUnions();
   bool Run(SqlRewriteError& error);
   // The session's linguistic sort the text keys of ORDER BY go by; empty when binary.
   std::string sort_;
@@ -150,6 +152,17 @@ class Rewriter {
   void TextSorts();
   void WeighSortKey(size_t first, size_t keyEnd, size_t select, size_t orderKey = std::string::npos);
   void SortByKeys(size_t first, size_t keyEnd, size_t orderKey);
+  void SortByHiddenKeys(const std::vector<size_t>& queries, size_t first, size_t keyEnd,
+                        size_t orderKey);
+  bool InOwnOrderBy(size_t select, size_t key) const;
+  std::vector<size_t> SetQueriesOf(size_t last) const;
+  bool ParenthesizedQueryBefore(size_t op) const;
+  size_t SelectListEnd(size_t select) const;
+  bool HiddenColumnStaysHidden(size_t select) const;
+  std::string TranslatedAside(size_t a, size_t b);
+  int hiddenSorts_ = 0;  // hidden sort columns written
+  void SessionSortKey(size_t first, size_t keyEnd, size_t orderKey);
+  bool sessionKeys_ = false;  // a stored unit: its sorts read the session's sort as they run
   size_t ItemExpressionEnd(const std::pair<size_t, size_t>& item);
   bool AfterSelect(size_t i) const;
 
@@ -234,6 +247,14 @@ class Rewriter {
       if (level == 0 && WordAt(j) == w) return j;
     }
     return end;
+  }
+  // The '(' before i that no ')' before i closes (that of a ')' at i), or npos.
+  size_t OpenBefore(size_t i) const {
+    for (size_t k = i, level = 0; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(") && level-- == 0) return k;
+    }
+    return std::string::npos;
   }
   // The index of the ')' that closes the '(' at i, or end.
   size_t Close(size_t i, size_t end) const {
@@ -658,6 +679,7 @@ class Rewriter {
   size_t GappedUse(size_t i, size_t end);
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
   bool UsedAsArray(const std::string& name, size_t from, size_t end) const;
+  bool SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const;
   size_t KeyedUse(size_t i, size_t end);
   std::vector<std::string> Targets(size_t first, size_t end, size_t& last);
   size_t BulkSelect(size_t select, size_t end);

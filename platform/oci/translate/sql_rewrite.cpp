@@ -125,6 +125,18 @@ bool Rewriter::Run(SqlRewriteError& error) {
   if (head == "SELECT" || head == "WITH") IntervalTexts();
   if (head != "BEGIN" && head != "DECLARE" && head != "CREATE") CharSetOperands();
   if (head == "CREATE") ViewDates();
+  if (head == "CREATE") {
+    // a stored unit's queries sort by the sort of the session that runs them
+    size_t k = Next(first + 1, t_.size());
+    if (WordAt(k) == "OR") k = Next(Next(k + 1, t_.size()) + 1, t_.size());
+    if (WordAt(k) == "EDITIONABLE" || WordAt(k) == "NONEDITIONABLE") k = Next(k + 1, t_.size());
+    const std::string kind = WordAt(k);
+    sessionKeys_ = kind == "FUNCTION" || kind == "PROCEDURE" || kind == "PACKAGE" ||
+                   kind == "TRIGGER";
+    // the server's own routine DDL passes as it is written
+    for (size_t j = k; sessionKeys_ && j < t_.size(); j = Next(j + 1, t_.size()))
+      if (WordAt(j) == "LANGUAGE" || WordAt(j) == "RETURNS") sessionKeys_ = false;
+  }
   TextSorts();
   if (head == "SELECT" || head == "WITH") LockedColumns();
   if (head == "BEGIN" || head == "DECLARE") {
@@ -1365,7 +1377,20 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   std::string hashed;
   const bool hashNames = QuoteHashNames(text, tokens, hashed);
   std::string piped;
-  const bool pipedRows = PipelinedAsCollection(hashNames ? hashed : text, tokens, piped);
+  if (hashNames) {
+    if (!TokenizeSql(hashed, tokens, bad)) {
+      error = {kOraInvalidSqlCode, "invalid SQL statement", 0};
+      return false;
+    }
+    DropTrailingSemicolons(hashed, tokens);
+  }
+  SqlRewriteError pipedError{0, "", 0};
+  const bool pipedRows =
+      PipelinedAsCollection(hashNames ? hashed : text, tokens, piped, pipedError);
+  if (pipedError.code != 0) {
+    error = pipedError;
+    return false;
+  }
   const std::string& source = pipedRows ? piped : hashNames ? hashed : text;
   if (hashNames || pipedRows) {
     if (!TokenizeSql(source, tokens, bad)) {

@@ -207,10 +207,11 @@ bool RewriteSql(const std::string& oracleUtf8, RewrittenSql& out, SqlRewriteErro
                 const ClobColumns* clobs = nullptr, const TableColumns* natural = nullptr,
                 const std::string& linguisticSort = {});
 
-// CREATE FUNCTION … PIPELINED as a function that gathers the rows PIPE ROW gives into its
-// collection and returns it, into out; false for any other statement.
+// CREATE FUNCTION … PIPELINED, and a package with such functions, as functions that gather
+// the rows PIPE ROW gives into their collections and return them, into out; false for any other
+// statement, and with error set for one refused (PIPELINED USING).
 bool PipelinedAsCollection(const std::string& text, const std::vector<SqlToken>& tokens,
-                           std::string& out);
+                           std::string& out, SqlRewriteError& error);
 
 // A mistake of a statement's text that Oracle's parser names by its own number (a trailing ';',
 // a keyword missing, a name too long…); false when the text shows none.

@@ -121,7 +121,13 @@ int SortedByLanguage(PGconn* pg, const std::string& callerText, const RewrittenS
   if (rw.textSort == 0) return 0;
   RewrittenSql sorted;
   if (!WeighedSorts(pg, callerText, rw, sort, sorted) || sorted.textSort == 0) return 0;
-  if (sorted.sortUnkeyed || sorted.block != RewrittenSql::NoBlock) return 2;
+  // A block's statements are sorted so too; a stored unit's read the sort of whichever session
+  // calls it as they run.
+  if (sorted.block == RewrittenSql::Unit) return 0;
+  const bool runs = sorted.block == RewrittenSql::NoBlock || sorted.block == RewrittenSql::Plsql ||
+                    sorted.block == RewrittenSql::SelectInto ||
+                    sorted.block == RewrittenSql::OpenCursor;
+  if (sorted.sortUnkeyed || !runs) return 2;
   sql = sorted.sql;
   return 1;
 }

@@ -160,6 +160,49 @@ inline const DialectCase kLimitCases[] = {
     {"TableOfFunction", "select sum(column_value), count(*) from table(lc_evens(3))", "12|3",
      nullptr},
     {"CollectionFunctionDropped", "drop function lc_evens", nullptr, nullptr},
+    // Stored code grows a collection of a schema type (EXTEND, EXTEND(n), EXTEND(n, i)), sets
+    // its elements, takes one as a parameter, and joins two by MULTISET UNION.
+    {"CollectionGrownMade",
+     "create or replace function lc_grown(n number) return lc_nums is r lc_nums := lc_nums(); "
+     "begin r.extend; r(1) := n; r.extend(2); r(2) := n * 2; r(3) := r(1) + r(2); "
+     "r.extend(2, 1); r(r.count) := r.count * 100; return r; end;",
+     nullptr, nullptr},
+    {"TableOfGrown",
+     "select listagg(column_value, ',') within group (order by column_value), count(*) "
+     "from table(lc_grown(5))",
+     "5,5,10,15,500|5", nullptr},
+    {"CollectionParameterMade",
+     "create or replace procedure lc_add(c in out lc_nums, v number) is "
+     "begin c.extend; c(c.count) := v; end;",
+     nullptr, nullptr},
+    {"CollectionParameterUser",
+     "create or replace function lc_added return lc_nums is r lc_nums := lc_nums(7); "
+     "begin lc_add(r, 8); lc_add(r, 9); return r; end;",
+     nullptr, nullptr},
+    {"TableOfParameterGrown",
+     "select listagg(column_value, ',') within group (order by column_value) "
+     "from table(lc_added())",
+     "7,8,9", nullptr},
+    {"MultisetUnionMade",
+     "create or replace function lc_merged(how varchar2) return lc_nums is "
+     "a lc_nums := lc_nums(1, 2, 2); b lc_nums := lc_nums(2, 3, null); begin "
+     "if how = 'ALL' then return a multiset union all b; "
+     "elsif how = 'DISTINCT' then return a multiset union distinct b; end if; "
+     "return a multiset union b; end;",
+     nullptr, nullptr},
+    {"TableOfMultisetUnion",
+     "select (select listagg(nvl(column_value, 0), ',') within group (order by column_value) "
+     "from table(lc_merged('ALL'))), "
+     "(select listagg(nvl(column_value, 0), ',') within group (order by column_value) "
+     "from table(lc_merged('DISTINCT'))), "
+     "(select count(*) from table(lc_merged('PLAIN'))), "
+     "(select count(*) from table(lc_nums(1, 2) multiset union distinct lc_nums(2, 3))) "
+     "from dual",
+     "1,2,2,2,3,0|1,2,3,0|6|3", nullptr},
+    {"MultisetUnionDropped", "drop function lc_merged", nullptr, nullptr},
+    {"CollectionParameterUserDropped", "drop function lc_added", nullptr, nullptr},
+    {"CollectionParameterDropped", "drop procedure lc_add", nullptr, nullptr},
+    {"CollectionGrownDropped", "drop function lc_grown", nullptr, nullptr},
     // A pipelined function: the rows PIPE ROW gives, through RETURN or the body's end.
     {"PipelinedFunctionMade",
      "create or replace function lc_piped(n number) return lc_nums pipelined is "
@@ -184,6 +227,39 @@ inline const DialectCase kLimitCases[] = {
     {"PipelinedHandlerDropped", "drop function lc_piped_err", nullptr, nullptr},
     {"PipelinedFunctionsDropped", "drop function lc_piped", nullptr, nullptr},
     {"PipelinedToTheEndDropped", "drop function lc_piped_end", nullptr, nullptr},
+    // A package's pipelined function, beside a function it declares and a procedure; a
+    // function of no arguments read by TABLE without parentheses; the interface form refused.
+    {"PackageCollectionTypeMade", "create or replace type lc_pnums as table of number", nullptr,
+     nullptr},
+    {"PipelinedPackageMade",
+     "create or replace package lc_pp is function evens(n number) return lc_pnums pipelined; "
+     "function plain(n number) return number; procedure nothing; end lc_pp;",
+     nullptr, nullptr},
+    {"PipelinedPackageBodyMade",
+     "create or replace package body lc_pp is "
+     "function twice(x number) return number is begin return x * 2; end; "
+     "function evens(n number) return lc_pnums pipelined is k number := 0; "
+     "begin for i in 1 .. n loop if i = 2 then continue; end if; pipe row(twice(i) + k); "
+     "end loop; return; end evens; "
+     "function plain(n number) return number is begin return n + 1; end; "
+     "procedure nothing is begin null; end; end lc_pp;",
+     nullptr, nullptr},
+    {"TableOfPackagePipelined",
+     "select listagg(column_value, ',') within group (order by column_value), lc_pp.plain(1) "
+     "from table(lc_pp.evens(4))",
+     "2,6,8|2", nullptr},
+    {"PipelinedNoArgumentsMade",
+     "create or replace function lc_piped_none return lc_nums pipelined is "
+     "begin pipe row(5); pipe row(6); return; end;",
+     nullptr, nullptr},
+    {"TableOfFunctionWithoutParentheses",
+     "select sum(column_value), (select count(*) from table(lc_piped_none)) "
+     "from table(lc_piped_none)",
+     "11|2", nullptr},
+    {"PipelinedNoArgumentsDropped", "drop function lc_piped_none", nullptr, nullptr},
+    {"PipelinedUsingRefused",
+     "create or replace function lc_piped_using return lc_nums pipelined using lc_impl;",
+     nullptr, "ORA-03001"},
     {"CollectionTypeDropped", "drop type lc_nums", nullptr, nullptr},
     // PERCENTILE_CONT over dates finds the date between the two around the percentile.
     {"PercentileContOfDates",
@@ -366,6 +442,83 @@ inline const DialectCase kLimitCases[] = {
     {"AmericanLanguageSortsBinary", "select w from lc_ru where id < 4 order by w",
      "Банан\nЯблоко\nарбуз", nullptr},
     {"RussianSortTableDropped", "drop table lc_ru", nullptr, nullptr},
+    // Under the RUSSIAN sort a DISTINCT query and a set operation sort by the keys too (by a
+    // position, a name of the first query or an alias), a query around one keeps its order,
+    // and the queries of a block sort so.
+    {"RussianDistinctTableMade", "create table lc_rd (id number, w varchar2(20))", nullptr,
+     nullptr},
+    {"RussianDistinctFilled",
+     "insert into lc_rd select 1, 'Яблоко' from dual union all select 2, 'арбуз' from dual "
+     "union all select 3, 'Банан' from dual union all select 4, 'арбуз' from dual "
+     "union all select 5, 'apple' from dual union all select 6, 'Банан' from dual",
+     nullptr, nullptr},
+    {"RussianDistinctOutTableMade", "create table lc_rd_out (n number, v varchar2(200))",
+     nullptr, nullptr},
+    {"SortingFunctionMade",
+     "create or replace function lc_sorted_words return varchar2 is s varchar2(200); begin "
+     "for r in (select w from lc_rd where id < 4 order by w) loop s := s || r.w || ','; "
+     "end loop; for r in (select w, row_number() over (order by w desc) n from lc_rd "
+     "where id in (2, 3) order by 2) loop s := s || r.n || r.w; end loop; return s; end;",
+     nullptr, nullptr},
+    {"SetRussianSortAgain", "alter session set nls_sort = russian", nullptr, nullptr},
+    {"FunctionSortsByTheCallersSort", "select lc_sorted_words() from dual",
+     "арбуз,Банан,Яблоко,1Банан2арбуз", nullptr},
+    {"SortingProcedureMadeUnderRussian",
+     "create or replace procedure lc_sorting is cursor c is select w from lc_rd where id < 4 "
+     "order by 1 desc; s varchar2(200); begin for r in c loop s := s || r.w || ','; end loop; "
+     "insert into lc_rd_out values (4, s); end;",
+     nullptr, nullptr},
+    {"SortingProcedureRun", "begin lc_sorting; end;", nullptr, nullptr},
+    {"RussianSortOfDistinct", "select distinct w from lc_rd order by w",
+     "apple\nарбуз\nБанан\nЯблоко", nullptr},
+    {"RussianSortOfDistinctAlias",
+     "select distinct w as word, length(w) from lc_rd where id > 1 order by word desc",
+     "Банан|5\nарбуз|5\napple|5", nullptr},
+    {"RussianSortOfDistinctPosition", "select distinct w from lc_rd where id < 4 order by 1",
+     "арбуз\nБанан\nЯблоко", nullptr},
+    {"RussianSortOfUnion",
+     "select w from lc_rd where id < 3 union select 'вишня' from dual order by 1",
+     "арбуз\nвишня\nЯблоко", nullptr},
+    {"RussianSortOfUnionAllByName",
+     "select w, id from lc_rd where id in (1, 3) union all select 'ёж', 0 from dual "
+     "union all select w, id from lc_rd where id = 2 order by w desc, id",
+     "Яблоко|1\nёж|0\nБанан|3\nарбуз|2", nullptr},
+    {"RussianSortOfMinus",
+     "select w from lc_rd minus select w from lc_rd where id = 5 order by w",
+     "арбуз\nБанан\nЯблоко", nullptr},
+    {"RussianSortOfIntersect",
+     "select w from lc_rd where id > 1 intersect select w from lc_rd where id < 6 order by 1 desc",
+     "Банан\nарбуз\napple", nullptr},
+    {"RussianSortOfDistinctInView",
+     "select * from (select distinct w from lc_rd order by w desc) where rownum <= 2",
+     "Яблоко\nБанан", nullptr},
+    {"RussianSortInBlockLoop",
+     "declare s varchar2(200); begin for r in (select w from lc_rd where id < 4 order by w) loop "
+     "s := s || r.w || ','; end loop; insert into lc_rd_out values (1, s); end;",
+     nullptr, nullptr},
+    {"RussianSortInBlockCursor",
+     "declare cursor c is select distinct w from lc_rd order by 1 desc; s varchar2(200); begin "
+     "for r in c loop s := s || r.w || ','; end loop; insert into lc_rd_out values (2, s); end;",
+     nullptr, nullptr},
+    {"RussianSortInSelectInto",
+     "declare s varchar2(200); f varchar2(20); begin "
+     "select listagg(w, ',') within group (order by w) into s from lc_rd where id < 4; "
+     "select w into f from lc_rd order by w fetch first 1 rows only; "
+     "insert into lc_rd_out values (3, s || ';' || f); end;",
+     nullptr, nullptr},
+    {"RussianSortsOfBlocks", "select n, v from lc_rd_out order by n",
+     "1|арбуз,Банан,Яблоко,\n2|Яблоко,Банан,арбуз,apple,\n3|арбуз,Банан,Яблоко;apple\n"
+     "4|Яблоко,Банан,арбуз,",
+     nullptr},
+    {"SetBinarySortAgain", "alter session set nls_sort = binary", nullptr, nullptr},
+    {"BinarySortOfDistinct", "select distinct w from lc_rd order by w",
+     "apple\nБанан\nЯблоко\nарбуз", nullptr},
+    {"FunctionSortsBinaryAgain", "select lc_sorted_words() from dual",
+     "Банан,Яблоко,арбуз,1арбуз2Банан", nullptr},
+    {"SortingProcedureDropped", "drop procedure lc_sorting", nullptr, nullptr},
+    {"SortingFunctionDropped", "drop function lc_sorted_words", nullptr, nullptr},
+    {"RussianDistinctOutTableDropped", "drop table lc_rd_out", nullptr, nullptr},
+    {"RussianDistinctTableDropped", "drop table lc_rd", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},
