@@ -21,6 +21,7 @@
 #include "engine/script/parser.h"
 #include "engine/views/display_format.h"
 #include "engine/views/memo_view.h"
+#include "platform/db/fields.h"
 #include "platform/rtl/sysutils.h"
 
 namespace quarnel {
@@ -179,6 +180,48 @@ QString UnknownDataSetMessage(const TjqReport& report, const QString& name) {
          QStringLiteral(", например [%1.\"%2\"].").arg(known.Get(0), fieldPart);
 }
 
+// Whether jqFormatValue shows a text as nothing: every character a blank or a control.
+bool IsBlank(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() > u' ') return false;
+  return true;
+}
+
+// The value of a text or integer field as a group with the text format shows it, and the value
+// left in jqBracketValue: the steps of jqGetFieldValue and jqFormatValue for the fields a list
+// shows most, without a Variant made, moved and converted for every memo of every row. False,
+// with nothing read, for every other field and for a memo that hides zeros.
+bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
+  if (field.OnGetText) return false;
+  const std::type_info& type = typeid(field);
+  if (type == typeid(TStringField) || type == typeid(TWideStringField)) {
+    QString value;
+    if (!static_cast<TStringField&>(field).GetValue(value)) {
+      jqBracketValue = jqKeepFieldNulls ? Variant::Null() : Variant(QString());
+      text.clear();
+      return true;
+    }
+    if (IsBlank(value))
+      text.clear();
+    else
+      text = value;
+    jqBracketValue = Variant(std::move(value));
+    return true;
+  }
+  const bool integer = type == typeid(TIntegerField) || type == typeid(TSmallintField) ||
+                       type == typeid(TWordField) || type == typeid(TAutoIncField) ||
+                       type == typeid(TLargeintField);
+  if (!integer || (view && (view->Flags & TjqMemoView::flHideZeros))) return false;
+  if (field.IsNull()) {
+    jqBracketValue = jqKeepFieldNulls ? Variant::Null() : Variant(0);
+    text = jqKeepFieldNulls ? QString() : QStringLiteral("0");
+    return true;
+  }
+  jqBracketValue = field.AsVariant();
+  text = VarToStr(jqBracketValue);
+  return true;
+}
+
 }  // namespace
 
 QStringList jqSystemVariableNames() {
@@ -265,12 +308,27 @@ void TjqReport::ResolveVariable(const QString& name, Variant& value) {
   }
 }
 
+bool TjqReport::RecentFieldText(const QString& inner, QString& text) {
+  const TjqView* view = jqCurView;
+  if (OnGetValue || !Dictionary || (view && jqFormatCategory(view->Format) != fcText))
+    return false;
+  std::optional<TjqParser::Nesting> nesting;
+  if (jqParser) nesting.emplace(*jqParser);
+  TField* field = nullptr;
+  if (!Dictionary->RecentField(inner, field) || !field || !PlainFieldText(*field, view, text))
+    return false;
+  jqEvaluatingName.clear();
+  return true;
+}
+
 QString TjqReport::EvaluateBracket(const QString& inner) {
   // Each group starts a fresh lookup; the aggregate pre-pass only evaluates, it shows nothing.
   // A group without a format part of its own (a field or variable, row after row) takes the
   // same steps as jqEvaluateBracket below without its function layer and copies.
   if (!inner.contains(u'#')) {
     const bool prePass = PrePass();
+    QString text;
+    if (!prePass && RecentFieldText(inner, text)) return text;
     const TjqView* view = jqCurView;
     const qint32 code = view ? view->Format : 0;
     const QString pattern = view ? view->FormatStr : QString();

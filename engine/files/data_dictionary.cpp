@@ -104,18 +104,26 @@ void TjqDataDictionary::ForgetRecent() {
   for (RecentName& r : recent_) r = RecentName();
 }
 
-bool TjqDataDictionary::RecentFieldValue(const QString& name, Variant& value) {
+bool TjqDataDictionary::RecentField(const QString& name, TField*& field) {
   for (RecentName& r : recent_) {
-    if (!r.Item.DataSet || r.Name.size() != name.size() || r.Name != name) continue;
+    if (!r.Item.DataSet || r.Name.size() != name.size()) continue;
+    // A memo asks with the same group text row after row, which shares the remembered name.
+    if (!r.Name.isSharedWith(name) && r.Name != name) continue;
     TDataSet* dataSet = r.Item.DataSet;
     if (!dataSet->Active()) return false;
-    TField* field = jqFindFieldAt(*dataSet, r.Item.FieldName, r.FieldIndex);
-    // Nothing of r is used past this point: reading the value may run code that changes the
-    // caches.
-    value = field ? jqGetFieldValue(*field) : Variant::Null();
+    field = jqFindFieldAt(*dataSet, r.Item.FieldName, r.FieldIndex);
     return true;
   }
   return false;
+}
+
+bool TjqDataDictionary::RecentFieldValue(const QString& name, Variant& value) {
+  TField* field = nullptr;
+  if (!RecentField(name, field)) return false;
+  // Nothing of the recent names is used past this point: reading the value may run code that
+  // changes the caches.
+  value = field ? jqGetFieldValue(*field) : Variant::Null();
+  return true;
 }
 
 void TjqDataDictionary::LoadFromStream(TStream& stream) {

@@ -14,6 +14,7 @@
 namespace quarnel {
 
 class TDataSet;
+class TField;
 class TStream;
 
 // A name resolved to a field: the platform data set and the field name.
@@ -47,6 +48,9 @@ class TjqDataDictionary final : public TObject {
   // names asked for last; false when the name is not among them (IsVariable and GetValue then
   // answer the long way).
   bool RecentFieldValue(const QString& name, Variant& value);
+  // The field RecentFieldValue would read for name (null when its data set lacks it); false
+  // where RecentFieldValue answers false.
+  bool RecentField(const QString& name, TField*& field);
   Variant GetValue(const QString& name);
 
   // Splits at the last point outside double quotes; unchanged parts when there is none.

@@ -196,8 +196,11 @@ struct TMemoLook {
            charSpacing == m.CharSpacing && fontColor == m.Font.Color() &&
            charset == m.Font.Charset() && fontStyle == m.Font.Style() &&
            fontHeight == m.Font.Height() && fontPixelsPerInch == m.Font.PixelsPerInch() &&
-           name == m.Name && tag == m.Tag && fontName == m.Font.Name();
+           Same(name, m.Name) && Same(tag, m.Tag) && Same(fontName, m.Font.Name());
   }
+
+  // The names of a look are copies of the memo's, row after row: shared data needs no compare.
+  static bool Same(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
 };
 
 class TCompactMemos {

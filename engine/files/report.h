@@ -232,6 +232,10 @@ class TjqReport : public TComponent {
   void FirePrintColumn(int colNo, int& width);
   TjqView* FindObject(const QString& name) const;
   QString EvaluateBracket(const QString& inner);
+  // A group naming a text or integer field that the data dictionary found lately, shown with
+  // the text format: its text straight from the field, as EvaluateBracket gives it. False where
+  // the general way must run.
+  bool RecentFieldText(const QString& inner, QString& text);
   QString FormatValue(const Variant& value, qint32 code, const QString& pattern);
   void ResolveVariable(const QString& name, Variant& value);
   void CallFunction(const QString& name, const Variant& p1, const Variant& p2, const Variant& p3,

@@ -823,8 +823,9 @@ struct TjqView::ExpansionPieces {
 };
 
 std::shared_ptr<const TjqView::ExpansionPieces> TjqView::Pieces(const QString& text) {
+  // The text is mostly a copy of the one the pieces were made from: shared data needs no compare.
   for (const auto& pieces : expansions_)
-    if (pieces->text == text) return pieces;
+    if (pieces->text.isSharedWith(text) || pieces->text == text) return pieces;
   auto pieces = std::make_shared<ExpansionPieces>();
   pieces->text = text;
   int from = 1;

@@ -418,7 +418,11 @@ void TjqMemoView::StreamOut(TStream& stream) {
   }
   if (!Visible) return;
 
-  const SavedLook look(*this);
+  // Only a highlight, a tag's expressions or the split drawing can change the font and fill
+  // before the record is written: a plain memo keeps its look without copying it.
+  const bool tagExpands = Tag.contains(u'[');
+  std::optional<SavedLook> look;
+  if (!HighlightCondition.isEmpty() || tagExpands || DrawPhase == dpSplit) look.emplace(*this);
   ApplyHighlight();
 
   if (DrawPhase == dpSplit) {
@@ -438,9 +442,10 @@ void TjqMemoView::StreamOut(TStream& stream) {
     if (!marked) ExpandedMemo.Add(kMark);
   }
 
-  const TjqScopedValue<QString> keepTag(Tag);
+  std::optional<TjqScopedValue<QString>> keepTag;
   const TjqScopedValue<quint8> keepBandAlign(BandAlign);
-  if (Tag.contains(u'[')) {
+  if (tagExpands) {
+    keepTag.emplace(Tag);
     const TjqScopedValue<qint32> keepFormat(Format);
     Format = 0;
     ExpandVariables(Tag);
