@@ -15,8 +15,6 @@
 #include "app/startup.h"
 #include "app/tests/shell/preview_search.h"
 #include "app/tests/shell/x_server.h"
-#include "report_data/bde/bde_adapters.h"
-#include "report_data/dialog_controls/controls.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
 #include "engine/model/registries.h"
@@ -25,6 +23,8 @@
 #include "platform/db/bde/database.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "report_data/bde/bde_adapters.h"
+#include "report_data/dialog_controls/controls.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
