@@ -3,12 +3,16 @@
 // PostgreSQL ODBC drivers registered in a private configuration.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -34,6 +38,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "report_data/ado/ado_adapters.h"
+#include "report_data/dialog_controls/controls.h"
 #include "report_data/tests/report_fixture.h"
 #include "tests/common/odbc_config.h"
 #include "tests/common/pg_cluster.h"
@@ -621,6 +626,128 @@ TEST_F(AdoReport, SummaryTotalOfDialogQueriesBesideASubReportEqualsTheServersSum
     EXPECT_EQ(PreparedTexts().filter(QStringLiteral("B:")).size(), subReport ? 2 : 0);
     EXPECT_EQ(totals[0], QStringLiteral("S:25,75|25,75"))
         << PreparedTexts().join(u' ').toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// The shop's report over PostgreSQL whose three queries take their parameters from the dialog
+// page's combo box (the customer) and check box (large orders only): a row per order with its
+// month's orders below it, and in the summary the grand total beside a sub-report of the best
+// customers. The total is the server's sum for what the user chose.
+TEST_F(AdoReport, SummaryOfQueriesAComboAndACheckBoxFeedEqualsTheServersSum) {
+  World& w = TheWorld();
+  if (!w.pgUp) GTEST_SKIP() << "PostgreSQL cannot start here: " << w.pgError;
+  jqRegisterDialogControls();
+  struct Unregister {
+    ~Unregister() { jqUnRegisterDialogControls(); }
+  } unregister;
+  const struct {
+    int customer;  // the combo box's item: customer 1 or 2
+    bool large;    // orders of 3.00 and more only
+    const char* total;
+    int orders, best;
+  } cases[] = {{1, false, "15,25", 3, 2}, {1, true, "14", 2, 2}, {2, true, "10,5", 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "customer " << c.customer << (c.large ? ", large" : ""));
+    NewReport();
+    const int dialog = AddDialogPage();
+    PlaceDatabase(dialog, w.Postgres(), true);
+    auto* combo = Place<TjqComboBoxControl>(dialog, QStringLiteral("ComboBox1"));
+    combo->SetStyle(2);
+    combo->ComboBox->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    Place<TjqCheckBoxControl>(dialog, QStringLiteral("CheckBox1"))
+        ->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("Крупные заказы"));
+    Place<TjqButtonControl>(dialog, QStringLiteral("Button1"))
+        ->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+    const auto query = [&](const char* name, const QString& sql, const QString& master) {
+      auto* q = Place<TjqADOQuery>(dialog, QString::fromLatin1(name));
+      q->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
+      q->SetPropValue(QStringLiteral("SQL"), sql);
+      if (!master.isEmpty()) q->SetPropValue(QStringLiteral("DataSource"), master);
+      return q;
+    };
+    const QString large = QStringLiteral("(:large = 0 OR amount >= 3)");
+    auto* months = query("QMonth",
+                         QStringLiteral("SELECT order_id, placed AS m, amount AS total FROM "
+                                        "orders WHERE cust_id = :c AND ") +
+                             large + QStringLiteral(" ORDER BY order_id"),
+                         QString());
+    auto* group = query("QGroup",
+                        QStringLiteral("SELECT order_id AS g FROM orders WHERE placed = :m AND ") +
+                            large,
+                        QStringLiteral("QMonth"));
+    auto* best = query("QBest",
+                       QStringLiteral("SELECT cust_id, sum(amount) AS s FROM orders WHERE ") +
+                           large + QStringLiteral(" GROUP BY 1 ORDER BY 2 DESC LIMIT 10"),
+                       QString());
+    // The customer from the combo box, the check box as 0 or not; the month from the row.
+    months->SetParamType(0, ftInteger);
+    months->SetParamKind(0, 1);
+    months->SetParamText(0, QStringLiteral("ComboBox1.Text"));
+    for (TjqADOQuery* q : {months, group, best}) {
+      const int index = q == months ? 1 : q == group ? 1 : 0;
+      q->SetParamType(index, ftInteger);
+      q->SetParamKind(index, 1);
+      q->SetParamText(index, QStringLiteral("CheckBox1.Checked"));
+    }
+    group->SetParamType(0, ftDate);
+    group->SetParamKind(0, 0);
+
+    const auto band = [&](int page, int type, const char* name, int top, const QString& source,
+                          const QString& text) {
+      auto* b = Place<TjqBandView>(page, QString::fromLatin1(name));
+      b->SetBandType(type);
+      b->SetBounds(0, top, 700, 20);
+      b->FormatStr = source;
+      auto* memo = Place<TjqMemoView>(page, QString::fromLatin1(name) + QStringLiteral("Text"));
+      memo->SetBounds(200, top + 2, 300, 16);
+      memo->Memo.Add(text);
+    };
+    band(0, btMasterData, "MasterData1", 20, QStringLiteral("DialogForm._QMonth"),
+         QStringLiteral("M:[DialogForm.QMonth.\"total\"]"));
+    band(0, btDetailData, "DetailData1", 60, QStringLiteral("DialogForm._QGroup"),
+         QStringLiteral("G:[DialogForm.QGroup.\"g\"]"));
+    band(0, btReportSummary, "ReportSummary1", 100, QString(),
+         QStringLiteral("S:[SUM([DialogForm.QMonth.\"total\"], MasterData1)]|"
+                        "[SUM([DialogForm.QMonth.\"total\"])]"));
+    const int bestPage = report_->Pages->Add();
+    auto* sub = Place<TjqSubReportView>(0, QStringLiteral("SubReport1"));
+    sub->SetBounds(Page(0).LeftMargin(), 124, 40, 16);
+    sub->PageIndex = bestPage;
+    band(bestPage, btMasterData, "MasterData2", 20, QStringLiteral("DialogForm._QBest"),
+         QStringLiteral("B:[DialogForm.QBest.\"s\"]"));
+    ASSERT_TRUE(LoadForm(SaveForm()));
+
+    ui_.Queue(TUiAnswer::Input(QString::fromLatin1(kPgUser)));
+    ui_.Queue(TUiAnswer::Input(QString::fromLatin1(kPgPassword)));
+    // The user's choices on the page, then OK.
+    bool chosen = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (chosen || !dynamic_cast<TForm*>(QApplication::activeModalWidget())) return;
+      chosen = true;
+      auto* box = Find<TjqComboBoxControl>("ComboBox1");
+      box->ComboBox->setCurrentIndex(c.customer - 1);
+      if (c.large) QTest::mouseClick(Find<TjqCheckBoxControl>("CheckBox1")->CheckBox,
+                                     Qt::LeftButton, {}, QPoint(4, 4));
+      QTest::mouseClick(Find<TjqButtonControl>("Button1")->Button, Qt::LeftButton);
+    });
+    user.start(20);
+    ASSERT_TRUE(report_->PrepareReport()) << Said();
+    user.stop();
+    EXPECT_TRUE(chosen);
+    const QStringList texts = PreparedTexts();
+    const QString all = texts.join(u' ');
+    EXPECT_EQ(texts.filter(QStringLiteral("M:")).size(), c.orders) << all.toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("G:")).size(), c.orders) << all.toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("B:")).size(), c.best) << all.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("S:%1|%1").arg(QLatin1String(c.total))))
+        << all.toStdString();
   }
 }
 
