@@ -232,7 +232,7 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
         rows += std::max(m.RowCount() - 1, 0);
         return true;
       },
-      [](QDataStream& in, TjqIEMObject&) { jqSkipSpilledPicture(in); });
+      [](TjqSpillReader& in, TjqIEMObject&) { jqSkipSpilledPicture(in); });
   // The last column boundary never starts a cell.
   if (rows > wbMaxRows || cols - 1 > wbMaxCols) {
     throw jqSheetTooSmall(rows, cols - 1, QStringLiteral("Экспортируйте меньше страниц за раз."));
