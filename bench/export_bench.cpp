@@ -85,11 +85,11 @@ void BM_RtfAgainstPainting(benchmark::State& state) {
   state.counters["rtf/paint"] = paint / rtf;
 }
 
-// Each export's time over the build of the same pages, measured in one run so that the
-// machine's load cancels out: "<export>/build" is to stay at 2 or below for the text formats,
-// CSV, HTML and the simple RTF, at 4 or below for the sheets (the late-bound workbook "xlsx",
-// the type-library workbook a sheet per page and on one sheet, the XML sheet and the
-// external-layout workbook "zk").
+// Each export's time over the build of the same pages, measured in one run as the thread's
+// processor time so that the machine's load cancels out: "<export>/build" is to stay at 2 or
+// below for the text formats, CSV, HTML and the simple RTF, at 4 or below for the sheets (the
+// late-bound workbook "xlsx", the type-library workbook a sheet per page and on one sheet, the
+// XML sheet and the external-layout workbook "zk").
 void BM_ExportsAgainstTheBuild(benchmark::State& state) {
   struct Target {
     const char* counter;
@@ -130,16 +130,16 @@ void BM_ExportsAgainstTheBuild(benchmark::State& state) {
   };
   double build = 0;
   std::vector<double> spent(targets.size(), 0.0);
+  // The thread's processor time: what other programs take of the machine stays out of it.
   for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
+    double start = test::ThreadSeconds();
     if (!g_report->PrepareReport()) state.SkipWithError("the report did not build");
-    build += clock.nsecsElapsed() / 1e9;
+    build += test::ThreadSeconds() - start;
     for (size_t i = 0; i < targets.size(); ++i) {
       std::unique_ptr<TjqExportFilter> filter = targets[i].make();
-      clock.restart();
+      start = test::ThreadSeconds();
       g_report->ExportTo(filter.get(), bench::ScratchFile(QLatin1String(targets[i].file)));
-      spent[i] += clock.nsecsElapsed() / 1e9;
+      spent[i] += test::ThreadSeconds() - start;
     }
   }
   for (size_t i = 0; i < targets.size(); ++i) state.counters[targets[i].counter] = spent[i] / build;

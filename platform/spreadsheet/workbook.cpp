@@ -128,6 +128,47 @@ QByteArray TWbFormat::Key() const {
   return key;
 }
 
+namespace {
+
+quint64 SizeBits(double size) {
+  quint64 bits = 0;
+  std::memcpy(&bits, &size, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+bool TWbFormat::SameAs(const TWbFormat& o) const {
+  const auto sameBorders = [&] {
+    for (int i = 0; i < 4; ++i)
+      if (Borders[i].LineStyle != o.Borders[i].LineStyle ||
+          Borders[i].Weight != o.Borders[i].Weight || Borders[i].Color != o.Borders[i].Color)
+        return false;
+    return true;
+  };
+  return SizeBits(FontSize) == SizeBits(o.FontSize) && Bold == o.Bold && Italic == o.Italic &&
+         Underline == o.Underline && StrikeOut == o.StrikeOut && WrapText == o.WrapText &&
+         FontColor == o.FontColor && Interior == o.Interior &&
+         HorizontalAlignment == o.HorizontalAlignment &&
+         VerticalAlignment == o.VerticalAlignment && Orientation == o.Orientation &&
+         sameBorders() && FontName == o.FontName && NumberFormat == o.NumberFormat;
+}
+
+size_t TWbFormat::Hash() const {
+  size_t h = qHash(FontName);
+  const auto mix = [&h](quint64 v) { h ^= size_t(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+  mix(SizeBits(FontSize));
+  mix(quint64(Bold) | quint64(Italic) << 1 | quint64(Underline) << 2 | quint64(StrikeOut) << 3 |
+      quint64(WrapText) << 4);
+  mix(quint64(quint32(FontColor)) << 32 | quint32(Interior));
+  mix(quint64(quint32(HorizontalAlignment)) << 32 | quint32(VerticalAlignment));
+  mix(quint64(quint32(Orientation)));
+  mix(qHash(NumberFormat));
+  for (const TWbBorder& b : Borders)
+    mix(quint64(quint32(b.LineStyle)) << 40 ^ quint64(quint32(b.Weight)) << 32 ^ quint32(b.Color));
+  return h;
+}
+
 QString WbColumnName(int col) {
   if (col < 1 || col > wbMaxCols) CheckCell(1, col);
   QString name;
@@ -300,10 +341,13 @@ TWbRange::TChange TWbRange::BorderChange(int slot, const TWbBorder& border) {
 }
 
 quint64 TWorkbook::TextNumber(const QString& text) {
-  if (const auto it = texts_.constFind(text); it != texts_.cend()) return *it;
-  const quint64 number = quint64(texts_.size());
-  texts_.insert(text, number);
-  return number;
+  // Cells in a row take one face after another: the last text answers most calls.
+  if (!texts_.isEmpty() && text == lastText_) return lastTextNumber_;
+  auto it = texts_.constFind(text);
+  if (it == texts_.cend()) it = texts_.insert(text, quint64(texts_.size()));
+  lastText_ = text;
+  lastTextNumber_ = *it;
+  return lastTextNumber_;
 }
 
 #define QUARNEL_WB_SETTER(Name, Type, Field)                                       \
@@ -479,7 +523,7 @@ void TWbSheet::ClearRows() {
 
 TWorkbook::TWorkbook(bool withSheet) {
   formats_.emplace_back();
-  formatIndex_[formats_.front().Key()] = 0;
+  formatIndex_.emplace(formats_.front().Hash(), 0);
   if (withSheet) AddSheet();
 }
 
@@ -546,12 +590,13 @@ const TWbFormat& TWorkbook::StyleFormat(const QString& name) const {
 }
 
 int TWorkbook::FormatIndex(const TWbFormat& format) {
-  const QByteArray key = format.Key();
-  const auto it = formatIndex_.find(key);
-  if (it != formatIndex_.end()) return it->second;
+  const size_t hash = format.Hash();
+  const auto [from, to] = formatIndex_.equal_range(hash);
+  for (auto it = from; it != to; ++it)
+    if (formats_[size_t(it->second)].SameAs(format)) return it->second;
   formats_.push_back(format);
   const int index = FormatCount() - 1;
-  formatIndex_.emplace(key, index);
+  formatIndex_.emplace(hash, index);
   return index;
 }
 

@@ -83,6 +83,10 @@ struct TWbFormat {
   TWbBorder Borders[4];  // left, top, bottom, right (edge index - 7)
 
   QByteArray Key() const;
+  // Equal exactly where Key() is (the font size compared bit for bit), and the hash of that:
+  // what the workbook finds formats by, without building a key.
+  bool SameAs(const TWbFormat& other) const;
+  size_t Hash() const;
 };
 
 struct TWbCell {
@@ -274,10 +278,12 @@ class TWorkbook final {
   int active_ = 1;
   int nextSheetNo_ = 1;
   std::vector<TWbFormat> formats_;
-  std::map<QByteArray, int> formatIndex_;
+  std::unordered_multimap<size_t, int> formatIndex_;  // Hash() to the formats of that hash
   std::map<QString, TWbFormat> styles_;
   std::unordered_map<TChangeKey, int, TChangeHash> changes_;
   QHash<QString, quint64> texts_;
+  QString lastText_;
+  quint64 lastTextNumber_ = 0;
 };
 
 // Writes a workbook's sheets into an .xlsx file row by row, for documents too large to hold:

@@ -80,7 +80,80 @@ std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
   return page;
 }
 
-void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& text) {
+TjqSpillWriter& TjqSpillWriter::operator<<(const QString& text) {
+  if (text.isNull()) return Raw(qint32(-1));
+  Raw(qint32(text.size()));
+  bytes_.append(reinterpret_cast<const char*>(text.constData()), text.size() * 2);
+  return *this;
+}
+
+TjqSpillWriter& TjqSpillWriter::operator<<(const QStringList& texts) {
+  Raw(qint32(texts.size()));
+  for (const QString& text : texts) *this << text;
+  return *this;
+}
+
+TjqSpillWriter& TjqSpillWriter::operator<<(const QByteArray& bytes) {
+  Raw(qint32(bytes.size()));
+  bytes_.append(bytes);
+  return *this;
+}
+
+const char* TjqSpillReader::Take(qint64 n) {
+  if (!ok_ || n < 0 || n > bytes_.size() - at_) {
+    ok_ = false;
+    return nullptr;
+  }
+  const char* p = bytes_.constData() + at_;
+  at_ += qsizetype(n);
+  return p;
+}
+
+TjqSpillReader& TjqSpillReader::operator>>(bool& value) {
+  qint8 byte = 0;
+  Raw(byte);
+  value = byte != 0;
+  return *this;
+}
+
+TjqSpillReader& TjqSpillReader::operator>>(QString& text) {
+  qint32 size = 0;
+  Raw(size);
+  text = QString();
+  if (!ok_ || size == -1) return *this;
+  if (const char* p = Take(qint64(size) * 2))
+    text = QString(reinterpret_cast<const QChar*>(p), size);
+  return *this;
+}
+
+TjqSpillReader& TjqSpillReader::operator>>(QStringList& texts) {
+  qint32 count = 0;
+  Raw(count);
+  texts.clear();
+  // Each text takes at least its length: a count beyond what is left is damage, not a
+  // reason to reserve room.
+  if (!ok_ || count < 0 || qint64(count) * 4 > bytes_.size() - at_) {
+    ok_ = false;
+    return *this;
+  }
+  texts.reserve(count);
+  for (qint32 i = 0; i < count && ok_; ++i) {
+    QString text;
+    *this >> text;
+    texts.push_back(std::move(text));
+  }
+  return *this;
+}
+
+TjqSpillReader& TjqSpillReader::operator>>(QByteArray& bytes) {
+  qint32 size = 0;
+  Raw(size);
+  bytes.clear();
+  if (const char* p = ok_ ? Take(size) : nullptr) bytes = QByteArray(p, size);
+  return *this;
+}
+
+void jqSpillObject(TjqSpillWriter& out, const TjqIEMObject& o, const QStringList& text) {
   const TjqIEMStyle& st = *o.Style;
   out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
       << o.IsRich << text << st.Font.Name() << qint32(st.Font.Size()) << qint32(st.Font.Style())
@@ -89,7 +162,8 @@ void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& t
       << o.Unfilled;
 }
 
-TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top) {
+TjqIEMObject* jqUnspillObject(TjqSpillReader& in, TjqIEMatrix& page,
+                              std::optional<long double> top) {
   double left = 0, y = 0, width = 0, height = 0;
   bool isText = true, isRich = false, seeThrough = false, unfilled = false;
   QStringList text;
@@ -116,18 +190,18 @@ TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<
   return o;
 }
 
-void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top,
+void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long double> top,
                    const TjqUnspillExtra& extra) {
   qint32 count = 0;
   in >> count;
-  for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+  for (qint32 i = 0; i < count && in.Ok(); ++i) {
     TjqIEMObject* o = jqUnspillObject(in, page, top);
     if (extra) extra(in, *o);
   }
-  if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
+  if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
 }
 
-void jqSpillPicture(QDataStream& out, const TjqIEMObject& o) {
+void jqSpillPicture(TjqSpillWriter& out, const TjqIEMObject& o) {
   QByteArray png;
   if (o.Picture && !o.Picture->Image().isNull()) {
     QBuffer buffer(&png);
@@ -139,11 +213,11 @@ void jqSpillPicture(QDataStream& out, const TjqIEMObject& o) {
   out << png << o.PictureScaleX << o.PictureScaleY;
 }
 
-void jqUnspillPicture(QDataStream& in, TjqIEMObject& o) {
+void jqUnspillPicture(TjqSpillReader& in, TjqIEMObject& o) {
   QByteArray png;
   qint32 scaleX = 1, scaleY = 1;
   in >> png >> scaleX >> scaleY;
-  if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
+  if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
   if (png.isEmpty()) return;
   const QImage image = QImage::fromData(png, "PNG");
   if (image.isNull() || scaleX < 1 || scaleY < 1) TjqPageSpill::ThrowUnreadable();
@@ -153,7 +227,7 @@ void jqUnspillPicture(QDataStream& in, TjqIEMObject& o) {
   o.PictureScaleY = scaleY;
 }
 
-void jqSkipSpilledPicture(QDataStream& in) {
+void jqSkipSpilledPicture(TjqSpillReader& in) {
   QByteArray png;
   qint32 scaleX = 1, scaleY = 1;
   in >> png >> scaleX >> scaleY;
@@ -167,7 +241,10 @@ void TjqSpilledPages::BeginPage() { page_ = jqSpillPageMatrix(usedHeight_); }
 
 void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   if (!page_) return;
-  QDataStream& out = spill_.Out();
+  // The page's length stands before its records, so that Lay reads a page in one piece.
+  records_.resize(0);
+  records_.append(qsizetype(sizeof(qint64)), '\0');
+  TjqSpillWriter out(records_);
   out << qint32(page_->PlacementCount());
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
@@ -178,7 +255,9 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   }
   std::sort(edges_.begin(), edges_.end());
   edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
-  spill_.EndPage();
+  const qint64 length = records_.size() - qint64(sizeof(qint64));
+  std::memcpy(records_.data(), &length, sizeof length);
+  spill_.Write(records_);
   usedHeight_ = page_->UsedHeight;
   ++pages_;
   page_.reset();
@@ -200,9 +279,17 @@ std::vector<TjqIEMPos> TjqSpilledPages::Columns(long double tolerance) const {
 void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double maxRowHeight,
                           long double tolerance, const std::function<bool(TjqIEMatrix&)>& page,
                           const TjqUnspillExtra& extra) {
-  QDataStream& in = spill_.StartReading();
+  QIODevice& file = *spill_.StartReading().device();
+  QByteArray records;
   std::optional<long double> top;  // where the rows laid so far end
   for (int p = 0; p < pages_; ++p) {
+    qint64 length = -1;
+    if (file.read(reinterpret_cast<char*>(&length), sizeof length) != qint64(sizeof length) ||
+        length < 0 || length > file.bytesAvailable())
+      TjqPageSpill::ThrowUnreadable();
+    records = file.read(length);
+    if (records.size() != length) TjqPageSpill::ThrowUnreadable();
+    TjqSpillReader in(records);
     TjqIEMatrix m;
     m.ShowProgressWindow = false;
     m.EdgeTolerance = tolerance;

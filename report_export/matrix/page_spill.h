@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QString>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,25 +63,77 @@ class TjqPageSpill final {
 // top: below the lowest bottom of the pages before it.
 std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top);
 
+// The records of a kept page, values appended in the machine's own order: the bytes live only as
+// long as the export, and a stream's small writes cost more than the rest of an object.
+class TjqSpillWriter final {
+ public:
+  explicit TjqSpillWriter(QByteArray& bytes) : bytes_(bytes) {}
+  TjqSpillWriter& operator<<(qint32 value) { return Raw(value); }
+  TjqSpillWriter& operator<<(double value) { return Raw(value); }
+  TjqSpillWriter& operator<<(float value) { return Raw(value); }
+  TjqSpillWriter& operator<<(bool value) { return Raw(qint8(value)); }
+  // A null text keeps apart from an empty one.
+  TjqSpillWriter& operator<<(const QString& text);
+  TjqSpillWriter& operator<<(const QStringList& texts);
+  TjqSpillWriter& operator<<(const QByteArray& bytes);
+
+ private:
+  template <class T>
+  TjqSpillWriter& Raw(T value) {
+    bytes_.append(reinterpret_cast<const char*>(&value), qsizetype(sizeof value));
+    return *this;
+  }
+  QByteArray& bytes_;
+};
+
+// Reads what TjqSpillWriter wrote. A value past the end, or a length that does not fit in what
+// is left, reads as nothing and leaves the reader failed (Ok false) for good.
+class TjqSpillReader final {
+ public:
+  explicit TjqSpillReader(const QByteArray& bytes) : bytes_(bytes) {}
+  bool Ok() const { return ok_; }
+  bool AtEnd() const { return at_ >= bytes_.size(); }
+  TjqSpillReader& operator>>(qint32& value) { return Raw(value); }
+  TjqSpillReader& operator>>(double& value) { return Raw(value); }
+  TjqSpillReader& operator>>(float& value) { return Raw(value); }
+  TjqSpillReader& operator>>(bool& value);
+  TjqSpillReader& operator>>(QString& text);
+  TjqSpillReader& operator>>(QStringList& texts);
+  TjqSpillReader& operator>>(QByteArray& bytes);
+
+ private:
+  // The next n bytes, or nullptr (the reader failed) when fewer are left.
+  const char* Take(qint64 n);
+  template <class T>
+  TjqSpillReader& Raw(T& value) {
+    if (const char* p = Take(qint64(sizeof value))) std::memcpy(&value, p, sizeof value);
+    return *this;
+  }
+  const QByteArray& bytes_;
+  qsizetype at_ = 0;
+  bool ok_ = true;
+};
+
 // One object's record on a page: its box, kind, the text given (what the writer keeps of it)
 // and its style.
-void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& text);
+void jqSpillObject(TjqSpillWriter& out, const TjqIEMObject& o, const QStringList& text);
 // Reads a record back into page. Rows written before top stay as they are: the part of the
 // object above it is cut off.
-TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top);
+TjqIEMObject* jqUnspillObject(TjqSpillReader& in, TjqIEMatrix& page,
+                              std::optional<long double> top);
 // What a writer keeps of an object beyond its record (a picture's bytes), and reads back.
-using TjqSpillExtra = std::function<void(QDataStream&, const TjqIEMObject&)>;
-using TjqUnspillExtra = std::function<void(QDataStream&, TjqIEMObject&)>;
+using TjqSpillExtra = std::function<void(TjqSpillWriter&, const TjqIEMObject&)>;
+using TjqUnspillExtra = std::function<void(TjqSpillReader&, TjqIEMObject&)>;
 // The extra of a writer that keeps pictures: the picture's bytes and its scale, nothing for an
 // object without one. A picture that cannot be read back raises EReadError.
-void jqSpillPicture(QDataStream& out, const TjqIEMObject& o);
-void jqUnspillPicture(QDataStream& in, TjqIEMObject& o);
+void jqSpillPicture(TjqSpillWriter& out, const TjqIEMObject& o);
+void jqUnspillPicture(TjqSpillReader& in, TjqIEMObject& o);
 // Passes over a picture's record where only the objects' boxes are wanted.
-void jqSkipSpilledPicture(QDataStream& in);
+void jqSkipSpilledPicture(TjqSpillReader& in);
 
 // Reads a page's records, their count first, into page as jqUnspillObject does; a page that
 // cannot be read back whole raises EReadError.
-void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top,
+void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long double> top,
                    const TjqUnspillExtra& extra = {});
 
 // The selected pages of an export laid as one grid (a one-sheet workbook, the table RTF) kept on
@@ -124,6 +177,7 @@ class TjqSpilledPages final {
 
  private:
   TjqPageSpill spill_;
+  QByteArray records_;  // the page being kept: its length, then its records
   std::unique_ptr<TjqIEMatrix> page_;
   std::vector<long double> edges_;
   long double usedHeight_ = 0;

@@ -99,9 +99,9 @@ void TjqProgress::SetPosition(int value) {
 }
 
 void TjqProgress::Advance() {
+  // The bar catches up at the next step that processes events: nothing shows it before.
   if (processed_.isValid() && processed_.elapsed() < 20) {
     Position += 1;
-    Bar->setValue(Position);
     return;
   }
   Tick();

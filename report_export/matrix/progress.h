@@ -29,8 +29,8 @@ class TjqProgress final : public TForm {
   // new maximum and message, and shows the window without making it modal.
   void Execute(int max, const QString& message, bool showCancel, bool showBar);
   void Tick() { SetPosition(Position + 1); }
-  // A step of a loop that steps once a row: the bar moves, and events are processed as Tick
-  // does at the first step after Execute and then at most every 20 ms.
+  // A step of a loop that steps once a row: Position moves; the bar moves and events are
+  // processed, as Tick does, at the first step after Execute and then at most every 20 ms.
   void Advance();
   void Reset() { SetPosition(Min); }
   // Moves the bar, brings the window to the front (at most every tenth of a second) and

@@ -52,6 +52,12 @@ QString LineFeedCellText(const QStringList& lines) {
 
 double jqPixelsToPoints(double pixels) { return pixels * 72.0 * 203.0 / 18600.0; }
 
+const QString& TjqOLEExcelExport::StyleName(int index) {
+  while (int(styleNames_.size()) <= index)
+    styleNames_.push_back(QStringLiteral("S%1").arg(styleNames_.size()));
+  return styleNames_[size_t(index)];
+}
+
 TJqExcel::TJqExcel() = default;
 TJqExcel::~TJqExcel() = default;
 
@@ -232,7 +238,7 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
         rows += std::max(m.RowCount() - 1, 0);
         return true;
       },
-      [](QDataStream& in, TjqIEMObject&) { jqSkipSpilledPicture(in); });
+      [](TjqSpillReader& in, TjqIEMObject&) { jqSkipSpilledPicture(in); });
   // The last column boundary never starts a cell.
   if (rows > wbMaxRows || cols - 1 > wbMaxCols) {
     throw jqSheetTooSmall(rows, cols - 1, QStringLiteral("Экспортируйте меньше страниц за раз."));
@@ -255,7 +261,7 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
     progress.Tick();
     stopWhenCancelled();
     const TjqIEMStyle& s = *styles.List()[i];
-    TWbFormat& st = excel.WorkBook->AddStyle(QStringLiteral("S%1").arg(i));
+    TWbFormat& st = excel.WorkBook->AddStyle(StyleName(int(i)));
     st.Bold = s.Font.Style() & fsBold;
     st.Italic = s.Font.Style() & fsItalic;
     st.Underline = s.Font.Style() & fsUnderline;
@@ -307,8 +313,7 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
       const int top = rowOffset + s;
       excel.SetRange(b, top, colSpan, rowSpan);
       if (o->IsText) {
-        if (HighQuality)
-          excel.SetStyle(QStringLiteral("S%1").arg(styleOf[size_t(o->StyleIndex)]));
+        if (HighQuality) excel.SetStyle(StyleName(styleOf[size_t(o->StyleIndex)]));
         if (CellsMerged && (colSpan > 1 || rowSpan > 1)) excel.Merge();
         if (CellsBorders) excel.SetBorders(o->Style->FrameLines);
         const QString text = LineFeedCellText(o->Text);

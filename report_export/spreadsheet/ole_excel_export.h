@@ -92,6 +92,8 @@ class TjqOLEExcelExport final : public TjqExportFilter {
   void AfterExport(const QString& fileName);
   // Writes the kept pages into a new workbook file at path; Cancel raises EAbort.
   void WriteBook(TjqSpilledPages& pages, const QString& path);
+  // "S<index>", the name of the document's style of that index in the workbook.
+  const QString& StyleName(int index);
   // One laid page's cells, merges, borders and pictures, its first row at rowOffset + 1.
   void WritePage(TjqIEMatrix& m, const std::vector<int>& styleOf, int rowOffset,
                  TjqProgress& progress);
@@ -102,6 +104,7 @@ class TjqOLEExcelExport final : public TjqExportFilter {
   int pageNo_ = 0;
   int pictureCount_ = 0;
   std::unique_ptr<TjqSpilledPages> spilled_;
+  std::vector<QString> styleNames_;
 };
 
 // Engine pixels (18600/203 per inch) in points.

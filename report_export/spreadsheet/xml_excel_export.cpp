@@ -39,8 +39,17 @@ namespace {
 
 constexpr int kExcelMaxSheetName = 31;
 
+// Whether the text goes into the document as it is: nothing to escape, no line break.
+bool Plain(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar ch) {
+    const char16_t c = ch.unicode();
+    return c >= 0x20 ? c != '&' && c != '<' && c != '>' && c != '"' : c == '\t';
+  });
+}
+
 // Text for element content and attribute values; line breaks as character references.
 QString Escaped(const QString& text) {
+  if (Plain(text)) return text;
   QString out;
   out.reserve(text.size() + 16);
   for (int i = 0; i < text.size(); ++i) {
@@ -83,6 +92,7 @@ QString Number(long double value) {
 
 // The cell's text: the lines joined by line breaks, without characters of code 1.
 QString EscapedCellText(const QStringList& lines) {
+  if (lines.size() == 1 && Plain(lines.front())) return lines.front();
   QString text = lines.join(QStringLiteral("\r\n"));
   text.remove(QChar(1));
   return Escaped(text);
@@ -107,6 +117,13 @@ class TDocumentOut {
   }
   TDocumentOut& operator+=(QChar ch) {
     buffer_ += ch;
+    return *this;
+  }
+  // A whole number in quotes.
+  TDocumentOut& Quoted(int value) {
+    buffer_ += QLatin1Char('"');
+    buffer_ += QString::number(value);
+    buffer_ += QLatin1Char('"');
     return *this;
   }
   void Flush() {
@@ -258,6 +275,9 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
     TDocumentOut out(toBody);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    // Rows of a list share their height: its text is made once.
+    long double lastHeight = -1;
+    QString height;
     // The pixel a band leaves between its row's cells and the next row's is no sheet row of its
     // own: that made two sheet rows a data row.
     pages_->RowGapTolerance = kSheetRowGap;
@@ -273,13 +293,20 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
           sinceEvents.restart();
         }
         if (progress.Terminated) return !(cancelled = true);
-        out += QLatin1String("<Row ss:Height=") +
-               q(Number((m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L)) + QLatin1Char('>');
+        const long double h = (m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L;
+        if (h != lastHeight || height.isEmpty()) {
+          lastHeight = h;
+          height = q(Number(h));
+        }
+        out += QLatin1String("<Row ss:Height=");
+        out += height;
+        out += QLatin1Char('>');
         for (int c = 0; c < m.ColCount(); ++c) {
           const int at = m.CellAt(c, r);
           if (at < 0) {
-            out += QLatin1String("<Cell ss:Index=") + q(QString::number(c + 1)) +
-                   QLatin1String(" />");
+            out += QLatin1String("<Cell ss:Index=");
+            out.Quoted(c + 1);
+            out += QLatin1String(" />");
             continue;
           }
           TjqIEMObject* o = m.ObjectByIndex(at);
@@ -288,19 +315,24 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
           int col, row, colSpan, rowSpan;
           m.GetPlacement(at, col, row, colSpan, rowSpan);
           if (!o->IsText) continue;
-          out += QLatin1String("<Cell ss:Index=") + q(QString::number(c + 1)) + QLatin1Char(' ');
-          if (colSpan > 1)
-            out += QLatin1String("ss:MergeAcross=") + q(QString::number(colSpan - 1)) +
-                   QLatin1Char(' ');
-          if (rowSpan > 1)
-            out += QLatin1String("ss:MergeDown=") + q(QString::number(rowSpan - 1)) +
-                   QLatin1Char(' ');
-          if (Styles)
-            out += QLatin1String("ss:StyleID=") +
-                   q(QStringLiteral("s%1").arg(styleOf[size_t(o->StyleIndex)])) +
-                   QLatin1Char(' ');
-          out += QLatin1String("><Data ss:Type=\"String\">") + EscapedCellText(o->Text) +
-                 QLatin1String("</Data></Cell>");
+          out += QLatin1String("<Cell ss:Index=");
+          out.Quoted(c + 1) += QLatin1Char(' ');
+          if (colSpan > 1) {
+            out += QLatin1String("ss:MergeAcross=");
+            out.Quoted(colSpan - 1) += QLatin1Char(' ');
+          }
+          if (rowSpan > 1) {
+            out += QLatin1String("ss:MergeDown=");
+            out.Quoted(rowSpan - 1) += QLatin1Char(' ');
+          }
+          if (Styles) {
+            out += QLatin1String("ss:StyleID=\"s");
+            out += QString::number(styleOf[size_t(o->StyleIndex)]);
+            out += QLatin1String("\" ");
+          }
+          out += QLatin1String("><Data ss:Type=\"String\">");
+          out += EscapedCellText(o->Text);
+          out += QLatin1String("</Data></Cell>");
         }
         out += QLatin1String("</Row>");
         ++rowsWritten;

@@ -373,13 +373,13 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
   laid.AddObject(60, 90, 40, 30, style, {QStringLiteral("two"), QStringLiteral("lines")}, true);
   QByteArray bytes;
   {
-    QDataStream out(&bytes, QIODevice::WriteOnly);
+    TjqSpillWriter out(bytes);
     out << qint32(laid.PlacementCount());
     for (int i = 0; i < laid.PlacementCount(); ++i)
       jqSpillObject(out, *laid.ObjectByIndex(i), laid.ObjectByIndex(i)->Text);
   }
 
-  QDataStream in(bytes);
+  TjqSpillReader in(bytes);
   TjqIEMatrix page;
   jqUnspillPage(in, page, 95.0L);
   ASSERT_EQ(page.PlacementCount(), 2);
@@ -397,11 +397,9 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
   EXPECT_EQ(double(two.Height), 25);
   EXPECT_EQ(two.Text, (QStringList{QStringLiteral("two"), QStringLiteral("lines")}));
 
-  QByteArray countBeyond = bytes;
-  {
-    QDataStream count(&countBeyond, QIODevice::ReadWrite);
-    count << qint32(0x7FFFFFFF);
-  }
+  QByteArray countBeyond;
+  TjqSpillWriter(countBeyond) << qint32(0x7FFFFFFF);
+  countBeyond += bytes.mid(sizeof(qint32));
   const struct {
     const char* name;
     QByteArray bytes;
@@ -412,7 +410,7 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
   };
   for (const auto& d : damaged) {
     SCOPED_TRACE(d.name);
-    QDataStream from(d.bytes);
+    TjqSpillReader from(d.bytes);
     TjqIEMatrix none;
     EXPECT_THROW(jqUnspillPage(from, none, std::nullopt), EReadError);
     // Reading stops at the first record that fails.
@@ -433,11 +431,11 @@ TEST(PageSpillTest, APictureReadsBackWithItsScaleAndADamagedOneIsRefused) {
   o.PictureScaleX = 3;
   QByteArray bytes;
   {
-    QDataStream out(&bytes, QIODevice::WriteOnly);
+    TjqSpillWriter out(bytes);
     jqSpillPicture(out, o);
   }
   TjqIEMObject back;
-  QDataStream in(bytes);
+  TjqSpillReader in(bytes);
   jqUnspillPicture(in, back);
   ASSERT_TRUE(back.Picture);
   EXPECT_EQ(back.Picture->Image().convertToFormat(QImage::Format_RGB32), image);
@@ -448,7 +446,7 @@ TEST(PageSpillTest, APictureReadsBackWithItsScaleAndADamagedOneIsRefused) {
   for (qsizetype i = 20; i < flipped.size() - 12; ++i) flipped[i] = char(~flipped[i]);
   for (const QByteArray& damaged : {bytes.left(bytes.size() - 5), flipped}) {
     TjqIEMObject none;
-    QDataStream from(damaged);
+    TjqSpillReader from(damaged);
     EXPECT_THROW(jqUnspillPicture(from, none), EReadError);
   }
 }
