@@ -100,6 +100,12 @@ void BM_ExportsAgainstTheBuild(benchmark::State& state) {
       {"csv/build", "cost.csv", [&] { return quiet(std::make_unique<TjqCSVExport>()); }},
       {"htm/build", "cost.htm", [&] { return quiet(std::make_unique<TjqHTMExport>()); }},
       {"rtf/build", "cost.rtf", [&] { return quiet(std::make_unique<TjqRTFExport>()); }},
+      {"rtf-table/build", "cost-table.rtf",
+       [&] {
+         auto filter = std::make_unique<TjqRTFExport>();
+         filter->ConvertToTable = true;
+         return quiet(std::move(filter));
+       }},
       {"xlsx/build", "cost.xlsx",
        [&] {
          auto filter = std::make_unique<TjqOLEExcelExport>();

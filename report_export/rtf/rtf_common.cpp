@@ -549,17 +549,30 @@ QByteArray jqRtfStyleOffWords(int storedStyle) {
   return out;
 }
 
-QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
-  // Gathered in a plain buffer: a call per character into the byte array cost more than the
-  // rest of a simple RTF's line.
-  std::string out;
-  out.reserve(std::size_t(text.size()) * 4 + 8);
+void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lineBreak) {
+  // Written through a pointer into room made once: a call per character into the byte array
+  // cost more than the rest of a simple RTF's line. Four bytes a character hold every form
+  // but the rare \u one and a long line break, which make room of their own.
+  const qsizetype start = out.size();
+  qsizetype room = text.size() * 4;
+  out.resize(start + room);
+  char* p = out.data() + start;
+  char* end = p + room;
+  const auto ensure = [&](qsizetype need) {
+    if (end - p >= need) return;
+    const qsizetype at = p - out.data();
+    room = std::max(need, out.size() - start) * 2;
+    out.resize(at + room);
+    p = out.data() + at;
+    end = out.data() + out.size();
+  };
   QByteArray rare;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text[i];
     if (ch == u'\r' || ch == u'\n') {
       if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out.append(lineBreak.constData(), std::size_t(lineBreak.size()));
+      ensure(lineBreak.size() + 4 * (text.size() - i));
+      p = std::copy(lineBreak.constData(), lineBreak.constData() + lineBreak.size(), p);
       continue;
     }
     // A character of the document's code page as its byte alone: the \u form with its
@@ -567,23 +580,31 @@ QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
     // take to open a long document in Cyrillic. Others keep the \u form.
     const char16_t u = ch.unicode();
     if (u < 0x80 && u != u'\\' && u != u'{' && u != u'}' && u != u'\t') {
-      out += char(u);
+      *p++ = char(u);
       continue;
     }
     const int byte =
         u < 0x80 || (u >= 0xD800 && u <= 0xDFFF) ? -1 : CharToCodePage(TCodePage::Cp1251, u);
     if (byte >= 0) {
       static const char kLowerHex[] = "0123456789abcdef";
-      out += "\\'";
-      out += kLowerHex[byte >> 4];
-      out += kLowerHex[byte & 15];
+      *p++ = '\\';
+      *p++ = '\'';
+      *p++ = kLowerHex[byte >> 4];
+      *p++ = kLowerHex[byte & 15];
       continue;
     }
     rare.resize(0);
     RtfAppendChar(rare, ch);
-    out.append(rare.constData(), std::size_t(rare.size()));
+    ensure(rare.size() + 4 * (text.size() - i));
+    p = std::copy(rare.constData(), rare.constData() + rare.size(), p);
   }
-  return QByteArray(out.data(), qsizetype(out.size()));
+  out.truncate(p - out.data());
+}
+
+QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
+  QByteArray out;
+  jqRtfAppendText(out, text, lineBreak);
+  return out;
 }
 
 QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
@@ -726,7 +747,8 @@ void TjqRtfBody::Spill() {
   } catch (const EOSError& e) {
     Fail(e.Message());
   }
-  pending_.clear();
+  // The room stays for the next chunk: it would be taken again, a page at a time.
+  pending_.truncate(0);
 }
 
 void TjqRtfBody::WriteTo(TStream& out) {

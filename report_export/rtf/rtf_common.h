@@ -213,6 +213,9 @@ QByteArray jqRtfStyleOffWords(int storedStyle);
 // lineBreak, except that a character of code page 1251 is its byte alone ("\'cf"), which the
 // document's \ansicpg1251 gives its meaning.
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak = QByteArrayLiteral(" "));
+// The same appended to out.
+void jqRtfAppendText(QByteArray& out, const QString& text,
+                     const QByteArray& lineBreak = QByteArrayLiteral(" "));
 
 // The body of a rich-text object's RTF document for a table cell: the header (font table,
 // colour table, style sheet) dropped after its fonts and colours were numbered in tables, every
