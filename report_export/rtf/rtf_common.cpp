@@ -207,9 +207,10 @@ TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page) {
   jqRtfSheetSize(page, sheetWidth, sheetHeight);
   qint32 w = g.PageWidth, h = g.PageHeight;
   if (w <= 0 || h <= 0) {
-    // Paper sizes in 0.1 mm, given upright; 3.6 page pixels to the millimetre.
-    w = qint32(std::lround(sheetWidth * 0.36));
-    h = qint32(std::lround(sheetHeight * 0.36));
+    // Paper sizes in 0.1 mm, given upright, at the pixels the engine lays a page out in: at
+    // any other scale every position drifts towards the right edge.
+    w = jqPaperToPixels(sheetWidth);
+    h = jqPaperToPixels(sheetHeight);
   }
   // The page's orientation decides, whichever way its sizes were taken.
   if (w != h && (page.Orientation == 1) != (w > h)) std::swap(w, h);
