@@ -608,7 +608,7 @@ QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
   return out;
 }
 
-QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
+QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables, int widthTwips) {
   QByteArray t = rtf;
   std::map<int, int> fonts, colors;
   qsizetype p = t.indexOf("{\\fonttbl");
@@ -686,6 +686,10 @@ QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
     if (map && !digits.isEmpty()) {
       const auto it = map->find(digits.toInt());
       out += '\\' + word + (it != map->end() ? jqRtfNumber(it->second) : digits);
+    } else if (word == "tx" && widthTwips > 0 && digits.toInt() > widthTwips) {
+      // A stop past the object's right edge stands at the edge, as the preview lays it: behind
+      // it a reader would set the text outside the object, out of sight.
+      out += "\\tx" + jqRtfNumber(widthTwips);
     } else {
       out += t.mid(i, k - i);
     }
