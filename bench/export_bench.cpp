@@ -105,6 +105,12 @@ void BM_ExportsAgainstTheBuild(benchmark::State& state) {
       {"csv/build", "cost.csv", [&] { return quiet(std::make_unique<TjqCSVExport>()); }},
       {"htm/build", "cost.htm", [&] { return quiet(std::make_unique<TjqHTMExport>()); }},
       {"rtf/build", "cost.rtf", [&] { return quiet(std::make_unique<TjqRTFExport>()); }},
+      {"rtf-table/build", "cost-table.rtf",
+       [&] {
+         auto filter = std::make_unique<TjqRTFExport>();
+         filter->ConvertToTable = true;
+         return quiet(std::move(filter));
+       }},
       {"xlsx/build", "cost.xlsx",
        [&] {
          auto filter = std::make_unique<TjqOLEExcelExport>();
@@ -158,6 +164,14 @@ void BM_ExportText(benchmark::State& state) { BM_Export<TjqTextExport>(state, "l
 void BM_ExportCSV(benchmark::State& state) { BM_Export<TjqCSVExport>(state, "list.csv"); }
 void BM_ExportHTML(benchmark::State& state) { BM_Export<TjqHTMExport>(state, "list.htm"); }
 void BM_ExportRTF(benchmark::State& state) { BM_Export<TjqRTFExport>(state, "list.rtf"); }
+void BM_ExportRTFTable(benchmark::State& state) {
+  TjqRTFExport filter;
+  filter.ShowDialog = false;
+  filter.ConvertToTable = true;
+  const QString target = bench::ScratchFile(QStringLiteral("list-table.rtf"));
+  for (auto _ : state) g_report->ExportTo(&filter, target);
+  SetPagesRate(state);
+}
 // The workbook writer over the whole list on one sheet: matrix, workbook model and .xlsx file.
 void BM_ExportXLSX(benchmark::State& state) { BM_Export<TjqOLEExcelExport>(state, "list.xlsx"); }
 // The type-library workbook, a sheet per page.
@@ -173,6 +187,7 @@ BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealT
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportRTF)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ExportRTFTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_RtfAgainstPainting)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportXLSXPages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -519,7 +519,8 @@ void TjqMemoView::Draw(TCanvas* canvas) {
     // need them all.
     const bool fromTop = !(Alignment & (jqtaVertical | jqtaMiddle | jqtaDown));
     WrapMemo(fromTop && !ExportingLines);
-    ExpandedMemo.Assign(*jqSharedLines);
+    // The shared list is scratch that the next layout clears: its lines are taken, not copied.
+    ExpandedMemo.SwapLines(*jqSharedLines);
   }
   const DrawScope draw(*this);
   if (!ExportingLines) {

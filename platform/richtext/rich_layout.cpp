@@ -183,8 +183,12 @@ class BlockBreaker {
     first_ = TwipsToPixels(bf.intProperty(richprop::FirstIndent), ppi);
     right_ = TwipsToPixels(bf.intProperty(richprop::RightIndent), ppi);
     numbering_ = bf.intProperty(richprop::Numbering);
+    // A stop past the text's right edge (text written for a wider page) stands at that edge:
+    // the text behind it stays on its line and inside the object, where every reader of the
+    // exported document puts it too.
+    const int edge = qMax(0, width_ - right_);
     for (const int t : bf.property(richprop::Tabs).value<QList<int>>())
-      tabs_.push_back(TwipsToPixels(t, ppi));
+      tabs_.push_back(qMin(TwipsToPixels(t, ppi), edge));
     for (const int k : bf.property(richprop::TabKinds).value<QList<int>>()) tabKinds_.push_back(k);
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
     align_ = (a & Qt::AlignJustify) ? 3 : (a & Qt::AlignHCenter) ? 2 : (a & Qt::AlignRight) ? 1 : 0;
@@ -212,7 +216,9 @@ class BlockBreaker {
       int end = i + 1;
       while (end < int(text_.size()) && !Special(end)) ++end;
       const int w = Width(i + 1, end);
-      return qMax(0, (kind == kTabRight ? t - w : t - w / 2) - x);
+      // Centred text ends at the right edge at the latest.
+      const int at = kind == kTabRight ? t - w : qMin(t - w / 2, width_ - right_ - w);
+      return qMax(0, at - x);
     }
     const int step = qMax(1, TwipsToPixels(kDefaultTabTwips, ppi_));
     return (x / step + 1) * step - x;

@@ -1,5 +1,6 @@
 #include "platform/rtl/strings.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "platform/rtl/exceptions.h"
@@ -417,6 +418,28 @@ void TStringList::SwapLines(TStringList& other) {
   other.Changing();
   items_.swap(other.items_);
   other.Changed();
+  Changed();
+}
+
+void TStringList::Assign(const TStrings& source) {
+  // Between two plain lists the lines are copied at once, not inserted one by one: a memo's
+  // lines are copied so at every record it prints and at every page it is drawn on.
+  const bool plain = typeid(*this) == typeid(TStringList) &&
+                     typeid(source) == typeid(TStringList) && &source != this && !sorted_ &&
+                     !ownsObjects_;
+  if (!plain) {
+    TStrings::Assign(source);
+    return;
+  }
+  UpdateGuard guard(*this);
+  Clear();
+  SetDelimiter(source.Delimiter());
+  SetQuoteChar(source.QuoteChar());
+  SetNameValueSeparator(source.NameValueSeparator());
+  const auto& lines = static_cast<const TStringList&>(source).items_;
+  if (lines.empty()) return;
+  Changing();
+  items_.assign(lines.begin(), lines.end());
   Changed();
 }
 

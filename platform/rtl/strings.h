@@ -143,6 +143,7 @@ class TStringList : public TStrings {
   // Exchanges the lines (with their objects) of two lists in constant time; settings stay.
   void SwapLines(TStringList& other);
   void Clear() override;
+  void Assign(const TStrings& source) override;
 
   // In a sorted list the line goes to its place; a duplicate follows Duplicates.
   int Add(const QString& s) override;

@@ -274,7 +274,8 @@ void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
       if (!o->IsText) continue;
       if (o->IsRich) {
         const QByteArray body =
-            jqRtfRichCellBody(o->Text.join(QStringLiteral("\r\n")).toLatin1(), *tables_);
+            jqRtfRichCellBody(o->Text.join(QStringLiteral("\r\n")).toLatin1(), *tables_,
+                              jqRtfRound(o->Width * kRichTwips));
         o->Text = QStringList{QString::fromLatin1(body)};
       }
       tables_->ColorNumber(o->Style->Font.Color());

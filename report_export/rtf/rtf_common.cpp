@@ -207,9 +207,10 @@ TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page) {
   jqRtfSheetSize(page, sheetWidth, sheetHeight);
   qint32 w = g.PageWidth, h = g.PageHeight;
   if (w <= 0 || h <= 0) {
-    // Paper sizes in 0.1 mm, given upright; 3.6 page pixels to the millimetre.
-    w = qint32(std::lround(sheetWidth * 0.36));
-    h = qint32(std::lround(sheetHeight * 0.36));
+    // Paper sizes in 0.1 mm, given upright, at the pixels the engine lays a page out in: at
+    // any other scale every position drifts towards the right edge.
+    w = jqPaperToPixels(sheetWidth);
+    h = jqPaperToPixels(sheetHeight);
   }
   // The page's orientation decides, whichever way its sizes were taken.
   if (w != h && (page.Orientation == 1) != (w > h)) std::swap(w, h);
@@ -549,17 +550,30 @@ QByteArray jqRtfStyleOffWords(int storedStyle) {
   return out;
 }
 
-QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
-  // Gathered in a plain buffer: a call per character into the byte array cost more than the
-  // rest of a simple RTF's line.
-  std::string out;
-  out.reserve(std::size_t(text.size()) * 4 + 8);
+void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lineBreak) {
+  // Written through a pointer into room made once: a call per character into the byte array
+  // cost more than the rest of a simple RTF's line. Four bytes a character hold every form
+  // but the rare \u one and a long line break, which make room of their own.
+  const qsizetype start = out.size();
+  qsizetype room = text.size() * 4;
+  out.resize(start + room);
+  char* p = out.data() + start;
+  char* end = p + room;
+  const auto ensure = [&](qsizetype need) {
+    if (end - p >= need) return;
+    const qsizetype at = p - out.data();
+    room = std::max(need, out.size() - start) * 2;
+    out.resize(at + room);
+    p = out.data() + at;
+    end = out.data() + out.size();
+  };
   QByteArray rare;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text[i];
     if (ch == u'\r' || ch == u'\n') {
       if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out.append(lineBreak.constData(), std::size_t(lineBreak.size()));
+      ensure(lineBreak.size() + 4 * (text.size() - i));
+      p = std::copy(lineBreak.constData(), lineBreak.constData() + lineBreak.size(), p);
       continue;
     }
     // A character of the document's code page as its byte alone: the \u form with its
@@ -567,26 +581,34 @@ QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
     // take to open a long document in Cyrillic. Others keep the \u form.
     const char16_t u = ch.unicode();
     if (u < 0x80 && u != u'\\' && u != u'{' && u != u'}' && u != u'\t') {
-      out += char(u);
+      *p++ = char(u);
       continue;
     }
     const int byte =
         u < 0x80 || (u >= 0xD800 && u <= 0xDFFF) ? -1 : CharToCodePage(TCodePage::Cp1251, u);
     if (byte >= 0) {
       static const char kLowerHex[] = "0123456789abcdef";
-      out += "\\'";
-      out += kLowerHex[byte >> 4];
-      out += kLowerHex[byte & 15];
+      *p++ = '\\';
+      *p++ = '\'';
+      *p++ = kLowerHex[byte >> 4];
+      *p++ = kLowerHex[byte & 15];
       continue;
     }
     rare.resize(0);
     RtfAppendChar(rare, ch);
-    out.append(rare.constData(), std::size_t(rare.size()));
+    ensure(rare.size() + 4 * (text.size() - i));
+    p = std::copy(rare.constData(), rare.constData() + rare.size(), p);
   }
-  return QByteArray(out.data(), qsizetype(out.size()));
+  out.truncate(p - out.data());
 }
 
-QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
+QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
+  QByteArray out;
+  jqRtfAppendText(out, text, lineBreak);
+  return out;
+}
+
+QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables, int widthTwips) {
   QByteArray t = rtf;
   std::map<int, int> fonts, colors;
   qsizetype p = t.indexOf("{\\fonttbl");
@@ -664,6 +686,10 @@ QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
     if (map && !digits.isEmpty()) {
       const auto it = map->find(digits.toInt());
       out += '\\' + word + (it != map->end() ? jqRtfNumber(it->second) : digits);
+    } else if (word == "tx" && widthTwips > 0 && digits.toInt() > widthTwips) {
+      // A stop past the object's right edge stands at the edge, as the preview lays it: behind
+      // it a reader would set the text outside the object, out of sight.
+      out += "\\tx" + jqRtfNumber(widthTwips);
     } else {
       out += t.mid(i, k - i);
     }
@@ -726,7 +752,8 @@ void TjqRtfBody::Spill() {
   } catch (const EOSError& e) {
     Fail(e.Message());
   }
-  pending_.clear();
+  // The room stays for the next chunk: it would be taken again, a page at a time.
+  pending_.truncate(0);
 }
 
 void TjqRtfBody::WriteTo(TStream& out) {

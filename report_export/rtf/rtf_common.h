@@ -72,6 +72,8 @@ struct TjqRtfPaper {
   QByteArray SectionWords() const;
   bool operator==(const TjqRtfPaper&) const = default;
 };
+// Twips per pixel of a rich text's own document, which lays its lines at 96 pixels an inch.
+inline constexpr double kRichTwips = 15.0;
 // Twips per page pixel (18 pixels to 5 mm).
 inline constexpr double kRtfPixelTwips = 1440.0 / 25.4 * 5.0 / 18.0;
 TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page);
@@ -213,11 +215,15 @@ QByteArray jqRtfStyleOffWords(int storedStyle);
 // lineBreak, except that a character of code page 1251 is its byte alone ("\'cf"), which the
 // document's \ansicpg1251 gives its meaning.
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak = QByteArrayLiteral(" "));
+// The same appended to out.
+void jqRtfAppendText(QByteArray& out, const QString& text,
+                     const QByteArray& lineBreak = QByteArrayLiteral(" "));
 
 // The body of a rich-text object's RTF document for a table cell: the header (font table,
 // colour table, style sheet) dropped after its fonts and colours were numbered in tables, every
 // font and colour reference renumbered to those numbers (whole control words, each place once),
-// every \pard removed and the document's closing brace and last paragraph end cut.
-QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables);
+// every \pard removed and the document's closing brace and last paragraph end cut. Tab stops
+// past widthTwips (the object's width; 0 for none) stand at it.
+QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables, int widthTwips = 0);
 
 }  // namespace quarnel

@@ -439,7 +439,8 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
   if (kind == kMImg) return ObjectPicture(o, width, height) + MetafileHex(o.Data) + "}\\par\r\n";
   // A rich text's own document inside ours: its fonts and colours renumbered into our
   // tables, and without paragraph resets, so that it stays in its cell or frame.
-  if (kind == kRich) return '{' + jqRtfRichCellBody(o.Data, *tables_) + '}';
+  if (kind == kRich)
+    return '{' + jqRtfRichCellBody(o.Data, *tables_, jqRtfRound(o.Width * kRichTwips)) + '}';
   // An OLE object: the picture stream here, its data stream just before it.
   const QByteArray picture = ObjectPicture(o, width, height) + MetafileHex(o.Data) + '}';
   if (ExportOLEAsBmp) return picture;

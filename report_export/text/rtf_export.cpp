@@ -343,7 +343,7 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       AppendNumber(line, tables_->ColorNumber(item->FontColor));
     }
     line += ' ';
-    line += jqRtfText(item->Text);
+    jqRtfAppendText(line, item->Text);
     if (ConvertToTable) {
       const TjqTextRec* next = item->Next.get();
       int cellRight = next ? Position(ItemStart(*next)) : Position(item->DrawRect.Right);

@@ -349,5 +349,44 @@ TEST(RichLayout, TabStopsOfEveryKindPlaceTheTextBehindThem) {
   EXPECT_EQ(WriteRtf(again), written);
 }
 
+// A stop past the box's right edge (text written for a wider page) stands at the edge: a right
+// or centre stop keeps the text behind it on its line and inside the box, and a left stop sends
+// that text to the start of the next line, never a line holding only the tab.
+TEST(RichLayout, StopsPastTheRightEdgeStandAtIt) {
+  struct Case {
+    const char* name;
+    const char* stop;
+    bool sameLine;
+  };
+  const Case cases[] = {{"right", "\\tqr\\tx9000", true},
+                        {"centre", "\\tqc\\tx20000", true},
+                        {"left", "\\tx9000", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0\\fs20\\pard" +
+                           QByteArray(c.stop) + " title\\tab note\\par\\pard body}";
+    int ppi = 0;
+    const auto items = Drawn(rtf, 1440 * 4, ppi);
+    const int edge = MulDiv(1440 * 4, ppi, 1440);
+    std::map<QString, TRect> at;
+    for (const TMetafileTextItem& item : items) at[item.Text] = item.Bounds;
+    ASSERT_TRUE(at.count(QStringLiteral("title")) && at.count(QStringLiteral("note")) &&
+                at.count(QStringLiteral("body")));
+    const TRect& title = at[QStringLiteral("title")];
+    const TRect& note = at[QStringLiteral("note")];
+    const TRect& body = at[QStringLiteral("body")];
+    EXPECT_LE(note.Right, edge + 1);
+    ASSERT_GT(body.Top, note.Top);
+    if (c.sameLine) {
+      EXPECT_EQ(note.Top, title.Top);
+      EXPECT_GT(note.Left, title.Right);
+    } else {
+      // The line under the title, as far down as the body is under the note.
+      EXPECT_EQ(note.Left, 0);
+      EXPECT_EQ(note.Top - title.Top, body.Top - note.Top);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel

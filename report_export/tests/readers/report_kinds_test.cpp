@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include "engine/build/build_driver.h"
+#include "engine/views/band_view.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/rtl/codepages.h"
 #include "report_addins/barcode/barcode.h"
@@ -802,6 +804,99 @@ TEST_F(ReportKindsTest, TypeLibrarySheetPrintsEachPageOnOnePageOfTheReportsPaper
           << "page " << p;
     }
   }
+}
+
+// A report whose pages are A4 upright and A4 turned by turns, built by the engine: rows of a
+// code, an amount and, on the turned pages, a note far right. Through the plain simple RTF,
+// LibreOffice prints each report page on one page of its own paper with every note on its
+// row's line where the page has it (stops 5% too far right wrapped the notes and spilled each
+// turned page onto a second sheet). Pages that carry no geometry of their printer (laid out
+// without one) place every stop on the paper as the pages that carry it.
+TEST_F(ReportKindsTest, SimpleRtfKeepsTurnedPagesStopsWhereThePagesHaveThem) {
+  jqRegisterBuildDriver();
+  constexpr int kRows = 12, kNoteLeft = 930;
+  const bool turned[] = {false, true, false, true};
+  report->Pages->Clear();
+  for (bool landscape : turned) {
+    TjqPage* page = report->Pages->Pages(report->Pages->Add());
+    page->ChangePaper(9, 2100, 2970, 0xFFFF, landscape ? 1 : 0);
+    const int n = report->Pages->Count();
+    auto band = std::make_unique<TjqBandView>();
+    band->Name = QStringLiteral("Title%1").arg(n);
+    band->SetBandType(btReportTitle);
+    band->SetBounds(0, 20, 1000, kRows * 20);
+    band->Flags = 0;
+    page->Add(std::move(band));
+    for (int r = 0; r < kRows; ++r) {
+      const int top = 20 + r * 20;
+      page->Add(Text(QStringLiteral("Code%1_%2").arg(n).arg(r), QStringLiteral("К%1-%2").arg(n).arg(r),
+                     40, top, 100, 18));
+      auto sum = Text(QStringLiteral("Sum%1_%2").arg(n).arg(r), QStringLiteral("%1 250,00").arg(r + 1),
+                      500, top, 150, 18);
+      sum->Alignment = jqtaRight;
+      page->Add(std::move(sum));
+      if (landscape)
+        page->Add(Text(QStringLiteral("Note%1_%2").arg(n).arg(r),
+                       QStringLiteral("Прим%1-%2 отгрузка").arg(n).arg(r), kNoteLeft, top, 120, 18));
+    }
+  }
+  ASSERT_TRUE(report->PrepareReport());
+  ASSERT_EQ(report->PreparedPages->Count(), 4);
+
+  const QString path = ExportAs<TjqRTFExport>(QStringLiteral("mixed-simple.rtf"));
+  const QStringList pdfs = ToPdf({path});
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_EQ(PdfPages(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")), 4);
+  const QString bbox = Tool(QStringLiteral("pdftotext"),
+                            {QStringLiteral("-bbox"), pdfs[0], QStringLiteral("-")}, "poppler-utils");
+  const QStringList pages = bbox.split(QStringLiteral("<page "));
+  ASSERT_EQ(pages.size(), 5) << "a page more or less than the report's";
+  static const QRegularExpression word(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(p);
+    const bool landscape = turned[p];
+    EXPECT_EQ(pages[p + 1].contains(QStringLiteral("width=\"841.")), landscape);
+    if (!landscape) continue;
+    std::map<QString, QPointF> at;
+    for (auto it = word.globalMatch(pages[p + 1]); it.hasNext();) {
+      const auto m = it.next();
+      at[m.captured(3)] = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    for (int r = 0; r < kRows; ++r) {
+      SCOPED_TRACE(r);
+      const QString code = QStringLiteral("К%1-%2").arg(p + 1).arg(r);
+      const QString note = QStringLiteral("Прим%1-%2").arg(p + 1).arg(r);
+      ASSERT_TRUE(at.count(code) && at.count(note)) << "a row's code or note is missing";
+      EXPECT_NEAR(at[note].y(), at[code].y(), 2) << "the note is not on its row's line";
+      // The page's pixels spread over its paper's width.
+      EXPECT_NEAR(at[note].x(), (kNoteLeft + 2) * 841.9 / 1071, 4);
+    }
+  }
+
+  // Each stop where it stands on the paper: the section's left margin and the stop, in order.
+  const auto placed = [](const QByteArray& doc) {
+    std::vector<int> out;
+    int margin = 0;
+    static const QRegularExpression words(QStringLiteral("\\\\(marglsxn|tx)(\\d+)"));
+    for (auto it = words.globalMatch(QString::fromLatin1(doc)); it.hasNext();) {
+      const auto m = it.next();
+      if (m.captured(1) == u"marglsxn")
+        margin = m.captured(2).toInt();
+      else
+        out.push_back(margin + m.captured(2).toInt());
+    }
+    return out;
+  };
+  const std::vector<int> withGeometry = placed(FileBytes(path));
+  for (int i = 0; i < report->PreparedPages->Count(); ++i)
+    report->PreparedPages->Pages(i).Geometry = TjqPageGeometry();
+  const std::vector<int> without =
+      placed(FileBytes(ExportAs<TjqRTFExport>(QStringLiteral("mixed-no-geometry.rtf"))));
+  ASSERT_EQ(without.size(), withGeometry.size());
+  ASSERT_FALSE(without.empty());
+  for (size_t i = 0; i < without.size(); ++i)
+    EXPECT_NEAR(without[i], withGeometry[i], 4) << "stop " << i;
 }
 
 }  // namespace

@@ -328,6 +328,47 @@ TEST_F(RtfLibreOfficeTest, RichTextArticlesKeepEveryLineAndTheNoteBesideTheTitle
   }
 }
 
+// An article written for a wider page: its note stands behind a right stop far past the
+// object's right edge. The preview ends the note at the edge on its title's line; so does
+// LibreOffice in both layouts, where it set the note past the frame, out of sight.
+TEST_F(RtfLibreOfficeTest, RichTextStopPastTheObjectsEdgeKeepsTheNoteInside) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  int top = 40;
+  for (int k = 1; k <= 2; ++k) {
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\\f0\\fs20"
+        "\\pard\\tqr\\tx9000 " +
+        jqRtfText(QStringLiteral("Статья %1").arg(k)) + "\\tab " +
+        jqRtfText(QStringLiteral("Сноска%1").arg(k)) + "\\par\\pard " +
+        jqRtfText(QStringLiteral("Текст статьи %1.").arg(k)) + "\\par}";
+    auto rich = Rich(rtf, 40, top, 400, 40);
+    rich->SetBounds(40, top, 400, rich->CalcHeight());
+    top += rich->Height + 20;
+    views.push_back(std::move(rich));
+  }
+  AddViews(std::move(views));
+  const QStringList pdfs = LayoutPdfs(QStringLiteral("stop-past-edge"));
+  ASSERT_EQ(pdfs.size(), 2);
+  for (int layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    std::map<QString, QRectF> at;
+    for (const auto& [text, box] :
+         WordsOf(Tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfs[layout],
+                                                    QStringLiteral("-")},
+                      "poppler-utils")))
+      at[text] = box;
+    for (int k = 1; k <= 2; ++k) {
+      SCOPED_TRACE(k);
+      const QRectF title = at[QString::number(k)], note = at[QStringLiteral("Сноска%1").arg(k)];
+      ASSERT_FALSE(title.isEmpty() || note.isEmpty()) << "the title or its note is missing";
+      EXPECT_NEAR(note.top(), title.top(), 2) << "the note is not on its title's line";
+      // Inside the object, which ends 440 pixels from the page's left.
+      EXPECT_LE(note.right(), 440 * kPagePoints + 2);
+      EXPECT_GT(note.left(), title.right());
+    }
+  }
+}
+
 // The layers layout sets a page's one-line texts as the rows of one text box (readers slow down
 // with every positioned object, minutes over a hundred pages of a frame per text), yet every
 // text stands where its object does: left, centred and right texts inside their objects' gaps,

@@ -30,7 +30,13 @@ Format Quiet(const char* name) {
 const std::vector<Format>& Formats() {
   static const std::vector<Format> formats = {
       Quiet<TjqTextExport>("txt"), Quiet<TjqCSVExport>("csv"), Quiet<TjqHTMExport>("htm"),
-      Quiet<TjqRTFExport>("rtf")};
+      Quiet<TjqRTFExport>("rtf"),
+      {"table.rtf", [] {
+         auto filter = std::make_unique<TjqRTFExport>();
+         filter->ShowDialog = false;
+         filter->ConvertToTable = true;
+         return std::unique_ptr<TjqExportFilter>(std::move(filter));
+       }}};
   return formats;
 }
 
