@@ -429,11 +429,12 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
         // run on without a break share one table, and readers find a vertical merge by the cell's
         // place in its row: those keep the paper's edge.
         int tableLeft = rowLeft;
+        bool merging = false;
+        for (const Row& row : laidRows)
+          for (const RowCell& cell : row.Cells) merging = merging || cell.Merge;
         if (PageBreaks) {
           int shown = INT_MAX;
-          bool merging = false;
           for (const Row& row : laidRows) {
-            for (const RowCell& cell : row.Cells) merging = merging || cell.Merge;
             const auto first = std::find_if(row.Cells.begin(), row.Cells.end(),
                                             [](const RowCell& cell) { return !cell.Blank; });
             if (first != row.Cells.end()) shown = std::min(shown, first->Left);
@@ -452,7 +453,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
           } else if (d == 0 && !drawings.isEmpty()) {
             rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
           }
-          WriteRow(laidRows[d], tableLeft, rows);
+          WriteRow(laidRows[d], tableLeft, !merging, rows);
         }
         return true;
       },
@@ -590,7 +591,7 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
   return laid;
 }
 
-void TjqRtfAdvExport::WriteRow(const Row& laid, int left, TjqRtfBody& out) {
+void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out) {
   const std::vector<RowCell>& row = laid.Cells;
   // Cells that show nothing at the row's end (the page's background right of its objects) are
   // left out: the paper shows the same, and readers pay for every cell of every row. A row of
@@ -606,6 +607,9 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, TjqRtfBody& out) {
     cells += "{\\fs1 \\cell}";
   }
   for (size_t i = first; i < end; ++i) {
+    // The next blank cell reaches over this one: the gap between a row's objects (and the
+    // margin beside them) is one cell, as readers pay for every cell of every row.
+    if (joinBlanks && row[i].Blank && i + 1 < end && row[i + 1].Blank) continue;
     def += row[i].Def + "\\cellx" + jqRtfNumber(row[i].Right);
     cells += row[i].Body;
   }

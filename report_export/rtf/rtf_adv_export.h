@@ -78,7 +78,9 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   Row MakeRow(TjqIEMatrix& m, int d, bool pageStart,
               const std::function<int(const TjqIEMObject&)>& cellRight, int limit, int rowLeft);
   // A row into out, starting at left: the cells wholly left of it show nothing and are left out.
-  static void WriteRow(const Row& row, int left, TjqRtfBody& out);
+  // joinBlanks: cells side by side that show nothing become one, which a table without
+  // vertical merges allows (readers find a merge's cell by its place in the row).
+  static void WriteRow(const Row& row, int left, bool joinBlanks, TjqRtfBody& out);
   // The definition of an object's cell: merge start, fill, vertical alignment, borders and text
   // flow; its edge goes with the row (WriteRow), which may start the cell elsewhere.
   QByteArray CellDefinition(const TjqIEMObject& o, bool mergeFirst, int lines);

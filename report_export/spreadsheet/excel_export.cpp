@@ -329,10 +329,15 @@ void TjqExcelExport::PrintAsThePage(const TjqPreparedPageRec& page, int cols, in
   // The margins are not shrunk: the cells share what they leave.
   const double roomW = paperW - (sheet.MarginLeft + sheet.MarginRight) * 72;
   const double roomH = paperH - (sheet.MarginTop + sheet.MarginBottom) * 72;
+  // A column's width counts digits of the sheet's font, 7 pixels each; a reader that takes the
+  // digit from the font unrounded (Arial 10: 5.56 points, not 5.25) lays the column wider, and
+  // a page fitted to the rounded width ran off its paper at full size.
+  constexpr double kUnroundedDigit = 5.5625 / 5.25;
   double needW = 0, needH = 0;
   for (int i = 1; i <= cols; ++i) {
     const auto it = sheet.ColumnWidths().find(i);
-    if (it != sheet.ColumnWidths().end()) needW += WbColumnPixels(it->second) * 0.75;
+    if (it != sheet.ColumnWidths().end())
+      needW += WbColumnPixels(it->second) * 0.75 * kUnroundedDigit;
   }
   for (int i = 1; i <= rows; ++i) {
     const auto it = sheet.RowHeights().find(rowOffset_ + i);

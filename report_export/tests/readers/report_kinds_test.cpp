@@ -740,11 +740,15 @@ TEST_F(ReportKindsTest, TypeLibrarySheetPrintsEachPageOnOnePageOfTheReportsPaper
     const char* name;
     bool landscape;
     bool sheetPerPage;
+    // Five rows of seven cells that reach to about the right margin: the page's width alone
+    // decides its scale, which a reader must not find too large.
+    bool fewRows = false;
   };
   const Case cases[] = {{"upright, a sheet per page", false, true},
                         {"turned, a sheet per page", true, true},
                         {"upright, one sheet", false, false},
-                        {"turned, one sheet", true, false}};
+                        {"turned, one sheet", true, false},
+                        {"upright, a sheet per page of few rows", false, true, true}};
   constexpr int kPages = 2;
   QStringList paths;
   for (const Case& c : cases) {
@@ -753,8 +757,9 @@ TEST_F(ReportKindsTest, TypeLibrarySheetPrintsEachPageOnOnePageOfTheReportsPaper
     design.ChangePaper(9, 2100, 2970, 0xFFFF, c.landscape ? 1 : 0);
     design.PageMargins = {36, 36, 36, 36};
     // 3.6 pixels to the millimetre: A4 is 756 x 1069; the cells reach to about the margins.
-    const int cols = c.landscape ? 9 : 6, width = c.landscape ? 110 : 114;
-    const int rows = c.landscape ? 25 : 38, height = c.landscape ? 27 : 26;
+    const int cols = c.fewRows ? 7 : c.landscape ? 9 : 6;
+    const int width = c.fewRows ? 102 : c.landscape ? 110 : 114;
+    const int rows = c.fewRows ? 5 : c.landscape ? 25 : 38, height = c.landscape ? 27 : 26;
     for (int p = 0; p < kPages; ++p) {
       std::vector<std::unique_ptr<TjqView>> views;
       for (int r = 0; r < rows; ++r)
@@ -798,7 +803,8 @@ TEST_F(ReportKindsTest, TypeLibrarySheetPrintsEachPageOnOnePageOfTheReportsPaper
                                 {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
                                  QString::number(p), pdfs[int(i)], QStringLiteral("-")},
                                 "poppler-utils");
-      const int rows = c.landscape ? 25 : 38, cols = c.landscape ? 9 : 6;
+      const int rows = c.fewRows ? 5 : c.landscape ? 25 : 38;
+      const int cols = c.fewRows ? 7 : c.landscape ? 9 : 6;
       EXPECT_TRUE(text.contains(QStringLiteral("С%1 1.1").arg(p))) << "page " << p;
       EXPECT_TRUE(text.contains(QStringLiteral("С%1 %2.%3").arg(p).arg(rows).arg(cols)))
           << "page " << p;
