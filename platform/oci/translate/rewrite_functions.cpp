@@ -1657,7 +1657,7 @@ void Rewriter::CharSetOperands() {
 }
 
 // The length of the CHAR the expression first..last gives, 0 when it gives none (or it is
-// not known): CAST(… AS CHAR(n)) and a CHAR column.
+// not known): CAST(… AS CHAR(n)), a CHAR column and LOWER, UPPER or INITCAP of one.
 int Rewriter::CharLength(size_t first, size_t last) {
   if (WordAt(first) == "CAST" && Is(Next(first + 1, last + 1), SqlToken::Symbol, "(") &&
       Close(Next(first + 1, last + 1), last + 1) == last) {
@@ -1674,6 +1674,11 @@ int Rewriter::CharLength(size_t first, size_t last) {
       return std::atoi(Text(size).c_str());
     }
     return (WordAt(as) == "CHAR" || WordAt(as) == "NCHAR") && WordAt(Prev(as)) == "AS" ? 1 : 0;
+  }
+  // LOWER, UPPER and INITCAP keep their CHAR's length
+  if (Is(last, SqlToken::Symbol, ")") && CharOperandEnd(first, last + 1) == last) {
+    const size_t arg = Next(Next(first + 1, last) + 1, last);
+    return CharLength(arg, Prev(last));
   }
   if (ColumnNameEnd(first, last + 1) != last || WordAt(first) == "NULL") return 0;
   const std::string type = ColumnTypeAt(first, last);

@@ -299,6 +299,11 @@ inline const DialectCase kLimitCases[] = {
      "(select length(initcap(c)) || lower(c) || '#' from lc_cv), "
      "(select lower(c) || 5 || c || '#' from lc_cv) from dual",
      "1|1|0|0|0|5ab   #|ab   5ab   #", nullptr},
+    {"CharCaseFunctionInUnion",
+     "select (select count(*) from (select v from lc_cv union select lower(c) from lc_cv)), "
+     "(select count(*) from (select upper(c) from lc_cv union select upper(v) from lc_cv)) "
+     "from dual",
+     "2|2", nullptr},
     {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
     // MERGE's DELETE WHERE reads the target's row: a column named alone is the target's,
     // though the source selects one of that name.
