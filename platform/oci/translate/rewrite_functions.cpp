@@ -853,24 +853,26 @@ size_t Rewriter::NumberBesideBinaryFloat(size_t i, size_t end) {
 }
 
 // Whether first..last is an element of an IN list tested against a BINARY_FLOAT
-// (f IN (0.1, 0.5), f NOT IN (…)): each element is compared as a BINARY_FLOAT too.
+// (f IN (0.1, 0.5), f NOT IN (…)), or the one item of its subquery (f IN (SELECT n FROM …)):
+// each is compared as a BINARY_FLOAT too.
 bool Rewriter::InListOfBinaryFloat(size_t first, size_t last, size_t end) {
   constexpr size_t npos = std::string::npos;
-  const size_t after = Next(last + 1, end);
-  if (!Is(after, SqlToken::Symbol, ",") && !Is(after, SqlToken::Symbol, ")")) return false;
-  const size_t before = Prev(first);
-  if (before == npos || (!Is(before, SqlToken::Symbol, ",") && !Is(before, SqlToken::Symbol, "(")))
-    return false;
   const size_t open = enclosing_[first];
-  if (open == npos || Is(Next(open + 1, end), SqlToken::Word, "SELECT") ||
-      Is(Next(open + 1, end), SqlToken::Word, "WITH"))
+  if (open == npos) return false;
+  const size_t head = Next(open + 1, end), before = Prev(first), after = Next(last + 1, end);
+  if (WordAt(head) == "SELECT") {
+    if (before != head || WordAt(after) != "FROM") return false;
+  } else if (WordAt(head) == "WITH" ||
+             (!Is(after, SqlToken::Symbol, ",") && !Is(after, SqlToken::Symbol, ")")) ||
+             (!Is(before, SqlToken::Symbol, ",") && !Is(before, SqlToken::Symbol, "("))) {
     return false;
-  size_t in = Prev(open);
+  }
+  const size_t in = Prev(open);
   if (in == npos || WordAt(in) != "IN") return false;
   size_t operand = Prev(in);
   if (operand != npos && WordAt(operand) == "NOT") operand = Prev(operand);
   const size_t start = operand == npos ? npos : OperandStart(operand);
-  return start != npos && BinaryFloatOperand(start, operand, end);
+  return start != npos && BinaryFloatOperand(start, operand, t_.size());
 }
 
 // 'C' for a CHAR (or NCHAR) column or PL/SQL variable named first..last, 'V' for a VARCHAR2
