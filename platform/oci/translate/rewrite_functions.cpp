@@ -853,24 +853,26 @@ size_t Rewriter::NumberBesideBinaryFloat(size_t i, size_t end) {
 }
 
 // Whether first..last is an element of an IN list tested against a BINARY_FLOAT
-// (f IN (0.1, 0.5), f NOT IN (…)): each element is compared as a BINARY_FLOAT too.
+// (f IN (0.1, 0.5), f NOT IN (…)), or the one item of its subquery (f IN (SELECT n FROM …)):
+// each is compared as a BINARY_FLOAT too.
 bool Rewriter::InListOfBinaryFloat(size_t first, size_t last, size_t end) {
   constexpr size_t npos = std::string::npos;
-  const size_t after = Next(last + 1, end);
-  if (!Is(after, SqlToken::Symbol, ",") && !Is(after, SqlToken::Symbol, ")")) return false;
-  const size_t before = Prev(first);
-  if (before == npos || (!Is(before, SqlToken::Symbol, ",") && !Is(before, SqlToken::Symbol, "(")))
-    return false;
   const size_t open = enclosing_[first];
-  if (open == npos || Is(Next(open + 1, end), SqlToken::Word, "SELECT") ||
-      Is(Next(open + 1, end), SqlToken::Word, "WITH"))
+  if (open == npos) return false;
+  const size_t head = Next(open + 1, end), before = Prev(first), after = Next(last + 1, end);
+  if (WordAt(head) == "SELECT") {
+    if (before != head || WordAt(after) != "FROM") return false;
+  } else if (WordAt(head) == "WITH" ||
+             (!Is(after, SqlToken::Symbol, ",") && !Is(after, SqlToken::Symbol, ")")) ||
+             (!Is(before, SqlToken::Symbol, ",") && !Is(before, SqlToken::Symbol, "("))) {
     return false;
-  size_t in = Prev(open);
+  }
+  const size_t in = Prev(open);
   if (in == npos || WordAt(in) != "IN") return false;
   size_t operand = Prev(in);
   if (operand != npos && WordAt(operand) == "NOT") operand = Prev(operand);
   const size_t start = operand == npos ? npos : OperandStart(operand);
-  return start != npos && BinaryFloatOperand(start, operand, end);
+  return start != npos && BinaryFloatOperand(start, operand, t_.size());
 }
 
 // 'C' for a CHAR (or NCHAR) column or PL/SQL variable named first..last, 'V' for a VARCHAR2
@@ -1657,7 +1659,7 @@ void Rewriter::CharSetOperands() {
 }
 
 // The length of the CHAR the expression first..last gives, 0 when it gives none (or it is
-// not known): CAST(… AS CHAR(n)) and a CHAR column.
+// not known): CAST(… AS CHAR(n)), a CHAR column and LOWER, UPPER or INITCAP of one.
 int Rewriter::CharLength(size_t first, size_t last) {
   if (WordAt(first) == "CAST" && Is(Next(first + 1, last + 1), SqlToken::Symbol, "(") &&
       Close(Next(first + 1, last + 1), last + 1) == last) {
@@ -1674,6 +1676,11 @@ int Rewriter::CharLength(size_t first, size_t last) {
       return std::atoi(Text(size).c_str());
     }
     return (WordAt(as) == "CHAR" || WordAt(as) == "NCHAR") && WordAt(Prev(as)) == "AS" ? 1 : 0;
+  }
+  // LOWER, UPPER and INITCAP keep their CHAR's length
+  if (Is(last, SqlToken::Symbol, ")") && CharOperandEnd(first, last + 1) == last) {
+    const size_t arg = Next(Next(first + 1, last) + 1, last);
+    return CharLength(arg, Prev(last));
   }
   if (ColumnNameEnd(first, last + 1) != last || WordAt(first) == "NULL") return 0;
   const std::string type = ColumnTypeAt(first, last);

@@ -344,12 +344,14 @@ inline const DialectCase kLimitCases[] = {
      "select (select count(*) from lc_bf where f = n), (select count(*) from lc_bf where n >= f), "
      "(select count(*) from lc_bf where f = 0.1) from dual",
      "1|1|1", nullptr},
-    // Each number of an IN list tested against a BINARY_FLOAT is one too.
+    // Each number of an IN list or its subquery tested against a BINARY_FLOAT is one too.
     {"BinaryFloatInListOfNumbers",
      "select (select count(*) from lc_bf where f in (0.5, 0.1)), "
      "(select count(*) from lc_bf where f not in (0.1)), "
-     "(select count(*) from lc_bf where to_binary_float(0.1) in (0.2, n)) from dual",
-     "1|0|1", nullptr},
+     "(select count(*) from lc_bf where to_binary_float(0.1) in (0.2, n)), "
+     "(select count(*) from lc_bf where f in (select n from lc_bf)), "
+     "(select count(*) from lc_bf where f not in (select 0.1 from dual)) from dual",
+     "1|0|1|1|0", nullptr},
     {"BinaryFloatTableDropped", "drop table lc_bf", nullptr, nullptr},
     // A CHAR beside what gives a VARCHAR2 (a cast, a trimmed, cut or padded text) compares
     // without padding; beside a literal with it.
@@ -375,6 +377,11 @@ inline const DialectCase kLimitCases[] = {
      "(select length(initcap(c)) || lower(c) || '#' from lc_cv), "
      "(select lower(c) || 5 || c || '#' from lc_cv) from dual",
      "1|1|0|0|0|5ab   #|ab   5ab   #", nullptr},
+    {"CharCaseFunctionInUnion",
+     "select (select count(*) from (select v from lc_cv union select lower(c) from lc_cv)), "
+     "(select count(*) from (select upper(c) from lc_cv union select upper(v) from lc_cv)) "
+     "from dual",
+     "2|2", nullptr},
     {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
     // MERGE's DELETE WHERE reads the target's row: a column named alone is the target's,
     // though the source selects one of that name.
