@@ -160,6 +160,8 @@ class Rewriter {
   std::string TranslatedAside(size_t a, size_t b);
   int hiddenSorts_ = 0;  // hidden sort columns written
   void SessionSortKey(size_t first, size_t keyEnd, size_t orderKey);
+  std::string SortModifiers(size_t from) const;
+  static std::string SessionKey(const std::string& expression);
   bool sessionKeys_ = false;  // a stored unit: its sorts read the session's sort as they run
   size_t ItemExpressionEnd(const std::pair<size_t, size_t>& item);
   bool AfterSelect(size_t i) const;
