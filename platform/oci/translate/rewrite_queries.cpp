@@ -255,6 +255,7 @@ size_t Rewriter::SelectListEnd(size_t select) const {
 bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
   const size_t open = OpenBefore(select);
   const std::string head = WordAt(Next(0, t_.size()));
+  if (sessionView_) return false;
   const bool block = head == "BEGIN" || head == "DECLARE" || sessionKeys_;
   if (open == std::string::npos) {
     if (head == "SELECT" || head == "WITH") return true;
