@@ -309,7 +309,10 @@ void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first
       replaced_[key] = {keyLast + 1, column};
   };
   if (queries.size() == 1) {
-    // DISTINCT: the key is one of the list's expressions, which the hidden column repeats
+    // DISTINCT: the key is one of the list's expressions, which the hidden column repeats; any
+    // other key stays as written, for the server to refuse as Oracle does
+    if (orderKey == std::string::npos && !SelectedExpression(queries.front(), first, keyEnd))
+      return;
     before_[SelectListEnd(queries.front())] += keyed(TranslatedAside(first, keyEnd));
     sortByColumn();
     return;
@@ -342,6 +345,30 @@ std::string Rewriter::SessionKey(const std::string& expression) {
   const bool literal = TokenizeSql(expression, tokens, bad) && tokens.size() == 1 &&
                        tokens[0].kind == SqlToken::String;
   return "qoci.session_sort_key((" + expression + (literal ? ")::text)" : "))");
+}
+
+// Whether the tokens [first, keyEnd) are, word for word, an expression of the select list of
+// the query at select (a column also by its name without its table's).
+bool Rewriter::SelectedExpression(size_t select, size_t first, size_t keyEnd) {
+  const auto same = [&](size_t a, size_t b) {
+    return t_[a].kind == t_[b].kind &&
+           (t_[a].kind == SqlToken::Word ? WordAt(a) == WordAt(b) : Text(a) == Text(b));
+  };
+  const bool name = Next(first + 1, keyEnd) >= keyEnd && t_[first].kind == SqlToken::Word;
+  for (const auto& item : SelectItems(select, t_.size())) {
+    const size_t itemEnd = ItemExpressionEnd(item);
+    const size_t itemLast = Prev(itemEnd);
+    if (name && itemLast != std::string::npos && same(itemLast, first) &&
+        (itemLast == item.first || Is(Prev(itemLast), SqlToken::Symbol, ".")))
+      return true;
+    size_t a = Next(item.first, itemEnd), b = Next(first, keyEnd);
+    while (a < itemEnd && b < keyEnd && same(a, b)) {
+      a = Next(a + 1, itemEnd);
+      b = Next(b + 1, keyEnd);
+    }
+    if (a >= itemEnd && b >= keyEnd) return true;
+  }
+  return false;
 }
 
 // ASC or DESC and NULLS FIRST or LAST as a sort key has them from the token at from.

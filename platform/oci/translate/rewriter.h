@@ -161,6 +161,7 @@ class Rewriter {
   int hiddenSorts_ = 0;  // hidden sort columns written
   void SessionSortKey(size_t first, size_t keyEnd, size_t orderKey);
   std::string SortModifiers(size_t from) const;
+  bool SelectedExpression(size_t select, size_t first, size_t keyEnd);
   static std::string SessionKey(const std::string& expression);
   // A stored unit or a view: its sorts read the session's sort as they run. A view's columns
   // are seen, so it takes no hidden column.
