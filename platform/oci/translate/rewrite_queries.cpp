@@ -104,33 +104,38 @@ void Rewriter::WeighSortKey(size_t first, size_t keyEnd, size_t select, size_t o
 
 // A key of a stored unit's query that may be text: the session's sort key of it goes first,
 // NULL under the binary sort (the key alone sorts then) and the RUSSIAN key under RUSSIAN, so
-// that the unit sorts by the sort of the session that calls it. Only a query's own ORDER BY
-// and a window's: a DISTINCT query, a set operation and an aggregate's order take no key more.
+// that the unit sorts by the sort of the session that calls it: a query's own ORDER BY (of a
+// DISTINCT query or a set operation through a hidden column, as under the session's sort), a
+// window's and LISTAGG's. Other aggregates take one key alone.
 void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
   const size_t key = orderKey == std::string::npos ? first : orderKey;
   const size_t select = EnclosingSelect(key);
   if (select == std::string::npos) return;
   if (InOwnOrderBy(select, key)) {
+    const std::vector<size_t> queries = SetQueriesOf(select);
     const std::string head = WordAt(Next(select + 1, t_.size()));
-    if (head == "DISTINCT" || head == "UNIQUE" || SetQueriesOf(select).size() != 1) return;
-    for (size_t j = Next(select + 1, t_.size()); j < key; j = Next(j + 1, t_.size())) {
+    if (queries.empty()) return;
+    for (size_t j = Next(select + 1, t_.size()); queries.size() == 1 && j < key;
+         j = Next(j + 1, t_.size())) {
       if (Is(j, SqlToken::Symbol, "(")) j = closing_[j];
       const std::string w = j < t_.size() ? WordAt(j) : "";
       if (w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "EXCEPT") return;
     }
-  } else if (WordAt(Prev(OpenBefore(key))) != "OVER") {
-    return;
+    if (queries.size() > 1 || head == "DISTINCT" || head == "UNIQUE")
+      return SortByHiddenKeys(queries, first, keyEnd, orderKey);
+  } else {
+    const size_t group = Prev(OpenBefore(key));
+    const size_t call = WordAt(group) == "GROUP" && WordAt(Prev(group)) == "WITHIN" &&
+                                Is(Prev(Prev(group)), SqlToken::Symbol, ")")
+                            ? OpenBefore(Prev(Prev(group)))
+                            : std::string::npos;
+    const bool listagg = call != std::string::npos && call > 0 && WordAt(Prev(call)) == "LISTAGG";
+    if (WordAt(group) != "OVER" && !listagg) return;
   }
-  // ASC or DESC and NULLS FIRST or LAST as the key has them
-  std::string how;
-  for (size_t m = orderKey == std::string::npos ? keyEnd : Next(orderKey + 1, t_.size());
-       m < t_.size(); m = Next(m + 1, t_.size())) {
-    const std::string w = WordAt(m);
-    if (w != "ASC" && w != "DESC" && w != "NULLS" && w != "FIRST" && w != "LAST") break;
-    how += " " + w;
-  }
-  before_[key] = "qoci.session_sort_key((" + TranslatedAside(first, keyEnd) + "))" + how + ", " +
-                 before_[key];
+  before_[key] = SessionKey(TranslatedAside(first, keyEnd)) +
+                 SortModifiers(orderKey == std::string::npos ? keyEnd
+                                                             : Next(orderKey + 1, t_.size())) +
+                 ", " + before_[key];
 }
 
 // A text key of ORDER BY under the session's linguistic sort sorts by NLSSORT's key of it; a
@@ -212,7 +217,6 @@ std::vector<size_t> Rewriter::SetQueriesOf(size_t last) const {
     if (q == std::string::npos) return {};
     queries.insert(queries.begin(), q);
   }
-  if (Is(Prev(queries.front()), SqlToken::Symbol, "(") && queries.size() > 1) return {};
   return queries;
 }
 
@@ -251,7 +255,8 @@ size_t Rewriter::SelectListEnd(size_t select) const {
 bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
   const size_t open = OpenBefore(select);
   const std::string head = WordAt(Next(0, t_.size()));
-  const bool block = head == "BEGIN" || head == "DECLARE";
+  if (sessionView_) return false;
+  const bool block = head == "BEGIN" || head == "DECLARE" || sessionKeys_;
   if (open == std::string::npos) {
     if (head == "SELECT" || head == "WITH") return true;
     return block && (StatementStart(select) || WordAt(Prev(select)) == "FOR");
@@ -288,13 +293,28 @@ void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first
     return;
   }
   const std::string column = std::string(kHiddenColumnPrefix) + "nls" + std::to_string(++hiddenSorts_);
-  const std::string nls = "), " + SqlLiteral("NLS_SORT=" + sort_) + ") AS " + column + " ";
+  // the sort's key of an expression, or in a stored unit the session's
+  const auto keyed = [&](const std::string& expression) {
+    return sessionKeys_ ? ", " + SessionKey(expression) + " AS " + column + " "
+                        : ", qoci.nlssort((" + expression + "), " +
+                              SqlLiteral("NLS_SORT=" + sort_) + ") AS " + column + " ";
+  };
   const size_t key = orderKey == std::string::npos ? first : orderKey;
   const size_t keyLast = orderKey == std::string::npos ? Prev(keyEnd) : orderKey;
+  // the query sorts by the hidden column; a stored unit's by the key after it
+  const auto sortByColumn = [&] {
+    if (sessionKeys_)
+      before_[key] = column + SortModifiers(Next(keyLast + 1, t_.size())) + ", " + before_[key];
+    else
+      replaced_[key] = {keyLast + 1, column};
+  };
   if (queries.size() == 1) {
-    // DISTINCT: the key is one of the list's expressions, which the hidden column repeats
-    before_[SelectListEnd(queries.front())] += ", qoci.nlssort((" + TranslatedAside(first, keyEnd) + nls;
-    replaced_[key] = {keyLast + 1, column};
+    // DISTINCT: the key is one of the list's expressions, which the hidden column repeats; any
+    // other key stays as written, for the server to refuse as Oracle does
+    if (orderKey == std::string::npos && !SelectedExpression(queries.front(), first, keyEnd))
+      return;
+    before_[SelectListEnd(queries.front())] += keyed(TranslatedAside(first, keyEnd));
+    sortByColumn();
     return;
   }
   // a set operation sorts by a position or by a name of the first query's list
@@ -314,8 +334,52 @@ void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first
     }
   for (size_t q = 0; q < queries.size(); ++q)
     before_[SelectListEnd(queries[q])] +=
-        ", qoci.nlssort((" + TranslatedAside(lists[q][n].first, ItemExpressionEnd(lists[q][n])) + nls;
-  replaced_[key] = {keyLast + 1, column};
+        keyed(TranslatedAside(lists[q][n].first, ItemExpressionEnd(lists[q][n])));
+  sortByColumn();
+}
+
+// The session's sort key of an expression; a literal alone is a text to it.
+std::string Rewriter::SessionKey(const std::string& expression) {
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  const bool literal = TokenizeSql(expression, tokens, bad) && tokens.size() == 1 &&
+                       tokens[0].kind == SqlToken::String;
+  return "qoci.session_sort_key((" + expression + (literal ? ")::text)" : "))");
+}
+
+// Whether the tokens [first, keyEnd) are, word for word, an expression of the select list of
+// the query at select (a column also by its name without its table's).
+bool Rewriter::SelectedExpression(size_t select, size_t first, size_t keyEnd) {
+  const auto same = [&](size_t a, size_t b) {
+    return t_[a].kind == t_[b].kind &&
+           (t_[a].kind == SqlToken::Word ? WordAt(a) == WordAt(b) : Text(a) == Text(b));
+  };
+  const bool name = Next(first + 1, keyEnd) >= keyEnd && t_[first].kind == SqlToken::Word;
+  for (const auto& item : SelectItems(select, t_.size())) {
+    const size_t itemEnd = ItemExpressionEnd(item);
+    const size_t itemLast = Prev(itemEnd);
+    if (name && itemLast != std::string::npos && same(itemLast, first) &&
+        (itemLast == item.first || Is(Prev(itemLast), SqlToken::Symbol, ".")))
+      return true;
+    size_t a = Next(item.first, itemEnd), b = Next(first, keyEnd);
+    while (a < itemEnd && b < keyEnd && same(a, b)) {
+      a = Next(a + 1, itemEnd);
+      b = Next(b + 1, keyEnd);
+    }
+    if (a >= itemEnd && b >= keyEnd) return true;
+  }
+  return false;
+}
+
+// ASC or DESC and NULLS FIRST or LAST as a sort key has them from the token at from.
+std::string Rewriter::SortModifiers(size_t from) const {
+  std::string how;
+  for (size_t m = from; m < t_.size(); m = Next(m + 1, t_.size())) {
+    const std::string w = WordAt(m);
+    if (w != "ASC" && w != "DESC" && w != "NULLS" && w != "FIRST" && w != "LAST") break;
+    how += " " + w;
+  }
+  return how;
 }
 
 // The end of the expression of a select item (first, last): before its alias, if any.

@@ -162,7 +162,12 @@ class Rewriter {
   std::string TranslatedAside(size_t a, size_t b);
   int hiddenSorts_ = 0;  // hidden sort columns written
   void SessionSortKey(size_t first, size_t keyEnd, size_t orderKey);
-  bool sessionKeys_ = false;  // a stored unit: its sorts read the session's sort as they run
+  std::string SortModifiers(size_t from) const;
+  bool SelectedExpression(size_t select, size_t first, size_t keyEnd);
+  static std::string SessionKey(const std::string& expression);
+  // A stored unit or a view: its sorts read the session's sort as they run. A view's columns
+  // are seen, so it takes no hidden column.
+  bool sessionKeys_ = false, sessionView_ = false;
   size_t ItemExpressionEnd(const std::pair<size_t, size_t>& item);
   bool AfterSelect(size_t i) const;
 

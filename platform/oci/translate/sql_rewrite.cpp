@@ -130,9 +130,12 @@ bool Rewriter::Run(SqlRewriteError& error) {
     size_t k = Next(first + 1, t_.size());
     if (WordAt(k) == "OR") k = Next(Next(k + 1, t_.size()) + 1, t_.size());
     if (WordAt(k) == "EDITIONABLE" || WordAt(k) == "NONEDITIONABLE") k = Next(k + 1, t_.size());
+    if (WordAt(k) == "FORCE" || WordAt(k) == "NOFORCE") k = Next(k + 1, t_.size());
     const std::string kind = WordAt(k);
+    // and so do a view's, read by the session that queries it
+    sessionView_ = kind == "VIEW";
     sessionKeys_ = kind == "FUNCTION" || kind == "PROCEDURE" || kind == "PACKAGE" ||
-                   kind == "TRIGGER";
+                   kind == "TRIGGER" || sessionView_;
     // the server's own routine DDL passes as it is written
     for (size_t j = k; sessionKeys_ && j < t_.size(); j = Next(j + 1, t_.size()))
       if (WordAt(j) == "LANGUAGE" || WordAt(j) == "RETURNS") sessionKeys_ = false;

@@ -467,7 +467,22 @@ inline const DialectCase kLimitCases[] = {
      "end loop; for r in (select w, row_number() over (order by w desc) n from lc_rd "
      "where id in (2, 3) order by 2) loop s := s || r.n || r.w; end loop; return s; end;",
      nullptr, nullptr},
+    {"SortingSetsFunctionMade",
+     "create or replace function lc_sorted_sets return varchar2 is s varchar2(200); begin "
+     "select listagg(w, ',') within group (order by w) into s from lc_rd where id < 4; "
+     "for r in (select distinct w from lc_rd where id > 1 order by w desc) loop "
+     "s := s || ';' || r.w; end loop; "
+     "for r in (select w from lc_rd where id = 1 union select 'ёж' from dual order by 1) loop "
+     "s := s || ';' || r.w; end loop; return s; end;",
+     nullptr, nullptr},
+    {"SortedViewMade",
+     "create or replace view lc_rd_sorted as select w, id from lc_rd where id < 4 order by w",
+     nullptr, nullptr},
     {"SetRussianSortAgain", "alter session set nls_sort = russian", nullptr, nullptr},
+    {"ViewSortsByTheReadersSort", "select w from lc_rd_sorted", "арбуз\nБанан\nЯблоко",
+     nullptr},
+    {"SetsFunctionSortsByTheCallersSort", "select lc_sorted_sets() from dual",
+     "арбуз,Банан,Яблоко;Банан;арбуз;apple;ёж;Яблоко", nullptr},
     {"FunctionSortsByTheCallersSort", "select lc_sorted_words() from dual",
      "арбуз,Банан,Яблоко,1Банан2арбуз", nullptr},
     {"SortingProcedureMadeUnderRussian",
@@ -483,6 +498,11 @@ inline const DialectCase kLimitCases[] = {
      "Банан|5\nарбуз|5\napple|5", nullptr},
     {"RussianSortOfDistinctPosition", "select distinct w from lc_rd where id < 4 order by 1",
      "арбуз\nБанан\nЯблоко", nullptr},
+    {"RussianSortOfDistinctExpression",
+     "select distinct upper(r.w), r.w from lc_rd r where r.id < 5 order by upper(r.w) desc, w",
+     "ЯБЛОКО|Яблоко\nБАНАН|Банан\nАРБУЗ|арбуз", nullptr},
+    {"RussianSortOfDistinctUnselected", "select distinct w from lc_rd order by id", nullptr,
+     "ORA-01791"},
     {"RussianSortOfUnion",
      "select w from lc_rd where id < 3 union select 'вишня' from dual order by 1",
      "арбуз\nвишня\nЯблоко", nullptr},
@@ -496,6 +516,10 @@ inline const DialectCase kLimitCases[] = {
     {"RussianSortOfIntersect",
      "select w from lc_rd where id > 1 intersect select w from lc_rd where id < 6 order by 1 desc",
      "Банан\nарбуз\napple", nullptr},
+    {"RussianSortOfUnionInView",
+     "select * from (select w from lc_rd where id > 4 union select 'ёж' from dual order by 1) "
+     "where rownum <= 2",
+     "apple\nБанан", nullptr},
     {"RussianSortOfDistinctInView",
      "select * from (select distinct w from lc_rd order by w desc) where rownum <= 2",
      "Яблоко\nБанан", nullptr},
@@ -522,6 +546,11 @@ inline const DialectCase kLimitCases[] = {
      "apple\nБанан\nЯблоко\nарбуз", nullptr},
     {"FunctionSortsBinaryAgain", "select lc_sorted_words() from dual",
      "Банан,Яблоко,арбуз,1арбуз2Банан", nullptr},
+    {"SetsFunctionSortsBinaryAgain", "select lc_sorted_sets() from dual",
+     "Банан,Яблоко,арбуз;арбуз;Банан;apple;Яблоко;ёж", nullptr},
+    {"SortingSetsFunctionDropped", "drop function lc_sorted_sets", nullptr, nullptr},
+    {"ViewSortsBinaryAgain", "select w from lc_rd_sorted", "Банан\nЯблоко\nарбуз", nullptr},
+    {"SortedViewDropped", "drop view lc_rd_sorted", nullptr, nullptr},
     {"SortingProcedureDropped", "drop procedure lc_sorting", nullptr, nullptr},
     {"SortingFunctionDropped", "drop function lc_sorted_words", nullptr, nullptr},
     {"RussianDistinctOutTableDropped", "drop table lc_rd_out", nullptr, nullptr},
