@@ -769,7 +769,7 @@ TField* BoundField(TDataSet& dataSet, const QString& name) {
   static std::array<Place, 8> places;
   static std::size_t next = 0;
   for (Place& place : places)
-    if (place.dataSet == &dataSet && place.name == name)
+    if (place.dataSet == &dataSet && (place.name.isSharedWith(name) || place.name == name))
       return jqFindFieldAt(dataSet, name, place.index);
   Place& place = places[next];
   next = (next + 1) % places.size();
