@@ -112,6 +112,10 @@ bool TjqDataDictionary::RecentField(const QString& name, TField*& field) {
     TDataSet* dataSet = r.Item.DataSet;
     if (!dataSet->Active()) return false;
     field = jqFindFieldAt(*dataSet, r.Item.FieldName, r.FieldIndex);
+    // The field's own copy of an equal name lets the next lookup skip comparing it.
+    if (field && !field->FieldName().isSharedWith(r.Item.FieldName) &&
+        field->FieldName() == r.Item.FieldName)
+      r.Item.FieldName = field->FieldName();
     return true;
   }
   return false;

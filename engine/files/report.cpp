@@ -764,17 +764,25 @@ TField* BoundField(TDataSet& dataSet, const QString& name) {
   struct Place {
     const TDataSet* dataSet = nullptr;  // compared, never used
     QString name;
+    QString fieldName;  // the field's own copy of name once found: found again without compare
     int index = -1;
   };
   static std::array<Place, 8> places;
   static std::size_t next = 0;
+  const auto find = [&dataSet](Place& place) {
+    TField* field = jqFindFieldAt(dataSet, place.fieldName, place.index);
+    if (field && !field->FieldName().isSharedWith(place.fieldName) &&
+        field->FieldName() == place.fieldName)
+      place.fieldName = field->FieldName();
+    return field;
+  };
   for (Place& place : places)
-    if (place.dataSet == &dataSet && place.name == name)
-      return jqFindFieldAt(dataSet, name, place.index);
+    if (place.dataSet == &dataSet && (place.name.isSharedWith(name) || place.name == name))
+      return find(place);
   Place& place = places[next];
   next = (next + 1) % places.size();
-  place = Place{&dataSet, name, -1};
-  return jqFindFieldAt(dataSet, name, place.index);
+  place = Place{&dataSet, name, name, -1};
+  return find(place);
 }
 
 }  // namespace

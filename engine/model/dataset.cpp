@@ -132,8 +132,11 @@ bool TjqDBDataSet::Eof() {
 
 TField* jqFindFieldAt(TDataSet& dataSet, const QString& name, int& place) {
   const TFields& fields = dataSet.Fields();
-  if (place >= 0 && place < fields.Count() && fields.Fields(place)->FieldName() == name)
-    return fields.Fields(place);
+  if (place >= 0 && place < fields.Count()) {
+    TField* field = fields.Fields(place);
+    // A caller that keeps the field's own name asks with shared data: no compare is needed.
+    if (field->FieldName().isSharedWith(name) || field->FieldName() == name) return field;
+  }
   TField* field = dataSet.FindField(name);
   place = field ? fields.IndexOf(field) : -1;
   return field;

@@ -538,6 +538,26 @@ bool TCursorDataSet::GetWholeText(TField* field, QString& value) {
   return row >= 0 && cursor_->ReadText(row, col, value);
 }
 
+bool TCursorDataSet::GetTextInPlace(TField* field, QString& value) {
+  TRecordBuffer recBuf = ActiveRecBuf();
+  if (!recBuf || field->FieldNo() < 1) return false;
+  const auto& slot = layout_[static_cast<size_t>(field->FieldNo() - 1 + HiddenColumns())];
+  if (recBuf[slot.Offset] != 1) return false;
+  // What GetFieldData would copy, less the place the field keeps for its terminating zero; the
+  // units may stand at an odd address, so they are read byte by byte.
+  const auto* units = reinterpret_cast<const uchar*>(recBuf + slot.Offset + 1);
+  const qsizetype most = std::min<qsizetype>(std::min(slot.Size, field->DataSize()) / 2,
+                                             field->DataSize() / 2 - 1);
+  const auto unit = [units](qsizetype i) { return char16_t(units[2 * i] | (units[2 * i + 1] << 8)); };
+  qsizetype length = 0;
+  while (length < most && unit(length) != 0) ++length;
+  // A leading byte-order mark is the library decoder's to read.
+  if (length > 0 && (unit(0) == 0xFEFF || unit(0) == 0xFFFE)) return false;
+  value = QString(length, Qt::Uninitialized);
+  std::memcpy(value.data(), units, static_cast<size_t>(length) * 2);
+  return true;
+}
+
 void TCursorDataSet::SetFieldData(TField* field, const void* buffer) {
   TDataSetState state = State();
   if (!IsWriteMode(state)) DatabaseError(Msg(SNotEditing), this);

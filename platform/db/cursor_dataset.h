@@ -38,6 +38,7 @@ class TCursorDataSet : public TDataSet {
   void SetFieldData(TField* field, const void* buffer) override;
   using TDataSet::SetFieldData;
   bool GetWholeText(TField* field, QString& value) override;
+  bool GetTextInPlace(TField* field, QString& value) override;
   std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) override;
   bool GetCurrentRecord(TRecordBuffer buffer) override;
   bool BookmarkValid(const TBookmark& bookmark) override;

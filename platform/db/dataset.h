@@ -149,6 +149,14 @@ class TDataSet : public TComponent {
     (void)value;
     return false;
   }
+  // A string field's text read where the record buffer keeps it, as the field would read it
+  // from the copy GetFieldData makes; false, with value untouched, where the data set keeps it
+  // otherwise or the value is null, cut or refused, and the field then takes the general way.
+  virtual bool GetTextInPlace(TField* field, QString& value) {
+    (void)field;
+    (void)value;
+    return false;
+  }
   // Caller owns the stream.
   virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
   // Whether the connection declares its text UTF-8, so that text kept in a binary blob is read

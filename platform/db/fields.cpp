@@ -233,6 +233,11 @@ bool TField::GetWholeText(QString& value) const {
          dataSet_->GetWholeText(const_cast<TField*>(this), value);
 }
 
+bool TField::GetTextInPlace(QString& value) const {
+  return dataSet_ != nullptr && !validating_ &&
+         dataSet_->GetTextInPlace(const_cast<TField*>(this), value);
+}
+
 void TField::SetData(const void* buffer, bool nativeFormat) {
   if (dataSet_ == nullptr) DatabaseError(Msg(SDataSetMissing).arg(DisplayName()));
   valueBuffer_ = buffer;
@@ -389,7 +394,7 @@ void TStringField::CheckTypeSize(int size) const {
 bool TStringField::GetValue(QString& value) const {
   // A value longer than the size (a database that does not hold its columns to their declared
   // sizes) is read whole: the size is the field's width, not a limit on what it reads.
-  if (GetWholeText(value)) return true;
+  if (GetWholeText(value) || GetTextInPlace(value)) return true;
   const int units = 2 * Size() + 1;
   // Short values fit on the stack; the terminating zero is always within the buffer.
   char16_t stackBuf[256];

@@ -183,6 +183,9 @@ class TField : public TComponent {
   // The data set's whole text of the value when the record buffer holds it cut (never while a
   // new value is validated); false otherwise.
   bool GetWholeText(QString& value) const;
+  // The data set's text of a string value read in place (never while a new value is
+  // validated); false to read the copy GetData makes.
+  bool GetTextInPlace(QString& value) const;
 
  private:
   friend class TDataSet;

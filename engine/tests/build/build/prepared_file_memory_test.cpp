@@ -1,5 +1,7 @@
 // A built report saved as a prepared-report file and loaded again: the save holds one page at a
 // time, not the file, and the loaded pages take the compact form the built ones take.
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "bench/bare_sqlite.h"
 #include "engine/preview/text_search.h"
 #include "engine/tests/build/build/build_test_support.h"
 #include "engine/views/line_view.h"
@@ -16,6 +19,10 @@
 
 namespace quarnel::test {
 namespace {
+
+// How many times the bare read of its rows a list may take to build. The build takes about 6
+// on a quiet machine (it took 8 to 10 before fields went straight to their text).
+constexpr double kListBuildBound = 9;
 
 QByteArray FileBytes(const QString& fileName) {
   QFile file(fileName);
@@ -218,6 +225,31 @@ TEST_F(PreparedFileMemory, ClearingPagesCostsTimeLinearInTheirCount) {
   const double small = clearing(5000);
   const double big = clearing(80000);
   EXPECT_LT(big, 48 * small) << "5,000 pages " << small << " s, 80,000 pages " << big << " s";
+}
+
+// A list builds within a few times a bare read of its rows: the floor is a sqlite3_step loop
+// over the same query reading every column as text, taken in the same run. Each is the best of
+// a few tries in this thread's processor time; the bound leaves room for a busy machine.
+TEST_F(PreparedFileMemory, AListBuildsWithinAFewTimesTheBareReadOfItsRows) {
+  MakeList(10);
+  const QByteArray sql = ListSql(10).toUtf8();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  double read = 1e9, build = 1e9;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    qint64 bytes = 0;
+    double start = ThreadSeconds();
+    EXPECT_EQ(bench::BareSqliteRows(db, sql.constData(), 4, bytes), 20000);
+    read = std::min(read, ThreadSeconds() - start);
+    report->PreparedPages->Clear();
+    start = ThreadSeconds();
+    ASSERT_TRUE(report->PrepareReport());
+    build = std::min(build, ThreadSeconds() - start);
+  }
+  sqlite3_close(db);
+  EXPECT_LE(build, kListBuildBound * read)
+      << "read " << read << " s, build " << build << " s: " << build / read << " times";
 }
 
 // A build takes at most 100 bytes a row beyond what its finished pages keep (the rows its query

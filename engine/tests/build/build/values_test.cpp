@@ -1,5 +1,6 @@
 // The value provider and the report commands as memos and scripts see them during a build, the
 // build's error message, multiple reports and the progress window.
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -363,6 +364,45 @@ TEST_F(ValuesBuild, DeepTextsOfAReportFailTheBuildWithAMessage) {
     EXPECT_FALSE(report->PrepareReport());
     EXPECT_EQ(MessageBoxes(), before + 1);
     EXPECT_TRUE(LastMessage().endsWith(c.message)) << LastMessage().right(200).toStdString();
+  }
+}
+
+// A group that names a text or integer field takes its text straight from the row. It gives
+// what the general way gives (a report handler for names, which is asked first, sends every
+// name that way) for texts absent, empty, blank, spaced and Cyrillic and integers absent, zero,
+// negative and beyond 32 bits, hides zeros where the memo says so and leaves the value for
+// [VALUE].
+TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
+  dbFile = QDir(scratchDir()).filePath(QStringLiteral("kinds.db"));
+  CreateDatabaseFromScript(
+      dbFile, QStringLiteral("CREATE TABLE kinds (k INTEGER, t VARCHAR(20), n INTEGER, b BIGINT);"
+                             "INSERT INTO kinds VALUES (1, NULL, NULL, NULL), (2, '', 0, 0),"
+                             "(3, '   ', -7, -5000000000), (4, ' a b ', 12, 5000000000),"
+                             "(5, 'Ёлка', 2147483647, -1);"));
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT t, n, b FROM kinds ORDER BY k"));
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
+  AddMemo(page, QStringLiteral("T"), 20, 100, 150, 18, QStringLiteral("[Q.t]"));
+  AddMemo(page, QStringLiteral("N"), 170, 100, 100, 18, QStringLiteral("[Q.n]"));
+  AddMemo(page, QStringLiteral("B"), 270, 100, 300, 18, QStringLiteral("<[Q.b]> [VALUE]"));
+  AddMemo(page, QStringLiteral("H"), 570, 100, 100, 18, QStringLiteral("[Q.n]"))->Flags |=
+      TjqMemoView::flHideZeros;
+  const std::vector<std::pair<QString, QStringList>> expected = {
+      {QStringLiteral("T"), {"", "", "", " a b ", "Ёлка"}},
+      {QStringLiteral("N"), {"0", "0", "-7", "12", "2147483647"}},
+      {QStringLiteral("B"),
+       {"<0> 0", "<0> 0", "<-5000000000> -5000000000", "<5000000000> 5000000000", "<-1> -1"}},
+      {QStringLiteral("H"), {"", "", "-7", "12", "2147483647"}},
+  };
+  for (const bool general : {false, true}) {
+    SCOPED_TRACE(general ? "the general way" : "straight from the row");
+    if (general) report->OnGetValue = [](const QString&, Variant&) {};
+    report->PreparedPages->Clear();
+    ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
+    const std::vector<Printed> items = Decode();
+    for (const auto& [name, texts] : expected)
+      EXPECT_EQ(Texts(items, name), texts) << name.toStdString();
   }
 }
 
