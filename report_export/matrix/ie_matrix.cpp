@@ -265,21 +265,7 @@ void TjqIEMatrix::BuildGrid() {
     progress_ = std::make_unique<TjqProgress>();
     progress_->Execute(kBuildSteps, QStringLiteral("Prepare export"), false, true);
   }
-  if (AddBackground) {
-    auto style = std::make_unique<TjqIEMStyle>();
-    style->FillColor = clWhite;
-    auto obj = std::make_unique<TjqIEMObject>();
-    obj->StyleIndex = FindOrAddStyle(std::move(style));
-    obj->Style = styles_[obj->StyleIndex].get();
-    obj->Top = BackgroundTop;
-    obj->Width = UsedWidth;
-    obj->Height = UsedHeight - BackgroundTop;
-    if (!fixedColumns_) AddEdge(xEdges_, 0);
-    AddEdge(yEdges_, BackgroundTop);
-    auto placement = std::make_unique<TjqIEMObjectList>();
-    placement->Obj = std::move(obj);
-    placements_.insert(placements_.begin(), std::move(placement));
-  }
+  if (AddBackground) AddBackgroundPlacement();
   if (!fixedColumns_) NormalizeEdges(xEdges_, EdgeKind::Columns);
   NormalizeEdges(yEdges_, EdgeKind::Rows);
   PlaceObjects();
@@ -291,6 +277,28 @@ void TjqIEMatrix::BuildGrid() {
   CutOverlapped();
   Tick();
   progress_.reset();
+}
+
+void TjqIEMatrix::BuildRows() {
+  if (AddBackground) AddBackgroundPlacement();
+  NormalizeEdges(yEdges_, EdgeKind::Rows);
+  rowCount_ = static_cast<int>(yEdges_.size());
+}
+
+void TjqIEMatrix::AddBackgroundPlacement() {
+  auto style = std::make_unique<TjqIEMStyle>();
+  style->FillColor = clWhite;
+  auto obj = std::make_unique<TjqIEMObject>();
+  obj->StyleIndex = FindOrAddStyle(std::move(style));
+  obj->Style = styles_[obj->StyleIndex].get();
+  obj->Top = BackgroundTop;
+  obj->Width = UsedWidth;
+  obj->Height = UsedHeight - BackgroundTop;
+  if (!fixedColumns_) AddEdge(xEdges_, 0);
+  AddEdge(yEdges_, BackgroundTop);
+  auto placement = std::make_unique<TjqIEMObjectList>();
+  placement->Obj = std::move(obj);
+  placements_.insert(placements_.begin(), std::move(placement));
 }
 
 void TjqIEMatrix::MergeEdges(std::vector<TjqIEMPos>& list, long double tolerance) {

@@ -121,6 +121,9 @@ class TjqIEMatrix final {
   void AddRowEdge(long double y) { AddEdge(yEdges_, y); }
   // Builds the grid once, after every page was added.
   void BuildGrid();
+  // Only the rows BuildGrid would lay (RowCount, YEdgeAt), no cell placed: a page's rows
+  // counted before the grid's columns are known. Called instead of BuildGrid.
+  void BuildRows();
   void Clear();
 
   int ColCount() const { return colCount_; }
@@ -147,6 +150,8 @@ class TjqIEMatrix final {
   enum class EdgeKind { Columns, Rows };
 
   std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view) const;
+  // The white rectangle behind everything (AddBackground), first of the placements.
+  void AddBackgroundPlacement();
   // A placement for an object of this box and style, its edges added.
   TjqIEMObject* AddBox(long double left, long double top, long double width, long double height,
                        std::unique_ptr<TjqIEMStyle> style);

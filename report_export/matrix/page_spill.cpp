@@ -80,6 +80,18 @@ std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
   return page;
 }
 
+namespace {
+
+// Rows written before top stay as they are: the part of a box above it is cut off.
+void ClipToTop(double& y, double& height, std::optional<long double> top) {
+  if (top && y < *top) {
+    height = std::max<double>(0, y + height - double(*top));
+    y = double(*top);
+  }
+}
+
+}  // namespace
+
 TjqSpillWriter& TjqSpillWriter::operator<<(const QString& text) {
   if (text.isNull()) return Raw(qint32(-1));
   Raw(qint32(text.size()));
@@ -179,10 +191,7 @@ TjqIEMObject* jqUnspillObject(TjqSpillReader& in, TjqIEMatrix& page,
   style.Font.SetColor(fontColor);
   style.FrameColor = frameColor;
   style.FillColor = fillColor;
-  if (top && y < *top) {
-    height = std::max<double>(0, y + height - double(*top));
-    y = double(*top);
-  }
+  ClipToTop(y, height, top);
   TjqIEMObject* o = page.AddObject(left, y, width, height, style, std::move(text), isText);
   o->IsRich = isRich;
   o->SeeThrough = seeThrough;
@@ -255,12 +264,47 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   }
   std::sort(edges_.begin(), edges_.end());
   edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+  if (countRows_) {
+    // The boxes as the records keep them, in doubles.
+    const std::unique_ptr<TjqIEMatrix> rows = LaidPage(countHeight_, countTolerance_, countTop_);
+    for (int i = 0; i < page_->PlacementCount(); ++i) {
+      const TjqIEMObject& o = *page_->ObjectByIndex(i);
+      double y = double(o.Top), height = double(o.Height);
+      ClipToTop(y, height, countTop_);
+      rows->AddRect(double(o.Left), y, double(o.Width), height);
+    }
+    rows->BuildRows();
+    rows_ += std::max(rows->RowCount() - 1, 0);
+    if (rows->RowCount() > 0) countTop_ = rows->YEdgeAt(rows->RowCount() - 1);
+  }
   const qint64 length = records_.size() - qint64(sizeof(qint64));
   std::memcpy(records_.data(), &length, sizeof length);
   spill_.Write(records_);
   usedHeight_ = page_->UsedHeight;
   ++pages_;
   page_.reset();
+}
+
+void TjqSpilledPages::CountRows(long double maxRowHeight, long double tolerance) {
+  countRows_ = true;
+  countHeight_ = maxRowHeight;
+  countTolerance_ = tolerance;
+}
+
+std::unique_ptr<TjqIEMatrix> TjqSpilledPages::LaidPage(long double maxRowHeight,
+                                                       long double tolerance,
+                                                       std::optional<long double> top) const {
+  auto m = std::make_unique<TjqIEMatrix>();
+  m->ShowProgressWindow = false;
+  m->EdgeTolerance = tolerance;
+  m->RowGapTolerance = RowGapTolerance;
+  m->MaxRowHeight = maxRowHeight;
+  m->AddBackground = Background;
+  if (top) {
+    m->AddRowEdge(*top);
+    if (Background) m->BackgroundTop = m->UsedHeight = *top;
+  }
+  return m;
 }
 
 void TjqSpilledPages::AddColumnEdge(long double x) {
@@ -290,18 +334,10 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
     records = file.read(length);
     if (records.size() != length) TjqPageSpill::ThrowUnreadable();
     TjqSpillReader in(records);
-    TjqIEMatrix m;
-    m.ShowProgressWindow = false;
-    m.EdgeTolerance = tolerance;
-    m.RowGapTolerance = RowGapTolerance;
-    m.MaxRowHeight = maxRowHeight;
+    const std::unique_ptr<TjqIEMatrix> laid = LaidPage(maxRowHeight, tolerance, top);
+    TjqIEMatrix& m = *laid;
     m.FixColumns(columns);
-    m.AddBackground = Background;
     if (Background) m.UsedWidth = columns.empty() ? 0 : columns.back().Value;
-    if (top) {
-      m.AddRowEdge(*top);
-      if (Background) m.BackgroundTop = m.UsedHeight = *top;
-    }
     jqUnspillPage(in, m, top, extra);
     if (BeforeGrid) BeforeGrid(m, top.value_or(0.0L));
     m.BuildGrid();
