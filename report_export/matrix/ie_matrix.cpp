@@ -279,6 +279,14 @@ void TjqIEMatrix::BuildGrid() {
   progress_.reset();
 }
 
+void TjqIEMatrix::AddRowBox(long double top, long double height) {
+  top += PageTop;
+  UsedHeight = std::max(UsedHeight, top + height);
+  AddEdge(yEdges_, top);
+  AddEdge(yEdges_, top + height);
+  rowBoxes_.emplace_back(top, top + height);
+}
+
 void TjqIEMatrix::BuildRows() {
   if (AddBackground) AddBackgroundPlacement();
   NormalizeEdges(yEdges_, EdgeKind::Rows);
@@ -340,8 +348,8 @@ void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
 void TjqIEMatrix::JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const {
   // The objects' spans down by their tops, with the lowest bottom so far: an empty gap is one
   // that every object starting above its end ends above its start.
-  std::vector<std::pair<long double, long double>> spans;
-  spans.reserve(placements_.size());
+  std::vector<std::pair<long double, long double>> spans(rowBoxes_);
+  spans.reserve(placements_.size() + rowBoxes_.size());
   for (const auto& placement : placements_)
     spans.emplace_back(placement->Obj->Top, placement->Obj->Top + placement->Obj->Height);
   std::sort(spans.begin(), spans.end());
@@ -578,6 +586,7 @@ void TjqIEMatrix::Clear() {
   xEdges_.clear();
   yEdges_.clear();
   pageEnds_.clear();
+  rowBoxes_.clear();
   cells_.clear();
   fixedColumns_ = false;
   PageTop = 0;

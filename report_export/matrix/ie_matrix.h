@@ -124,6 +124,9 @@ class TjqIEMatrix final {
   // Only the rows BuildGrid would lay (RowCount, YEdgeAt), no cell placed: a page's rows
   // counted before the grid's columns are known. Called instead of BuildGrid.
   void BuildRows();
+  // A box that takes rows as an object of that top and height does, and no cell: what
+  // BuildRows counts a page's rows from.
+  void AddRowBox(long double top, long double height);
   void Clear();
 
   int ColCount() const { return colCount_; }
@@ -174,6 +177,7 @@ class TjqIEMatrix final {
   std::vector<std::unique_ptr<TjqIEMObjectList>> placements_;
   std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
   std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;
+  std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
   bool fixedColumns_ = false;
   std::vector<qint32> cells_;
   int colCount_ = 0, rowCount_ = 0;

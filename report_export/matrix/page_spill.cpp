@@ -271,7 +271,7 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
       const TjqIEMObject& o = *page_->ObjectByIndex(i);
       double y = double(o.Top), height = double(o.Height);
       ClipToTop(y, height, countTop_);
-      rows->AddRect(double(o.Left), y, double(o.Width), height);
+      rows->AddRowBox(y, height);
     }
     rows->BuildRows();
     rows_ += std::max(rows->RowCount() - 1, 0);
