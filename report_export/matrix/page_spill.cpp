@@ -43,6 +43,23 @@ void TjqPageSpill::Write(const QByteArray& bytes) {
   if (!jqWriteAllBytes(file_->handle(), bytes)) failure_ = errno ? errno : EIO;
 }
 
+void TjqPageSpill::WritePage(const QByteArray& records) {
+  const qint64 length = records.size();
+  Write(QByteArray(reinterpret_cast<const char*>(&length), sizeof length));
+  Write(records);
+}
+
+QByteArray TjqPageSpill::ReadPage() {
+  qint64 length = -1;
+  if (!reader_ ||
+      reader_->read(reinterpret_cast<char*>(&length), sizeof length) != qint64(sizeof length) ||
+      length < 0 || length > reader_->bytesAvailable())
+    ThrowUnreadable();
+  QByteArray records = reader_->read(length);
+  if (records.size() != length) ThrowUnreadable();
+  return records;
+}
+
 void TjqPageSpill::ThrowIfFailed() const {
   if (failure_) throw EOSError(failure_);
 }
@@ -250,9 +267,7 @@ void TjqSpilledPages::BeginPage() { page_ = jqSpillPageMatrix(usedHeight_); }
 
 void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   if (!page_) return;
-  // The page's length stands before its records, so that Lay reads a page in one piece.
   records_.resize(0);
-  records_.append(qsizetype(sizeof(qint64)), '\0');
   TjqSpillWriter out(records_);
   out << qint32(page_->PlacementCount());
   for (int i = 0; i < page_->PlacementCount(); ++i) {
@@ -277,9 +292,8 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
     rows_ += std::max(rows->RowCount() - 1, 0);
     if (rows->RowCount() > 0) countTop_ = rows->YEdgeAt(rows->RowCount() - 1);
   }
-  const qint64 length = records_.size() - qint64(sizeof(qint64));
-  std::memcpy(records_.data(), &length, sizeof length);
-  spill_.Write(records_);
+  // In one piece, so that Lay reads a page at once.
+  spill_.WritePage(records_);
   usedHeight_ = page_->UsedHeight;
   ++pages_;
   page_.reset();
@@ -323,16 +337,10 @@ std::vector<TjqIEMPos> TjqSpilledPages::Columns(long double tolerance) const {
 void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double maxRowHeight,
                           long double tolerance, const std::function<bool(TjqIEMatrix&)>& page,
                           const TjqUnspillExtra& extra) {
-  QIODevice& file = *spill_.StartReading().device();
-  QByteArray records;
+  spill_.StartReading();
   std::optional<long double> top;  // where the rows laid so far end
   for (int p = 0; p < pages_; ++p) {
-    qint64 length = -1;
-    if (file.read(reinterpret_cast<char*>(&length), sizeof length) != qint64(sizeof length) ||
-        length < 0 || length > file.bytesAvailable())
-      TjqPageSpill::ThrowUnreadable();
-    records = file.read(length);
-    if (records.size() != length) TjqPageSpill::ThrowUnreadable();
+    const QByteArray records = spill_.ReadPage();
     TjqSpillReader in(records);
     const std::unique_ptr<TjqIEMatrix> laid = LaidPage(maxRowHeight, tolerance, top);
     TjqIEMatrix& m = *laid;

@@ -39,6 +39,10 @@ class TjqPageSpill final {
   void EndPage();
   // Bytes straight into the file.
   void Write(const QByteArray& bytes);
+  // A page of records in one piece, its length before it, for ReadPage to give back whole.
+  void WritePage(const QByteArray& records);
+  // After StartReading: the next page WritePage wrote; one cut short raises EReadError.
+  QByteArray ReadPage();
   // Raises EOSError with the system's reason when a write was refused.
   void ThrowIfFailed() const;
   // Reading from the first record written.
@@ -188,7 +192,7 @@ class TjqSpilledPages final {
                                         std::optional<long double> top) const;
 
   TjqPageSpill spill_;
-  QByteArray records_;  // the page being kept: its length, then its records
+  QByteArray records_;  // the page being kept
   bool countRows_ = false;
   long double countHeight_ = 0, countTolerance_ = 0;
   std::optional<long double> countTop_;  // where the rows counted so far end
