@@ -265,21 +265,7 @@ void TjqIEMatrix::BuildGrid() {
     progress_ = std::make_unique<TjqProgress>();
     progress_->Execute(kBuildSteps, QStringLiteral("Prepare export"), false, true);
   }
-  if (AddBackground) {
-    auto style = std::make_unique<TjqIEMStyle>();
-    style->FillColor = clWhite;
-    auto obj = std::make_unique<TjqIEMObject>();
-    obj->StyleIndex = FindOrAddStyle(std::move(style));
-    obj->Style = styles_[obj->StyleIndex].get();
-    obj->Top = BackgroundTop;
-    obj->Width = UsedWidth;
-    obj->Height = UsedHeight - BackgroundTop;
-    if (!fixedColumns_) AddEdge(xEdges_, 0);
-    AddEdge(yEdges_, BackgroundTop);
-    auto placement = std::make_unique<TjqIEMObjectList>();
-    placement->Obj = std::move(obj);
-    placements_.insert(placements_.begin(), std::move(placement));
-  }
+  if (AddBackground) AddBackgroundPlacement();
   if (!fixedColumns_) NormalizeEdges(xEdges_, EdgeKind::Columns);
   NormalizeEdges(yEdges_, EdgeKind::Rows);
   PlaceObjects();
@@ -291,6 +277,36 @@ void TjqIEMatrix::BuildGrid() {
   CutOverlapped();
   Tick();
   progress_.reset();
+}
+
+void TjqIEMatrix::AddRowBox(long double top, long double height) {
+  top += PageTop;
+  UsedHeight = std::max(UsedHeight, top + height);
+  AddEdge(yEdges_, top);
+  AddEdge(yEdges_, top + height);
+  rowBoxes_.emplace_back(top, top + height);
+}
+
+void TjqIEMatrix::BuildRows() {
+  if (AddBackground) AddBackgroundPlacement();
+  NormalizeEdges(yEdges_, EdgeKind::Rows);
+  rowCount_ = static_cast<int>(yEdges_.size());
+}
+
+void TjqIEMatrix::AddBackgroundPlacement() {
+  auto style = std::make_unique<TjqIEMStyle>();
+  style->FillColor = clWhite;
+  auto obj = std::make_unique<TjqIEMObject>();
+  obj->StyleIndex = FindOrAddStyle(std::move(style));
+  obj->Style = styles_[obj->StyleIndex].get();
+  obj->Top = BackgroundTop;
+  obj->Width = UsedWidth;
+  obj->Height = UsedHeight - BackgroundTop;
+  if (!fixedColumns_) AddEdge(xEdges_, 0);
+  AddEdge(yEdges_, BackgroundTop);
+  auto placement = std::make_unique<TjqIEMObjectList>();
+  placement->Obj = std::move(obj);
+  placements_.insert(placements_.begin(), std::move(placement));
 }
 
 void TjqIEMatrix::MergeEdges(std::vector<TjqIEMPos>& list, long double tolerance) {
@@ -332,8 +348,8 @@ void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
 void TjqIEMatrix::JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const {
   // The objects' spans down by their tops, with the lowest bottom so far: an empty gap is one
   // that every object starting above its end ends above its start.
-  std::vector<std::pair<long double, long double>> spans;
-  spans.reserve(placements_.size());
+  std::vector<std::pair<long double, long double>> spans(rowBoxes_);
+  spans.reserve(placements_.size() + rowBoxes_.size());
   for (const auto& placement : placements_)
     spans.emplace_back(placement->Obj->Top, placement->Obj->Top + placement->Obj->Height);
   std::sort(spans.begin(), spans.end());
@@ -570,6 +586,7 @@ void TjqIEMatrix::Clear() {
   xEdges_.clear();
   yEdges_.clear();
   pageEnds_.clear();
+  rowBoxes_.clear();
   cells_.clear();
   fixedColumns_ = false;
   PageTop = 0;

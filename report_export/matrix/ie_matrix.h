@@ -121,6 +121,12 @@ class TjqIEMatrix final {
   void AddRowEdge(long double y) { AddEdge(yEdges_, y); }
   // Builds the grid once, after every page was added.
   void BuildGrid();
+  // Only the rows BuildGrid would lay (RowCount, YEdgeAt), no cell placed: a page's rows
+  // counted before the grid's columns are known. Called instead of BuildGrid.
+  void BuildRows();
+  // A box that takes rows as an object of that top and height does, and no cell: what
+  // BuildRows counts a page's rows from.
+  void AddRowBox(long double top, long double height);
   void Clear();
 
   int ColCount() const { return colCount_; }
@@ -147,6 +153,8 @@ class TjqIEMatrix final {
   enum class EdgeKind { Columns, Rows };
 
   std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view) const;
+  // The white rectangle behind everything (AddBackground), first of the placements.
+  void AddBackgroundPlacement();
   // A placement for an object of this box and style, its edges added.
   TjqIEMObject* AddBox(long double left, long double top, long double width, long double height,
                        std::unique_ptr<TjqIEMStyle> style);
@@ -169,6 +177,7 @@ class TjqIEMatrix final {
   std::vector<std::unique_ptr<TjqIEMObjectList>> placements_;
   std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
   std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;
+  std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
   bool fixedColumns_ = false;
   std::vector<qint32> cells_;
   int colCount_ = 0, rowCount_ = 0;

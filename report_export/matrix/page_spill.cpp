@@ -43,6 +43,23 @@ void TjqPageSpill::Write(const QByteArray& bytes) {
   if (!jqWriteAllBytes(file_->handle(), bytes)) failure_ = errno ? errno : EIO;
 }
 
+void TjqPageSpill::WritePage(const QByteArray& records) {
+  const qint64 length = records.size();
+  Write(QByteArray(reinterpret_cast<const char*>(&length), sizeof length));
+  Write(records);
+}
+
+QByteArray TjqPageSpill::ReadPage() {
+  qint64 length = -1;
+  if (!reader_ ||
+      reader_->read(reinterpret_cast<char*>(&length), sizeof length) != qint64(sizeof length) ||
+      length < 0 || length > reader_->bytesAvailable())
+    ThrowUnreadable();
+  QByteArray records = reader_->read(length);
+  if (records.size() != length) ThrowUnreadable();
+  return records;
+}
+
 void TjqPageSpill::ThrowIfFailed() const {
   if (failure_) throw EOSError(failure_);
 }
@@ -79,6 +96,18 @@ std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
   page->PageTop = page->UsedHeight = top;
   return page;
 }
+
+namespace {
+
+// Rows written before top stay as they are: the part of a box above it is cut off.
+void ClipToTop(double& y, double& height, std::optional<long double> top) {
+  if (top && y < *top) {
+    height = std::max<double>(0, y + height - double(*top));
+    y = double(*top);
+  }
+}
+
+}  // namespace
 
 TjqSpillWriter& TjqSpillWriter::operator<<(const QString& text) {
   if (text.isNull()) return Raw(qint32(-1));
@@ -179,10 +208,7 @@ TjqIEMObject* jqUnspillObject(TjqSpillReader& in, TjqIEMatrix& page,
   style.Font.SetColor(fontColor);
   style.FrameColor = frameColor;
   style.FillColor = fillColor;
-  if (top && y < *top) {
-    height = std::max<double>(0, y + height - double(*top));
-    y = double(*top);
-  }
+  ClipToTop(y, height, top);
   TjqIEMObject* o = page.AddObject(left, y, width, height, style, std::move(text), isText);
   o->IsRich = isRich;
   o->SeeThrough = seeThrough;
@@ -241,9 +267,7 @@ void TjqSpilledPages::BeginPage() { page_ = jqSpillPageMatrix(usedHeight_); }
 
 void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   if (!page_) return;
-  // The page's length stands before its records, so that Lay reads a page in one piece.
   records_.resize(0);
-  records_.append(qsizetype(sizeof(qint64)), '\0');
   TjqSpillWriter out(records_);
   out << qint32(page_->PlacementCount());
   for (int i = 0; i < page_->PlacementCount(); ++i) {
@@ -255,12 +279,46 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   }
   std::sort(edges_.begin(), edges_.end());
   edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
-  const qint64 length = records_.size() - qint64(sizeof(qint64));
-  std::memcpy(records_.data(), &length, sizeof length);
-  spill_.Write(records_);
+  if (countRows_) {
+    // The boxes as the records keep them, in doubles.
+    const std::unique_ptr<TjqIEMatrix> rows = LaidPage(countHeight_, countTolerance_, countTop_);
+    for (int i = 0; i < page_->PlacementCount(); ++i) {
+      const TjqIEMObject& o = *page_->ObjectByIndex(i);
+      double y = double(o.Top), height = double(o.Height);
+      ClipToTop(y, height, countTop_);
+      rows->AddRowBox(y, height);
+    }
+    rows->BuildRows();
+    rows_ += std::max(rows->RowCount() - 1, 0);
+    if (rows->RowCount() > 0) countTop_ = rows->YEdgeAt(rows->RowCount() - 1);
+  }
+  // In one piece, so that Lay reads a page at once.
+  spill_.WritePage(records_);
   usedHeight_ = page_->UsedHeight;
   ++pages_;
   page_.reset();
+}
+
+void TjqSpilledPages::CountRows(long double maxRowHeight, long double tolerance) {
+  countRows_ = true;
+  countHeight_ = maxRowHeight;
+  countTolerance_ = tolerance;
+}
+
+std::unique_ptr<TjqIEMatrix> TjqSpilledPages::LaidPage(long double maxRowHeight,
+                                                       long double tolerance,
+                                                       std::optional<long double> top) const {
+  auto m = std::make_unique<TjqIEMatrix>();
+  m->ShowProgressWindow = false;
+  m->EdgeTolerance = tolerance;
+  m->RowGapTolerance = RowGapTolerance;
+  m->MaxRowHeight = maxRowHeight;
+  m->AddBackground = Background;
+  if (top) {
+    m->AddRowEdge(*top);
+    if (Background) m->BackgroundTop = m->UsedHeight = *top;
+  }
+  return m;
 }
 
 void TjqSpilledPages::AddColumnEdge(long double x) {
@@ -279,29 +337,15 @@ std::vector<TjqIEMPos> TjqSpilledPages::Columns(long double tolerance) const {
 void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double maxRowHeight,
                           long double tolerance, const std::function<bool(TjqIEMatrix&)>& page,
                           const TjqUnspillExtra& extra) {
-  QIODevice& file = *spill_.StartReading().device();
-  QByteArray records;
+  spill_.StartReading();
   std::optional<long double> top;  // where the rows laid so far end
   for (int p = 0; p < pages_; ++p) {
-    qint64 length = -1;
-    if (file.read(reinterpret_cast<char*>(&length), sizeof length) != qint64(sizeof length) ||
-        length < 0 || length > file.bytesAvailable())
-      TjqPageSpill::ThrowUnreadable();
-    records = file.read(length);
-    if (records.size() != length) TjqPageSpill::ThrowUnreadable();
+    const QByteArray records = spill_.ReadPage();
     TjqSpillReader in(records);
-    TjqIEMatrix m;
-    m.ShowProgressWindow = false;
-    m.EdgeTolerance = tolerance;
-    m.RowGapTolerance = RowGapTolerance;
-    m.MaxRowHeight = maxRowHeight;
+    const std::unique_ptr<TjqIEMatrix> laid = LaidPage(maxRowHeight, tolerance, top);
+    TjqIEMatrix& m = *laid;
     m.FixColumns(columns);
-    m.AddBackground = Background;
     if (Background) m.UsedWidth = columns.empty() ? 0 : columns.back().Value;
-    if (top) {
-      m.AddRowEdge(*top);
-      if (Background) m.BackgroundTop = m.UsedHeight = *top;
-    }
     jqUnspillPage(in, m, top, extra);
     if (BeforeGrid) BeforeGrid(m, top.value_or(0.0L));
     m.BuildGrid();

@@ -39,6 +39,10 @@ class TjqPageSpill final {
   void EndPage();
   // Bytes straight into the file.
   void Write(const QByteArray& bytes);
+  // A page of records in one piece, its length before it, for ReadPage to give back whole.
+  void WritePage(const QByteArray& records);
+  // After StartReading: the next page WritePage wrote; one cut short raises EReadError.
+  QByteArray ReadPage();
   // Raises EOSError with the system's reason when a write was refused.
   void ThrowIfFailed() const;
   // Reading from the first record written.
@@ -166,6 +170,13 @@ class TjqSpilledPages final {
   // Where a refused write of the spill is told: EOSError.
   void ThrowIfFailed() const;
 
+  // Set before the first page is kept: each page's rows are counted as Lay will lay them with
+  // this row limit and tolerance (and RowGapTolerance, Background, set before too), so that a
+  // writer knows how many rows the pages take before it reads any back.
+  void CountRows(long double maxRowHeight, long double tolerance);
+  // The rows of the pages kept so far, as CountRows counts them.
+  int Rows() const { return rows_; }
+
   // Lay gives each page the matrix's background, from where the rows before it ended, so that
   // every row spans every column.
   bool Background = false;
@@ -176,8 +187,16 @@ class TjqSpilledPages final {
   std::function<void(TjqIEMatrix&, long double top)> BeforeGrid;
 
  private:
+  // A matrix set up as Lay lays a page whose rows start below top.
+  std::unique_ptr<TjqIEMatrix> LaidPage(long double maxRowHeight, long double tolerance,
+                                        std::optional<long double> top) const;
+
   TjqPageSpill spill_;
-  QByteArray records_;  // the page being kept: its length, then its records
+  QByteArray records_;  // the page being kept
+  bool countRows_ = false;
+  long double countHeight_ = 0, countTolerance_ = 0;
+  std::optional<long double> countTop_;  // where the rows counted so far end
+  int rows_ = 0;
   std::unique_ptr<TjqIEMatrix> page_;
   std::vector<long double> edges_;
   long double usedHeight_ = 0;

@@ -39,6 +39,9 @@ int VerticalAlignment(int alignment) {
   return xlVAlignTop;
 }
 
+// How the kept pages are laid on the sheet's rows.
+constexpr long double kMaxRowHeight = 535.79L, kTolerance = 0.5L;
+
 // Lines joined by line feeds, without carriage returns, characters of code 1 or trailing breaks.
 QString LineFeedCellText(const QStringList& lines) {
   QString text = lines.join(QLatin1Char('\n'));
@@ -168,8 +171,15 @@ void TjqOLEExcelExport::OnBeginDoc() {
   excel_->Open();
   if (!excel_->Opened) throw Exception(QStringLiteral("Failed to run Excel"));
   spilled_ = std::make_unique<TjqSpilledPages>(QFileInfo(ExportFileName).absolutePath());
+  // The pixel a band leaves between its row's cells and the next row's is no sheet row of its
+  // own: that made two sheet rows a data row.
+  spilled_->RowGapTolerance = kSheetRowGap;
+  // The rows the pages need are counted as they come, so that a report a sheet cannot hold is
+  // refused before a row is written, without laying every page twice.
+  spilled_->CountRows(kMaxRowHeight, kTolerance);
   pageNo_ = 0;
   pictureCount_ = 0;
+  styleNames_.clear();
 }
 
 bool TjqOLEExcelExport::PageSelected() const { return pages_.Contains(pageNo_); }
@@ -213,10 +223,6 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
   if (!excel.Opened) excel.Open();
   const std::vector<TjqIEMPos> columns = pages.Columns(0.5L);
   const int cols = int(columns.size());
-  constexpr long double kMaxRowHeight = 535.79L, kTolerance = 0.5L;
-  // The pixel a band leaves between its row's cells and the next row's is no sheet row of its
-  // own: that made two sheet rows a data row.
-  pages.RowGapTolerance = kSheetRowGap;
   if (jqCurReport) jqCurReport->StopRequested = false;
   TjqProgress progress;
   // Cancel in any phase abandons the workbook: a part of it never takes the file's name.
@@ -224,21 +230,12 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
     if (progress.Terminated || (jqCurReport && jqCurReport->StopRequested))
       throw EAbort(QStringLiteral("Operation aborted"));
   };
-  // The pages laid once for the rows they need and the styles they bring, so that a report a
-  // sheet cannot hold is refused before a row is written.
-  TjqDocumentStyles styles;
-  int rows = 0;
-  progress.Execute(pages.Count(), QStringLiteral("Please wait"), true, true);
-  pages.Lay(
-      columns, kMaxRowHeight, kTolerance,
-      [&](TjqIEMatrix& m) {
-        progress.Tick();
-        stopWhenCancelled();
-        styles.Map(m);
-        rows += std::max(m.RowCount() - 1, 0);
-        return true;
-      },
-      [](TjqSpillReader& in, TjqIEMObject&) { jqSkipSpilledPicture(in); });
+  // The rows the pages need were counted as they were kept: a report a sheet cannot hold is
+  // refused before a row is written.
+  progress.Execute(1, QStringLiteral("Please wait"), true, true);
+  progress.Tick();
+  stopWhenCancelled();
+  const int rows = pages.Rows();
   // The last column boundary never starts a cell.
   if (rows > wbMaxRows || cols - 1 > wbMaxCols) {
     throw jqSheetTooSmall(rows, cols - 1, QStringLiteral("Экспортируйте меньше страниц за раз."));
@@ -256,24 +253,30 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
     excel.SetColumnWidth(
         u, static_cast<double>((columns[size_t(u)].Value - columns[size_t(u) - 1].Value) * ScaleX / 8));
   }
-  progress.Execute(int(styles.List().size()) - 1, QStringLiteral("Progress styles"), true, true);
-  for (size_t i = 0; i < styles.List().size(); ++i) {
-    progress.Tick();
-    stopWhenCancelled();
-    const TjqIEMStyle& s = *styles.List()[i];
-    TWbFormat& st = excel.WorkBook->AddStyle(StyleName(int(i)));
-    st.Bold = s.Font.Style() & fsBold;
-    st.Italic = s.Font.Style() & fsItalic;
-    st.Underline = s.Font.Style() & fsUnderline;
-    st.StrikeOut = s.Font.Style() & fsStrikeOut;
-    st.FontName = s.Font.Name();
-    st.FontSize = s.Font.Size();
-    st.FontColor = s.Font.Color();
-    st.Interior = s.FillColor;
-    st.VerticalAlignment = VerticalAlignment(s.Alignment);
-    st.HorizontalAlignment = HorizontalAlignment(s.Alignment);
-    ProcessMessages();
-  }
+  // The document's styles become the workbook's as the pages bring them, each before its first
+  // cell: a page is laid once.
+  TjqDocumentStyles styles;
+  size_t stylesAdded = 0;
+  const auto addStyles = [&] {
+    for (; stylesAdded < styles.List().size(); ++stylesAdded) {
+      const size_t i = stylesAdded;
+      const TjqIEMStyle& s = *styles.List()[i];
+      TWbFormat& st = excel.WorkBook->AddStyle(StyleName(int(i)));
+      st.Bold = s.Font.Style() & fsBold;
+      st.Italic = s.Font.Style() & fsItalic;
+      st.Underline = s.Font.Style() & fsUnderline;
+      st.StrikeOut = s.Font.Style() & fsStrikeOut;
+      st.FontName = s.Font.Name();
+      st.FontSize = s.Font.Size();
+      st.FontColor = s.Font.Color();
+      st.Interior = s.FillColor;
+      st.VerticalAlignment = VerticalAlignment(s.Alignment);
+      st.HorizontalAlignment = HorizontalAlignment(s.Alignment);
+    }
+  };
+  progress.Execute(1, QStringLiteral("Progress styles"), true, true);
+  progress.Tick();
+  stopWhenCancelled();
   progress.Execute(rows, QStringLiteral("Progress objects"), true, true);
   TXlsxStreamWriter writer(*excel.WorkBook, path);
   writer.BeginSheet(excel.WorkSheet->Name());
@@ -281,7 +284,9 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
   pages.Lay(
       columns, kMaxRowHeight, kTolerance,
       [&](TjqIEMatrix& m) {
-        WritePage(m, styles.Map(m), rowOffset, progress);
+        const std::vector<int> styleOf = styles.Map(m);
+        addStyles();
+        WritePage(m, styleOf, rowOffset, progress);
         writer.WriteRows(*excel.WorkSheet);
         excel.WorkSheet->ClearRows();
         rowOffset += std::max(m.RowCount() - 1, 0);

@@ -1,5 +1,6 @@
 #include "report_export/spreadsheet/zk_excel_export.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,6 +76,16 @@ TWbBorder BorderOf(qint64 code, qint64 color) {
 }
 
 qint64 RgbValue(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
+
+// A picture kept with its object's record, as PNG; nothing for none.
+QByteArray PictureBytes(const QImage& picture) {
+  QByteArray png;
+  if (picture.isNull()) return png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return png;
+}
 
 }  // namespace
 
@@ -223,20 +234,21 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
 
 void TZkJqExcelExport::SpillPage() {
   if (page_.empty()) return;
-  QDataStream& out = spill_->Out();
+  QByteArray records;
+  TjqSpillWriter out(records);
   out << qint32(page_.size());
   std::vector<long double>& edges = edges_;
   for (const auto& [r, o] : page_) {
-    out << r.Left << r.Top << r.Right << r.Bottom << quint8(o.Kind) << o.Text << o.FormatStr
-        << qint32(o.Font) << o.Alignment << o.FrameTyp << o.FrameStyle << o.FrameWidth
-        << qint32(o.FrameColor) << qint32(o.FillColor) << o.Picture;
+    out << r.Left << r.Top << r.Right << r.Bottom << qint32(o.Kind) << o.Text << o.FormatStr
+        << qint32(o.Font) << o.Alignment << qint32(o.FrameTyp) << o.FrameStyle << o.FrameWidth
+        << qint32(o.FrameColor) << qint32(o.FillColor) << PictureBytes(o.Picture);
     edges.push_back(r.Left);
     edges.push_back(r.Right);
   }
   // The block keeps each edge once: a few hundred values, however many pages.
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  spill_->EndPage();
+  spill_->WritePage(records);
   ++block_.Pages;
   page_.clear();
 }
@@ -265,7 +277,7 @@ void TZkJqExcelExport::OnEndDoc() {
 }
 
 void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long double>& edges,
-                                  QDataStream& in, TXlsxStreamWriter& writer) {
+                                  TXlsxStreamWriter& writer) {
   ++blockNo_;
   blockSheet_ = std::make_unique<TWbSheet>(book_.get(), QString::number(blockNo_));
   sheet_ = blockSheet_.get();
@@ -298,6 +310,8 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
       // Cancel abandons the workbook; the target stays as it was.
       if (progress_->Terminated) throw EAbort(QStringLiteral("Operation aborted"));
     }
+    const QByteArray records = spill_->ReadPage();
+    TjqSpillReader in(records);
     qint32 count = 0;
     in >> count;
     // The optimiser keeps pointers to the objects: a deque does not move them. A damaged count
@@ -309,15 +323,20 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     // Pictures lie over the sheet and write no cell: they join the grid before every text, so
     // that none of them, a see-through frame around a row least of all, takes a text's cells.
     std::vector<TOptRect> texts;
-    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    for (qint32 i = 0; i < count && in.Ok(); ++i) {
       TZkObject& o = objects.emplace_back();
       TOptRect r;
-      quint8 kind = 0;
-      qint32 font = 0, frameColor = 0, fillColor = 0;
+      qint32 kind = 0, font = 0, frameTyp = 0, frameColor = 0, fillColor = 0;
+      QByteArray picture;
       in >> r.Left >> r.Top >> r.Right >> r.Bottom >> kind >> o.Text >> o.FormatStr >> font >>
-          o.Alignment >> o.FrameTyp >> o.FrameStyle >> o.FrameWidth >> frameColor >> fillColor >>
-          o.Picture;
+          o.Alignment >> frameTyp >> o.FrameStyle >> o.FrameWidth >> frameColor >> fillColor >>
+          picture;
+      if (!picture.isEmpty()) {
+        o.Picture = QImage::fromData(picture, "PNG");
+        if (o.Picture.isNull()) TjqPageSpill::ThrowUnreadable();
+      }
       o.Kind = static_cast<TZkObject::TKind>(kind);
+      o.FrameTyp = quint16(frameTyp);
       o.Font = font;
       o.FrameColor = frameColor;
       o.FillColor = fillColor;
@@ -334,7 +353,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
       else
         texts.push_back(r);
     }
-    if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
+    if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
     for (const TOptRect& r : texts) page.AddObject(r);
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
@@ -658,7 +677,7 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
   progress_ = &progress;
   TjqScopeExit forget([this] { progress_ = nullptr; });
   jqWriteExportDocument(fileName, [&](const QString& tempPath) {
-    QDataStream& in = spill_->StartReading();
+    spill_->StartReading();
     TXlsxStreamWriter writer(*book_, tempPath);
     blockNo_ = 0;
     QDataStream& columns = columnSpill_->StartReading();
@@ -673,7 +692,7 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
         edges.push_back(x);
       }
       if (columns.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
-      WriteBlock(block, edges, in, writer);
+      WriteBlock(block, edges, writer);
     }
     writer.Close();
   });

@@ -107,7 +107,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   void EndBlock();
   void SpillPage();
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
-  void WriteBlock(const TBlock& block, const std::vector<long double>& edges, QDataStream& in,
+  void WriteBlock(const TBlock& block, const std::vector<long double>& edges,
                   TXlsxStreamWriter& writer);
   // One page laid by the optimiser, its rows from rowOffset on.
   void WritePage(const TOptimizer& page, int rowOffset);

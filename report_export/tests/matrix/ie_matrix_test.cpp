@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QDir>
 #include <QImage>
 #include <memory>
 #include <vector>
@@ -415,6 +416,49 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
     EXPECT_THROW(jqUnspillPage(from, none, std::nullopt), EReadError);
     // Reading stops at the first record that fails.
     EXPECT_LE(none.PlacementCount(), 3);
+  }
+}
+
+// The rows counted as pages are kept are the rows Lay lays them on: gaps joined or kept, a tall
+// object's row divided, the background from where the rows before ended, and an object that
+// reaches above the rows written before cut there.
+TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
+  struct Box {
+    double left, top, width, height;
+  };
+  const struct {
+    const char* name;
+    bool background;
+    long double rowGap;
+  } cases[] = {{"plain", false, 0}, {"gaps joined", false, kSheetRowGap},
+               {"background", true, 0}, {"background, gaps joined", true, kSheetRowGap}};
+  // Rows 18 px high a pixel apart, a box taller than a row may be, and on the second page a
+  // box reaching 30 px above the page.
+  const std::vector<std::vector<Box>> pages = {
+      {{10, 0, 50, 18}, {60, 0, 40, 18}, {10, 19, 50, 18}, {60, 19, 40, 18}, {10, 40, 90, 700}},
+      {{10, 0, 50, 18}, {60, -30, 40, 60}, {10, 21, 90, 1}, {10, 25, 50, 18}},
+      {}};
+  TjqIEMStyle style;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TjqSpilledPages spilled(QDir::tempPath());
+    spilled.Background = c.background;
+    spilled.RowGapTolerance = c.rowGap;
+    spilled.CountRows(535.79L, 0.5L);
+    for (const std::vector<Box>& page : pages) {
+      spilled.BeginPage();
+      // The matrix places each box below the pages kept before.
+      for (const Box& b : page)
+        spilled.Page()->AddObject(b.left, b.top, b.width, b.height, style, {}, true);
+      spilled.EndPage();
+    }
+    int laid = 0;
+    spilled.Lay(spilled.Columns(0.5L), 535.79L, 0.5L, [&](TjqIEMatrix& m) {
+      laid += std::max(m.RowCount() - 1, 0);
+      return true;
+    });
+    EXPECT_GT(laid, 8);
+    EXPECT_EQ(spilled.Rows(), laid);
   }
 }
 

@@ -1,11 +1,15 @@
-// What the text exports cost beside the build of the same pages, and that the fast way they
-// take a page's memos writes what a page read afresh writes.
+// What the text and sheet exports cost beside the build of the same pages, and that the fast
+// way they take a page's memos writes what a page read afresh writes.
 #include <QImage>
 #include <functional>
 #include <memory>
 
 #include "engine/files/prepared_pages.h"
 #include "platform/graphics/canvas.h"
+#include "report_export/spreadsheet/excel_export.h"
+#include "report_export/spreadsheet/ole_excel_export.h"
+#include "report_export/spreadsheet/xml_excel_export.h"
+#include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/tests/text/text_export_fixture.h"
 #include "report_export/text/htm_export.h"
 #include "report_export/text/rtf_export.h"
@@ -40,15 +44,41 @@ const std::vector<Format>& Formats() {
   return formats;
 }
 
+// Every sheet export, with the options its dialog starts with: the late-bound workbook, the
+// type-library workbook a sheet per page and on one sheet, the XML sheet and the
+// external-layout workbook in its smart layout.
+const std::vector<Format>& Sheets() {
+  static const std::vector<Format> sheets = {
+      Quiet<TjqOLEExcelExport>("xlsx"),
+      Quiet<TjqExcelExport>("pages.xlsx"),
+      {"one.xlsx",
+       [] {
+         auto filter = std::make_unique<TjqExcelExport>();
+         filter->ShowDialog = false;
+         filter->BreakOnSheets = false;
+         return std::unique_ptr<TjqExportFilter>(std::move(filter));
+       }},
+      Quiet<TjqXMLExcelExport>("xml"),
+      {"zk.xlsx", [] {
+         auto filter = std::make_unique<TZkJqExcelExport>();
+         filter->ShowDialog = false;
+         filter->OptimizationMode = optSmart;
+         return std::unique_ptr<TjqExportFilter>(std::move(filter));
+       }}};
+  return sheets;
+}
+
 class ExportCostTest : public TextExportTest {
  protected:
-  // The 2,000 orders ten times over: word-wrapped memos as reports have them, one amount
-  // right-aligned and one status centred, so that lines are measured where they are placed.
-  void MakeList() {
+  // The 2,000 orders ten times over (copies): word-wrapped memos as reports have them, one
+  // amount right-aligned and one status centred, so that lines are measured where they are
+  // placed.
+  void MakeList(int copies = 10) {
     AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
              QStringLiteral("SELECT o.order_id, c.name, c.city, o.status FROM "
-                            "(SELECT 1 FROM customers LIMIT 10) k, orders o "
-                            "JOIN customers c ON c.customer_id = o.customer_id"));
+                            "(SELECT 1 FROM customers LIMIT %1) k, orders o "
+                            "JOIN customers c ON c.customer_id = o.customer_id")
+                 .arg(copies));
     TjqPage* page = AddPage();
     AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
     AddMemo(page, QStringLiteral("Id"), 20, 100, 80, 18, QStringLiteral("[Q.order_id]"))
@@ -61,11 +91,36 @@ class ExportCostTest : public TextExportTest {
 
   QByteArray Export(const Format& format, bool sharedViews = true) {
     std::unique_ptr<TjqExportFilter> filter = format.make();
-    EXPECT_TRUE(filter->TakesSharedViews);
+    EXPECT_TRUE(filter->TakesSharedViews) << format.name;
     filter->TakesSharedViews = sharedViews;
+    // Read afresh, a page's memos are also laid out into lines, as for a filter that reads them.
+    if (!sharedViews) filter->TakesTextLines = true;
     const QString file = ScratchFile(QStringLiteral("cost.") + QLatin1String(format.name));
     report->ExportTo(filter.get(), file);
-    return FileBytes(file);
+    QByteArray bytes = FileBytes(file);
+    // The XML sheet's one moment of its own: when it was made.
+    const qsizetype created = bytes.indexOf("<Created>"), end = bytes.indexOf("</Created>");
+    if (created >= 0 && end > created) bytes.remove(created, end - created);
+    return bytes;
+  }
+
+  // The processor time of the build and of each export, the best of three tries.
+  void Measure(const std::vector<Format>& formats, double& build, std::vector<double>& spent) {
+    build = 1e9;
+    spent.assign(formats.size(), 1e9);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      report->PreparedPages->Clear();
+      double start = ThreadSeconds();
+      ASSERT_TRUE(report->PrepareReport());
+      build = std::min(build, ThreadSeconds() - start);
+      for (size_t i = 0; i < formats.size(); ++i) {
+        start = ThreadSeconds();
+        const QByteArray bytes = Export(formats[i]);
+        spent[i] = std::min(spent[i], ThreadSeconds() - start);
+        ASSERT_GT(bytes.size(), 100000) << formats[i].name;
+      }
+    }
+    ASSERT_GT(report->PreparedPages->Count(), 50);
   }
 };
 
@@ -74,21 +129,10 @@ class ExportCostTest : public TextExportTest {
 // pages are not read into a view per memo, and no text is measured twice.
 TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
   MakeList();
-  double build = 1e9;
-  std::vector<double> spent(Formats().size(), 1e9);
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    report->PreparedPages->Clear();
-    double start = ThreadSeconds();
-    ASSERT_TRUE(report->PrepareReport());
-    build = std::min(build, ThreadSeconds() - start);
-    for (size_t i = 0; i < Formats().size(); ++i) {
-      start = ThreadSeconds();
-      const QByteArray bytes = Export(Formats()[i]);
-      spent[i] = std::min(spent[i], ThreadSeconds() - start);
-      ASSERT_GT(bytes.size(), 100000) << Formats()[i].name;
-    }
-  }
-  ASSERT_GT(report->PreparedPages->Count(), 50);
+  double build = 0;
+  std::vector<double> spent;
+  Measure(Formats(), build, spent);
+  if (HasFatalFailure()) return;
   for (size_t i = 0; i < Formats().size(); ++i)
     EXPECT_LE(spent[i], 3 * build) << Formats()[i].name << ": build " << build << " s, export "
                                      << spent[i] << " s";
@@ -118,6 +162,33 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
   // Every page read afresh into views of their own writes the same bytes.
   for (size_t i = 0; i < Formats().size(); ++i)
     EXPECT_TRUE(Export(Formats()[i], false) == before[i]) << Formats()[i].name;
+}
+
+// Each sheet export costs about four times building the same pages or less (bounded at six
+// times for a busy machine): memos come through the shared views without being laid out into
+// lines, a page kept on disk is read back once, and formats are found without building keys.
+TEST_F(ExportCostTest, SheetExportsCostAtMostFourTimesTheBuild) {
+  MakeList();
+  double build = 0;
+  std::vector<double> spent;
+  Measure(Sheets(), build, spent);
+  if (HasFatalFailure()) return;
+  for (size_t i = 0; i < Sheets().size(); ++i)
+    EXPECT_LE(spent[i], 6 * build) << Sheets()[i].name << ": build " << build << " s, export "
+                                     << spent[i] << " s";
+}
+
+// The sheets write the same bytes whether a page's memos come through the shared views, not
+// laid out into lines, or each through a view of its own read afresh with its lines.
+TEST_F(ExportCostTest, SheetsFromSharedViewsWriteWhatViewsReadAfreshWrite) {
+  MakeList(1);
+  ASSERT_TRUE(report->PrepareReport());
+  for (const Format& sheet : Sheets()) {
+    SCOPED_TRACE(sheet.name);
+    const QByteArray shared = Export(sheet);
+    EXPECT_GT(shared.size(), 10000);
+    EXPECT_TRUE(Export(sheet, false) == shared);
+  }
 }
 
 }  // namespace
