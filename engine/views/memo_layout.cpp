@@ -736,6 +736,9 @@ bool TjqMemoView::DrawLine(int index, int count) {
   // Below the clip nothing more can be seen; exported lines all go out.
   if (!Measuring && !ExportingLines && position_ > clip_.Bottom) return false;
   QString s = ExpandedMemo.Get(splitFirst_ + index);
+  // An exported line is scratch that the next drawing lays out again: the list lets go of it,
+  // so that taking its paragraph mark off copies nothing.
+  if (ExportingLines) ExpandedMemo.Put(splitFirst_ + index, QString());
   const bool paragraphEnd = TakeMark(s);
   const int areaWidth = DrawArea.Right - DrawArea.Left;
   const int horz = Alignment & jqtaHorzMask;
