@@ -124,6 +124,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   if (head != "BEGIN" && head != "DECLARE") SetOperatorsInOrder();
   if (head == "SELECT" || head == "WITH") IntervalTexts();
   if (head != "BEGIN" && head != "DECLARE" && head != "CREATE") CharSetOperands();
+  CharsIntoText();
   if (head == "CREATE") ViewDates();
   TextSorts();
   if (head == "SELECT" || head == "WITH") LockedColumns();
@@ -981,7 +982,8 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     return last;
   }
   if (size_t last = CharAgainstVarchar(i, end);
-      last != std::string::npos || (last = CharBesideConcat(i, end)) != std::string::npos) {
+      last != std::string::npos || (last = CharBesideConcat(i, end)) != std::string::npos ||
+      (last = CharResultBesideVarchar(i, end)) != std::string::npos) {
     // a call is the schema's, whose CHAR keeps its blanks
     Emit(std::string("qoci.char_text(") + (Is(last, SqlToken::Symbol, ")") ? "qoci." : "") +
              text_.substr(tk.begin, t_[last].end - tk.begin) + ")",
