@@ -817,7 +817,7 @@ size_t Rewriter::CharBesideConcat(size_t i, size_t end) {
 }
 
 // The last token of a CHAR column or variable named at i, or of LOWER, UPPER or INITCAP of
-// one alone (which gives a CHAR as its argument is); npos for anything else.
+// one alone or of such a call (which gives a CHAR as its argument is); npos for anything else.
 size_t Rewriter::CharOperandEnd(size_t i, size_t end) {
   constexpr size_t npos = std::string::npos;
   auto charName = [&](size_t first, size_t stop) {
@@ -832,8 +832,21 @@ size_t Rewriter::CharOperandEnd(size_t i, size_t end) {
   if (!Is(open, SqlToken::Symbol, "(")) return npos;
   const size_t close = Close(open, end), arg = Next(open + 1, close);
   if (close >= end || arg >= close) return npos;
-  const size_t last = charName(arg, close);
+  const size_t last = CharOperandEnd(arg, close);
   return last != npos && Next(last + 1, close) == close ? close : npos;
+}
+
+// The text of the CHAR operand first..last (see CharOperandEnd) with each of its calls the
+// schema's, whose CHAR keeps its blanks.
+std::string Rewriter::CharOperandText(size_t first, size_t last) const {
+  std::string text;
+  size_t from = t_[first].begin;
+  for (size_t k = first; k <= last; k = Next(k + 1, last + 1))
+    if (t_[k].kind == SqlToken::Word && Is(Next(k + 1, last + 1), SqlToken::Symbol, "(")) {
+      text += text_.substr(from, t_[k].begin - from) + "qoci.";
+      from = t_[k].begin;
+    }
+  return text + text_.substr(from, t_[last].end - from);
 }
 
 // The operand alone on the other side of a comparison from the operand first..last (a name, a

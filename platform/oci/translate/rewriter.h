@@ -568,6 +568,7 @@ class Rewriter {
   bool OperandAlone(size_t first, size_t last, size_t end) const;
   size_t CharAgainstVarchar(size_t i, size_t end);
   size_t CharOperandEnd(size_t i, size_t end);
+  std::string CharOperandText(size_t first, size_t last) const;
   size_t CharBesideConcat(size_t i, size_t end);
   size_t CharResultBesideVarchar(size_t i, size_t end);
   char TextKindAt(size_t first, size_t last);

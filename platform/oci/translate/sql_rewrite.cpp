@@ -984,10 +984,7 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
   if (size_t last = CharAgainstVarchar(i, end);
       last != std::string::npos || (last = CharBesideConcat(i, end)) != std::string::npos ||
       (last = CharResultBesideVarchar(i, end)) != std::string::npos) {
-    // a call is the schema's, whose CHAR keeps its blanks
-    Emit(std::string("qoci.char_text(") + (Is(last, SqlToken::Symbol, ")") ? "qoci." : "") +
-             text_.substr(tk.begin, t_[last].end - tk.begin) + ")",
-         tk.begin);
+    Emit("qoci.char_text(" + CharOperandText(i, last) + ")", tk.begin);
     return last;
   }
   if (w == "BLOB" || w == "EMPTY_BLOB" || w == "TO_BLOB") out_.mentionsBlob = true;

@@ -301,6 +301,16 @@ inline const DialectCase kLimitCases[] = {
      "(select length(initcap(c)) || lower(c) || '#' from lc_cv), "
      "(select lower(c) || 5 || c || '#' from lc_cv) from dual",
      "1|1|0|0|0|5ab   #|ab   5ab   #", nullptr},
+    // so do they of one another
+    {"NestedCharCaseFunctionsKeepChar",
+     "select (select count(*) from lc_cv where c = lower(upper(c))), "
+     "(select count(*) from lc_cv where lower(upper(c)) = v), "
+     "(select count(*) from lc_cv where v = initcap(lower(c))), "
+     "(select lower(initcap(c)) || 5 || '#' from lc_cv), "
+     "(select case when 1 = 1 then upper(lower(c)) else v end || '#' from lc_cv), "
+     "(select count(*) from (select v from lc_cv union select lower(upper(c)) from lc_cv)) "
+     "from dual",
+     "1|0|0|ab   5#|AB   #|2", nullptr},
     {"CharCaseFunctionInUnion",
      "select (select count(*) from (select v from lc_cv union select lower(c) from lc_cv)), "
      "(select count(*) from (select upper(c) from lc_cv union select upper(v) from lc_cv)) "
