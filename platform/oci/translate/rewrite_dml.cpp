@@ -565,6 +565,74 @@ void Rewriter::ZonedValues() {
   }
 }
 
+// The items of INSERT … SELECT given to a text column of the target that are a CHAR column
+// or LOWER, UPPER or INITCAP of one: Oracle stores the CHAR with its blanks in a VARCHAR2,
+// where the server's assignment cuts them; each goes as its text with its blanks. (VALUES and
+// SET give theirs as Oracle's text already.)
+void Rewriter::CharsIntoText() {
+  constexpr size_t npos = std::string::npos;
+  const size_t end = t_.size(), head = Next(0, end);
+  if (clobs_ == nullptr || clobs_->textNames.empty() || WordAt(head) != "INSERT") return;
+  const std::string mode = WordAt(Next(head + 1, end));
+  if (mode == "ALL" || mode == "FIRST") return;
+  std::vector<std::string> columns;
+  size_t j = Next(head + 1, end);
+  if (insertColumns_ != npos && WordAt(Next(insertColumns_ + 1, end)) != "SELECT" &&
+      WordAt(Next(insertColumns_ + 1, end)) != "WITH") {
+    const size_t listClose = Close(insertColumns_, end);
+    for (const auto& [cb, ce] : Arguments(insertColumns_, listClose)) {
+      const size_t name = Next(cb, ce);
+      columns.push_back(name < ce ? PgStored(name) : std::string());
+    }
+    j = Next(listClose + 1, end);
+  }
+  // the query's first SELECT: in the parentheses it stands in, past its WITH's queries
+  size_t select = npos;
+  while (j < end && select == npos) {
+    const std::string w = WordAt(j);
+    if (w == "VALUES") return;
+    if (Is(j, SqlToken::Symbol, "(")) {
+      const std::string inner = WordAt(Next(j + 1, end));
+      if ((inner == "SELECT" || inner == "WITH") && WordAt(Prev(j)) != "AS") {
+        j = Next(j + 1, end);
+        continue;
+      }
+      j = Next(Close(j, end) + 1, end);
+      continue;
+    }
+    if (w == "SELECT") select = j;
+    j = Next(j + 1, end);
+  }
+  if (select == npos) return;
+  const std::vector<size_t> queries = SetChainFrom(select, end);
+  const auto& names = clobs_->textNames;
+  const auto& places = clobs_->textPlaces;
+  for (size_t q : queries) {
+    const auto items = SelectItems(q, end);
+    for (size_t n = 0; n < items.size(); ++n) {
+      const bool text = columns.empty()
+                            ? std::find(places.begin(), places.end(), static_cast<int>(n)) !=
+                                  places.end()
+                            : n < columns.size() &&
+                                  std::find(names.begin(), names.end(), columns[n]) != names.end();
+      const auto [first, last] = items[n];
+      const size_t charEnd = text ? CharOperandEnd(first, last + 1) : npos;
+      if (charEnd == npos) continue;
+      // the CHAR alone, or with its alias
+      const size_t alias = Next(charEnd + 1, last + 1);
+      if (alias <= last && !(alias == last && t_[alias].kind != SqlToken::Symbol) &&
+          !(WordAt(alias) == "AS" && Next(alias + 1, last + 1) == last))
+        continue;
+      // a set operation's CHARs of several lengths are given so already
+      if (before_[first].size() >= 15 &&
+          before_[first].compare(before_[first].size() - 15, 15, "qoci.char_text(") == 0)
+        continue;
+      before_[first] += "qoci.char_text(";
+      after_[charEnd] = ")" + after_[charEnd];
+    }
+  }
+}
+
 // Whether the column (PostgreSQL's stored name) or the place is a CLOB of the target.
 bool Rewriter::ClobTarget(const std::string& column, int place) const {
   if (clobs_ == nullptr) return false;

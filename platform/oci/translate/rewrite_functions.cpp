@@ -749,6 +749,59 @@ size_t Rewriter::CharAgainstVarchar(size_t i, size_t end) {
   return VarcharCall(first, other) ? last : npos;
 }
 
+// A CHAR column or variable, or LOWER, UPPER or INITCAP of one, given alone as a result of
+// CASE, NVL2 or DECODE another result of which is a VARCHAR2: Oracle gives the CHAR with its
+// blanks, where the server makes the results one VARCHAR2 (or, the VARCHAR2 first, one CHAR
+// that later compares padded); the CHAR then goes as its text with its blanks. Its last token,
+// or npos.
+size_t Rewriter::CharResultBesideVarchar(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  const size_t last = CharOperandEnd(i, end);
+  if (last == npos) return npos;
+  const size_t all = t_.size(), before = Prev(i), after = Next(last + 1, all);
+  // the other results as their first token and what follows their last
+  std::vector<std::pair<size_t, size_t>> others;
+  const std::string b = before == npos ? "" : WordAt(before), a = WordAt(after);
+  if ((b == "THEN" || b == "ELSE") && (a == "WHEN" || a == "ELSE" || a == "END")) {
+    size_t case_ = npos;
+    int nested = 0, level = 0;
+    for (size_t k = before; k != npos && case_ == npos; k = Prev(k)) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(") && --level < 0) return npos;
+      if (level != 0) continue;
+      if (WordAt(k) == "END") ++nested;
+      if (WordAt(k) == "CASE" && nested-- == 0) case_ = k;
+    }
+    if (case_ == npos) return npos;
+    for (const auto& [from, to] : CaseResults(case_, all).first)
+      if (Next(from, to) != i) others.emplace_back(Next(from, to), to);
+  } else {
+    const size_t open = enclosing_[i];
+    const std::string w = open == npos ? "" : WordAt(Prev(open));
+    if (w != "NVL2" && w != "DECODE") return npos;
+    const auto args = Arguments(open, Close(open, all));
+    size_t own = npos;
+    for (size_t n = 0; n < args.size(); ++n)
+      if (Next(args[n].first, args[n].second) == i && Next(last + 1, all) == args[n].second)
+        own = n;
+    // NVL2's second and third; DECODE's every second from the third, and its default
+    const auto result = [&](size_t n) {
+      return w == "NVL2" ? n >= 1 : n >= 2 && (n % 2 == 0 || n + 1 == args.size());
+    };
+    if (own == npos || !result(own)) return npos;
+    for (size_t n = 0; n < args.size(); ++n)
+      if (n != own && result(n)) others.emplace_back(Next(args[n].first, args[n].second), args[n].second);
+  }
+  for (const auto& [first, stop] : others) {
+    const size_t otherLast = Prev(stop);
+    if (first >= stop || otherLast == npos || otherLast < first) continue;
+    if (ColumnNameEnd(first, stop) == otherLast ? TextKindAt(first, otherLast) == 'V'
+                                                : VarcharCall(first, otherLast))
+      return last;
+  }
+  return npos;
+}
+
 // A CHAR column or variable, or LOWER, UPPER or INITCAP of one, beside ||: Oracle joins its
 // text with its blanks, which the server cuts where the other side is no text (5 || c). Its
 // last token, or npos.
@@ -764,7 +817,7 @@ size_t Rewriter::CharBesideConcat(size_t i, size_t end) {
 }
 
 // The last token of a CHAR column or variable named at i, or of LOWER, UPPER or INITCAP of
-// one alone (which gives a CHAR as its argument is); npos for anything else.
+// one alone or of such a call (which gives a CHAR as its argument is); npos for anything else.
 size_t Rewriter::CharOperandEnd(size_t i, size_t end) {
   constexpr size_t npos = std::string::npos;
   auto charName = [&](size_t first, size_t stop) {
@@ -779,8 +832,21 @@ size_t Rewriter::CharOperandEnd(size_t i, size_t end) {
   if (!Is(open, SqlToken::Symbol, "(")) return npos;
   const size_t close = Close(open, end), arg = Next(open + 1, close);
   if (close >= end || arg >= close) return npos;
-  const size_t last = charName(arg, close);
+  const size_t last = CharOperandEnd(arg, close);
   return last != npos && Next(last + 1, close) == close ? close : npos;
+}
+
+// The text of the CHAR operand first..last (see CharOperandEnd) with each of its calls the
+// schema's, whose CHAR keeps its blanks.
+std::string Rewriter::CharOperandText(size_t first, size_t last) const {
+  std::string text;
+  size_t from = t_[first].begin;
+  for (size_t k = first; k <= last; k = Next(k + 1, last + 1))
+    if (t_[k].kind == SqlToken::Word && Is(Next(k + 1, last + 1), SqlToken::Symbol, "(")) {
+      text += text_.substr(from, t_[k].begin - from) + "qoci.";
+      from = t_[k].begin;
+    }
+  return text + text_.substr(from, t_[last].end - from);
 }
 
 // The operand alone on the other side of a comparison from the operand first..last (a name, a
@@ -1301,8 +1367,10 @@ Rewriter::Kind Rewriter::OperandKind(size_t& k, size_t end) {
   return ColumnKind(at, last);
 }
 
-// CASE … END at case_: the kind of its first result that is no NULL.
-Rewriter::Kind Rewriter::CaseKind(size_t case_, size_t& k, size_t end) {
+// The results of CASE … END at case_ (each from its first token up to the WHEN, ELSE or END
+// after it) and its END, or npos for the END where it has none.
+std::pair<std::vector<std::pair<size_t, size_t>>, size_t> Rewriter::CaseResults(size_t case_,
+                                                                                size_t end) const {
   std::vector<std::pair<size_t, size_t>> results;
   size_t from = std::string::npos;
   int nested = 0, level = 0;
@@ -1321,13 +1389,19 @@ Rewriter::Kind Rewriter::CaseKind(size_t case_, size_t& k, size_t end) {
     if (w == "WHEN" || w == "ELSE" || w == "END") {
       if (from != std::string::npos) results.emplace_back(from, j);
       from = w == "ELSE" ? j + 1 : std::string::npos;
-      if (w == "END") break;
+      if (w == "END") return {results, j};
     } else if (w == "THEN") {
       from = j + 1;
     }
   }
-  k = std::min(j + 1, end);
-  if (WordAt(j) != "END") return Kind::Unknown;
+  return {results, j < end ? j : std::string::npos};
+}
+
+// CASE … END at case_: the kind of its first result that is no NULL.
+Rewriter::Kind Rewriter::CaseKind(size_t case_, size_t& k, size_t end) {
+  const auto [results, endWord] = CaseResults(case_, end);
+  k = std::min(endWord == std::string::npos ? end : endWord + 1, end);
+  if (endWord == std::string::npos || WordAt(endWord) != "END") return Kind::Unknown;
   for (const auto& [first, last] : results) {
     const Kind r = KindOf(first, last);
     if (r != Kind::Null) return r;

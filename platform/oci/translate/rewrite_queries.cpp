@@ -1542,6 +1542,12 @@ std::vector<size_t> Rewriter::SetChain(size_t i, size_t end) const {
     }
   }
   if (left == std::string::npos) return {};
+  return SetChainFrom(left, end);
+}
+
+// The SELECT of each query of the chain of UNION, INTERSECT and MINUS whose first query's
+// SELECT is at left (left alone where it has no operator); empty as for SetChain.
+std::vector<size_t> Rewriter::SetChainFrom(size_t left, size_t end) const {
   std::vector<size_t> queries{left};
   for (size_t k = Next(left + 1, end), level = 0; k < end; k = Next(k + 1, end)) {
     if (Is(k, SqlToken::Symbol, "(")) ++level;

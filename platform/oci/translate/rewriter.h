@@ -513,6 +513,7 @@ class Rewriter {
   size_t EnclosingSelect(size_t first) const;
   std::vector<std::pair<size_t, size_t>> SelectItems(size_t select, size_t end) const;
   std::vector<size_t> SetChain(size_t i, size_t end) const;
+  std::vector<size_t> SetChainFrom(size_t left, size_t end) const;
   void SetOperandTypes(size_t i, size_t end);
   size_t WithQuery(size_t i) const;
   size_t Star(size_t i, size_t begin, size_t end);
@@ -534,6 +535,7 @@ class Rewriter {
   bool ZonedTarget(const std::string& column, int place) const;
   bool ZonedTargetColumn(size_t first, size_t last) const;
   void ZonedValues();
+  void CharsIntoText();
   bool ClobTarget(const std::string& column, int place) const;
   size_t ClobValues(size_t values, size_t open, size_t end);
   size_t ClobSet(size_t set, size_t end);
@@ -592,7 +594,9 @@ class Rewriter {
   bool OperandAlone(size_t first, size_t last, size_t end) const;
   size_t CharAgainstVarchar(size_t i, size_t end);
   size_t CharOperandEnd(size_t i, size_t end);
+  std::string CharOperandText(size_t first, size_t last) const;
   size_t CharBesideConcat(size_t i, size_t end);
+  size_t CharResultBesideVarchar(size_t i, size_t end);
   char TextKindAt(size_t first, size_t last);
   bool AggregateReturning(size_t first, size_t stop);
   bool TargetColumn(size_t i, size_t end) const;
@@ -617,6 +621,8 @@ class Rewriter {
   static Kind Combined(Kind a, const std::string& op, Kind b);
   Kind OperandKind(size_t& k, size_t end);
   Kind CaseKind(size_t case_, size_t& k, size_t end);
+  std::pair<std::vector<std::pair<size_t, size_t>>, size_t> CaseResults(size_t case_,
+                                                                        size_t end) const;
   Kind FunctionKind(size_t name, size_t open, size_t close);
   Kind ColumnKind(size_t first, size_t last);
   Kind QueryKind(size_t select, size_t close);

@@ -124,6 +124,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   if (head != "BEGIN" && head != "DECLARE") SetOperatorsInOrder();
   if (head == "SELECT" || head == "WITH") IntervalTexts();
   if (head != "BEGIN" && head != "DECLARE" && head != "CREATE") CharSetOperands();
+  CharsIntoText();
   if (head == "CREATE") ViewDates();
   if (head == "CREATE") {
     // a stored unit's queries sort by the sort of the session that runs them
@@ -996,11 +997,9 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     return last;
   }
   if (size_t last = CharAgainstVarchar(i, end);
-      last != std::string::npos || (last = CharBesideConcat(i, end)) != std::string::npos) {
-    // a call is the schema's, whose CHAR keeps its blanks
-    Emit(std::string("qoci.char_text(") + (Is(last, SqlToken::Symbol, ")") ? "qoci." : "") +
-             text_.substr(tk.begin, t_[last].end - tk.begin) + ")",
-         tk.begin);
+      last != std::string::npos || (last = CharBesideConcat(i, end)) != std::string::npos ||
+      (last = CharResultBesideVarchar(i, end)) != std::string::npos) {
+    Emit("qoci.char_text(" + CharOperandText(i, last) + ")", tk.begin);
     return last;
   }
   if (w == "BLOB" || w == "EMPTY_BLOB" || w == "TO_BLOB") out_.mentionsBlob = true;

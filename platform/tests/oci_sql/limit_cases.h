@@ -377,11 +377,54 @@ inline const DialectCase kLimitCases[] = {
      "(select length(initcap(c)) || lower(c) || '#' from lc_cv), "
      "(select lower(c) || 5 || c || '#' from lc_cv) from dual",
      "1|1|0|0|0|5ab   #|ab   5ab   #", nullptr},
+    // so do they of one another
+    {"NestedCharCaseFunctionsKeepChar",
+     "select (select count(*) from lc_cv where c = lower(upper(c))), "
+     "(select count(*) from lc_cv where lower(upper(c)) = v), "
+     "(select count(*) from lc_cv where v = initcap(lower(c))), "
+     "(select lower(initcap(c)) || 5 || '#' from lc_cv), "
+     "(select case when 1 = 1 then upper(lower(c)) else v end || '#' from lc_cv), "
+     "(select count(*) from (select v from lc_cv union select lower(upper(c)) from lc_cv)) "
+     "from dual",
+     "1|0|0|ab   5#|AB   #|2", nullptr},
     {"CharCaseFunctionInUnion",
      "select (select count(*) from (select v from lc_cv union select lower(c) from lc_cv)), "
      "(select count(*) from (select upper(c) from lc_cv union select upper(v) from lc_cv)) "
      "from dual",
      "2|2", nullptr},
+    // A CHAR (a column, or LOWER, UPPER or INITCAP of one) given to a VARCHAR2 column keeps
+    // its blanks, from VALUES, a query or SET alike.
+    {"CharIntoVarcharTableMade", "create table lc_cx (n number, c char(5), v varchar2(10))",
+     nullptr, nullptr},
+    {"CharIntoVarcharFilled",
+     "insert into lc_cx select 1, 'ab', 'x' from dual union all select 5, 'cd', 'y' from dual",
+     nullptr, nullptr},
+    {"CharIntoVarcharBySelect",
+     "insert into lc_cx (n, c, v) select 2, c, c from lc_cx where n = 1 "
+     "union all select 6, c, upper(c) v from lc_cx where n = 5",
+     nullptr, nullptr},
+    {"CharCallIntoVarcharBySelect", "insert into lc_cx select 3, c, lower(c) from lc_cx where n = 1",
+     nullptr, nullptr},
+    {"CharCallIntoVarcharBySubquery",
+     "insert into lc_cx (n, v) values (4, (select initcap(c) from lc_cx where n = 1))", nullptr,
+     nullptr},
+    {"CharCallIntoVarcharBySet", "update lc_cx set v = upper(c) where n = 1", nullptr, nullptr},
+    {"CharIntoVarcharBySetOfColumn", "update lc_cx set v = c where n = 5", nullptr, nullptr},
+    {"CharIntoVarcharRead",
+     "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) "
+     "from lc_cx",
+     "1:5AB   #,2:5ab   #,3:5ab   #,4:5Ab   #,5:5cd   #,6:5CD   #", nullptr},
+    {"CharIntoVarcharTableDropped", "drop table lc_cx", nullptr, nullptr},
+    // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
+    // CHAR with its blanks.
+    {"CharResultBesideVarcharResult",
+     "select (select case when 1 = 1 then c else v end || '#' from lc_cv), "
+     "(select case when 1 = 0 then v else c end || '#' from lc_cv), "
+     "(select nvl2(v, c, v) || '#' from lc_cv), "
+     "(select decode(v, 'ab', lower(c), v) || '#' from lc_cv), "
+     "(select length(case when v is null then v else upper(c) end) from lc_cv), "
+     "(select nvl2(c, substr(v, 1), initcap(c)) || '#' from lc_cv) from dual",
+     "ab   #|ab   #|ab   #|ab   #|5|ab#", nullptr},
     {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
     // MERGE's DELETE WHERE reads the target's row: a column named alone is the target's,
     // though the source selects one of that name.

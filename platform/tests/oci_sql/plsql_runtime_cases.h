@@ -52,6 +52,12 @@ inline const BlockCase kPlsqlRuntimeBlockCases[] = {
      "|| case when lower(c) = v then 'eq' else 'ne' end "
      "|| case when upper(c) = 'AB' then 'eq' else 'ne' end; end;",
      "eqneeq"},
+    // CASE, NVL2 and DECODE give a CHAR variable beside a VARCHAR2 one with its blanks.
+    {"CharVariableResultBesideVarchar",
+     "declare c char(5) := 'ab'; v varchar2(5) := 'ab'; begin "
+     ":r := case when v is null then v else c end || '#' || nvl2(v, upper(c), v) || '#' "
+     "|| decode(v, 'ab', c, v) || '#'; end;",
+     "ab   #AB   #ab   #"},
     {"BinaryFloatVariable",
      "declare f binary_float := 0.1; begin :r := case when f = 0.1 then 'eq' else 'ne' end; end;",
      "eq"},
