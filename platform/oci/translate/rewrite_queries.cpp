@@ -641,16 +641,37 @@ size_t Rewriter::OdciList(size_t sys, size_t end, int depth) {
 }
 
 // TABLE(collection) in FROM: a row per element, its value as COLUMN_VALUE.
+// Whether TABLE(…) at open names a function of no arguments without parentheses: a name alone,
+// or one qualified by a package, not by a table or an alias of the query's FROM before it
+// (whose collection column it would be).
+bool Rewriter::FunctionNamedAlone(size_t open, size_t close) const {
+  const auto name = [&](size_t k) {
+    return k < close && (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName);
+  };
+  const size_t first = Next(open + 1, close);
+  if (!name(first)) return false;
+  const size_t dot = Next(first + 1, close);
+  if (dot >= close) return true;
+  if (!Is(dot, SqlToken::Symbol, ".") || !name(Next(dot + 1, close)) ||
+      Next(Next(dot + 1, close) + 1, close) < close)
+    return false;
+  const size_t select = EnclosingSelect(open);
+  if (select == std::string::npos) return false;
+  int level = 0;
+  for (size_t k = OwnLevelWord(select + 1, open, "FROM"); k < open; ++k) {
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && name(k) && PgStored(k) == PgStored(first)) return false;
+  }
+  return true;
+}
+
 size_t Rewriter::CollectionTable(size_t open, size_t end, int depth) {
   const size_t close = Close(open, end);
   if (close >= end) return open;
   Emit("(SELECT pg_catalog.unnest(", t_[open].begin);
   Range(open + 1, close, depth + 1);
-  // a name alone in a query is a function of no arguments, called without parentheses
-  const size_t name = Next(open + 1, close);
-  if (!plsql_ && name < close && Next(name + 1, close) >= close &&
-      (t_[name].kind == SqlToken::Word || t_[name].kind == SqlToken::QuotedName))
-    Emit("()", t_[close].begin);
+  if (!plsql_ && FunctionNamedAlone(open, close)) Emit("()", t_[close].begin);
   Emit(") AS column_value)", t_[close].begin);
   const size_t alias = Next(close + 1, end);
   const bool named = alias < end && (t_[alias].kind == SqlToken::QuotedName ||

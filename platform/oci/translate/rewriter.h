@@ -492,6 +492,7 @@ class Rewriter {
   void SetOperatorsInOrder();
   size_t OdciList(size_t sys, size_t end, int depth);
   size_t CollectionTable(size_t open, size_t end, int depth);
+  bool FunctionNamedAlone(size_t open, size_t close) const;
   size_t Apply(size_t i, size_t apply, size_t end);
   size_t ListComparison(size_t i, size_t open, size_t end, int depth);
   bool RecursiveWith(size_t i, size_t end);

@@ -244,6 +244,15 @@ inline const DialectCase kLimitCases[] = {
      "function plain(n number) return number is begin return n + 1; end; "
      "procedure nothing is begin null; end; end lc_pp;",
      nullptr, nullptr},
+    {"PackageFunctionWithoutArgumentsMade",
+     "create or replace package lc_pp2 is function few return lc_pnums pipelined; end;",
+     nullptr, nullptr},
+    {"PackageFunctionWithoutArgumentsBodyMade",
+     "create or replace package body lc_pp2 is function few return lc_pnums pipelined is "
+     "begin pipe row(3); pipe row(4); return; end; end;",
+     nullptr, nullptr},
+    {"TableOfPackageFunctionWithoutParentheses",
+     "select sum(column_value) from table(lc_pp2.few)", "7", nullptr},
     {"TableOfPackagePipelined",
      "select listagg(column_value, ',') within group (order by column_value), lc_pp.plain(1) "
      "from table(lc_pp.evens(4))",
