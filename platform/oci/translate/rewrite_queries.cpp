@@ -29,10 +29,10 @@ void Rewriter::TextSorts() {
     for (size_t j = first; j <= end; j = j < end ? Next(j + 1, end) : end + 1) {
       if (level == 0 && WordAt(j) == "CASE") ++cases;
       if (level == 0 && WordAt(j) == "END" && cases > 0) --cases;
-      const bool last = j >= end || (level == 0 && (Is(j, SqlToken::Symbol, ")") ||
-                                                    Is(j, SqlToken::Symbol, ";") ||
-                                                    (kEnds.count(WordAt(j)) != 0 &&
-                                                     !(cases > 0 && WordAt(j) == "THEN"))));
+      const bool last =
+          j >= end ||
+          (level == 0 && (Is(j, SqlToken::Symbol, ")") || Is(j, SqlToken::Symbol, ";") ||
+                          (kEnds.count(WordAt(j)) != 0 && !(cases > 0 && WordAt(j) == "THEN"))));
       if (j < end && Is(j, SqlToken::Symbol, "(")) ++level;
       if (j < end && Is(j, SqlToken::Symbol, ")") && level > 0 && !last) --level;
       if (!last && !(level == 0 && Is(j, SqlToken::Symbol, ","))) continue;
@@ -135,9 +135,9 @@ void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
     const bool listagg = call != std::string::npos && call > 0 && WordAt(Prev(call)) == "LISTAGG";
     if (WordAt(group) != "OVER" && !listagg) return;
   }
-  SessionKeyAt(first, keyEnd, key, "",
-               SortModifiers(orderKey == std::string::npos ? keyEnd : Next(orderKey + 1, t_.size())) +
-                   ", ");
+  SessionKeyAt(
+      first, keyEnd, key, "",
+      SortModifiers(orderKey == std::string::npos ? keyEnd : Next(orderKey + 1, t_.size())) + ", ");
 }
 
 // The session's sort key of the expression [from, to) written before the token at, then suffix;
@@ -145,7 +145,8 @@ void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
 void Rewriter::SessionKeyAt(size_t from, size_t to, size_t at, const std::string& lead,
                             const std::string& suffix) {
   const size_t first = Next(from, to);
-  const bool literal = first < to && t_[first].kind == SqlToken::String && Next(first + 1, to) >= to;
+  const bool literal =
+      first < to && t_[first].kind == SqlToken::String && Next(first + 1, to) >= to;
   CopyAndPaste(from, to, at, lead + "qoci.session_sort_key((",
                (literal ? ")::text)" : "))") + suffix);
 }
@@ -308,7 +309,8 @@ bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
   if (!star) return true;
   const std::vector<size_t> chain = SetQueriesOf(outer);
   if (chain.size() != 1) return false;
-  for (size_t k = Next(outer + 1, t_.size()), depth = 0; k < t_.size(); k = Next(k + 1, t_.size())) {
+  for (size_t k = Next(outer + 1, t_.size()), depth = 0; k < t_.size();
+       k = Next(k + 1, t_.size())) {
     if (Is(k, SqlToken::Symbol, "(")) ++depth;
     if (Is(k, SqlToken::Symbol, ")") && depth-- == 0) break;
     const std::string w = WordAt(k);
@@ -329,7 +331,8 @@ void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first
     out_.sortUnkeyed = true;
     return;
   }
-  const std::string column = std::string(kHiddenColumnPrefix) + "nls" + std::to_string(++hiddenSorts_);
+  const std::string column =
+      std::string(kHiddenColumnPrefix) + "nls" + std::to_string(++hiddenSorts_);
   // the sort's key of an expression [from, to) in the list of the query at select, or in a
   // stored unit the session's
   const auto keyed = [&](size_t from, size_t to, size_t select) {
@@ -364,7 +367,8 @@ void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first
   size_t n = lists.front().size();
   if (keyLast == key && t_[key].kind == SqlToken::Number) {
     n = std::strtoul(Text(key).c_str(), nullptr, 10) - 1;
-  } else if (keyLast == key && (t_[key].kind == SqlToken::Word || t_[key].kind == SqlToken::QuotedName)) {
+  } else if (keyLast == key &&
+             (t_[key].kind == SqlToken::Word || t_[key].kind == SqlToken::QuotedName)) {
     for (size_t i = 0; i < lists.front().size() && n == lists.front().size(); ++i)
       if (PgStored(lists.front()[i].second) == PgStored(key)) n = i;
   }
@@ -381,8 +385,7 @@ void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first
 // The expression of the select list of the query at select that the tokens [first, keyEnd) are
 // word for word (a column also by its name without its table's): its first token and its end;
 // npos when none is.
-std::pair<size_t, size_t> Rewriter::SelectedExpression(size_t select, size_t first,
-                                                       size_t keyEnd) {
+std::pair<size_t, size_t> Rewriter::SelectedExpression(size_t select, size_t first, size_t keyEnd) {
   const auto same = [&](size_t a, size_t b) {
     return t_[a].kind == t_[b].kind &&
            (t_[a].kind == SqlToken::Word ? WordAt(a) == WordAt(b) : Text(a) == Text(b));
