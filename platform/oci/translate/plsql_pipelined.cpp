@@ -95,8 +95,8 @@ class PipedUnit {
   // gather its rows, its body from begin to end. False when a PIPE ROW is not closed.
   bool Gather(size_t returns, size_t pipelined, size_t begin, size_t end,
               std::vector<Edit>& edits) const {
-    const std::string type = text_.substr(Token(returns + 1).begin,
-                                          Token(pipelined - 1).end - Token(returns + 1).begin);
+    const std::string type =
+        text_.substr(Token(returns + 1).begin, Token(pipelined - 1).end - Token(returns + 1).begin);
     const std::string rows(kPipedRows);
     edits.push_back({Token(pipelined).begin, Token(pipelined).end, ""});
     edits.push_back({Token(pipelined + 1).end, Token(pipelined + 1).end,
@@ -118,9 +118,9 @@ class PipedUnit {
         }
         if (close >= end) return false;
         const size_t from = Token(j + 2).end, to = Token(close).begin;
-        edits.push_back({Token(j).begin, Token(close).end,
-                         rows + " := array_append(" + rows + ", (" +
-                             text_.substr(from, to - from) + "))"});
+        edits.push_back(
+            {Token(j).begin, Token(close).end,
+             rows + " := array_append(" + rows + ", (" + text_.substr(from, to - from) + "))"});
         j = close;
       } else if (Word(j) == "RETURN" && Word(j + 1) == ";") {
         // RETURN ends the rows

@@ -1616,10 +1616,12 @@ void Rewriter::MultisetUnions() {
     while (Is(Prev(left), SqlToken::Symbol, ".") && Prev(Prev(left)) != std::string::npos)
       left = Prev(Prev(left));
     // the right one alike
-    if (right >= end || (t_[right].kind != SqlToken::Word && t_[right].kind != SqlToken::QuotedName))
+    if (right >= end ||
+        (t_[right].kind != SqlToken::Word && t_[right].kind != SqlToken::QuotedName))
       continue;
     size_t last = right;
-    while (Is(Next(last + 1, end), SqlToken::Symbol, ".") && Next(Next(last + 1, end) + 1, end) < end)
+    while (Is(Next(last + 1, end), SqlToken::Symbol, ".") &&
+           Next(Next(last + 1, end) + 1, end) < end)
       last = Next(Next(last + 1, end) + 1, end);
     if (Is(Next(last + 1, end), SqlToken::Symbol, "(")) last = Close(Next(last + 1, end), end);
     if (last >= end) continue;

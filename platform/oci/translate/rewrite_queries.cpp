@@ -25,11 +25,14 @@ void Rewriter::TextSorts() {
     if (WordAt(by) != "BY") continue;
     const size_t select = EnclosingSelect(k);
     size_t first = Next(by + 1, end);
-    int level = 0;
+    int level = 0, cases = 0;  // a CASE's THEN is the key's own
     for (size_t j = first; j <= end; j = j < end ? Next(j + 1, end) : end + 1) {
-      const bool last = j >= end || (level == 0 && (Is(j, SqlToken::Symbol, ")") ||
-                                                    Is(j, SqlToken::Symbol, ";") ||
-                                                    kEnds.count(WordAt(j)) != 0));
+      if (level == 0 && WordAt(j) == "CASE") ++cases;
+      if (level == 0 && WordAt(j) == "END" && cases > 0) --cases;
+      const bool last =
+          j >= end ||
+          (level == 0 && (Is(j, SqlToken::Symbol, ")") || Is(j, SqlToken::Symbol, ";") ||
+                          (kEnds.count(WordAt(j)) != 0 && !(cases > 0 && WordAt(j) == "THEN"))));
       if (j < end && Is(j, SqlToken::Symbol, "(")) ++level;
       if (j < end && Is(j, SqlToken::Symbol, ")") && level > 0 && !last) --level;
       if (!last && !(level == 0 && Is(j, SqlToken::Symbol, ","))) continue;
@@ -132,10 +135,41 @@ void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
     const bool listagg = call != std::string::npos && call > 0 && WordAt(Prev(call)) == "LISTAGG";
     if (WordAt(group) != "OVER" && !listagg) return;
   }
-  before_[key] = SessionKey(TranslatedAside(first, keyEnd)) +
-                 SortModifiers(orderKey == std::string::npos ? keyEnd
-                                                             : Next(orderKey + 1, t_.size())) +
-                 ", " + before_[key];
+  SessionKeyAt(
+      first, keyEnd, key, "",
+      SortModifiers(orderKey == std::string::npos ? keyEnd : Next(orderKey + 1, t_.size())) + ", ");
+}
+
+// The session's sort key of the expression [from, to) written before the token at, then suffix;
+// a literal alone is a text to it.
+void Rewriter::SessionKeyAt(size_t from, size_t to, size_t at, const std::string& lead,
+                            const std::string& suffix) {
+  const size_t first = Next(from, to);
+  const bool literal =
+      first < to && t_[first].kind == SqlToken::String && Next(first + 1, to) >= to;
+  CopyAndPaste(from, to, at, lead + "qoci.session_sort_key((",
+               (literal ? ")::text)" : "))") + suffix);
+}
+
+void Rewriter::CopyAndPaste(size_t from, size_t to, size_t at, std::string prefix,
+                            std::string suffix) {
+  copyAt_[from].push_back({to, copies_.size()});
+  pasteAt_[at].push_back({copies_.size(), std::move(prefix), std::move(suffix)});
+  copies_.emplace_back();
+}
+
+// The copies that start at token i, then the pastes before it. Inside a copy nothing is copied
+// or pasted again.
+void Rewriter::SortKeysAt(size_t i) {
+  if (copying_ != 0) return;
+  if (const auto c = copyAt_.find(i); c != copyAt_.end()) {
+    ++copying_;
+    for (const SortKeyCopy& copy : c->second) copies_[copy.slot] = TranslatedAside(i, copy.to);
+    --copying_;
+  }
+  if (const auto p = pasteAt_.find(i); p != pasteAt_.end())
+    for (const SortKeyPaste& paste : p->second)
+      Emit(paste.prefix + copies_[paste.slot] + paste.suffix, t_[i].begin);
 }
 
 // A text key of ORDER BY under the session's linguistic sort sorts by NLSSORT's key of it; a
@@ -188,11 +222,13 @@ std::string Rewriter::TranslatedAside(size_t a, size_t b) {
   const auto after = after_;
   const auto replaced = replaced_;
   const auto closeAfter = closeAfter_;
+  const auto copies = copies_;
   const std::string text = Translated(a, b);
   before_ = before;
   after_ = after;
   replaced_ = replaced;
   closeAfter_ = closeAfter;
+  copies_ = copies;
   return text;
 }
 
@@ -273,7 +309,8 @@ bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
   if (!star) return true;
   const std::vector<size_t> chain = SetQueriesOf(outer);
   if (chain.size() != 1) return false;
-  for (size_t k = Next(outer + 1, t_.size()), depth = 0; k < t_.size(); k = Next(k + 1, t_.size())) {
+  for (size_t k = Next(outer + 1, t_.size()), depth = 0; k < t_.size();
+       k = Next(k + 1, t_.size())) {
     if (Is(k, SqlToken::Symbol, "(")) ++depth;
     if (Is(k, SqlToken::Symbol, ")") && depth-- == 0) break;
     const std::string w = WordAt(k);
@@ -288,19 +325,22 @@ bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
 // the key's item is found by its position or its name in the first query.
 void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first, size_t keyEnd,
                                 size_t orderKey) {
+  const size_t key = orderKey == std::string::npos ? first : orderKey;
+  const size_t keyLast = orderKey == std::string::npos ? Prev(keyEnd) : orderKey;
   if (!HiddenColumnStaysHidden(queries.front())) {
     out_.sortUnkeyed = true;
     return;
   }
-  const std::string column = std::string(kHiddenColumnPrefix) + "nls" + std::to_string(++hiddenSorts_);
-  // the sort's key of an expression, or in a stored unit the session's
-  const auto keyed = [&](const std::string& expression) {
-    return sessionKeys_ ? ", " + SessionKey(expression) + " AS " + column + " "
-                        : ", qoci.nlssort((" + expression + "), " +
-                              SqlLiteral("NLS_SORT=" + sort_) + ") AS " + column + " ";
+  const std::string column =
+      std::string(kHiddenColumnPrefix) + "nls" + std::to_string(++hiddenSorts_);
+  // the sort's key of an expression [from, to) in the list of the query at select, or in a
+  // stored unit the session's
+  const auto keyed = [&](size_t from, size_t to, size_t select) {
+    const size_t at = SelectListEnd(select);
+    if (sessionKeys_) return SessionKeyAt(from, to, at, ", ", " AS " + column + " ");
+    before_[at] += ", qoci.nlssort((" + TranslatedAside(from, to) + "), " +
+                   SqlLiteral("NLS_SORT=" + sort_) + ") AS " + column + " ";
   };
-  const size_t key = orderKey == std::string::npos ? first : orderKey;
-  const size_t keyLast = orderKey == std::string::npos ? Prev(keyEnd) : orderKey;
   // the query sorts by the hidden column; a stored unit's by the key after it
   const auto sortByColumn = [&] {
     if (sessionKeys_)
@@ -311,9 +351,13 @@ void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first
   if (queries.size() == 1) {
     // DISTINCT: the key is one of the list's expressions, which the hidden column repeats; any
     // other key stays as written, for the server to refuse as Oracle does
-    if (orderKey == std::string::npos && !SelectedExpression(queries.front(), first, keyEnd))
-      return;
-    before_[SelectListEnd(queries.front())] += keyed(TranslatedAside(first, keyEnd));
+    if (orderKey == std::string::npos) {
+      const auto item = SelectedExpression(queries.front(), first, keyEnd);
+      if (item.first == std::string::npos) return;
+      first = item.first;
+      keyEnd = item.second;
+    }
+    keyed(first, keyEnd, queries.front());
     sortByColumn();
     return;
   }
@@ -323,7 +367,8 @@ void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first
   size_t n = lists.front().size();
   if (keyLast == key && t_[key].kind == SqlToken::Number) {
     n = std::strtoul(Text(key).c_str(), nullptr, 10) - 1;
-  } else if (keyLast == key && (t_[key].kind == SqlToken::Word || t_[key].kind == SqlToken::QuotedName)) {
+  } else if (keyLast == key &&
+             (t_[key].kind == SqlToken::Word || t_[key].kind == SqlToken::QuotedName)) {
     for (size_t i = 0; i < lists.front().size() && n == lists.front().size(); ++i)
       if (PgStored(lists.front()[i].second) == PgStored(key)) n = i;
   }
@@ -333,23 +378,14 @@ void Rewriter::SortByHiddenKeys(const std::vector<size_t>& queries, size_t first
       return;
     }
   for (size_t q = 0; q < queries.size(); ++q)
-    before_[SelectListEnd(queries[q])] +=
-        keyed(TranslatedAside(lists[q][n].first, ItemExpressionEnd(lists[q][n])));
+    keyed(lists[q][n].first, ItemExpressionEnd(lists[q][n]), queries[q]);
   sortByColumn();
 }
 
-// The session's sort key of an expression; a literal alone is a text to it.
-std::string Rewriter::SessionKey(const std::string& expression) {
-  std::vector<SqlToken> tokens;
-  size_t bad = 0;
-  const bool literal = TokenizeSql(expression, tokens, bad) && tokens.size() == 1 &&
-                       tokens[0].kind == SqlToken::String;
-  return "qoci.session_sort_key((" + expression + (literal ? ")::text)" : "))");
-}
-
-// Whether the tokens [first, keyEnd) are, word for word, an expression of the select list of
-// the query at select (a column also by its name without its table's).
-bool Rewriter::SelectedExpression(size_t select, size_t first, size_t keyEnd) {
+// The expression of the select list of the query at select that the tokens [first, keyEnd) are
+// word for word (a column also by its name without its table's): its first token and its end;
+// npos when none is.
+std::pair<size_t, size_t> Rewriter::SelectedExpression(size_t select, size_t first, size_t keyEnd) {
   const auto same = [&](size_t a, size_t b) {
     return t_[a].kind == t_[b].kind &&
            (t_[a].kind == SqlToken::Word ? WordAt(a) == WordAt(b) : Text(a) == Text(b));
@@ -360,15 +396,15 @@ bool Rewriter::SelectedExpression(size_t select, size_t first, size_t keyEnd) {
     const size_t itemLast = Prev(itemEnd);
     if (name && itemLast != std::string::npos && same(itemLast, first) &&
         (itemLast == item.first || Is(Prev(itemLast), SqlToken::Symbol, ".")))
-      return true;
+      return {item.first, itemEnd};
     size_t a = Next(item.first, itemEnd), b = Next(first, keyEnd);
     while (a < itemEnd && b < keyEnd && same(a, b)) {
       a = Next(a + 1, itemEnd);
       b = Next(b + 1, keyEnd);
     }
-    if (a >= itemEnd && b >= keyEnd) return true;
+    if (a >= itemEnd && b >= keyEnd) return {item.first, itemEnd};
   }
-  return false;
+  return {std::string::npos, std::string::npos};
 }
 
 // ASC or DESC and NULLS FIRST or LAST as a sort key has them from the token at from.
@@ -641,16 +677,37 @@ size_t Rewriter::OdciList(size_t sys, size_t end, int depth) {
 }
 
 // TABLE(collection) in FROM: a row per element, its value as COLUMN_VALUE.
+// Whether TABLE(…) at open names a function of no arguments without parentheses: a name alone,
+// or one qualified by a package, not by a table or an alias of the query's FROM before it
+// (whose collection column it would be).
+bool Rewriter::FunctionNamedAlone(size_t open, size_t close) const {
+  const auto name = [&](size_t k) {
+    return k < close && (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName);
+  };
+  const size_t first = Next(open + 1, close);
+  if (!name(first)) return false;
+  const size_t dot = Next(first + 1, close);
+  if (dot >= close) return true;
+  if (!Is(dot, SqlToken::Symbol, ".") || !name(Next(dot + 1, close)) ||
+      Next(Next(dot + 1, close) + 1, close) < close)
+    return false;
+  const size_t select = EnclosingSelect(open);
+  if (select == std::string::npos) return false;
+  int level = 0;
+  for (size_t k = OwnLevelWord(select + 1, open, "FROM"); k < open; ++k) {
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")")) --level;
+    if (level == 0 && name(k) && PgStored(k) == PgStored(first)) return false;
+  }
+  return true;
+}
+
 size_t Rewriter::CollectionTable(size_t open, size_t end, int depth) {
   const size_t close = Close(open, end);
   if (close >= end) return open;
   Emit("(SELECT pg_catalog.unnest(", t_[open].begin);
   Range(open + 1, close, depth + 1);
-  // a name alone in a query is a function of no arguments, called without parentheses
-  const size_t name = Next(open + 1, close);
-  if (!plsql_ && name < close && Next(name + 1, close) >= close &&
-      (t_[name].kind == SqlToken::Word || t_[name].kind == SqlToken::QuotedName))
-    Emit("()", t_[close].begin);
+  if (!plsql_ && FunctionNamedAlone(open, close)) Emit("()", t_[close].begin);
   Emit(") AS column_value)", t_[close].begin);
   const size_t alias = Next(close + 1, end);
   const bool named = alias < end && (t_[alias].kind == SqlToken::QuotedName ||

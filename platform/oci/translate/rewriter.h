@@ -163,11 +163,29 @@ class Rewriter {
   int hiddenSorts_ = 0;  // hidden sort columns written
   void SessionSortKey(size_t first, size_t keyEnd, size_t orderKey);
   std::string SortModifiers(size_t from) const;
-  bool SelectedExpression(size_t select, size_t first, size_t keyEnd);
-  static std::string SessionKey(const std::string& expression);
+  std::pair<size_t, size_t> SelectedExpression(size_t select, size_t first, size_t keyEnd);
+  void SessionKeyAt(size_t from, size_t to, size_t at, const std::string& lead,
+                    const std::string& suffix);
   // A stored unit or a view: its sorts read the session's sort as they run. A view's columns
   // are seen, so it takes no hidden column.
   bool sessionKeys_ = false, sessionView_ = false;
+  // A stored unit's session keys repeat expressions of its queries as the walk translates them
+  // (in PL/SQL, with the unit's variables known): the tokens from a key of copyAt_ up to its
+  // value are translated aside into copies_[slot] when the walk reaches them, and each paste
+  // of pasteAt_ writes its copy, between its prefix and suffix, before the token of its key.
+  struct SortKeyCopy {
+    size_t to, slot;
+  };
+  struct SortKeyPaste {
+    size_t slot;
+    std::string prefix, suffix;
+  };
+  std::map<size_t, std::vector<SortKeyCopy>> copyAt_;
+  std::map<size_t, std::vector<SortKeyPaste>> pasteAt_;
+  std::vector<std::string> copies_;
+  int copying_ = 0;
+  void CopyAndPaste(size_t from, size_t to, size_t at, std::string prefix, std::string suffix);
+  void SortKeysAt(size_t i);
   size_t ItemExpressionEnd(const std::pair<size_t, size_t>& item);
   bool AfterSelect(size_t i) const;
 
@@ -494,6 +512,7 @@ class Rewriter {
   void SetOperatorsInOrder();
   size_t OdciList(size_t sys, size_t end, int depth);
   size_t CollectionTable(size_t open, size_t end, int depth);
+  bool FunctionNamedAlone(size_t open, size_t close) const;
   size_t Apply(size_t i, size_t apply, size_t end);
   size_t ListComparison(size_t i, size_t open, size_t end, int depth);
   bool RecursiveWith(size_t i, size_t end);

@@ -193,6 +193,7 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
     const size_t start = i;
     const SqlToken& tk = t_[i];
     const std::string s = Text(i);
+    SortKeysAt(i);
     if (const auto put = before_.find(i); put != before_.end()) Emit(put->second, tk.begin);
     OwnStatement(i, end);
     if (const auto r = replaced_.find(i); r != replaced_.end()) {

@@ -244,6 +244,15 @@ inline const DialectCase kLimitCases[] = {
      "function plain(n number) return number is begin return n + 1; end; "
      "procedure nothing is begin null; end; end lc_pp;",
      nullptr, nullptr},
+    {"PackageFunctionWithoutArgumentsMade",
+     "create or replace package lc_pp2 is function few return lc_pnums pipelined; end;",
+     nullptr, nullptr},
+    {"PackageFunctionWithoutArgumentsBodyMade",
+     "create or replace package body lc_pp2 is function few return lc_pnums pipelined is "
+     "begin pipe row(3); pipe row(4); return; end; end;",
+     nullptr, nullptr},
+    {"TableOfPackageFunctionWithoutParentheses",
+     "select sum(column_value) from table(lc_pp2.few)", "7", nullptr},
     {"TableOfPackagePipelined",
      "select listagg(column_value, ',') within group (order by column_value), lc_pp.plain(1) "
      "from table(lc_pp.evens(4))",
@@ -505,10 +514,13 @@ inline const DialectCase kLimitCases[] = {
     {"RussianDistinctOutTableMade", "create table lc_rd_out (n number, v varchar2(200))",
      nullptr, nullptr},
     {"SortingFunctionMade",
-     "create or replace function lc_sorted_words return varchar2 is s varchar2(200); begin "
+     "create or replace function lc_sorted_words return varchar2 is s varchar2(200); "
+     "type t is table of varchar2(20); v t := t('Яблоко'); begin "
      "for r in (select w from lc_rd where id < 4 order by w) loop s := s || r.w || ','; "
      "end loop; for r in (select w, row_number() over (order by w desc) n from lc_rd "
-     "where id in (2, 3) order by 2) loop s := s || r.n || r.w; end loop; return s; end;",
+     "where id in (2, 3) order by 2) loop s := s || r.n || r.w; end loop; "
+     "for r in (select w from lc_rd where id < 4 order by case when w = v(1) then 0 else 1 end, "
+     "w) loop s := s || r.w || '.'; end loop; return s; end;",
      nullptr, nullptr},
     {"SortingSetsFunctionMade",
      "create or replace function lc_sorted_sets return varchar2 is s varchar2(200); begin "
@@ -527,7 +539,7 @@ inline const DialectCase kLimitCases[] = {
     {"SetsFunctionSortsByTheCallersSort", "select lc_sorted_sets() from dual",
      "арбуз,Банан,Яблоко;Банан;арбуз;apple;ёж;Яблоко", nullptr},
     {"FunctionSortsByTheCallersSort", "select lc_sorted_words() from dual",
-     "арбуз,Банан,Яблоко,1Банан2арбуз", nullptr},
+     "арбуз,Банан,Яблоко,1Банан2арбузЯблоко.арбуз.Банан.", nullptr},
     {"SortingProcedureMadeUnderRussian",
      "create or replace procedure lc_sorting is cursor c is select w from lc_rd where id < 4 "
      "order by 1 desc; s varchar2(200); begin for r in c loop s := s || r.w || ','; end loop; "
@@ -588,7 +600,7 @@ inline const DialectCase kLimitCases[] = {
     {"BinarySortOfDistinct", "select distinct w from lc_rd order by w",
      "apple\nБанан\nЯблоко\nарбуз", nullptr},
     {"FunctionSortsBinaryAgain", "select lc_sorted_words() from dual",
-     "Банан,Яблоко,арбуз,1арбуз2Банан", nullptr},
+     "Банан,Яблоко,арбуз,1арбуз2БананЯблоко.Банан.арбуз.", nullptr},
     {"SetsFunctionSortsBinaryAgain", "select lc_sorted_sets() from dual",
      "Банан,Яблоко,арбуз;арбуз;Банан;apple;Яблоко;ёж", nullptr},
     {"SortingSetsFunctionDropped", "drop function lc_sorted_sets", nullptr, nullptr},
