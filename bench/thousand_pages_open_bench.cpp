@@ -5,8 +5,18 @@
 // LibreOffice's time is the headless conversion to PDF with a profile of its own, its processor
 // seconds beside it (the machine's load stretches them less), and the largest resident size of
 // the conversions so far; run one writer a process (--benchmark_filter) for its own peak.
-// --copies=N takes the customers N times over (7 makes about 1,000 pages); --out=DIR keeps the
-// documents and their PDFs there.
+// --copies=N takes the customers N times over (the default 6 makes 1,008 pages); --out=DIR keeps
+// the documents and their PDFs there.
+//
+// Measured on this machine, three conversions side by side, LibreOffice's seconds (processor
+// seconds in brackets): at load 5-9 the simple RTF 20 (20) with tabs, 34 (34) as a table, the
+// table RTF 43 (43), the enhanced RTF's table 55 (48) and layers 53 (45), the type-library
+// workbook 16 (12) on one sheet, the late-bound sheet 17 (11), the XML sheet 35 (23) and the
+// external layout 23 (14). The type-library workbook of a sheet per page took 108 (86) and
+// 2.5 GB while its sheets asked to be fitted to a page, which LibreOffice does by laying each
+// sheet out again and again; with the scale named it takes 40 (27) at load 13. The 2.5 GB stay:
+// LibreOffice keeps about 1.5 MB for every sheet, an empty one too. At load 11-15 the machine's
+// other work stretches every figure: the RTF table forms then take 100-120 s (55-62).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -25,7 +35,7 @@ namespace {
 using namespace quarnel;
 
 TjqReport* g_report = nullptr;
-int g_copies = 7;
+int g_copies = 6;
 bench::DocumentFolder g_folder;  // --out=DIR keeps the documents there
 
 TQuery* Query(TComponent& owner, const QString& name, const QString& sql,

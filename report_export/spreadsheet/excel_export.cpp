@@ -136,7 +136,8 @@ void TjqExcelExport::OnBeginDoc() {
   Write([this] {
     writer_ = std::make_unique<TXlsxStreamWriter>(*excel_->WorkBook, replacement_->TempPath());
   });
-  pageNumber_ = rowOffset_ = pictureCount_ = maxRow_ = 0;
+  pageNumber_ = rowOffset_ = pictureCount_ = maxRow_ = widestCols_ = 0;
+  narrowestRoom_ = 0;
 }
 
 void TjqExcelExport::Write(const std::function<void()>& step) {
@@ -329,25 +330,46 @@ void TjqExcelExport::PrintAsThePage(const TjqPreparedPageRec& page, int cols, in
   // The margins are not shrunk: the cells share what they leave.
   const double roomW = paperW - (sheet.MarginLeft + sheet.MarginRight) * 72;
   const double roomH = paperH - (sheet.MarginTop + sheet.MarginBottom) * 72;
-  // A column's width counts digits of the sheet's font, 7 pixels each; a reader that takes the
-  // digit from the font unrounded (Arial 10: 5.56 points, not 5.25) lays the column wider, and
-  // a page fitted to the rounded width ran off its paper at full size.
-  constexpr double kUnroundedDigit = 5.5625 / 5.25;
-  double needW = 0, needH = 0;
-  for (int i = 1; i <= cols; ++i) {
-    const auto it = sheet.ColumnWidths().find(i);
-    if (it != sheet.ColumnWidths().end())
-      needW += WbColumnPixels(it->second) * 0.75 * kUnroundedDigit;
-  }
+  const double needW = ColumnsWidth(cols);
+  double needH = 0;
   for (int i = 1; i <= rows; ++i) {
     const auto it = sheet.RowHeights().find(rowOffset_ + i);
     if (it != sheet.RowHeights().end()) needH += it->second;
   }
   if (roomW <= 0 || roomH <= 0 || needW <= 0 || needH <= 0) return fitOnePage();
+  if (!BreakOnSheets) {
+    widestCols_ = std::max(widestCols_, cols);
+    narrowestRoom_ = narrowestRoom_ > 0 ? std::min(narrowestRoom_, roomW) : roomW;
+  }
   const double fit = std::min({1.0, roomW / needW, roomH / needH});
   // Readers print at whole per cents from 10 to 400.
   const int scale = std::max(10, int(std::floor(fit * 100)));
   sheet.Scale = sheet.Scale > 0 ? std::min(sheet.Scale, scale) : scale;
+}
+
+double TjqExcelExport::ColumnsWidth(int cols) const {
+  // A column's width counts digits of the sheet's font, 7 pixels each; a reader that takes the
+  // digit from the font unrounded (Arial 10: 5.56 points, not 5.25) lays the column wider, and
+  // a page fitted to the rounded width ran off its paper at full size.
+  constexpr double kUnroundedDigit = 5.5625 / 5.25;
+  const TWbSheet& sheet = *excel_->WorkSheet;
+  double width = 0;
+  for (int i = 1; i <= cols; ++i) {
+    const auto it = sheet.ColumnWidths().find(i);
+    if (it != sheet.ColumnWidths().end())
+      width += WbColumnPixels(it->second) * 0.75 * kUnroundedDigit;
+  }
+  return width;
+}
+
+void TjqExcelExport::FitTheLastColumns() {
+  if (BreakOnSheets || !sheet_ || !excel_ || excel_->WorkSheet != sheet_.get() ||
+      narrowestRoom_ <= 0)
+    return;
+  const double need = ColumnsWidth(widestCols_);
+  if (need <= narrowestRoom_) return;
+  const int scale = std::max(10, int(std::floor(narrowestRoom_ / need * 100)));
+  sheet_->Scale = sheet_->Scale > 0 ? std::min(sheet_->Scale, scale) : scale;
 }
 
 void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& piece,
@@ -413,6 +435,7 @@ void TjqExcelExport::WritePicture(const TjqExcelObject& picture) {
 void TjqExcelExport::OnEndDoc() {
   // The one sheet of all pages ends with the document; a workbook without pages gets an empty
   // first sheet when it is closed.
+  FitTheLastColumns();
   if (sheet_ && writer_) Write([this] { writer_->EndSheet(*sheet_); });
   sheet_.reset();
   if (excel_) excel_->WorkSheet = nullptr;

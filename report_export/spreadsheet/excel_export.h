@@ -127,6 +127,11 @@ class TjqExcelExport : public TjqExportFilter {
   // Gives the page's sheet the report page's paper and shrinks its print so that the page,
   // its cols columns and rows rows, prints on one sheet page.
   void PrintAsThePage(const TjqPreparedPageRec& page, int cols, int rows);
+  // Points a reader takes for the sheet's columns 1 to cols as they stand now.
+  double ColumnsWidth(int cols) const;
+  // One sheet of all pages: every page is laid on the columns the last page that set them left,
+  // so the sheet is shrunk as much as the widest of them needs on the narrowest paper.
+  void FitTheLastColumns();
   static void InsertEdge(std::vector<int>& edges, int value);
 
   bool registered_ = false;
@@ -141,6 +146,10 @@ class TjqExcelExport : public TjqExportFilter {
   int pageNumber_ = 0;
   int rowOffset_ = 0;
   int maxRow_ = 0;
+  // One sheet of all pages: the most columns a page took and the least width a page's paper
+  // leaves them (points; 0 before the first page).
+  int widestCols_ = 0;
+  double narrowestRoom_ = 0;
 };
 
 class TjqXLSExportForm final : public TForm {

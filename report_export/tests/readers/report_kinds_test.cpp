@@ -905,5 +905,44 @@ TEST_F(ReportKindsTest, SimpleRtfKeepsTurnedPagesStopsWhereThePagesHaveThem) {
     EXPECT_NEAR(without[i], withGeometry[i], 4) << "stop " << i;
 }
 
+// On one sheet every page is laid on the columns the last page to set them left: a page of
+// seven narrow cells followed by one whose first cell is wide prints its cells on the wide
+// column, which the sheet's scale must hold too.
+TEST_F(ReportKindsTest, TypeLibraryOneSheetHoldsEveryPageOnTheColumnsItEndsWith) {
+  TjqPage& design = *report->Pages->Pages(0);
+  design.ChangePaper(9, 2100, 2970, 0xFFFF, 0);
+  design.PageMargins = {36, 36, 36, 36};
+  const std::vector<std::vector<int>> pages = {{102, 102, 102, 102, 102, 102, 102}, {600, 100}};
+  for (size_t p = 0; p < pages.size(); ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < 5; ++r) {
+      int left = 36;
+      for (size_t col = 0; col < pages[p].size(); ++col) {
+        views.push_back(Cell(QStringLiteral("С%1 %2.%3").arg(p + 1).arg(r + 1).arg(col + 1),
+                             left, 36 + r * 26, pages[p][col], 26));
+        left += pages[p][col];
+      }
+    }
+    AddViews(std::move(views));
+  }
+  const QString path =
+      ExportAs<TjqExcelExport>(QStringLiteral("one-sheet-of-two-grids.xlsx"), [](auto& f) {
+        f.OpenAfterExport = false;
+        f.BreakOnSheets = false;
+      });
+  const QStringList pdfs = ToPdf({path});
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_EQ(PdfPages(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")), 2);
+  for (int p = 1; p <= 2; ++p) {
+    const QString text = Tool(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                               QString::number(p), pdfs[0], QStringLiteral("-")},
+                              "poppler-utils");
+    EXPECT_TRUE(text.contains(QStringLiteral("С%1 1.1").arg(p))) << "page " << p;
+    EXPECT_TRUE(text.contains(QStringLiteral("С%1 5.%2").arg(p).arg(pages[p - 1].size())))
+        << "page " << p << ": " << text.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
