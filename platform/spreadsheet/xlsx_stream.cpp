@@ -198,7 +198,7 @@ class TZipOut {
     if (fd_ < 0) ThrowErrno();
   }
   ~TZipOut() {
-    if (inEntry_) deflateEnd(&z_);
+    if (started_) deflateEnd(&z_);
     if (fd_ >= 0) ::close(fd_);
   }
   TZipOut(const TZipOut&) = delete;
@@ -222,9 +222,17 @@ class TZipOut {
     Put16(head, 0);
     head += name;
     Raw(head);
-    z_ = z_stream{};
-    if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
+    // One compressor for every entry, reset between them: a sheet per page makes thousands of
+    // entries, and each new compressor takes and clears a few hundred kilobytes.
+    if (started_) {
+      if (deflateReset(&z_) != Z_OK)
+        throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
+    } else {
+      z_ = z_stream{};
+      if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
+      started_ = true;
+    }
     inEntry_ = true;
     crc_ = crc32(0, nullptr, 0);
     size_ = 0;
@@ -240,7 +248,6 @@ class TZipOut {
 
   void End() {
     Deflate(QByteArray(), Z_FINISH);
-    deflateEnd(&z_);
     inEntry_ = false;
     if (size_ > kZip32Limit || packed_ > kZip32Limit || start_ > kZip32Limit)
       throw ESpreadsheetError(QStringLiteral("The workbook is larger than 4 GB: export fewer pages"));
@@ -357,6 +364,7 @@ class TZipOut {
   TScratch directory_;
   qint64 entries_ = 0;
   bool inEntry_ = false;
+  bool started_ = false;  // z_ holds a compressor
   z_stream z_{};
   uLong crc_ = 0;
   qint64 size_ = 0, packed_ = 0, start_ = 0;
