@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/color.h"
@@ -163,29 +164,46 @@ double RowPixels(const TWbSheet& sheet, int row) {
 
 [[noreturn]] void ThrowErrno() { throw EOSError(errno ? errno : EIO); }
 
-// A scratch file beside the document, removed with the object.
+// Bytes kept for later: in memory up to kBuffered, past that in a scratch file beside the
+// document, removed with the object. A sheet per page keeps a page's rows in memory.
 class TScratch {
  public:
-  explicit TScratch(const QString& folder)
-      : file_(QDir(folder).filePath(QStringLiteral(".xlsx-part-XXXXXX"))) {
-    if (!file_.open()) ThrowErrno();
-  }
+  explicit TScratch(const QString& folder) : folder_(folder) {}
   void Append(const QByteArray& bytes) {
-    if (file_.write(bytes) != bytes.size()) ThrowErrno();
+    if (!file_ && memory_.size() + bytes.size() <= kBuffered) {
+      memory_ += bytes;
+      return;
+    }
+    if (!file_) {
+      file_ = std::make_unique<QTemporaryFile>(
+          QDir(folder_).filePath(QStringLiteral(".xlsx-part-XXXXXX")));
+      if (!file_->open()) ThrowErrno();
+    }
+    if (!memory_.isEmpty()) {
+      if (file_->write(memory_) != memory_.size()) ThrowErrno();
+      memory_.resize(0);
+    }
+    if (file_->write(bytes) != bytes.size()) ThrowErrno();
   }
-  bool IsEmpty() { return file_.size() == 0 && file_.pos() == 0; }
-  // Hands everything written to sink in pieces, then empties the file.
+  // Hands everything written to sink in pieces, then empties the store.
   template <class Sink>
   void Drain(Sink&& sink) {
-    if (!file_.flush() || !file_.seek(0)) ThrowErrno();
+    if (!memory_.isEmpty()) {
+      sink(memory_);
+      memory_.resize(0);
+    }
+    if (!file_) return;
+    if (!file_->flush() || !file_->seek(0)) ThrowErrno();
     QByteArray piece;
-    while (!(piece = file_.read(kBuffered)).isEmpty()) sink(piece);
-    if (file_.error() != QFileDevice::NoError) ThrowErrno();
-    if (!file_.resize(0) || !file_.seek(0)) ThrowErrno();
+    while (!(piece = file_->read(kBuffered)).isEmpty()) sink(piece);
+    if (file_->error() != QFileDevice::NoError) ThrowErrno();
+    if (!file_->resize(0) || !file_->seek(0)) ThrowErrno();
   }
 
  private:
-  QTemporaryFile file_;
+  QString folder_;
+  QByteArray memory_;
+  std::unique_ptr<QTemporaryFile> file_;
 };
 
 // A zip archive written forwards: each entry is deflated as it comes, its sizes follow it in a
@@ -198,7 +216,7 @@ class TZipOut {
     if (fd_ < 0) ThrowErrno();
   }
   ~TZipOut() {
-    if (inEntry_) deflateEnd(&z_);
+    if (started_) deflateEnd(&z_);
     if (fd_ >= 0) ::close(fd_);
   }
   TZipOut(const TZipOut&) = delete;
@@ -222,9 +240,17 @@ class TZipOut {
     Put16(head, 0);
     head += name;
     Raw(head);
-    z_ = z_stream{};
-    if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
+    // One compressor for every entry, reset between them: a sheet per page makes thousands of
+    // entries, and each new compressor takes and clears a few hundred kilobytes.
+    if (started_) {
+      if (deflateReset(&z_) != Z_OK)
+        throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
+    } else {
+      z_ = z_stream{};
+      if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
+      started_ = true;
+    }
     inEntry_ = true;
     crc_ = crc32(0, nullptr, 0);
     size_ = 0;
@@ -240,7 +266,6 @@ class TZipOut {
 
   void End() {
     Deflate(QByteArray(), Z_FINISH);
-    deflateEnd(&z_);
     inEntry_ = false;
     if (size_ > kZip32Limit || packed_ > kZip32Limit || start_ > kZip32Limit)
       throw ESpreadsheetError(QStringLiteral("The workbook is larger than 4 GB: export fewer pages"));
@@ -357,6 +382,7 @@ class TZipOut {
   TScratch directory_;
   qint64 entries_ = 0;
   bool inEntry_ = false;
+  bool started_ = false;  // z_ holds a compressor
   z_stream z_{};
   uLong crc_ = 0;
   qint64 size_ = 0, packed_ = 0, start_ = 0;

@@ -96,7 +96,6 @@ class TjqSpillReader final {
  public:
   explicit TjqSpillReader(const QByteArray& bytes) : bytes_(bytes) {}
   bool Ok() const { return ok_; }
-  bool AtEnd() const { return at_ >= bytes_.size(); }
   TjqSpillReader& operator>>(qint32& value) { return Raw(value); }
   TjqSpillReader& operator>>(double& value) { return Raw(value); }
   TjqSpillReader& operator>>(float& value) { return Raw(value); }
@@ -171,8 +170,8 @@ class TjqSpilledPages final {
   void ThrowIfFailed() const;
 
   // Set before the first page is kept: each page's rows are counted as Lay will lay them with
-  // this row limit and tolerance (and RowGapTolerance, Background, set before too), so that a
-  // writer knows how many rows the pages take before it reads any back.
+  // this row limit and tolerance (and RowGapTolerance, Background, set before too; BeforeGrid
+  // is not run), so that a writer knows how many rows the pages take before it reads any back.
   void CountRows(long double maxRowHeight, long double tolerance);
   // The rows of the pages kept so far, as CountRows counts them.
   int Rows() const { return rows_; }

@@ -79,6 +79,27 @@ TEST(ProgressTest, QueuedEventRunsDuringATickLoop) {
   EXPECT_EQ(ranAtStep, 0);
 }
 
+// A loop that steps once a row advances: every step counts, events are processed at the first
+// step after Execute and then every few milliseconds, so a click on Cancel still stops it.
+TEST(ProgressTest, AdvanceCountsEveryStepAndSeesCancelAtTheFirst) {
+  TjqProgress progress;
+  progress.Execute(1000, QStringLiteral("Progress objects"), true, true);
+  for (int step = 0; step < 1000; ++step) progress.Advance();
+  EXPECT_EQ(progress.Position, 1000);
+
+  progress.Execute(100000, QStringLiteral("Progress objects"), true, true);
+  int ranAtStep = -1;
+  int step = 0;
+  QTimer::singleShot(0, &progress, [&] {
+    ranAtStep = step;
+    QTest::mouseClick(progress.CancelBtn, Qt::LeftButton);
+  });
+  for (step = 0; step < 100000 && !progress.Terminated; ++step) progress.Advance();
+  EXPECT_EQ(ranAtStep, 0);
+  EXPECT_TRUE(progress.Terminated);
+  EXPECT_EQ(progress.Position, step);
+}
+
 TEST(ProgressTest, BodyDragsTheWindow) {
   TjqProgress progress;
   progress.Execute(10, QStringLiteral("Please wait"), false, true);
