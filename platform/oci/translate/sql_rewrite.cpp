@@ -125,6 +125,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   if (head == "SELECT" || head == "WITH") IntervalTexts();
   if (head != "BEGIN" && head != "DECLARE" && head != "CREATE") CharSetOperands();
   CharsIntoText();
+  CharCallLengths();
   if (head == "CREATE") ViewDates();
   TextSorts();
   if (head == "SELECT" || head == "WITH") LockedColumns();
