@@ -616,17 +616,8 @@ void Rewriter::CharsIntoText() {
                             : n < columns.size() &&
                                   std::find(names.begin(), names.end(), columns[n]) != names.end();
       const auto [first, last] = items[n];
-      const size_t charEnd = text ? CharOperandEnd(first, last + 1) : npos;
+      const size_t charEnd = text ? CharItemEnd(first, last) : npos;
       if (charEnd == npos) continue;
-      // the CHAR alone, or with its alias
-      const size_t alias = Next(charEnd + 1, last + 1);
-      if (alias <= last && !(alias == last && t_[alias].kind != SqlToken::Symbol) &&
-          !(WordAt(alias) == "AS" && Next(alias + 1, last + 1) == last))
-        continue;
-      // a set operation's CHARs of several lengths are given so already
-      if (before_[first].size() >= 15 &&
-          before_[first].compare(before_[first].size() - 15, 15, "qoci.char_text(") == 0)
-        continue;
       before_[first] += "qoci.char_text(";
       after_[charEnd] = ")" + after_[charEnd];
     }

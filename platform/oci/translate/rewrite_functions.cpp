@@ -1732,6 +1732,41 @@ void Rewriter::CharSetOperands() {
   }
 }
 
+// The last token of the CHAR operand (see CharOperandEnd) that is the select list's item
+// first..last alone or with its alias, and that no set operation gives as text already; npos
+// for any other item.
+size_t Rewriter::CharItemEnd(size_t first, size_t last) {
+  constexpr size_t npos = std::string::npos;
+  const size_t charEnd = CharOperandEnd(first, last + 1);
+  if (charEnd == npos) return npos;
+  const size_t alias = Next(charEnd + 1, last + 1);
+  if (alias <= last && !(alias == last && t_[alias].kind != SqlToken::Symbol) &&
+      !(WordAt(alias) == "AS" && Next(alias + 1, last + 1) == last))
+    return npos;
+  static const std::string kText = "qoci.char_text(";
+  const std::string& put = before_[first];
+  if (put.size() >= kText.size() && put.compare(put.size() - kText.size(), kText.size(), kText) == 0)
+    return npos;
+  return charEnd;
+}
+
+// LOWER, UPPER or INITCAP of a CHAR(n) as an item of a query's own list: Oracle describes it
+// as a CHAR(n), where the server's value has no length (a CHAR(2000) to the client). The call
+// is given its CHAR's length. Not where DISTINCT or a set operation would then find the list
+// unlike its ORDER BY.
+void Rewriter::CharCallLengths() {
+  const size_t end = t_.size(), select = Next(0, end);
+  if (WordAt(select) != "SELECT" || SetChainFrom(select, end).size() != 1) return;
+  const std::string w = WordAt(Next(select + 1, end));
+  if (w == "DISTINCT" || w == "UNIQUE") return;
+  for (const auto& [first, last] : SelectItems(select, end)) {
+    const size_t charEnd = CharItemEnd(first, last);
+    if (charEnd == std::string::npos || !Is(charEnd, SqlToken::Symbol, ")")) continue;
+    const int length = CharLength(first, charEnd);
+    if (length > 0) after_[charEnd] = "::character(" + std::to_string(length) + ")" + after_[charEnd];
+  }
+}
+
 // The length of the CHAR the expression first..last gives, 0 when it gives none (or it is
 // not known): CAST(… AS CHAR(n)), a CHAR column and LOWER, UPPER or INITCAP of one.
 int Rewriter::CharLength(size_t first, size_t last) {

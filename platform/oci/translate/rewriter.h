@@ -651,6 +651,8 @@ class Rewriter {
   std::tuple<size_t, std::string, std::string> IntervalLiteral(size_t i, size_t end);
   void ClobOperands();
   void CharSetOperands();
+  size_t CharItemEnd(size_t first, size_t last);
+  void CharCallLengths();
   int CharLength(size_t first, size_t last);
   size_t Timestamp(size_t i, size_t after, size_t end);
   static const char* OwnFunction(const std::string& w);

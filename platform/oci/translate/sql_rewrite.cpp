@@ -125,6 +125,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   if (head == "SELECT" || head == "WITH") IntervalTexts();
   if (head != "BEGIN" && head != "DECLARE" && head != "CREATE") CharSetOperands();
   CharsIntoText();
+  CharCallLengths();
   if (head == "CREATE") ViewDates();
   if (head == "CREATE") {
     // a stored unit's queries sort by the sort of the session that runs them

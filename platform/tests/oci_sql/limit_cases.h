@@ -396,6 +396,13 @@ inline const DialectCase kLimitCases[] = {
      "(select count(*) from (select v from lc_cv union select lower(upper(c)) from lc_cv)) "
      "from dual",
      "1|0|0|ab   5#|AB   #|2", nullptr},
+    // given their CHAR's length, they still group and sort by themselves (the server checks
+    // that as it reads the statement: no row is needed)
+    {"CharCallsGroupedAndOrdered",
+     "select upper(c), count(*) from lc_cv where c is null group by upper(c) order by upper(c)",
+     "", nullptr},
+    {"CharCallsDistinctAndOrdered",
+     "select distinct lower(c) from lc_cv where c is null order by lower(c)", "", nullptr},
     {"CharCaseFunctionInUnion",
      "select (select count(*) from (select v from lc_cv union select lower(c) from lc_cv)), "
      "(select count(*) from (select upper(c) from lc_cv union select upper(v) from lc_cv)) "

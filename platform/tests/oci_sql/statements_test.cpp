@@ -704,6 +704,34 @@ TEST_F(OciStatements, DescribeOnlyReportsDeclaredOracleTypes) {
   EXPECT_EQ(stmtType, 1);
 }
 
+// LOWER, UPPER and INITCAP of a CHAR(n) or NCHAR(n), and of one another, describe as the column
+// does.
+TEST_F(OciStatements, CaseFunctionsOfCharDescribeAsTheirChar) {
+  ASSERT_EQ(Run("create table " + t + "_chars (c char(3), w nchar(4))"), OCI_SUCCESS) << Text();
+  OCIStmt* st = Prepare("select c, lower(c), upper(c) u, w, initcap(lower(w)) as i from " + t +
+                        "_chars order by lower(c)");
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
+            OCI_SUCCESS)
+      << Text();
+  const auto described = [&](ub4 position) {
+    OCIParam* p = nullptr;
+    EXPECT_EQ(sql.OCIParamGet(st, OCI_HTYPE_STMT, err, reinterpret_cast<dvoid**>(&p), position),
+              OCI_SUCCESS);
+    ub2 type = 0, size = 0;
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, err);
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &size, nullptr, OCI_ATTR_DATA_SIZE, err);
+    api.OCIDescriptorFree(p, OCI_DTYPE_PARAM);
+    return std::make_pair(type, size);
+  };
+  EXPECT_EQ(described(1), std::make_pair(ub2{96}, ub2{3}));
+  // each call beside the column it is of
+  const std::pair<ub4, ub4> calls[] = {{2, 1}, {3, 1}, {5, 4}};
+  for (const auto& [call, column] : calls) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(described(call), described(column));
+  }
+}
+
 // A column's schema is its table's, in Oracle's spelling, also for names the server writes quoted
 // (a reserved word, capitals and spaces).
 TEST_F(OciStatements, DescribedColumnsNameTheirTablesSchema) {
