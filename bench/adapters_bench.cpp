@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "bench/bare_sqlite.h"
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
 #include "platform/db/bde/database.h"
@@ -26,6 +25,7 @@
 #include "report_data/ado/ado_adapters.h"
 #include "report_data/bde/bde_adapters.h"
 #include "report_data/ibx/ibx_adapters.h"
+#include "tests/common/bare_sqlite.h"
 #include "tests/common/fb_database.h"
 #include "tests/common/odbc_config.h"
 
@@ -82,7 +82,7 @@ void BareSqliteFetch(benchmark::State& state) {
   sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   for (auto _ : state) {
     qint64 bytes = 0;
-    const int rows = bench::BareSqliteRows(db, kSelect, 5, bytes);
+    const int rows = test::BareSqliteRows(db, kSelect, 5, bytes);
     benchmark::DoNotOptimize(bytes);
     if (rows != kRows) state.SkipWithError("wrong row count");
   }

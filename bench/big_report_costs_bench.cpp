@@ -19,12 +19,12 @@
 #include <ctime>
 #include <string>
 
-#include "bench/bare_sqlite.h"
 #include "bench/list_report.h"
 #include "engine/preview/text_search.h"
 #include "engine/script/interpreter.h"
 #include "platform/rtl/heap_trim.h"
 #include "platform/rtl/strings.h"
+#include "tests/common/bare_sqlite.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ void ListBuild(benchmark::State& state) {
     sqlite3* handle = nullptr;
     sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
     qint64 bytes = 0;
-    cRead = Best(3, [&] { bench::BareSqliteRows(handle, sql.constData(), 4, bytes); });
+    cRead = Best(3, [&] { test::BareSqliteRows(handle, sql.constData(), 4, bytes); });
     sqlite3_close(handle);
     benchmark::DoNotOptimize(bytes);
 

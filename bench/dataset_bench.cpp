@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "bench/bare_sqlite.h"
 #include "platform/db/bde/database.h"
 #include "platform/db/bde/query.h"
+#include "tests/common/bare_sqlite.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void BareSqliteStep(benchmark::State& state) {
   sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   for (auto _ : state) {
     qint64 bytes = 0;
-    const int rows = bench::BareSqliteRows(db, kSelect, 5, bytes);
+    const int rows = test::BareSqliteRows(db, kSelect, 5, bytes);
     benchmark::DoNotOptimize(bytes);
     if (rows != kRows) state.SkipWithError("wrong row count");
   }

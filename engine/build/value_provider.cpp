@@ -424,6 +424,9 @@ void jqRegisterValueProvider() {
   jqModelLinks.EvaluateBracket = [](TjqReport* report, const QString& inner) {
     return report->EvaluateBracket(inner);
   };
+  jqModelLinks.FieldText = [](TjqReport* report, const QString& inner, QString& text) {
+    return !PrePass() && report->RecentFieldText(inner, text);
+  };
 }
 
 }  // namespace quarnel

@@ -29,6 +29,9 @@ struct TjqModelLinks {
   std::function<std::vector<TjqView*>(TjqReport* report)> ReportObjects;
   // The text value of the inner text of one [..] group.
   std::function<QString(TjqReport* report, const QString& inner)> EvaluateBracket;
+  // The text of a group without a format part that names a field, given straight from the
+  // field as EvaluateBracket would give it; false where EvaluateBracket must run.
+  std::function<bool(TjqReport* report, const QString& inner, QString& text)> FieldText;
   // Fills the view from its blob field, then fires the report's OnBeforePrint.
   std::function<void(TjqReport* report, TStrings& lines, TjqView* view)> DoBeforePrint;
   // Hands the view to the active export filter's OnData.

@@ -845,6 +845,16 @@ std::shared_ptr<const TjqView::ExpansionPieces> TjqView::Pieces(const QString& t
   return pieces;
 }
 
+bool TjqView::IsLoneGroup(const QString& text, QString& inner) {
+  if (!text.startsWith(u'[')) return false;
+  const std::shared_ptr<const ExpansionPieces> pieces = Pieces(text);
+  if (pieces->groups.size() != 1 || !pieces->literals[0].isEmpty() ||
+      !pieces->literals[1].isEmpty())
+    return false;
+  inner = pieces->groups[0];
+  return true;
+}
+
 void TjqView::ExpandVariables(QString& text) {
   if (!text.contains(u'[')) return;
   // Held here: a value's evaluation may expand texts of this view too.

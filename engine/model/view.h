@@ -90,6 +90,8 @@ class TjqView : public TjqObject {
   void PrepareDraw(TCanvas* canvas);
   // Replaces every [..] group, left to right, by its value; inserted text is not searched again.
   void ExpandVariables(QString& text);
+  // Whether text is one [..] group and nothing else; inner is then the group's text.
+  bool IsLoneGroup(const QString& text, QString& inner);
   // The band view of the designer's edited page under the view's top-left corner, or nullptr.
   TjqView* FindBandUnder();
 

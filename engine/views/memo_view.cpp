@@ -310,6 +310,32 @@ void ExpandLines(TjqMemoView& memo, bool inPlace) {
 
 }  // namespace
 
+// ExpandLines in place for a line that is one group naming a field: its text is taken
+// straight from the field, without the steps of the general expansion. False, with nothing
+// changed, where ExpandLines must run.
+bool TjqMemoView::FieldLineInPlace() {
+  if ((Flags & flTextOnly) || !jqModelLinks.FieldText) return false;
+  const QString line = Memo.Get(0);
+  if (!fieldLine_.isSharedWith(line)) {
+    fieldLine_ = line;
+    fieldGroup_.clear();
+    QString inner;
+    if (IsLoneGroup(line, inner) && !inner.contains(u'#')) fieldGroup_ = inner;
+  }
+  QString text;
+  if (fieldGroup_.isEmpty() || !jqModelLinks.FieldText(jqCurReport, fieldGroup_, text))
+    return false;
+  if (text.isEmpty() || !HoldsLineBreak(text)) {
+    ExpandedMemo.Put(0, text);
+    return true;
+  }
+  ExpandedMemo.Clear();
+  TStringList parts;
+  parts.SetText(text);
+  ExpandedMemo.AddStrings(parts);
+  return true;
+}
+
 void TjqMemoView::ExpandMemo() {
   splitFirst_ = 0;
   ExpandLines(*this, OneLineInPlace(ExpandedMemo, Memo));
@@ -321,7 +347,7 @@ void TjqMemoView::RunBeforePrint() {
   // expansion takes the list's one line in place.
   if (jqCurReport && jqModelLinks.DoBeforePrint && jqBeforePrintIdle &&
       OneLineInPlace(ExpandedMemo, Memo) && jqBeforePrintIdle(jqCurReport, this)) {
-    ExpandLines(*this, true);
+    if (!FieldLineInPlace()) ExpandLines(*this, true);
     return;
   }
   CopyLines(ExpandedMemo, Memo);

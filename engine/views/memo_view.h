@@ -131,6 +131,11 @@ class TjqMemoView : public TjqStretcheable {
   // the pages before; drawing starts here. They are dropped once they are the greater part,
   // so that a memo of many pages moves each line a bounded number of times.
   int splitFirst_ = 0;
+  // The design line last expanded in place, and its group's text when the line is one group
+  // without a format part (a field, row after row), else empty: the line is looked at again
+  // only when it changes.
+  QString fieldLine_, fieldGroup_;
+  bool FieldLineInPlace();
   // Layout state of one drawing.
   int position_ = 0;
   int layoutWidth_ = 0;

@@ -548,8 +548,16 @@ bool TCursorDataSet::GetTextInPlace(TField* field, QString& value) {
   const auto* units = reinterpret_cast<const uchar*>(recBuf + slot.Offset + 1);
   const qsizetype most = std::min<qsizetype>(std::min(slot.Size, field->DataSize()) / 2,
                                              field->DataSize() / 2 - 1);
-  const auto unit = [units](qsizetype i) { return char16_t(units[2 * i] | (units[2 * i + 1] << 8)); };
+  const auto unit = [units](qsizetype i) {
+    return char16_t(units[2 * i] | (units[2 * i + 1] << 8));
+  };
+  // Four units at a time until a word holds a zero unit, then one at a time.
   qsizetype length = 0;
+  for (; length + 4 <= most; length += 4) {
+    quint64 word;
+    std::memcpy(&word, units + 2 * length, sizeof word);
+    if ((word - 0x0001000100010001ULL) & ~word & 0x8000800080008000ULL) break;
+  }
   while (length < most && unit(length) != 0) ++length;
   // A leading byte-order mark is the library decoder's to read.
   if (length > 0 && (unit(0) == 0xFEFF || unit(0) == 0xFFFE)) return false;

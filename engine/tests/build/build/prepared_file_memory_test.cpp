@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "bench/bare_sqlite.h"
 #include "engine/preview/text_search.h"
 #include "engine/tests/build/build/build_test_support.h"
 #include "engine/views/line_view.h"
 #include "platform/rtl/heap_trim.h"
 #include "platform/rtl/streams.h"
+#include "tests/common/bare_sqlite.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -240,7 +240,7 @@ TEST_F(PreparedFileMemory, AListBuildsWithinAFewTimesTheBareReadOfItsRows) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     qint64 bytes = 0;
     double start = ThreadSeconds();
-    EXPECT_EQ(bench::BareSqliteRows(db, sql.constData(), 4, bytes), 20000);
+    EXPECT_EQ(test::BareSqliteRows(db, sql.constData(), 4, bytes), 20000);
     read = std::min(read, ThreadSeconds() - start);
     report->PreparedPages->Clear();
     start = ThreadSeconds();

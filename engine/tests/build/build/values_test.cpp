@@ -1,6 +1,7 @@
 // The value provider and the report commands as memos and scripts see them during a build, the
 // build's error message, multiple reports and the progress window.
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -395,6 +396,7 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
        {"<0> 0", "<0> 0", "<-5000000000> -5000000000", "<5000000000> 5000000000", "<-1> -1"}},
       {QStringLiteral("H"), {"", "", "-7", "12", "2147483647"}},
   };
+  QByteArray saved[2];
   for (const bool general : {false, true}) {
     SCOPED_TRACE(general ? "the general way" : "straight from the row");
     if (general) report->OnGetValue = [](const QString&, Variant&) {};
@@ -403,7 +405,15 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
     const std::vector<Printed> items = Decode();
     for (const auto& [name, texts] : expected)
       EXPECT_EQ(Texts(items, name), texts) << name.toStdString();
+    // The saved pages are the same bytes either way.
+    const QString file = QDir(scratchDir()).filePath(QStringLiteral("kinds.jqp"));
+    report->SavePreparedReport(file);
+    QFile bytes(file);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    saved[general] = bytes.readAll();
   }
+  EXPECT_GT(saved[0].size(), 0);
+  EXPECT_TRUE(saved[0] == saved[1]);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
-// The floor the data-set benchmarks measure against: a bare sqlite3_step loop that reads every
-// column of every row as text.
+// The floor the data-set benchmarks and the build's cost test measure against: a bare
+// sqlite3_step loop that reads every column of every row as text.
 #include <sqlite3.h>
 
 #include <QtGlobal>
 
-namespace quarnel::bench {
+namespace quarnel::test {
 
 // Runs sql once; returns the row count and adds the bytes read to bytes.
 inline int BareSqliteRows(sqlite3* db, const char* sql, int columns, qint64& bytes) {
@@ -23,4 +23,4 @@ inline int BareSqliteRows(sqlite3* db, const char* sql, int columns, qint64& byt
   return rows;
 }
 
-}  // namespace quarnel::bench
+}  // namespace quarnel::test
