@@ -207,8 +207,9 @@ TEST_F(PreparedFileMemory, SavedMemosAreTheBytesOfTheirObjects) {
   EXPECT_TRUE(compactBytes == FileBytes(plain));
 }
 
-// Freeing the pages of a big report costs time linear in their count: sixteen times the pages
-// take about sixteen times as long to clear, not two hundred times.
+// Freeing the pages of a big report costs time linear in their count: eight times the pages
+// take about eight times as long to clear, not sixty-four times. Both counts are past what the
+// processor's caches hold, so the ratio measures the clearing and not the caches.
 TEST_F(PreparedFileMemory, ClearingPagesCostsTimeLinearInTheirCount) {
   TjqPage* page = AddPage();
   TjqEMFPages& pages = *report->PreparedPages;
@@ -222,9 +223,9 @@ TEST_F(PreparedFileMemory, ClearingPagesCostsTimeLinearInTheirCount) {
     }
     return best;
   };
-  const double small = clearing(5000);
-  const double big = clearing(80000);
-  EXPECT_LT(big, 48 * small) << "5,000 pages " << small << " s, 80,000 pages " << big << " s";
+  const double small = clearing(20000);
+  const double big = clearing(160000);
+  EXPECT_LT(big, 24 * small) << "20,000 pages " << small << " s, 160,000 pages " << big << " s";
 }
 
 // A list builds within a few times a bare read of its rows: the floor is a sqlite3_step loop
