@@ -70,10 +70,18 @@ const std::vector<Format>& Sheets() {
 
 class ExportCostTest : public TextExportTest {
  protected:
+  // The sanitizers' build runs every line many times slower: fewer copies keep its run short
+  // and still fill well over fifty pages.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr int kCopies = 4;
+#else
+  static constexpr int kCopies = 10;
+#endif
+
   // The 2,000 orders ten times over (copies): word-wrapped memos as reports have them, one
   // amount right-aligned and one status centred, so that lines are measured where they are
   // placed.
-  void MakeList(int copies = 10) {
+  void MakeList(int copies = kCopies) {
     AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
              QStringLiteral("SELECT o.order_id, c.name, c.city, o.status FROM "
                             "(SELECT 1 FROM customers LIMIT %1) k, orders o "

@@ -232,6 +232,10 @@ TEST_F(PreparedFileMemory, ClearingPagesCostsTimeLinearInTheirCount) {
 // over the same query reading every column as text, taken in the same run. Each is the best of
 // a few tries in this thread's processor time; the bound leaves room for a busy machine.
 TEST_F(PreparedFileMemory, AListBuildsWithinAFewTimesTheBareReadOfItsRows) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' build is unoptimised and checks every access, which the "
+                  "system's SQLite it is measured against does not";
+#endif
   MakeList(10);
   const QByteArray sql = ListSql(10).toUtf8();
   sqlite3* db = nullptr;
