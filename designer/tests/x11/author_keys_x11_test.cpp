@@ -4,27 +4,27 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTimer>
-
-#include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include "designer/des_options_form.h"
 #include "designer/expression_builder.h"
-#include "designer/picture_editor.h"
 #include "designer/insp_form.h"
+#include "designer/picture_editor.h"
 #include "designer/templ_form.h"
 #include "designer/tests/designer_test_support.h"
+#include "designer/tests/x11/page_drawing.h"
 #include "designer/tests/x11/x11_session.h"
 #include "engine/files/report.h"
-#include "engine/views/picture_view.h"
 #include "engine/model/globals.h"
 #include "engine/model/string_table.h"
+#include "engine/views/picture_view.h"
 
 namespace quarnel::test {
 namespace {
@@ -75,9 +75,10 @@ class KeysChild : public DesignerTestBase {
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
       if (b->text().isEmpty() || !b->isVisibleTo(dialog)) continue;
       // A push button's hint asks for the style's margins too; its text is what must fit.
-      const int needed = qobject_cast<QPushButton*>(b)
-                             ? b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + 6
-                             : b->sizeHint().width();
+      const int needed =
+          qobject_cast<QPushButton*>(b)
+              ? b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + 6
+              : b->sizeHint().width();
       if (needed > b->width()) cut << b->text();
     }
     for (QLabel* l : dialog->findChildren<QLabel*>()) {
@@ -97,31 +98,13 @@ class KeysChild : public DesignerTestBase {
     } else if (q == u"picture") {
       Say(At(540, 180));
     } else if (q == u"ink") {
-      // Pixels of the page's band area on the screen that are not paper: the band's frame and
-      // caption, the memos' frames and texts, the picture's frame.
-      const QPoint origin = form->Surface->mapToGlobal(QPoint(0, 95));
-      const QImage shot = QGuiApplication::primaryScreen()
-                              ->grabWindow(0, origin.x(), origin.y(), 700, 130)
-                              .toImage();
-      int ink = 0;
-      for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-          if (qGray(shot.pixel(x, y)) < 160) ++ink;
-      Say(QString::number(ink));
+      Say(QString::number(PageInk(*form)));
     } else if (q == u"pictureeditor") {
       auto* editor = ShownWindow<TjqGEditorForm>();
       if (editor) editor->move(form->x() + 650, form->y() + 420);  // clear of the band
       Say(editor ? QStringLiteral("shown") : QStringLiteral("none"));
     } else if (q == u"datafieldrow") {
-      // The selected picture's DataField row chosen in the property window: where its "..."
-      // button stands.
-      TjqInspForm* insp = form->InspForm;
-      for (int i = 0; i < insp->RowCount(); ++i)
-        if (insp->RowName(i) == u"DataField") insp->SelectRow(i);
-      const bool shown = insp->EditBtn && insp->EditBtn->isVisible() && insp->CurrentProp() &&
-                         insp->RowName(insp->SelectedRow) == u"DataField";
-      Say(shown ? ScreenPoint(insp->EditBtn->mapToGlobal(insp->EditBtn->rect().center()))
-                : QStringLiteral("none"));
+      Say(DataFieldButton(*form));
     } else if (q == u"fieldchooser") {
       auto* chooser = ShownWindow<TjqFieldsForm>();
       if (chooser) chooser->move(form->x() + 650, form->y() + 420);  // clear of the band
@@ -150,8 +133,9 @@ class KeysChild : public DesignerTestBase {
               .arg(dialog->LB1->count())
               .arg(current && current->isSelected() ? current->text() : QStringLiteral("-")));
     } else if (q == u"report") {
-      Say(QStringLiteral("%1 %2").arg(report.Pages->Count()).arg(
-          form->EditedPage ? form->EditedPage->Count() : -1));
+      Say(QStringLiteral("%1 %2")
+              .arg(report.Pages->Count())
+              .arg(form->EditedPage ? form->EditedPage->Count() : -1));
     } else if (q == u"options") {
       // The command as the menu gives it; its dialog is modal, so it starts after this answer.
       QTimer::singleShot(0, form.get(), [this] { form->N14->trigger(); });
@@ -183,7 +167,8 @@ class AuthorKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(x.StartServer());
-    ASSERT_NO_FATAL_FAILURE(x.StartChild(kKeysChildVariable, QStringLiteral("AuthorKeysChild.Run")));
+    ASSERT_NO_FATAL_FAILURE(
+        x.StartChild(kKeysChildVariable, QStringLiteral("AuthorKeysChild.Run")));
   }
   X11Session x;
 };
@@ -199,7 +184,8 @@ std::map<QString, QString> HelpKeys() {
   QFile file(QStringLiteral(QUARNEL_SOURCE_DIR "/help/designer.html"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QString html = QString::fromUtf8(file.readAll());
-  const QString table = html.section(QStringLiteral("id=\"keys\""), 1).section(QStringLiteral("</table>"), 0, 0);
+  const QString table =
+      html.section(QStringLiteral("id=\"keys\""), 1).section(QStringLiteral("</table>"), 0, 0);
   static const QRegularExpression row(QStringLiteral("<tr><td>(.*?)</td><td>(.*?)</td></tr>"));
   static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
   std::map<QString, QString> rows;
@@ -216,11 +202,13 @@ std::map<QString, QString> HelpKeys() {
 TEST_F(AuthorKeys, ArrowKeysDoWhatTheHelpSays) {
   const std::map<QString, QString> keys = HelpKeys();
   ASSERT_TRUE(keys.count(QStringLiteral("стрелки"))) << "the help has a row for the arrows";
-  EXPECT_TRUE(keys.at(QStringLiteral("стрелки")).contains(QStringLiteral("выделить ближайший объект")));
+  EXPECT_TRUE(
+      keys.at(QStringLiteral("стрелки")).contains(QStringLiteral("выделить ближайший объект")));
   ASSERT_TRUE(keys.count(QStringLiteral("Ctrl+стрелки")));
   EXPECT_TRUE(keys.at(QStringLiteral("Ctrl+стрелки")).startsWith(QStringLiteral("сдвинуть")));
   ASSERT_TRUE(keys.count(QStringLiteral("Shift+стрелки")));
-  EXPECT_TRUE(keys.at(QStringLiteral("Shift+стрелки")).startsWith(QStringLiteral("изменить размер")));
+  EXPECT_TRUE(
+      keys.at(QStringLiteral("Shift+стрелки")).startsWith(QStringLiteral("изменить размер")));
 
   x.ClickAt(x.Ask("left"));
   EXPECT_EQ(x.Ask("selected"), QStringLiteral("Left 20 110 100 20 | Left"));
