@@ -1,7 +1,9 @@
 #include "engine/build/value_provider.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <optional>
+#include <typeinfo>
 
 #include "engine/build/band_engine.h"
 #include "engine/build/build_driver.h"
@@ -187,14 +189,40 @@ bool IsBlank(const QString& text) {
   return true;
 }
 
+// Which of these ways a field's own class takes. Classes compare by name across libraries (a
+// string compare for every class that differs), so the answer is kept for the classes met last.
+enum class TPlainKind : quint8 { Text, Integer, Other };
+
+TPlainKind PlainKindOf(const std::type_info& type) {
+  struct TKnown {
+    const std::type_info* type = nullptr;
+    const char* name = nullptr;  // with the address: a class of an add-in unloaded can leave it
+    TPlainKind kind = TPlainKind::Other;
+  };
+  thread_local std::array<TKnown, 4> known;
+  thread_local std::size_t next = 0;
+  for (const TKnown& k : known)
+    if (k.type == &type && k.name == type.name()) return k.kind;
+  const TPlainKind kind =
+      type == typeid(TStringField) || type == typeid(TWideStringField) ? TPlainKind::Text
+      : type == typeid(TIntegerField) || type == typeid(TSmallintField) ||
+              type == typeid(TWordField) || type == typeid(TAutoIncField) ||
+              type == typeid(TLargeintField)
+          ? TPlainKind::Integer
+          : TPlainKind::Other;
+  known[next] = {&type, type.name(), kind};
+  next = (next + 1) % known.size();
+  return kind;
+}
+
 // The value of a text or integer field as a group with the text format shows it, and the value
 // left in jqBracketValue: the steps of jqGetFieldValue and jqFormatValue for the fields a list
 // shows most, without a Variant made, moved and converted for every memo of every row. False,
 // with nothing read, for every other field and for a memo that hides zeros.
 bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
   if (field.OnGetText) return false;
-  const std::type_info& type = typeid(field);
-  if (type == typeid(TStringField) || type == typeid(TWideStringField)) {
+  const TPlainKind kind = PlainKindOf(typeid(field));
+  if (kind == TPlainKind::Text) {
     QString value;
     if (!static_cast<TStringField&>(field).GetValue(value)) {
       jqBracketValue = jqKeepFieldNulls ? Variant::Null() : Variant(QString());
@@ -208,10 +236,7 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
     jqBracketValue = Variant(std::move(value));
     return true;
   }
-  const bool integer = type == typeid(TIntegerField) || type == typeid(TSmallintField) ||
-                       type == typeid(TWordField) || type == typeid(TAutoIncField) ||
-                       type == typeid(TLargeintField);
-  if (!integer || (view && (view->Flags & TjqMemoView::flHideZeros))) return false;
+  if (kind != TPlainKind::Integer || (view && (view->Flags & TjqMemoView::flHideZeros))) return false;
   if (field.IsNull()) {
     jqBracketValue = jqKeepFieldNulls ? Variant::Null() : Variant(0);
     text = jqKeepFieldNulls ? QString() : QStringLiteral("0");

@@ -252,17 +252,22 @@ class TCompactMemos {
     char* const text = p + 2;
     char* t = text;
     bool direct = n <= kShort;
-    for (qsizetype i = 0; direct && i < n; ++i) {
-      const char16_t c = chars[i];
+    for (qsizetype i = 0; direct && i < n;) {
+      char16_t c = chars[i];
       if (c < 0x80) {
         *t++ = char(c);
+        ++i;
       } else if (c < 0x800) {
-        *t++ = char(0xC0 | (c >> 6));
-        *t++ = char(0x80 | (c & 0x3F));
+        // A run of two-byte letters (Cyrillic, Greek, accented Latin) stays in this loop.
+        do {
+          *t++ = char(0xC0 | (c >> 6));
+          *t++ = char(0x80 | (c & 0x3F));
+        } while (++i < n && (c = chars[i]) >= 0x80 && c < 0x800);
       } else if (c < 0xD800 || c > 0xDFFF) {
         *t++ = char(0xE0 | (c >> 12));
         *t++ = char(0x80 | ((c >> 6) & 0x3F));
         *t++ = char(0x80 | (c & 0x3F));
+        ++i;
       } else {
         direct = false;
       }

@@ -394,7 +394,9 @@ void TStringField::CheckTypeSize(int size) const {
 bool TStringField::GetValue(QString& value) const {
   // A value longer than the size (a database that does not hold its columns to their declared
   // sizes) is read whole: the size is the field's width, not a limit on what it reads.
-  if (GetWholeText(value) || GetTextInPlace(value)) return true;
+  // The common case asks first: a value read in place is never a cut one, so the order changes
+  // nothing that is read.
+  if (GetTextInPlace(value) || GetWholeText(value)) return true;
   const int units = 2 * Size() + 1;
   // Short values fit on the stack; the terminating zero is always within the buffer.
   char16_t stackBuf[256];

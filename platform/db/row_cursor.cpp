@@ -82,23 +82,29 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
     ++n;
   };
   while (p < end && n < room) {
-    // Eight ASCII bytes at a time: most texts are mostly ASCII.
-    if (end - p >= 8 && room - n >= 8) {
-      quint64 word;
-      std::memcpy(&word, p, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        for (int i = 0; i < 8; ++i) put(p[i]);
-        p += 8;
-        continue;
-      }
-    }
     const unsigned c = *p;
     if (c < 0x80) {
+      // Eight ASCII bytes at a time: most texts are mostly ASCII. Tried only at an ASCII byte,
+      // so a text in another alphabet does not pay for it at every letter.
+      if (end - p >= 8 && room - n >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+          for (int i = 0; i < 8; ++i) put(p[i]);
+          p += 8;
+          continue;
+        }
+      }
       put(c);
       ++p;
     } else if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
       put(((c & 0x1F) << 6) | (p[1] & 0x3Fu));
       p += 2;
+      // A run of two-byte letters (Cyrillic, Greek, accented Latin) stays in this loop.
+      while (p + 1 < end && n < room && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0) == 0x80) {
+        put(((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu));
+        p += 2;
+      }
     } else if (c >= 0xE0 && c <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
                (p[2] & 0xC0) == 0x80) {
       const unsigned unit = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
@@ -312,7 +318,8 @@ const char* SkipValue(const char*& p, TFieldType t) {
 // The units of the first `size` characters of units UTF-16 units at dest: a field's size counts
 // characters, a pair of surrogates being one.
 quint32 KeepCharacters(const char* dest, quint32 units, int size) {
-  if (size <= 0) return units;
+  // No more units than the size: no more characters either.
+  if (size <= 0 || units <= static_cast<quint32>(size)) return units;
   quint32 at = 0;
   for (int chars = 0; at < units && chars < size; ++chars) {
     char16_t c;

@@ -755,7 +755,9 @@ Variant& Variant::operator=(const Variant& other) {
 
 Variant& Variant::operator=(Variant&& other) noexcept {
   if (this != &other) {
-    if (!Managed(type_)) {
+    // Only an array holds Variants, so only then may `other` live inside this one.
+    if (type_ != varArray) {
+      Clear();
       TakeFrom(other);
       return *this;
     }

@@ -498,6 +498,10 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
       {"empty", "''", u"", u""},
       {"null", "NULL", u"", u"", true},
       {"two-byte bounds", "CAST(X'C280DFBF' AS TEXT)", u"\u0080\u07FF", u"\u0080\u07FF"},
+      // A run of two-byte letters broken by a bad byte, an overlong form or its end.
+      {"letters then FF", "CAST(X'D09FD180FF61' AS TEXT)", u"Пр\uFFFDa", u"Пр\uFFFDa"},
+      {"letters then overlong", "CAST(X'D09FC0AF' AS TEXT)", u"П\uFFFD\uFFFD", u"П\uFFFD\uFFFD"},
+      {"letters unfinished", "CAST(X'D09FD180D1' AS TEXT)", u"Пр", u"Пр"},
       {"three bytes", "'5 €'", u"5 €", u"5 €"},
       {"lone FF", "CAST(X'61FF62' AS TEXT)", u"a\uFFFDb", u"a\uFFFDb"},
       {"lone continuation", "CAST(X'618062' AS TEXT)", u"a\uFFFDb", u"a\uFFFDb"},

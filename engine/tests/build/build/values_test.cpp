@@ -370,16 +370,18 @@ TEST_F(ValuesBuild, DeepTextsOfAReportFailTheBuildWithAMessage) {
 
 // A group that names a text or integer field takes its text straight from the row. It gives
 // what the general way gives (a report handler for names, which is asked first, sends every
-// name that way) for texts absent, empty, blank, spaced and Cyrillic and integers absent, zero,
-// negative and beyond 32 bits, hides zeros where the memo says so and leaves the value for
-// [VALUE].
+// name that way) for texts absent, empty, blank, spaced, Cyrillic, mixed with other letters and
+// beyond the basic plane, and integers absent, zero, negative and beyond 32 bits, hides zeros
+// where the memo says so and leaves the value for [VALUE]. The texts read back from the pages
+// as the table holds them.
 TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
   dbFile = QDir(scratchDir()).filePath(QStringLiteral("kinds.db"));
   CreateDatabaseFromScript(
       dbFile, QStringLiteral("CREATE TABLE kinds (k INTEGER, t VARCHAR(20), n INTEGER, b BIGINT);"
                              "INSERT INTO kinds VALUES (1, NULL, NULL, NULL), (2, '', 0, 0),"
                              "(3, '   ', -7, -5000000000), (4, ' a b ', 12, 5000000000),"
-                             "(5, 'Ёлка', 2147483647, -1);"));
+                             "(5, 'Ёлка', 2147483647, -1), (6, 'Ёлка и ель№5 ёж€', 1, 2),"
+                             "(7, 'ёж😀', 3, 4);"));
   AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
            QStringLiteral("SELECT t, n, b FROM kinds ORDER BY k"));
   TjqPage* page = AddPage();
@@ -390,11 +392,12 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
   AddMemo(page, QStringLiteral("H"), 570, 100, 100, 18, QStringLiteral("[Q.n]"))->Flags |=
       TjqMemoView::flHideZeros;
   const std::vector<std::pair<QString, QStringList>> expected = {
-      {QStringLiteral("T"), {"", "", "", " a b ", "Ёлка"}},
-      {QStringLiteral("N"), {"0", "0", "-7", "12", "2147483647"}},
+      {QStringLiteral("T"), {"", "", "", " a b ", "Ёлка", "Ёлка и ель№5 ёж€", "ёж😀"}},
+      {QStringLiteral("N"), {"0", "0", "-7", "12", "2147483647", "1", "3"}},
       {QStringLiteral("B"),
-       {"<0> 0", "<0> 0", "<-5000000000> -5000000000", "<5000000000> 5000000000", "<-1> -1"}},
-      {QStringLiteral("H"), {"", "", "-7", "12", "2147483647"}},
+       {"<0> 0", "<0> 0", "<-5000000000> -5000000000", "<5000000000> 5000000000", "<-1> -1",
+        "<2> 2", "<4> 4"}},
+      {QStringLiteral("H"), {"", "", "-7", "12", "2147483647", "1", "3"}},
   };
   QByteArray saved[2];
   for (const bool general : {false, true}) {
