@@ -56,6 +56,40 @@ void Put64(QByteArray& out, quint64 v) {
 // Appends text for XML content and attributes: the special characters escaped, control
 // characters that XML cannot carry left out.
 void AppendXml(QByteArray& out, const QString& text) {
+  // Straight into out, without a converted copy, while the text holds no surrogate pair: a
+  // character takes at most 6 bytes ("&quot;").
+  const qsizetype start = out.size();
+  out.resize(start + text.size() * 6);
+  char* p = out.data() + start;
+  bool paired = false;
+  for (const QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80) {
+      switch (u) {
+        case u'&': p = std::copy_n("&amp;", 5, p); break;
+        case u'<': p = std::copy_n("&lt;", 4, p); break;
+        case u'>': p = std::copy_n("&gt;", 4, p); break;
+        case u'"': p = std::copy_n("&quot;", 6, p); break;
+        default:
+          if (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') *p++ = char(u);
+      }
+    } else if (u < 0x800) {
+      *p++ = char(0xC0 | (u >> 6));
+      *p++ = char(0x80 | (u & 0x3F));
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      paired = true;
+      break;
+    } else {
+      *p++ = char(0xE0 | (u >> 12));
+      *p++ = char(0x80 | ((u >> 6) & 0x3F));
+      *p++ = char(0x80 | (u & 0x3F));
+    }
+  }
+  if (!paired) {
+    out.resize(p - out.constData());
+    return;
+  }
+  out.resize(start);
   const QByteArray utf8 = text.toUtf8();
   const auto plain = [](char c) {
     return c != '&' && c != '<' && c != '>' && c != '"' &&
