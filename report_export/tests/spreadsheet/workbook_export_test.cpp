@@ -275,6 +275,39 @@ TEST_F(WorkbookExportTest, CellTextsKeepEveryCharacterInBothWorkbooks) {
   }
 }
 
+// A sheet whose rows outgrow what a workbook keeps in memory goes through the scratch file
+// packed: every row reads back, with python's zipfile (which checks the entry's check sum) and
+// LibreOffice, from each workbook that puts the pages on one sheet.
+TEST_F(WorkbookExportTest, ASheetLongerThanItsMemoryReadsBackWhole) {
+  constexpr int kPages = 60, kRows = 50;
+  for (int p = 0; p < kPages; ++p) AddViews(ListRows(kRows));
+  TjqExcelExport typeLibrary;
+  typeLibrary.ShowDialog = false;
+  typeLibrary.BreakOnSheets = false;
+  report->ExportTo(&typeLibrary, Out(QStringLiteral("long-typelib.xlsx")));
+  TZkJqExcelExport layout;
+  layout.ShowDialog = false;
+  layout.OpenAfterDone = false;
+  report->ExportTo(&layout, Out(QStringLiteral("long-layout.xlsx")));
+  const QStringList paths = {Export(QStringLiteral("long-list.xlsx")),
+                             Out(QStringLiteral("long-typelib.xlsx")),
+                             Out(QStringLiteral("long-layout.xlsx"))};
+  const QStringList csv = ConvertToCsv(paths);
+  ASSERT_EQ(csv.size(), paths.size());
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i].toStdString());
+    ASSERT_GT(QFileInfo(paths[i]).size(), 0);
+    int cells = 0;
+    for (const QString& line : XlsxSummary(paths[i]))
+      if (line.startsWith(QLatin1String("cell ")) && line.section(u' ', 2).startsWith(u'N')) ++cells;
+    EXPECT_EQ(cells, kPages * kRows);
+    int rows = 0;
+    for (const QStringList& row : ParseCsv(csv[i]))
+      if (row.contains(QStringLiteral("N%1").arg(kRows - 1))) ++rows;
+    EXPECT_EQ(rows, kPages);
+  }
+}
+
 // A list as a band lays it (a pixel between its rows): one data row is
 // one sheet row (the pixel between them made a row of its own, two sheet rows a data row).
 TEST_F(WorkbookExportTest, OneDataRowTakesOneSheetRow) {
