@@ -56,6 +56,40 @@ void Put64(QByteArray& out, quint64 v) {
 // Appends text for XML content and attributes: the special characters escaped, control
 // characters that XML cannot carry left out.
 void AppendXml(QByteArray& out, const QString& text) {
+  // Straight into out, without a converted copy, while the text holds no surrogate pair: a
+  // character takes at most 6 bytes ("&quot;").
+  const qsizetype start = out.size();
+  out.resize(start + text.size() * 6);
+  char* p = out.data() + start;
+  bool paired = false;
+  for (const QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80) {
+      switch (u) {
+        case u'&': p = std::copy_n("&amp;", 5, p); break;
+        case u'<': p = std::copy_n("&lt;", 4, p); break;
+        case u'>': p = std::copy_n("&gt;", 4, p); break;
+        case u'"': p = std::copy_n("&quot;", 6, p); break;
+        default:
+          if (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') *p++ = char(u);
+      }
+    } else if (u < 0x800) {
+      *p++ = char(0xC0 | (u >> 6));
+      *p++ = char(0x80 | (u & 0x3F));
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      paired = true;
+      break;
+    } else {
+      *p++ = char(0xE0 | (u >> 12));
+      *p++ = char(0x80 | ((u >> 6) & 0x3F));
+      *p++ = char(0x80 | (u & 0x3F));
+    }
+  }
+  if (!paired) {
+    out.resize(p - out.constData());
+    return;
+  }
+  out.resize(start);
   const QByteArray utf8 = text.toUtf8();
   const auto plain = [](char c) {
     return c != '&' && c != '<' && c != '>' && c != '"' &&
@@ -206,6 +240,108 @@ class TScratch {
   std::unique_ptr<QTemporaryFile> file_;
 };
 
+// A raw deflate compressor at the workbook's level, started once and reset for each stream: a
+// sheet per page makes thousands of entries, and each new compressor takes and clears a few
+// hundred kilobytes.
+class TDeflater {
+ public:
+  TDeflater() = default;
+  ~TDeflater() {
+    if (started_) deflateEnd(&z_);
+  }
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+
+  void Start() {
+    if (started_) {
+      if (deflateReset(&z_) != Z_OK)
+        throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
+      return;
+    }
+    z_ = z_stream{};
+    if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
+    started_ = true;
+  }
+  // Feeds in with flush and hands what comes out to sink, in pieces.
+  template <class Sink>
+  void Run(const QByteArray& in, int flush, Sink&& sink) {
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    z_.avail_in = uInt(in.size());
+    char chunk[65536];
+    do {
+      z_.next_out = reinterpret_cast<Bytef*>(chunk);
+      z_.avail_out = sizeof chunk;
+      if (deflate(&z_, flush) == Z_STREAM_ERROR)
+        throw ESpreadsheetError(QStringLiteral("The compressor failed"));
+      const qint64 made = qint64(sizeof chunk) - z_.avail_out;
+      if (made > 0) sink(QByteArray::fromRawData(chunk, int(made)));
+    } while (z_.avail_out == 0 || (flush == Z_FINISH && z_.avail_in > 0));
+  }
+
+ private:
+  bool started_ = false;  // z_ holds a compressor
+  z_stream z_{};
+};
+
+// A sheet's rows while it is open: in memory while they are few; past that deflated as they come
+// into a scratch file, so that a long sheet is written to the disk and read back packed (its
+// rows take about a tenth of their text) rather than as text. The packed rows end on a byte
+// boundary in a block that is not the last, for TZipOut::WritePacked to put inside an entry.
+class TPackedRows {
+ public:
+  explicit TPackedRows(const QString& folder) : packed_(folder) {}
+
+  void Append(const QByteArray& bytes) {
+    if (!packing_ && memory_.size() + bytes.size() <= kBuffered) {
+      memory_ += bytes;
+      return;
+    }
+    if (!packing_) {
+      z_.Start();
+      packing_ = true;
+      crc_ = crc32(0, nullptr, 0);
+      size_ = 0;
+      Pack(memory_, Z_NO_FLUSH);
+      memory_.resize(0);
+    }
+    Pack(bytes, Z_NO_FLUSH);
+  }
+
+  // Hands the rows to the entry: as text (plain), or packed with their check sum and length;
+  // then empties the store.
+  template <class Plain, class Packed>
+  void Drain(Plain&& plain, Packed&& packed) {
+    if (!packing_) {
+      if (!memory_.isEmpty()) plain(memory_);
+      memory_.resize(0);
+      return;
+    }
+    Pack(QByteArray(), Z_SYNC_FLUSH);
+    packed(crc_, size_);
+    packing_ = false;
+  }
+  // The packed bytes, in pieces (within the packed callback of Drain).
+  template <class Sink>
+  void DrainPacked(Sink&& sink) {
+    packed_.Drain(sink);
+  }
+
+ private:
+  void Pack(const QByteArray& in, int flush) {
+    crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(in.constData()), uInt(in.size()));
+    size_ += in.size();
+    z_.Run(in, flush, [this](const QByteArray& piece) { packed_.Append(piece); });
+  }
+
+  QByteArray memory_;
+  TScratch packed_;
+  bool packing_ = false;
+  TDeflater z_;
+  uLong crc_ = 0;
+  qint64 size_ = 0;
+};
+
 // A zip archive written forwards: each entry is deflated as it comes, its sizes follow it in a
 // data descriptor, and the directory, kept in a scratch file, goes at the end.
 class TZipOut {
@@ -216,7 +352,6 @@ class TZipOut {
     if (fd_ < 0) ThrowErrno();
   }
   ~TZipOut() {
-    if (started_) deflateEnd(&z_);
     if (fd_ >= 0) ::close(fd_);
   }
   TZipOut(const TZipOut&) = delete;
@@ -240,17 +375,8 @@ class TZipOut {
     Put16(head, 0);
     head += name;
     Raw(head);
-    // One compressor for every entry, reset between them: a sheet per page makes thousands of
-    // entries, and each new compressor takes and clears a few hundred kilobytes.
-    if (started_) {
-      if (deflateReset(&z_) != Z_OK)
-        throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
-    } else {
-      z_ = z_stream{};
-      if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
-      started_ = true;
-    }
+    // One compressor for every entry, reset between them.
+    z_.Start();
     inEntry_ = true;
     crc_ = crc32(0, nullptr, 0);
     size_ = 0;
@@ -262,6 +388,21 @@ class TZipOut {
     crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
     size_ += bytes.size();
     Deflate(bytes, Z_NO_FLUSH);
+  }
+
+  // Bytes deflated elsewhere (ending on a byte boundary, in a block that is not the last, and
+  // referring to nothing before them) into the entry: what was written before is flushed whole
+  // so that nothing after them refers back across.
+  template <class Source>
+  void WritePacked(uLong crc, qint64 size, Source&& source) {
+    Q_ASSERT(inEntry_);
+    Deflate(QByteArray(), Z_FULL_FLUSH);
+    source([this](const QByteArray& piece) {
+      packed_ += piece.size();
+      Raw(piece);
+    });
+    crc_ = crc32_combine(crc_, crc, z_off_t(size));
+    size_ += size;
   }
 
   void End() {
@@ -349,19 +490,10 @@ class TZipOut {
   static constexpr quint32 kFlags = 0x0808;  // sizes after the data; UTF-8 names
 
   void Deflate(const QByteArray& in, int flush) {
-    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    z_.avail_in = uInt(in.size());
-    char chunk[65536];
-    do {
-      z_.next_out = reinterpret_cast<Bytef*>(chunk);
-      z_.avail_out = sizeof chunk;
-      const int result = deflate(&z_, flush);
-      if (result == Z_STREAM_ERROR)
-        throw ESpreadsheetError(QStringLiteral("The compressor failed"));
-      const qint64 made = qint64(sizeof chunk) - z_.avail_out;
-      packed_ += made;
-      Raw(QByteArray::fromRawData(chunk, int(made)));
-    } while (z_.avail_out == 0 || (flush == Z_FINISH && z_.avail_in > 0));
+    z_.Run(in, flush, [this](const QByteArray& piece) {
+      packed_ += piece.size();
+      Raw(piece);
+    });
   }
 
   void Raw(const QByteArray& bytes) {
@@ -382,8 +514,7 @@ class TZipOut {
   TScratch directory_;
   qint64 entries_ = 0;
   bool inEntry_ = false;
-  bool started_ = false;  // z_ holds a compressor
-  z_stream z_{};
+  TDeflater z_;
   uLong crc_ = 0;
   qint64 size_ = 0, packed_ = 0, start_ = 0;
   QByteArray name_;
@@ -493,7 +624,7 @@ struct TXlsxStreamWriter::TState {
   const TWorkbook& book;
   QString folder;
   TZipOut zip;
-  TScratch rows;       // the open sheet's <row> elements
+  TPackedRows rows;    // the open sheet's <row> elements
   TScratch merges;     // the open sheet's <mergeCell> elements
   TScratch sheetList;  // <sheet> elements of workbook.xml
   std::vector<bool> drawings;  // per sheet: whether it has pictures
@@ -673,7 +804,10 @@ void TXlsxStreamWriter::EndSheet(const TWbSheet& sheet) {
   }
   head += "<sheetData>";
   s.zip.Write(head);
-  s.rows.Drain([&s](const QByteArray& piece) { s.zip.Write(piece); });
+  s.rows.Drain([&s](const QByteArray& piece) { s.zip.Write(piece); },
+               [&s](uLong crc, qint64 size) {
+                 s.zip.WritePacked(crc, size, [&s](const auto& sink) { s.rows.DrainPacked(sink); });
+               });
   s.zip.Write("</sheetData>");
   if (s.mergeCount > 0) {
     s.zip.Write("<mergeCells count=\"" + Int(s.mergeCount) + "\">");

@@ -112,7 +112,7 @@ void ClipToTop(double& y, double& height, std::optional<long double> top) {
 TjqSpillWriter& TjqSpillWriter::operator<<(const QString& text) {
   if (text.isNull()) return Raw(qint32(-1));
   Raw(qint32(text.size()));
-  bytes_.append(reinterpret_cast<const char*>(text.constData()), text.size() * 2);
+  Put(text.constData(), text.size() * 2);
   return *this;
 }
 

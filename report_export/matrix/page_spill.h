@@ -84,8 +84,16 @@ class TjqSpillWriter final {
  private:
   template <class T>
   TjqSpillWriter& Raw(T value) {
-    bytes_.append(reinterpret_cast<const char*>(&value), qsizetype(sizeof value));
+    Put(&value, qsizetype(sizeof value));
     return *this;
+  }
+  // Grows the bytes and copies into them: a page's records are many small values, and the
+  // buffer keeps its room from page to page.
+  void Put(const void* data, qsizetype size) {
+    if (size <= 0) return;
+    const qsizetype at = bytes_.size();
+    bytes_.resize(at + size);
+    std::memcpy(bytes_.data() + at, data, size_t(size));
   }
   QByteArray& bytes_;
 };

@@ -28,10 +28,29 @@ namespace quarnel {
 
 namespace {
 
+// The lines joined by line feeds, without line marks and carriage returns, and without a final
+// line feed; in one pass, as a list's memos are nearly all one plain line each.
 QString MemoText(const QStringList& lines) {
-  QString text = lines.join(QStringLiteral("\r\n"));
-  text.remove(QChar(1));
-  text.remove(QLatin1Char('\r'));
+  const auto plain = [](QStringView line) {
+    return !line.contains(QChar(1)) && !line.contains(QLatin1Char('\r'));
+  };
+  if (lines.isEmpty()) return {};
+  if (lines.size() == 1 && plain(lines.front()) && !lines.front().endsWith(QLatin1Char('\n')))
+    return lines.front();
+  qsizetype size = 0;
+  for (const QString& line : lines) size += line.size() + 1;
+  QString text;
+  text.reserve(size);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += QLatin1Char('\n');
+    const QString& line = lines[i];
+    if (plain(line)) {
+      text += line;
+      continue;
+    }
+    for (const QChar c : line)
+      if (c != QChar(1) && c != QLatin1Char('\r')) text += c;
+  }
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   return text;
 }

@@ -241,6 +241,73 @@ TEST_F(WorkbookExportTest, ALongReportKeepsEveryRowOnOneSheet) {
   EXPECT_TRUE(summary.contains(QStringLiteral("cell A%1 row %2").arg(2 * kPages - 1).arg(kPages)));
 }
 
+// Every character a cell's text can hold reaches the file as it stands, escaped where XML asks,
+// in both workbooks: one- to four-byte characters, lines of a memo, control characters left out.
+TEST_F(WorkbookExportTest, CellTextsKeepEveryCharacterInBothWorkbooks) {
+  struct Text {
+    QString memo, cell;
+  };
+  const Text texts[] = {
+      {QStringLiteral("a & b <c> \"q\""), QStringLiteral("a & b <c> \"q\"")},
+      {QStringLiteral("Итого № 5 — 7 €"), QStringLiteral("Итого № 5 — 7 €")},
+      {QStringLiteral("смайл \U0001F600 & <b>"), QStringLiteral("смайл \U0001F600 & <b>")},
+      {QStringLiteral("ctl\x02x"), QStringLiteral("ctlx")},
+      {QStringLiteral("first\r\nвторая"), QStringLiteral("first\\nвторая")},
+  };
+  std::vector<std::unique_ptr<TjqView>> views;
+  int top = 0;
+  for (const Text& text : texts) {
+    views.push_back(Memo({text.memo, TRect(0, top, 300, top + 40)}));
+    top += 40;
+  }
+  AddViews(std::move(views));
+  TjqExcelExport typeLibrary;
+  typeLibrary.ShowDialog = false;
+  report->ExportTo(&typeLibrary, Out(QStringLiteral("texts-typelib.xlsx")));
+  for (const QString& path :
+       {Export(QStringLiteral("texts.xlsx")), Out(QStringLiteral("texts-typelib.xlsx"))}) {
+    SCOPED_TRACE(path.toStdString());
+    QStringList cells;
+    for (const QString& line : XlsxSummary(path))
+      if (line.startsWith(QLatin1String("cell "))) cells << line.section(u' ', 2);
+    ASSERT_EQ(cells.size(), qsizetype(std::size(texts))) << cells.join(u'|').toStdString();
+    for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(cells[qsizetype(i)], texts[i].cell);
+  }
+}
+
+// A sheet whose rows outgrow what a workbook keeps in memory goes through the scratch file
+// packed: every row reads back, with python's zipfile (which checks the entry's check sum) and
+// LibreOffice, from each workbook that puts the pages on one sheet.
+TEST_F(WorkbookExportTest, ASheetLongerThanItsMemoryReadsBackWhole) {
+  constexpr int kPages = 60, kRows = 50;
+  for (int p = 0; p < kPages; ++p) AddViews(ListRows(kRows));
+  TjqExcelExport typeLibrary;
+  typeLibrary.ShowDialog = false;
+  typeLibrary.BreakOnSheets = false;
+  report->ExportTo(&typeLibrary, Out(QStringLiteral("long-typelib.xlsx")));
+  TZkJqExcelExport layout;
+  layout.ShowDialog = false;
+  layout.OpenAfterDone = false;
+  report->ExportTo(&layout, Out(QStringLiteral("long-layout.xlsx")));
+  const QStringList paths = {Export(QStringLiteral("long-list.xlsx")),
+                             Out(QStringLiteral("long-typelib.xlsx")),
+                             Out(QStringLiteral("long-layout.xlsx"))};
+  const QStringList csv = ConvertToCsv(paths);
+  ASSERT_EQ(csv.size(), paths.size());
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i].toStdString());
+    ASSERT_GT(QFileInfo(paths[i]).size(), 0);
+    int cells = 0;
+    for (const QString& line : XlsxSummary(paths[i]))
+      if (line.startsWith(QLatin1String("cell ")) && line.section(u' ', 2).startsWith(u'N')) ++cells;
+    EXPECT_EQ(cells, kPages * kRows);
+    int rows = 0;
+    for (const QStringList& row : ParseCsv(csv[i]))
+      if (row.contains(QStringLiteral("N%1").arg(kRows - 1))) ++rows;
+    EXPECT_EQ(rows, kPages);
+  }
+}
+
 // A list as a band lays it (a pixel between its rows): one data row is
 // one sheet row (the pixel between them made a row of its own, two sheet rows a data row).
 TEST_F(WorkbookExportTest, OneDataRowTakesOneSheetRow) {
