@@ -169,6 +169,17 @@ inline const DialectCase kLimitCases[] = {
      nullptr, nullptr},
     {"TableOfFunction", "select sum(column_value), count(*) from table(lc_evens(3))", "12|3",
      nullptr},
+    // A block makes, grows and reads one too.
+    {"ConstructorInBlock",
+     "declare x lc_nums := lc_nums(4, 5); n number; begin "
+     "select count(*) into n from table(x); x.extend; x(3) := n; "
+     "if x.count <> 3 or x(3) <> 2 or x(1) <> 4 then "
+     "raise_application_error(-20001, 'wrong ' || x.count); end if; end;",
+     nullptr, nullptr},
+    {"CollectionFunctionInBlock",
+     "declare x lc_nums; begin x := lc_evens(5); "
+     "if x.count <> 3 or x(3) <> 10 then raise_application_error(-20001, 'wrong'); end if; end;",
+     nullptr, nullptr},
     {"CollectionFunctionDropped", "drop function lc_evens", nullptr, nullptr},
     // Stored code grows a collection of a schema type (EXTEND, EXTEND(n), EXTEND(n, i)), sets
     // its elements, takes one as a parameter, and joins two by MULTISET UNION.
