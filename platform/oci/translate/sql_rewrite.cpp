@@ -926,8 +926,8 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     const std::string seconds = after < end ? Text(after) : std::string();
     if (after >= end || t_[after].kind != SqlToken::Number || Next(after + 1, end) < end ||
         seconds.find_first_not_of("0123456789") != std::string::npos || seconds.size() > 6) {
-      failed_ = {30005, "missing or invalid WAIT interval", after < end ? t_[after].begin
-                                                                         : tk.begin};
+      failed_ = {30005, "missing or invalid WAIT interval",
+                 after < end ? t_[after].begin : tk.begin};
       return after < end ? after : i;
     }
     out_.lockWait = std::atoi(seconds.c_str());

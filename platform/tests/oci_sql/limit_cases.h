@@ -105,8 +105,7 @@ inline const DialectCase kLimitCases[] = {
     {"OrderByClobSelected", "select id, body from lc_doc order by 2 desc", nullptr,
      "ORA-00932: inconsistent datatypes: expected - got CLOB"},
     {"ForUpdateOfColumn", "select id from lc_doc d for update of d.body", "", nullptr},
-    {"ForUpdateWaitSeconds", "select id from lc_doc where id > 0 for update wait 2", "",
-     nullptr},
+    {"ForUpdateWaitSeconds", "select id from lc_doc where id > 0 for update wait 2", "", nullptr},
     // FOR UPDATE WAIT takes a whole number of seconds, nothing else.
     {"ForUpdateWaitNegative", "select id from lc_doc for update wait -1", nullptr,
      "ORA-30005: missing or invalid WAIT interval"},
@@ -131,8 +130,7 @@ inline const DialectCase kLimitCases[] = {
      "fetch next 1 rows only",
      "1", nullptr},
     {"OffsetNegativeWithoutFetch",
-     "select level from dual connect by level <= 3 order by 1 offset -2 rows", "1\n2\n3",
-     nullptr},
+     "select level from dual connect by level <= 3 order by 1 offset -2 rows", "1\n2\n3", nullptr},
     // TO_DSINTERVAL keeps the ranges of the time's fields.
     {"DsIntervalHourOutOfRange", "select to_dsinterval('2 25:00:00') from dual", nullptr,
      "ORA-01850: hour must be between 0 and 23"},
