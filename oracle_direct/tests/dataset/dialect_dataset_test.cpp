@@ -293,6 +293,7 @@ TEST_F(OracleDataSetDialect, PlsqlRunTimeIsOracles) {
   RunCases(qoci_dialect::kPlsqlTransactionCases);
   RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
   // The set's session commits only when told.
+  RunCases(qoci_dialect::kPlsqlPendingCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCleanUpCases);
 }

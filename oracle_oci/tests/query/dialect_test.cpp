@@ -338,6 +338,7 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
   RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
   // Work left pending before a block, as a database that commits only when told leaves it.
   db->SetAutoCommit(false);
+  RunCases(qoci_dialect::kPlsqlPendingCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCases);
   RunBlockCases(qoci_dialect::kPlsqlPendingEndBlockCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCommittedCases);

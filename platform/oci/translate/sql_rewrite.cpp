@@ -920,13 +920,15 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     if (size_t j = ForUpdateOf(i, after, end); j != 0) return j;
   }
   // FOR UPDATE … WAIT n: the statement takes its rows at once, waiting that long for each (see
-  // lockWait); WAIT 0 waits not at all.
-  if (w == "WAIT" && out_.forUpdate && !plsql_ && depth == 0 && after < end &&
-      t_[after].kind == SqlToken::Number && Next(after + 1, end) >= end) {
-    const std::string seconds = Text(after);
-    if (seconds.find_first_not_of("0123456789") != std::string::npos || seconds.size() > 6) {
-      failed_ = {30005, "missing or invalid WAIT interval", t_[after].begin};
-      return after;
+  // lockWait); WAIT 0 waits not at all. Anything but a whole number of seconds (none, a sign,
+  // an expression) is no interval.
+  if (w == "WAIT" && out_.forUpdate && !plsql_ && depth == 0) {
+    const std::string seconds = after < end ? Text(after) : std::string();
+    if (after >= end || t_[after].kind != SqlToken::Number || Next(after + 1, end) < end ||
+        seconds.find_first_not_of("0123456789") != std::string::npos || seconds.size() > 6) {
+      failed_ = {30005, "missing or invalid WAIT interval",
+                 after < end ? t_[after].begin : tk.begin};
+      return after < end ? after : i;
     }
     out_.lockWait = std::atoi(seconds.c_str());
     if (out_.lockWait == 0) Emit("NOWAIT", tk.begin);

@@ -105,6 +105,12 @@ inline const DialectCase kLimitCases[] = {
     {"OrderByClobSelected", "select id, body from lc_doc order by 2 desc", nullptr,
      "ORA-00932: inconsistent datatypes: expected - got CLOB"},
     {"ForUpdateOfColumn", "select id from lc_doc d for update of d.body", "", nullptr},
+    {"ForUpdateWaitSeconds", "select id from lc_doc where id > 0 for update wait 2", "", nullptr},
+    // FOR UPDATE WAIT takes a whole number of seconds, nothing else.
+    {"ForUpdateWaitNegative", "select id from lc_doc for update wait -1", nullptr,
+     "ORA-30005: missing or invalid WAIT interval"},
+    {"ForUpdateWaitWithoutSeconds", "select id from lc_doc d for update of d.id wait", nullptr,
+     "ORA-30005"},
     {"ForUpdateOfUnknownColumn", "select id from lc_doc for update of nosuch", nullptr,
      "ORA-00904: \"NOSUCH\": invalid identifier"},
     {"ForUpdateOfUnknownQualified", "select d.id from lc_doc d for update of d.id, d.nosuch",
@@ -123,6 +129,8 @@ inline const DialectCase kLimitCases[] = {
      "select level from dual connect by level <= 3 order by 1 offset -1 rows "
      "fetch next 1 rows only",
      "1", nullptr},
+    {"OffsetNegativeWithoutFetch",
+     "select level from dual connect by level <= 3 order by 1 offset -2 rows", "1\n2\n3", nullptr},
     // TO_DSINTERVAL keeps the ranges of the time's fields.
     {"DsIntervalHourOutOfRange", "select to_dsinterval('2 25:00:00') from dual", nullptr,
      "ORA-01850: hour must be between 0 and 23"},
@@ -159,6 +167,17 @@ inline const DialectCase kLimitCases[] = {
      nullptr, nullptr},
     {"TableOfFunction", "select sum(column_value), count(*) from table(lc_evens(3))", "12|3",
      nullptr},
+    // A block makes, grows and reads one too.
+    {"ConstructorInBlock",
+     "declare x lc_nums := lc_nums(4, 5); n number; begin "
+     "select count(*) into n from table(x); x.extend; x(3) := n; "
+     "if x.count <> 3 or x(3) <> 2 or x(1) <> 4 then "
+     "raise_application_error(-20001, 'wrong ' || x.count); end if; end;",
+     nullptr, nullptr},
+    {"CollectionFunctionInBlock",
+     "declare x lc_nums; begin x := lc_evens(5); "
+     "if x.count <> 3 or x(3) <> 10 then raise_application_error(-20001, 'wrong'); end if; end;",
+     nullptr, nullptr},
     {"CollectionFunctionDropped", "drop function lc_evens", nullptr, nullptr},
     // Stored code grows a collection of a schema type (EXTEND, EXTEND(n), EXTEND(n, i)), sets
     // its elements, takes one as a parameter, and joins two by MULTISET UNION.

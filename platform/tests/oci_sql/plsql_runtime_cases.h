@@ -300,6 +300,14 @@ inline const DialectCase kPlsqlPendingCases[] = {
     {"SavepointCommitted", "commit", nullptr, nullptr},
     {"RollbackToErasedSavepoint", "rollback to dp_a", nullptr,
      "ORA-01086: savepoint 'DP_A' never established in this session or is invalid"},
+    // SET TRANSACTION only begins a transaction; a read-only one changes nothing.
+    {"PendingBeforeReadOnly", "insert into dp_t (id, name) values (76, 'o')", nullptr, nullptr},
+    {"ReadOnlyAfterWork", "set transaction read only", nullptr, "ORA-01453"},
+    {"RollbackBeforeReadOnly", "rollback", nullptr, nullptr},
+    {"ReadOnlyBegun", "set transaction read only", nullptr, nullptr},
+    {"ReadOnlyRefusesWork", "insert into dp_t (id, name) values (77, 'o')", nullptr, "ORA-01456"},
+    {"ReadOnlyReads", "select count(*) from dp_t where id in (76, 77)", "0", nullptr},
+    {"ReadOnlyEnded", "commit", nullptr, nullptr},
     {"CleanUpPending", "delete from dp_t", nullptr, nullptr},
     {"CommitCleanUp", "commit", nullptr, nullptr},
 };
