@@ -1,7 +1,7 @@
 // Pipelined functions: the server's TABLE() reads a function's collection, so a pipelined
 // function gathers the rows PIPE ROW gives into one (the collection is the server's array,
 // which array_append grows) and returns it where it would end. A package's functions are
-// rewritten alike, its specification losing the word.
+// rewritten alike, its declared part (the package header) losing the word.
 #include <string>
 #include <vector>
 
@@ -211,7 +211,7 @@ bool PipelinedAsCollection(const std::string& text, const std::vector<SqlToken>&
     size_t returns = 0, pipelined = 0;
     const bool piped = u.Word(j) == "FUNCTION" && u.Pipelined(j, header, returns, pipelined);
     if (u.Word(header) == ";") {
-      // a declaration alone (the specification's, or a body's forward one)
+      // a declaration alone (in the package header, or a body's forward one)
       if (piped) edits.push_back({u.Token(pipelined).begin, u.Token(pipelined).end, ""});
       j = header;
       continue;
