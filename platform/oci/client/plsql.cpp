@@ -68,7 +68,7 @@ BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::st
   return r;
 }
 
-std::string TransactionBlockBody(const std::string& body, bool pending) {
+std::string TransactionBlockBody(const std::string& body) {
   const std::string commit = std::string("RAISE NOTICE '") + kCommitMark + "'";
   const std::string rollback = std::string("RAISE NOTICE '") + kRollbackMark + "'";
   if (body.find(commit) == std::string::npos && body.find(rollback) == std::string::npos)
@@ -95,7 +95,6 @@ std::string TransactionBlockBody(const std::string& body, bool pending) {
   for (size_t k = 0; k < t.size(); ++k) {
     const std::string w = word(k);
     if (w == "OPEN" || w == "FETCH") return {};  // a commit would close the cursor
-    if (w == "RETURN" && pending) return {};     // it would pass over the check at the end
     if (w == "BEGIN" || w == "CASE") {
       frames.push_back({w == "BEGIN"});
       frameOf.push_back(frames.size() - 1);
@@ -129,17 +128,11 @@ std::string TransactionBlockBody(const std::string& body, bool pending) {
     }
   }
   std::string out = body;
-  const std::string reached = pending ? "qoci_ended := true; " : "";
   for (const auto& [mark, statement] :
-       {std::pair{commit, reached + "COMMIT"}, std::pair{rollback, reached + "ROLLBACK"}})
+       {std::pair{commit, std::string("COMMIT")}, std::pair{rollback, std::string("ROLLBACK")}})
     for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at))
       out.replace(at, mark.size(), statement);
-  if (!pending) return out;
-  // The block inside one that checks, at its end, that it reached one of them.
-  while (!out.empty() && (std::isspace(static_cast<unsigned char>(out.back())) || out.back() == ';'))
-    out.pop_back();
-  return out.substr(0, from) + " DECLARE qoci_ended boolean := false; BEGIN " + out.substr(from) +
-         "; IF NOT qoci_ended THEN RAISE EXCEPTION '" + kNothingEnded + "'; END IF; END";
+  return out;
 }
 
 std::string FirstTransactionEndProbe(const std::string& body) {

@@ -30,10 +30,7 @@ BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::st
 // reaches them (none stands inside a block with handlers, no explicit cursor is open across
 // them), with the marks made the server's own statements; empty where it has no marks or
 // cannot.
-// Where the work the block leaves is to stay pending, the body gives up with kNothingEnded
-// (its work undone) when it reached none of them: the block then runs as any other.
-std::string TransactionBlockBody(const std::string& body, bool pending);
-inline constexpr const char* kNothingEnded = "qoci: the block ended no transaction";
+std::string TransactionBlockBody(const std::string& body);
 
 // The body of a block that stops where it first reaches a COMMIT or ROLLBACK, with the error
 // kReachedCommit or kReachedRollback (its work undone), for a body TransactionBlockBody takes:

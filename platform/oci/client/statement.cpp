@@ -317,6 +317,52 @@ PGresult* Run(PGconn* pg, const std::string& sql, const Params& p) {
       p.formats.empty() ? nullptr : p.formats.data(), 0);
 }
 
+// CALLs a procedure that ends transactions of its own and keeps what it did after the last it
+// ended pending, as Oracle leaves a block's work after its COMMIT: the server commits a CALL's
+// last transaction at the next Sync, and a BEGIN sent before it makes that transaction the
+// session's open one instead. One that changed nothing is ended, as the CALL alone ended it.
+// Gives the CALL's result.
+PGresult* CallKeepingTail(PGconn* pg, const std::string& call, const Params& p) {
+  if (PQenterPipelineMode(pg) == 0) return Run(pg, call, p);
+  const char* const kUntouched = "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL";
+  const bool sent =
+      PQsendQueryParams(pg, call.c_str(), static_cast<int>(p.data.size()),
+                        p.types.empty() ? nullptr : p.types.data(),
+                        p.data.empty() ? nullptr : p.data.data(),
+                        p.lengths.empty() ? nullptr : p.lengths.data(),
+                        p.formats.empty() ? nullptr : p.formats.data(), 0) != 0 &&
+      PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
+      PQsendQueryParams(pg, kUntouched, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
+  PQpipelineSync(pg);
+  // The CALL's result, the BEGIN's and the check's (both aborted where the CALL failed), each
+  // followed by a null, then the Sync's.
+  PGresult* first = nullptr;
+  bool untouched = false;
+  for (int results = 0, nulls = 0; nulls <= 3;) {
+    PGresult* r = PQgetResult(pg);
+    if (r == nullptr) {
+      ++nulls;
+      continue;
+    }
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_PIPELINE_SYNC) {
+      PQclear(r);
+      break;
+    }
+    if (++results == 3)
+      untouched = status == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                  std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+    if (first == nullptr)
+      first = r;
+    else
+      PQclear(r);
+  }
+  PQexitPipelineMode(pg);
+  if (!sent && first == nullptr) return Run(pg, call, p);
+  if (untouched) ExecSimple(nullptr, pg, "COMMIT");
+  return first;
+}
+
 void MapColumn(Column& c, const std::string& domain) {
   c.precision = 0;
   c.scale = 0;
@@ -1366,12 +1412,11 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     }
     // A block that commits or rolls back where it stands: when no work waits before it, the
     // server ends the transaction at the block's own COMMIT or ROLLBACK, and an error after it
-    // undoes only what came after. What it does after the last it reaches is committed with it;
-    // where the statement does not commit on success and it reaches none, it runs again as any
-    // other block, its work left pending.
+    // undoes only what came after. What it does after the last it reaches (all of it where it
+    // reaches none) stays pending unless the statement commits on success.
     std::string ending;
     if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1)
-      ending = TransactionBlockBody(body, (mode & OCI_COMMIT_ON_SUCCESS) == 0);
+      ending = TransactionBlockBody(body);
     if (!ending.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
       // A transaction that has only read (its cursors are held) ends here. Inside one that
       // wrote or locked rows the block first runs up to its first COMMIT or ROLLBACK: one that
@@ -1430,7 +1475,12 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (sb2* ind = b->refs.Ind(row)) *ind = 0;
       continue;
     }
-    PGresult* r = Run(pg, routine.call.empty() ? st->sql : routine.call, p);
+    const bool keepTail = (mode & OCI_COMMIT_ON_SUCCESS) == 0;
+    auto call = [&] {
+      return routine.call.rfind("CALL ", 0) == 0 && keepTail ? CallKeepingTail(pg, routine.call, p)
+                                                               : Run(pg, routine.call, p);
+    };
+    PGresult* r = routine.call.empty() ? Run(pg, st->sql, p) : call();
     const char* failed = PQresultStatus(r) == PGRES_FATAL_ERROR
                              ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
                              : nullptr;
@@ -1446,21 +1496,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       replay.clear();
       if (ExecSimple(err, pg, routine.create.c_str()) != OCI_SUCCESS) return OCI_ERROR;
       TakeTransactionMark(pg);
-      r = Run(pg, routine.call, p);
-      failed = PQresultStatus(r) == PGRES_FATAL_ERROR
-                   ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
-                   : nullptr;
-    }
-    if (routine.call.rfind("CALL ", 0) == 0 && failed != nullptr &&
-        std::strcmp(failed, kNothingEnded) == 0) {
-      // Nothing ended the transaction, and the server undid the block's work.
-      PQclear(r);
-      routine = MakeBlockRoutine(body, routine.types, routine.out);
-      if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
-      if (ExecSimple(err, pg, routine.create.c_str()) != OCI_SUCCESS)
-        return EndStatement(svc, nullptr, pg, bracketed, false, false), OCI_ERROR;
-      TakeTransactionMark(pg);
-      r = Run(pg, routine.call, p);
+      r = call();
     }
     if ((s.rw.block == RewrittenSql::Call || s.rw.block == RewrittenSql::Plsql) &&
         !s.rw.alternative.empty() && PQresultStatus(r) == PGRES_FATAL_ERROR &&

@@ -263,6 +263,39 @@ inline const DialectCase kPlsqlPendingCases[] = {
      nullptr, nullptr},
     {"SessionRollsBackAgain", "rollback", nullptr, nullptr},
     {"CommittedWorkStays", "select count(*) from dp_t where id = 61", "1", nullptr},
+    // What the block does after the last COMMIT or ROLLBACK it reaches stays pending, and an
+    // error after its COMMIT undoes only what came after it.
+    {"CommitThenWork",
+     "begin insert into dp_t (id, name) values (62, 'p'); commit; "
+     "insert into dp_t (id, name) values (63, 'p'); end;",
+     nullptr, nullptr},
+    {"WorkAfterCommitSeen", "select count(*) from dp_t where id = 63", "1", nullptr},
+    {"RollbackAfterCommitThenWork", "rollback", nullptr, nullptr},
+    {"WorkAfterCommitUndone",
+     "select listagg(id, ',') within group (order by id) from dp_t where id in (62, 63)", "62",
+     nullptr},
+    {"RollbackThenWork",
+     "begin insert into dp_t (id, name) values (64, 'p'); rollback; "
+     "insert into dp_t (id, name) values (65, 'p'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterRollbackThenWork", "rollback", nullptr, nullptr},
+    {"WorkAfterRollbackUndone", "select count(*) from dp_t where id in (64, 65)", "0", nullptr},
+    {"CommitInLoopThenWork",
+     "begin for i in 1 .. 3 loop insert into dp_t (id, name) values (65 + i, 'l'); "
+     "if i < 3 then commit; end if; end loop; end;",
+     nullptr, nullptr},
+    {"RollbackAfterLoop", "rollback", nullptr, nullptr},
+    {"LoopWorkUpToLastCommitStays",
+     "select listagg(id, ',') within group (order by id) from dp_t where id between 66 and 68",
+     "66,67", nullptr},
+    {"CommitThenWorkThenError",
+     "begin insert into dp_t (id, name) values (69, 'e'); commit; "
+     "insert into dp_t (id, name) values (169, 'e'); raise_application_error(-20003, 'late'); "
+     "end;",
+     nullptr, "ORA-20003: late"},
+    {"ErrorAfterCommitKeptItsWork",
+     "select listagg(id, ',') within group (order by id) from dp_t where id in (69, 169)", "69",
+     nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
     {"PendingBeforeDefinition", "insert into dp_t (id, name) values (70, 'd')", nullptr, nullptr},
@@ -278,6 +311,13 @@ inline const DialectCase kPlsqlPendingCases[] = {
      nullptr, nullptr},
     {"RollbackAfterMadeDefinition", "rollback", nullptr, nullptr},
     {"MadeDefinitionCommittedWork", "select count(*) from dp_t where id = 71", "1", nullptr},
+    {"DefinitionThenWork",
+     "begin execute immediate 'create table dp_made (x number)'; "
+     "insert into dp_t (id, name) values (171, 'd'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterDefinitionThenWork", "rollback", nullptr, nullptr},
+    {"WorkAfterDefinitionUndone", "select count(*) from dp_t where id = 171", "0", nullptr},
+    {"MadeTableDropped", "drop table dp_made", nullptr, nullptr},
     // A block that starts with ROLLBACK reads the data without the work it undid; COMMIT and
     // ROLLBACK alone in a block end the session's transaction.
     {"PendingBeforeRollback", "insert into dp_t (id, name) values (72, 'r')", nullptr, nullptr},
@@ -357,6 +397,16 @@ inline const DialectCase kPlsqlPendingEndCases[] = {
     {"OnlyWorkAfterRollbackStays",
      "select listagg(id || name, ',') within group (order by id) from dp_t where id >= 98",
      "1000", nullptr},
+    {"PendingBeforeCommitThenWork", "insert into dp_t (id, name) values (103, 'p')", nullptr,
+     nullptr},
+    {"LaterCommitThenWork",
+     "begin insert into dp_t (id, name) values (104, 'b'); commit; "
+     "insert into dp_t (id, name) values (105, 'a'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterLaterCommitThenWork", "rollback", nullptr, nullptr},
+    {"WorkAfterLaterCommitUndone",
+     "select listagg(id, ',') within group (order by id) from dp_t where id between 103 and 105",
+     "103,104", nullptr},
     {"PendingBeforeOutBind", "insert into dp_t (id, name) values (101, 'p')", nullptr, nullptr},
 };
 
