@@ -570,17 +570,73 @@ void Rewriter::ZonedValues() {
 // where the server's assignment cuts them; each goes as its text with its blanks. (VALUES and
 // SET give theirs as Oracle's text already.)
 void Rewriter::CharsIntoText() {
-  constexpr size_t npos = std::string::npos;
   const size_t end = t_.size(), head = Next(0, end);
   if (clobs_ == nullptr || clobs_->textNames.empty() || WordAt(head) != "INSERT") return;
+  CharItemsIntoText(head, end, insertColumns_, clobs_->textNames, clobs_->textPlaces);
+}
+
+// The same for an INSERT … SELECT a block runs, head..end: the target's VARCHAR2 columns are
+// those of the columns the catalog gives, asked for in the first rewrite.
+void Rewriter::BlockCharsIntoText(size_t head, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  const size_t into = Next(head + 1, end);
+  if (WordAt(into) != "INTO") return;
+  std::string table;
+  size_t after = npos;
+  for (size_t k = Next(into + 1, end);
+       k < end && (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName);) {
+    table += PgWord(k);
+    const size_t dot = Next(k + 1, end);
+    if (!Is(dot, SqlToken::Symbol, ".")) {
+      after = dot;
+      break;
+    }
+    table += ".";
+    k = Next(dot + 1, end);
+  }
+  if (table.empty() || after >= end) return;
+  // an alias may stand before the column list or the query
+  if (t_[after].kind == SqlToken::Word && WordAt(after) != "SELECT" && WordAt(after) != "WITH")
+    after = Next(after + 1, end);
+  size_t list = npos, query = after;
+  if (Is(after, SqlToken::Symbol, "(") && WordAt(Next(after + 1, end)) != "SELECT" &&
+      WordAt(Next(after + 1, end)) != "WITH") {
+    list = after;
+    query = Next(Close(after, end) + 1, end);
+  }
+  if (WordAt(query) != "SELECT" && WordAt(query) != "WITH" && !Is(query, SqlToken::Symbol, "("))
+    return;  // VALUES
+  if (natural_ == nullptr) {
+    out_.columnTables.push_back(table);
+    return;
+  }
+  const auto names = natural_->find(table), types = natural_->find("%" + table);
+  if (names == natural_->end() || types == natural_->end()) return;
+  std::vector<std::string> textNames;
+  std::vector<int> textPlaces;
+  for (size_t n = 0; n < names->second.size() && n < types->second.size(); ++n) {
+    const std::string& type = types->second[n];
+    if (type.rfind("character varying", 0) != 0 && type != "text") continue;
+    textNames.push_back(names->second[n]);
+    textPlaces.push_back(static_cast<int>(n));
+  }
+  if (!textNames.empty()) CharItemsIntoText(head, end, list, textNames, textPlaces);
+}
+
+// The CHAR items of INSERT head..end whose column list opens at list (npos for none) given to
+// the text columns names, or by place to places.
+void Rewriter::CharItemsIntoText(size_t head, size_t end, size_t list,
+                                 const std::vector<std::string>& names,
+                                 const std::vector<int>& places) {
+  constexpr size_t npos = std::string::npos;
   const std::string mode = WordAt(Next(head + 1, end));
   if (mode == "ALL" || mode == "FIRST") return;
   std::vector<std::string> columns;
   size_t j = Next(head + 1, end);
-  if (insertColumns_ != npos && WordAt(Next(insertColumns_ + 1, end)) != "SELECT" &&
-      WordAt(Next(insertColumns_ + 1, end)) != "WITH") {
-    const size_t listClose = Close(insertColumns_, end);
-    for (const auto& [cb, ce] : Arguments(insertColumns_, listClose)) {
+  if (list != npos && WordAt(Next(list + 1, end)) != "SELECT" &&
+      WordAt(Next(list + 1, end)) != "WITH") {
+    const size_t listClose = Close(list, end);
+    for (const auto& [cb, ce] : Arguments(list, listClose)) {
       const size_t name = Next(cb, ce);
       columns.push_back(name < ce ? PgStored(name) : std::string());
     }
@@ -605,8 +661,6 @@ void Rewriter::CharsIntoText() {
   }
   if (select == npos) return;
   const std::vector<size_t> queries = SetChainFrom(select, end);
-  const auto& names = clobs_->textNames;
-  const auto& places = clobs_->textPlaces;
   for (size_t q : queries) {
     const auto items = SelectItems(q, end);
     for (size_t n = 0; n < items.size(); ++n) {

@@ -1382,6 +1382,7 @@ size_t Rewriter::Collection(size_t i, size_t end) {
   if (StatementStart(i) && w == "SELECT") {
     if (size_t j = BulkSelect(i, end); j != std::string::npos) return j;
   }
+  if (StatementStart(i) && w == "INSERT") BlockCharsIntoText(i, StatementEnd(i, end));
   if (StatementStart(i) && (w == "INSERT" || w == "UPDATE" || w == "DELETE")) {
     if (size_t j = BulkReturning(i, end); j != std::string::npos) return j;
   }

@@ -445,10 +445,19 @@ inline const DialectCase kLimitCases[] = {
      nullptr},
     {"CharCallIntoVarcharBySet", "update lc_cx set v = upper(c) where n = 1", nullptr, nullptr},
     {"CharIntoVarcharBySetOfColumn", "update lc_cx set v = c where n = 5", nullptr, nullptr},
+    {"CharIntoVarcharBySelectInBlock",
+     "begin insert into lc_cx (n, c, v) select 7, c, c from lc_cx where n = 1; "
+     "insert into lc_cx select 8, c, lower(c) l from lc_cx where n = 5; end;",
+     nullptr, nullptr},
+    {"CharVariableIntoVarcharInBlock",
+     "declare k char(4) := 'z'; begin insert into lc_cx (v, n) select k, 9 from dual; end;",
+     nullptr, nullptr},
     {"CharIntoVarcharRead",
      "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) "
      "from lc_cx",
-     "1:5AB   #,2:5ab   #,3:5ab   #,4:5Ab   #,5:5cd   #,6:5CD   #", nullptr},
+     "1:5AB   #,2:5ab   #,3:5ab   #,4:5Ab   #,5:5cd   #,6:5CD   #,7:5ab   #,8:5cd   #,"
+     "9:4z   #",
+     nullptr},
     {"CharIntoVarcharTableDropped", "drop table lc_cx", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
     // CHAR with its blanks.
