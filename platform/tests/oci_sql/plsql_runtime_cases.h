@@ -410,18 +410,29 @@ inline const DialectCase kPlsqlPendingEndCases[] = {
     {"PendingBeforeOutBind", "insert into dp_t (id, name) values (101, 'p')", nullptr, nullptr},
 };
 
-// Then a block that commits that work gives back its out-bind, reading what it committed.
+// Then a block that commits that work gives back its out-bind, reading what it committed; and
+// one run with nothing pending gives back what it read after its COMMIT.
 inline const BlockCase kPlsqlPendingEndBlockCases[] = {
     {"OutBindAfterLaterCommit",
      "declare n number; begin insert into dp_t (id, name) values (102, 'b'); commit; "
      "select count(*) into n from dp_t where id in (101, 102); :r := n; end;",
      "2"},
+    // with nothing pending before it, its work after the COMMIT read back and left pending
+    {"OutBindOfWorkAfterCommit",
+     "declare n number; begin insert into dp_t (id, name) values (106, 'b'); commit; "
+     "insert into dp_t (id, name) values (107, 'a'); "
+     "select count(*) into n from dp_t where id in (106, 107); :r := n; end;",
+     "2"},
 };
 
-// And the session's rollback after it finds that work committed.
+// And the session's rollback after them finds that work committed, and undoes what the second
+// did after its COMMIT.
 inline const DialectCase kPlsqlPendingEndCommittedCases[] = {
     {"RollbackAfterOutBind", "rollback", nullptr, nullptr},
     {"OutBindBlockCommitted", "select count(*) from dp_t where id in (101, 102)", "2", nullptr},
+    {"OutBindBlockLeftItsLastWork",
+     "select listagg(id, ',') within group (order by id) from dp_t where id in (106, 107)",
+     "106", nullptr},
 };
 
 inline const DialectCase kPlsqlPendingEndCleanUpCases[] = {
