@@ -452,11 +452,17 @@ inline const DialectCase kLimitCases[] = {
     {"CharVariableIntoVarcharInBlock",
      "declare k char(4) := 'z'; begin insert into lc_cx (v, n) select k, 9 from dual; end;",
      nullptr, nullptr},
+    {"CharIntoVarcharProcedureMade",
+     "create or replace procedure lc_cx_put is begin "
+     "insert into lc_cx (n, c, v) select 10, c, upper(c) from lc_cx where n = 1; end;",
+     nullptr, nullptr},
+    {"CharIntoVarcharProcedureRun", "begin lc_cx_put; end;", nullptr, nullptr},
+    {"CharIntoVarcharProcedureDropped", "drop procedure lc_cx_put", nullptr, nullptr},
     {"CharIntoVarcharRead",
      "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) "
      "from lc_cx",
      "1:5AB   #,2:5ab   #,3:5ab   #,4:5Ab   #,5:5cd   #,6:5CD   #,7:5ab   #,8:5cd   #,"
-     "9:4z   #",
+     "9:4z   #,10:5AB   #",
      nullptr},
     {"CharIntoVarcharTableDropped", "drop table lc_cx", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
