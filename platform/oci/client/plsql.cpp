@@ -78,6 +78,10 @@ std::string TransactionBlockBody(const std::string& body) {
   std::vector<SqlToken> t;
   size_t bad = 0;
   if (from == std::string::npos || !TokenizeSql(body.substr(from), t, bad)) return {};
+  // the words that follow one another (END IF), without the blanks between them
+  std::erase_if(t, [](const SqlToken& x) {
+    return x.kind == SqlToken::Space || x.kind == SqlToken::Comment;
+  });
   auto word = [&](size_t k) {
     if (k >= t.size() || t[k].kind != SqlToken::Word) return std::string();
     std::string w = body.substr(from + t[k].begin, t[k].end - t[k].begin);
@@ -99,6 +103,7 @@ std::string TransactionBlockBody(const std::string& body) {
       frames.push_back({w == "BEGIN"});
       frameOf.push_back(frames.size() - 1);
     } else if (w == "EXCEPTION" && !frameOf.empty() && frames[frameOf.back()].block &&
+               !(k > 0 && word(k - 1) == "RAISE") &&
                !(k + 1 < t.size() && t[k + 1].kind == SqlToken::Symbol &&
                  body.compare(from + t[k + 1].begin, 1, ";") == 0)) {
       frames[frameOf.back()].handlers = k;

@@ -231,6 +231,19 @@ inline const DialectCase kPlsqlTransactionCases[] = {
      nullptr, nullptr},
     {"WorkAfterRollbackStays", "select listagg(id, ',') within group (order by id) from dp_t",
      "30,33", nullptr},
+    // A COMMIT inside statements a handler guards, after an IF, commits as any other.
+    {"CommitGuardedAfterIf",
+     "begin if 1 = 1 then insert into dp_t (id, name) values (34, 'g'); end if; commit; "
+     "insert into dp_t (id, name) values (35, 'g'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"CommitGuardedAfterTwoIfs",
+     "begin if 1 = 1 then insert into dp_t (id, name) values (36, 'g'); end if; "
+     "if 1 = 1 then null; end if; commit; insert into dp_t (id, name) values (37, 'g'); "
+     "exception when others then null; end;",
+     nullptr, nullptr},
+    {"GuardedCommitKeptWork",
+     "select listagg(id, ',') within group (order by id) from dp_t where id between 34 and 37",
+     "34,35,36,37", nullptr},
     {"CommitInLoopThenError",
      "begin for i in 1 .. 3 loop insert into dp_t (id, name) values (40 + i, 'l'); "
      "if i = 2 then commit; end if; end loop; insert into dp_t (id, name) values (41, 'dup'); "
