@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace qoci {
@@ -68,6 +69,111 @@ BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::st
   return r;
 }
 
+namespace {
+
+// Whether no cursor the block opens can be open where it reaches a COMMIT or ROLLBACK (marks,
+// places in t, the block's tokens without blanks): the server's would close it, where Oracle
+// fetches on. Said of a cursor whose last OPEN or CLOSE before the mark is a CLOSE that runs
+// whenever the mark does (in the mark's branch or around it), and that no loop around the mark
+// opens again after it. A FETCH of a cursor the block does not open refuses it too.
+bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vector<SqlToken>& t,
+                          const std::vector<size_t>& marks) {
+  auto word = [&](size_t k) {
+    if (k >= t.size() || (t[k].kind != SqlToken::Word && t[k].kind != SqlToken::QuotedName))
+      return std::string();
+    return UpperAscii(body.substr(from + t[k].begin, t[k].end - t[k].begin));
+  };
+  auto symbol = [&](size_t k, char c) {
+    return k < t.size() && t[k].kind == SqlToken::Symbol && t[k].end == t[k].begin + 1 &&
+           body[from + t[k].begin] == c;
+  };
+  // The branches open at each token, innermost last: a block, an IF's or CASE's branch, a
+  // loop's body, a block's handlers. Each has a number of its own.
+  struct Branch {
+    int id;
+    char kind;  // 'b'lock, 'i'f, 'c'ase, 'l'oop
+  };
+  std::vector<Branch> open;
+  int next = 0;
+  struct Event {
+    size_t at;
+    bool opens;
+    std::vector<int> path;
+  };
+  std::map<std::string, std::vector<Event>> events;  // by cursor, in order
+  std::vector<std::string> fetched;
+  std::map<size_t, std::vector<int>> markPaths;
+  std::map<int, size_t> loopEnds;  // by a loop's number
+  auto path = [&] {
+    std::vector<int> p;
+    for (const Branch& b : open) p.push_back(b.id);
+    return p;
+  };
+  for (size_t k = 0; k < t.size(); ++k) {
+    const std::string w = word(k), before = k > 0 ? word(k - 1) : std::string();
+    const bool start = k == 0 || symbol(k - 1, ';') || before == "BEGIN" || before == "THEN" ||
+                       before == "ELSE" || before == "LOOP";
+    if (std::find(marks.begin(), marks.end(), k) != marks.end()) markPaths[k] = path();
+    if (w == "BEGIN") {
+      open.push_back({next++, 'b'});
+    } else if (w == "CASE") {
+      open.push_back({next++, 'c'});
+    } else if (w == "IF" && before != "END") {
+      open.push_back({next++, 'i'});
+    } else if (w == "LOOP" && before != "END") {
+      open.push_back({next++, 'l'});
+      loopEnds[open.back().id] = t.size();
+    } else if (!open.empty() && (((w == "ELSIF" || w == "ELSE") && open.back().kind != 'b' &&
+                                  open.back().kind != 'l') ||
+                                 (w == "WHEN" && open.back().kind != 'l' && before != "EXIT" &&
+                                  before != "CONTINUE") ||
+                                 (w == "EXCEPTION" && before != "RAISE" && open.back().kind == 'b'))) {
+      open.back().id = next++;  // another branch of the same
+    } else if (w == "END") {
+      const std::string closes = word(k + 1);
+      if (!open.empty()) {
+        if (open.back().kind == 'l') loopEnds[open.back().id] = k;
+        open.pop_back();
+      }
+      if (closes == "IF" || closes == "LOOP" || closes == "CASE") ++k;
+    } else if (start && (w == "OPEN" || w == "CLOSE")) {
+      const std::string name = word(k + 1);
+      if (name.empty()) return false;  // a bind's cursor
+      events[name].push_back({k, w == "OPEN", path()});
+    } else if (start && (w == "FETCH" || w == "MOVE")) {
+      size_t name = k + 1;
+      for (size_t j = k + 1; j < t.size() && !symbol(j, ';'); ++j)
+        if (word(j) == "FROM" || word(j) == "IN") {
+          name = j + 1;
+          break;
+        }
+      fetched.push_back(word(name));
+    }
+  }
+  for (const std::string& name : fetched)
+    if (name.empty() || events.count(name) == 0) return false;
+  for (const auto& [mark, markPath] : markPaths) {
+    for (const auto& [name, list] : events) {
+      const Event* last = nullptr;
+      for (const Event& e : list) {
+        if (e.at < mark) last = &e;
+        // opened again after the mark by a loop around it
+        if (e.opens && e.at > mark)
+          for (const int id : markPath)
+            if (const auto end = loopEnds.find(id); end != loopEnds.end() && e.at < end->second)
+              return false;
+      }
+      if (last == nullptr) continue;
+      if (last->opens || last->path.size() > markPath.size() ||
+          !std::equal(last->path.begin(), last->path.end(), markPath.begin()))
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string TransactionBlockBody(const std::string& body) {
   const std::string commit = std::string("RAISE NOTICE '") + kCommitMark + "'";
   const std::string rollback = std::string("RAISE NOTICE '") + kRollbackMark + "'";
@@ -98,7 +204,6 @@ std::string TransactionBlockBody(const std::string& body) {
   std::vector<std::vector<size_t>> marksIn;  // for each mark, the frames around it and its place
   for (size_t k = 0; k < t.size(); ++k) {
     const std::string w = word(k);
-    if (w == "OPEN" || w == "FETCH") return {};  // a commit would close the cursor
     if (w == "BEGIN" || w == "CASE") {
       frames.push_back({w == "BEGIN"});
       frameOf.push_back(frames.size() - 1);
@@ -124,6 +229,9 @@ std::string TransactionBlockBody(const std::string& body) {
       marksIn.back().push_back(k);  // the mark's own place, last
     }
   }
+  std::vector<size_t> marks;
+  for (const std::vector<size_t>& around : marksIn) marks.push_back(around.back());
+  if (!CursorsClosedAtMarks(body, from, t, marks)) return {};  // a commit would close it
   for (const std::vector<size_t>& around : marksIn) {
     const size_t at = around.back();
     for (size_t f = 0; f + 1 < around.size(); ++f) {

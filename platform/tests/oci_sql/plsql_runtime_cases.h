@@ -309,6 +309,29 @@ inline const DialectCase kPlsqlPendingCases[] = {
     {"ErrorAfterCommitKeptItsWork",
      "select listagg(id, ',') within group (order by id) from dp_t where id in (69, 169)", "69",
      nullptr},
+    // So too in a block that reads by a cursor closed before its COMMIT, once or in a loop; one
+    // open across the COMMIT fetches on after it.
+    {"CursorClosedBeforeCommit",
+     "declare cursor c is select count(*) from dp_t where id = 69; n number; begin open c; "
+     "fetch c into n; close c; insert into dp_t (id, name) values (180, to_char(n)); commit; "
+     "insert into dp_t (id, name) values (181, 'c'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterCursorClosed", "rollback", nullptr, nullptr},
+    {"CursorInLoopClosedBeforeCommit",
+     "declare cursor c is select name from dp_t where id = 180; v varchar2(10); begin "
+     "for i in 1 .. 2 loop open c; fetch c into v; close c; "
+     "insert into dp_t (id, name) values (181 + i, v || i); commit; end loop; "
+     "insert into dp_t (id, name) values (184, 'l'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterCursorInLoop", "rollback", nullptr, nullptr},
+    {"CursorOpenAcrossCommit",
+     "declare cursor c is select name from dp_t where id = 182; v varchar2(10); begin open c; "
+     "commit; fetch c into v; close c; insert into dp_t (id, name) values (185, v); commit; end;",
+     nullptr, nullptr},
+    {"CursorBlocksLeftTheirLastWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 180 and 185",
+     "180=1,182=11,183=12,185=11", nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
     {"PendingBeforeDefinition", "insert into dp_t (id, name) values (70, 'd')", nullptr, nullptr},
