@@ -123,11 +123,12 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
     } else if (w == "LOOP" && before != "END") {
       open.push_back({next++, 'l'});
       loopEnds[open.back().id] = t.size();
-    } else if (!open.empty() && (((w == "ELSIF" || w == "ELSE") && open.back().kind != 'b' &&
-                                  open.back().kind != 'l') ||
-                                 (w == "WHEN" && open.back().kind != 'l' && before != "EXIT" &&
-                                  before != "CONTINUE") ||
-                                 (w == "EXCEPTION" && before != "RAISE" && open.back().kind == 'b'))) {
+    } else if (!open.empty() &&
+               (((w == "ELSIF" || w == "ELSE") && open.back().kind != 'b' &&
+                 open.back().kind != 'l') ||
+                (w == "WHEN" && open.back().kind != 'l' && before != "EXIT" &&
+                 before != "CONTINUE") ||
+                (w == "EXCEPTION" && before != "RAISE" && open.back().kind == 'b'))) {
       open.back().id = next++;  // another branch of the same
     } else if (w == "END") {
       const std::string closes = word(k + 1);

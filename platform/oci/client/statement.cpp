@@ -1478,7 +1478,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     const bool keepTail = (mode & OCI_COMMIT_ON_SUCCESS) == 0;
     auto call = [&] {
       return routine.call.rfind("CALL ", 0) == 0 && keepTail ? CallKeepingTail(pg, routine.call, p)
-                                                               : Run(pg, routine.call, p);
+                                                             : Run(pg, routine.call, p);
     };
     PGresult* r = routine.call.empty() ? Run(pg, st->sql, p) : call();
     const char* failed = PQresultStatus(r) == PGRES_FATAL_ERROR

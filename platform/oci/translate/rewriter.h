@@ -556,8 +556,8 @@ class Rewriter {
   void ZonedValues();
   void CharsIntoText();
   void BlockCharsIntoText(size_t head, size_t end);
-  void CharItemsIntoText(size_t head, size_t end, size_t list, const std::vector<std::string>& names,
-                         const std::vector<int>& places);
+  void CharItemsIntoText(size_t head, size_t end, size_t list,
+                         const std::vector<std::string>& names, const std::vector<int>& places);
   bool ClobTarget(const std::string& column, int place) const;
   size_t ClobValues(size_t values, size_t open, size_t end);
   size_t ClobSet(size_t set, size_t end);
