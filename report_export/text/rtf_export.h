@@ -52,6 +52,10 @@ class TjqRTFExport final : public TjqTextExport {
   // The picture placed from the paragraph of the text line given.
   void WritePicture(const PictureStream& picture, int line);
   void WriteTextLine(TjqTextRec* first);
+  // Table mode: the right edge of the cell of item that starts at edge, and where the line's
+  // cells end.
+  int CellRight(const TjqTextRec& item, int edge, int width) const;
+  int RowRight(const TjqTextRec& first) const;
   // Ends the paragraph that the tab-stop lines written last share, if one is open.
   void EndParagraph();
 
@@ -62,6 +66,7 @@ class TjqRTFExport final : public TjqTextExport {
   TjqRtfPaper written_;  // the paper of the last page written
   int pageIndex_ = 0;  // of the next page
   int tableLeft_ = 0;  // twips: where the page's leftmost table row starts
+  int tableRight_ = 0;  // twips: where the page's widest table row ends
   double fit_ = 1.0;
   std::unique_ptr<TjqRtfTables> tables_;
   std::vector<PictureStream> pictures_;

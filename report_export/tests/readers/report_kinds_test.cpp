@@ -944,5 +944,59 @@ TEST_F(ReportKindsTest, TypeLibraryOneSheetHoldsEveryPageOnTheColumnsItEndsWith)
   }
 }
 
+
+// The simple RTF as a table: a header cell of two lines whose second line shares its text line
+// with a text far right, so that line's row is the page's widest. A reader lays the page's rows
+// as one table and stretched each narrower row to its width; every row now ends where the
+// widest does, and each text stands in its column, the header's second line under its first.
+TEST_F(ReportKindsTest, SimpleRtfTableKeepsEveryTextInItsColumn) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      views.push_back(
+          Cell(QStringLiteral("Т%1%2").arg(r).arg(c), 20 + c * 100, 40 + r * 20, 100, 20));
+  views.push_back(Cell(QStringLiteral("Код"), 20, 120, 100, 36));
+  views.push_back(Cell(QStringLiteral("Сумма,\r\nруб."), 120, 120, 100, 36));
+  views.push_back(Cell(QStringLiteral("Наименование"), 220, 120, 200, 36));
+  views.push_back(Text(QString(), QStringLiteral("Получатель"), 600, 138, 150, 18));
+  for (int r = 0; r < 3; ++r) {
+    views.push_back(Cell(QStringLiteral("K%1").arg(r), 20, 156 + r * 18, 100, 18));
+    views.push_back(Cell(QStringLiteral("%1,00").arg(r + 100), 120, 156 + r * 18, 100, 18));
+    views.push_back(Cell(QStringLiteral("Товар%1").arg(r), 220, 156 + r * 18, 200, 18));
+  }
+  AddViews(std::move(views));
+  const QStringList pdfs = ToPdf({ExportAs<TjqRTFExport>(
+      QStringLiteral("columns-table.rtf"), [](TjqRTFExport& f) { f.ConvertToTable = true; })});
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_EQ(PdfPages(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")), 1);
+  static const QRegularExpression word(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+  std::map<QString, double> left;
+  const QString bbox = Tool(QStringLiteral("pdftotext"),
+                            {QStringLiteral("-bbox"), pdfs[0], QStringLiteral("-")}, "poppler-utils");
+  for (auto it = word.globalMatch(bbox); it.hasNext();) {
+    const auto m = it.next();
+    left[m.captured(2)] = m.captured(1).toDouble();
+  }
+  const std::vector<QStringList> columns = {
+      {QStringLiteral("Т00"), QStringLiteral("Т10"), QStringLiteral("Т20"), QStringLiteral("Код"),
+       QStringLiteral("K0"), QStringLiteral("K2")},
+      {QStringLiteral("Т01"), QStringLiteral("Т11"), QStringLiteral("Т21"),
+       QStringLiteral("Сумма,"), QStringLiteral("руб."), QStringLiteral("100,00")},
+      {QStringLiteral("Т02"), QStringLiteral("Т12"), QStringLiteral("Т22"),
+       QStringLiteral("Наименование"), QStringLiteral("Товар0"), QStringLiteral("Товар2")},
+  };
+  for (size_t c = 0; c < columns.size(); ++c)
+    for (const QString& text : columns[c]) {
+      ASSERT_TRUE(left.count(text)) << text.toStdString() << " not on the page";
+      // Column c starts 100 c pixels right of the first (the simple RTF takes 1.3 pixels a
+      // point), and each of its texts where its first does.
+      EXPECT_NEAR(left[text], left[columns[c][0]], 3.0) << text.toStdString();
+      EXPECT_NEAR(left[text] - left[columns[0][0]], 100.0 / 1.3 * double(c), 6.0)
+          << text.toStdString();
+    }
+  EXPECT_TRUE(left.count(QStringLiteral("Получатель")));
+}
+
 }  // namespace
 }  // namespace quarnel::test
