@@ -18,6 +18,7 @@
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/chart/chart_view.h"
+#include "report_addins/shapes/shape_view.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
@@ -153,6 +154,19 @@ class ReportKindsTest : public RtfExportTest {
     return Out(name);
   }
 
+  // The workbooks that keep pictures: type-library, late-bound and external layout, named
+  // <stem>-typelib.xlsx, <stem>-latebound.xlsx and <stem>-layout.xlsx.
+  QStringList PictureWorkbooks(const QString& stem) {
+    return {
+        ExportAs<TjqExcelExport>(stem + QStringLiteral("-typelib.xlsx"),
+                                 [](TjqExcelExport& f) { f.OpenAfterExport = false; }),
+        ExportAs<TjqOLEExcelExport>(stem + QStringLiteral("-latebound.xlsx"),
+                                    [](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; }),
+        ExportAs<TZkJqExcelExport>(stem + QStringLiteral("-layout.xlsx"),
+                                   [](TZkJqExcelExport& f) { f.OpenAfterDone = false; }),
+    };
+  }
+
   // The pictures an .xlsx holds, read with Qt's image readers.
   static std::vector<QImage> XlsxMedia(const QString& path) {
     const QString folder = Out(QFileInfo(path).completeBaseName() + QStringLiteral("-media"));
@@ -266,14 +280,7 @@ TEST_F(ReportKindsTest, ObjectsThatDrawNothingCoverNothingAndEveryPictureIsWritt
 TEST_F(ReportKindsTest, EverySheetShowsTheRowsPicturesInsideAnEarlierFrame) {
   constexpr int kPages = 2, kRows = 4;
   AddPictureRows(kPages, kRows, true);
-  const QStringList paths = {
-      ExportAs<TjqExcelExport>(QStringLiteral("framed-typelib.xlsx"),
-                               [](TjqExcelExport& f) { f.OpenAfterExport = false; }),
-      ExportAs<TjqOLEExcelExport>(QStringLiteral("framed-latebound.xlsx"),
-                                  [](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; }),
-      ExportAs<TZkJqExcelExport>(QStringLiteral("framed-layout.xlsx"),
-                                 [](TZkJqExcelExport& f) { f.OpenAfterDone = false; }),
-  };
+  const QStringList paths = PictureWorkbooks(QStringLiteral("framed"));
   // Per workbook: the pictures that show a row's graphic whole (its red and blue halves), and
   // those of a check box's size.
   const QString script = QStringLiteral(R"(
@@ -996,6 +1003,43 @@ TEST_F(ReportKindsTest, SimpleRtfTableKeepsEveryTextInItsColumn) {
           << text.toStdString();
     }
   EXPECT_TRUE(left.count(QStringLiteral("Получатель")));
+}
+
+
+// Diagonal lines drawn over a table of framed texts, one wholly over it and one running on over
+// the paper: every workbook shows each line whole, as a picture over the cells. The late-bound
+// sheet cut an unfilled shape to the cells nothing else held, and lost the line where it
+// crossed the texts.
+TEST_F(ReportKindsTest, EveryWorkbookDrawsADiagonalWholeOverTheTexts) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      views.push_back(
+          Cell(QStringLiteral("Т%1%2").arg(r).arg(c), 20 + c * 100, 40 + r * 20, 100, 20));
+  // A line of about 306 and one of about 412 pixels.
+  for (const QRect& box : {QRect(20, 40, 300, 60), QRect(20, 40, 400, 100)}) {
+    auto diagonal = std::make_unique<TjqShapeView>();
+    diagonal->SetBounds(box.left(), box.top(), box.width(), box.height());
+    diagonal->Shape = skDiagonal1;
+    views.push_back(std::move(diagonal));
+  }
+  AddViews(std::move(views));
+  const QStringList paths = PictureWorkbooks(QStringLiteral("diagonal"));
+  for (const QString& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    std::vector<int> lines;
+    for (const QImage& picture : XlsxMedia(path)) {
+      int dark = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          dark += qAlpha(picture.pixel(x, y)) > 128 && qGray(picture.pixel(x, y)) < 100;
+      lines.push_back(dark);
+    }
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_GE(lines[0], 295);
+    EXPECT_GE(lines[1], 395);
+  }
 }
 
 }  // namespace
