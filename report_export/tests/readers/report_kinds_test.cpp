@@ -94,8 +94,8 @@ class ReportKindsTest : public RtfExportTest {
   // Pages of rows, each a text, a 312 x 56 JPEG kept in aspect and centred in a 120 x 86 box,
   // an empty picture object over the text and an unfilled frame around the whole row; a page
   // footer at the foot of each page.
-  // With frameFirst the frame comes before the row's objects, and a ticked check box stands in
-  // the row's corner.
+  // With frameFirst the frame comes before the row's objects, a ticked check box stands in
+  // the row's corner and a green rich text "Note <row>" under the row's text.
   void AddPictureRows(int pages, int rowsPerPage, bool frameFirst = false) {
     const QByteArray jpeg = Jpeg(312, 56);
     for (int p = 0; p < pages; ++p) {
@@ -110,6 +110,12 @@ class ReportKindsTest : public RtfExportTest {
           check->SetBounds(20, y + 5, 16, 16);
           check->Memo.SetText(QStringLiteral("1"));
           views.push_back(std::move(check));
+          // A rich text in green under the row's text.
+          views.push_back(Rich(QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+                                                 "{\\colortbl;\\red0\\green160\\blue0;}\\f0"
+                                                 "\\fs20\\cf1 Note ") +
+                                   QByteArray::number(p * rowsPerPage + r + 1) + "\\par}",
+                               60, y + 58, 170, 24));
         }
         views.push_back(Text(QString(), QStringLiteral("Товар %1").arg(p * rowsPerPage + r + 1),
                              20, y + 30, 200, 20));
@@ -274,31 +280,37 @@ TEST_F(ReportKindsTest, ObjectsThatDrawNothingCoverNothingAndEveryPictureIsWritt
   EXPECT_EQ(rtf.count("{\\sn fBehindDocument}{\\sv 1}"), kPages * kRows);
 }
 
-// Rows whose unfilled frame comes before the row's picture and check box: the page draws both
-// over the frame, and every sheet, read by openpyxl, shows each row's picture whole and each
-// check box, not thin slivers of them between the frame's pieces.
+// Rows whose unfilled frame comes before the row's picture, check box and rich text: the page
+// draws them over the frame, and every sheet, read by openpyxl, shows each row's picture whole,
+// each check box and each rich text (a picture, or its words where the workbook writes rich
+// text as text), not thin slivers of them between the frame's pieces.
 TEST_F(ReportKindsTest, EverySheetShowsTheRowsPicturesInsideAnEarlierFrame) {
   constexpr int kPages = 2, kRows = 4;
   AddPictureRows(kPages, kRows, true);
   const QStringList paths = PictureWorkbooks(QStringLiteral("framed"));
-  // Per workbook: the pictures that show a row's graphic whole (its red and blue halves), and
-  // those of a check box's size.
+  // Per workbook: the pictures that show a row's graphic whole (its red and blue halves), those
+  // of a check box's size, and the rich texts: green pictures or cells of their words.
   const QString script = QStringLiteral(R"(
 import io, sys, openpyxl
 from PIL import Image
 for path in sys.argv[1:]:
-    rows = checks = 0
+    rows = checks = rich = 0
     for ws in openpyxl.load_workbook(path).worksheets:
         for im in ws._images:
             pic = Image.open(io.BytesIO(im._data())).convert("RGBA")
             w, h = pic.size
-            red = blue = 0
+            red = blue = green = 0
             for r, g, b, a in pic.getdata():
                 if a > 128 and r > 200 and g < 60 and b < 60: red += 1
                 if a > 128 and b > 200 and g < 60 and r < 60: blue += 1
+                if a > 128 and g > 120 and r < 60 and b < 60: green += 1
             if red > 500 and blue > 500: rows += 1
             elif 12 <= w <= 24 and 12 <= h <= 24: checks += 1
-    print(rows, checks)
+            elif green > 30: rich += 1
+        for row in ws.iter_rows():
+            for cell in row:
+                if isinstance(cell.value, str) and cell.value.startswith("Note "): rich += 1
+    print(rows, checks, rich)
 )");
   QProcess python;
   python.start(Python3(), QStringList{QStringLiteral("-c"), script} + paths);
@@ -308,7 +320,8 @@ for path in sys.argv[1:]:
   ASSERT_EQ(lines.size(), paths.size()) << python.readAllStandardError().toStdString();
   for (qsizetype i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(paths[i].toStdString());
-    EXPECT_EQ(lines[i].toStdString(), QStringLiteral("%1 %1").arg(kPages * kRows).toStdString());
+    EXPECT_EQ(lines[i].toStdString(),
+              QStringLiteral("%1 %1 %1").arg(kPages * kRows).toStdString());
   }
 }
 
