@@ -652,7 +652,8 @@ TEST_F(ReportKindsTest, EnhancedRtfKeepsOverlapsOnTheirPageAndEveryTextOnThePape
 // A report in two page columns: each group's rows of numbers beside a caption turned 90° that
 // spans them and a Code 128 turned 270° down their other side. Stacked as table rows the caption
 // and the code made their rows as tall as themselves, two LibreOffice pages a report page; every
-// RTF writer and layout keeps each report page one page.
+// RTF writer and layout keeps each report page one page, and the text export and the simple
+// RTF set each caption on a line without a number.
 TEST_F(ReportKindsTest, RtfKeepsAColumnarPageWithTurnedCaptionsOnePage) {
   constexpr int kPages = 3;
   for (int p = 0; p < kPages; ++p) {
@@ -682,15 +683,34 @@ TEST_F(ReportKindsTest, RtfKeepsAColumnarPageWithTurnedCaptionsOnePage) {
       ExportAs<TjqRTF_rsExport>(QStringLiteral("columns-enhanced-layers.rtf"),
                                 [](TjqRTF_rsExport& f) { f.ExportFileType = 1; }),
       ExportAs<TjqRtfAdvExport>(QStringLiteral("columns-table.rtf")),
+      ExportAs<TjqRTFExport>(QStringLiteral("columns-simple.rtf")),
+      ExportAs<TjqRTFExport>(QStringLiteral("columns-simple-table.rtf"),
+                             [](TjqRTFExport& f) { f.ConvertToTable = true; }),
   };
   const QStringList pdfs = ToPdf(paths);
   ASSERT_EQ(pdfs.size(), paths.size());
+  // A caption on a line of its own, never before a number: "№ 1 137 с." reads as 1137.
+  const auto apart = [](const QString& text) {
+    for (const QString& line : text.split(u'\n'))
+      if (line.contains(u'№') && line.contains(QStringLiteral("137"))) return false;
+    return true;
+  };
   for (qsizetype i = 0; i < pdfs.size(); ++i) {
     SCOPED_TRACE(paths[i].toStdString());
     EXPECT_EQ(PdfPages(Tool(QStringLiteral("pdfinfo"), {pdfs[i]}, "poppler-utils")), kPages);
     // Every number of the rows is there.
-    EXPECT_EQ(PdfLayoutText(pdfs[i]).count(QStringLiteral("137 с.")), kPages * 2 * 4 * 12);
+    const QString text = PdfLayoutText(pdfs[i]);
+    EXPECT_EQ(text.count(QStringLiteral("137 с.")), kPages * 2 * 4 * 12);
+    // The simple RTF writes a turned caption as a line of text; the others turn it, which the
+    // PDF's text lays beside the rows it spans.
+    if (paths[i].contains(QStringLiteral("simple")))
+      EXPECT_TRUE(apart(text)) << text.toStdString();
   }
+  const QString plain = DecodeCodePage(
+      TCodePage::Cp1251, FileBytes(ExportAs<TjqTextExport>(QStringLiteral("columns.txt"))));
+  EXPECT_EQ(plain.count(QStringLiteral("137 с.")), kPages * 2 * 4 * 12);
+  EXPECT_EQ(plain.count(u'№'), kPages * 2 * 4);
+  EXPECT_TRUE(apart(plain)) << plain.toStdString();
 }
 
 // Rich-text sections through every format that holds text: the words of each section reach the
