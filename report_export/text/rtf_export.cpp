@@ -211,6 +211,8 @@ void TjqRTFExport::OnEndPage() {
   const int last = LastUsedLine();
   tableLeft_ = INT_MAX;
   tableRight_ = 0;
+  widths_.clear();
+  nextWidth_ = 0;
   for (int line = 0; line <= last; ++line)
     if (const TjqTextRec* first = TextChains[size_t(line)].get()) {
       tableLeft_ = std::min(tableLeft_, Position(ItemStart(*first)));
@@ -253,10 +255,11 @@ int TjqRTFExport::CellRight(const TjqTextRec& item, int edge, int width) const {
   return std::max(cellRight, edge + std::max(kMinCellTwips, width + 2 * 108));
 }
 
-int TjqRTFExport::RowRight(const TjqTextRec& first) const {
+int TjqRTFExport::RowRight(const TjqTextRec& first) {
   int edge = Position(ItemStart(first));
   for (const TjqTextRec* item = &first; item; item = item->Next.get()) {
-    edge = CellRight(*item, edge, TextTwips(*item, item->Text));
+    widths_.push_back(TextTwips(*item, item->Text));
+    edge = CellRight(*item, edge, widths_.back());
     if (const TjqTextRec* next = item->Next.get();
         next && Position(ItemStart(*next)) >= edge + kMinCellTwips)
       edge = Position(ItemStart(*next));
@@ -317,7 +320,9 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   int textEnd = INT_MIN, moved = 0;
   for (TjqTextRec* item = first; item; item = item->Next.get()) {
     const bool right = RightAligned(*item);
-    const int width = TextTwips(*item, item->Text);
+    // Table mode measured the page's items in this order for the rows' common right edge.
+    const int width = nextWidth_ < widths_.size() ? widths_[nextWidth_++]
+                                                  : TextTwips(*item, item->Text);
     if (!ConvertToTable) {
       int stop = Position(item->X) + moved;
       // A text that would run into the one before (a figure wider in the reader than its room)
