@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <climits>
+#include <unordered_set>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -304,9 +305,9 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
   // An unfilled shape (a frame, a diagonal line) goes whole over the cells, as the page draws it
   // over what lies under it: cut to the cells nothing else held, a line across a table of texts
   // was lost where it crossed them. It stands from the row and column of its corner.
-  const auto drawWhole = [&](TjqIEMObject& shape) {
-    if (shape.Mark != 0 || !shape.Picture) return;
-    shape.Mark = 1;
+  std::unordered_set<const TjqIEMObject*> drawn;
+  const auto drawWhole = [&](const TjqIEMObject& shape) {
+    if (!shape.Picture || !drawn.insert(&shape).second) return;
     int col = 0, row = 0;
     while (col + 2 < cols && m.XEdgeAt(col) < shape.Left) ++col;
     while (row + 2 < rows && m.YEdgeAt(row) < shape.Top) ++row;
@@ -346,7 +347,7 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
     }
   }
   for (int p = 0; p < m.PlacementCount(); ++p)
-    if (TjqIEMObject* o = m.ObjectByIndex(p); o->Unfilled && !o->CutFrom) drawWhole(*o);
+    if (const TjqIEMObject* o = m.ObjectByIndex(p); o->Unfilled && !o->CutFrom) drawWhole(*o);
   if (CellsWrapWords) {
     // Wrapping for every cell of the sheet: the cells that hold anything carry it.
     for (const auto& [pos, cell] : excel.WorkSheet->CellMap()) {

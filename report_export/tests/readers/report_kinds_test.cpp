@@ -1049,13 +1049,16 @@ TEST_F(ReportKindsTest, EveryWorkbookDrawsADiagonalWholeOverTheTexts) {
     for (int c = 0; c < 3; ++c)
       views.push_back(
           Cell(QStringLiteral("Т%1%2").arg(r).arg(c), 20 + c * 100, 40 + r * 20, 100, 20));
-  // A line of about 306 and one of about 412 pixels.
+  // A line of about 306 and one of about 412 pixels, and a lone frame on the paper.
   for (const QRect& box : {QRect(20, 40, 300, 60), QRect(20, 40, 400, 100)}) {
     auto diagonal = std::make_unique<TjqShapeView>();
     diagonal->SetBounds(box.left(), box.top(), box.width(), box.height());
     diagonal->Shape = skDiagonal1;
     views.push_back(std::move(diagonal));
   }
+  auto frame = std::make_unique<TjqShapeView>();
+  frame->SetBounds(20, 300, 100, 100);
+  views.push_back(std::move(frame));
   AddViews(std::move(views));
   const QStringList paths = PictureWorkbooks(QStringLiteral("diagonal"));
   for (const QString& path : paths) {
@@ -1069,9 +1072,10 @@ TEST_F(ReportKindsTest, EveryWorkbookDrawsADiagonalWholeOverTheTexts) {
       lines.push_back(dark);
     }
     std::sort(lines.begin(), lines.end());
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_GE(lines[0], 295);
-    EXPECT_GE(lines[1], 395);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_GE(lines[0], 150);
+    EXPECT_GE(lines[1], 295);
+    EXPECT_GE(lines[2], 395);
   }
 }
 
