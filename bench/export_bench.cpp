@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "bench/list_report.h"
 #include "engine/files/prepared_pages.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/exceptions.h"
 #include "report_export/spreadsheet/excel_export.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_export.h"
@@ -136,6 +138,7 @@ void BM_ExportsAgainstTheBuild(benchmark::State& state) {
   };
   double build = 0;
   std::vector<double> spent(targets.size(), 0.0);
+  std::vector<bool> refused(targets.size(), false);
   // The thread's processor time: what other programs take of the machine stays out of it.
   for (auto _ : state) {
     double start = test::ThreadSeconds();
@@ -144,11 +147,18 @@ void BM_ExportsAgainstTheBuild(benchmark::State& state) {
     for (size_t i = 0; i < targets.size(); ++i) {
       std::unique_ptr<TjqExportFilter> filter = targets[i].make();
       start = test::ThreadSeconds();
-      g_report->ExportTo(filter.get(), bench::ScratchFile(QLatin1String(targets[i].file)));
+      try {
+        g_report->ExportTo(filter.get(), bench::ScratchFile(QLatin1String(targets[i].file)));
+      } catch (const Exception& e) {
+        // A list too long for one sheet is refused: its ratio reads 0.
+        std::fprintf(stderr, "%s: %s\n", targets[i].counter, qPrintable(e.Message()));
+        refused[i] = true;
+      }
       spent[i] += test::ThreadSeconds() - start;
     }
   }
-  for (size_t i = 0; i < targets.size(); ++i) state.counters[targets[i].counter] = spent[i] / build;
+  for (size_t i = 0; i < targets.size(); ++i)
+    state.counters[targets[i].counter] = refused[i] ? 0 : spent[i] / build;
 }
 
 template <class Filter>

@@ -144,10 +144,12 @@ inline QString ScratchFile(const QString& name) {
   return kept.isEmpty() ? dir.filePath(name) : QDir(kept).filePath(name);
 }
 
-// RunBenchmarks over the list report, prepared once into report.
+// RunBenchmarks over the list report, prepared once into report; $QUARNEL_BENCH_COPIES sets how
+// many times over its orders come (500: a list of 1,000,000 rows).
 inline int RunListReportBenchmarks(int argc, char** argv, TjqReport*& report) {
   return RunBenchmarks(argc, argv, [&report](TComponent& owner) {
-    report = MakeListReport(owner);
+    const int copies = qEnvironmentVariableIntValue("QUARNEL_BENCH_COPIES");
+    report = MakeListReport(owner, copies > 0 ? copies : 50);
     return report->PrepareReport() && report->PreparedPages->Count() > 0;
   });
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_service.h"
 #include "report_export/matrix/hint_room.h"
+#include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/layout_optimizer.h"
@@ -252,6 +253,23 @@ void TjqExcelExport::OnEndPage() {
   if (!BreakOnSheets && rowOffset_ > 0 && rowOffset_ + 1 <= wbMaxRows &&
       sheet_->PageBreaks().size() < 1023)
     sheet_->AddPageBreak(rowOffset_ + 1);
+  // Where memos overlap, a later one lies over an earlier one, which keeps the parts of it left
+  // uncovered, as the page shows them: no two memos share a cell. One data row takes one sheet
+  // row: the empty pixel a band leaves between rows joins the row above, and the sheet's rows
+  // are the grid's.
+  TOptimizer layout;
+  layout.SetRowGapTolerance(kSheetRowGap);
+  for (const TjqExcelObject& object : objects_) {
+    if (object.IsPicture) continue;
+    layout.AddObject(TOptRect{object.Left, object.Top, object.Left + object.Width,
+                              object.Top + object.Height, nullptr, object.Filled});
+  }
+  layout.Optimize(optNone);
+  if (layout.RowCount() > 0) {
+    yEdges_.clear();
+    for (int i = 0; i <= layout.RowCount(); ++i)
+      yEdges_.push_back(static_cast<int>(layout.RowEdge(i)));
+  }
   const int cols = static_cast<int>(xEdges_.size()) - 1;
   const int rows = static_cast<int>(yEdges_.size()) - 1;
   if (rowOffset_ + rows > wbMaxRows || cols > wbMaxCols) {
@@ -276,15 +294,6 @@ void TjqExcelExport::OnEndPage() {
   }
   excel.Buffer.SetRightColumn(static_cast<int>(xEdges_.size()));
   excel.Buffer.SetCapacity(static_cast<int>(yEdges_.size()));
-  // Where memos overlap, a later one lies over an earlier one, which keeps the parts of it left
-  // uncovered, as the page shows them: no two memos share a cell.
-  TOptimizer layout;
-  for (const TjqExcelObject& object : objects_) {
-    if (object.IsPicture) continue;
-    layout.AddObject(TOptRect{object.Left, object.Top, object.Left + object.Width,
-                              object.Top + object.Height, nullptr, object.Filled});
-  }
-  layout.Optimize(optNone);
   int memoIndex = 0;
   // Events every few dozen objects: the page loop processes them at every page besides.
   int written = 0;

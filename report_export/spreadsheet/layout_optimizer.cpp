@@ -60,7 +60,7 @@ void TOptimizer::Optimize(WuxOptType mode) {
   matrix_->ShowProgressWindow = false;
   matrix_->EdgeTolerance = Tolerance(mode);
   // Smart layout: the pixel a band leaves between rows is no sheet row of its own.
-  if (mode == optSmart) matrix_->RowGapTolerance = kSheetRowGap;
+  matrix_->RowGapTolerance = std::max(rowGap_, mode == optSmart ? kSheetRowGap : 0.0L);
   matrix_->MaxRowHeight = maxHeight_;
   if (fixed_) {
     std::vector<TjqIEMPos> columns;
@@ -87,6 +87,8 @@ double TOptimizer::ColWidth(int index) const {
 double TOptimizer::RowHeight(int index) const {
   return static_cast<double>(matrix_->YEdgeAt(index + 1) - matrix_->YEdgeAt(index));
 }
+
+long double TOptimizer::RowEdge(int index) const { return matrix_->YEdgeAt(index); }
 
 TOptPlacement TOptimizer::Placement(int index) const {
   TOptPlacement placement = Cells(index);

@@ -53,6 +53,9 @@ class TOptimizer final {
   // edges, its rows starting at top when given: a block is laid one page at a time on its own
   // columns, each page's rows from where the page before ended.
   void SetColumns(std::vector<long double> columns, std::optional<long double> top);
+  // Empty gaps between rows up to this many pixels join the row above in any mode, as the smart
+  // layout's do.
+  void SetRowGapTolerance(long double tolerance) { rowGap_ = tolerance; }
   void Optimize(WuxOptType mode);
   // The lowest row boundary of the grid.
   long double BottomEdge() const;
@@ -60,6 +63,8 @@ class TOptimizer final {
   int RowCount() const;
   double ColWidth(int index) const;
   double RowHeight(int index) const;
+  // Row boundary index, 0 to RowCount().
+  long double RowEdge(int index) const;
   // The whole rectangle of cells of object `index`, covered parts included.
   TOptPlacement Placement(int index) const;
   // The rectangles object `index` keeps where later objects lie over parts of it, in reading
@@ -73,6 +78,7 @@ class TOptimizer final {
   std::vector<TOptRect> rects_;
   std::unique_ptr<TjqIEMatrix> matrix_;
   int maxHeight_ = 0;
+  long double rowGap_ = 0;
   std::vector<long double> columns_;
   std::optional<long double> top_;
   bool fixed_ = false;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <climits>
+#include <unordered_set>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -301,6 +302,19 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
                                   TjqProgress& progress) {
   TJqExcel& excel = *excel_;
   const int rows = m.RowCount(), cols = m.ColCount();
+  // An unfilled shape (a frame, a diagonal line) goes whole over the cells, as the page draws it
+  // over what lies under it: cut to the cells nothing else held, a line across a table of texts
+  // was lost where it crossed them. It stands from the row and column of its corner.
+  std::unordered_set<const TjqIEMObject*> drawn;
+  const auto drawWhole = [&](const TjqIEMObject& shape) {
+    if (!shape.Picture || !drawn.insert(&shape).second) return;
+    int col = 0, row = 0;
+    while (col + 2 < cols && m.XEdgeAt(col) < shape.Left) ++col;
+    while (row + 2 < rows && m.YEdgeAt(row) < shape.Top) ++row;
+    ++pictureCount_;
+    excel.WorkSheet->AddPicture(rowOffset + row + 1, col + 1, 0, 0, shape.Picture->Image(),
+                                shape.Picture->Width() / 1.33, shape.Picture->Height() / 1.33);
+  };
   for (int s = 1; s < rows; ++s) {
     progress.Advance();
     if (progress.Terminated || (jqCurReport && jqCurReport->StopRequested))
@@ -323,6 +337,8 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
         if (CellsBorders) excel.SetBorders(o->Style->FrameLines);
         const QString text = LineFeedCellText(o->Text);
         if (!text.isEmpty()) excel.WorkSheet->Cells(top, b).SetValue(text);
+      } else if (o->Unfilled) {
+        drawWhole(o->CutFrom ? *o->CutFrom : *o);
       } else if (o->Picture) {
         ++pictureCount_;
         excel.WorkSheet->AddPicture(top, b, 0, 0, o->Picture->Image(), o->Picture->Width() / 1.33,
@@ -330,6 +346,8 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
       }
     }
   }
+  for (int p = 0; p < m.PlacementCount(); ++p)
+    if (const TjqIEMObject* o = m.ObjectByIndex(p); o->Unfilled && !o->CutFrom) drawWhole(*o);
   if (CellsWrapWords) {
     // Wrapping for every cell of the sheet: the cells that hold anything carry it.
     for (const auto& [pos, cell] : excel.WorkSheet->CellMap()) {

@@ -210,9 +210,14 @@ void TjqRTFExport::OnEndPage() {
       if (picture.Line >= inserted) ++picture.Line;
   const int last = LastUsedLine();
   tableLeft_ = INT_MAX;
+  tableRight_ = 0;
+  widths_.clear();
+  nextWidth_ = 0;
   for (int line = 0; line <= last; ++line)
-    if (const TjqTextRec* first = TextChains[size_t(line)].get())
+    if (const TjqTextRec* first = TextChains[size_t(line)].get()) {
       tableLeft_ = std::min(tableLeft_, Position(ItemStart(*first)));
+      if (ConvertToTable) tableRight_ = std::max(tableRight_, RowRight(*first));
+    }
   // Each picture stands beside the text line of its top: it is placed from the paragraph of the
   // last line written at or above it (the first one for a picture above every line), so it
   // keeps its row however the lines above come out in the reader.
@@ -239,6 +244,27 @@ void TjqRTFExport::EndParagraph() {
   if (paragraph_.isEmpty()) return;
   body_ += "\\par\r\n";
   paragraph_.clear();
+}
+
+// Each cell reaches to the start of the next item, a right-aligned one to its own right edge,
+// and is never narrower than its gaps or than its text on one line: a figure must not wrap.
+int TjqRTFExport::CellRight(const TjqTextRec& item, int edge, int width) const {
+  const TjqTextRec* next = item.Next.get();
+  int cellRight = next ? Position(ItemStart(*next)) : Position(item.DrawRect.Right);
+  if (RightAligned(item)) cellRight = std::min(cellRight, std::max(Position(item.X), edge));
+  return std::max(cellRight, edge + std::max(kMinCellTwips, width + 2 * 108));
+}
+
+int TjqRTFExport::RowRight(const TjqTextRec& first) {
+  int edge = Position(ItemStart(first));
+  for (const TjqTextRec* item = &first; item; item = item->Next.get()) {
+    widths_.push_back(TextTwips(*item, item->Text));
+    edge = CellRight(*item, edge, widths_.back());
+    if (const TjqTextRec* next = item->Next.get();
+        next && Position(ItemStart(*next)) >= edge + kMinCellTwips)
+      edge = Position(ItemStart(*next));
+  }
+  return edge;
 }
 
 void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
@@ -294,7 +320,9 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   int textEnd = INT_MIN, moved = 0;
   for (TjqTextRec* item = first; item; item = item->Next.get()) {
     const bool right = RightAligned(*item);
-    const int width = TextTwips(*item, item->Text);
+    // Table mode measured the page's items in this order for the rows' common right edge.
+    const int width = nextWidth_ < widths_.size() ? widths_[nextWidth_++]
+                                                  : TextTwips(*item, item->Text);
     if (!ConvertToTable) {
       int stop = Position(item->X) + moved;
       // A text that would run into the one before (a figure wider in the reader than its room)
@@ -346,10 +374,7 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     jqRtfAppendText(line, item->Text);
     if (ConvertToTable) {
       const TjqTextRec* next = item->Next.get();
-      int cellRight = next ? Position(ItemStart(*next)) : Position(item->DrawRect.Right);
-      if (right) cellRight = std::min(cellRight, std::max(Position(item->X), edge));
-      // Never narrower than the text on one line: a figure must not wrap in its cell.
-      cellRight = std::max(cellRight, edge + std::max(kMinCellTwips, width + 2 * 108));
+      const int cellRight = CellRight(*item, edge, width);
       prefix += "\\cellx";
       AppendNumber(prefix, cellRight);
       line += "}\\cell ";
@@ -368,6 +393,14 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     color = item->FontColor;
   }
   if (ConvertToTable) {
+    // Every row of a page ends where its widest does: a reader lays consecutive rows as one
+    // table and stretched a narrower row to the table's width, its texts far right of their
+    // columns and off the paper.
+    if (edge < tableRight_) {
+      prefix += "\\cellx";
+      AppendNumber(prefix, tableRight_);
+      line += "{}\\cell ";
+    }
     body_ += prefix;
     body_ += QByteArrayLiteral(" \\pard \\intbl ");
     body_ += line;

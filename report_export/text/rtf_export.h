@@ -52,6 +52,10 @@ class TjqRTFExport final : public TjqTextExport {
   // The picture placed from the paragraph of the text line given.
   void WritePicture(const PictureStream& picture, int line);
   void WriteTextLine(TjqTextRec* first);
+  // Table mode: the right edge of the cell of item that starts at edge, and where the line's
+  // cells end (keeping its items' widths in widths_, which the line's writing takes up).
+  int CellRight(const TjqTextRec& item, int edge, int width) const;
+  int RowRight(const TjqTextRec& first);
   // Ends the paragraph that the tab-stop lines written last share, if one is open.
   void EndParagraph();
 
@@ -62,6 +66,10 @@ class TjqRTFExport final : public TjqTextExport {
   TjqRtfPaper written_;  // the paper of the last page written
   int pageIndex_ = 0;  // of the next page
   int tableLeft_ = 0;  // twips: where the page's leftmost table row starts
+  int tableRight_ = 0;  // twips: where the page's widest table row ends
+  // Table mode: the widths of the page's items in the order the lines are written.
+  std::vector<int> widths_;
+  size_t nextWidth_ = 0;
   double fit_ = 1.0;
   std::unique_ptr<TjqRtfTables> tables_;
   std::vector<PictureStream> pictures_;

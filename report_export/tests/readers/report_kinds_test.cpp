@@ -18,6 +18,7 @@
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/chart/chart_view.h"
+#include "report_addins/shapes/shape_view.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
@@ -93,8 +94,8 @@ class ReportKindsTest : public RtfExportTest {
   // Pages of rows, each a text, a 312 x 56 JPEG kept in aspect and centred in a 120 x 86 box,
   // an empty picture object over the text and an unfilled frame around the whole row; a page
   // footer at the foot of each page.
-  // With frameFirst the frame comes before the row's objects, and a ticked check box stands in
-  // the row's corner.
+  // With frameFirst the frame comes before the row's objects, a ticked check box stands in
+  // the row's corner and a green rich text "Note <row>" under the row's text.
   void AddPictureRows(int pages, int rowsPerPage, bool frameFirst = false) {
     const QByteArray jpeg = Jpeg(312, 56);
     for (int p = 0; p < pages; ++p) {
@@ -109,6 +110,12 @@ class ReportKindsTest : public RtfExportTest {
           check->SetBounds(20, y + 5, 16, 16);
           check->Memo.SetText(QStringLiteral("1"));
           views.push_back(std::move(check));
+          // A rich text in green under the row's text.
+          views.push_back(Rich(QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+                                                 "{\\colortbl;\\red0\\green160\\blue0;}\\f0"
+                                                 "\\fs20\\cf1 Note ") +
+                                   QByteArray::number(p * rowsPerPage + r + 1) + "\\par}",
+                               60, y + 58, 170, 24));
         }
         views.push_back(Text(QString(), QStringLiteral("Товар %1").arg(p * rowsPerPage + r + 1),
                              20, y + 30, 200, 20));
@@ -151,6 +158,19 @@ class ReportKindsTest : public RtfExportTest {
     std::unique_ptr<TjqExportFilter> filter = Quiet<Filter>(set)();
     report->ExportTo(filter.get(), Out(name));
     return Out(name);
+  }
+
+  // The workbooks that keep pictures: type-library, late-bound and external layout, named
+  // <stem>-typelib.xlsx, <stem>-latebound.xlsx and <stem>-layout.xlsx.
+  QStringList PictureWorkbooks(const QString& stem) {
+    return {
+        ExportAs<TjqExcelExport>(stem + QStringLiteral("-typelib.xlsx"),
+                                 [](TjqExcelExport& f) { f.OpenAfterExport = false; }),
+        ExportAs<TjqOLEExcelExport>(stem + QStringLiteral("-latebound.xlsx"),
+                                    [](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; }),
+        ExportAs<TZkJqExcelExport>(stem + QStringLiteral("-layout.xlsx"),
+                                   [](TZkJqExcelExport& f) { f.OpenAfterDone = false; }),
+    };
   }
 
   // The pictures an .xlsx holds, read with Qt's image readers.
@@ -260,38 +280,37 @@ TEST_F(ReportKindsTest, ObjectsThatDrawNothingCoverNothingAndEveryPictureIsWritt
   EXPECT_EQ(rtf.count("{\\sn fBehindDocument}{\\sv 1}"), kPages * kRows);
 }
 
-// Rows whose unfilled frame comes before the row's picture and check box: the page draws both
-// over the frame, and every sheet, read by openpyxl, shows each row's picture whole and each
-// check box, not thin slivers of them between the frame's pieces.
+// Rows whose unfilled frame comes before the row's picture, check box and rich text: the page
+// draws them over the frame, and every sheet, read by openpyxl, shows each row's picture whole,
+// each check box and each rich text (a picture, or its words where the workbook writes rich
+// text as text), not thin slivers of them between the frame's pieces.
 TEST_F(ReportKindsTest, EverySheetShowsTheRowsPicturesInsideAnEarlierFrame) {
   constexpr int kPages = 2, kRows = 4;
   AddPictureRows(kPages, kRows, true);
-  const QStringList paths = {
-      ExportAs<TjqExcelExport>(QStringLiteral("framed-typelib.xlsx"),
-                               [](TjqExcelExport& f) { f.OpenAfterExport = false; }),
-      ExportAs<TjqOLEExcelExport>(QStringLiteral("framed-latebound.xlsx"),
-                                  [](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; }),
-      ExportAs<TZkJqExcelExport>(QStringLiteral("framed-layout.xlsx"),
-                                 [](TZkJqExcelExport& f) { f.OpenAfterDone = false; }),
-  };
-  // Per workbook: the pictures that show a row's graphic whole (its red and blue halves), and
-  // those of a check box's size.
+  const QStringList paths = PictureWorkbooks(QStringLiteral("framed"));
+  // Per workbook: the pictures that show a row's graphic whole (its red and blue halves), those
+  // of a check box's size, and the rich texts: green pictures or cells of their words.
   const QString script = QStringLiteral(R"(
 import io, sys, openpyxl
 from PIL import Image
 for path in sys.argv[1:]:
-    rows = checks = 0
+    rows = checks = rich = 0
     for ws in openpyxl.load_workbook(path).worksheets:
         for im in ws._images:
             pic = Image.open(io.BytesIO(im._data())).convert("RGBA")
             w, h = pic.size
-            red = blue = 0
+            red = blue = green = 0
             for r, g, b, a in pic.getdata():
                 if a > 128 and r > 200 and g < 60 and b < 60: red += 1
                 if a > 128 and b > 200 and g < 60 and r < 60: blue += 1
+                if a > 128 and g > 120 and r < 60 and b < 60: green += 1
             if red > 500 and blue > 500: rows += 1
             elif 12 <= w <= 24 and 12 <= h <= 24: checks += 1
-    print(rows, checks)
+            elif green > 30: rich += 1
+        for row in ws.iter_rows():
+            for cell in row:
+                if isinstance(cell.value, str) and cell.value.startswith("Note "): rich += 1
+    print(rows, checks, rich)
 )");
   QProcess python;
   python.start(Python3(), QStringList{QStringLiteral("-c"), script} + paths);
@@ -301,7 +320,8 @@ for path in sys.argv[1:]:
   ASSERT_EQ(lines.size(), paths.size()) << python.readAllStandardError().toStdString();
   for (qsizetype i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(paths[i].toStdString());
-    EXPECT_EQ(lines[i].toStdString(), QStringLiteral("%1 %1").arg(kPages * kRows).toStdString());
+    EXPECT_EQ(lines[i].toStdString(),
+              QStringLiteral("%1 %1 %1").arg(kPages * kRows).toStdString());
   }
 }
 
@@ -632,7 +652,8 @@ TEST_F(ReportKindsTest, EnhancedRtfKeepsOverlapsOnTheirPageAndEveryTextOnThePape
 // A report in two page columns: each group's rows of numbers beside a caption turned 90° that
 // spans them and a Code 128 turned 270° down their other side. Stacked as table rows the caption
 // and the code made their rows as tall as themselves, two LibreOffice pages a report page; every
-// RTF writer and layout keeps each report page one page.
+// RTF writer and layout keeps each report page one page, and the text export and the simple
+// RTF set each caption on a line without a number.
 TEST_F(ReportKindsTest, RtfKeepsAColumnarPageWithTurnedCaptionsOnePage) {
   constexpr int kPages = 3;
   for (int p = 0; p < kPages; ++p) {
@@ -662,15 +683,34 @@ TEST_F(ReportKindsTest, RtfKeepsAColumnarPageWithTurnedCaptionsOnePage) {
       ExportAs<TjqRTF_rsExport>(QStringLiteral("columns-enhanced-layers.rtf"),
                                 [](TjqRTF_rsExport& f) { f.ExportFileType = 1; }),
       ExportAs<TjqRtfAdvExport>(QStringLiteral("columns-table.rtf")),
+      ExportAs<TjqRTFExport>(QStringLiteral("columns-simple.rtf")),
+      ExportAs<TjqRTFExport>(QStringLiteral("columns-simple-table.rtf"),
+                             [](TjqRTFExport& f) { f.ConvertToTable = true; }),
   };
   const QStringList pdfs = ToPdf(paths);
   ASSERT_EQ(pdfs.size(), paths.size());
+  // A caption on a line of its own, never before a number: "№ 1 137 с." reads as 1137.
+  const auto apart = [](const QString& text) {
+    for (const QString& line : text.split(u'\n'))
+      if (line.contains(u'№') && line.contains(QStringLiteral("137"))) return false;
+    return true;
+  };
   for (qsizetype i = 0; i < pdfs.size(); ++i) {
     SCOPED_TRACE(paths[i].toStdString());
     EXPECT_EQ(PdfPages(Tool(QStringLiteral("pdfinfo"), {pdfs[i]}, "poppler-utils")), kPages);
     // Every number of the rows is there.
-    EXPECT_EQ(PdfLayoutText(pdfs[i]).count(QStringLiteral("137 с.")), kPages * 2 * 4 * 12);
+    const QString text = PdfLayoutText(pdfs[i]);
+    EXPECT_EQ(text.count(QStringLiteral("137 с.")), kPages * 2 * 4 * 12);
+    // The simple RTF writes a turned caption as a line of text; the others turn it, which the
+    // PDF's text lays beside the rows it spans.
+    if (paths[i].contains(QStringLiteral("simple")))
+      EXPECT_TRUE(apart(text)) << text.toStdString();
   }
+  const QString plain = DecodeCodePage(
+      TCodePage::Cp1251, FileBytes(ExportAs<TjqTextExport>(QStringLiteral("columns.txt"))));
+  EXPECT_EQ(plain.count(QStringLiteral("137 с.")), kPages * 2 * 4 * 12);
+  EXPECT_EQ(plain.count(u'№'), kPages * 2 * 4);
+  EXPECT_TRUE(apart(plain)) << plain.toStdString();
 }
 
 // Rich-text sections through every format that holds text: the words of each section reach the
@@ -941,6 +981,101 @@ TEST_F(ReportKindsTest, TypeLibraryOneSheetHoldsEveryPageOnTheColumnsItEndsWith)
     EXPECT_TRUE(text.contains(QStringLiteral("С%1 1.1").arg(p))) << "page " << p;
     EXPECT_TRUE(text.contains(QStringLiteral("С%1 5.%2").arg(p).arg(pages[p - 1].size())))
         << "page " << p << ": " << text.toStdString();
+  }
+}
+
+
+// The simple RTF as a table: a header cell of two lines whose second line shares its text line
+// with a text far right, so that line's row is the page's widest. A reader lays the page's rows
+// as one table and stretched each narrower row to its width; every row now ends where the
+// widest does, and each text stands in its column, the header's second line under its first.
+TEST_F(ReportKindsTest, SimpleRtfTableKeepsEveryTextInItsColumn) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      views.push_back(
+          Cell(QStringLiteral("Т%1%2").arg(r).arg(c), 20 + c * 100, 40 + r * 20, 100, 20));
+  views.push_back(Cell(QStringLiteral("Код"), 20, 120, 100, 36));
+  views.push_back(Cell(QStringLiteral("Сумма,\r\nруб."), 120, 120, 100, 36));
+  views.push_back(Cell(QStringLiteral("Наименование"), 220, 120, 200, 36));
+  views.push_back(Text(QString(), QStringLiteral("Получатель"), 600, 138, 150, 18));
+  for (int r = 0; r < 3; ++r) {
+    views.push_back(Cell(QStringLiteral("K%1").arg(r), 20, 156 + r * 18, 100, 18));
+    views.push_back(Cell(QStringLiteral("%1,00").arg(r + 100), 120, 156 + r * 18, 100, 18));
+    views.push_back(Cell(QStringLiteral("Товар%1").arg(r), 220, 156 + r * 18, 200, 18));
+  }
+  AddViews(std::move(views));
+  const QStringList pdfs = ToPdf({ExportAs<TjqRTFExport>(
+      QStringLiteral("columns-table.rtf"), [](TjqRTFExport& f) { f.ConvertToTable = true; })});
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_EQ(PdfPages(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")), 1);
+  static const QRegularExpression word(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+  std::map<QString, double> left;
+  const QString bbox = Tool(QStringLiteral("pdftotext"),
+                            {QStringLiteral("-bbox"), pdfs[0], QStringLiteral("-")}, "poppler-utils");
+  for (auto it = word.globalMatch(bbox); it.hasNext();) {
+    const auto m = it.next();
+    left[m.captured(2)] = m.captured(1).toDouble();
+  }
+  const std::vector<QStringList> columns = {
+      {QStringLiteral("Т00"), QStringLiteral("Т10"), QStringLiteral("Т20"), QStringLiteral("Код"),
+       QStringLiteral("K0"), QStringLiteral("K2")},
+      {QStringLiteral("Т01"), QStringLiteral("Т11"), QStringLiteral("Т21"),
+       QStringLiteral("Сумма,"), QStringLiteral("руб."), QStringLiteral("100,00")},
+      {QStringLiteral("Т02"), QStringLiteral("Т12"), QStringLiteral("Т22"),
+       QStringLiteral("Наименование"), QStringLiteral("Товар0"), QStringLiteral("Товар2")},
+  };
+  for (size_t c = 0; c < columns.size(); ++c)
+    for (const QString& text : columns[c]) {
+      ASSERT_TRUE(left.count(text)) << text.toStdString() << " not on the page";
+      // Column c starts 100 c pixels right of the first (the simple RTF takes 1.3 pixels a
+      // point), and each of its texts where its first does.
+      EXPECT_NEAR(left[text], left[columns[c][0]], 3.0) << text.toStdString();
+      EXPECT_NEAR(left[text] - left[columns[0][0]], 100.0 / 1.3 * double(c), 6.0)
+          << text.toStdString();
+    }
+  EXPECT_TRUE(left.count(QStringLiteral("Получатель")));
+}
+
+
+// Diagonal lines drawn over a table of framed texts, one wholly over it and one running on over
+// the paper: every workbook shows each line whole, as a picture over the cells. The late-bound
+// sheet cut an unfilled shape to the cells nothing else held, and lost the line where it
+// crossed the texts.
+TEST_F(ReportKindsTest, EveryWorkbookDrawsADiagonalWholeOverTheTexts) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      views.push_back(
+          Cell(QStringLiteral("Т%1%2").arg(r).arg(c), 20 + c * 100, 40 + r * 20, 100, 20));
+  // A line of about 306 and one of about 412 pixels, and a lone frame on the paper.
+  for (const QRect& box : {QRect(20, 40, 300, 60), QRect(20, 40, 400, 100)}) {
+    auto diagonal = std::make_unique<TjqShapeView>();
+    diagonal->SetBounds(box.left(), box.top(), box.width(), box.height());
+    diagonal->Shape = skDiagonal1;
+    views.push_back(std::move(diagonal));
+  }
+  auto frame = std::make_unique<TjqShapeView>();
+  frame->SetBounds(20, 300, 100, 100);
+  views.push_back(std::move(frame));
+  AddViews(std::move(views));
+  const QStringList paths = PictureWorkbooks(QStringLiteral("diagonal"));
+  for (const QString& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    std::vector<int> lines;
+    for (const QImage& picture : XlsxMedia(path)) {
+      int dark = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          dark += qAlpha(picture.pixel(x, y)) > 128 && qGray(picture.pixel(x, y)) < 100;
+      lines.push_back(dark);
+    }
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_GE(lines[0], 150);
+    EXPECT_GE(lines[1], 295);
+    EXPECT_GE(lines[2], 395);
   }
 }
 

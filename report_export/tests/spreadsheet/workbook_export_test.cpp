@@ -313,14 +313,21 @@ TEST_F(WorkbookExportTest, ASheetLongerThanItsMemoryReadsBackWhole) {
 TEST_F(WorkbookExportTest, OneDataRowTakesOneSheetRow) {
   constexpr int kRows = 30;
   AddViews(ListRows(kRows));
-  // The late-bound sheet, and the external layout's in its smart layout.
+  // The late-bound sheet, the external layout's in its smart layout and the type-library one.
   TZkJqExcelExport layout;
   layout.ShowDialog = false;
   layout.OpenAfterDone = false;
   layout.OptimizationMode = optSmart;
   report->ExportTo(&layout, Out(QStringLiteral("list-layout.xlsx")));
+  // The type-library workbook lays its rows itself, from the memos' edges.
+  TjqExcelExport typeLibrary;
+  typeLibrary.ShowDialog = false;
+  typeLibrary.OpenAfterExport = false;
+  typeLibrary.BreakOnSheets = false;
+  report->ExportTo(&typeLibrary, Out(QStringLiteral("list-typelib.xlsx")));
   for (const QString& path :
-       {Export(QStringLiteral("list.xlsx")), Out(QStringLiteral("list-layout.xlsx"))}) {
+       {Export(QStringLiteral("list.xlsx")), Out(QStringLiteral("list-layout.xlsx")),
+        Out(QStringLiteral("list-typelib.xlsx"))}) {
     SCOPED_TRACE(path.toStdString());
     std::vector<int> rows;
     static const QRegularExpression cell(QStringLiteral("^cell [A-Z]+(\\d+) N(\\d+)$"));
