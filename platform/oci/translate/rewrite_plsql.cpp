@@ -1245,6 +1245,7 @@ size_t Rewriter::Collection(size_t i, size_t end) {
   const std::string w = WordAt(i);
   const size_t before = Prev(i);
   const size_t after = Next(i + 1, end);
+  if (schemaTypes_.count(w) != 0 && !Is(before, SqlToken::Symbol, ".")) OneTextElement(i, end);
   if (w == "TYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
       (WordAt(Next(after + 1, end)) == "IS" || WordAt(Next(after + 1, end)) == "AS")) {
     const size_t kind = Next(Next(after + 1, end) + 1, end);
@@ -1340,6 +1341,7 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       !PlsqlKeyword(WordAt(before)) && SchemaCollectionVariable(WordAt(before), i, end)) {
     const std::string name = WordAt(before);
     collections_[name] = "";  // its element type is the schema type's, unknown here
+    if (!Is(after, SqlToken::Symbol, ".")) schemaTypes_.insert(w);
     const size_t stop = StatementEnd(i, end);
     if (stop < end && DeletesElements(name, stop, end)) {
       gapped_.insert(name);
@@ -1527,6 +1529,12 @@ size_t Rewriter::CollectionUse(size_t i, size_t end) {
     Emit(x + " := qoci.extended(" + x + ", ", t_[i].begin);
     argument();
     Emit("::integer, " + limit + ")", t_[close].begin);
+  } else if (m == "DELETE") {
+    // A parameter's gaps would have to go back to the caller with it: no list of them can.
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: DELETE of single elements of a collection parameter",
+               t_[i].begin};
+    return end - 1;
   } else {
     return std::string::npos;
   }
@@ -1687,9 +1695,10 @@ void Rewriter::MultisetOperations() {
   }
 }
 
-// Whether name, declared at type (a type the block does not declare, named by one word), is a
-// variable of a schema's collection type: the block calls a collection's method of it or
-// assigns one of its elements. Such a type is the server's array, as a block's own.
+// Whether name, declared at type (a type the block does not declare, named by one word or
+// pkg.type), is a variable of a schema's or a package's collection type: the block calls a
+// collection's method of it or names one of its elements. Such a type is the server's array, as a
+// block's own.
 bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const {
   static const std::set<std::string> kMethods = {"EXTEND", "COUNT", "FIRST", "LAST", "LIMIT",
                                                  "EXISTS", "NEXT",  "PRIOR", "TRIM", "DELETE"};
@@ -1708,9 +1717,8 @@ bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, si
     const size_t next = Next(j + 1, end);
     if (Is(next, SqlToken::Symbol, ".") && kMethods.count(WordAt(Next(next + 1, end))) != 0)
       return true;
-    if (Is(next, SqlToken::Symbol, "(") && StatementStart(j) &&
-        Is(Next(Close(next, end) + 1, end), SqlToken::Symbol, ":="))
-      return true;
+    // an element assigned or read: a variable of any other type is not called
+    if (Is(next, SqlToken::Symbol, "(")) return true;
   }
   return false;
 }
@@ -2489,8 +2497,21 @@ size_t Rewriter::OwnPackageType(size_t i, size_t end) {
     return std::string::npos;
   const std::string type = PackageCollectionType(ownPackage_, PgStored(i));
   if (type.empty()) return std::string::npos;
+  OneTextElement(i, end);
   Emit(type, t_[i].begin);
   return i;
+}
+
+// A collection type's constructor given one text literal, t('a'): the server reads a call of a
+// type's name with one text as a cast of the text to the type; the literal goes as the array of
+// the constructor's elements.
+void Rewriter::OneTextElement(size_t name, size_t end) {
+  const size_t open = Next(name + 1, end), literal = Next(open + 1, end);
+  if (Is(open, SqlToken::Symbol, "(") && literal < end && t_[literal].kind == SqlToken::String &&
+      Is(Next(literal + 1, end), SqlToken::Symbol, ")") && after_[literal].empty()) {
+    before_[literal] = "VARIADIC ARRAY[" + before_[literal];
+    after_[literal] = "]";
+  }
 }
 
 // A package's variable or exception named pkg.item, or by its bare name in its own package's
@@ -2550,6 +2571,9 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
     Emit(Text(i) + "." + Text(last) + "()", t_[i].begin);
     return last;
   }
+  if (type.empty() && Is(after, SqlToken::Symbol, "(") && last != i &&
+      !PackageCollectionType(package, item).empty())
+    OneTextElement(last, end);
   if (type.empty() || Is(after, SqlToken::Symbol, "(")) return std::string::npos;
   const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {

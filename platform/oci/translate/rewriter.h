@@ -732,6 +732,7 @@ class Rewriter {
   bool PackageCollection(size_t at, size_t stop);
   std::string PackageCollectionType(const std::string& package, const std::string& item) const;
   size_t OwnPackageType(size_t i, size_t end);
+  void OneTextElement(size_t name, size_t end);
   bool DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record);
   size_t BodyEnd(size_t from, size_t end) const;
   size_t Subprogram(size_t kw, size_t end, const std::string& schema);
@@ -843,6 +844,7 @@ class Rewriter {
   std::map<std::string, std::string> keyed_;
   // Tables indexed by integers: their types; the variables of keyed_ whose keys are integers.
   std::set<std::string> intKeyedTypes_, intKeyed_;
+  std::set<std::string> schemaTypes_;  // the schema's collection types variables are of
   std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;

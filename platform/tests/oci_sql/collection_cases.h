@@ -133,8 +133,39 @@ inline const DialectCase kCollectionCases[] = {
      "ORA-06532"},
     {"PackageVarrayMadeOverfull",
      "declare t cc_pk.trio; begin t := cc_pk.trio('a', 'b', 'c', 'd'); end;", nullptr, "ORA-06532"},
+    {"PackageTypeSignatureMade",
+     "create or replace function cc_pk_first(t cc_pk.trio) return cc_pk.nums is "
+     "r cc_pk.nums := cc_pk.nums(); begin r.extend; r(1) := length(t(1)); return r; end;",
+     nullptr, nullptr},
+    {"PackageTypeSignatureUsed",
+     "declare r cc_pk.nums; begin r := cc_pk_first(cc_pk.trio('abc')); "
+     "if r.count <> 1 or r(1) <> 3 then raise_application_error(-20001, 'wrong'); end if; end;",
+     nullptr, nullptr},
+    {"PackageTypeSignatureDropped", "drop function cc_pk_first", nullptr, nullptr},
+    // A constructor of one text element is no cast of the text to the collection.
+    {"WordsTypeMade", "create or replace type cc_words as table of varchar2(10)", nullptr, nullptr},
+    {"OneWordMade",
+     "declare w cc_words := cc_words('a'); t cc_pk.trio := cc_pk.trio('b'); begin w.extend; "
+     "w(2) := t(1); t.extend; if w.count <> 2 or w(1) || w(2) <> 'ab' or t.count <> 2 then "
+     "raise_application_error(-20001, 'wrong'); end if; end;",
+     nullptr, nullptr},
+    {"WordsTypeDropped", "drop type cc_words", nullptr, nullptr},
     {"PackageTypesUserDropped", "drop function cc_pk_user", nullptr, nullptr},
+    // A collection parameter's single elements deleted are refused by name: its gaps could not
+    // go back to the caller.
+    {"ParameterDeleteRefused",
+     "create or replace procedure cc_cut(c in out cc_nums, k number) is "
+     "begin c.delete(k); end;",
+     nullptr, "ORA-03001: unimplemented feature: DELETE of single elements of a collection"},
+    // BULK COLLECT fills a schema-type collection, whose gaps are then its own.
+    {"BulkCollectedMade",
+     "create or replace function cc_bulk return varchar2 is x cc_nums; n number := 0; begin "
+     "select column_value bulk collect into x from table(cc_nums(5, 6, 7)); x.delete(2); "
+     "return x.count || ':' || x.last || ':' || x(3); end;",
+     nullptr, nullptr},
+    {"BulkCollectedRead", "select cc_bulk() from dual", "2:3:7", nullptr},
     {"CollectionErrorsDropped", "drop function cc_errors", nullptr, nullptr},
+    {"BulkCollectedDropped", "drop function cc_bulk", nullptr, nullptr},
     {"TrioOverfullDropped", "drop function cc_trio_overfull", nullptr, nullptr},
     {"TrioGrownDropped", "drop function cc_trio_grown", nullptr, nullptr},
     {"MultisetsDropped", "drop function cc_multisets", nullptr, nullptr},
