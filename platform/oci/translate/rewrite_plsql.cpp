@@ -1547,12 +1547,16 @@ Rewriter::MethodAt Rewriter::Method(size_t dot, size_t end) const {
   return {member, open, Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end, WordAt(member)};
 }
 
-// Whether the block deletes single elements or ranges of the collection name after from.
+// Whether the block deletes single elements or ranges of the collection name after from, or
+// assigns it a collection that may have gaps.
 bool Rewriter::DeletesElements(const std::string& name, size_t from, size_t end) const {
   for (size_t j = Next(from + 1, end); j < end; j = Next(j + 1, end)) {
     const size_t dot = Next(j + 1, end), member = Next(dot + 1, end);
     if (WordAt(j) == name && Is(dot, SqlToken::Symbol, ".") && WordAt(member) == "DELETE" &&
         Is(Next(member + 1, end), SqlToken::Symbol, "("))
+      return true;
+    if (WordAt(j) == name && StatementStart(j) && Is(dot, SqlToken::Symbol, ":=") &&
+        gapped_.count(WordAt(member)) != 0 && Is(Next(member + 1, end), SqlToken::Symbol, ";"))
       return true;
   }
   return false;
@@ -1568,6 +1572,12 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
   const std::string x = Text(i), gone = Gone(WordAt(i));
   const size_t after = Next(i + 1, end);
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+    // another collection with gaps: its gaps too
+    const size_t value = Next(after + 1, end);
+    if (gapped_.count(WordAt(value)) != 0 && Is(Next(value + 1, end), SqlToken::Symbol, ";")) {
+      Emit(gone + " := " + Gone(WordAt(value)) + "; " + x + " := " + Text(value), t_[i].begin);
+      return value;
+    }
     Emit(gone + " := '{}'; " + x, t_[i].begin);
     return i;
   }

@@ -26,6 +26,15 @@ inline const DialectCase kCollectionCases[] = {
      "x(4) := 44; s := s || ':' || x.count || ':' || x.next(3); return s; end;",
      nullptr, nullptr},
     {"GapsRead", "select cc_gaps() from dual", "3:1:6:3:3:-:ny:10,30,60,:nd:4:4", nullptr},
+    // A collection with gaps assigned to another keeps them there.
+    {"GapsCopiedMade",
+     "create or replace function cc_gaps_copied return varchar2 is "
+     "x cc_nums := cc_nums(1, 2, 3, 4); y cc_nums; begin x.delete(2); y := x; x.delete(3); "
+     "return y.count || ':' || y.next(1) || ':' || y.last || ':' || x.count || ':' || "
+     "case when y.exists(2) then 'y' else 'n' end; end;",
+     nullptr, nullptr},
+    {"GapsCopiedRead", "select cc_gaps_copied() from dual", "3:3:4:2:n", nullptr},
+    {"GapsCopiedDropped", "drop function cc_gaps_copied", nullptr, nullptr},
     // TABLE() of a collection with gaps gives the elements left, in SQL and in a block.
     {"GappedFunctionMade",
      "create or replace function cc_gapped(n number) return cc_nums is "
