@@ -213,26 +213,42 @@ BEGIN
 END $$;
 -- A package header's collection type: a domain over the array in the package's schema, with
 -- its constructors, as a schema's collection type. The header made again with the same type
--- keeps it, and the body's routines with it; a type changed is made anew.
+-- keeps it, and the body's routines with it, as does a VARRAY's limit changed alone; a type of
+-- other elements is made anew.
 CREATE OR REPLACE FUNCTION qoci.package_collection(pkg text, item text, base text, lim integer)
   RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
   made text := base OPERATOR(pg_catalog.||) CASE WHEN lim IS NULL THEN '' ELSE
     ' CHECK (pg_catalog.cardinality(VALUE) <= ' OPERATOR(pg_catalog.||) lim OPERATOR(pg_catalog.||) ')' END;
   kept regtype := pg_catalog.to_regtype(pg_catalog.format('%I.%I', pkg, item));
-  old regprocedure;
+  old text;
 BEGIN
   IF kept IS NOT NULL THEN
     IF pg_catalog.obj_description(kept, 'pg_type') IS NOT DISTINCT FROM made THEN
       RETURN;
     END IF;
-    FOR old IN SELECT p.oid FROM pg_catalog.pg_proc p
-                WHERE p.proname = item AND p.pronamespace = pg_catalog.to_regnamespace(pkg) LOOP
-      EXECUTE pg_catalog.format('DROP FUNCTION %s', old);
-    END LOOP;
-    EXECUTE pg_catalog.format('DROP DOMAIN %I.%I CASCADE', pkg, item);
+    IF pg_catalog.split_part(pg_catalog.obj_description(kept, 'pg_type'), ' CHECK ', 1) = base
+    THEN
+      FOR old IN SELECT c.conname FROM pg_catalog.pg_constraint c WHERE c.contypid = kept LOOP
+        EXECUTE pg_catalog.format('ALTER DOMAIN %I.%I DROP CONSTRAINT %I', pkg, item, old);
+      END LOOP;
+      IF lim IS NOT NULL THEN
+        EXECUTE pg_catalog.format(
+          'ALTER DOMAIN %I.%I ADD CHECK (pg_catalog.cardinality(VALUE) <= %s)', pkg, item, lim);
+      END IF;
+    ELSE
+      FOR old IN SELECT p.oid::regprocedure::text FROM pg_catalog.pg_proc p
+                  WHERE p.proname = item AND p.pronamespace = pg_catalog.to_regnamespace(pkg)
+      LOOP
+        EXECUTE pg_catalog.format('DROP FUNCTION %s', old);
+      END LOOP;
+      EXECUTE pg_catalog.format('DROP DOMAIN %I.%I CASCADE', pkg, item);
+      kept := NULL;
+    END IF;
   END IF;
-  EXECUTE pg_catalog.format('CREATE DOMAIN %I.%I AS %s', pkg, item, made);
+  IF kept IS NULL THEN
+    EXECUTE pg_catalog.format('CREATE DOMAIN %I.%I AS %s', pkg, item, made);
+  END IF;
   EXECUTE pg_catalog.format('COMMENT ON DOMAIN %I.%I IS %L', pkg, item, made);
   EXECUTE pg_catalog.format(
     'CREATE OR REPLACE FUNCTION %I.%I(VARIADIC e %s) RETURNS %s LANGUAGE sql IMMUTABLE AS '

@@ -137,6 +137,14 @@ inline const DialectCase kCollectionCases[] = {
     {"PackageTypesUsed", "select cc_pk_user() from dual", "3:16:abc/3", nullptr},
     {"TableOfPackageTypePipelined", "select sum(column_value), count(*) from table(cc_pk.piped(4))",
      "10|4", nullptr},
+    // The header made again with the same types keeps the body's routines.
+    {"PackageTypesMadeAgain",
+     "create or replace package cc_pk is type nums is table of number; "
+     "type trio is varray(3) of varchar2(10); "
+     "function evens(n number) return nums; function joined(t trio) return varchar2; "
+     "function piped(n number) return nums pipelined; end cc_pk;",
+     nullptr, nullptr},
+    {"PackageTypesUsedAgain", "select cc_pk_user() from dual", "3:16:abc/3", nullptr},
     {"PackageVarrayOverfull",
      "declare t cc_pk.trio := cc_pk.trio('a', 'b', 'c'); begin t.extend; end;", nullptr,
      "ORA-06532"},
@@ -159,6 +167,17 @@ inline const DialectCase kCollectionCases[] = {
      "raise_application_error(-20001, 'wrong'); end if; end;",
      nullptr, nullptr},
     {"WordsTypeDropped", "drop type cc_words", nullptr, nullptr},
+    // A VARRAY's limit changed alone keeps the body's routines too.
+    {"PackageLimitChanged",
+     "create or replace package cc_pk is type nums is table of number; "
+     "type trio is varray(4) of varchar2(10); "
+     "function evens(n number) return nums; function joined(t trio) return varchar2; "
+     "function piped(n number) return nums pipelined; end cc_pk;",
+     nullptr, nullptr},
+    {"PackageLimitChangedUsed",
+     "declare t cc_pk.trio := cc_pk.trio('a', 'b', 'c', 'd'); begin "
+     "if cc_pk.joined(t) <> 'abcd/4' then raise_application_error(-20001, 'wrong'); end if; end;",
+     nullptr, nullptr},
     {"PackageTypesUserDropped", "drop function cc_pk_user", nullptr, nullptr},
     // A collection parameter's single elements deleted are refused by name: its gaps could not
     // go back to the caller.
