@@ -1341,6 +1341,7 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       !PlsqlKeyword(WordAt(before)) && SchemaCollectionVariable(WordAt(before), i, end)) {
     const std::string name = WordAt(before);
     collections_[name] = "";  // its element type is the schema type's, unknown here
+    dense_.insert(name);
     if (!Is(after, SqlToken::Symbol, ".")) schemaTypes_.insert(w);
     const size_t stop = StatementEnd(i, end);
     if (stop < end && DeletesElements(name, stop, end)) {
@@ -1362,6 +1363,7 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       if (varrayLimits_.count(w) != 0) collectionLimits_[name] = varrayLimits_[w];
       // A nested table or VARRAY not made by its constructor is atomically null.
       const bool atomic = varrayLimits_.count(w) != 0 || nestedTypes_.count(w) != 0;
+      if (atomic) dense_.insert(name);
       Emit(element + "[]", t_[i].begin);
       const size_t stop = StatementEnd(i, end);
       if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
@@ -1584,7 +1586,10 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
   if (Is(after, SqlToken::Symbol, "(")) {
     const size_t close = Close(after, end);
     if (close >= end) return std::string::npos;
-    const std::string k = "(" + Captured(Next(after + 1, end), close) + ")::integer";
+    std::string k = "(" + Captured(Next(after + 1, end), close) + ")::integer";
+    // a nested table's index is one of those it holds, deleted or not; an associative
+    // array's any
+    if (dense_.count(WordAt(i)) != 0) k = "qoci.element_index(" + x + ", " + k + ")";
     if (StatementStart(i))
       Emit(gone + " := qoci.gap_assign(" + x + ", " + gone + ", " + k + "); " + x + "[" + k +
                "]",

@@ -846,6 +846,7 @@ class Rewriter {
   std::set<std::string> intKeyedTypes_, intKeyed_;
   std::set<std::string> schemaTypes_;  // the schema's collection types variables are of
   std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
+  std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;
   size_t userExceptionCount_ = 0;

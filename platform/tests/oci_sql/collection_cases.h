@@ -192,6 +192,19 @@ inline const DialectCase kCollectionCases[] = {
      "return x.count || ':' || x.last || ':' || x(3); end;",
      nullptr, nullptr},
     {"BulkCollectedRead", "select cc_bulk() from dual", "2:3:7", nullptr},
+    // With gaps, an index beyond the count or below 1 is still an error of its own, a deleted
+    // one NO_DATA_FOUND.
+    {"GapErrorsMade",
+     "create or replace function cc_gap_errors(k number) return varchar2 is "
+     "x cc_nums := cc_nums(1, 2, 3); v number; begin x.delete(2); "
+     "if k = 1 then v := x(4); elsif k = 2 then x(4) := 1; elsif k = 3 then v := x(0); "
+     "elsif k = 4 then v := x(2); end if; return 'none'; "
+     "exception when no_data_found then return 'nd'; when others then return sqlcode; end;",
+     nullptr, nullptr},
+    {"GapErrorsRead",
+     "select cc_gap_errors(1), cc_gap_errors(2), cc_gap_errors(3), cc_gap_errors(4) from dual",
+     "-6533|-6533|-6532|nd", nullptr},
+    {"GapErrorsDropped", "drop function cc_gap_errors", nullptr, nullptr},
     {"CollectionErrorsDropped", "drop function cc_errors", nullptr, nullptr},
     {"BulkCollectedDropped", "drop function cc_bulk", nullptr, nullptr},
     {"TrioOverfullDropped", "drop function cc_trio_overfull", nullptr, nullptr},
