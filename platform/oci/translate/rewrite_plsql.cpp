@@ -1599,7 +1599,8 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
     return close;
   }
   if (!Is(after, SqlToken::Symbol, ".")) {
-    if (!ReadWhole(i)) return std::string::npos;
+    // an associative array's keys are its own: it is read as it is kept
+    if (dense_.count(WordAt(i)) == 0 || !ReadWhole(i)) return std::string::npos;
     Emit("qoci.gap_compact(" + x + ", " + gone + ")", t_[i].begin);
     return i;
   }
