@@ -13,6 +13,7 @@
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/account_cases.h"
 #include "platform/tests/oci_sql/clob_raw_cases.h"
+#include "platform/tests/oci_sql/collection_cases.h"
 #include "platform/tests/oci_sql/limit_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
@@ -411,6 +412,10 @@ TEST_F(OracleDataSetDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_diale
 
 // Dates with fractions, currencies at a format's end and the limits Oracle puts on values.
 TEST_F(OracleDataSetDialect, LimitsAreOracles) { RunCases(qoci_dialect::kLimitCases); }
+
+// Collections of the schema's and a package's types: gaps, TABLE() of them, MULTISET
+// INTERSECT and EXCEPT, a VARRAY's limit and the errors of a collection.
+TEST_F(OracleDataSetDialect, CollectionsAreOracles) { RunCases(qoci_dialect::kCollectionCases); }
 
 // The fields a report's field list shows: their names, kinds and texts.
 TEST_F(OracleDataSetDialect, FieldsAreOracles) {

@@ -8,6 +8,7 @@
 #include "platform/tests/oci_sql/account_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/clob_raw_cases.h"
+#include "platform/tests/oci_sql/collection_cases.h"
 #include "platform/tests/oci_sql/limit_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
@@ -213,6 +214,10 @@ TEST_F(OracleDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kCl
 
 // Dates with fractions, currencies at a format's end and the limits Oracle puts on values.
 TEST_F(OracleDialect, LimitsAreOracles) { RunCases(qoci_dialect::kLimitCases); }
+
+// Collections of the schema's and a package's types: gaps, TABLE() of them, MULTISET
+// INTERSECT and EXCEPT, a VARRAY's limit and the errors of a collection.
+TEST_F(OracleDialect, CollectionsAreOracles) { RunCases(qoci_dialect::kCollectionCases); }
 
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunCases(qoci_dialect::kFunctionCases);

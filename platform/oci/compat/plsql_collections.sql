@@ -174,3 +174,87 @@ CREATE OR REPLACE FUNCTION qoci.multiset_distinct(x anyarray) RETURNS anyarray
        FROM (SELECT DISTINCT ON (u.e) u.e, u.n FROM pg_catalog.unnest(x) WITH ORDINALITY u(e, n)
               ORDER BY u.e, u.n) d),
     x[1:0]) END $$;
+-- MULTISET INTERSECT (common) and EXCEPT: the elements of a in its order, each copy of a value
+-- kept while b holds as many (INTERSECT) or more than b holds (EXCEPT); once: each value once.
+-- NULL elements match each other, as DISTINCT counts them one value.
+CREATE OR REPLACE FUNCTION qoci.multiset_of(a anyarray, b anyarray, once boolean, common boolean)
+  RETURNS anyarray LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE coalesce(
+    (SELECT pg_catalog.array_agg(u.e ORDER BY u.n)
+       FROM (SELECT x.e, x.n, pg_catalog.row_number() OVER (PARTITION BY x.e ORDER BY x.n) k
+               FROM pg_catalog.unnest(a) WITH ORDINALITY x(e, n)) u,
+            LATERAL (SELECT count(*) c FROM pg_catalog.unnest(b) y(e)
+                      WHERE y.e IS NOT DISTINCT FROM u.e) inb
+      WHERE CASE WHEN common THEN u.k <= CASE WHEN once THEN least(1, inb.c) ELSE inb.c END
+                 WHEN once THEN u.k = 1 AND inb.c = 0
+                 ELSE u.k > inb.c END),
+    a[1:0]) END $$;
+-- A collection with gaps as one without: the elements left, in their order.
+CREATE OR REPLACE FUNCTION qoci.gap_compact(x anyarray, gone integer[]) RETURNS anyarray
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN x IS NULL THEN NULL ELSE coalesce(
+    (SELECT pg_catalog.array_agg(x[g] ORDER BY g) FROM pg_catalog.generate_subscripts(x, 1) g
+      WHERE g <> ALL (gone)),
+    x[1:0]) END $$;
+-- The limit of a VARRAY of the schema's or a package's: its domain's check; NULL for a nested
+-- table.
+CREATE OR REPLACE FUNCTION qoci.varray_limit(t regtype) RETURNS integer LANGUAGE sql STABLE AS $$
+  SELECT min((pg_catalog.regexp_match(pg_catalog.pg_get_constraintdef(c.oid),
+                                      'cardinality\(VALUE\) <= (\d+)'))[1]::integer)
+    FROM pg_catalog.pg_constraint c WHERE c.contypid = t $$;
+-- A VARRAY made with more elements than its limit.
+CREATE OR REPLACE FUNCTION qoci.varray_made(x anyarray, lim integer) RETURNS anyarray
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF lim IS NOT NULL AND coalesce(pg_catalog.cardinality(x), 0) > lim THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6532', MESSAGE = 'Subscript outside of limit';
+  END IF;
+  RETURN x;
+END $$;
+-- A package header's collection type: a domain over the array in the package's schema, with
+-- its constructors, as a schema's collection type. The header made again with the same type
+-- keeps it, and the body's routines with it, as does a VARRAY's limit changed alone; a type of
+-- other elements is made anew.
+CREATE OR REPLACE FUNCTION qoci.package_collection(pkg text, item text, base text, lim integer)
+  RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  made text := base OPERATOR(pg_catalog.||) CASE WHEN lim IS NULL THEN '' ELSE
+    ' CHECK (pg_catalog.cardinality(VALUE) <= ' OPERATOR(pg_catalog.||) lim OPERATOR(pg_catalog.||) ')' END;
+  kept regtype := pg_catalog.to_regtype(pg_catalog.format('%I.%I', pkg, item));
+  old text;
+BEGIN
+  IF kept IS NOT NULL THEN
+    IF pg_catalog.obj_description(kept, 'pg_type') IS NOT DISTINCT FROM made THEN
+      RETURN;
+    END IF;
+    IF pg_catalog.split_part(pg_catalog.obj_description(kept, 'pg_type'), ' CHECK ', 1) = base
+    THEN
+      FOR old IN SELECT c.conname FROM pg_catalog.pg_constraint c WHERE c.contypid = kept LOOP
+        EXECUTE pg_catalog.format('ALTER DOMAIN %I.%I DROP CONSTRAINT %I', pkg, item, old);
+      END LOOP;
+      IF lim IS NOT NULL THEN
+        EXECUTE pg_catalog.format(
+          'ALTER DOMAIN %I.%I ADD CHECK (pg_catalog.cardinality(VALUE) <= %s)', pkg, item, lim);
+      END IF;
+    ELSE
+      FOR old IN SELECT p.oid::regprocedure::text FROM pg_catalog.pg_proc p
+                  WHERE p.proname = item AND p.pronamespace = pg_catalog.to_regnamespace(pkg)
+      LOOP
+        EXECUTE pg_catalog.format('DROP FUNCTION %s', old);
+      END LOOP;
+      EXECUTE pg_catalog.format('DROP DOMAIN %I.%I CASCADE', pkg, item);
+      kept := NULL;
+    END IF;
+  END IF;
+  IF kept IS NULL THEN
+    EXECUTE pg_catalog.format('CREATE DOMAIN %I.%I AS %s', pkg, item, made);
+  END IF;
+  EXECUTE pg_catalog.format('COMMENT ON DOMAIN %I.%I IS %L', pkg, item, made);
+  EXECUTE pg_catalog.format(
+    'CREATE OR REPLACE FUNCTION %I.%I(VARIADIC e %s) RETURNS %s LANGUAGE sql IMMUTABLE AS '
+    '$qoci_make$ SELECT qoci.varray_made(e, %s)::%I.%I $qoci_make$',
+    pkg, item, base, base, coalesce(lim::text, 'NULL'), pkg, item);
+  EXECUTE pg_catalog.format(
+    'CREATE OR REPLACE FUNCTION %I.%I() RETURNS %s LANGUAGE sql IMMUTABLE AS '
+    '$qoci_make$ SELECT ''{}''::%I.%I $qoci_make$', pkg, item, base, pkg, item);
+END $$;

@@ -463,9 +463,11 @@ bool Rewriter::ObjectType() {
     create = "CREATE DOMAIN " + pgName + " AS " + pg + "[]" +
              (sizeLimit != "NULL" ? " CHECK (cardinality(VALUE) <= " + sizeLimit + ")" : "") +
              "; CREATE OR REPLACE FUNCTION " + pgName + "(VARIADIC e " + pg + "[]) RETURNS " + pg +
-             "[] LANGUAGE sql IMMUTABLE AS $qoci_make$ SELECT e::" + pgName +
-             " $qoci_make$; CREATE OR REPLACE FUNCTION " + pgName + "() RETURNS " + pg +
-             "[] LANGUAGE sql IMMUTABLE AS $qoci_make$ SELECT '{}'::" + pgName + " $qoci_make$";
+             "[] LANGUAGE sql IMMUTABLE AS $qoci_make$ SELECT " +
+             (sizeLimit != "NULL" ? "qoci.varray_made(e, " + sizeLimit + ")" : std::string("e")) +
+             "::" + pgName + " $qoci_make$; CREATE OR REPLACE FUNCTION " + pgName + "() RETURNS " +
+             pg + "[] LANGUAGE sql IMMUTABLE AS $qoci_make$ SELECT '{}'::" + pgName +
+             " $qoci_make$";
     constructorDrop = "DROP FUNCTION IF EXISTS " + pgName + "(" + pg + "[]); DROP FUNCTION IF EXISTS " +
                       pgName + "(); ";
     records = "(" + Quote(name, '\'') + ", 0, 'COLUMN_VALUE', " + record + ")";

@@ -407,6 +407,11 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     Emit("INTO STRICT", t_[i].begin);
     return i;
   }
+  if (!(before != std::string::npos && t_[before].kind == SqlToken::Word &&
+        StatementStart(before))) {
+    // a variable's type is the collections' to read first (Collection)
+    if (size_t j = OwnPackageType(i, end); j != std::string::npos) return j;
+  }
   if (size_t j = PackageItem(i, end); j != std::string::npos) return j;
   if (size_t j = UserException(i, end); j != std::string::npos) return j;
   if (w == "END" && after < end &&
@@ -1240,6 +1245,7 @@ size_t Rewriter::Collection(size_t i, size_t end) {
   const std::string w = WordAt(i);
   const size_t before = Prev(i);
   const size_t after = Next(i + 1, end);
+  if (schemaTypes_.count(w) != 0 && !Is(before, SqlToken::Symbol, ".")) OneTextElement(i, end);
   if (w == "TYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
       (WordAt(Next(after + 1, end)) == "IS" || WordAt(Next(after + 1, end)) == "AS")) {
     const size_t kind = Next(Next(after + 1, end) + 1, end);
@@ -1333,9 +1339,19 @@ size_t Rewriter::Collection(size_t i, size_t end) {
   }
   if (declared && collectionTypes_.count(w) == 0 && recordDefs_.count(w) == 0 &&
       !PlsqlKeyword(WordAt(before)) && SchemaCollectionVariable(WordAt(before), i, end)) {
-    collections_[WordAt(before)] = "";  // its element type is the schema type's, unknown here
-    return std::string::npos;
+    const std::string name = WordAt(before);
+    collections_[name] = "";  // its element type is the schema type's, unknown here
+    dense_.insert(name);
+    if (!Is(after, SqlToken::Symbol, ".")) schemaTypes_.insert(w);
+    const size_t stop = StatementEnd(i, end);
+    if (stop < end && DeletesElements(name, stop, end)) {
+      gapped_.insert(name);
+      after_[stop] += " " + Gone(name) + " integer[] := '{}';";
+    }
+    return OwnPackageType(i, end);
   }
+  if (declared && collectionTypes_.count(w) == 0 && recordDefs_.count(w) == 0)
+    if (size_t j = OwnPackageType(i, end); j != std::string::npos) return j;
   if (keyed_.count(w) != 0) return KeyedUse(i, end);
   if (collectionTypes_.count(w) != 0) {
     const std::string element = collectionTypes_[w];
@@ -1347,6 +1363,7 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       if (varrayLimits_.count(w) != 0) collectionLimits_[name] = varrayLimits_[w];
       // A nested table or VARRAY not made by its constructor is atomically null.
       const bool atomic = varrayLimits_.count(w) != 0 || nestedTypes_.count(w) != 0;
+      if (atomic) dense_.insert(name);
       Emit(element + "[]", t_[i].begin);
       const size_t stop = StatementEnd(i, end);
       if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
@@ -1456,8 +1473,10 @@ size_t Rewriter::CollectionUse(size_t i, size_t end) {
   const size_t member = Next(after + 1, end);
   const std::string m = WordAt(member);
   const std::string count = "qoci.collection_count(" + x + ")";
-  const std::string limit =
-      collectionLimits_.count(WordAt(i)) != 0 ? collectionLimits_[WordAt(i)] : "NULL";
+  // A VARRAY of the schema's or a package's type: the limit its domain keeps.
+  const std::string limit = collectionLimits_.count(WordAt(i)) != 0 ? collectionLimits_[WordAt(i)]
+                            : element.empty() ? "qoci.varray_limit(pg_catalog.pg_typeof(" + x + "))"
+                                              : "NULL";
   // An array assigned at an index first starts there, as a PL/SQL table indexed from it.
   const std::string lower = "pg_catalog.array_lower(" + x + ", 1)";
   const std::string upper = "pg_catalog.array_upper(" + x + ", 1)";
@@ -1513,6 +1532,12 @@ size_t Rewriter::CollectionUse(size_t i, size_t end) {
     Emit(x + " := qoci.extended(" + x + ", ", t_[i].begin);
     argument();
     Emit("::integer, " + limit + ")", t_[close].begin);
+  } else if (m == "DELETE") {
+    // A parameter's gaps would have to go back to the caller with it: no list of them can.
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: DELETE of single elements of a collection parameter",
+               t_[i].begin};
+    return end - 1;
   } else {
     return std::string::npos;
   }
@@ -1525,12 +1550,16 @@ Rewriter::MethodAt Rewriter::Method(size_t dot, size_t end) const {
   return {member, open, Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end, WordAt(member)};
 }
 
-// Whether the block deletes single elements or ranges of the collection name after from.
+// Whether the block deletes single elements or ranges of the collection name after from, or
+// assigns it a collection that may have gaps.
 bool Rewriter::DeletesElements(const std::string& name, size_t from, size_t end) const {
   for (size_t j = Next(from + 1, end); j < end; j = Next(j + 1, end)) {
     const size_t dot = Next(j + 1, end), member = Next(dot + 1, end);
     if (WordAt(j) == name && Is(dot, SqlToken::Symbol, ".") && WordAt(member) == "DELETE" &&
         Is(Next(member + 1, end), SqlToken::Symbol, "("))
+      return true;
+    if (WordAt(j) == name && StatementStart(j) && Is(dot, SqlToken::Symbol, ":=") &&
+        gapped_.count(WordAt(member)) != 0 && Is(Next(member + 1, end), SqlToken::Symbol, ";"))
       return true;
   }
   return false;
@@ -1546,13 +1575,22 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
   const std::string x = Text(i), gone = Gone(WordAt(i));
   const size_t after = Next(i + 1, end);
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+    // another collection with gaps: its gaps too
+    const size_t value = Next(after + 1, end);
+    if (gapped_.count(WordAt(value)) != 0 && Is(Next(value + 1, end), SqlToken::Symbol, ";")) {
+      Emit(gone + " := " + Gone(WordAt(value)) + "; " + x + " := " + Text(value), t_[i].begin);
+      return value;
+    }
     Emit(gone + " := '{}'; " + x, t_[i].begin);
     return i;
   }
   if (Is(after, SqlToken::Symbol, "(")) {
     const size_t close = Close(after, end);
     if (close >= end) return std::string::npos;
-    const std::string k = "(" + Captured(Next(after + 1, end), close) + ")::integer";
+    std::string k = "(" + Captured(Next(after + 1, end), close) + ")::integer";
+    // a nested table's index is one of those it holds, deleted or not; an associative
+    // array's any
+    if (dense_.count(WordAt(i)) != 0) k = "qoci.element_index(" + x + ", " + k + ")";
     if (StatementStart(i))
       Emit(gone + " := qoci.gap_assign(" + x + ", " + gone + ", " + k + "); " + x + "[" + k +
                "]",
@@ -1561,11 +1599,16 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
       Emit(x + "[qoci.gap_index(" + k + ", " + gone + ")]", t_[i].begin);
     return close;
   }
-  if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
+  if (!Is(after, SqlToken::Symbol, ".")) {
+    // an associative array's keys are its own: it is read as it is kept
+    if (dense_.count(WordAt(i)) == 0 || !ReadWhole(i)) return std::string::npos;
+    Emit("qoci.gap_compact(" + x + ", " + gone + ")", t_[i].begin);
+    return i;
+  }
   const auto [member, open, close, m] = Method(after, end);
-  const std::string both = x + ", " + gone;
+  const std::string both = x + ", " + gone, made = "qoci.made(" + x + "), " + gone;
   if (m == "COUNT" || m == "FIRST" || m == "LAST")
-    return Emit("qoci.gap_" + LowerAscii(m) + "(" + both + ")", t_[i].begin), member;
+    return Emit("qoci.gap_" + LowerAscii(m) + "(" + made + ")", t_[i].begin), member;
   if (m == "DELETE" && close == end)
     return Emit(x + " := '{}'; " + gone + " := '{}'", t_[i].begin), member;
   if (close >= end) return std::string::npos;
@@ -1573,17 +1616,42 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
   auto argument = [&](size_t k) {
     return "(" + Captured(args[k].first, args[k].second) + ")::integer";
   };
+  // EXISTS alone is FALSE for a collection never made
   if ((m == "EXISTS" || m == "NEXT" || m == "PRIOR") && args.size() == 1) {
-    Emit("qoci.gap_" + LowerAscii(m) + "(" + both + ", " + argument(0) + ")", t_[i].begin);
+    Emit("qoci.gap_" + LowerAscii(m) + "(" + (m == "EXISTS" ? both : made) + ", " + argument(0) +
+             ")",
+         t_[i].begin);
     return close;
   }
   if (m == "DELETE" && (args.size() == 1 || args.size() == 2)) {
-    Emit(gone + " := qoci.gap_delete(" + both + ", " + argument(0) + ", " +
+    Emit(gone + " := qoci.gap_delete(" + made + ", " + argument(0) + ", " +
              argument(args.size() - 1) + ")",
          t_[i].begin);
     return close;
   }
   return std::string::npos;
+}
+
+// Whether the collection named at i is read whole there, so that its gaps are left out: not
+// an assignment's or INTO's target, not walked by INDICES OF or VALUES OF, and not an argument
+// of a procedure, which may give it back.
+bool Rewriter::ReadWhole(size_t i) const {
+  const size_t end = t_.size();
+  if (Is(Next(i + 1, end), SqlToken::Symbol, ":=") || StatementStart(i)) return false;
+  size_t p = Prev(i);
+  while (Is(p, SqlToken::Symbol, ",") && Prev(p) != std::string::npos) {
+    const size_t name = Prev(p);
+    if (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName) break;
+    p = Prev(name);
+  }
+  if (WordAt(p) == "INTO" || WordAt(p) == "COLLECT" || WordAt(p) == "OF") return false;
+  const size_t open = enclosing_[i];
+  if (open == std::string::npos) return true;
+  size_t callee = Prev(open);
+  if (callee == std::string::npos || t_[callee].kind == SqlToken::Symbol) return true;
+  while (Is(Prev(callee), SqlToken::Symbol, ".") && Prev(Prev(callee)) != std::string::npos)
+    callee = Prev(Prev(callee));
+  return !StatementStart(callee) || WordAt(callee) == "RETURN";
 }
 
 // Collections filled anew by the statement that ends at stop have no gaps.
@@ -1594,12 +1662,17 @@ void Rewriter::FilledAnew(const std::vector<std::string>& targets, size_t stop) 
 
 // Whether the variable name, declared at from, is gathered into by BULK COLLECT, walked by
 // INDICES OF or VALUES OF, or used whole: those need it as an array.
-// a MULTISET UNION [ALL | DISTINCT] b of two nested tables: all the elements of both, or each
-// value once, and NULL when either is. An operand is a name, a call or a constructor.
-void Rewriter::MultisetUnions() {
+// a MULTISET UNION | INTERSECT | EXCEPT [ALL | DISTINCT] b of two nested tables: all the
+// elements of both, those of a that b holds too or those it does not (ALL: as many copies as
+// both hold, or as a holds beyond b's), or each value once; NULL when either is. An operand is a
+// name, a call or a constructor.
+void Rewriter::MultisetOperations() {
   const size_t end = t_.size();
   for (size_t m = 0; m < end; ++m) {
-    if (WordAt(m) != "MULTISET" || WordAt(Next(m + 1, end)) != "UNION") continue;
+    const std::string operation = WordAt(Next(m + 1, end));
+    if (WordAt(m) != "MULTISET" ||
+        (operation != "UNION" && operation != "INTERSECT" && operation != "EXCEPT"))
+      continue;
     size_t right = Next(Next(m + 1, end) + 1, end);
     const bool distinct = WordAt(right) == "DISTINCT";
     if (distinct || WordAt(right) == "ALL") right = Next(right + 1, end);
@@ -1626,20 +1699,31 @@ void Rewriter::MultisetUnions() {
       last = Next(Next(last + 1, end) + 1, end);
     if (Is(Next(last + 1, end), SqlToken::Symbol, "(")) last = Close(Next(last + 1, end), end);
     if (last >= end) continue;
-    before_[left] = std::string(distinct ? "qoci.multiset_distinct(" : "") +
-                    "qoci.multiset_union(" + before_[left];
+    if (operation == "UNION") {
+      before_[left] = std::string(distinct ? "qoci.multiset_distinct(" : "") +
+                      "qoci.multiset_union(" + before_[left];
+      after_[last] += distinct ? "))" : ")";
+    } else {
+      before_[left] = "qoci.multiset_of(" + before_[left];
+      after_[last] += std::string(distinct ? ", true" : ", false") +
+                      (operation == "INTERSECT" ? ", true)" : ", false)");
+    }
     replaced_[m] = {right, ", "};
-    after_[last] += distinct ? "))" : ")";
   }
 }
 
-// Whether name, declared at type (a type the block does not declare, named by one word), is a
-// variable of a schema's collection type: the block calls a collection's method of it or
-// assigns one of its elements. Such a type is the server's array, as a block's own.
+// Whether name, declared at type (a type the block does not declare, named by one word or
+// pkg.type), is a variable of a schema's or a package's collection type: the block calls a
+// collection's method of it or names one of its elements. Such a type is the server's array, as a
+// block's own.
 bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const {
   static const std::set<std::string> kMethods = {"EXTEND", "COUNT", "FIRST", "LAST", "LIMIT",
-                                                 "EXISTS", "NEXT",  "PRIOR", "TRIM"};
-  const size_t after = Next(type + 1, end);
+                                                 "EXISTS", "NEXT",  "PRIOR", "TRIM", "DELETE"};
+  size_t after = Next(type + 1, end);
+  // a package's type: pkg.type
+  if (Is(after, SqlToken::Symbol, ".") && Next(after + 1, end) < end &&
+      t_[Next(after + 1, end)].kind == SqlToken::Word)
+    after = Next(Next(after + 1, end) + 1, end);
   if (t_[type].kind != SqlToken::Word || name.empty() ||
       !(Is(after, SqlToken::Symbol, ";") || Is(after, SqlToken::Symbol, ":=") ||
         Is(after, SqlToken::Symbol, ",") || Is(after, SqlToken::Symbol, ")") ||
@@ -1650,9 +1734,8 @@ bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, si
     const size_t next = Next(j + 1, end);
     if (Is(next, SqlToken::Symbol, ".") && kMethods.count(WordAt(Next(next + 1, end))) != 0)
       return true;
-    if (Is(next, SqlToken::Symbol, "(") && StatementStart(j) &&
-        Is(Next(Close(next, end) + 1, end), SqlToken::Symbol, ":="))
-      return true;
+    // an element assigned or read: a variable of any other type is not called
+    if (Is(next, SqlToken::Symbol, "(")) return true;
   }
   return false;
 }
@@ -2210,12 +2293,17 @@ bool Rewriter::StoredUnit() {
     // A column of its own, so that the package is known where it names no exception.
     std::string exceptions = "qoci_package text";
     for (const std::string& item : ownExceptions_) exceptions += ", " + Quote(item, '"') + " text";
+    // The collection types, and their names for the units that use them.
+    std::string types;
+    for (const auto& [item, type] : ownTypes_)
+      types += (types.empty() ? "" : ", ") + Quote(item, '"') + " " + type;
     Emit("CREATE SCHEMA IF NOT EXISTS " + schema + "; SELECT qoci.mark_package(" +
-             Quote(out_.unitPgName, '\'') + "); DROP TYPE IF EXISTS " + schema +
-             ".qoci_variables; CREATE TYPE " + schema + ".qoci_variables AS (" + variables +
-             "); DROP TYPE IF EXISTS " + schema + ".qoci_exceptions; CREATE TYPE " + schema +
-             ".qoci_exceptions AS (" + exceptions + "); COMMENT ON TYPE " + schema +
-             ".qoci_variables IS " + PackageInit(init) +
+             Quote(out_.unitPgName, '\'') + "); DROP TYPE IF EXISTS " + schema + ".qoci_types" +
+             packageTypes_ + "; CREATE TYPE " + schema + ".qoci_types AS (" + types +
+             "); DROP TYPE IF EXISTS " + schema + ".qoci_variables; CREATE TYPE " + schema +
+             ".qoci_variables AS (" + variables + "); DROP TYPE IF EXISTS " + schema +
+             ".qoci_exceptions; CREATE TYPE " + schema + ".qoci_exceptions AS (" + exceptions +
+             "); COMMENT ON TYPE " + schema + ".qoci_variables IS " + PackageInit(init) +
              "; SELECT qoci.package_reset(" + Quote(out_.unitPgName, '\'') + ")",
          t_[sig[0]].begin);
     out_.unitReplace = false;
@@ -2282,6 +2370,7 @@ std::string Rewriter::PackageInit(const std::string& statements) const {
 
 void Rewriter::AskPackage(const std::string& package) {
   if (natural_ != nullptr || !packagesAsked_.insert(package).second) return;
+  out_.columnTables.push_back(PackageView(package, "qoci_types"));
   out_.columnTables.push_back(PackageView(package, "qoci_variables"));
   out_.columnTables.push_back(PackageView(package, "qoci_exceptions"));
 }
@@ -2319,10 +2408,11 @@ size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
     bodyCursors_.emplace_back(at, stop);
     return stop;
   }
+  if (w == "TYPE" && out_.unitKind == "PACKAGE" && PackageCollection(at, stop)) return stop;
   if (w == "TYPE" || w == "CURSOR") {
     // The declaration's cursor is the blocks' too, open from one call to the next, and its
-    // types are named by the blocks and routines that use them: neither has a form on the
-    // server here.
+    // other types are named by the blocks and routines that use them: neither has a form on
+    // the server here.
     failed_ = {kOraUnimplementedCode,
                w == "TYPE" ? "unimplemented feature: types declared in a package"
                            : "unimplemented feature: cursors declared in a package",
@@ -2357,12 +2447,88 @@ size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
     failed_ = {6550, "PLS-00103: a type expected", t_[at].begin};
     return stop;
   }
-  const std::string pg = ElementType(type, typeEnd);
+  const auto own = ownTypes_.find(PgStored(type));
+  const std::string pg = own != ownTypes_.end() && Next(type + 1, stop) == typeEnd
+                             ? own->second
+                             : ElementType(type, typeEnd);
   ownVariables_[item] = pg;
   if (value < stop)
     init += "PERFORM qoci.package_set(" + Quote(ownPackage_, '\'') + ", " + Quote(item, '\'') +
             ", ((" + Captured(value, stop) + ")::" + pg + ")::text); ";
   return stop;
+}
+
+// TYPE name IS TABLE OF t or VARRAY(n) OF t in a package's header: a domain over the server's
+// array in the package's schema, as a schema's collection type is, and its constructor; the
+// blocks and routines name it pkg.name, the package's body by its bare name. False where the
+// declaration is no such type.
+bool Rewriter::PackageCollection(size_t at, size_t stop) {
+  const size_t name = Next(at + 1, stop), is = Next(name + 1, stop);
+  size_t kind = Next(is + 1, stop);
+  if (name >= stop || (WordAt(is) != "IS" && WordAt(is) != "AS")) return false;
+  std::string limit = "NULL";
+  size_t of = Next(kind + 1, stop);
+  if (WordAt(kind) == "VARRAY" || WordAt(kind) == "VARYING") {
+    size_t open = of;
+    if (WordAt(open) == "ARRAY") open = Next(open + 1, stop);
+    const size_t number = Next(open + 1, stop), close = Next(number + 1, stop);
+    if (!Is(open, SqlToken::Symbol, "(") || number >= stop || t_[number].kind != SqlToken::Number ||
+        !Is(close, SqlToken::Symbol, ")"))
+      return false;
+    limit = Text(number);
+    of = Next(close + 1, stop);
+  } else if (WordAt(kind) != "TABLE") {
+    return false;
+  }
+  if (WordAt(of) != "OF") return false;
+  // INDEX BY makes an associative array, NOT NULL a constraint the array cannot keep
+  for (size_t k = of; k < stop; k = Next(k + 1, stop))
+    if (WordAt(k) == "INDEX" || WordAt(k) == "NOT") return false;
+  std::string pg, record;
+  if (!DeclaredType(Next(of + 1, stop), stop, pg, record)) return false;
+  const std::string item = PgStored(name);
+  ownTypes_[item] = Quote(ownPackage_, '"') + "." + Quote(item, '"');
+  packageTypes_ += "; SELECT qoci.package_collection(" + Quote(ownPackage_, '\'') + ", " +
+                   Quote(item, '\'') + ", " + Quote(pg + "[]", '\'') + ", " + limit + ")";
+  return true;
+}
+
+// The server's type of a collection type the package declares, or "".
+std::string Rewriter::PackageCollectionType(const std::string& package,
+                                            const std::string& item) const {
+  if (package == ownPackage_) {
+    const auto own = ownTypes_.find(item);
+    if (own != ownTypes_.end()) return own->second;
+  }
+  if (natural_ == nullptr) return "";
+  const auto names = natural_->find(PackageView(package, "qoci_types"));
+  if (names == natural_->end()) return "";
+  const auto at = std::find(names->second.begin(), names->second.end(), item);
+  return at == names->second.end() ? "" : Quote(package, '"') + "." + Quote(item, '"');
+}
+
+// A collection type of its own package named bare in a package's body: the package's.
+size_t Rewriter::OwnPackageType(size_t i, size_t end) {
+  if (out_.unitKind != "PACKAGE BODY" || t_[i].kind != SqlToken::Word ||
+      Is(Prev(i), SqlToken::Symbol, ".") || Is(Next(i + 1, end), SqlToken::Symbol, "."))
+    return std::string::npos;
+  const std::string type = PackageCollectionType(ownPackage_, PgStored(i));
+  if (type.empty()) return std::string::npos;
+  OneTextElement(i, end);
+  Emit(type, t_[i].begin);
+  return i;
+}
+
+// A collection type's constructor given one text literal, t('a'): the server reads a call of a
+// type's name with one text as a cast of the text to the type; the literal goes as the array of
+// the constructor's elements.
+void Rewriter::OneTextElement(size_t name, size_t end) {
+  const size_t open = Next(name + 1, end), literal = Next(open + 1, end);
+  if (Is(open, SqlToken::Symbol, "(") && literal < end && t_[literal].kind == SqlToken::String &&
+      Is(Next(literal + 1, end), SqlToken::Symbol, ")") && after_[literal].empty()) {
+    before_[literal] = "VARIADIC ARRAY[" + before_[literal];
+    after_[literal] = "]";
+  }
 }
 
 // A package's variable or exception named pkg.item, or by its bare name in its own package's
@@ -2417,11 +2583,14 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
   }
   const std::string type = PackageVariableType(package, item);
   if (type.empty() && last != i && !StatementStart(i) && !Is(after, SqlToken::Symbol, "(") &&
-      PackageException(package, "qoci_package")) {
+      PackageException(package, "qoci_package") && PackageCollectionType(package, item).empty()) {
     // A function of the package called without arguments.
     Emit(Text(i) + "." + Text(last) + "()", t_[i].begin);
     return last;
   }
+  if (type.empty() && Is(after, SqlToken::Symbol, "(") && last != i &&
+      !PackageCollectionType(package, item).empty())
+    OneTextElement(last, end);
   if (type.empty() || Is(after, SqlToken::Symbol, "(")) return std::string::npos;
   const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {

@@ -113,7 +113,7 @@ class Rewriter {
       }
     }
     ConcatChains();
-    MultisetUnions();
+    MultisetOperations();
   }
   // Oracle gives ||, + and - one precedence, the server gives + and - a higher one than ||:
   // a || b - c is (a || b) - c to Oracle. Each || followed in its chain by + or - gets the
@@ -143,7 +143,7 @@ class Rewriter {
   // The token stream and its walking (sql_rewrite.cpp)
   size_t ChainStart(size_t last) const;
   void ConcatChains();
-  void MultisetUnions();
+  void MultisetOperations();
   bool Run(SqlRewriteError& error);
   // The session's linguistic sort the text keys of ORDER BY go by; empty when binary.
   std::string sort_;
@@ -712,6 +712,7 @@ class Rewriter {
   bool DeletesElements(const std::string& name, size_t from, size_t end) const;
   static std::string Gone(const std::string& name);
   size_t GappedUse(size_t i, size_t end);
+  bool ReadWhole(size_t i) const;
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
   bool UsedAsArray(const std::string& name, size_t from, size_t end) const;
   bool SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const;
@@ -731,6 +732,10 @@ class Rewriter {
   bool PackageException(const std::string& package, const std::string& item) const;
   size_t PackageDeclaration(size_t at, size_t end, std::string& init);
   size_t PackageItem(size_t i, size_t end);
+  bool PackageCollection(size_t at, size_t stop);
+  std::string PackageCollectionType(const std::string& package, const std::string& item) const;
+  size_t OwnPackageType(size_t i, size_t end);
+  void OneTextElement(size_t name, size_t end);
   bool DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record);
   size_t BodyEnd(size_t from, size_t end) const;
   size_t Subprogram(size_t kw, size_t end, const std::string& schema);
@@ -786,6 +791,9 @@ class Rewriter {
   // a block's RECORD types: the server's type and the row of its fields' defaults (empty if none)
   std::map<std::string, std::pair<std::string, std::string>> recordDefs_;
   std::map<std::string, std::string> ownVariables_;
+  // A package header's collection types and their server's names; the statements making them.
+  std::map<std::string, std::string> ownTypes_;
+  std::string packageTypes_;
   std::set<std::string> ownExceptions_, packagesAsked_;
   // The routines of the package body being written, as the server keeps their names: called
   // by the name alone inside it, they are the package's.
@@ -839,7 +847,9 @@ class Rewriter {
   std::map<std::string, std::string> keyed_;
   // Tables indexed by integers: their types; the variables of keyed_ whose keys are integers.
   std::set<std::string> intKeyedTypes_, intKeyed_;
+  std::set<std::string> schemaTypes_;  // the schema's collection types variables are of
   std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
+  std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;
   size_t userExceptionCount_ = 0;

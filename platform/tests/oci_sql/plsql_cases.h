@@ -714,7 +714,8 @@ inline const BlockCase kCollectionGapCases[] = {
      "CLARK KING"},
 };
 
-// A package's cursor, open from one call to the next, and its types: refused by name.
+// A package's cursor, open from one call to the next, and its types other than nested tables and
+// VARRAYs: refused by name.
 inline const DialectCase kPackageCursorCases[] = {
     {"PackageSpecWithCursor",
      "create or replace package dp_cur is\n"
@@ -724,7 +725,7 @@ inline const DialectCase kPackageCursorCases[] = {
      nullptr, "ORA-03001: unimplemented feature: cursors declared in a package"},
     {"PackageSpecWithType",
      "create or replace package dp_cur is\n"
-     "  type name_list is table of varchar2(10);\n"
+     "  type name_list is table of varchar2(10) index by pls_integer;\n"
      "  function names return name_list;\n"
      "end dp_cur;",
      nullptr, "ORA-03001: unimplemented feature: types declared in a package"},

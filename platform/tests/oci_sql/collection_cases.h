@@ -1,0 +1,222 @@
+#pragma once
+// Collections of the schema's and of a package's types in stored code, blocks and SQL: single
+// elements and ranges deleted and the methods that pass over the gaps, TABLE() of what is
+// left, MULTISET INTERSECT and EXCEPT, a VARRAY's limit and the errors of a collection never
+// made or read beyond its count, run through both Oracle component sets. Each result is the
+// one Oracle documents.
+#include "platform/tests/oci_sql/dialect_cases.h"
+
+namespace qoci_dialect {
+
+inline const DialectCase kCollectionCases[] = {
+    {"NumbersTypeMade", "create or replace type cc_nums as table of number", nullptr, nullptr},
+    {"TrioTypeMade", "create or replace type cc_trio as varray(3) of number", nullptr, nullptr},
+    // DELETE(i) and DELETE(m, n) leave gaps: COUNT, FIRST, LAST, NEXT, PRIOR and EXISTS pass
+    // over them, a deleted element reads as NO_DATA_FOUND, and assigning it makes it again.
+    {"GapsMade",
+     "create or replace function cc_gaps return varchar2 is "
+     "x cc_nums := cc_nums(10, 20, 30, 40, 50, 60); s varchar2(200); i pls_integer; begin "
+     "x.delete(2); x.delete(4, 5); "
+     "s := x.count || ':' || x.first || ':' || x.last || ':' || x.next(1) || ':' || "
+     "x.prior(6) || ':' || nvl(to_char(x.next(6)), '-') || ':' || "
+     "case when x.exists(2) then 'y' else 'n' end || case when x.exists(3) then 'y' else 'n' "
+     "end || ':'; i := x.first; while i is not null loop s := s || x(i) || ','; "
+     "i := x.next(i); end loop; "
+     "begin s := s || x(4); exception when no_data_found then s := s || ':nd'; end; "
+     "x(4) := 44; s := s || ':' || x.count || ':' || x.next(3); return s; end;",
+     nullptr, nullptr},
+    {"GapsRead", "select cc_gaps() from dual", "3:1:6:3:3:-:ny:10,30,60,:nd:4:4", nullptr},
+    // A collection with gaps assigned to another keeps them there.
+    {"GapsCopiedMade",
+     "create or replace function cc_gaps_copied return varchar2 is "
+     "x cc_nums := cc_nums(1, 2, 3, 4); y cc_nums; begin x.delete(2); y := x; x.delete(3); "
+     "return y.count || ':' || y.next(1) || ':' || y.last || ':' || x.count || ':' || "
+     "case when y.exists(2) then 'y' else 'n' end; end;",
+     nullptr, nullptr},
+    {"GapsCopiedRead", "select cc_gaps_copied() from dual", "3:3:4:2:n", nullptr},
+    {"GapsCopiedDropped", "drop function cc_gaps_copied", nullptr, nullptr},
+    // TABLE() of a collection with gaps gives the elements left, in SQL and in a block.
+    {"GappedFunctionMade",
+     "create or replace function cc_gapped(n number) return cc_nums is "
+     "x cc_nums := cc_nums(); begin for i in 1 .. n loop x.extend; x(i) := i * 10; end loop; "
+     "x.delete(2); x.delete(n - 1, n); return x; end;",
+     nullptr, nullptr},
+    {"TableOfGapped",
+     "select listagg(column_value, ',') within group (order by column_value), count(*) "
+     "from table(cc_gapped(6))",
+     "10,30,40|3", nullptr},
+    {"GappedInBlockMade",
+     "create or replace function cc_gapped_count return varchar2 is "
+     "x cc_nums := cc_nums(1, 2, 3, 4); n number; t number; begin x.delete(1); x.delete(3); "
+     "select count(*), sum(column_value) into n, t from table(x); "
+     "return n || ':' || t || ':' || x.count; end;",
+     nullptr, nullptr},
+    {"GappedInBlockRead", "select cc_gapped_count() from dual", "2:6:2", nullptr},
+    // DELETE of everything, and a range the wrong way round (nothing goes).
+    {"DeletedWholeMade",
+     "create or replace function cc_deleted return varchar2 is "
+     "x cc_nums := cc_nums(1, 2, 3); begin x.delete(3, 1); x.delete(0); "
+     "if x.count <> 3 then return 'kept ' || x.count; end if; "
+     "x.delete; return x.count || ':' || nvl(to_char(x.first), '-'); end;",
+     nullptr, nullptr},
+    {"DeletedWholeRead", "select cc_deleted() from dual", "0:-", nullptr},
+    // MULTISET INTERSECT and EXCEPT: ALL (the default) keeps as many copies as both sides, or
+    // the first beyond the second, hold; DISTINCT each value once.
+    {"ListedMade",
+     "create or replace function cc_listed(x cc_nums) return varchar2 is s varchar2(100); "
+     "begin for r in (select column_value v from table(x) order by 1) loop s := s || r.v; "
+     "end loop; return s; end;",
+     nullptr, nullptr},
+    {"MultisetsMade",
+     "create or replace function cc_multisets return varchar2 is "
+     "a cc_nums := cc_nums(1, 2, 2, 2, 3); b cc_nums := cc_nums(4, 3, 2, 2); "
+     "begin "
+     "return cc_listed(a multiset intersect b) || ':' || cc_listed(a multiset intersect all b) || "
+     "':' || "
+     "cc_listed(a multiset intersect distinct b) || ':' || cc_listed(a multiset except b) || ':' "
+     "|| "
+     "cc_listed(a multiset except distinct b) || ':' || cc_listed(b multiset except all a); end;",
+     nullptr, nullptr},
+    {"MultisetsRead", "select cc_multisets() from dual", "223:223:23:12:1:4", nullptr},
+    {"TableOfMultisets",
+     "select (select listagg(column_value, ',') within group (order by column_value) "
+     "from table(cc_nums(5, 6, 6, 7) multiset intersect cc_nums(6, 7, 8))), "
+     "(select listagg(column_value, ',') within group (order by column_value) "
+     "from table(cc_nums(5, 6, 6, 7) multiset except distinct cc_nums(6, 8))) from dual",
+     "6,7|5,7", nullptr},
+    // A VARRAY of the schema grows no further than its limit.
+    {"TrioGrownMade",
+     "create or replace function cc_trio_grown(n number) return varchar2 is "
+     "x cc_trio := cc_trio(1); begin x.extend(n); return x.count || '/' || x.limit; "
+     "exception when subscript_outside_limit then return sqlcode || ' ' || sqlerrm; end;",
+     nullptr, nullptr},
+    {"TrioGrownRead", "select cc_trio_grown(2), cc_trio_grown(3) from dual",
+     "3/3|-6532 ORA-06532: Subscript outside of limit", nullptr},
+    {"TrioOverfullMade",
+     "create or replace function cc_trio_overfull return number is "
+     "x cc_trio := cc_trio(1, 2, 3); begin x.extend; return x.count; end;",
+     nullptr, nullptr},
+    {"TrioOverfullRefused", "select cc_trio_overfull() from dual", nullptr, "ORA-06532"},
+    // A collection never made, and an element beyond its count or below 1.
+    {"CollectionErrorsMade",
+     "create or replace function cc_errors(k number) return varchar2 is "
+     "x cc_nums; y cc_trio := cc_trio(1, 2); v number; begin "
+     "if k = 1 then x.extend; elsif k = 2 then v := x.count; elsif k = 3 then x(1) := 1; "
+     "elsif k = 4 then v := y(3); elsif k = 5 then y(3) := 1; elsif k = 6 then v := y(0); "
+     "elsif k = 7 then return case when x.exists(1) then 'y' else 'n' end; end if; "
+     "return 'none'; exception when others then return sqlcode; end;",
+     nullptr, nullptr},
+    {"CollectionErrorsRead",
+     "select cc_errors(1), cc_errors(2), cc_errors(3), cc_errors(4), cc_errors(5), "
+     "cc_errors(6), cc_errors(7) from dual",
+     "-6531|-6531|-6531|-6533|-6533|-6532|n", nullptr},
+    // A package header's collection types: its body names them bare, other units and blocks
+    // as pkg.type; a pipelined function of the package gives one to TABLE().
+    {"PackageTypesMade",
+     "create or replace package cc_pk is type nums is table of number; "
+     "type trio is varray(3) of varchar2(10); "
+     "function evens(n number) return nums; function joined(t trio) return varchar2; "
+     "function piped(n number) return nums pipelined; end cc_pk;",
+     nullptr, nullptr},
+    {"PackageTypesBodyMade",
+     "create or replace package body cc_pk is "
+     "function evens(n number) return nums is r nums := nums(); begin "
+     "for i in 1 .. n loop r.extend; r(r.count) := 2 * i; end loop; return r; end; "
+     "function joined(t trio) return varchar2 is s varchar2(100); begin "
+     "for i in 1 .. t.count loop s := s || t(i); end loop; return s || '/' || t.limit; end; "
+     "function piped(n number) return nums pipelined is begin "
+     "for i in 1 .. n loop pipe row(i); end loop; return; end; end cc_pk;",
+     nullptr, nullptr},
+    {"PackageTypesUserMade",
+     "create or replace function cc_pk_user return varchar2 is "
+     "x cc_pk.nums := cc_pk.evens(4); t cc_pk.trio := cc_pk.trio('a', 'b'); s number := 0; "
+     "begin x.delete(2); for i in 1 .. x.last loop if x.exists(i) then s := s + x(i); end if; "
+     "end loop; t.extend; t(3) := 'c'; return x.count || ':' || s || ':' || cc_pk.joined(t); "
+     "end;",
+     nullptr, nullptr},
+    {"PackageTypesUsed", "select cc_pk_user() from dual", "3:16:abc/3", nullptr},
+    {"TableOfPackageTypePipelined", "select sum(column_value), count(*) from table(cc_pk.piped(4))",
+     "10|4", nullptr},
+    // The header made again with the same types keeps the body's routines.
+    {"PackageTypesMadeAgain",
+     "create or replace package cc_pk is type nums is table of number; "
+     "type trio is varray(3) of varchar2(10); "
+     "function evens(n number) return nums; function joined(t trio) return varchar2; "
+     "function piped(n number) return nums pipelined; end cc_pk;",
+     nullptr, nullptr},
+    {"PackageTypesUsedAgain", "select cc_pk_user() from dual", "3:16:abc/3", nullptr},
+    {"PackageVarrayOverfull",
+     "declare t cc_pk.trio := cc_pk.trio('a', 'b', 'c'); begin t.extend; end;", nullptr,
+     "ORA-06532"},
+    {"PackageVarrayMadeOverfull",
+     "declare t cc_pk.trio; begin t := cc_pk.trio('a', 'b', 'c', 'd'); end;", nullptr, "ORA-06532"},
+    {"PackageTypeSignatureMade",
+     "create or replace function cc_pk_first(t cc_pk.trio) return cc_pk.nums is "
+     "r cc_pk.nums := cc_pk.nums(); begin r.extend; r(1) := length(t(1)); return r; end;",
+     nullptr, nullptr},
+    {"PackageTypeSignatureUsed",
+     "declare r cc_pk.nums; begin r := cc_pk_first(cc_pk.trio('abc')); "
+     "if r.count <> 1 or r(1) <> 3 then raise_application_error(-20001, 'wrong'); end if; end;",
+     nullptr, nullptr},
+    {"PackageTypeSignatureDropped", "drop function cc_pk_first", nullptr, nullptr},
+    // A constructor of one text element is no cast of the text to the collection.
+    {"WordsTypeMade", "create or replace type cc_words as table of varchar2(10)", nullptr, nullptr},
+    {"OneWordMade",
+     "declare w cc_words := cc_words('a'); t cc_pk.trio := cc_pk.trio('b'); begin w.extend; "
+     "w(2) := t(1); t.extend; if w.count <> 2 or w(1) || w(2) <> 'ab' or t.count <> 2 then "
+     "raise_application_error(-20001, 'wrong'); end if; end;",
+     nullptr, nullptr},
+    {"WordsTypeDropped", "drop type cc_words", nullptr, nullptr},
+    // A VARRAY's limit changed alone keeps the body's routines too.
+    {"PackageLimitChanged",
+     "create or replace package cc_pk is type nums is table of number; "
+     "type trio is varray(4) of varchar2(10); "
+     "function evens(n number) return nums; function joined(t trio) return varchar2; "
+     "function piped(n number) return nums pipelined; end cc_pk;",
+     nullptr, nullptr},
+    {"PackageLimitChangedUsed",
+     "declare t cc_pk.trio := cc_pk.trio('a', 'b', 'c', 'd'); begin "
+     "if cc_pk.joined(t) <> 'abcd/4' then raise_application_error(-20001, 'wrong'); end if; end;",
+     nullptr, nullptr},
+    {"PackageTypesUserDropped", "drop function cc_pk_user", nullptr, nullptr},
+    // A collection parameter's single elements deleted are refused by name: its gaps could not
+    // go back to the caller.
+    {"ParameterDeleteRefused",
+     "create or replace procedure cc_cut(c in out cc_nums, k number) is "
+     "begin c.delete(k); end;",
+     nullptr, "ORA-03001: unimplemented feature: DELETE of single elements of a collection"},
+    // BULK COLLECT fills a schema-type collection, whose gaps are then its own.
+    {"BulkCollectedMade",
+     "create or replace function cc_bulk return varchar2 is x cc_nums; n number := 0; begin "
+     "select column_value bulk collect into x from table(cc_nums(5, 6, 7)); x.delete(2); "
+     "return x.count || ':' || x.last || ':' || x(3); end;",
+     nullptr, nullptr},
+    {"BulkCollectedRead", "select cc_bulk() from dual", "2:3:7", nullptr},
+    // With gaps, an index beyond the count or below 1 is still an error of its own, a deleted
+    // one NO_DATA_FOUND.
+    {"GapErrorsMade",
+     "create or replace function cc_gap_errors(k number) return varchar2 is "
+     "x cc_nums := cc_nums(1, 2, 3); v number; begin x.delete(2); "
+     "if k = 1 then v := x(4); elsif k = 2 then x(4) := 1; elsif k = 3 then v := x(0); "
+     "elsif k = 4 then v := x(2); end if; return 'none'; "
+     "exception when no_data_found then return 'nd'; when others then return sqlcode; end;",
+     nullptr, nullptr},
+    {"GapErrorsRead",
+     "select cc_gap_errors(1), cc_gap_errors(2), cc_gap_errors(3), cc_gap_errors(4) from dual",
+     "-6533|-6533|-6532|nd", nullptr},
+    {"GapErrorsDropped", "drop function cc_gap_errors", nullptr, nullptr},
+    {"CollectionErrorsDropped", "drop function cc_errors", nullptr, nullptr},
+    {"BulkCollectedDropped", "drop function cc_bulk", nullptr, nullptr},
+    {"TrioOverfullDropped", "drop function cc_trio_overfull", nullptr, nullptr},
+    {"TrioGrownDropped", "drop function cc_trio_grown", nullptr, nullptr},
+    {"MultisetsDropped", "drop function cc_multisets", nullptr, nullptr},
+    {"ListedDropped", "drop function cc_listed", nullptr, nullptr},
+    {"DeletedWholeDropped", "drop function cc_deleted", nullptr, nullptr},
+    {"GappedInBlockDropped", "drop function cc_gapped_count", nullptr, nullptr},
+    {"GappedFunctionDropped", "drop function cc_gapped", nullptr, nullptr},
+    {"GapsDropped", "drop function cc_gaps", nullptr, nullptr},
+    {"TrioTypeDropped", "drop type cc_trio", nullptr, nullptr},
+    {"NumbersTypeDropped", "drop type cc_nums", nullptr, nullptr},
+};
+
+}  // namespace qoci_dialect
