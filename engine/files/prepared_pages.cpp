@@ -199,8 +199,11 @@ struct TMemoLook {
            Same(name, m.Name) && Same(tag, m.Tag) && Same(fontName, m.Font.Name());
   }
 
-  // The names of a look are copies of the memo's, row after row: shared data needs no compare.
-  static bool Same(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
+  // The names of a look are copies of the memo's, row after row: shared data needs no compare,
+  // and neither do two empty names (a tag, mostly, which shares no data).
+  static bool Same(const QString& a, const QString& b) {
+    return a.isSharedWith(b) || (a.size() == b.size() && (a.isEmpty() || a == b));
+  }
 };
 
 class TCompactMemos {

@@ -776,9 +776,16 @@ TField* BoundField(TDataSet& dataSet, const QString& name) {
       place.fieldName = field->FieldName();
     return field;
   };
+  // A view asks with its own copy of the name, row after row: the places are looked through for
+  // it by shared data before any letters are compared, and a place found by its letters takes
+  // the asker's copy.
   for (Place& place : places)
-    if (place.dataSet == &dataSet && (place.name.isSharedWith(name) || place.name == name))
+    if (place.dataSet == &dataSet && place.name.isSharedWith(name)) return find(place);
+  for (Place& place : places)
+    if (place.dataSet == &dataSet && place.name == name) {
+      place.name = name;
       return find(place);
+    }
   Place& place = places[next];
   next = (next + 1) % places.size();
   place = Place{&dataSet, name, name, -1};

@@ -858,6 +858,25 @@ bool Variant::AsBoolean() const {
   }
 }
 
+namespace {
+
+// What QString::number gives for a whole number (an ASCII minus, then the digits), without the
+// library's general formatter: a list shows a number field's text for every row.
+QString DecimalText(qint64 value) {
+  char16_t digits[20];
+  char16_t* const end = digits + 20;
+  char16_t* p = end;
+  quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+  do {
+    *--p = char16_t(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--p = u'-';
+  return QString(reinterpret_cast<const QChar*>(p), end - p);
+}
+
+}  // namespace
+
 QString Variant::AsString() const {
   switch (type_) {
     case varEmpty:
@@ -865,9 +884,9 @@ QString Variant::AsString() const {
     case varBoolean:
       return data_.b ? QStringLiteral("True") : QStringLiteral("False");
     case varInteger:
-      return QString::number(data_.i);
+      return DecimalText(data_.i);
     case varInt64:
-      return QString::number(data_.i64);
+      return DecimalText(data_.i64);
     case varCurrency:
       return CurrToStr(Currency::FromScaled(data_.i64));
     case varDouble:

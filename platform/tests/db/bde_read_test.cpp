@@ -481,7 +481,9 @@ TEST_F(BdeRead, NumberTextsReadOrAreRefusedForTheirCellAlone) {
 // Text columns read the same whatever their bytes: valid and invalid UTF-8, a byte-order mark,
 // characters outside the BMP, a zero byte, a value longer than the field (which reads it whole). The expected texts
 // are what the data sets read before text was kept as UTF-8 in the row cache; they hold
-// moving forward, backward and to a bookmark, and through the cursor's whole-value reads.
+// moving forward, backward and to a bookmark, through the record's own copy (the field's first
+// six characters) read before or after the text, through a filter, and through the cursor's
+// whole-value reads.
 TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
   using namespace std::string_view_literals;
   struct Case {
@@ -539,21 +541,50 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
   q.SetSQL(QStringLiteral("SELECT k, s FROM t ORDER BY k"));
   q.Open();
   TField* s = q.FieldByName(QStringLiteral("s"));
-  auto check = [&](const char* how) {
+  // The record's copy: the field's first six characters, a pair being one.
+  auto copied = [&](const Case& c) {
+    const QString all = text(c.field);
+    qsizetype at = 0;
+    for (int chars = 0; at < all.size() && chars < 6; ++chars)
+      at += all[at].isHighSurrogate() && at + 1 < all.size() ? 2 : 1;
+    return all.left(at);
+  };
+  auto check = [&](const char* how, bool copyFirst) {
     const Case& c = cases[q.FieldByName(QStringLiteral("k"))->AsInteger()];
     SCOPED_TRACE(std::string(how) + ": " + c.name);
+    auto copy = [&] {
+      char16_t units[13 + 1] = {};
+      EXPECT_EQ(s->GetData(units), !c.null);
+      EXPECT_EQ(QString::fromUtf16(units), copied(c));
+    };
     EXPECT_EQ(s->IsNull(), c.null);
+    if (copyFirst) copy();
     EXPECT_EQ(s->AsString(), text(c.field));
     EXPECT_EQ(s->AsVariant().IsNull() ? QString() : s->AsVariant().AsString(), text(c.field));
+    if (!copyFirst) copy();
   };
   TBookmark mark;
   for (q.First(); !q.Eof(); q.Next()) {
-    check("forward");
+    check("forward", false);
     if (q.RecNo() == n / 2) mark = q.GetBookmark();
   }
-  for (q.Last(); !q.Bof(); q.Prior()) check("backward");
+  for (q.Last(); !q.Bof(); q.Prior()) check("backward", true);
   q.GotoBookmark(mark);
-  check("bookmark");
+  check("bookmark", false);
+
+  // A filter reads the texts of records it has not shown yet.
+  q.SetOnFilterRecord([&](TDataSet*, bool& accept) { accept = s->AsString().startsWith(u'a'); });
+  q.SetFiltered(true);
+  QStringList shown;
+  for (q.First(); !q.Eof(); q.Next()) {
+    check("filtered", true);
+    shown << s->AsString();
+  }
+  QStringList expected;
+  for (const Case& c : cases)
+    if (text(c.field).startsWith(u'a')) expected << text(c.field);
+  EXPECT_EQ(shown, expected);
+  q.SetFiltered(false);
 
   // The cursor's own reads give the whole value.
   const TDbHandle db = OpenReadOnly(file);

@@ -139,6 +139,30 @@ TEST(Variant, ConstructorsPickTheClassicKinds) {
   EXPECT_EQ(Variant("Итог").AsString(), QStringLiteral("Итог"));
 }
 
+// Whole numbers read as the library writes them, at every width and at both ends of the range.
+TEST(Variant, WholeNumbersReadAsDecimalText) {
+  const qint64 values[] = {0,
+                           1,
+                           -1,
+                           9,
+                           10,
+                           -10,
+                           99,
+                           1000000,
+                           std::numeric_limits<qint32>::max(),
+                           std::numeric_limits<qint32>::min(),
+                           9999999999LL,
+                           -5000000000LL,
+                           std::numeric_limits<qint64>::max(),
+                           std::numeric_limits<qint64>::min()};
+  for (const qint64 value : values) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(Variant(static_cast<long long>(value)).AsString(), QString::number(value));
+    if (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max())
+      EXPECT_EQ(Variant(static_cast<int>(value)).AsString(), QString::number(value));
+  }
+}
+
 TEST(Variant, ConversionMatrix) {
   struct Row {
     const char* name;

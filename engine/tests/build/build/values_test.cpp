@@ -372,8 +372,9 @@ TEST_F(ValuesBuild, DeepTextsOfAReportFailTheBuildWithAMessage) {
 // what the general way gives (a report handler for names, which is asked first, sends every
 // name that way) for texts absent, empty, blank, spaced, Cyrillic, mixed with other letters and
 // beyond the basic plane, and integers absent, zero, negative and beyond 32 bits, hides zeros
-// where the memo says so and leaves the value for [VALUE]. The texts read back from the pages
-// as the table holds them.
+// where the memo says so and leaves the value for [VALUE]; texts with a zero byte, a leading
+// byte-order mark, a bad byte and more letters than the column declares read as the data set
+// reads them. The texts read back from the pages as the table holds them.
 TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
   dbFile = QDir(scratchDir()).filePath(QStringLiteral("kinds.db"));
   CreateDatabaseFromScript(
@@ -381,7 +382,10 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
                              "INSERT INTO kinds VALUES (1, NULL, NULL, NULL), (2, '', 0, 0),"
                              "(3, '   ', -7, -5000000000), (4, ' a b ', 12, 5000000000),"
                              "(5, 'Ёлка', 2147483647, -1), (6, 'Ёлка и ель№5 ёж€', 1, 2),"
-                             "(7, 'ёж😀', 3, 4);"));
+                             "(7, 'ёж😀', 3, 4), (8, CAST(X'610062' AS TEXT), 5, 6),"
+                             "(9, CAST(X'EFBBBF6162' AS TEXT), 7, 8),"
+                             "(10, CAST(X'D0AFFF62' AS TEXT), 9, 10),"
+                             "(11, 'абвгдеёжзийклмнопрстуфхцч', 11, 12);"));
   AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
            QStringLiteral("SELECT t, n, b FROM kinds ORDER BY k"));
   TjqPage* page = AddPage();
@@ -392,12 +396,14 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
   AddMemo(page, QStringLiteral("H"), 570, 100, 100, 18, QStringLiteral("[Q.n]"))->Flags |=
       TjqMemoView::flHideZeros;
   const std::vector<std::pair<QString, QStringList>> expected = {
-      {QStringLiteral("T"), {"", "", "", " a b ", "Ёлка", "Ёлка и ель№5 ёж€", "ёж😀"}},
-      {QStringLiteral("N"), {"0", "0", "-7", "12", "2147483647", "1", "3"}},
+      {QStringLiteral("T"),
+       {"", "", "", " a b ", "Ёлка", "Ёлка и ель№5 ёж€", "ёж😀", "a", "ab", "Я\uFFFDb",
+        "абвгдеёжзийклмнопрстуфхцч"}},
+      {QStringLiteral("N"), {"0", "0", "-7", "12", "2147483647", "1", "3", "5", "7", "9", "11"}},
       {QStringLiteral("B"),
        {"<0> 0", "<0> 0", "<-5000000000> -5000000000", "<5000000000> 5000000000", "<-1> -1",
-        "<2> 2", "<4> 4"}},
-      {QStringLiteral("H"), {"", "", "-7", "12", "2147483647", "1", "3"}},
+        "<2> 2", "<4> 4", "<6> 6", "<8> 8", "<10> 10", "<12> 12"}},
+      {QStringLiteral("H"), {"", "", "-7", "12", "2147483647", "1", "3", "5", "7", "9", "11"}},
   };
   QByteArray saved[2];
   for (const bool general : {false, true}) {
