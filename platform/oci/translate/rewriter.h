@@ -550,6 +550,7 @@ class Rewriter {
   size_t MergeUpdateDelete(size_t when, size_t then, size_t action, size_t drop, size_t stop);
   size_t Returning(size_t i, size_t end);
   void DmlTarget(size_t head, bool insert);
+  void IntoTables(size_t first);
   void SetTargets(size_t head);
   bool ZonedTarget(const std::string& column, int place) const;
   bool ZonedTargetColumn(size_t first, size_t last) const;

@@ -113,6 +113,10 @@ bool Rewriter::Run(SqlRewriteError& error) {
   }
   if (head == "INSERT") {
     const std::string mode = WordAt(Next(first + 1, t_.size()));
+    if (mode == "ALL" || mode == "FIRST") {
+      IntoTables(first);
+      ZonedValues();
+    }
     if ((mode == "ALL" || mode == "FIRST") && MultiTableInsert(first))
       return failed_.text.empty() || Failed(error);
   }

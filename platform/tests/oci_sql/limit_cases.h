@@ -380,6 +380,18 @@ inline const DialectCase kLimitCases[] = {
      "(select count(*) from lc_bf where f in (select n from lc_bf)), "
      "(select count(*) from lc_bf where f not in (select 0.1 from dual)) from dual",
      "1|0|1|1|0", nullptr},
+    // so is a number with a sign before it, and the one item of SELECT DISTINCT
+    {"BinaryFloatNegativeFilled", "insert into lc_bf values (-0.1, 0.1)", nullptr, nullptr},
+    {"BinaryFloatAgainstSignedNumbers",
+     "select (select count(*) from lc_bf where f in (-0.1)), "
+     "(select count(*) from lc_bf where f not in (-0.1, 1)), "
+     "(select count(*) from lc_bf where f = -0.1), "
+     "(select count(*) from lc_bf where -0.1 = f), "
+     "(select count(*) from lc_bf where f = - n), "
+     "(select count(*) from lc_bf where f in (0.5, +0.1)), "
+     "(select count(*) from lc_bf where f in (select distinct n from lc_bf)), "
+     "(select count(*) from lc_bf where f * -0.1 < 0) from dual",
+     "1|1|1|1|1|1|1|1", nullptr},
     {"BinaryFloatTableDropped", "drop table lc_bf", nullptr, nullptr},
     // A CHAR beside what gives a VARCHAR2 (a cast, a trimmed, cut or padded text) compares
     // without padding; beside a literal with it.
@@ -449,6 +461,27 @@ inline const DialectCase kLimitCases[] = {
      "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) "
      "from lc_cx",
      "1:5AB   #,2:5ab   #,3:5ab   #,4:5Ab   #,5:5cd   #,6:5CD   #", nullptr},
+    // so does INSERT ALL and FIRST into each of its tables, which also write a number into a
+    // VARCHAR2 and read a text into a DATE as the session's formats say
+    {"MultiTableTargetMade", "create table lc_cy (n number, v varchar2(10), d date)", nullptr,
+     nullptr},
+    {"CharIntoVarcharByInsertAll",
+     "insert all into lc_cy (n, v) values (n + 10, c) into lc_cx (n, v) values (n + 20, lower(c)) "
+     "into lc_cy values (n + 30, nls_upper(c), '03-APR-24') into lc_cy (v, n) values (0.5, 40) "
+     "select n, c from lc_cx where n = 1",
+     nullptr, nullptr},
+    {"CharIntoVarcharByInsertFirst",
+     "insert first when n > 5 then into lc_cx (n, v) values (n + 40, c) "
+     "when c = 'ab' then into lc_cy (v, n) values (upper(c), n + 50) "
+     "else into lc_cy (n, v) values (n + 60, c) select n, c from lc_cx where n in (1, 5)",
+     nullptr, nullptr},
+    {"CharIntoVarcharByMultiTableInsertRead",
+     "select (select listagg(n || ':' || v || '#' || to_char(d, 'YYYY-MM-DD'), ',') "
+     "within group (order by n) from lc_cy), "
+     "(select listagg(n || ':' || v || '#', ',') within group (order by n) from lc_cx "
+     "where n > 20) from dual",
+     "11:ab   #,31:AB   #2024-04-03,40:.5#,51:AB   #,65:cd   #|21:ab   #", nullptr},
+    {"MultiTableTargetDropped", "drop table lc_cy", nullptr, nullptr},
     {"CharIntoVarcharTableDropped", "drop table lc_cx", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
     // CHAR with its blanks.
@@ -460,6 +493,19 @@ inline const DialectCase kLimitCases[] = {
      "(select length(case when v is null then v else upper(c) end) from lc_cv), "
      "(select nvl2(c, substr(v, 1), initcap(c)) || '#' from lc_cv) from dual",
      "ab   #|ab   #|ab   #|ab   #|5|ab#", nullptr},
+    // NLS_UPPER, NLS_LOWER and NLS_INITCAP of a CHAR give a CHAR as UPPER, LOWER and INITCAP
+    // do, with the sort named or not.
+    {"CharNlsCaseFunctionsKeepChar",
+     "select (select count(*) from lc_cv where c = nls_lower(c)), "
+     "(select count(*) from lc_cv where nls_upper(c, 'NLS_SORT = XGERMAN') = 'AB'), "
+     "(select count(*) from lc_cv where nls_lower(c) = v), "
+     "(select count(*) from lc_cv where v = nls_initcap(lower(c), 'NLS_SORT = XDUTCH')), "
+     "(select length(nls_upper(c)) || nls_initcap(c) || '#' from lc_cv), "
+     "(select nls_upper(c) || 5 || nls_lower(upper(c), 'NLS_SORT = BINARY') || '#' from lc_cv), "
+     "(select case when 1 = 1 then nls_upper(c) else v end || '#' from lc_cv), "
+     "(select nls_upper('ab', 'NLS_SORT = XGERMAN') || nls_initcap(v) || '#' from lc_cv) "
+     "from dual",
+     "1|1|0|0|5Ab   #|AB   5ab   #|AB   #|ABAb#", nullptr},
     {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
     // MERGE's DELETE WHERE reads the target's row: a column named alone is the target's,
     // though the source selects one of that name.
