@@ -577,6 +577,7 @@ class Rewriter {
   static std::string SynonymBlock(const std::string& owner, const std::string& name,
                                   const std::string& statements, const std::string& verb);
   bool DropSynonym();
+  bool DropPackage();
   void PackageFunctionWithoutArguments(size_t i, size_t end);
   size_t ColumnGeneration(size_t i, size_t end);
   void LockedColumns();

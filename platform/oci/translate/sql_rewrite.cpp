@@ -154,7 +154,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
     return failed_.text.empty() || Failed(error);
   }
   if (head == "CREATE" && (Directory() || Synonym())) return true;
-  if (head == "DROP" && DropSynonym()) return true;
+  if (head == "DROP" && (DropSynonym() || DropPackage())) return true;
   if ((head == "CREATE" || head == "ALTER") && SequenceDefinition())
     return failed_.text.empty() || Failed(error);
   if (head == "CREATE" && StoredUnit()) return failed_.text.empty() || Failed(error);

@@ -276,6 +276,32 @@ inline const DialectCase kLimitCases[] = {
      "select listagg(column_value, ',') within group (order by column_value), lc_pp.plain(1) "
      "from table(lc_pp.evens(4))",
      "2,6,8|2", nullptr},
+    // DROP PACKAGE BODY takes the routines and leaves the header; DROP PACKAGE takes the whole
+    // package. A name that is no package (a schema of the server's own too) is ORA-04043.
+    {"PackageBodyDropped", "drop package body lc_pp", nullptr, nullptr},
+    {"PackageHeaderLeftWithoutBody",
+     "select object_type from user_objects where object_name = 'LC_PP' order by 1", "PACKAGE",
+     nullptr},
+    {"PackageFunctionGoneWithBody", "select lc_pp.plain(1) from dual", nullptr, "ORA-00904"},
+    {"PackageBodyMadeAgain",
+     "create or replace package body lc_pp is function evens(n number) return lc_pnums "
+     "pipelined is begin pipe row(n); return; end; "
+     "function plain(n number) return number is begin return n + 10; end; "
+     "procedure nothing is begin null; end; end;",
+     nullptr, nullptr},
+    {"PackageBodyMadeAgainCalled", "select lc_pp.plain(1) from dual", "11", nullptr},
+    {"PackageDropped", "drop package lc_pp", nullptr, nullptr},
+    {"PackageFunctionWithoutArgumentsDropped", "drop package lc_pp2", nullptr, nullptr},
+    {"DroppedPackageCalled", "select lc_pp.plain(1) from dual", nullptr,
+     "ORA-00904: \"LC_PP\": invalid identifier"},
+    {"DroppedPackagesUnlisted",
+     "select count(*) from user_objects where object_name in ('LC_PP', 'LC_PP2')", "0", nullptr},
+    {"DroppedPackageDroppedAgain", "drop package lc_pp", nullptr,
+     "ORA-04043: object LC_PP does not exist"},
+    {"MissingPackageBodyDropped", "drop package body lc_pp2", nullptr,
+     "ORA-04043: object LC_PP2 does not exist"},
+    {"SchemaIsNoPackage", "drop package public", nullptr, "ORA-04043"},
+    {"PackageCollectionTypeDropped", "drop type lc_pnums", nullptr, nullptr},
     {"PipelinedNoArgumentsMade",
      "create or replace function lc_piped_none return lc_nums pipelined is "
      "begin pipe row(5); pipe row(6); return; end;",
@@ -533,6 +559,7 @@ inline const DialectCase kLimitCases[] = {
     {"OverloadOfTwoArguments", "begin lc_pk.p(1, 2); end;", nullptr, nullptr},
     {"AmbiguousOverload", "begin lc_pk.p(1); end;", nullptr,
      "PLS-00307: too many declarations of 'P' match this call"},
+    {"OverloadsDropped", "drop package lc_pk", nullptr, nullptr},
     // NLSSORT's RUSSIAN keys: the alphabet's order whatever the case, Latin letters first.
     {"RussianSortKeys",
      "select w from (select 'Яблоко' w from dual union all select 'арбуз' from dual union all "
