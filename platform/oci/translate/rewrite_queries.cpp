@@ -133,11 +133,71 @@ void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
                             ? OpenBefore(Prev(Prev(group)))
                             : std::string::npos;
     const bool listagg = call != std::string::npos && call > 0 && WordAt(Prev(call)) == "LISTAGG";
-    if (WordAt(group) != "OVER" && !listagg) return;
+    if (const size_t close = DiscreteOfText(key); close != std::string::npos) {
+      // the value paired with the caller's key: (PERCENTILE_DISC(p) WITHIN GROUP (ORDER BY
+      // qoci.sorted_text((w), qoci.session_sort_key((w))))).value
+      DiscreteKey(Prev(call), first, keyEnd, "qoci.session_sort_key((" + TranslatedAside(first, keyEnd) + "))");
+      return;
+    }
+    const auto [argument, argumentEnd] = HypotheticalArgument(key);
+    if (WordAt(group) != "OVER" && !listagg && argument == std::string::npos) return;
+    if (argument != std::string::npos)
+      SessionKeyAt(argument, argumentEnd, argument, "", ", ");
   }
   SessionKeyAt(
       first, keyEnd, key, "",
       SortModifiers(orderKey == std::string::npos ? keyEnd : Next(orderKey + 1, t_.size())) + ", ");
+}
+
+// The argument of RANK, DENSE_RANK, CUME_DIST or PERCENT_RANK (…) WITHIN GROUP (ORDER BY …)
+// that the key at key stands for (its first token and its end), or npos twice: the hypothetical
+// row's value sorts among the rows' values as they do.
+std::pair<size_t, size_t> Rewriter::HypotheticalArgument(size_t key) const {
+  constexpr size_t npos = std::string::npos;
+  static const std::set<std::string> kHypothetical = {"RANK", "DENSE_RANK", "CUME_DIST",
+                                                      "PERCENT_RANK"};
+  const size_t open = OpenBefore(key);
+  const size_t group = open == npos ? npos : Prev(open);
+  if (group == npos || WordAt(group) != "GROUP" || WordAt(Prev(group)) != "WITHIN")
+    return {npos, npos};
+  const size_t argsClose = Prev(Prev(group));
+  const size_t argsOpen = Is(argsClose, SqlToken::Symbol, ")") ? OpenBefore(argsClose) : npos;
+  if (argsOpen == npos || argsOpen == 0 || kHypothetical.count(WordAt(Prev(argsOpen))) == 0)
+    return {npos, npos};
+  const auto keys = Arguments(open, Close(open, t_.size()));
+  size_t place = 0;
+  while (place < keys.size() && keys[place].second <= key) ++place;
+  const auto args = Arguments(argsOpen, argsClose);
+  if (place >= args.size()) return {npos, npos};
+  const size_t first = Next(args[place].first, args[place].second);
+  if (first >= args[place].second) return {npos, npos};
+  return {first, args[place].second};
+}
+
+// PERCENTILE_DISC (at call) WITHIN GROUP (ORDER BY the text key first..keyEnd) as the schema's,
+// whose key is the value with its sort key (sortKey) and its direction.
+void Rewriter::DiscreteKey(size_t call, size_t first, size_t keyEnd, const std::string& sortKey) {
+  replaced_[call] = {call + 1, "qoci.percentile_disc"};
+  before_[first] = "qoci.sorted_text((" + before_[first];
+  after_[Prev(keyEnd)] += "), " + sortKey + ", " +
+                          (WordAt(keyEnd) == "DESC" ? "true" : "false") + ")";
+}
+
+// The ')' that ends WITHIN GROUP (ORDER BY …) of PERCENTILE_DISC (…) with no OVER after it, whose
+// one key is at key; npos for any other key. (Its key is text where this is asked.)
+size_t Rewriter::DiscreteOfText(size_t key) const {
+  constexpr size_t npos = std::string::npos;
+  const size_t open = OpenBefore(key);
+  const size_t group = open == npos ? npos : Prev(open);
+  if (group == npos || WordAt(group) != "GROUP" || WordAt(Prev(group)) != "WITHIN") return npos;
+  const size_t argsClose = Prev(Prev(group));
+  const size_t argsOpen = Is(argsClose, SqlToken::Symbol, ")") ? OpenBefore(argsClose) : npos;
+  if (argsOpen == npos || argsOpen == 0 || WordAt(Prev(argsOpen)) != "PERCENTILE_DISC" ||
+      Is(Prev(Prev(argsOpen)), SqlToken::Symbol, "."))
+    return npos;
+  const size_t close = Close(open, t_.size());
+  if (close >= t_.size() || WordAt(Next(close + 1, t_.size())) == "OVER") return npos;
+  return close;
 }
 
 // The session's sort key of the expression [from, to) written before the token at, then suffix;
@@ -183,7 +243,21 @@ void Rewriter::SortByKeys(size_t first, size_t keyEnd, size_t orderKey) {
   if (select == std::string::npos) {
     if (plsql_) out_.sortUnkeyed = true;  // a window's or an aggregate's key inside a block
   } else if (!InOwnOrderBy(select, key)) {
-    // a window's or an aggregate's key: the server takes it as it is
+    // a window's or an aggregate's key: the server takes it as it is; the hypothetical row's
+    // value it stands for is keyed alike
+    if (const auto [argument, argumentEnd] = HypotheticalArgument(key);
+        argument != std::string::npos) {
+      before_[argument] = "qoci.nlssort((" + before_[argument];
+      after_[Prev(argumentEnd)] += "), " + SqlLiteral("NLS_SORT=" + sort_) + ")";
+    }
+    // PERCENTILE_DISC gives a value, not its key: the pair of both sorts, the value is read
+    if (DiscreteOfText(key) != std::string::npos) {
+      const size_t call = Prev(OpenBefore(Prev(Prev(Prev(OpenBefore(key))))));
+      DiscreteKey(call, first, keyEnd,
+                  "qoci.nlssort((" + TranslatedAside(first, keyEnd) + "), " +
+                      SqlLiteral("NLS_SORT=" + sort_) + ")");
+      return;
+    }
   } else {
     const std::vector<size_t> queries = SetQueriesOf(select);
     const std::string head = WordAt(Next(select + 1, t_.size()));

@@ -162,6 +162,9 @@ class Rewriter {
   std::string TranslatedAside(size_t a, size_t b);
   int hiddenSorts_ = 0;  // hidden sort columns written
   void SessionSortKey(size_t first, size_t keyEnd, size_t orderKey);
+  std::pair<size_t, size_t> HypotheticalArgument(size_t key) const;
+  size_t DiscreteOfText(size_t key) const;
+  void DiscreteKey(size_t call, size_t first, size_t keyEnd, const std::string& sortKey);
   std::string SortModifiers(size_t from) const;
   std::pair<size_t, size_t> SelectedExpression(size_t select, size_t first, size_t keyEnd);
   void SessionKeyAt(size_t from, size_t to, size_t at, const std::string& lead,

@@ -695,6 +695,22 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
   if (call && w == "COUNT" && !beforeDot) {
     if (size_t j = DistinctCountOver(i, after, end, depth); j != 0) return j;
   }
+  // The inverse distribution functions take one value; the hypothetical ones a value for each
+  // key of their order.
+  if (call && !beforeDot &&
+      (w == "PERCENTILE_CONT" || w == "PERCENTILE_DISC" || w == "RANK" || w == "DENSE_RANK" ||
+       w == "CUME_DIST" || w == "PERCENT_RANK")) {
+    const size_t close = Close(after, end), within = Next(close + 1, end);
+    const size_t order = Next(Next(within + 1, end) + 1, end);
+    if (close < end && WordAt(within) == "WITHIN" && Is(order, SqlToken::Symbol, "(")) {
+      const size_t values = Next(after + 1, close) == close ? 0 : Arguments(after, close).size();
+      const size_t keys = Arguments(order, Close(order, end)).size();
+      if (values != (w.rfind("PERCENTILE", 0) == 0 ? 1 : keys)) {
+        failed_ = {909, "invalid number of arguments", tk.begin};
+        return end - 1;
+      }
+    }
+  }
   if (call && (w == "PERCENTILE_CONT" || w == "PERCENTILE_DISC")) {
     if (size_t j = PercentileOver(i, after, end, depth); j != 0) return j;
     if (size_t j = PercentileDescending(i, after, end, depth); j != 0) return j;

@@ -709,6 +709,57 @@ inline const DialectCase kLimitCases[] = {
     {"SortingFunctionDropped", "drop function lc_sorted_words", nullptr, nullptr},
     {"RussianDistinctOutTableDropped", "drop table lc_rd_out", nullptr, nullptr},
     {"RussianDistinctTableDropped", "drop table lc_rd", nullptr, nullptr},
+    // WITHIN GROUP under the RUSSIAN sort: a hypothetical function ranks its value among the
+    // rows' by the keys, PERCENTILE_DISC of text gives the value (not its key); a stored
+    // function and a view sort by the sort of the session that calls or reads them. NULLs come
+    // last ascending, first descending. Each takes one value for each key of its order.
+    {"WithinGroupTableMade", "create table lc_rh (id number, w varchar2(20))", nullptr, nullptr},
+    {"WithinGroupFilled",
+     "insert into lc_rh select 1, 'Яблоко' from dual union all select 2, 'арбуз' from dual "
+     "union all select 3, 'Банан' from dual union all select 4, 'apple' from dual "
+     "union all select 5, null from dual",
+     nullptr, nullptr},
+    {"WithinGroupFunctionMade",
+     "create or replace function lc_ranked(x varchar2, p number) return varchar2 is r number; "
+     "d varchar2(20); begin select rank(x) within group (order by w), "
+     "percentile_disc(p) within group (order by w desc) into r, d from lc_rh; return r || d; end;",
+     nullptr, nullptr},
+    {"WithinGroupViewMade",
+     "create or replace view lc_rh_view as select "
+     "dense_rank('банан', 1) within group (order by w desc, id) d, "
+     "cume_dist('Б') within group (order by w) * 6 c, "
+     "percentile_disc(0.5) within group (order by w desc) p from lc_rh",
+     nullptr, nullptr},
+    {"WithinGroupBinary",
+     "select rank('Б') within group (order by w), percentile_disc(0.5) within group (order by w), "
+     "percent_rank('Б', 0) within group (order by w, id) * 100, "
+     "percentile_disc(0.5) within group (order by id) from lc_rh",
+     "2|Банан|20|3", nullptr},
+    {"WithinGroupFunctionBinary", "select lc_ranked('Б', 0) from dual", "2арбуз", nullptr},
+    {"WithinGroupViewBinary", "select d, c, p from lc_rh_view", "2|2|Яблоко", nullptr},
+    {"WithinGroupSetRussian", "alter session set nls_sort = russian", nullptr, nullptr},
+    {"WithinGroupRussian",
+     "select rank('Б') within group (order by w), percentile_disc(0.5) within group (order by w), "
+     "percent_rank('Б', 0) within group (order by w, id) * 100, "
+     "percentile_disc(0.5) within group (order by id) from lc_rh",
+     "3|арбуз|40|3", nullptr},
+    {"WithinGroupRussianByGroups",
+     "select id, percentile_disc(0) within group (order by w desc) from lc_rh where id > 2 "
+     "group by id order by id",
+     "3|Банан\n4|apple\n5|", nullptr},
+    {"WithinGroupFunctionRussian", "select lc_ranked('Б', 0) from dual", "3Яблоко", nullptr},
+    {"WithinGroupViewRussian", "select d, c, p from lc_rh_view", "4|3|Банан", nullptr},
+    {"WithinGroupSetBinary", "alter session set nls_sort = binary", nullptr, nullptr},
+    {"HypotheticalValuePerKey", "select rank(1, 2) within group (order by id) from lc_rh",
+     nullptr, "ORA-00909: invalid number of arguments"},
+    {"HypotheticalValueMissing",
+     "select cume_dist('a') within group (order by w, id) from lc_rh", nullptr, "ORA-00909"},
+    {"PercentileOfOneValue",
+     "select percentile_cont(0.5, 1) within group (order by id) from lc_rh", nullptr,
+     "ORA-00909"},
+    {"WithinGroupViewDropped", "drop view lc_rh_view", nullptr, nullptr},
+    {"WithinGroupFunctionDropped", "drop function lc_ranked", nullptr, nullptr},
+    {"WithinGroupTableDropped", "drop table lc_rh", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},
