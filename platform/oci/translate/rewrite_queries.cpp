@@ -124,6 +124,9 @@ void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
       const std::string w = j < t_.size() ? WordAt(j) : "";
       if (w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "EXCEPT") return;
     }
+    if ((queries.size() > 1 || head == "DISTINCT" || head == "UNIQUE") && sessionView_ &&
+        ViewSortedOutside(queries))
+      return;
     if (queries.size() > 1 || head == "DISTINCT" || head == "UNIQUE")
       return SortByHiddenKeys(queries, first, keyEnd, orderKey);
   } else {
@@ -393,6 +396,71 @@ bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
       return false;
   }
   return HiddenColumnStaysHidden(outer);
+}
+
+// A view's DISTINCT query or set operation sorted by a text key: the query goes inside a query
+// of its columns, which sorts by the reader's key of each key's column, then by the column (a
+// column of its own would be one of the view's). Each key is an item of the first query by its
+// position, its name or alias, or its expression; false where one names none (or the ORDER BY is
+// not the view's last clause but WITH READ ONLY or CHECK OPTION).
+bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
+  constexpr size_t npos = std::string::npos;
+  if (viewSortedOutside_) return true;
+  if (OpenBefore(queries.front()) != npos) return false;
+  const size_t end = t_.size();
+  const size_t order = OwnLevelWord(queries.back(), end, "ORDER");
+  const size_t by = Next(order + 1, end);
+  if (order >= end || WordAt(by) != "BY") return false;
+  const auto items = SelectItems(queries.front(), end);
+  // the item's name as the view's column: its alias, or the column it is
+  const auto nameOf = [&](const std::pair<size_t, size_t>& item) {
+    if (ItemExpressionEnd(item) <= item.second && t_[item.second].kind != SqlToken::Symbol)
+      return PgStored(item.second);
+    return ColumnNameEnd(item.first, end) == item.second &&
+                   t_[item.second].kind != SqlToken::Symbol
+               ? PgStored(item.second)
+               : std::string();
+  };
+  std::vector<std::pair<std::pair<size_t, size_t>, std::string>> keys;  // key's tokens, name
+  for (const auto& [from, to] : Arguments(by, end)) {
+    const size_t first = Next(from, to);
+    size_t last = Prev(to);
+    while (last != npos && last > first &&
+           (WordAt(last) == "ASC" || WordAt(last) == "DESC" || WordAt(last) == "NULLS" ||
+            WordAt(last) == "FIRST" || WordAt(last) == "LAST"))
+      last = Prev(last);
+    if (first >= to || last == npos || last < first) return false;
+    if (WordAt(first) == "WITH" || WordAt(first) == "FETCH" || WordAt(first) == "OFFSET")
+      return false;
+    for (size_t k = first; k < to; k = Next(k + 1, to))
+      if (WordAt(k) == "WITH" || WordAt(k) == "FETCH" || WordAt(k) == "OFFSET") return false;
+    std::string name;
+    if (first == last && t_[first].kind == SqlToken::Number) {
+      const size_t n = std::strtoul(Text(first).c_str(), nullptr, 10);
+      if (n >= 1 && n <= items.size()) name = nameOf(items[n - 1]);
+    } else if (first == last &&
+               (t_[first].kind == SqlToken::Word || t_[first].kind == SqlToken::QuotedName)) {
+      for (const auto& item : items)
+        if (nameOf(item) == PgStored(first)) name = PgStored(first);
+    }
+    if (name.empty() && queries.size() == 1) {
+      const auto item = SelectedExpression(queries.front(), first, last + 1);
+      for (const auto& it : items)
+        if (item.first != npos && it.first == item.first) name = nameOf(it);
+    }
+    if (name.empty()) return false;
+    keys.push_back({{first, last}, name});
+  }
+  viewSortedOutside_ = true;
+  before_[queries.front()] = "SELECT * FROM (" + before_[queries.front()];
+  before_[order] = ") qoci_view " + before_[order];
+  for (const auto& [tokens, name] : keys) {
+    const std::string column = "qoci_view." + Quote(name, '"');
+    replaced_[tokens.first] = {tokens.second + 1,
+                               "qoci.session_sort_key((" + column + "))" +
+                                   SortModifiers(Next(tokens.second + 1, end)) + ", " + column};
+  }
+  return true;
 }
 
 // The key of a DISTINCT query or of a set operation (queries) as a hidden column of each query:

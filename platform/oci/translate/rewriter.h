@@ -163,6 +163,7 @@ class Rewriter {
   int hiddenSorts_ = 0;  // hidden sort columns written
   void SessionSortKey(size_t first, size_t keyEnd, size_t orderKey);
   std::pair<size_t, size_t> HypotheticalArgument(size_t key) const;
+  bool ViewSortedOutside(const std::vector<size_t>& queries);
   size_t DiscreteOfText(size_t key) const;
   void DiscreteKey(size_t call, size_t first, size_t keyEnd, const std::string& sortKey);
   std::string SortModifiers(size_t from) const;
@@ -172,6 +173,7 @@ class Rewriter {
   // A stored unit or a view: its sorts read the session's sort as they run. A view's columns
   // are seen, so it takes no hidden column.
   bool sessionKeys_ = false, sessionView_ = false;
+  bool viewSortedOutside_ = false;  // a view's query went inside one that sorts it
   // A stored unit's session keys repeat expressions of its queries as the walk translates them
   // (in PL/SQL, with the unit's variables known): the tokens from a key of copyAt_ up to its
   // value are translated aside into copies_[slot] when the walk reaches them, and each paste
