@@ -142,6 +142,13 @@ CREATE OR REPLACE FUNCTION qoci.percentile_cont_of(p numeric, v numeric[], desce
               ELSE (pg_catalog.ceil(r.rn) - r.rn) * (SELECT e FROM s WHERE k = pg_catalog.floor(r.rn))
                  + (r.rn - pg_catalog.floor(r.rn)) * (SELECT e FROM s WHERE k = pg_catalog.ceil(r.rn))
          END FROM r $$;
+-- … of dates: found among their seconds.
+CREATE OR REPLACE FUNCTION qoci.percentile_cont_of(p numeric, v timestamp[], descending boolean)
+  RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT TIMESTAMP 'epoch' + qoci.percentile_cont_of(p,
+    (SELECT pg_catalog.array_agg(pg_catalog.date_part('epoch', e)::numeric)
+       FROM pg_catalog.unnest(v) AS a(e)),
+    descending) * INTERVAL '1 second' $$;
 CREATE OR REPLACE FUNCTION qoci.percentile_disc_of(p numeric, v anycompatiblearray,
   descending boolean) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
   SELECT e FROM (SELECT e, pg_catalog.cume_dist() OVER (ORDER BY e) AS up,
@@ -304,3 +311,17 @@ END $$;
 CREATE OR REPLACE AGGREGATE qoci.percentile_disc(double precision ORDER BY qoci.sorted_text) (
   SFUNC = qoci.sorted_texts_gathered, STYPE = qoci.sorted_text[], INITCOND = '{}',
   FINALFUNC = qoci.sorted_text_percentile_disc, FINALFUNC_EXTRA);
+-- PERCENTILE_CONT of text: each value read as a number, as Oracle converts it (ORA-01722 for
+-- one that is none).
+CREATE OR REPLACE FUNCTION qoci.numbers_gathered(s numeric[], v text) RETURNS numeric[]
+  LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN v IS NULL THEN s ELSE pg_catalog.array_append(s, qoci.to_number(v)) END $$;
+CREATE OR REPLACE FUNCTION qoci.text_percentile_cont(s numeric[], p double precision, v text)
+  RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  PERFORM qoci.percentile_checked(p);
+  RETURN qoci.percentile_cont_of(p::numeric, s, false);
+END $$;
+CREATE OR REPLACE AGGREGATE qoci.percentile_cont(double precision ORDER BY text) (
+  SFUNC = qoci.numbers_gathered, STYPE = numeric[], INITCOND = '{}',
+  FINALFUNC = qoci.text_percentile_cont, FINALFUNC_EXTRA);

@@ -323,6 +323,24 @@ inline const DialectCase kLimitCases[] = {
      "(select date '2024-01-01' d, 1 n from dual union all select date '2024-01-02', 2 "
      "from dual union all select date '2024-01-05', 5 from dual)",
      "2024-01-01 12:00|2024-01-03 12:00|35", nullptr},
+    // … and over a window of each partition; text is read as numbers (ORA-01722 for one that
+    // is none) and sorted as numbers.
+    {"PercentileContOfDatesOver",
+     "select g, to_char(percentile_cont(0.5) within group (order by d) over (partition by g), "
+     "'YYYY-MM-DD HH24:MI'), to_char(percentile_cont(0.25) within group (order by d desc) "
+     "over (partition by g), 'YYYY-MM-DD HH24:MI') from (select 1 g, date '2024-01-01' d "
+     "from dual union all select 1, to_date('2024-01-04 06:00', 'YYYY-MM-DD HH24:MI') from dual "
+     "union all select 2, null from dual) order by g, d",
+     "1|2024-01-02 15:00|2024-01-03 10:30\n1|2024-01-02 15:00|2024-01-03 10:30\n2||", nullptr},
+    {"PercentileContOfTextNumbers",
+     "select percentile_cont(0.5) within group (order by w desc), "
+     "percentile_cont(0.25) within group (order by w) * 10 from (select '1' w from dual "
+     "union all select '4' from dual union all select null from dual "
+     "union all select '10' from dual)",
+     "4|25", nullptr},
+    {"PercentileContOfWords",
+     "select percentile_cont(0.5) within group (order by w) from (select 'x' w from dual)",
+     nullptr, "ORA-01722"},
     // Oracle's own numbers for what it refuses.
     {"PercentileOutOfRange",
      "select percentile_cont(1.5) within group (order by x) from (select 1 x from dual)",
