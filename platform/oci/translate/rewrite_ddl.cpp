@@ -355,18 +355,20 @@ bool Rewriter::DropSynonym() {
   return true;
 }
 
-// DROP PACKAGE [BODY] name: the package with everything in it, or its body's routines and
+// DROP PACKAGE [BODY] [owner.]name: the package with everything in it, or its body's routines and
 // initialisation (qoci.drop_package); ORA-04043 when no package has the name.
 bool Rewriter::DropPackage() {
   std::vector<size_t> sig;
   for (size_t j = 0; j < t_.size(); ++j)
     if (Sig(j) && !Is(j, SqlToken::Symbol, ";")) sig.push_back(j);
   if (sig.size() < 3 || WordAt(sig[0]) != "DROP" || WordAt(sig[1]) != "PACKAGE") return false;
-  const bool body = WordAt(sig[2]) == "BODY" && sig.size() == 4;
-  const size_t name = body ? sig[3] : sig[2];
-  if (sig.size() != (body ? 4u : 3u) ||
-      (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
-    return false;
+  // [BODY] [owner.]name: a package is named by its own name whoever made it, as CREATE names it
+  const bool body = WordAt(sig[2]) == "BODY" && (sig.size() == 4 || sig.size() == 6);
+  const size_t at = body ? 3 : 2;
+  const bool owned = sig.size() == at + 3 && Is(sig[at + 1], SqlToken::Symbol, ".");
+  if (sig.size() != at + (owned ? 3 : 1)) return false;
+  const size_t name = sig[owned ? at + 2 : at];
+  if (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName) return false;
   Emit("SELECT qoci.drop_package(" + SqlLiteral(PgStored(name)) + ", " +
            (body ? "true" : "false") + ", " + SqlLiteral(OracleWord(name)) + ")",
        t_[0].begin);

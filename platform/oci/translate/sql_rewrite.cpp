@@ -111,19 +111,18 @@ bool Rewriter::Run(SqlRewriteError& error) {
     mergeAlias_ = alias < t_.size() && WordAt(alias) != "USING" ? WordAt(alias) : WordAt(k);
     if (!UpdatesOnColumn(k)) return Failed(error);
   }
-  if (head == "INSERT") {
-    const std::string mode = WordAt(Next(first + 1, t_.size()));
-    if (mode == "ALL" || mode == "FIRST") {
-      IntoTables(first);
-      ZonedValues();
-    }
-    if ((mode == "ALL" || mode == "FIRST") && MultiTableInsert(first))
-      return failed_.text.empty() || Failed(error);
+  const std::string mode = head == "INSERT" ? WordAt(Next(first + 1, t_.size())) : "";
+  const bool multiTable = mode == "ALL" || mode == "FIRST";
+  if (multiTable) {
+    // each INTO's values are given for its own table
+    IntoTables(first);
+    ZonedValues();
+    if (MultiTableInsert(first)) return failed_.text.empty() || Failed(error);
   }
   if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "MERGE")
     DmlTarget(first, head == "INSERT");
   if (head == "UPDATE") SetTargets(first);
-  ZonedValues();
+  if (!multiTable) ZonedValues();
   if (head != "BEGIN" && head != "DECLARE") ClobOperands();
   if (head != "BEGIN" && head != "DECLARE") SetOperatorsInOrder();
   if (head == "SELECT" || head == "WITH") IntervalTexts();

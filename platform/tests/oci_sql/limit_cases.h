@@ -291,7 +291,7 @@ inline const DialectCase kLimitCases[] = {
      nullptr, nullptr},
     {"PackageBodyMadeAgainCalled", "select lc_pp.plain(1) from dual", "11", nullptr},
     {"PackageDropped", "drop package lc_pp", nullptr, nullptr},
-    {"PackageFunctionWithoutArgumentsDropped", "drop package lc_pp2", nullptr, nullptr},
+    {"PackageFunctionWithoutArgumentsDropped", "drop package scott.lc_pp2", nullptr, nullptr},
     {"DroppedPackageCalled", "select lc_pp.plain(1) from dual", nullptr,
      "ORA-00904: \"LC_PP\": invalid identifier"},
     {"DroppedPackagesUnlisted",
