@@ -546,6 +546,17 @@ void Rewriter::ZonedValues() {
         if (!listed || n < columns.size())
           textValue(args[n].first, args[n].second, listed ? columns[n] : std::string(),
                     static_cast<int>(n));
+        // a multi-table INSERT's value for a CLOB or BLOB column of its INTO's table becomes
+        // one, as a single table's VALUES do (ClobValues)
+        if (!oneTable && (!listed || n < columns.size()) &&
+            Among(target->names, target->places, listed ? columns[n] : std::string(),
+                  static_cast<int>(n))) {
+          const size_t first = Next(args[n].first, args[n].second);
+          if (first < args[n].second) {
+            before_[first] += "qoci.clob_of((";
+            after_[Prev(args[n].second)] = "))" + after_[Prev(args[n].second)];
+          }
+        }
         const size_t v = single(args[n].first, args[n].second);
         if (v == std::string::npos) continue;
         if (listed ? n < columns.size() && zonedTarget(columns[n], -1)

@@ -525,6 +525,15 @@ inline const DialectCase kLimitCases[] = {
      "(select listagg(n || ':' || v || '#', ',') within group (order by n) from lc_cx "
      "where n > 20) from dual",
      "11:ab   #,31:AB   #2024-04-03,40:.5#,51:AB   #,65:cd   #|21:ab   #", nullptr},
+    {"MultiTableClobTargetMade", "create table lc_ck (n number, k clob)", nullptr, nullptr},
+    {"TextIntoClobByInsertAll",
+     "insert all into lc_ck values (1, 'x') into lc_ck (k, n) values (c || 'y', 2) "
+     "select c from lc_cx where n = 1",
+     nullptr, nullptr},
+    {"TextIntoClobByInsertAllRead",
+     "select listagg(n || ':' || to_char(k) || '#', ',') within group (order by n) from lc_ck",
+     "1:x#,2:ab   y#", nullptr},
+    {"MultiTableClobTargetDropped", "drop table lc_ck", nullptr, nullptr},
     {"MultiTableTargetDropped", "drop table lc_cy", nullptr, nullptr},
     {"CharIntoVarcharTableDropped", "drop table lc_cx", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
