@@ -832,8 +832,7 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   // naming a missing schema is the account's error, not this one.
   if (state == "3F000" && message.rfind("schema \"", 0) == 0 && sql != nullptr) {
     const size_t from = sql->find_first_not_of(" \t\r\n(");
-    const std::string head =
-        UpperAscii(sql->substr(from == std::string::npos ? 0 : from, 6));
+    const std::string head = UpperAscii(sql->substr(from == std::string::npos ? 0 : from, 6));
     if (head != "CREATE" && head.rfind("ALTER", 0) != 0 && head.rfind("DROP", 0) != 0 &&
         head.rfind("GRANT", 0) != 0 && head != "REVOKE" && head.rfind("COMMEN", 0) != 0)
       return {kOraInvalidIdentifier, "\"" + FirstQuoted(message) + "\": invalid identifier"};

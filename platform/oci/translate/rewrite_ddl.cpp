@@ -369,8 +369,8 @@ bool Rewriter::DropPackage() {
   if (sig.size() != at + (owned ? 3 : 1)) return false;
   const size_t name = sig[owned ? at + 2 : at];
   if (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName) return false;
-  Emit("SELECT qoci.drop_package(" + SqlLiteral(PgStored(name)) + ", " +
-           (body ? "true" : "false") + ", " + SqlLiteral(OracleWord(name)) + ")",
+  Emit("SELECT qoci.drop_package(" + SqlLiteral(PgStored(name)) + ", " + (body ? "true" : "false") +
+           ", " + SqlLiteral(OracleWord(name)) + ")",
        t_[0].begin);
   return true;
 }

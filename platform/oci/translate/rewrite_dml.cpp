@@ -467,8 +467,7 @@ bool Rewriter::ZonedTargetColumn(size_t first, size_t last) const {
 // alone to a TIMESTAMP WITH TIME ZONE column of the target: Oracle reads such a text by
 // NLS_TIMESTAMP_TZ_FORMAT, where the server would read the type's record text.
 void Rewriter::ZonedValues() {
-  if (clobs_ == nullptr)
-    return;
+  if (clobs_ == nullptr) return;
   // A multi-table INSERT's VALUES go to the table of the INTO before them.
   const size_t head = Next(0, t_.size());
   const bool oneTable = !(WordAt(head) == "INSERT" &&

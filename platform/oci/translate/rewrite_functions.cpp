@@ -927,11 +927,11 @@ size_t Rewriter::NumberBesideBinaryFloat(size_t i, size_t end) {
   size_t lead = i;
   if (const size_t sign = Prev(i);
       Is(sign, SqlToken::Symbol, "-") || Is(sign, SqlToken::Symbol, "+")) {
-    static const std::set<std::string> kOperandStarts = {"WHERE", "AND",  "OR",     "NOT",
-                                                        "WHEN",  "THEN", "ELSE",   "ON",
-                                                        "HAVING", "SELECT", "RETURN"};
+    static const std::set<std::string> kOperandStarts = {
+        "WHERE", "AND", "OR", "NOT", "WHEN", "THEN", "ELSE", "ON", "HAVING", "SELECT", "RETURN"};
     const size_t before = Prev(sign);
-    if (before == npos || (t_[before].kind == SqlToken::Symbol && !Is(before, SqlToken::Symbol, ")")) ||
+    if (before == npos ||
+        (t_[before].kind == SqlToken::Symbol && !Is(before, SqlToken::Symbol, ")")) ||
         kOperandStarts.count(WordAt(before)) != 0)
       lead = sign;
   }

@@ -137,15 +137,15 @@ void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
                             : std::string::npos;
     const bool listagg = call != std::string::npos && call > 0 && WordAt(Prev(call)) == "LISTAGG";
     if (const size_t close = DiscreteOfText(key); close != std::string::npos) {
-      // the value paired with the caller's key: (PERCENTILE_DISC(p) WITHIN GROUP (ORDER BY
-      // qoci.sorted_text((w), qoci.session_sort_key((w))))).value
-      DiscreteKey(Prev(call), first, keyEnd, "qoci.session_sort_key((" + TranslatedAside(first, keyEnd) + "))");
+      // the value with the caller's key: qoci.percentile_disc(p) WITHIN GROUP (ORDER BY
+      // qoci.sorted_text((w), qoci.session_sort_key((w)), descending))
+      DiscreteKey(Prev(call), first, keyEnd,
+                  "qoci.session_sort_key((" + TranslatedAside(first, keyEnd) + "))");
       return;
     }
     const auto [argument, argumentEnd] = HypotheticalArgument(key);
     if (WordAt(group) != "OVER" && !listagg && argument == std::string::npos) return;
-    if (argument != std::string::npos)
-      SessionKeyAt(argument, argumentEnd, argument, "", ", ");
+    if (argument != std::string::npos) SessionKeyAt(argument, argumentEnd, argument, "", ", ");
   }
   SessionKeyAt(
       first, keyEnd, key, "",
@@ -182,8 +182,8 @@ std::pair<size_t, size_t> Rewriter::HypotheticalArgument(size_t key) const {
 void Rewriter::DiscreteKey(size_t call, size_t first, size_t keyEnd, const std::string& sortKey) {
   replaced_[call] = {call + 1, "qoci.percentile_disc"};
   before_[first] = "qoci.sorted_text((" + before_[first];
-  after_[Prev(keyEnd)] += "), " + sortKey + ", " +
-                          (WordAt(keyEnd) == "DESC" ? "true" : "false") + ")";
+  after_[Prev(keyEnd)] +=
+      "), " + sortKey + ", " + (WordAt(keyEnd) == "DESC" ? "true" : "false") + ")";
 }
 
 // The ')' that ends WITHIN GROUP (ORDER BY …) of PERCENTILE_DISC (…) with no OVER after it, whose
@@ -416,8 +416,7 @@ bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
   const auto nameOf = [&](const std::pair<size_t, size_t>& item) {
     if (ItemExpressionEnd(item) <= item.second && t_[item.second].kind != SqlToken::Symbol)
       return PgStored(item.second);
-    return ColumnNameEnd(item.first, end) == item.second &&
-                   t_[item.second].kind != SqlToken::Symbol
+    return ColumnNameEnd(item.first, end) == item.second && t_[item.second].kind != SqlToken::Symbol
                ? PgStored(item.second)
                : std::string();
   };
@@ -456,9 +455,9 @@ bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
   before_[order] = ") qoci_view " + before_[order];
   for (const auto& [tokens, name] : keys) {
     const std::string column = "qoci_view." + Quote(name, '"');
-    replaced_[tokens.first] = {tokens.second + 1,
-                               "qoci.session_sort_key((" + column + "))" +
-                                   SortModifiers(Next(tokens.second + 1, end)) + ", " + column};
+    replaced_[tokens.first] = {tokens.second + 1, "qoci.session_sort_key((" + column + "))" +
+                                                      SortModifiers(Next(tokens.second + 1, end)) +
+                                                      ", " + column};
   }
   return true;
 }
