@@ -805,6 +805,18 @@ inline const DialectCase kLimitCases[] = {
      "select id, percentile_disc(0) within group (order by w desc) from lc_rh where id > 2 "
      "group by id order by id",
      "3|Банан\n4|apple\n5|", nullptr},
+    {"WithinGroupOfKeysTogether",
+     "select rank(1, 'Б') within group (order by id, w), "
+     "rank(2, 'Б') within group (order by id desc, w) from lc_rh",
+     "1|5", nullptr},
+    {"WithinGroupOutTableMade", "create table lc_rh_out (v varchar2(100))", nullptr, nullptr},
+    {"WithinGroupInBlock",
+     "declare d varchar2(20); r number; begin select percentile_disc(0.5) within group "
+     "(order by w), rank('Б') within group (order by w) into d, r from lc_rh; "
+     "insert into lc_rh_out values (d || r); end;",
+     nullptr, nullptr},
+    {"WithinGroupInBlockRead", "select v from lc_rh_out", "арбуз3", nullptr},
+    {"WithinGroupOutTableDropped", "drop table lc_rh_out", nullptr, nullptr},
     {"WithinGroupFunctionRussian", "select lc_ranked('Б', 0) from dual", "3Яблоко", nullptr},
     {"WithinGroupViewRussian", "select d, c, p from lc_rh_view", "4|3|Банан", nullptr},
     {"WithinGroupSetBinary", "alter session set nls_sort = binary", nullptr, nullptr},
