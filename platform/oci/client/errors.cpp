@@ -828,6 +828,15 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   }
   if (state == "42P01") return {kOraTableMissing, "table or view does not exist: " + message};
   if (state == "42703") return {kOraInvalidIdentifier, IdentifierNamed(message) + ": invalid identifier"};
+  // A routine called through a package that is not there (dropped, or never made); a definition
+  // naming a missing schema is the account's error, not this one.
+  if (state == "3F000" && message.rfind("schema \"", 0) == 0 && sql != nullptr) {
+    const size_t from = sql->find_first_not_of(" \t\r\n(");
+    const std::string head = UpperAscii(sql->substr(from == std::string::npos ? 0 : from, 6));
+    if (head != "CREATE" && head.rfind("ALTER", 0) != 0 && head.rfind("DROP", 0) != 0 &&
+        head.rfind("GRANT", 0) != 0 && head != "REVOKE" && head.rfind("COMMEN", 0) != 0)
+      return {kOraInvalidIdentifier, "\"" + FirstQuoted(message) + "\": invalid identifier"};
+  }
   if (state == "22012") return {kOraDivisorZero, "divisor is equal to zero"};
   if (state == "2201E" || state == "2201F") return {kOraArgumentOutOfRange, "argument is out of range"};
   if (const Mapped regex = RegexpError(state, message); regex.code != 0) return regex;

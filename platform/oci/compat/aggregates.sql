@@ -142,6 +142,13 @@ CREATE OR REPLACE FUNCTION qoci.percentile_cont_of(p numeric, v numeric[], desce
               ELSE (pg_catalog.ceil(r.rn) - r.rn) * (SELECT e FROM s WHERE k = pg_catalog.floor(r.rn))
                  + (r.rn - pg_catalog.floor(r.rn)) * (SELECT e FROM s WHERE k = pg_catalog.ceil(r.rn))
          END FROM r $$;
+-- … of dates: found among their seconds.
+CREATE OR REPLACE FUNCTION qoci.percentile_cont_of(p numeric, v timestamp[], descending boolean)
+  RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT TIMESTAMP 'epoch' + qoci.percentile_cont_of(p,
+    (SELECT pg_catalog.array_agg(pg_catalog.date_part('epoch', e)::numeric)
+       FROM pg_catalog.unnest(v) AS a(e)),
+    descending) * INTERVAL '1 second' $$;
 CREATE OR REPLACE FUNCTION qoci.percentile_disc_of(p numeric, v anycompatiblearray,
   descending boolean) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
   SELECT e FROM (SELECT e, pg_catalog.cume_dist() OVER (ORDER BY e) AS up,
@@ -237,6 +244,15 @@ END $do$;
 CREATE OR REPLACE FUNCTION qoci.dates_gathered(s timestamp[], v timestamp) RETURNS timestamp[]
   LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN v IS NULL THEN s ELSE pg_catalog.array_append(s, v) END $$;
+-- The percentile an inverse distribution function is given: from 0 to 1, or ORA-30493.
+CREATE OR REPLACE FUNCTION qoci.percentile_checked(p double precision) RETURNS void
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF p IS NULL OR p < 0 OR p > 1 THEN
+    RAISE EXCEPTION USING ERRCODE = 'T0493',
+      MESSAGE = 'The percentile value should be a number between 0 and 1.';
+  END IF;
+END $$;
 CREATE OR REPLACE FUNCTION qoci.date_percentile_cont(s timestamp[], p double precision,
   v timestamp) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -245,10 +261,7 @@ DECLARE
   r double precision;
   lo integer;
 BEGIN
-  IF p IS NULL OR p < 0 OR p > 1 THEN
-    RAISE EXCEPTION USING ERRCODE = 'T0493',
-      MESSAGE = 'The percentile value should be a number between 0 and 1.';
-  END IF;
+  PERFORM qoci.percentile_checked(p);
   IF n = 0 THEN
     RETURN NULL;
   END IF;
@@ -264,3 +277,51 @@ END $$;
 CREATE OR REPLACE AGGREGATE qoci.percentile_cont(double precision ORDER BY timestamp) (
   SFUNC = qoci.dates_gathered, STYPE = timestamp[], INITCOND = '{}',
   FINALFUNC = qoci.date_percentile_cont, FINALFUNC_EXTRA);
+-- PERCENTILE_DISC of text by a linguistic sort: each value goes with its sort key and the
+-- order's direction; the values are sorted by the key, then by themselves (a NULL key, the
+-- binary sort, leaves the order to the value), and the one at the percentile is given. NULL
+-- values are left out.
+SELECT qoci.create_once(
+  'CREATE TYPE qoci.sorted_text AS (sort_key bytea, value text, descending boolean)');
+CREATE OR REPLACE FUNCTION qoci.sorted_text(value text, sort_key bytea, descending boolean)
+  RETURNS qoci.sorted_text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN value IS NOT NULL THEN ROW(sort_key, value, descending)::qoci.sorted_text END $$;
+CREATE OR REPLACE FUNCTION qoci.sorted_texts_gathered(s qoci.sorted_text[], v qoci.sorted_text)
+  RETURNS qoci.sorted_text[] LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN v IS NULL THEN s ELSE pg_catalog.array_append(s, v) END $$;
+CREATE OR REPLACE FUNCTION qoci.sorted_text_percentile_disc(s qoci.sorted_text[],
+  p double precision, v qoci.sorted_text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  n integer := coalesce(pg_catalog.cardinality(s), 0);
+  picked text;
+BEGIN
+  PERFORM qoci.percentile_checked(p);
+  IF n = 0 THEN
+    RETURN NULL;
+  END IF;
+  SELECT x.value INTO picked
+    FROM pg_catalog.unnest(s) x
+   ORDER BY CASE WHEN x.descending THEN NULL ELSE x.sort_key END,
+            CASE WHEN x.descending THEN x.sort_key END DESC,
+            CASE WHEN x.descending THEN NULL ELSE x.value END COLLATE "C",
+            CASE WHEN x.descending THEN x.value END COLLATE "C" DESC
+  OFFSET GREATEST(pg_catalog.ceil(p * n)::integer, 1) - 1 LIMIT 1;
+  RETURN picked;
+END $$;
+CREATE OR REPLACE AGGREGATE qoci.percentile_disc(double precision ORDER BY qoci.sorted_text) (
+  SFUNC = qoci.sorted_texts_gathered, STYPE = qoci.sorted_text[], INITCOND = '{}',
+  FINALFUNC = qoci.sorted_text_percentile_disc, FINALFUNC_EXTRA);
+-- PERCENTILE_CONT of text: each value read as a number, as Oracle converts it (ORA-01722 for
+-- one that is none).
+CREATE OR REPLACE FUNCTION qoci.numbers_gathered(s numeric[], v text) RETURNS numeric[]
+  LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN v IS NULL THEN s ELSE pg_catalog.array_append(s, qoci.to_number(v)) END $$;
+CREATE OR REPLACE FUNCTION qoci.text_percentile_cont(s numeric[], p double precision, v text)
+  RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  PERFORM qoci.percentile_checked(p);
+  RETURN qoci.percentile_cont_of(p::numeric, s, false);
+END $$;
+CREATE OR REPLACE AGGREGATE qoci.percentile_cont(double precision ORDER BY text) (
+  SFUNC = qoci.numbers_gathered, STYPE = numeric[], INITCOND = '{}',
+  FINALFUNC = qoci.text_percentile_cont, FINALFUNC_EXTRA);

@@ -273,6 +273,15 @@ CREATE OR REPLACE FUNCTION qoci.lower(value character) RETURNS character LANGUAG
   AS $$ SELECT qoci.lower(qoci.char_text(value))::pg_catalog.bpchar $$;
 CREATE OR REPLACE FUNCTION qoci.initcap(value character) RETURNS character LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.initcap(qoci.char_text(value))::pg_catalog.bpchar $$;
+CREATE OR REPLACE FUNCTION qoci.nls_upper(value character, nls text DEFAULT NULL)
+  RETURNS character LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.nls_upper(qoci.char_text(value), nls)::pg_catalog.bpchar $$;
+CREATE OR REPLACE FUNCTION qoci.nls_lower(value character, nls text DEFAULT NULL)
+  RETURNS character LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.nls_lower(qoci.char_text(value), nls)::pg_catalog.bpchar $$;
+CREATE OR REPLACE FUNCTION qoci.nls_initcap(value character, nls text DEFAULT NULL)
+  RETURNS character LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.nls_initcap(qoci.char_text(value), nls)::pg_catalog.bpchar $$;
 CREATE OR REPLACE FUNCTION qoci.translate(s character, from_chars text, to_chars text) RETURNS text
   LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.translate(qoci.char_text(s), from_chars, to_chars) $$;
 CREATE OR REPLACE FUNCTION qoci.instr(s character, sub text, pos numeric DEFAULT 1,

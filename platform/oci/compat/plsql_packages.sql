@@ -76,6 +76,40 @@ CREATE OR REPLACE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql
                                                      WHERE rolname = session_user)
   ON CONFLICT DO NOTHING
 $$;
+-- A dropped package's mark goes with it: only the mark of a schema that is no more.
+CREATE OR REPLACE FUNCTION qoci.unmark_package(pkg name) RETURNS void LANGUAGE sql
+  SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  DELETE FROM qoci.packages p
+   WHERE p.schema_name = pkg
+     AND NOT EXISTS (SELECT FROM pg_catalog.pg_namespace n WHERE n.nspname = pkg)
+$$;
+-- DROP PACKAGE: the package (a schema marked as one) with everything in it, and its mark;
+-- DROP PACKAGE BODY: the body's routines and initialisation, leaving the header's variables
+-- and exceptions. Either starts the package again at its next use. shown is the name as Oracle
+-- writes it.
+CREATE OR REPLACE FUNCTION qoci.drop_package(pkg name, body boolean, shown text) RETURNS void
+  LANGUAGE plpgsql AS $$
+DECLARE
+  r record;
+BEGIN
+  IF NOT EXISTS (SELECT FROM qoci.packages p WHERE p.schema_name = pkg) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O4043', MESSAGE = 'object ' || shown || ' does not exist';
+  END IF;
+  IF body THEN
+    FOR r IN SELECT p.oid::pg_catalog.regprocedure AS routine, p.prokind
+               FROM pg_catalog.pg_proc p
+               JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+              WHERE n.nspname = pkg LOOP
+      EXECUTE pg_catalog.format('DROP %s %s',
+        CASE r.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END, r.routine);
+    END LOOP;
+    EXECUTE pg_catalog.format('COMMENT ON TYPE %I.qoci_exceptions IS NULL', pkg);
+  ELSE
+    EXECUTE pg_catalog.format('DROP SCHEMA %I CASCADE', pkg);
+    PERFORM qoci.unmark_package(pkg);
+  END IF;
+  PERFORM qoci.package_reset(pkg);
+END $$;
 -- DBMS_OUTPUT's buffer of the session: the lines PUT_LINE writes once ENABLE has been called,
 -- which GET_LINE reads back in order. A line PUT begins is ended by the next PUT_LINE or
 -- NEW_LINE. Kept in the session's settings as a JSON array, the unfinished line apart.

@@ -355,6 +355,26 @@ bool Rewriter::DropSynonym() {
   return true;
 }
 
+// DROP PACKAGE [BODY] [owner.]name: the package with everything in it, or its body's routines and
+// initialisation (qoci.drop_package); ORA-04043 when no package has the name.
+bool Rewriter::DropPackage() {
+  std::vector<size_t> sig;
+  for (size_t j = 0; j < t_.size(); ++j)
+    if (Sig(j) && !Is(j, SqlToken::Symbol, ";")) sig.push_back(j);
+  if (sig.size() < 3 || WordAt(sig[0]) != "DROP" || WordAt(sig[1]) != "PACKAGE") return false;
+  // [BODY] [owner.]name: a package is named by its own name whoever made it, as CREATE names it
+  const bool body = WordAt(sig[2]) == "BODY" && (sig.size() == 4 || sig.size() == 6);
+  const size_t at = body ? 3 : 2;
+  const bool owned = sig.size() == at + 3 && Is(sig[at + 1], SqlToken::Symbol, ".");
+  if (sig.size() != at + (owned ? 3 : 1)) return false;
+  const size_t name = sig[owned ? at + 2 : at];
+  if (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName) return false;
+  Emit("SELECT qoci.drop_package(" + SqlLiteral(PgStored(name)) + ", " + (body ? "true" : "false") +
+           ", " + SqlLiteral(OracleWord(name)) + ")",
+       t_[0].begin);
+  return true;
+}
+
 // CREATE VIEW … AS SELECT: an item that works out a DATE is cast to the DATE's own type, so
 // that the view's column is a DATE as the catalog tells (the server's result of a DATE
 // worked out has the type of a TIMESTAMP).

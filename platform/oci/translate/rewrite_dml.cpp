@@ -360,6 +360,30 @@ void Rewriter::DmlTarget(size_t head, bool insert) {
     dmlAlias_ = PgStored(list);
 }
 
+// INSERT ALL | FIRST … INTO name … INTO name …: each INTO's table for out_.intoTables.
+void Rewriter::IntoTables(size_t first) {
+  const size_t end = t_.size();
+  for (size_t j = Next(first + 1, end); j < end; j = Next(j + 1, end)) {
+    if (Is(j, SqlToken::Symbol, "(")) {
+      j = Close(j, end);
+      continue;
+    }
+    const std::string w = WordAt(j);
+    if (w == "SELECT" || w == "WITH") break;
+    if (w != "INTO") continue;
+    std::string name;
+    for (size_t k = Next(j + 1, end);
+         k < end && (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName);) {
+      name += PgWord(k);
+      const size_t dot = Next(k + 1, end);
+      if (!Is(dot, SqlToken::Symbol, ".")) break;
+      name += ".";
+      k = Next(dot + 1, end);
+    }
+    out_.intoTables.push_back(name);
+  }
+}
+
 // UPDATE t alias SET alias.column = …, (alias.a, alias.b) = (…): Oracle lets SET name the
 // target's columns through its alias or name, PostgreSQL only bare.
 void Rewriter::SetTargets(size_t head) {
@@ -406,14 +430,22 @@ void Rewriter::SetTargets(size_t head) {
   }
 }
 
+namespace {
+
+// Whether the column (PostgreSQL's stored name), or without one the place, is among the
+// target's columns of a kind given by their names and places.
+bool Among(const std::vector<std::string>& names, const std::vector<int>& places,
+           const std::string& column, int place) {
+  if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
+  return std::find(places.begin(), places.end(), place) != places.end();
+}
+
+}  // namespace
+
 // Whether the column (PostgreSQL's stored name) or the place is a TIMESTAMP WITH TIME ZONE
 // column of the target.
 bool Rewriter::ZonedTarget(const std::string& column, int place) const {
-  if (clobs_ == nullptr) return false;
-  const auto& names = clobs_->zonedNames;
-  const auto& places = clobs_->zonedPlaces;
-  if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
-  return std::find(places.begin(), places.end(), place) != places.end();
+  return clobs_ != nullptr && Among(clobs_->zonedNames, clobs_->zonedPlaces, column, place);
 }
 
 // The column named by tokens first..last, of the target of an UPDATE or DELETE outside any
@@ -435,25 +467,22 @@ bool Rewriter::ZonedTargetColumn(size_t first, size_t last) const {
 // alone to a TIMESTAMP WITH TIME ZONE column of the target: Oracle reads such a text by
 // NLS_TIMESTAMP_TZ_FORMAT, where the server would read the type's record text.
 void Rewriter::ZonedValues() {
-  if (clobs_ == nullptr ||
-      (clobs_->zonedNames.empty() && clobs_->numberNames.empty() && clobs_->textNames.empty() &&
-       clobs_->dateNames.empty()))
-    return;
-  // A multi-table INSERT has other tables than its first.
+  if (clobs_ == nullptr) return;
+  // A multi-table INSERT's VALUES go to the table of the INTO before them.
   const size_t head = Next(0, t_.size());
   const bool oneTable = !(WordAt(head) == "INSERT" &&
                           (WordAt(Next(head + 1, t_.size())) == "ALL" ||
                            WordAt(Next(head + 1, t_.size())) == "FIRST"));
+  const ClobColumns* target = oneTable ? clobs_ : nullptr;
+  size_t intos = 0;
+  const auto zonedTarget = [&](const std::string& column, int place) {
+    return Among(target->zonedNames, target->zonedPlaces, column, place);
+  };
   // A value of an expression given to a text column is written as Oracle writes it as text
-  // (a number by the session's decimal character, without a 0 before its point); a literal,
-  // a placeholder, NULL and DEFAULT are given as they are.
+  // (a number by the session's decimal character, without a 0 before its point; a CHAR with
+  // its blanks); a literal, a placeholder, NULL and DEFAULT are given as they are.
   const auto textValue = [&](size_t from, size_t to, const std::string& column, int place) {
-    if (!oneTable) return;
-    const auto& names = clobs_->textNames;
-    const auto& places = clobs_->textPlaces;
-    if (column.empty() ? std::find(places.begin(), places.end(), place) == places.end()
-                       : std::find(names.begin(), names.end(), column) == names.end())
-      return;
+    if (!Among(target->textNames, target->textPlaces, column, place)) return;
     const size_t first = Next(from, to);
     if (first >= to) return;
     size_t last = first;
@@ -467,19 +496,13 @@ void Rewriter::ZonedValues() {
   };
   // A text literal given alone to a number column is read as Oracle reads a number.
   const auto numberTarget = [&](size_t v, const std::string& column, int place) {
-    if (!oneTable || t_[v].kind != SqlToken::String) return false;
-    const auto& names = clobs_->numberNames;
-    const auto& places = clobs_->numberPlaces;
-    if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
-    return std::find(places.begin(), places.end(), place) != places.end();
+    return t_[v].kind == SqlToken::String &&
+           Among(target->numberNames, target->numberPlaces, column, place);
   };
   // and one given to a DATE column by the session's date format, with Oracle's errors
   const auto dateTarget = [&](size_t v, const std::string& column, int place) {
-    if (!oneTable || t_[v].kind != SqlToken::String) return false;
-    const auto& names = clobs_->dateNames;
-    const auto& places = clobs_->datePlaces;
-    if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
-    return std::find(places.begin(), places.end(), place) != places.end();
+    return t_[v].kind == SqlToken::String &&
+           Among(target->dateNames, target->datePlaces, column, place);
   };
   const size_t end = t_.size();
   const auto single = [&](size_t from, size_t to) {
@@ -492,6 +515,11 @@ void Rewriter::ZonedValues() {
   };
   for (size_t k = 0; k < end; ++k) {
     const std::string w = WordAt(k);
+    if (!oneTable && w == "INTO") {
+      target = intos < clobs_->intos.size() ? &clobs_->intos[intos] : nullptr;
+      ++intos;
+    }
+    if (target == nullptr) continue;
     if (w == "VALUES" && Is(Next(k + 1, end), SqlToken::Symbol, "(")) {
       const size_t open = Next(k + 1, end);
       // The column list before VALUES, or none: the values go by place.
@@ -517,10 +545,21 @@ void Rewriter::ZonedValues() {
         if (!listed || n < columns.size())
           textValue(args[n].first, args[n].second, listed ? columns[n] : std::string(),
                     static_cast<int>(n));
+        // a multi-table INSERT's value for a CLOB or BLOB column of its INTO's table becomes
+        // one, as a single table's VALUES do (ClobValues)
+        if (!oneTable && (!listed || n < columns.size()) &&
+            Among(target->names, target->places, listed ? columns[n] : std::string(),
+                  static_cast<int>(n))) {
+          const size_t first = Next(args[n].first, args[n].second);
+          if (first < args[n].second) {
+            before_[first] += "qoci.clob_of((";
+            after_[Prev(args[n].second)] = "))" + after_[Prev(args[n].second)];
+          }
+        }
         const size_t v = single(args[n].first, args[n].second);
         if (v == std::string::npos) continue;
-        if (listed ? n < columns.size() && ZonedTarget(columns[n], -1)
-                   : ZonedTarget("", static_cast<int>(n)))
+        if (listed ? n < columns.size() && zonedTarget(columns[n], -1)
+                   : zonedTarget("", static_cast<int>(n)))
           zonedOperands_.insert(v);
         else if (listed ? n < columns.size() && numberTarget(v, columns[n], -1)
                         : numberTarget(v, "", static_cast<int>(n)))
@@ -529,7 +568,7 @@ void Rewriter::ZonedValues() {
                         : dateTarget(v, "", static_cast<int>(n)))
           dateOperands_.insert(v);
       }
-    } else if (w == "SET" && k > 0) {
+    } else if (w == "SET" && k > 0 && oneTable) {
       // SET c = v, … up to the clause that follows at the same level.
       int level = 0;
       size_t from = k + 1;
@@ -548,7 +587,7 @@ void Rewriter::ZonedValues() {
               Is(assign, SqlToken::Symbol, "=")) {
             textValue(assign + 1, j, PgStored(column), -1);
             const size_t v = single(assign + 1, j);
-            if (v != std::string::npos && ZonedTarget(PgStored(column), -1))
+            if (v != std::string::npos && zonedTarget(PgStored(column), -1))
               zonedOperands_.insert(v);
             else if (v != std::string::npos && numberTarget(v, PgStored(column), -1))
               numberOperands_.insert(v);

@@ -816,8 +816,9 @@ size_t Rewriter::CharBesideConcat(size_t i, size_t end) {
              : npos;
 }
 
-// The last token of a CHAR column or variable named at i, or of LOWER, UPPER or INITCAP of
-// one alone or of such a call (which gives a CHAR as its argument is); npos for anything else.
+// The last token of a CHAR column or variable named at i, or of LOWER, UPPER, INITCAP,
+// NLS_LOWER, NLS_UPPER or NLS_INITCAP of one alone or of such a call (which gives a CHAR as its
+// argument is); npos for anything else.
 size_t Rewriter::CharOperandEnd(size_t i, size_t end) {
   constexpr size_t npos = std::string::npos;
   auto charName = [&](size_t first, size_t stop) {
@@ -825,7 +826,9 @@ size_t Rewriter::CharOperandEnd(size_t i, size_t end) {
     return last != npos && last < stop && TextKindAt(first, last) == 'C' ? last : npos;
   };
   if (const size_t last = charName(i, end); last != npos) return last;
-  const std::string w = WordAt(i);
+  std::string w = WordAt(i);
+  const bool nls = w.rfind("NLS_", 0) == 0;
+  if (nls) w.erase(0, 4);
   if ((w != "LOWER" && w != "UPPER" && w != "INITCAP") || Is(Prev(i), SqlToken::Symbol, "."))
     return npos;
   const size_t open = Next(i + 1, end);
@@ -833,7 +836,14 @@ size_t Rewriter::CharOperandEnd(size_t i, size_t end) {
   const size_t close = Close(open, end), arg = Next(open + 1, close);
   if (close >= end || arg >= close) return npos;
   const size_t last = CharOperandEnd(arg, close);
-  return last != npos && Next(last + 1, close) == close ? close : npos;
+  if (last == npos) return npos;
+  const size_t after = Next(last + 1, close);
+  if (after == close) return close;
+  // NLS_UPPER(c, 'NLS_SORT = …'): the sort named by a value that holds no call
+  if (!nls || !Is(after, SqlToken::Symbol, ",")) return npos;
+  for (size_t k = after + 1; k < close; ++k)
+    if (Is(k, SqlToken::Symbol, "(") || Is(k, SqlToken::Symbol, ",")) return npos;
+  return close;
 }
 
 // The text of the CHAR operand first..last (see CharOperandEnd) with each of its calls the
@@ -912,10 +922,28 @@ size_t Rewriter::NumberBesideBinaryFloat(size_t i, size_t end) {
     if (last == npos || last >= end || ColumnTypeAt(i, last).rfind("numeric", 0) != 0)
       return npos;
   }
-  if (!OperandAlone(i, last, end)) return npos;
-  const auto [first, other] = OtherOperand(i, last, end);
+  // A sign in front belongs to the operand (f IN (-0.1), f = -n); the cast goes on what follows
+  // it, which keeps the value a BINARY_FLOAT.
+  size_t lead = i;
+  if (const size_t sign = Prev(i);
+      Is(sign, SqlToken::Symbol, "-") || Is(sign, SqlToken::Symbol, "+")) {
+    static const std::set<std::string> kOperandStarts = {
+        "WHERE", "AND", "OR", "NOT", "WHEN", "THEN", "ELSE", "ON", "HAVING", "SELECT", "RETURN"};
+    const size_t before = Prev(sign);
+    if (before == npos ||
+        (t_[before].kind == SqlToken::Symbol && !Is(before, SqlToken::Symbol, ")")) ||
+        kOperandStarts.count(WordAt(before)) != 0)
+      lead = sign;
+  }
+  // The one item of SELECT DISTINCT in f IN (SELECT DISTINCT n FROM …).
+  const size_t before = Prev(lead);
+  if ((WordAt(before) == "DISTINCT" || WordAt(before) == "UNIQUE") &&
+      WordAt(Prev(before)) == "SELECT")
+    return InListOfBinaryFloat(lead, last, end) ? last : npos;
+  if (!OperandAlone(lead, last, end)) return npos;
+  const auto [first, other] = OtherOperand(lead, last, end);
   if (other != npos) return BinaryFloatOperand(first, other, end) ? last : npos;
-  return InListOfBinaryFloat(i, last, end) ? last : npos;
+  return InListOfBinaryFloat(lead, last, end) ? last : npos;
 }
 
 // Whether first..last is an element of an IN list tested against a BINARY_FLOAT
@@ -927,7 +955,9 @@ bool Rewriter::InListOfBinaryFloat(size_t first, size_t last, size_t end) {
   if (open == npos) return false;
   const size_t head = Next(open + 1, end), before = Prev(first), after = Next(last + 1, end);
   if (WordAt(head) == "SELECT") {
-    if (before != head || WordAt(after) != "FROM") return false;
+    const bool distinct = WordAt(before) == "DISTINCT" || WordAt(before) == "UNIQUE";
+    if ((before != head && !(distinct && Prev(before) == head)) || WordAt(after) != "FROM")
+      return false;
   } else if (WordAt(head) == "WITH" ||
              (!Is(after, SqlToken::Symbol, ",") && !Is(after, SqlToken::Symbol, ")")) ||
              (!Is(before, SqlToken::Symbol, ",") && !Is(before, SqlToken::Symbol, "("))) {
@@ -1786,10 +1816,10 @@ int Rewriter::CharLength(size_t first, size_t last) {
     }
     return (WordAt(as) == "CHAR" || WordAt(as) == "NCHAR") && WordAt(Prev(as)) == "AS" ? 1 : 0;
   }
-  // LOWER, UPPER and INITCAP keep their CHAR's length
+  // LOWER, UPPER, INITCAP and their NLS_ forms keep their CHAR's length
   if (Is(last, SqlToken::Symbol, ")") && CharOperandEnd(first, last + 1) == last) {
     const size_t arg = Next(Next(first + 1, last) + 1, last);
-    return CharLength(arg, Prev(last));
+    return CharLength(arg, CharOperandEnd(arg, last));
   }
   if (ColumnNameEnd(first, last + 1) != last || WordAt(first) == "NULL") return 0;
   const std::string type = ColumnTypeAt(first, last);

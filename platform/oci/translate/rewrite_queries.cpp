@@ -124,6 +124,9 @@ void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
       const std::string w = j < t_.size() ? WordAt(j) : "";
       if (w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "EXCEPT") return;
     }
+    if ((queries.size() > 1 || head == "DISTINCT" || head == "UNIQUE") && sessionView_ &&
+        ViewSortedOutside(queries))
+      return;
     if (queries.size() > 1 || head == "DISTINCT" || head == "UNIQUE")
       return SortByHiddenKeys(queries, first, keyEnd, orderKey);
   } else {
@@ -133,11 +136,71 @@ void Rewriter::SessionSortKey(size_t first, size_t keyEnd, size_t orderKey) {
                             ? OpenBefore(Prev(Prev(group)))
                             : std::string::npos;
     const bool listagg = call != std::string::npos && call > 0 && WordAt(Prev(call)) == "LISTAGG";
-    if (WordAt(group) != "OVER" && !listagg) return;
+    if (const size_t close = DiscreteOfText(key); close != std::string::npos) {
+      // the value with the caller's key: qoci.percentile_disc(p) WITHIN GROUP (ORDER BY
+      // qoci.sorted_text((w), qoci.session_sort_key((w)), descending))
+      DiscreteKey(Prev(call), first, keyEnd,
+                  "qoci.session_sort_key((" + TranslatedAside(first, keyEnd) + "))");
+      return;
+    }
+    const auto [argument, argumentEnd] = HypotheticalArgument(key);
+    if (WordAt(group) != "OVER" && !listagg && argument == std::string::npos) return;
+    if (argument != std::string::npos) SessionKeyAt(argument, argumentEnd, argument, "", ", ");
   }
   SessionKeyAt(
       first, keyEnd, key, "",
       SortModifiers(orderKey == std::string::npos ? keyEnd : Next(orderKey + 1, t_.size())) + ", ");
+}
+
+// The argument of RANK, DENSE_RANK, CUME_DIST or PERCENT_RANK (…) WITHIN GROUP (ORDER BY …)
+// that the key at key stands for (its first token and its end), or npos twice: the hypothetical
+// row's value sorts among the rows' values as they do.
+std::pair<size_t, size_t> Rewriter::HypotheticalArgument(size_t key) const {
+  constexpr size_t npos = std::string::npos;
+  static const std::set<std::string> kHypothetical = {"RANK", "DENSE_RANK", "CUME_DIST",
+                                                      "PERCENT_RANK"};
+  const size_t open = OpenBefore(key);
+  const size_t group = open == npos ? npos : Prev(open);
+  if (group == npos || WordAt(group) != "GROUP" || WordAt(Prev(group)) != "WITHIN")
+    return {npos, npos};
+  const size_t argsClose = Prev(Prev(group));
+  const size_t argsOpen = Is(argsClose, SqlToken::Symbol, ")") ? OpenBefore(argsClose) : npos;
+  if (argsOpen == npos || argsOpen == 0 || kHypothetical.count(WordAt(Prev(argsOpen))) == 0)
+    return {npos, npos};
+  const auto keys = Arguments(open, Close(open, t_.size()));
+  size_t place = 0;
+  while (place < keys.size() && keys[place].second <= key) ++place;
+  const auto args = Arguments(argsOpen, argsClose);
+  if (place >= args.size()) return {npos, npos};
+  const size_t first = Next(args[place].first, args[place].second);
+  if (first >= args[place].second) return {npos, npos};
+  return {first, args[place].second};
+}
+
+// PERCENTILE_DISC (at call) WITHIN GROUP (ORDER BY the text key first..keyEnd) as the schema's,
+// whose key is the value with its sort key (sortKey) and its direction.
+void Rewriter::DiscreteKey(size_t call, size_t first, size_t keyEnd, const std::string& sortKey) {
+  replaced_[call] = {call + 1, "qoci.percentile_disc"};
+  before_[first] = "qoci.sorted_text((" + before_[first];
+  after_[Prev(keyEnd)] +=
+      "), " + sortKey + ", " + (WordAt(keyEnd) == "DESC" ? "true" : "false") + ")";
+}
+
+// The ')' that ends WITHIN GROUP (ORDER BY …) of PERCENTILE_DISC (…) with no OVER after it, whose
+// one key is at key; npos for any other key. (Its key is text where this is asked.)
+size_t Rewriter::DiscreteOfText(size_t key) const {
+  constexpr size_t npos = std::string::npos;
+  const size_t open = OpenBefore(key);
+  const size_t group = open == npos ? npos : Prev(open);
+  if (group == npos || WordAt(group) != "GROUP" || WordAt(Prev(group)) != "WITHIN") return npos;
+  const size_t argsClose = Prev(Prev(group));
+  const size_t argsOpen = Is(argsClose, SqlToken::Symbol, ")") ? OpenBefore(argsClose) : npos;
+  if (argsOpen == npos || argsOpen == 0 || WordAt(Prev(argsOpen)) != "PERCENTILE_DISC" ||
+      Is(Prev(Prev(argsOpen)), SqlToken::Symbol, "."))
+    return npos;
+  const size_t close = Close(open, t_.size());
+  if (close >= t_.size() || WordAt(Next(close + 1, t_.size())) == "OVER") return npos;
+  return close;
 }
 
 // The session's sort key of the expression [from, to) written before the token at, then suffix;
@@ -183,7 +246,21 @@ void Rewriter::SortByKeys(size_t first, size_t keyEnd, size_t orderKey) {
   if (select == std::string::npos) {
     if (plsql_) out_.sortUnkeyed = true;  // a window's or an aggregate's key inside a block
   } else if (!InOwnOrderBy(select, key)) {
-    // a window's or an aggregate's key: the server takes it as it is
+    // a window's or an aggregate's key: the server takes it as it is; the hypothetical row's
+    // value it stands for is keyed alike
+    if (const auto [argument, argumentEnd] = HypotheticalArgument(key);
+        argument != std::string::npos) {
+      before_[argument] = "qoci.nlssort((" + before_[argument];
+      after_[Prev(argumentEnd)] += "), " + SqlLiteral("NLS_SORT=" + sort_) + ")";
+    }
+    // PERCENTILE_DISC gives a value, not its key: the pair of both sorts, the value is read
+    if (DiscreteOfText(key) != std::string::npos) {
+      const size_t call = Prev(OpenBefore(Prev(Prev(Prev(OpenBefore(key))))));
+      DiscreteKey(call, first, keyEnd,
+                  "qoci.nlssort((" + TranslatedAside(first, keyEnd) + "), " +
+                      SqlLiteral("NLS_SORT=" + sort_) + ")");
+      return;
+    }
   } else {
     const std::vector<size_t> queries = SetQueriesOf(select);
     const std::string head = WordAt(Next(select + 1, t_.size()));
@@ -319,6 +396,70 @@ bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
       return false;
   }
   return HiddenColumnStaysHidden(outer);
+}
+
+// A view's DISTINCT query or set operation sorted by a text key: the query goes inside a query
+// of its columns, which sorts by the reader's key of each key's column, then by the column (a
+// column of its own would be one of the view's). Each key is an item of the first query by its
+// position, its name or alias, or its expression; false where one names none (or the ORDER BY is
+// not the view's last clause but WITH READ ONLY or CHECK OPTION).
+bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
+  constexpr size_t npos = std::string::npos;
+  if (viewSortedOutside_) return true;
+  if (OpenBefore(queries.front()) != npos) return false;
+  const size_t end = t_.size();
+  const size_t order = OwnLevelWord(queries.back(), end, "ORDER");
+  const size_t by = Next(order + 1, end);
+  if (order >= end || WordAt(by) != "BY") return false;
+  const auto items = SelectItems(queries.front(), end);
+  // the item's name as the view's column: its alias, or the column it is
+  const auto nameOf = [&](const std::pair<size_t, size_t>& item) {
+    if (ItemExpressionEnd(item) <= item.second && t_[item.second].kind != SqlToken::Symbol)
+      return PgStored(item.second);
+    return ColumnNameEnd(item.first, end) == item.second && t_[item.second].kind != SqlToken::Symbol
+               ? PgStored(item.second)
+               : std::string();
+  };
+  std::vector<std::pair<std::pair<size_t, size_t>, std::string>> keys;  // key's tokens, name
+  for (const auto& [from, to] : Arguments(by, end)) {
+    const size_t first = Next(from, to);
+    size_t last = Prev(to);
+    while (last != npos && last > first &&
+           (WordAt(last) == "ASC" || WordAt(last) == "DESC" || WordAt(last) == "NULLS" ||
+            WordAt(last) == "FIRST" || WordAt(last) == "LAST"))
+      last = Prev(last);
+    if (first >= to || last == npos || last < first) return false;
+    if (WordAt(first) == "WITH" || WordAt(first) == "FETCH" || WordAt(first) == "OFFSET")
+      return false;
+    for (size_t k = first; k < to; k = Next(k + 1, to))
+      if (WordAt(k) == "WITH" || WordAt(k) == "FETCH" || WordAt(k) == "OFFSET") return false;
+    std::string name;
+    if (first == last && t_[first].kind == SqlToken::Number) {
+      const size_t n = std::strtoul(Text(first).c_str(), nullptr, 10);
+      if (n >= 1 && n <= items.size()) name = nameOf(items[n - 1]);
+    } else if (first == last &&
+               (t_[first].kind == SqlToken::Word || t_[first].kind == SqlToken::QuotedName)) {
+      for (const auto& item : items)
+        if (nameOf(item) == PgStored(first)) name = PgStored(first);
+    }
+    if (name.empty() && queries.size() == 1) {
+      const auto item = SelectedExpression(queries.front(), first, last + 1);
+      for (const auto& it : items)
+        if (item.first != npos && it.first == item.first) name = nameOf(it);
+    }
+    if (name.empty()) return false;
+    keys.push_back({{first, last}, name});
+  }
+  viewSortedOutside_ = true;
+  before_[queries.front()] = "SELECT * FROM (" + before_[queries.front()];
+  before_[order] = ") qoci_view " + before_[order];
+  for (const auto& [tokens, name] : keys) {
+    const std::string column = "qoci_view." + Quote(name, '"');
+    replaced_[tokens.first] = {tokens.second + 1, "qoci.session_sort_key((" + column + "))" +
+                                                      SortModifiers(Next(tokens.second + 1, end)) +
+                                                      ", " + column};
+  }
+  return true;
 }
 
 // The key of a DISTINCT query or of a set operation (queries) as a hidden column of each query:

@@ -162,6 +162,10 @@ class Rewriter {
   std::string TranslatedAside(size_t a, size_t b);
   int hiddenSorts_ = 0;  // hidden sort columns written
   void SessionSortKey(size_t first, size_t keyEnd, size_t orderKey);
+  std::pair<size_t, size_t> HypotheticalArgument(size_t key) const;
+  bool ViewSortedOutside(const std::vector<size_t>& queries);
+  size_t DiscreteOfText(size_t key) const;
+  void DiscreteKey(size_t call, size_t first, size_t keyEnd, const std::string& sortKey);
   std::string SortModifiers(size_t from) const;
   std::pair<size_t, size_t> SelectedExpression(size_t select, size_t first, size_t keyEnd);
   void SessionKeyAt(size_t from, size_t to, size_t at, const std::string& lead,
@@ -169,6 +173,7 @@ class Rewriter {
   // A stored unit or a view: its sorts read the session's sort as they run. A view's columns
   // are seen, so it takes no hidden column.
   bool sessionKeys_ = false, sessionView_ = false;
+  bool viewSortedOutside_ = false;  // a view's query went inside one that sorts it
   // A stored unit's session keys repeat expressions of its queries as the walk translates them
   // (in PL/SQL, with the unit's variables known): the tokens from a key of copyAt_ up to its
   // value are translated aside into copies_[slot] when the walk reaches them, and each paste
@@ -550,6 +555,7 @@ class Rewriter {
   size_t MergeUpdateDelete(size_t when, size_t then, size_t action, size_t drop, size_t stop);
   size_t Returning(size_t i, size_t end);
   void DmlTarget(size_t head, bool insert);
+  void IntoTables(size_t first);
   void SetTargets(size_t head);
   bool ZonedTarget(const std::string& column, int place) const;
   bool ZonedTargetColumn(size_t first, size_t last) const;
@@ -579,6 +585,7 @@ class Rewriter {
   static std::string SynonymBlock(const std::string& owner, const std::string& name,
                                   const std::string& statements, const std::string& verb);
   bool DropSynonym();
+  bool DropPackage();
   void PackageFunctionWithoutArguments(size_t i, size_t end);
   size_t ColumnGeneration(size_t i, size_t end);
   void LockedColumns();

@@ -111,15 +111,18 @@ bool Rewriter::Run(SqlRewriteError& error) {
     mergeAlias_ = alias < t_.size() && WordAt(alias) != "USING" ? WordAt(alias) : WordAt(k);
     if (!UpdatesOnColumn(k)) return Failed(error);
   }
-  if (head == "INSERT") {
-    const std::string mode = WordAt(Next(first + 1, t_.size()));
-    if ((mode == "ALL" || mode == "FIRST") && MultiTableInsert(first))
-      return failed_.text.empty() || Failed(error);
+  const std::string mode = head == "INSERT" ? WordAt(Next(first + 1, t_.size())) : "";
+  const bool multiTable = mode == "ALL" || mode == "FIRST";
+  if (multiTable) {
+    // each INTO's values are given for its own table
+    IntoTables(first);
+    ZonedValues();
+    if (MultiTableInsert(first)) return failed_.text.empty() || Failed(error);
   }
   if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "MERGE")
     DmlTarget(first, head == "INSERT");
   if (head == "UPDATE") SetTargets(first);
-  ZonedValues();
+  if (!multiTable) ZonedValues();
   if (head != "BEGIN" && head != "DECLARE") ClobOperands();
   if (head != "BEGIN" && head != "DECLARE") SetOperatorsInOrder();
   if (head == "SELECT" || head == "WITH") IntervalTexts();
@@ -150,7 +153,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
     return failed_.text.empty() || Failed(error);
   }
   if (head == "CREATE" && (Directory() || Synonym())) return true;
-  if (head == "DROP" && DropSynonym()) return true;
+  if (head == "DROP" && (DropSynonym() || DropPackage())) return true;
   if ((head == "CREATE" || head == "ALTER") && SequenceDefinition())
     return failed_.text.empty() || Failed(error);
   if (head == "CREATE" && StoredUnit()) return failed_.text.empty() || Failed(error);
@@ -690,6 +693,22 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
   }
   if (call && w == "COUNT" && !beforeDot) {
     if (size_t j = DistinctCountOver(i, after, end, depth); j != 0) return j;
+  }
+  // The inverse distribution functions take one value; the hypothetical ones a value for each
+  // key of their order.
+  if (call && !beforeDot &&
+      (w == "PERCENTILE_CONT" || w == "PERCENTILE_DISC" || w == "RANK" || w == "DENSE_RANK" ||
+       w == "CUME_DIST" || w == "PERCENT_RANK")) {
+    const size_t close = Close(after, end), within = Next(close + 1, end);
+    const size_t order = Next(Next(within + 1, end) + 1, end);
+    if (close < end && WordAt(within) == "WITHIN" && Is(order, SqlToken::Symbol, "(")) {
+      const size_t values = Next(after + 1, close) == close ? 0 : Arguments(after, close).size();
+      const size_t keys = Arguments(order, Close(order, end)).size();
+      if (values != (w.rfind("PERCENTILE", 0) == 0 ? 1 : keys)) {
+        failed_ = {909, "invalid number of arguments", tk.begin};
+        return end - 1;
+      }
+    }
   }
   if (call && (w == "PERCENTILE_CONT" || w == "PERCENTILE_DISC")) {
     if (size_t j = PercentileOver(i, after, end, depth); j != 0) return j;

@@ -132,6 +132,8 @@ struct RewrittenSql {
   // columns were looked up (then values given to them are converted as Oracle converts text).
   std::string dmlTable;
   bool clobsChecked = false;
+  // INSERT ALL | FIRST: each INTO's table, named the same way, in order.
+  std::vector<std::string> intoTables;
   // Tables whose columns the rewrite needs, as PostgreSQL names them: those of a NATURAL JOIN,
   // whose ROWID columns must not be matched, and those of a * where the ROWID would count.
   std::vector<std::string> columnTables;
@@ -192,6 +194,8 @@ struct ClobColumns {
   // Its text columns, whose values of other types are written as Oracle writes them as text.
   std::vector<std::string> textNames;
   std::vector<int> textPlaces;
+  // INSERT ALL | FIRST: the columns of each INTO's table, in the order of RewrittenSql::intoTables.
+  std::vector<ClobColumns> intos;
 };
 
 // The columns of tables (without the ROWID column), by the table's name as

@@ -276,6 +276,32 @@ inline const DialectCase kLimitCases[] = {
      "select listagg(column_value, ',') within group (order by column_value), lc_pp.plain(1) "
      "from table(lc_pp.evens(4))",
      "2,6,8|2", nullptr},
+    // DROP PACKAGE BODY takes the routines and leaves the header; DROP PACKAGE takes the whole
+    // package. A name that is no package (a schema of the server's own too) is ORA-04043.
+    {"PackageBodyDropped", "drop package body lc_pp", nullptr, nullptr},
+    {"PackageHeaderLeftWithoutBody",
+     "select object_type from user_objects where object_name = 'LC_PP' order by 1", "PACKAGE",
+     nullptr},
+    {"PackageFunctionGoneWithBody", "select lc_pp.plain(1) from dual", nullptr, "ORA-00904"},
+    {"PackageBodyMadeAgain",
+     "create or replace package body lc_pp is function evens(n number) return lc_pnums "
+     "pipelined is begin pipe row(n); return; end; "
+     "function plain(n number) return number is begin return n + 10; end; "
+     "procedure nothing is begin null; end; end;",
+     nullptr, nullptr},
+    {"PackageBodyMadeAgainCalled", "select lc_pp.plain(1) from dual", "11", nullptr},
+    {"PackageDropped", "drop package lc_pp", nullptr, nullptr},
+    {"PackageFunctionWithoutArgumentsDropped", "drop package scott.lc_pp2", nullptr, nullptr},
+    {"DroppedPackageCalled", "select lc_pp.plain(1) from dual", nullptr,
+     "ORA-00904: \"LC_PP\": invalid identifier"},
+    {"DroppedPackagesUnlisted",
+     "select count(*) from user_objects where object_name in ('LC_PP', 'LC_PP2')", "0", nullptr},
+    {"DroppedPackageDroppedAgain", "drop package lc_pp", nullptr,
+     "ORA-04043: object LC_PP does not exist"},
+    {"MissingPackageBodyDropped", "drop package body lc_pp2", nullptr,
+     "ORA-04043: object LC_PP2 does not exist"},
+    {"SchemaIsNoPackage", "drop package public", nullptr, "ORA-04043"},
+    {"PackageCollectionTypeDropped", "drop type lc_pnums", nullptr, nullptr},
     {"PipelinedNoArgumentsMade",
      "create or replace function lc_piped_none return lc_nums pipelined is "
      "begin pipe row(5); pipe row(6); return; end;",
@@ -297,6 +323,24 @@ inline const DialectCase kLimitCases[] = {
      "(select date '2024-01-01' d, 1 n from dual union all select date '2024-01-02', 2 "
      "from dual union all select date '2024-01-05', 5 from dual)",
      "2024-01-01 12:00|2024-01-03 12:00|35", nullptr},
+    // … and over a window of each partition; text is read as numbers (ORA-01722 for one that
+    // is none) and sorted as numbers.
+    {"PercentileContOfDatesOver",
+     "select g, to_char(percentile_cont(0.5) within group (order by d) over (partition by g), "
+     "'YYYY-MM-DD HH24:MI'), to_char(percentile_cont(0.25) within group (order by d desc) "
+     "over (partition by g), 'YYYY-MM-DD HH24:MI') from (select 1 g, date '2024-01-01' d "
+     "from dual union all select 1, to_date('2024-01-04 06:00', 'YYYY-MM-DD HH24:MI') from dual "
+     "union all select 2, null from dual) order by g, d",
+     "1|2024-01-02 15:00|2024-01-03 10:30\n1|2024-01-02 15:00|2024-01-03 10:30\n2||", nullptr},
+    {"PercentileContOfTextNumbers",
+     "select percentile_cont(0.5) within group (order by w desc), "
+     "percentile_cont(0.25) within group (order by w) * 10 from (select '1' w from dual "
+     "union all select '4' from dual union all select null from dual "
+     "union all select '10' from dual)",
+     "4|25", nullptr},
+    {"PercentileContOfWords",
+     "select percentile_cont(0.5) within group (order by w) from (select 'x' w from dual)",
+     nullptr, "ORA-01722"},
     // Oracle's own numbers for what it refuses.
     {"PercentileOutOfRange",
      "select percentile_cont(1.5) within group (order by x) from (select 1 x from dual)",
@@ -380,6 +424,18 @@ inline const DialectCase kLimitCases[] = {
      "(select count(*) from lc_bf where f in (select n from lc_bf)), "
      "(select count(*) from lc_bf where f not in (select 0.1 from dual)) from dual",
      "1|0|1|1|0", nullptr},
+    // so is a number with a sign before it, and the one item of SELECT DISTINCT
+    {"BinaryFloatNegativeFilled", "insert into lc_bf values (-0.1, 0.1)", nullptr, nullptr},
+    {"BinaryFloatAgainstSignedNumbers",
+     "select (select count(*) from lc_bf where f in (-0.1)), "
+     "(select count(*) from lc_bf where f not in (-0.1, 1)), "
+     "(select count(*) from lc_bf where f = -0.1), "
+     "(select count(*) from lc_bf where -0.1 = f), "
+     "(select count(*) from lc_bf where f = - n), "
+     "(select count(*) from lc_bf where f in (0.5, +0.1)), "
+     "(select count(*) from lc_bf where f in (select distinct n from lc_bf)), "
+     "(select count(*) from lc_bf where f * -0.1 < 0) from dual",
+     "1|1|1|1|1|1|1|1", nullptr},
     {"BinaryFloatTableDropped", "drop table lc_bf", nullptr, nullptr},
     // A CHAR beside what gives a VARCHAR2 (a cast, a trimmed, cut or padded text) compares
     // without padding; beside a literal with it.
@@ -464,6 +520,36 @@ inline const DialectCase kLimitCases[] = {
      "1:5AB   #,2:5ab   #,3:5ab   #,4:5Ab   #,5:5cd   #,6:5CD   #,7:5ab   #,8:5cd   #,"
      "9:4z   #,10:5AB   #",
      nullptr},
+    // so does INSERT ALL and FIRST into each of its tables, which also write a number into a
+    // VARCHAR2 and read a text into a DATE as the session's formats say
+    {"MultiTableTargetMade", "create table lc_cy (n number, v varchar2(10), d date)", nullptr,
+     nullptr},
+    {"CharIntoVarcharByInsertAll",
+     "insert all into lc_cy (n, v) values (n + 10, c) into lc_cx (n, v) values (n + 20, lower(c)) "
+     "into lc_cy values (n + 30, nls_upper(c), '03-APR-24') into lc_cy (v, n) values (0.5, 40) "
+     "select n, c from lc_cx where n = 1",
+     nullptr, nullptr},
+    {"CharIntoVarcharByInsertFirst",
+     "insert first when n > 5 then into lc_cx (n, v) values (n + 40, c) "
+     "when c = 'ab' then into lc_cy (v, n) values (upper(c), n + 50) "
+     "else into lc_cy (n, v) values (n + 60, c) select n, c from lc_cx where n in (1, 5)",
+     nullptr, nullptr},
+    {"CharIntoVarcharByMultiTableInsertRead",
+     "select (select listagg(n || ':' || v || '#' || to_char(d, 'YYYY-MM-DD'), ',') "
+     "within group (order by n) from lc_cy), "
+     "(select listagg(n || ':' || v || '#', ',') within group (order by n) from lc_cx "
+     "where n > 20) from dual",
+     "11:ab   #,31:AB   #2024-04-03,40:.5#,51:AB   #,65:cd   #|21:ab   #", nullptr},
+    {"MultiTableClobTargetMade", "create table lc_ck (n number, k clob)", nullptr, nullptr},
+    {"TextIntoClobByInsertAll",
+     "insert all into lc_ck values (1, 'x') into lc_ck (k, n) values (c || 'y', 2) "
+     "select c from lc_cx where n = 1",
+     nullptr, nullptr},
+    {"TextIntoClobByInsertAllRead",
+     "select listagg(n || ':' || to_char(k) || '#', ',') within group (order by n) from lc_ck",
+     "1:x#,2:ab   y#", nullptr},
+    {"MultiTableClobTargetDropped", "drop table lc_ck", nullptr, nullptr},
+    {"MultiTableTargetDropped", "drop table lc_cy", nullptr, nullptr},
     {"CharIntoVarcharTableDropped", "drop table lc_cx", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
     // CHAR with its blanks.
@@ -475,6 +561,19 @@ inline const DialectCase kLimitCases[] = {
      "(select length(case when v is null then v else upper(c) end) from lc_cv), "
      "(select nvl2(c, substr(v, 1), initcap(c)) || '#' from lc_cv) from dual",
      "ab   #|ab   #|ab   #|ab   #|5|ab#", nullptr},
+    // NLS_UPPER, NLS_LOWER and NLS_INITCAP of a CHAR give a CHAR as UPPER, LOWER and INITCAP
+    // do, with the sort named or not.
+    {"CharNlsCaseFunctionsKeepChar",
+     "select (select count(*) from lc_cv where c = nls_lower(c)), "
+     "(select count(*) from lc_cv where nls_upper(c, 'NLS_SORT = XGERMAN') = 'AB'), "
+     "(select count(*) from lc_cv where nls_lower(c) = v), "
+     "(select count(*) from lc_cv where v = nls_initcap(lower(c), 'NLS_SORT = XDUTCH')), "
+     "(select length(nls_upper(c)) || nls_initcap(c) || '#' from lc_cv), "
+     "(select nls_upper(c) || 5 || nls_lower(upper(c), 'NLS_SORT = BINARY') || '#' from lc_cv), "
+     "(select case when 1 = 1 then nls_upper(c) else v end || '#' from lc_cv), "
+     "(select nls_upper('ab', 'NLS_SORT = XGERMAN') || nls_initcap(v) || '#' from lc_cv) "
+     "from dual",
+     "1|1|0|0|5Ab   #|AB   5ab   #|AB   #|ABAb#", nullptr},
     {"CharVarcharTableDropped", "drop table lc_cv", nullptr, nullptr},
     // MERGE's DELETE WHERE reads the target's row: a column named alone is the target's,
     // though the source selects one of that name.
@@ -502,6 +601,7 @@ inline const DialectCase kLimitCases[] = {
     {"OverloadOfTwoArguments", "begin lc_pk.p(1, 2); end;", nullptr, nullptr},
     {"AmbiguousOverload", "begin lc_pk.p(1); end;", nullptr,
      "PLS-00307: too many declarations of 'P' match this call"},
+    {"OverloadsDropped", "drop package lc_pk", nullptr, nullptr},
     // NLSSORT's RUSSIAN keys: the alphabet's order whatever the case, Latin letters first.
     {"RussianSortKeys",
      "select w from (select 'Яблоко' w from dual union all select 'арбуз' from dual union all "
@@ -574,9 +674,27 @@ inline const DialectCase kLimitCases[] = {
     {"SortedViewMade",
      "create or replace view lc_rd_sorted as select w, id from lc_rd where id < 4 order by w",
      nullptr, nullptr},
+    // so do a view's DISTINCT query and set operation, the view's columns being the query's
+    {"DistinctSortedViewMade",
+     "create or replace view lc_rd_distinct as select distinct w from lc_rd order by w", nullptr,
+     nullptr},
+    {"SetSortedViewMade",
+     "create or replace view lc_rd_sets as select w, id from lc_rd where id < 3 "
+     "union select 'ёж', 0 from dual order by 1 desc, id",
+     nullptr, nullptr},
     {"SetRussianSortAgain", "alter session set nls_sort = russian", nullptr, nullptr},
     {"ViewSortsByTheReadersSort", "select w from lc_rd_sorted", "арбуз\nБанан\nЯблоко",
      nullptr},
+    {"DistinctViewSortsByTheReadersSort", "select * from lc_rd_distinct",
+     "apple\nарбуз\nБанан\nЯблоко", nullptr},
+    {"SetViewSortsByTheReadersSort", "select w || id from lc_rd_sets", "Яблоко1\nёж0\nарбуз2",
+     nullptr},
+    {"DistinctViewMadeUnderRussian",
+     "create or replace view lc_rd_made as select distinct r.w as word, r.id from lc_rd r "
+     "where r.id > 2 order by word desc, r.id",
+     nullptr, nullptr},
+    {"DistinctViewMadeUnderRussianRead", "select word || id from lc_rd_made",
+     "Банан3\nБанан6\nарбуз4\napple5", nullptr},
     {"SetsFunctionSortsByTheCallersSort", "select lc_sorted_sets() from dual",
      "арбуз,Банан,Яблоко;Банан;арбуз;apple;ёж;Яблоко", nullptr},
     {"FunctionSortsByTheCallersSort", "select lc_sorted_words() from dual",
@@ -646,11 +764,87 @@ inline const DialectCase kLimitCases[] = {
      "Банан,Яблоко,арбуз;арбуз;Банан;apple;Яблоко;ёж", nullptr},
     {"SortingSetsFunctionDropped", "drop function lc_sorted_sets", nullptr, nullptr},
     {"ViewSortsBinaryAgain", "select w from lc_rd_sorted", "Банан\nЯблоко\nарбуз", nullptr},
+    {"DistinctViewSortsBinaryAgain", "select * from lc_rd_distinct",
+     "apple\nБанан\nЯблоко\nарбуз", nullptr},
+    {"SetViewSortsBinaryAgain", "select w || id from lc_rd_sets", "ёж0\nарбуз2\nЯблоко1",
+     nullptr},
+    {"MadeViewSortsBinaryAgain", "select word || id from lc_rd_made",
+     "арбуз4\nБанан3\nБанан6\napple5", nullptr},
+    {"SortedViewColumnsAreTheQuerys",
+     "select column_name from user_tab_columns where table_name = 'LC_RD_MADE' "
+     "order by column_id",
+     "WORD\nID", nullptr},
+    {"SortedViewsDropped", "drop view lc_rd_distinct", nullptr, nullptr},
+    {"SetSortedViewDropped", "drop view lc_rd_sets", nullptr, nullptr},
+    {"MadeSortedViewDropped", "drop view lc_rd_made", nullptr, nullptr},
     {"SortedViewDropped", "drop view lc_rd_sorted", nullptr, nullptr},
     {"SortingProcedureDropped", "drop procedure lc_sorting", nullptr, nullptr},
     {"SortingFunctionDropped", "drop function lc_sorted_words", nullptr, nullptr},
     {"RussianDistinctOutTableDropped", "drop table lc_rd_out", nullptr, nullptr},
     {"RussianDistinctTableDropped", "drop table lc_rd", nullptr, nullptr},
+    // WITHIN GROUP under the RUSSIAN sort: a hypothetical function ranks its value among the
+    // rows' by the keys, PERCENTILE_DISC of text gives the value (not its key); a stored
+    // function and a view sort by the sort of the session that calls or reads them. NULLs come
+    // last ascending, first descending. Each takes one value for each key of its order.
+    {"WithinGroupTableMade", "create table lc_rh (id number, w varchar2(20))", nullptr, nullptr},
+    {"WithinGroupFilled",
+     "insert into lc_rh select 1, 'Яблоко' from dual union all select 2, 'арбуз' from dual "
+     "union all select 3, 'Банан' from dual union all select 4, 'apple' from dual "
+     "union all select 5, null from dual",
+     nullptr, nullptr},
+    {"WithinGroupFunctionMade",
+     "create or replace function lc_ranked(x varchar2, p number) return varchar2 is r number; "
+     "d varchar2(20); begin select rank(x) within group (order by w), "
+     "percentile_disc(p) within group (order by w desc) into r, d from lc_rh; return r || d; end;",
+     nullptr, nullptr},
+    {"WithinGroupViewMade",
+     "create or replace view lc_rh_view as select "
+     "dense_rank('банан', 1) within group (order by w desc, id) d, "
+     "cume_dist('Б') within group (order by w) * 6 c, "
+     "percentile_disc(0.5) within group (order by w desc) p from lc_rh",
+     nullptr, nullptr},
+    {"WithinGroupBinary",
+     "select rank('Б') within group (order by w), percentile_disc(0.5) within group (order by w), "
+     "percent_rank('Б', 0) within group (order by w, id) * 100, "
+     "percentile_disc(0.5) within group (order by id) from lc_rh",
+     "2|Банан|20|3", nullptr},
+    {"WithinGroupFunctionBinary", "select lc_ranked('Б', 0) from dual", "2арбуз", nullptr},
+    {"WithinGroupViewBinary", "select d, c, p from lc_rh_view", "2|2|Яблоко", nullptr},
+    {"WithinGroupSetRussian", "alter session set nls_sort = russian", nullptr, nullptr},
+    {"WithinGroupRussian",
+     "select rank('Б') within group (order by w), percentile_disc(0.5) within group (order by w), "
+     "percent_rank('Б', 0) within group (order by w, id) * 100, "
+     "percentile_disc(0.5) within group (order by id) from lc_rh",
+     "3|арбуз|40|3", nullptr},
+    {"WithinGroupRussianByGroups",
+     "select id, percentile_disc(0) within group (order by w desc) from lc_rh where id > 2 "
+     "group by id order by id",
+     "3|Банан\n4|apple\n5|", nullptr},
+    {"WithinGroupOfKeysTogether",
+     "select rank(1, 'Б') within group (order by id, w), "
+     "rank(2, 'Б') within group (order by id desc, w) from lc_rh",
+     "1|5", nullptr},
+    {"WithinGroupOutTableMade", "create table lc_rh_out (v varchar2(100))", nullptr, nullptr},
+    {"WithinGroupInBlock",
+     "declare d varchar2(20); r number; begin select percentile_disc(0.5) within group "
+     "(order by w), rank('Б') within group (order by w) into d, r from lc_rh; "
+     "insert into lc_rh_out values (d || r); end;",
+     nullptr, nullptr},
+    {"WithinGroupInBlockRead", "select v from lc_rh_out", "арбуз3", nullptr},
+    {"WithinGroupOutTableDropped", "drop table lc_rh_out", nullptr, nullptr},
+    {"WithinGroupFunctionRussian", "select lc_ranked('Б', 0) from dual", "3Яблоко", nullptr},
+    {"WithinGroupViewRussian", "select d, c, p from lc_rh_view", "4|3|Банан", nullptr},
+    {"WithinGroupSetBinary", "alter session set nls_sort = binary", nullptr, nullptr},
+    {"HypotheticalValuePerKey", "select rank(1, 2) within group (order by id) from lc_rh",
+     nullptr, "ORA-00909: invalid number of arguments"},
+    {"HypotheticalValueMissing",
+     "select cume_dist('a') within group (order by w, id) from lc_rh", nullptr, "ORA-00909"},
+    {"PercentileOfOneValue",
+     "select percentile_cont(0.5, 1) within group (order by id) from lc_rh", nullptr,
+     "ORA-00909"},
+    {"WithinGroupViewDropped", "drop view lc_rh_view", nullptr, nullptr},
+    {"WithinGroupFunctionDropped", "drop function lc_ranked", nullptr, nullptr},
+    {"WithinGroupTableDropped", "drop table lc_rh", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},
