@@ -586,6 +586,92 @@ TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPl
   }
 }
 
+// A list's rows of lines of text with nothing else to show (no frame lines, no shading) are one
+// cell each in the table RTF and the enhanced RTF's table, their texts at tab stops, since
+// readers pay for every cell of every row (a thousand pages of separate cells took LibreOffice
+// over a minute). Every text still stands where its own cell put it: left, right-aligned and
+// centred columns, a text after a gap, a bold one beside plain ones. What a shared line would
+// move keeps its cell: framed rows, and texts of another size beside each other (in one line
+// they would share a base line, where cells put each at the row's top).
+TEST_F(RtfLibreOfficeTest, PlainRowsShareACellWithEveryTextWhereItsCellPutsIt) {
+  constexpr int kRows = 30, kTop = 60;
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int i = 0; i < kRows; ++i) {
+    const int top = kTop + 18 * i;
+    const auto add = [&](const char* mark, int left, int width, int alignment) {
+      const QString text = QStringLiteral("%1%2").arg(QLatin1String(mark)).arg(i);
+      auto memo = Text(text, text, left, top, width, 18);
+      memo->Alignment = alignment;
+      if (i % 10 == 9) memo->FrameTyp = 15;
+      if (!std::strcmp(mark, "B")) memo->Font.SetStyle(fsBold);
+      views.push_back(std::move(memo));
+    };
+    add("L", 20, 60, jqtaLeft);
+    add("R", 80, 120, jqtaRight);
+    add("C", 200, 100, jqtaCenter);
+    add("B", 340, 80, jqtaLeft);
+  }
+  // A title and a small note on one row: each keeps the row's top.
+  auto title = Text(QStringLiteral("Title"), QStringLiteral("Title"), 20, 20, 300, 30);
+  title->Font.SetSize(16);
+  views.push_back(std::move(title));
+  auto note = Text(QStringLiteral("Note"), QStringLiteral("Note"), 320, 20, 200, 30);
+  note->Font.SetSize(8);
+  note->Alignment = jqtaRight;
+  views.push_back(std::move(note));
+  AddViews(std::move(views));
+
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+    double points;  // a page pixel on the paper
+  };
+  const Case cases[] = {
+      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }, 0.76},
+      {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }, kPagePoints},
+  };
+  QStringList files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QStringLiteral("plain-%1.rtf").arg(QLatin1String(c.name));
+    const QByteArray doc = Export(*c.make(), name);
+    files << Out(name);
+    // Each plain row: its shared cell and at most a blank before it; a framed row: a cell a
+    // text and the blank in the gap. Cells of their own were five a plain row.
+    const int framed = kRows / 10, plain = kRows - framed;
+    EXPECT_LE(doc.count("\\cellx"), plain * 2 + framed * 6 + 4);
+    EXPECT_GE(doc.count("\\tab "), plain * 3);
+  }
+  const QStringList pdfs = ToPdf(files);
+  ASSERT_EQ(pdfs.size(), int(std::size(cases)));
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].name);
+    const double k = cases[n].points, gap = 0.75;  // a cell's text stands its gap inside it
+    std::map<QString, QRectF> at;
+    for (const auto& [text, box] :
+         WordsOf(Tool(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-bbox"), pdfs[n], QStringLiteral("-")}, "poppler-utils")))
+      at[text] = box;
+    for (int i = 0; i < kRows; ++i) {
+      SCOPED_TRACE(i);
+      const auto box = [&](const char* mark) {
+        return at[QStringLiteral("%1%2").arg(QLatin1String(mark)).arg(i)];
+      };
+      const QRectF l = box("L"), r = box("R"), c = box("C"), b = box("B");
+      ASSERT_FALSE(l.isEmpty() || r.isEmpty() || c.isEmpty() || b.isEmpty())
+          << "a text of the row is missing";
+      EXPECT_NEAR(l.left(), 20 * k + gap, 1.5);
+      EXPECT_NEAR(r.right(), 200 * k - gap, 1.5);
+      EXPECT_NEAR(c.center().x(), 250 * k, 1.5);
+      EXPECT_NEAR(b.left(), 340 * k + gap, 1.5);
+      for (const QRectF& t : {l, r, c, b}) EXPECT_NEAR(t.top(), l.top(), 0.5);
+    }
+    ASSERT_TRUE(at.count(QStringLiteral("Title")) && at.count(QStringLiteral("Note")));
+    EXPECT_NEAR(at[QStringLiteral("Note")].top(), at[QStringLiteral("Title")].top(), 1);
+    EXPECT_NEAR(at[QStringLiteral("Note")].right(), 520 * k - gap, 1.5);
+  }
+}
+
 // A picture that a text covers in part shows the rest of itself, and the text shows over it, as
 // the preview draws them, on a page of its own and over a filled text. The table RTF cuts the
 // picture into the pieces around the text (made into its RTF before the grid was laid, it could
