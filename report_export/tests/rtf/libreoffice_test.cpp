@@ -3,6 +3,7 @@
 // object; unrtf agrees on the Latin texts. The enhanced export's groups balance in every option
 // combination, its check marks show in a face the reader has, a rich text keeps its colours
 // and its place, and the layers layout keeps every text at its place in few positioned objects.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
+#include "report_export/text/rtf_export.h"
 
 namespace quarnel::test {
 namespace {
@@ -670,6 +672,69 @@ TEST_F(RtfLibreOfficeTest, PlainRowsShareACellWithEveryTextWhereItsCellPutsIt) {
     EXPECT_NEAR(at[QStringLiteral("Note")].top(), at[QStringLiteral("Title")].top(), 1);
     EXPECT_NEAR(at[QStringLiteral("Note")].right(), 520 * k - gap, 1.5);
   }
+}
+
+// LibreOffice opens a long list through the table forms in not much more time than the lightest
+// form of the same pages, the simple RTF with tabs (lines of text, no cells), converted in the
+// same run: the machine's load stretches both alike. Sixty pages of an order list, its order
+// rows framed and its line rows plain. With a cell for every text the table forms took 2.1 to
+// 3.7 times the floor on this machine, with a row's plain texts in one cell 1.6 to 2.4; the
+// bound leaves room for a busy machine.
+TEST_F(RtfLibreOfficeTest, LongListsOpenWithinABoundOfTheirPlainText) {
+  constexpr int kPages = 60, kRows = 50;
+  for (int page = 0; page < kPages; ++page) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int row = 0; row < kRows; ++row) {
+      const int top = 40 + 18 * row, n = page * kRows + row;
+      const bool order = row % 5 == 0;
+      const auto add = [&](const QString& text, int left, int width, int alignment) {
+        auto memo = Text(QStringLiteral("M%1_%2").arg(n).arg(left), text, left, top, width, 18);
+        memo->Alignment = alignment;
+        if (order) memo->FrameTyp = 15;
+        memo->Font.SetSize(order ? 9 : 8);
+        views.push_back(std::move(memo));
+      };
+      add(QString::number(n), order ? 20 : 40, order ? 90 : 30, jqtaLeft);
+      add(order ? QStringLiteral("16.05.2022") : QStringLiteral("Тетрадь в клетку №%1").arg(n),
+          order ? 110 : 70, order ? 100 : 300, jqtaLeft);
+      add(QStringLiteral("%1,50").arg(n % 97), order ? 210 : 370, order ? 336 : 60, jqtaRight);
+      add(QStringLiteral("%1,24").arg(n * 7 % 1000), 546, 140, jqtaRight);
+    }
+    AddViews(std::move(views));
+  }
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+  };
+  const Case cases[] = {
+      {"floor", [] { return std::make_unique<TjqRTFExport>(); }},
+      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }},
+      {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }},
+  };
+  // LibreOffice started before the clock runs: a start costs seconds.
+  {
+    QFile warm(Out(QStringLiteral("warm.rtf")));
+    ASSERT_TRUE(warm.open(QIODevice::WriteOnly));
+    warm.write("{\\rtf1\\ansi warm\\par}");
+  }
+  ToPdf({Out(QStringLiteral("warm.rtf"))});
+  std::map<std::string, double> seconds;
+  for (const Case& c : cases) {
+    const QString name = QStringLiteral("long-%1.rtf").arg(QLatin1String(c.name));
+    Export(*c.make(), name);
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList pdfs = ToPdf({Out(name)});
+    seconds[c.name] = clock.elapsed() / 1000.0;
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))))
+        << c.name;
+  }
+  std::printf("LibreOffice: simple RTF %.2f s, table RTF %.2f s, enhanced table %.2f s\n",
+              seconds["floor"], seconds["table"], seconds["enhanced-table"]);
+  for (const char* form : {"table", "enhanced-table"})
+    EXPECT_LE(seconds[form], 3.0 * seconds["floor"]) << form;
 }
 
 // A picture that a text covers in part shows the rest of itself, and the text shows over it, as
