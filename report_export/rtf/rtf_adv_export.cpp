@@ -563,7 +563,10 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
         cell.Blank = !merged && !o->IsRich && !HasVisibleText(body);
         // A line of text that its cell holds with room to spare, in a cell that shows nothing
         // else, can share a cell with its neighbours: readers pay for every cell of every row.
+        // Not an underlined or struck-out text, whose line the tab before it would draw across
+        // the gap, nor one with tabs of its own, which the shared cell's stops would take.
         if (!o->IsRich && !merged && lines == 1 && cell.Def.isEmpty() && HasVisibleText(body) &&
+            !(jqFontStyleToInt(s.Font.Style()) & (4 | 8)) && !joined.contains(u'\t') &&
             jqRtfTextTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size(),
                            joined) <= edge - cellLeft - 2 * kCellGap) {
           cell.Run = '{' + fp;

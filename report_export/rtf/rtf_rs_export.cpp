@@ -514,8 +514,11 @@ bool TjqRTF_rsExport::PlainText(const TjqTextRec& item) const {
   // Shading shows in a cell of its own; white is the paper's unless drawings lie behind.
   const bool shaded =
       item.FillColor != clNone && (shadeWhite_ || RgbOrWhite(item.FillColor) != 0xFFFFFF);
+  // Not an underlined or struck-out text, whose line the tab before it would draw across the
+  // gap, nor one with tabs of its own, which the shared cell's stops would take.
   return !placeholders_.count(&item) && !multiLine_.count(&item) &&
          !(item.Alignment & jqtaVertical) && !(item.FrameTyp & 15) && !shaded &&
+         !(item.FontStyle & (4 | 8)) && !item.Text.contains(u'\t') &&
          !item.Text.trimmed().isEmpty();
 }
 

@@ -593,8 +593,9 @@ TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPl
 // readers pay for every cell of every row (a thousand pages of separate cells took LibreOffice
 // over a minute). Every text still stands where its own cell put it: left, right-aligned and
 // centred columns, a text after a gap, a bold one beside plain ones. What a shared line would
-// move keeps its cell: framed rows, and texts of another size beside each other (in one line
-// they would share a base line, where cells put each at the row's top).
+// move keeps its cell: framed rows, an underlined text (the tab before it would draw its line
+// across the gap), and texts of another size beside each other (in one line they would share a
+// base line, where cells put each at the row's top).
 TEST_F(RtfLibreOfficeTest, PlainRowsShareACellWithEveryTextWhereItsCellPutsIt) {
   constexpr int kRows = 30, kTop = 60;
   std::vector<std::unique_ptr<TjqView>> views;
@@ -612,6 +613,10 @@ TEST_F(RtfLibreOfficeTest, PlainRowsShareACellWithEveryTextWhereItsCellPutsIt) {
     add("R", 80, 120, jqtaRight);
     add("C", 200, 100, jqtaCenter);
     add("B", 340, 80, jqtaLeft);
+    // Underlined: the tab before it in a shared line would draw its line across the gap.
+    views.push_back(
+        Text(QStringLiteral("U%1").arg(i), QStringLiteral("U%1").arg(i), 460, top, 60, 18));
+    static_cast<TjqMemoView&>(*views.back()).Font.SetStyle(fsUnderline);
   }
   // A title and a small note on one row: each keeps the row's top.
   auto title = Text(QStringLiteral("Title"), QStringLiteral("Title"), 20, 20, 300, 30);
@@ -638,10 +643,10 @@ TEST_F(RtfLibreOfficeTest, PlainRowsShareACellWithEveryTextWhereItsCellPutsIt) {
     const QString name = QStringLiteral("plain-%1.rtf").arg(QLatin1String(c.name));
     const QByteArray doc = Export(*c.make(), name);
     files << Out(name);
-    // Each plain row: its shared cell and at most a blank before it; a framed row: a cell a
-    // text and the blank in the gap. Cells of their own were five a plain row.
+    // Each plain row: its shared cell, the gap and the underlined text's; a framed row: a cell
+    // a text and the blanks in the gaps. Cells of their own were seven a plain row.
     const int framed = kRows / 10, plain = kRows - framed;
-    EXPECT_LE(doc.count("\\cellx"), plain * 2 + framed * 6 + 4);
+    EXPECT_LE(doc.count("\\cellx"), plain * 3 + framed * 8 + 4);
     EXPECT_GE(doc.count("\\tab "), plain * 3);
   }
   const QStringList pdfs = ToPdf(files);
@@ -668,6 +673,15 @@ TEST_F(RtfLibreOfficeTest, PlainRowsShareACellWithEveryTextWhereItsCellPutsIt) {
       EXPECT_NEAR(b.left(), 340 * k + gap, 1.5);
       for (const QRectF& t : {l, r, c, b}) EXPECT_NEAR(t.top(), l.top(), 0.5);
     }
+    // Nothing drawn between the bold texts' column and the underlined one's.
+    const QImage page = FirstPage(pdfs[n], QStringLiteral("plain-page-%1").arg(n));
+    ASSERT_FALSE(page.isNull());
+    const double dpi = 150.0 / 72;
+    int dark = 0;
+    for (int y = int(kTop * k * dpi); y < int((kTop + 18 * kRows) * k * dpi); ++y)
+      for (int x = int(424 * k * dpi); x < int(455 * k * dpi); ++x)
+        dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_EQ(dark, 0);
     ASSERT_TRUE(at.count(QStringLiteral("Title")) && at.count(QStringLiteral("Note")));
     EXPECT_NEAR(at[QStringLiteral("Note")].top(), at[QStringLiteral("Title")].top(), 1);
     EXPECT_NEAR(at[QStringLiteral("Note")].right(), 520 * k - gap, 1.5);
@@ -731,8 +745,9 @@ TEST_F(RtfLibreOfficeTest, LongListsOpenWithinABoundOfTheirPlainText) {
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))))
         << c.name;
   }
-  std::printf("LibreOffice: simple RTF %.2f s, table RTF %.2f s, enhanced table %.2f s\n",
-              seconds["floor"], seconds["table"], seconds["enhanced-table"]);
+  std::printf("LibreOffice: simple RTF %lld ms, table RTF %lld ms, enhanced table %lld ms\n",
+              qint64(seconds["floor"] * 1000), qint64(seconds["table"] * 1000),
+              qint64(seconds["enhanced-table"] * 1000));
   for (const char* form : {"table", "enhanced-table"})
     EXPECT_LE(seconds[form], 3.0 * seconds["floor"]) << form;
 }
