@@ -17,6 +17,10 @@
 // sheet out again and again; with the scale named it takes 40 (27) at load 13. The 2.5 GB stay:
 // LibreOffice keeps about 1.5 MB for every sheet, an empty one too. At load 11-15 the machine's
 // other work stretches every figure: the RTF table forms then take 100-120 s (55-62).
+// Each writer's figure stands beside the floor of its own run ("x floor"): the simple RTF with
+// tabs of the same pages, which the load stretches alike. With a row's plain texts in one cell,
+// at load 6-8: the table RTF 1.22 times the floor (43 s), the enhanced RTF's table 1.74 (58 s);
+// a cell a text took 1.8 and 2.3, the layers layout about 2.0.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
