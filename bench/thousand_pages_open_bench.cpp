@@ -17,6 +17,10 @@
 // sheet out again and again; with the scale named it takes 40 (27) at load 13. The 2.5 GB stay:
 // LibreOffice keeps about 1.5 MB for every sheet, an empty one too. At load 11-15 the machine's
 // other work stretches every figure: the RTF table forms then take 100-120 s (55-62).
+// Each writer's figure stands beside the floor of its own run ("x floor"): the simple RTF with
+// tabs of the same pages, which the load stretches alike. With a row's plain texts in one cell,
+// at load 6-8: the table RTF 1.22 times the floor (43 s), the enhanced RTF's table 1.74 (58 s);
+// a cell a text took 1.8 and 2.3, the layers layout about 2.0.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -186,11 +190,27 @@ const std::vector<Writer>& Writers() {
   return writers;
 }
 
+// The floor of the same run: LibreOffice's processor seconds on the lightest form of the same
+// pages, the simple RTF with tabs (lines of text, no cells, no boxes), converted once a process.
+double FloorCpu() {
+  static const double floor = [] {
+    const QString file = g_folder.File(QStringLiteral("subreports-floor.rtf"));
+    std::unique_ptr<TjqExportFilter> filter = Writers().front().make();
+    jqCurReport = g_report;
+    g_report->ExportTo(filter.get(), file);
+    double cpu = 0;
+    return bench::OpenSeconds(file, g_folder.PdfFolder(), g_folder.Profile(), &cpu) < 0 ? -1 : cpu;
+  }();
+  return floor;
+}
+
 void BM_Open(benchmark::State& state, const Writer& writer) {
   const QString file =
       g_folder.File(QStringLiteral("subreports-%1.%2")
                         .arg(QLatin1String(writer.name), QLatin1String(writer.extension)));
   double exportSeconds = 0, seconds = 0, cpu = 0, load = 0;
+  // First, so that the floor's conversion pays LibreOffice's first start in a new profile.
+  const double floor = FloorCpu();
   for (auto _ : state) {
     std::unique_ptr<TjqExportFilter> filter = writer.make();
     jqCurReport = g_report;
@@ -205,6 +225,9 @@ void BM_Open(benchmark::State& state, const Writer& writer) {
   state.counters["export s"] = exportSeconds;
   state.counters["open s"] = seconds;
   state.counters["cpu s"] = cpu;
+  // Beside the floor measured in the same run, which the machine's load stretches alike.
+  state.counters["floor cpu s"] = floor;
+  if (floor > 0) state.counters["x floor"] = cpu / floor;
   state.counters["peak MB"] = bench::ChildPeakMegabytes();
   state.counters["load"] = load;
   state.counters["pages"] = g_report->PreparedPages->Count();

@@ -77,6 +77,8 @@ bool HasContent(const TjqIEMObject& o) {
 constexpr double kTwipsPerPixel = 25.3 * 1440 / 2540;
 // Twips per page pixel of the table's cells.
 constexpr double kCellTwips = 15.2;
+// The room (twips) between a cell's edges and its text: the rows' \trgaph.
+constexpr int kCellGap = 15;
 
 // A picture as PNG shown at w x h page pixels. The cell is the picture's own: what shows
 // through it is the cell's colour, which the picture may as well hold. Readers then have no
@@ -559,6 +561,20 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
         }
         cell.Body = ha + sp + '{' + fp + ' ' + body + "\\cell}";
         cell.Blank = !merged && !o->IsRich && !HasVisibleText(body);
+        // A line of text that its cell holds with room to spare, in a cell that shows nothing
+        // else, can share a cell with its neighbours: readers pay for every cell of every row.
+        // Not an underlined or struck-out text, whose line the tab before it would draw across
+        // the gap, nor one with tabs of its own, which the shared cell's stops would take.
+        if (!o->IsRich && !merged && lines == 1 && cell.Def.isEmpty() && HasVisibleText(body) &&
+            !(jqFontStyleToInt(s.Font.Style()) & (4 | 8)) && !joined.contains(u'\t') &&
+            jqRtfTextTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size(),
+                           joined) <= edge - cellLeft - 2 * kCellGap) {
+          cell.Run = '{' + fp;
+          cell.RunText = body;
+          cell.RunLook =
+              jqRtfNumber(tables_->FontNumber(s.Font.Name())) + ' ' + jqRtfNumber(s.Font.Size());
+          cell.Alignment = (s.Alignment & 2) ? 2 : (s.Alignment & 1);
+        }
       } else if (o->Picture && !o->Picture->Image().isNull()) {
         cell.Body = "{\\sl000 " + CellPicture(*o) + "\\cell}\r\n";
       } else if (!o->IsText && !o->Text.isEmpty()) {
@@ -591,6 +607,49 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
   return laid;
 }
 
+QByteArray TjqRtfAdvExport::TabbedCell(const std::vector<RowCell>& row, size_t from, size_t to,
+                                       int left) {
+  // A cell's text stands kCellGap inside its edges; the shared cell's stops count from where
+  // its own text starts.
+  const int start = left + kCellGap;
+  QByteArray stops, text;
+  int lastStop = 0;
+  bool firstText = true;
+  const QByteArray* format = nullptr;  // of the run being written
+  for (size_t k = from; k <= to; ++k) {
+    const RowCell& cell = row[k];
+    if (cell.Run.isEmpty()) continue;
+    QByteArray kind;
+    int stop = cell.Left + kCellGap - start;
+    if (cell.Alignment == 2) {
+      kind = "\\tqc";
+      stop = (cell.Left + cell.Right) / 2 - start;
+    } else if (cell.Alignment == 1) {
+      kind = "\\tqr";
+      stop = cell.Right - kCellGap - start;
+    }
+    // A left-aligned text at the cell's start needs no tab; readers keep one stop per place,
+    // so each stands past the one before.
+    const bool tab = !firstText || stop > 0 || !kind.isEmpty();
+    if (tab) {
+      stop = std::max(stop, lastStop + 1);
+      lastStop = stop;
+      stops += kind + "\\tx" + jqRtfNumber(stop);
+    }
+    firstText = false;
+    // Texts of one format are one run: readers pay for each run of a paragraph.
+    if (!format || cell.Run != *format) {
+      if (format) text += '}';
+      text += cell.Run + (tab ? "\\tab " : " ");
+      format = &cell.Run;
+    } else {
+      text += "\\tab ";
+    }
+    text += cell.RunText;
+  }
+  return "\\ql" + stops + text + "\\cell}";
+}
+
 void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out) {
   const std::vector<RowCell>& row = laid.Cells;
   // Cells that show nothing at the row's end (the page's background right of its objects) are
@@ -599,19 +658,43 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
   size_t first = 0, end = row.size();
   while (first < end && row[first].Right <= left) ++first;
   while (end > first + 1 && row[end - 1].Blank) --end;
-  QByteArray def =
-      "\\trowd \\trrh" + jqRtfNumber(laid.Height) + "\\trgaph15\\trleft" + jqRtfNumber(left);
+  QByteArray def = "\\trowd \\trrh" + jqRtfNumber(laid.Height) + "\\trgaph" +
+                   jqRtfNumber(kCellGap) + "\\trleft" + jqRtfNumber(left);
   QByteArray cells;
   if (first == end) {
     def += "\\cellx" + jqRtfNumber(left + 15);
     cells += "{\\fs1 \\cell}";
   }
+  int cellLeft = left;  // where the next cell written starts
   for (size_t i = first; i < end; ++i) {
+    if (joinBlanks) {
+      // Lines of text side by side, with nothing else to show in their cells or the blank
+      // cells between them, share one cell: each text at a tab stop where its own cell would
+      // have put it. Readers pay for every cell of every row, and a list's rows are mostly such.
+      // Only texts of one face and size: in one line they stand on one base line, where in
+      // cells of their own each stands at its cell's top.
+      size_t last = i;
+      const QByteArray* look = nullptr;
+      for (size_t k = i; k < end && (row[k].Blank || !row[k].Run.isEmpty()); ++k) {
+        if (row[k].Run.isEmpty()) continue;
+        if (!look) look = &row[k].RunLook;
+        if (row[k].RunLook != *look) break;
+        last = k;
+      }
+      if (last > i) {
+        def += "\\cellx" + jqRtfNumber(row[last].Right);
+        cells += TabbedCell(row, i, last, cellLeft);
+        cellLeft = row[last].Right;
+        i = last;
+        continue;
+      }
+    }
     // The next blank cell reaches over this one: the gap between a row's objects (and the
     // margin beside them) is one cell, as readers pay for every cell of every row.
     if (joinBlanks && row[i].Blank && i + 1 < end && row[i + 1].Blank) continue;
     def += row[i].Def + "\\cellx" + jqRtfNumber(row[i].Right);
     cells += row[i].Body;
+    cellLeft = row[i].Right;
   }
   out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
 }

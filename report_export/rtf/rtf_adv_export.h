@@ -68,6 +68,12 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
     int Left = 0, Right = 0;
     bool Blank = false;
     bool Merge = false;  // part of a vertical merge
+    // A line of text that fits its cell, which shows nothing else (no frame line, shading,
+    // turn or merge): its format words and text, to stand at a tab stop in a cell shared with
+    // its neighbours; empty for any other cell.
+    QByteArray Run, RunText;
+    QByteArray RunLook;  // its face and size
+    int Alignment = 0;   // of a run: 1 right, 2 centred
   };
   struct Row {
     int Height = 0;  // twips
@@ -78,9 +84,12 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   Row MakeRow(TjqIEMatrix& m, int d, bool pageStart,
               const std::function<int(const TjqIEMObject&)>& cellRight, int limit, int rowLeft);
   // A row into out, starting at left: the cells wholly left of it show nothing and are left out.
-  // joinBlanks: cells side by side that show nothing become one, which a table without
-  // vertical merges allows (readers find a merge's cell by its place in the row).
+  // joinBlanks: cells side by side that show nothing or a run of text become one, which a table
+  // without vertical merges allows (readers find a merge's cell by its place in the row).
   static void WriteRow(const Row& row, int left, bool joinBlanks, TjqRtfBody& out);
+  // The cells from to to of a row (runs of text and blanks, the last a run) as one cell that
+  // starts at left (twips): its contents, each text at a tab stop where its own cell puts it.
+  static QByteArray TabbedCell(const std::vector<RowCell>& row, size_t from, size_t to, int left);
   // The definition of an object's cell: merge start, fill, vertical alignment, borders and text
   // flow; its edge goes with the row (WriteRow), which may start the cell elsewhere.
   QByteArray CellDefinition(const TjqIEMObject& o, bool mergeFirst, int lines);

@@ -2,13 +2,17 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -18,13 +22,13 @@
 #include "engine/model/view.h"
 #include "engine/views/picture_view.h"
 #include "platform/graphics/bitmap.h"
-#include "report_addins/barcode/barcode_view.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/richtext/rtf_escape.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/file_replacement.h"
 #include "platform/rtl/streams.h"
+#include "report_addins/barcode/barcode_view.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/view_picture.h"
 
@@ -535,6 +539,63 @@ QByteArray jqRtfStyleWords(int storedStyle) {
   if (storedStyle & 4) out += "\\ul";
   if (storedStyle & 8) out += "\\strike";
   return out;
+}
+
+namespace {
+
+// The advances of a face in a style at a large size, so that no screen resolution or hinting
+// enters, kept per character: making a font and shaping text cost more than laying out a
+// page, and the items of a report use few faces and characters.
+constexpr int kMeasurePixels = 1000;
+class FaceWidths {
+ public:
+  explicit FaceWidths(const QFont& font) : metrics_(font) { direct_.fill(-1); }
+  double Of(const QString& text) {
+    double sum = 0;
+    for (const QChar ch : text) sum += Advance(ch.unicode());
+    return sum;
+  }
+
+ private:
+  // Latin and Cyrillic, which nearly every report's texts keep to, without hashing.
+  static constexpr char16_t kDirect = 0x500;
+  double Advance(char16_t ch) {
+    if (ch < kDirect) {
+      double& known = direct_[ch];
+      if (known < 0) known = metrics_.horizontalAdvance(QChar(ch));
+      return known;
+    }
+    auto it = advances_.find(ch);
+    if (it == advances_.end())
+      it = advances_.emplace(ch, metrics_.horizontalAdvance(QChar(ch))).first;
+    return it->second;
+  }
+
+  QFontMetricsF metrics_;
+  std::array<double, kDirect> direct_;
+  std::unordered_map<char16_t, double> advances_;
+};
+
+FaceWidths& MeasureFont(const QString& name, int style) {
+  static std::map<std::pair<QString, int>, FaceWidths> cache;
+  const auto key = std::make_pair(name, style & 3);
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    QFont font(name.isEmpty() ? QStringLiteral("Arial") : name);
+    font.setPixelSize(kMeasurePixels);
+    font.setBold(style & 2);
+    font.setItalic(style & 1);
+    it = cache.emplace(key, FaceWidths(font)).first;
+  }
+  return it->second;
+}
+
+}  // namespace
+
+int jqRtfTextTwips(const QString& face, int storedStyle, int points, const QString& text) {
+  if (text.isEmpty()) return 0;
+  const double em = MeasureFont(face, storedStyle).Of(text) / kMeasurePixels;
+  return int(std::ceil(em * std::max(points, 1) * 20 * 1.05)) + 20;
 }
 
 QByteArray jqRtfCellTextFlow(int alignment) {

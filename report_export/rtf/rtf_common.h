@@ -208,6 +208,10 @@ QByteArray jqRtfStyleWords(int storedStyle);
 // as narrow as its lines are high and would break it into letters, else nothing: across is the
 // default, and readers pay for every cell that names it, as for any default a cell repeats.
 QByteArray jqRtfCellTextFlow(int alignment);
+
+// The width in twips that readers give a text in a face, style (stored bits) and size in points,
+// with a little to spare for the differences between their text layout and ours; 0 for no text.
+int jqRtfTextTwips(const QString& face, int storedStyle, int points, const QString& text);
 // "\i0", "\b0", "\ul0", "\strike0": the styles of the bits given switched off.
 QByteArray jqRtfStyleOffWords(int storedStyle);
 

@@ -43,6 +43,8 @@ constexpr int kLines = 201;
 // How far (twips) a text of the layers layout may stand from its place, less than half a page
 // pixel, so that rows of one look can share a paragraph.
 constexpr int kRowSlack = 7;
+// The room (twips) between a table cell's edges and its text: the rows' \trgaph.
+constexpr int kCellGap = 15;
 // The least gap (twips) above a table row that an empty row keeps.
 constexpr int kMinGapRow = 30;
 const char kImg[] = "##jqImg##";
@@ -508,6 +510,89 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   height = std::max(height, item.DrawRect.Bottom - std::max(item.DrawRect.Top, rowTop));
 }
 
+bool TjqRTF_rsExport::PlainText(const TjqTextRec& item) const {
+  // Shading shows in a cell of its own; white is the paper's unless drawings lie behind.
+  const bool shaded =
+      item.FillColor != clNone && (shadeWhite_ || RgbOrWhite(item.FillColor) != 0xFFFFFF);
+  // Not an underlined or struck-out text, whose line the tab before it would draw across the
+  // gap, nor one with tabs of its own, which the shared cell's stops would take.
+  return !placeholders_.count(&item) && !multiLine_.count(&item) &&
+         !(item.Alignment & jqtaVertical) && !(item.FrameTyp & 15) && !shaded &&
+         !(item.FontStyle & (4 | 8)) && !item.Text.contains(u'\t') &&
+         !item.Text.trimmed().isEmpty();
+}
+
+size_t TjqRTF_rsExport::TabbedRun(const std::vector<TjqTextRec*>& items, size_t from, int rightEdge,
+                                  int below, int rowTop) const {
+  size_t last = from;
+  int edge = rightEdge;
+  for (size_t k = from; k < items.size(); ++k) {
+    const TjqTextRec& item = *items[k];
+    // One face and size, standing on one base line as in cells of their own at one top.
+    if (!PlainText(item) || item.FontName != items[from]->FontName ||
+        item.FontSize != items[from]->FontSize ||
+        jqRtfRound((item.DrawRect.Top - rowTop) * ScaleY * 15) != below)
+      break;
+    // The text fits the cell it would have, which starts at the item or where the cell before
+    // ends: in the shared cell nothing wraps it.
+    const int left = item.X > edge + 5 ? item.X : edge;
+    if (jqRtfTextTwips(item.FontName, item.FontStyle, item.FontSize, item.Text) >
+        ScaledX(item.DrawRect.Right) - ScaledX(left) - 2 * kCellGap)
+      break;
+    edge = item.DrawRect.Right;
+    last = k;
+  }
+  return last;
+}
+
+void TjqRTF_rsExport::TabbedCell(const std::vector<TjqTextRec*>& items, size_t from, size_t to,
+                                 QByteArray& prefix, QByteArray& body, int& height, int& rightEdge,
+                                 int spaceBefore, int rowTop) {
+  // The stops count from where the shared cell's text starts, a cell's gap inside its edge.
+  const int start = ScaledX(rightEdge) + kCellGap;
+  QByteArray stops, text;
+  int lastStop = 0;
+  QByteArray format;  // of the run being written
+  for (size_t k = from; k <= to; ++k) {
+    TjqTextRec& item = *items[k];
+    const int left = ScaledX(item.X > rightEdge + 5 ? item.X : rightEdge);
+    const int right = ScaledX(item.DrawRect.Right);
+    rightEdge = item.DrawRect.Right;
+    height = std::max(height, item.DrawRect.Bottom - std::max(item.DrawRect.Top, rowTop));
+    QByteArray kind;
+    int stop = left + kCellGap - start;
+    if (item.Alignment & 2) {
+      kind = "\\tqc";
+      stop = (left + right) / 2 - start;
+    } else if (item.Alignment & 1) {
+      kind = "\\tqr";
+      stop = right - kCellGap - start;
+    }
+    // A left-aligned text at the cell's start needs no tab; readers keep one stop per place,
+    // so each stands past the one before.
+    const bool tab = k > from || stop > 0 || !kind.isEmpty();
+    if (tab) {
+      stop = std::max(stop, lastStop + 1);
+      lastStop = stop;
+      stops += kind + "\\tx" + jqRtfNumber(stop);
+    }
+    // Texts of one format are one run: readers pay for each run of a paragraph.
+    const QByteArray look = TextFormat(item);
+    if (k == from || look != format) {
+      if (k > from) text += '}';
+      text += '{' + look + (tab ? "\\tab " : " ");
+      format = look;
+    } else {
+      text += "\\tab ";
+    }
+    text += jqRtfText(item.Text);
+  }
+  prefix += "\\cellx" + jqRtfNumber(ScaledX(rightEdge));
+  body += " \\ql" + stops;
+  if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
+  body += "\\intbl{" + text + "}\\cell }\\pard";
+}
+
 QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item, bool object) const {
   const TRect& r = item.DrawRect;
   const int inset = object ? 0 : 24;
@@ -666,7 +751,8 @@ bool TjqRTF_rsExport::WriteTable() {
     // the page has them add up to a page's foot pushed onto a page of its own.
     bool exact = true;
     const int rowTwips = jqRtfRound(std::max(10, row.Bottom - row.Top) * ScaleY * 15);
-    for (TjqTextRec* item : row.Items) {
+    for (size_t n = 0; n < row.Items.size(); ++n) {
+      TjqTextRec* item = row.Items[n];
       // An object lower in the row keeps its place by the space above its paragraph.
       const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
       if (exact) {
@@ -674,6 +760,21 @@ bool TjqRTF_rsExport::WriteTable() {
           return other != item && other->DrawRect == item->DrawRect;
         });
         exact = ownLine && below + item->FontSize * 24 + 40 <= rowTwips;
+      }
+      // Lines of text side by side that show nothing but their text share one cell, each at a
+      // tab stop where its own cell would put it: readers pay for every cell of every row.
+      if (const size_t last = TabbedRun(row.Items, n, rightEdge, below, row.Top); last > n) {
+        for (size_t k = n + 1; k <= last && exact; ++k) {
+          const TjqTextRec* other = row.Items[k];
+          exact = std::none_of(row.Items.begin(), row.Items.end(),
+                               [&](const TjqTextRec* x) {
+                                 return x != other && x->DrawRect == other->DrawRect;
+                               }) &&
+                  below + other->FontSize * 24 + 40 <= rowTwips;
+        }
+        TabbedCell(row.Items, n, last, prefix, cells, height, rightEdge, below, row.Top);
+        n = last;
+        continue;
       }
       if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
         // A picture that fits the row holds it at its height too: readers give the line it
@@ -711,8 +812,9 @@ bool TjqRTF_rsExport::WriteTable() {
       const int gap = ScaledY(row.Top) - paper_.Top - flow;
       if (gap > kMinGapRow) {
         total += gap;
-        out += "\\trowd \\trgaph15\\trrh-" + jqRtfNumber(gap) + "\\trleft" +
-               jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" + jqRtfNumber(ScaledX(rightEdge)) +
+        out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
+               "\\trleft" + jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" +
+               jqRtfNumber(ScaledX(rightEdge)) +
                " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
         flow += gap;
       }
@@ -722,12 +824,15 @@ bool TjqRTF_rsExport::WriteTable() {
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
     total += rowHeight;
-    out += "\\trowd \\trgaph15\\trrh" + QByteArray(exact ? "-" : "") + jqRtfNumber(rowHeight) +
+    out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh" + QByteArray(exact ? "-" : "") +
+           jqRtfNumber(rowHeight) +
            " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
            "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
            "\\trleft" +
-           jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix + " \\pard \\intbl " + cells +
-           "\\pard \\intbl \\row\r\n";
+           jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix +
+           // Each cell's words start with their own delimiter: a blank here would be the first
+           // cell's text, in the document's size, lowering and moving on what follows it.
+           " \\pard \\intbl" + cells + "\\pard \\intbl \\row\r\n";
   }
   // Objects that overlap across rows (a caption beside the rows it names, a code standing
   // down beside them) can make the rows, stacked, taller than the paper holds: the page is

@@ -78,6 +78,18 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   void OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body, int& height,
                 int& rightEdge, int spaceBefore, const QByteArray& paragraph, int rowTop,
                 std::optional<int> right = std::nullopt);
+  // Whether a table item is one line of text showing nothing else of its cell (no frame line,
+  // shading or turn), which can stand at a tab stop in a cell shared with its neighbours.
+  bool PlainText(const TjqTextRec& item) const;
+  // The last of the items from from on that can share one cell with it: plain texts of one
+  // face, size and place below the row's top (twips) that each fit the cell they would have.
+  // rightEdge: where the cell before ends (page pixels).
+  size_t TabbedRun(const std::vector<TjqTextRec*>& items, size_t from, int rightEdge, int below,
+                   int rowTop) const;
+  // Items from to to as one cell of the row, each text at a tab stop where its own cell puts it
+  // (OpenCell's arguments).
+  void TabbedCell(const std::vector<TjqTextRec*>& items, size_t from, size_t to, QByteArray& prefix,
+                  QByteArray& body, int& height, int& rightEdge, int spaceBefore, int rowTop);
   // A text item's cell text: a text the page draws on several lines keeps those lines (line
   // breaks between them, each line as high as on the page, given in spacing), so that the
   // reader's cell is as tall as the page's object and no page runs over onto another.

@@ -1,14 +1,9 @@
 #include "report_export/text/rtf_export.h"
 
 #include <QCheckBox>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QLineEdit>
-#include <array>
 #include <charconv>
 #include <climits>
-#include <map>
-#include <unordered_map>
 #include <cmath>
 
 #include "engine/model/stream_utils.h"
@@ -139,59 +134,10 @@ int ItemStart(const TjqTextRec& item) {
 // The narrowest cell that still holds a character between its two gaps.
 constexpr int kMinCellTwips = 2 * 108 + 120;
 
-// The advances of a face in a style at a large size, so that no screen resolution or hinting
-// enters, kept per character: making a font and shaping text cost more than laying out a
-// page, and the items of a report use few faces and characters.
-constexpr int kMeasurePixels = 1000;
-class FaceWidths {
- public:
-  explicit FaceWidths(const QFont& font) : metrics_(font) { direct_.fill(-1); }
-  double Of(const QString& text) {
-    double sum = 0;
-    for (const QChar ch : text) sum += Advance(ch.unicode());
-    return sum;
-  }
-
- private:
-  // Latin and Cyrillic, which nearly every report's texts keep to, without hashing.
-  static constexpr char16_t kDirect = 0x500;
-  double Advance(char16_t ch) {
-    if (ch < kDirect) {
-      double& known = direct_[ch];
-      if (known < 0) known = metrics_.horizontalAdvance(QChar(ch));
-      return known;
-    }
-    auto it = advances_.find(ch);
-    if (it == advances_.end())
-      it = advances_.emplace(ch, metrics_.horizontalAdvance(QChar(ch))).first;
-    return it->second;
-  }
-
-  QFontMetricsF metrics_;
-  std::array<double, kDirect> direct_;
-  std::unordered_map<char16_t, double> advances_;
-};
-
-FaceWidths& MeasureFont(const QString& name, int style) {
-  static std::map<std::pair<QString, int>, FaceWidths> cache;
-  const auto key = std::make_pair(name, style & 3);
-  auto it = cache.find(key);
-  if (it == cache.end()) {
-    QFont font(name.isEmpty() ? QStringLiteral("Arial") : name);
-    font.setPixelSize(kMeasurePixels);
-    font.setBold(style & 2);
-    font.setItalic(style & 1);
-    it = cache.emplace(key, FaceWidths(font)).first;
-  }
-  return it->second;
-}
-
 // The width in twips that readers give an item's text in its font, with a little to spare for
 // the differences between their text layout and ours.
 int TextTwips(const TjqTextRec& item, const QString& text) {
-  if (text.isEmpty()) return 0;
-  const double em = MeasureFont(item.FontName, item.FontStyle).Of(text) / kMeasurePixels;
-  return int(std::ceil(em * std::max(item.FontSize, 1) * 20 * 1.05)) + 20;
+  return jqRtfTextTwips(item.FontName, item.FontStyle, item.FontSize, text);
 }
 
 }  // namespace

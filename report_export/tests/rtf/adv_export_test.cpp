@@ -126,40 +126,50 @@ TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd)
 }
 
 // A list of orders and their lines, each kind of row with its own columns: the gaps beside a
-// row's objects (the margin and the columns other rows take) are one cell, not one a column.
+// row's framed objects (the margin and the columns other rows take) are one cell, not one a
+// column; without frames a row's texts and gaps are one cell, each text at a tab stop.
 TEST_F(AdvExportTest, BlankCellsSideBySideAreOneCell) {
-  std::vector<std::unique_ptr<TjqView>> views;
-  views.push_back(Text(QStringLiteral("Head"), QStringLiteral("Заказы"), 0, 0, 300, 20));
-  for (int order = 0; order < 2; ++order) {
-    const int top = 20 + order * 60;
-    views.push_back(
-        Text(QStringLiteral("No"), QStringLiteral("15%1").arg(order), 20, top, 70, 20));
-    views.push_back(
-        Text(QStringLiteral("Sum"), QStringLiteral("%1,00").arg(order), 200, top, 100, 20));
-    for (int line = 0; line < 2; ++line) {
-      const int y = top + 20 + line * 20;
-      views.push_back(Text(QStringLiteral("Line"), QString::number(line + 1), 40, y, 30, 20));
-      views.push_back(
-          Text(QStringLiteral("Product"), QStringLiteral("Товар"), 70, y, 100, 20));
-      views.push_back(Text(QStringLiteral("Amount"), QStringLiteral("1,00"), 250, y, 50, 20));
+  for (const bool framed : {true, false}) {
+    SCOPED_TRACE(framed);
+    report->PreparedPages->Clear();
+    std::vector<std::unique_ptr<TjqView>> views;
+    views.push_back(Text(QStringLiteral("Head"), QStringLiteral("Заказы"), 0, 0, 300, 20));
+    const auto add = [&](const QString& name, const QString& text, int left, int top, int width) {
+      auto memo = Text(name, text, left, top, width, 20);
+      if (framed) memo->FrameTyp = 15;
+      views.push_back(std::move(memo));
+    };
+    for (int order = 0; order < 2; ++order) {
+      const int top = 20 + order * 60;
+      add(QStringLiteral("No"), QStringLiteral("15%1").arg(order), 20, top, 70);
+      add(QStringLiteral("Sum"), QStringLiteral("%1,00").arg(order), 200, top, 100);
+      for (int line = 0; line < 2; ++line) {
+        const int y = top + 20 + line * 20;
+        add(QStringLiteral("Line"), QString::number(line + 1), 40, y, 30);
+        add(QStringLiteral("Product"), QStringLiteral("Товар"), 70, y, 100);
+        add(QStringLiteral("Amount"), QStringLiteral("1,00"), 250, y, 50);
+      }
     }
-  }
-  AddViews(std::move(views));
-  TjqRtfAdvExport filter;
-  const QByteArray doc = Export(filter, QStringLiteral("gaps.rtf"));
-  const QStringList rows = Rows(doc);
-  ASSERT_EQ(rows.size(), 7) << doc.constData();
-  // The heading; an order: the margin, its number, the gap, its sum; a line: the margin with the
-  // order number's column, its number, the product, the gap, its amount.
-  const int cells[] = {1, 4, 5, 5, 4, 5, 5};
-  for (int r = 0; r < 7; ++r) {
-    SCOPED_TRACE(rows[r].toStdString());
-    EXPECT_EQ(rows[r].count(QLatin1String("\\cellx")), cells[r]);
-    // A cell that shows nothing ends its body in the blank after its words.
-    const QStringList bodies = rows[r].mid(rows[r].indexOf(QLatin1String("\\intbl")))
-                                   .split(QLatin1String("\\cell}"));
-    for (qsizetype c = 1; c + 1 < bodies.size(); ++c)
-      EXPECT_FALSE(bodies[c - 1].endsWith(u' ') && bodies[c].endsWith(u' ')) << "cell " << c;
+    AddViews(std::move(views));
+    TjqRtfAdvExport filter;
+    const QByteArray doc = Export(filter, QStringLiteral("gaps.rtf"));
+    const QStringList rows = Rows(doc);
+    ASSERT_EQ(rows.size(), 7) << doc.constData();
+    // The heading; an order: the margin, its number, the gap, its sum; a line: the margin with the
+    // order number's column, its number, the product, the gap, its amount.
+    const int cells[] = {1, 4, 5, 5, 4, 5, 5};
+    // Without frames: an order's number and sum, a line's three texts at stops.
+    const int tabs[] = {0, 2, 3, 3, 2, 3, 3};
+    for (int r = 0; r < 7; ++r) {
+      SCOPED_TRACE(rows[r].toStdString());
+      EXPECT_EQ(rows[r].count(QLatin1String("\\cellx")), framed ? cells[r] : 1);
+      EXPECT_EQ(rows[r].count(QLatin1String("\\tab ")), framed ? 0 : tabs[r]);
+      // A cell that shows nothing ends its body in the blank after its words.
+      const QStringList bodies =
+          rows[r].mid(rows[r].indexOf(QLatin1String("\\intbl"))).split(QLatin1String("\\cell}"));
+      for (qsizetype c = 1; c + 1 < bodies.size(); ++c)
+        EXPECT_FALSE(bodies[c - 1].endsWith(u' ') && bodies[c].endsWith(u' ')) << "cell " << c;
+    }
   }
 }
 

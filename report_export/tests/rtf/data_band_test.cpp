@@ -16,10 +16,12 @@ TEST_F(RsDataBandTest, FiftyRowsGiveFiftyItemsInEveryExport) {
     TjqRTF_rsExport filter;
     filter.ShowDialog = false;
     const QByteArray doc = Export(filter, QStringLiteral("band%1.rtf").arg(run));
-    // One table row per data row and one for the title, each row with its three memos.
+    // One table row per data row and one for the title, each row with its three memos in one
+    // cell, the second and third at tab stops.
     EXPECT_EQ(doc.count("\\trowd "), 51) << doc.left(2000).constData();
-    EXPECT_EQ(doc.count("\\cell }\\pard"), 151);
-    EXPECT_TRUE(doc.contains(" 50}\\cell }\\pard")) << doc.right(2000).constData();
+    EXPECT_EQ(doc.count("\\cell }\\pard"), 51);
+    EXPECT_EQ(doc.count("\\tab "), 100);
+    EXPECT_TRUE(doc.contains(" 50\\tab ")) << doc.right(2000).constData();
   }
 }
 

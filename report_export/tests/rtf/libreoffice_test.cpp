@@ -3,6 +3,7 @@
 // object; unrtf agrees on the Latin texts. The enhanced export's groups balance in every option
 // combination, its check marks show in a face the reader has, a rich text keeps its colours
 // and its place, and the layers layout keeps every text at its place in few positioned objects.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
+#include "report_export/text/rtf_export.h"
 
 namespace quarnel::test {
 namespace {
@@ -584,6 +586,170 @@ TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPl
       EXPECT_NEAR(at[word].left(), left * 0.76 + 0.75, 2) << word.toStdString();
     }
   }
+}
+
+// A list's rows of lines of text with nothing else to show (no frame lines, no shading) are one
+// cell each in the table RTF and the enhanced RTF's table, their texts at tab stops, since
+// readers pay for every cell of every row (a thousand pages of separate cells took LibreOffice
+// over a minute). Every text still stands where its own cell put it: left, right-aligned and
+// centred columns, a text after a gap, a bold one beside plain ones. What a shared line would
+// move keeps its cell: framed rows, an underlined text (the tab before it would draw its line
+// across the gap), and texts of another size beside each other (in one line they would share a
+// base line, where cells put each at the row's top).
+TEST_F(RtfLibreOfficeTest, PlainRowsShareACellWithEveryTextWhereItsCellPutsIt) {
+  constexpr int kRows = 30, kTop = 60;
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int i = 0; i < kRows; ++i) {
+    const int top = kTop + 18 * i;
+    const auto add = [&](const char* mark, int left, int width, int alignment) {
+      const QString text = QStringLiteral("%1%2").arg(QLatin1String(mark)).arg(i);
+      auto memo = Text(text, text, left, top, width, 18);
+      memo->Alignment = alignment;
+      if (i % 10 == 9) memo->FrameTyp = 15;
+      if (!std::strcmp(mark, "B")) memo->Font.SetStyle(fsBold);
+      views.push_back(std::move(memo));
+    };
+    add("L", 20, 60, jqtaLeft);
+    add("R", 80, 120, jqtaRight);
+    add("C", 200, 100, jqtaCenter);
+    add("B", 340, 80, jqtaLeft);
+    // Underlined: the tab before it in a shared line would draw its line across the gap.
+    views.push_back(
+        Text(QStringLiteral("U%1").arg(i), QStringLiteral("U%1").arg(i), 460, top, 60, 18));
+    static_cast<TjqMemoView&>(*views.back()).Font.SetStyle(fsUnderline);
+  }
+  // A title and a small note on one row: each keeps the row's top.
+  auto title = Text(QStringLiteral("Title"), QStringLiteral("Title"), 20, 20, 300, 30);
+  title->Font.SetSize(16);
+  views.push_back(std::move(title));
+  auto note = Text(QStringLiteral("Note"), QStringLiteral("Note"), 320, 20, 200, 30);
+  note->Font.SetSize(8);
+  note->Alignment = jqtaRight;
+  views.push_back(std::move(note));
+  AddViews(std::move(views));
+
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+    double points;  // a page pixel on the paper
+  };
+  const Case cases[] = {
+      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }, 0.76},
+      {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }, kPagePoints},
+  };
+  QStringList files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QStringLiteral("plain-%1.rtf").arg(QLatin1String(c.name));
+    const QByteArray doc = Export(*c.make(), name);
+    files << Out(name);
+    // Each plain row: its shared cell, the gap and the underlined text's; a framed row: a cell
+    // a text and the blanks in the gaps. Cells of their own were seven a plain row.
+    const int framed = kRows / 10, plain = kRows - framed;
+    EXPECT_LE(doc.count("\\cellx"), plain * 3 + framed * 8 + 4);
+    EXPECT_GE(doc.count("\\tab "), plain * 3);
+  }
+  const QStringList pdfs = ToPdf(files);
+  ASSERT_EQ(pdfs.size(), int(std::size(cases)));
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].name);
+    const double k = cases[n].points, gap = 0.75;  // a cell's text stands its gap inside it
+    std::map<QString, QRectF> at;
+    for (const auto& [text, box] :
+         WordsOf(Tool(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-bbox"), pdfs[n], QStringLiteral("-")}, "poppler-utils")))
+      at[text] = box;
+    for (int i = 0; i < kRows; ++i) {
+      SCOPED_TRACE(i);
+      const auto box = [&](const char* mark) {
+        return at[QStringLiteral("%1%2").arg(QLatin1String(mark)).arg(i)];
+      };
+      const QRectF l = box("L"), r = box("R"), c = box("C"), b = box("B");
+      ASSERT_FALSE(l.isEmpty() || r.isEmpty() || c.isEmpty() || b.isEmpty())
+          << "a text of the row is missing";
+      EXPECT_NEAR(l.left(), 20 * k + gap, 1.5);
+      EXPECT_NEAR(r.right(), 200 * k - gap, 1.5);
+      EXPECT_NEAR(c.center().x(), 250 * k, 1.5);
+      EXPECT_NEAR(b.left(), 340 * k + gap, 1.5);
+      for (const QRectF& t : {l, r, c, b}) EXPECT_NEAR(t.top(), l.top(), 0.5);
+    }
+    // Nothing drawn between the bold texts' column and the underlined one's.
+    const QImage page = FirstPage(pdfs[n], QStringLiteral("plain-page-%1").arg(n));
+    ASSERT_FALSE(page.isNull());
+    const double dpi = 150.0 / 72;
+    int dark = 0;
+    for (int y = int(kTop * k * dpi); y < int((kTop + 18 * kRows) * k * dpi); ++y)
+      for (int x = int(424 * k * dpi); x < int(455 * k * dpi); ++x)
+        dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_EQ(dark, 0);
+    ASSERT_TRUE(at.count(QStringLiteral("Title")) && at.count(QStringLiteral("Note")));
+    EXPECT_NEAR(at[QStringLiteral("Note")].top(), at[QStringLiteral("Title")].top(), 1);
+    EXPECT_NEAR(at[QStringLiteral("Note")].right(), 520 * k - gap, 1.5);
+  }
+}
+
+// LibreOffice opens a long list through the table forms in not much more time than the lightest
+// form of the same pages, the simple RTF with tabs (lines of text, no cells), converted in the
+// same run: the machine's load stretches both alike. Sixty pages of an order list, its order
+// rows framed and its line rows plain. With a cell for every text the table forms took 2.1 to
+// 3.7 times the floor on this machine, with a row's plain texts in one cell 1.6 to 2.4; the
+// bound leaves room for a busy machine.
+TEST_F(RtfLibreOfficeTest, LongListsOpenWithinABoundOfTheirPlainText) {
+  constexpr int kPages = 60, kRows = 50;
+  for (int page = 0; page < kPages; ++page) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int row = 0; row < kRows; ++row) {
+      const int top = 40 + 18 * row, n = page * kRows + row;
+      const bool order = row % 5 == 0;
+      const auto add = [&](const QString& text, int left, int width, int alignment) {
+        auto memo = Text(QStringLiteral("M%1_%2").arg(n).arg(left), text, left, top, width, 18);
+        memo->Alignment = alignment;
+        if (order) memo->FrameTyp = 15;
+        memo->Font.SetSize(order ? 9 : 8);
+        views.push_back(std::move(memo));
+      };
+      add(QString::number(n), order ? 20 : 40, order ? 90 : 30, jqtaLeft);
+      add(order ? QStringLiteral("16.05.2022") : QStringLiteral("Тетрадь в клетку №%1").arg(n),
+          order ? 110 : 70, order ? 100 : 300, jqtaLeft);
+      add(QStringLiteral("%1,50").arg(n % 97), order ? 210 : 370, order ? 336 : 60, jqtaRight);
+      add(QStringLiteral("%1,24").arg(n * 7 % 1000), 546, 140, jqtaRight);
+    }
+    AddViews(std::move(views));
+  }
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+  };
+  const Case cases[] = {
+      {"floor", [] { return std::make_unique<TjqRTFExport>(); }},
+      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }},
+      {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }},
+  };
+  // LibreOffice started before the clock runs: a start costs seconds.
+  {
+    QFile warm(Out(QStringLiteral("warm.rtf")));
+    ASSERT_TRUE(warm.open(QIODevice::WriteOnly));
+    warm.write("{\\rtf1\\ansi warm\\par}");
+  }
+  ToPdf({Out(QStringLiteral("warm.rtf"))});
+  std::map<std::string, double> seconds;
+  for (const Case& c : cases) {
+    const QString name = QStringLiteral("long-%1.rtf").arg(QLatin1String(c.name));
+    Export(*c.make(), name);
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList pdfs = ToPdf({Out(name)});
+    seconds[c.name] = clock.elapsed() / 1000.0;
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))))
+        << c.name;
+  }
+  std::printf("LibreOffice: simple RTF %lld ms, table RTF %lld ms, enhanced table %lld ms\n",
+              qint64(seconds["floor"] * 1000), qint64(seconds["table"] * 1000),
+              qint64(seconds["enhanced-table"] * 1000));
+  for (const char* form : {"table", "enhanced-table"})
+    EXPECT_LE(seconds[form], 3.0 * seconds["floor"]) << form;
 }
 
 // A picture that a text covers in part shows the rest of itself, and the text shows over it, as

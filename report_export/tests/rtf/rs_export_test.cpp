@@ -62,7 +62,7 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 "\\trleft314 \\cellx1571"
                 "\\cellx1728"
                 "\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20"
-                "\\cellx2513 \\pard \\intbl "
+                "\\cellx2513 \\pard \\intbl"
                 // The memo's lines as the page draws them, at its line pitch.
                 " \\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf1 one\\line two\\line three}"
                 "\\cell }\\pard"
@@ -73,7 +73,7 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 // 12 pixels hold no line of 10 points: at least as tall.
                 "\\trowd \\trgaph15\\trrh180" +
                 kRowHead +
-                "\\trleft314 \\cellx1571 \\pard \\intbl "
+                "\\trleft314 \\cellx1571 \\pard \\intbl"
                 " \\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n\\par}")
                 .toStdString());
