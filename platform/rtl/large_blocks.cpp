@@ -13,7 +13,7 @@ namespace {
 
 // A mapping of size bytes, or nullptr. It is kept off huge pages: a huge page must be a free
 // run of 2 MB, and on a virtual machine those are the runs its host has taken back, so the
-// first touch of each costs the host's work on 512 small pages. Measured here, filling fresh
+// first touch of each costs the host's work on 512 small pages. Measured on one, filling fresh
 // memory took about 30 ms a 2 MB page that way against 1.3 ms in small pages, and a report of a
 // few million rows spent a third of its build on it.
 char* MapBlock(std::size_t size) {
