@@ -1,5 +1,5 @@
 // The real program on a private X server closes the preview of a report of more than a hundred
-// thousand pages and takes the user's next click on its main window at once: freeing the pages
+// thousand pages (a quarter of them in the sanitizers' build) and takes the user's next click on its main window at once: freeing the pages
 // costs time linear in their count, not a pause that grows with its square.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,15 @@
 namespace quarnel::test {
 namespace {
 
-constexpr int kPages = 120000;
+// The sanitizers' build checks every access: it builds and searches a quarter of the pages
+// within the time the program's windows are waited for, and is given more time to free them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBigPreviewPages = 30000;
+constexpr qint64 kClickBound = 5000;
+#else
+constexpr int kBigPreviewPages = 120000;
+constexpr qint64 kClickBound = 1000;
+#endif
 
 // A report of rows counted by its data band, a row a page (the band is taller than half the
 // page), each row a few texts; it builds without any database.
@@ -34,7 +42,7 @@ QString BigReport(const QString& folder) {
   band->Name = QStringLiteral("MasterData1");
   band->SetBandType(btMasterData);
   band->SetBounds(0, 40, 700, 600);
-  band->FormatStr = QString::number(kPages);
+  band->FormatStr = QString::number(kBigPreviewPages);
   page->Add(std::move(band));
   const QStringList texts = {QStringLiteral("Строка [LINE#]"), QStringLiteral("Заказ №[LINE#]"),
                              QStringLiteral("Итого: [LINE#]"), QStringLiteral("Москва"),
@@ -64,7 +72,7 @@ TEST(BigPreviewX11, ClosingAHundredThousandPagesGivesTheMainWindowBackAtOnce) {
   ASSERT_NE(preview, 0u) << "the report was not previewed";
   // Every page is there: the preview's own search finds the last row's number, which no other
   // page holds, scanning every page before it.
-  ASSERT_NE(AskPreviewSearch(x, preview, QString::number(kPages)), 0u);
+  ASSERT_NE(AskPreviewSearch(x, preview, QString::number(kBigPreviewPages)), 0u);
   ASSERT_TRUE(AwaitSearchMark(x, preview, folder + QStringLiteral("/shot.png")))
       << "the last page's text was not found";
 
@@ -96,13 +104,8 @@ TEST(BigPreviewX11, ClosingAHundredThousandPagesGivesTheMainWindowBackAtOnce) {
   }
   const qint64 taken = clock.elapsed();
   ASSERT_NE(list, 0u) << "the main window took no click";
-  // About 0.15 s here; the sanitizers' build checks every access of the freeing.
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr qint64 kBound = 5000;
-#else
-  constexpr qint64 kBound = 1000;
-#endif
-  EXPECT_LT(taken, kBound) << "the click was taken " << taken << " ms after the close";
+  // About 0.15 s on a quiet machine.
+  EXPECT_LT(taken, kClickBound) << "the click was taken " << taken << " ms after the close";
 
   x.AskToClose(list);
   x.AwaitWindows(listTitle, 0);
