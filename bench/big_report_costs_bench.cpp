@@ -62,15 +62,6 @@ qint64 Settled() {
   return StatusBytes("VmRSS");
 }
 
-// The list report's query as its data set runs it.
-QString ListSql(int copies) {
-  return QStringLiteral(
-             "SELECT o.order_id, c.name, c.city, o.status FROM "
-             "(SELECT 1 FROM customers a, customers b LIMIT %1) k, "
-             "orders o JOIN customers c ON c.customer_id = o.customer_id")
-      .arg(copies);
-}
-
 void FreeingPages(benchmark::State& state) {
   TComponent owner;
   TjqReport* report = bench::MakeListReport(owner, 1);
@@ -162,7 +153,7 @@ void ScriptText(benchmark::State& state) {
 void ListBuild(benchmark::State& state) {
   const int copies = int(state.range(0));
   const int rows = copies * 2000;
-  const QByteArray sql = ListSql(copies).toUtf8();
+  const QByteArray sql = bench::ListSql(copies).toUtf8();
   const QString db = bench::SampleDb();
   double cRead = 0, shellRead = 0, build = 0, peakOver = 0, reportBytes = 0;
   for (auto _ : state) {
@@ -206,6 +197,9 @@ void ListBuild(benchmark::State& state) {
   state.counters["c_read_s(floor)"] = cRead;
   state.counters["shell_read_s(floor)"] = shellRead;
   state.counters["build_s"] = build;
+  // A row of a big list costs what a row of a small one does: these stay flat across sizes.
+  state.counters["build_us/row"] = build / rows * 1e6;
+  state.counters["c_read_us/row"] = cRead / rows * 1e6;
   state.counters["build/c_read"] = build / cRead;
   state.counters["build/shell(max=3)"] = build / shellRead;
   state.counters["report_B/row"] = reportBytes;

@@ -44,6 +44,19 @@ inline QString SampleDb() {
   return file;
 }
 
+// The list's query: the 2,000 orders with their customers, copies times over (one copy per
+// pair of customer rows: up to 250,000 copies). The copies are the outer loop whatever their
+// number: left to itself, SQLite reads a few hundred copies innermost, each order repeated
+// row after row, which makes the read of a big list cheaper a row than a small one's and the
+// two sizes incomparable.
+inline QString ListSql(int copies) {
+  return QStringLiteral(
+             "SELECT o.order_id, c.name, c.city, o.status FROM "
+             "(SELECT 1 FROM customers a, customers b LIMIT %1) k CROSS JOIN "
+             "orders o JOIN customers c ON c.customer_id = o.customer_id")
+      .arg(copies);
+}
+
 inline TjqMemoView* AddListMemo(TjqPage* page, const QString& name, int left, int top, int width,
                                 const QString& text) {
   auto memo = std::make_unique<TjqMemoView>();
@@ -73,11 +86,7 @@ inline TjqReport* MakeListReport(TComponent& owner, int copies = 50) {
   auto* query = new TQuery(&owner);
   query->SetName(QStringLiteral("Q"));
   query->SetDatabaseName(SampleDb());
-  // One copy per pair of customer rows: up to 250,000 copies.
-  query->SetSQL(QStringLiteral("SELECT o.order_id, c.name, c.city, o.status FROM "
-                               "(SELECT 1 FROM customers a, customers b LIMIT %1) k, "
-                               "orders o JOIN customers c ON c.customer_id = o.customer_id")
-                    .arg(copies));
+  query->SetSQL(ListSql(copies));
   auto* dataSet = new TjqDBDataSet(&owner);
   dataSet->SetName(QStringLiteral("DS"));
   dataSet->SetDataSet(query);

@@ -1365,20 +1365,46 @@ TjqPreparedPageRec& TjqEMFPages::Pages(int index) const {
   return *pageList_[std::size_t(index)];
 }
 
+// A record of a chunk gives up what it holds when its page goes; the record itself goes with
+// its chunk.
+void TjqEMFPages::TPageRecDeleter::operator()(TjqPreparedPageRec* rec) const {
+  if (!inChunk) {
+    delete rec;
+    return;
+  }
+  rec->Stream.reset();
+  rec->Page.reset();
+}
+
+TjqEMFPages::TPageRecPtr TjqEMFPages::NewChunkRec() {
+  // A report of a page or two takes a small chunk; one that goes on takes large ones.
+  const auto chunkRecs = [](std::size_t chunk) -> std::size_t { return chunk == 0 ? 16 : 1024; };
+  if (recChunks_.empty() || recChunkUsed_ == chunkRecs(recChunks_.size() - 1)) {
+    recChunks_.push_back(std::make_unique<TjqPreparedPageRec[]>(chunkRecs(recChunks_.size())));
+    recChunkUsed_ = 0;
+  }
+  return TPageRecPtr(&recChunks_.back()[recChunkUsed_++], TPageRecDeleter{true});
+}
+
 void TjqEMFPages::Clear() {
   // All pages go at once: deleting them one by one from the front would move the rest of the
-  // list every time, which grows with the square of the page count.
+  // list every time, which grows with the square of the page count. Records of chunks go with
+  // their chunks, one after the other in memory.
   if (jqCurPage)
     for (const auto& rec : pageList_)
       if (jqCurPage == rec->Page.get()) jqCurPage = nullptr;
+  for (TPageRecPtr& rec : pageList_)
+    if (rec.get_deleter().inChunk) rec.release();
   pageList_.clear();
+  recChunks_.clear();
+  recChunkUsed_ = 0;
   shared_->drawer.Clear();
   shared_->memos.Clear();
   shared_->pool = std::make_shared<TMemoryPool>();
 }
 
 void TjqEMFPages::Insert(int index, const TjqPage& page) {
-  auto rec = std::make_unique<TjqPreparedPageRec>();
+  TPageRecPtr rec = NewChunkRec();
   // Pages of one report are much alike: room for the most the few pages before hold saves
   // growing the new page's stream step by step. The margin is small: room left over is touched
   // all the same when the pool's memory is first used, and it adds up over many pages.
@@ -1669,7 +1695,8 @@ void TjqEMFPages::LoadFromStream(TStream* stream, const TjqPagesProgress& progre
     throw;
   }
   Clear();
-  pageList_ = std::move(pages);
+  pageList_.reserve(pages.size());
+  for (auto& rec : pages) pageList_.emplace_back(rec.release(), TPageRecDeleter{false});
   shared_->memos = std::move(loaded->memos);
   shared_->pool = std::move(loaded->pool);
   if (Report) Report->InfoGeneratorVersion = generator;

@@ -117,7 +117,18 @@ class TjqEMFPages final : public TObject {
   void LoadOldFormat(TStream& stream, std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages,
                      const TjqPagesProgress& progress);
 
-  std::vector<std::unique_ptr<TjqPreparedPageRec>> pageList_;
+  // A built page's record is cut from a chunk of records, so that freeing many pages frees a
+  // few chunks instead of a heap block a page; a loaded page's record is a block of its own.
+  struct TPageRecDeleter {
+    bool inChunk = false;
+    void operator()(TjqPreparedPageRec* rec) const;
+  };
+  using TPageRecPtr = std::unique_ptr<TjqPreparedPageRec, TPageRecDeleter>;
+  TPageRecPtr NewChunkRec();
+
+  std::vector<TPageRecPtr> pageList_;
+  std::vector<std::unique_ptr<TjqPreparedPageRec[]>> recChunks_;
+  std::size_t recChunkUsed_ = 0;  // of the last chunk
   std::unique_ptr<TSharedRecords> shared_;
 };
 

@@ -17,7 +17,7 @@ constexpr char kTagUtf8 = 2;
 constexpr char kTagRefused = 3;
 
 // The first chunk suits the many small results; a result that outgrows it continues in
-// chunks that may be backed by huge pages.
+// chunks mapped on their own.
 constexpr size_t kFirstChunkSize = 256 << 10;
 
 bool IsVarKind(TFieldType t) {

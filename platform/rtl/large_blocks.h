@@ -1,9 +1,9 @@
 #pragma once
 // TLargeBlock: memory for data that grows with a long job and lives as long as it (the rows a
 // cursor has read, the pages of a build). A block of kLargeBlockSize or more is mapped on its
-// own and offered to the kernel for huge pages, so that filling it costs one page fault per
-// 2 MB rather than one per 4 KB; smaller blocks come from the heap. The bytes start
-// unspecified: a block is never cleared, so room that is not written is not touched either.
+// own (in whole blocks of that size), so that it goes back to the system as soon as it is freed;
+// smaller blocks come from the heap. The bytes start unspecified: a block is never cleared, so
+// room that is not written is not touched either.
 #include <cstddef>
 #include <vector>
 

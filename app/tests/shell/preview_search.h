@@ -65,11 +65,9 @@ inline std::ostream& operator<<(std::ostream& out, TSearchOutcome outcome) {
                                                        : "nothing shown");
 }
 
-// Searches the shown preview for text (typed as a user types it, from the first page) and waits
-// for what the search shows: the hit's mark, or the box saying the text is not there, which is
-// then closed. shotFile is where the screenshots go.
-inline TSearchOutcome SearchPreview(const TXServer& x, quint32 preview, const QString& text,
-                                    const QString& shotFile) {
+// Asks the shown preview to search for text, typed as a user types it, from the first page;
+// the search dialog's window (0 when none showed).
+inline quint32 AskPreviewSearch(const TXServer& x, quint32 preview, const QString& text) {
   // Keys go to the focused window, as a user's do.
   const auto focus = [&x](quint32 window) {
     x.Tool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
@@ -79,25 +77,39 @@ inline TSearchOutcome SearchPreview(const TXServer& x, quint32 preview, const QS
   const quint32 dialog = x.Window(QStringLiteral("Поиск"));
   if (dialog == 0) {
     ADD_FAILURE() << "no search dialog";
-    return TSearchOutcome::Nothing;
+    return 0;
   }
   focus(dialog);
   // The dialog offers the last text searched: it is replaced.
   x.Tool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
   x.Tool({QStringLiteral("type"), text});
   x.Tool({QStringLiteral("key"), QStringLiteral("Return")});
+  return dialog;
+}
 
+// Whether the window shows a found text's mark now; its screenshot goes to shotFile.
+inline bool PreviewShowsSearchMark(const TXServer& x, quint32 preview, const QString& shotFile) {
+  QProcess shot;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), x.Display());
+  shot.setProcessEnvironment(env);
+  shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(preview),
+                                        QStringLiteral("png:") + shotFile});
+  return shot.waitForFinished(20000) && shot.exitCode() == 0 && ShowsSearchMark(QImage(shotFile));
+}
+
+// Searches the shown preview for text (see AskPreviewSearch) and waits for what the search
+// shows: the hit's mark, or the box saying the text is not there, which is then closed.
+// shotFile is where the screenshots go. A search long enough to show its progress window (also
+// titled "Поиск") is waited for with AwaitSearchMark instead.
+inline TSearchOutcome SearchPreview(const TXServer& x, quint32 preview, const QString& text,
+                                    const QString& shotFile) {
+  const quint32 dialog = AskPreviewSearch(x, preview, text);
+  if (dialog == 0) return TSearchOutcome::Nothing;
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 60000) {
-    QProcess shot;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.Display());
-    shot.setProcessEnvironment(env);
-    shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(preview),
-                                          QStringLiteral("png:") + shotFile});
-    const bool marked = shot.waitForFinished(20000) && shot.exitCode() == 0 &&
-                        ShowsSearchMark(QImage(shotFile));
+    const bool marked = PreviewShowsSearchMark(x, preview, shotFile);
     for (const quint32 w : x.Windows(QStringLiteral("Поиск")))
       if (w != dialog) {
         x.Tool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(w)});
@@ -108,6 +120,18 @@ inline TSearchOutcome SearchPreview(const TXServer& x, quint32 preview, const QS
     QThread::msleep(100);
   }
   return TSearchOutcome::Nothing;
+}
+
+// Waits up to a minute for the mark of a search asked for with AskPreviewSearch; true once it
+// shows.
+inline bool AwaitSearchMark(const TXServer& x, quint32 preview, const QString& shotFile) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 60000) {
+    if (PreviewShowsSearchMark(x, preview, shotFile)) return true;
+    QThread::msleep(100);
+  }
+  return false;
 }
 
 }  // namespace quarnel::test

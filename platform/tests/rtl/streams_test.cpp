@@ -214,7 +214,7 @@ TEST(Streams, PooledMemoryStreamMatchesAHeapStream) {
   EXPECT_EQ(QByteArray(back, 6), QByteArray("again!"));
 }
 
-// Large blocks hand out the room asked for, also when it is not a whole number of huge pages,
+// Large blocks hand out the room asked for, also when it is not a whole number of blocks,
 // and pools hand out disjoint aligned slices.
 TEST(Streams, LargeBlocksAndPools) {
   for (const std::size_t size : {std::size_t(1), std::size_t(4096), kLargeBlockSize - 1,
@@ -228,9 +228,11 @@ TEST(Streams, LargeBlocksAndPools) {
     EXPECT_EQ(block.Data(), nullptr);
     EXPECT_EQ(moved.Data()[size - 1], 0x5A);
   }
-  // A large slice goes first too: a pool's first room may be a large one.
+  // A large slice goes first too: a pool's first room may be a large one, or one larger than
+  // the heap room a pool starts with.
   for (const auto& sizes : {std::vector<std::size_t>{3, 100000, kLargeBlockSize, 17, 300000, 1},
-                            std::vector<std::size_t>{kLargeBlockSize, 17, 100000, 1}}) {
+                            std::vector<std::size_t>{kLargeBlockSize, 17, 100000, 1},
+                            std::vector<std::size_t>{900000, 17, 300000, 1}}) {
     TMemoryPool pool;
     std::vector<std::pair<char*, std::size_t>> slices;
     for (std::size_t size : sizes) {
@@ -248,6 +250,55 @@ TEST(Streams, LargeBlocksAndPools) {
   const std::size_t count = 3 * kLargeBlockSize / sizeof(quint64);
   for (std::size_t i = 0; i < count; ++i) values.push_back(i * 2654435761u);
   for (std::size_t i = 0; i < count; i += 997) ASSERT_EQ(values[i], i * 2654435761u) << i;
+}
+
+// The huge pages (2 MB) backing the mapping that holds address, as /proc/self/smaps tells them.
+qint64 HugePageBytesAt(const void* address) {
+  QFile maps(QStringLiteral("/proc/self/smaps"));
+  if (!maps.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
+  const auto at = reinterpret_cast<quint64>(address);
+  bool inside = false;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    // A mapping's line starts with its range ("7f01a000-7f01c000 rw-p ..."), a field's with
+    // its name and a colon.
+    const int dash = line.indexOf('-');
+    const int space = line.indexOf(' ');
+    const int colon = line.indexOf(':');
+    if (dash > 0 && space > dash && (colon < 0 || colon > space)) {
+      bool ok1 = false, ok2 = false;
+      const quint64 start = line.left(dash).toULongLong(&ok1, 16);
+      const quint64 end = line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16);
+      inside = ok1 && ok2 && start <= at && at < end;
+    } else if (inside && line.startsWith("AnonHugePages:")) {
+      return line.mid(14).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+  }
+  return 0;
+}
+
+// The room of a big build (its pages, the rows its query read) is filled in small pages: a
+// huge page has to be a free run of 2 MB, which a virtual machine's host has taken back, and
+// filling such runs cost a build of a few million rows a third of its time.
+TEST(Streams, LargeRoomIsFilledInSmallPages) {
+  constexpr std::size_t kSize = 8 * kLargeBlockSize;
+  TLargeBlock block(kSize);
+  // The pool's first room is on the heap; what follows is cut from large blocks.
+  TMemoryPool pool;
+  pool.Take(16);
+  char* cut = nullptr;
+  for (std::size_t i = 0; i < 16; ++i) {
+    char* p = pool.Take(kLargeBlockSize / 4);
+    if (!cut) cut = p;
+    std::memset(p, 1, kLargeBlockSize / 4);
+  }
+  std::vector<char, TLargeRoomAllocator<char>> grown(kSize, 1);
+  std::memset(block.Data(), 1, kSize);
+  for (const auto& [name, address] : {std::pair{"block", static_cast<const void*>(block.Data())},
+                                      std::pair{"pool", static_cast<const void*>(cut)},
+                                      std::pair{"container", static_cast<const void*>(grown.data())}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(HugePageBytesAt(address), 0);
+  }
 }
 
 // A stream whose room was the pool's last cut grows in place and gives back what it did not
