@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -310,7 +311,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
       // Cancel abandons the workbook; the target stays as it was.
       if (progress_->Terminated) throw EAbort(QStringLiteral("Operation aborted"));
     }
-    const QByteArray records = spill_->ReadPage();
+    const QByteArray& records = spill_->ReadPage();
     TjqSpillReader in(records);
     qint32 count = 0;
     in >> count;
@@ -539,6 +540,15 @@ void TZkJqExcelExport::WriteRichCell(const TOptPlacement& placement, bool conten
 }
 
 QString TZkJqExcelExport::CleanText(const QString& source) {
+  // Most cells hold a plain line that needs nothing taken out: it is shared, not copied.
+  const auto plain = [](QChar ch) {
+    return ch.unicode() > 32 && ch.unicode() != 160;
+  };
+  if (!source.isEmpty() && plain(source.front()) && plain(source.back()) &&
+      std::none_of(source.begin(), source.end(), [](QChar ch) {
+        return ch.unicode() == 1 || ch.unicode() == '\r' || ch.unicode() == 160;
+      }))
+    return source;
   QString text = source;
   if (!text.isEmpty()) {
     text.remove(QChar(1));
