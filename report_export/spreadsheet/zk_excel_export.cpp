@@ -307,7 +307,9 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
   std::optional<long double> top;  // where the rows written so far end
   for (int p = 0; p < block.Pages; ++p) {
     if (progress_) {
-      progress_->Tick();
+      // The window is drawn and Cancel taken at most every 20 ms: a long report's pages come
+      // faster than that, and drawing the window at each of them was a cost of its own.
+      progress_->Advance();
       // Cancel abandons the workbook; the target stays as it was.
       if (progress_->Terminated) throw EAbort(QStringLiteral("Operation aborted"));
     }
