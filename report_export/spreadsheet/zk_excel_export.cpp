@@ -542,15 +542,17 @@ void TZkJqExcelExport::WriteRichCell(const TOptPlacement& placement, bool conten
 }
 
 QString TZkJqExcelExport::CleanText(const QString& source) {
-  // Most cells hold a plain line that needs nothing taken out: it is shared, not copied.
+  // Most cells hold a plain line and its line end: the line is taken in one copy.
   const auto plain = [](QChar ch) {
     return ch.unicode() > 32 && ch.unicode() != 160;
   };
-  if (!source.isEmpty() && plain(source.front()) && plain(source.back()) &&
-      std::none_of(source.begin(), source.end(), [](QChar ch) {
+  QStringView body(source);
+  if (body.endsWith(u"\r\n")) body.chop(2);
+  if (!body.isEmpty() && plain(body.front()) && plain(body.back()) &&
+      std::none_of(body.begin(), body.end(), [](QChar ch) {
         return ch.unicode() == 1 || ch.unicode() == '\r' || ch.unicode() == 160;
       }))
-    return source;
+    return body.size() == source.size() ? source : body.toString();
   QString text = source;
   if (!text.isEmpty()) {
     text.remove(QChar(1));
