@@ -219,20 +219,21 @@ template <class Change>
 void TWbRange::Modify(int row1, int col1, int row2, int col2, const TChange& key,
                       Change&& change) {
   TWorkbook& book = *sheet_->Book();
-  for (int r = row1; r <= row2; ++r) {
-    for (int c = col1; c <= col2; ++c) {
-      TWbCell& cell = sheet_->Cell(r, c);
-      const TWorkbook::TChangeKey at{cell.Format, key.Field, key.A, key.B};
-      if (const auto made = book.changes_.find(at); made != book.changes_.end()) {
-        cell.Format = made->second;
-        continue;
-      }
-      TWbFormat format = book.Format(cell.Format);
-      change(format);
-      cell.Format = book.FormatIndex(format);
-      book.changes_.emplace(at, cell.Format);
-    }
+  for (int r = row1; r <= row2; ++r)
+    for (int c = col1; c <= col2; ++c) ModifyCell(book, sheet_->Cell(r, c), key, change);
+}
+
+template <class Change>
+void TWbRange::ModifyCell(TWorkbook& book, TWbCell& cell, const TChange& key, Change&& change) {
+  const TWorkbook::TChangeKey at{cell.Format, key.Field, key.A, key.B};
+  if (const auto made = book.changes_.find(at); made != book.changes_.end()) {
+    cell.Format = made->second;
+    return;
   }
+  TWbFormat format = book.Format(cell.Format);
+  change(format);
+  cell.Format = book.FormatIndex(format);
+  book.changes_.emplace(at, cell.Format);
 }
 
 void TWbRange::Assign(int format) {
@@ -519,6 +520,13 @@ void TWbSheet::ClearRows() {
   mergedColumns_.clear();
   rowHeights_.clear();
   pictures_.clear();
+}
+
+void TWbSheet::SetWrapTextOfCells(bool on) {
+  // One pass over the cells: a range per cell would find each of them again.
+  const TWbRange::TChange key{cfWrapText, Bits(on)};
+  for (auto& [pos, cell] : cells_)
+    TWbRange::ModifyCell(*book_, cell, key, [on](TWbFormat& f) { f.WrapText = on; });
 }
 
 TWorkbook::TWorkbook(bool withSheet) {

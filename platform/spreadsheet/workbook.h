@@ -142,6 +142,9 @@ class TWbRange {
   void SetFormat(const TWbFormat& format);
   // Gives every cell the format of a named style of the workbook.
   void SetStyle(const QString& name);
+  // Gives every cell the format of this index (TWorkbook::FormatIndex): a writer that sets one
+  // style on many cells finds its format once.
+  void Assign(int format);
 
  private:
   // A change of one field to one value, told apart from every other change by its key (the
@@ -153,8 +156,10 @@ class TWbRange {
   template <class Change>
   void Modify(int row1, int col1, int row2, int col2, const TChange& key, Change&& change);
   static TChange BorderChange(int slot, const TWbBorder& border);
-  // Gives every cell of the range the format of this index.
-  void Assign(int format);
+  friend class TWbSheet;
+  // Changes one cell's format as Modify does.
+  template <class Change>
+  static void ModifyCell(TWorkbook& book, TWbCell& cell, const TChange& key, Change&& change);
 
   TWbSheet* sheet_;
   int row1_, col1_, row2_, col2_;
@@ -187,6 +192,8 @@ class TWbSheet final {
                   double width, double height);
   // Forgets the cells, merged areas, row heights and pictures, once they were written out.
   void ClearRows();
+  // Sets wrapping on every cell the sheet holds, and on no other.
+  void SetWrapTextOfCells(bool on);
 
   // Reads for the writer and the tests.
   const TWbCell* CellAt(int row, int col) const;

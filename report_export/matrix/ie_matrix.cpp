@@ -89,10 +89,15 @@ std::unique_ptr<TjqIEMStyle> TjqIEMatrix::StyleForView(TjqView* view) const {
   return style;
 }
 
-int TjqIEMatrix::FindOrAddStyle(std::unique_ptr<TjqIEMStyle> style) {
+int TjqIEMatrix::FindStyle(const TjqIEMStyle& style) const {
   for (size_t i = 0; i < styles_.size(); ++i) {
-    if (styles_[i]->SameAs(*style)) return static_cast<int>(i);
+    if (styles_[i]->SameAs(style)) return static_cast<int>(i);
   }
+  return -1;
+}
+
+int TjqIEMatrix::FindOrAddStyle(std::unique_ptr<TjqIEMStyle> style) {
+  if (const int found = FindStyle(*style); found >= 0) return found;
   styles_.push_back(std::move(style));
   return static_cast<int>(styles_.size()) - 1;
 }
@@ -209,25 +214,30 @@ int TjqIEMatrix::AddRect(long double left, long double top, long double width, l
                          bool filled) {
   auto style = std::make_unique<TjqIEMStyle>();
   style->FillColor = filled ? clWhite : clTransparent;
-  AddBox(left, top, width, height, std::move(style))->Bare = true;
+  AddBox(left, top, width, height, FindOrAddStyle(std::move(style)))->Bare = true;
   return PlacementCount() - 1;
 }
 
 TjqIEMObject* TjqIEMatrix::AddObject(long double left, long double top, long double width,
                                      long double height, const TjqIEMStyle& style,
                                      QStringList text, bool isText) {
-  auto copy = std::make_unique<TjqIEMStyle>();
-  copy->Assign(style);
-  TjqIEMObject* obj = AddBox(left, top, width, height, std::move(copy));
+  // Most objects bring a style the page has: it is copied only when it is new.
+  int index = FindStyle(style);
+  if (index < 0) {
+    auto copy = std::make_unique<TjqIEMStyle>();
+    copy->Assign(style);
+    index = FindOrAddStyle(std::move(copy));
+  }
+  TjqIEMObject* obj = AddBox(left, top, width, height, index);
   obj->Text = std::move(text);
   obj->IsText = isText;
   return obj;
 }
 
 TjqIEMObject* TjqIEMatrix::AddBox(long double left, long double top, long double width,
-                                  long double height, std::unique_ptr<TjqIEMStyle> style) {
+                                  long double height, int styleIndex) {
   auto obj = std::make_unique<TjqIEMObject>();
-  obj->StyleIndex = FindOrAddStyle(std::move(style));
+  obj->StyleIndex = styleIndex;
   obj->Style = styles_[obj->StyleIndex].get();
   obj->Left = left;
   obj->Top = top + PageTop;

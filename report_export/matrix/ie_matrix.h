@@ -155,10 +155,13 @@ class TjqIEMatrix final {
   std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view) const;
   // The white rectangle behind everything (AddBackground), first of the placements.
   void AddBackgroundPlacement();
-  // A placement for an object of this box and style, its edges added.
+  // A placement for an object of this box and style (an index of the page's styles), its edges
+  // added.
   TjqIEMObject* AddBox(long double left, long double top, long double width, long double height,
-                       std::unique_ptr<TjqIEMStyle> style);
+                       int styleIndex);
   int FindOrAddStyle(std::unique_ptr<TjqIEMStyle> style);
+  // The index of a style the page has that is the same as style, or -1.
+  int FindStyle(const TjqIEMStyle& style) const;
   static void AddEdge(std::vector<TjqIEMPos>& list, long double value);
   int AddPlacement(std::unique_ptr<TjqIEMObject> obj, int col, int row, int colSpan, int rowSpan);
   void NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind);

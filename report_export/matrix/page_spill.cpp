@@ -49,15 +49,17 @@ void TjqPageSpill::WritePage(const QByteArray& records) {
   Write(records);
 }
 
-QByteArray TjqPageSpill::ReadPage() {
+const QByteArray& TjqPageSpill::ReadPage() {
   qint64 length = -1;
   if (!reader_ ||
       reader_->read(reinterpret_cast<char*>(&length), sizeof length) != qint64(sizeof length) ||
       length < 0 || length > reader_->bytesAvailable())
     ThrowUnreadable();
-  QByteArray records = reader_->read(length);
-  if (records.size() != length) ThrowUnreadable();
-  return records;
+  // One buffer for every page: it keeps its room, where a new array a page was allocated and
+  // grown as the file gave its bytes.
+  readBack_.resize(qsizetype(length));
+  if (reader_->read(readBack_.data(), length) != length) ThrowUnreadable();
+  return readBack_;
 }
 
 void TjqPageSpill::ThrowIfFailed() const {
@@ -340,7 +342,7 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
   spill_.StartReading();
   std::optional<long double> top;  // where the rows laid so far end
   for (int p = 0; p < pages_; ++p) {
-    const QByteArray records = spill_.ReadPage();
+    const QByteArray& records = spill_.ReadPage();
     TjqSpillReader in(records);
     const std::unique_ptr<TjqIEMatrix> laid = LaidPage(maxRowHeight, tolerance, top);
     TjqIEMatrix& m = *laid;

@@ -41,8 +41,9 @@ class TjqPageSpill final {
   void Write(const QByteArray& bytes);
   // A page of records in one piece, its length before it, for ReadPage to give back whole.
   void WritePage(const QByteArray& records);
-  // After StartReading: the next page WritePage wrote; one cut short raises EReadError.
-  QByteArray ReadPage();
+  // After StartReading: the next page WritePage wrote, valid until the next call; one cut short
+  // raises EReadError.
+  const QByteArray& ReadPage();
   // Raises EOSError with the system's reason when a write was refused.
   void ThrowIfFailed() const;
   // Reading from the first record written.
@@ -57,6 +58,7 @@ class TjqPageSpill final {
   std::unique_ptr<QTemporaryFile> file_;
   std::unique_ptr<QFile> reader_;  // on the same file, from its start
   QByteArray page_;
+  QByteArray readBack_;  // the page ReadPage gave
   QBuffer pageBuffer_;
   QDataStream out_;
   QDataStream in_;

@@ -45,6 +45,13 @@ constexpr long double kMaxRowHeight = 535.79L, kTolerance = 0.5L;
 
 // Lines joined by line feeds, without carriage returns, characters of code 1 or trailing breaks.
 QString LineFeedCellText(const QStringList& lines) {
+  // Most cells hold one plain line: it is shared, not copied.
+  if (lines.size() == 1) {
+    const QString& line = lines.front();
+    if (!line.contains(QLatin1Char('\r')) && !line.contains(QChar(1)) &&
+        !line.endsWith(QLatin1Char('\n')))
+      return line;
+  }
   QString text = lines.join(QLatin1Char('\n'));
   text.remove(QLatin1Char('\r'));
   text.remove(QChar(1));
@@ -60,6 +67,17 @@ const QString& TjqOLEExcelExport::StyleName(int index) {
   while (int(styleNames_.size()) <= index)
     styleNames_.push_back(QStringLiteral("S%1").arg(styleNames_.size()));
   return styleNames_[size_t(index)];
+}
+
+int TjqOLEExcelExport::StyleFormat(int index) {
+  if (int(styleFormats_.size()) <= index) styleFormats_.resize(size_t(index) + 1, -1);
+  int& format = styleFormats_[size_t(index)];
+  // Found at the style's first cell, as naming the style there did.
+  if (format < 0) {
+    TWorkbook& book = *excel_->WorkBook;
+    format = book.FormatIndex(book.StyleFormat(StyleName(index)));
+  }
+  return format;
 }
 
 TJqExcel::TJqExcel() = default;
@@ -116,6 +134,10 @@ void TJqExcel::SetBorders(int lines) {
 
 void TJqExcel::SetStyle(const QString& name) {
   WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2).SetStyle(name);
+}
+
+void TJqExcel::SetFormat(int format) {
+  WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2).Assign(format);
 }
 
 void TJqExcel::SetValues(const std::vector<std::vector<QString>>& values) {
@@ -258,6 +280,7 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
   // cell: a page is laid once.
   TjqDocumentStyles styles;
   size_t stylesAdded = 0;
+  styleFormats_.clear();
   const auto addStyles = [&] {
     for (; stylesAdded < styles.List().size(); ++stylesAdded) {
       const size_t i = stylesAdded;
@@ -332,7 +355,7 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
       const int top = rowOffset + s;
       excel.SetRange(b, top, colSpan, rowSpan);
       if (o->IsText) {
-        if (HighQuality) excel.SetStyle(StyleName(styleOf[size_t(o->StyleIndex)]));
+        if (HighQuality) excel.SetFormat(StyleFormat(styleOf[size_t(o->StyleIndex)]));
         if (CellsMerged && (colSpan > 1 || rowSpan > 1)) excel.Merge();
         if (CellsBorders) excel.SetBorders(o->Style->FrameLines);
         const QString text = LineFeedCellText(o->Text);
@@ -350,10 +373,7 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
     if (const TjqIEMObject* o = m.ObjectByIndex(p); o->Unfilled && !o->CutFrom) drawWhole(*o);
   if (CellsWrapWords) {
     // Wrapping for every cell of the sheet: the cells that hold anything carry it.
-    for (const auto& [pos, cell] : excel.WorkSheet->CellMap()) {
-      Q_UNUSED(cell);
-      excel.WorkSheet->Cells(pos.first, pos.second).SetWrapText(true);
-    }
+    excel.WorkSheet->SetWrapTextOfCells(true);
   }
 }
 

@@ -55,6 +55,8 @@ class TJqExcel final {
   // right) and on the range's outer edge (top, bottom).
   void SetBorders(int lines);
   void SetStyle(const QString& name);
+  // The workbook's format of that index (TWorkbook::FormatIndex).
+  void SetFormat(int format);
   void SetValues(const std::vector<std::vector<QString>>& values);
 };
 
@@ -94,6 +96,8 @@ class TjqOLEExcelExport final : public TjqExportFilter {
   void WriteBook(TjqSpilledPages& pages, const QString& path);
   // "S<index>", the name of the document's style of that index in the workbook.
   const QString& StyleName(int index);
+  // The workbook's format index of that style, found once.
+  int StyleFormat(int index);
   // One laid page's cells, merges, borders and pictures, its first row at rowOffset + 1.
   void WritePage(TjqIEMatrix& m, const std::vector<int>& styleOf, int rowOffset,
                  TjqProgress& progress);
@@ -105,6 +109,7 @@ class TjqOLEExcelExport final : public TjqExportFilter {
   int pictureCount_ = 0;
   std::unique_ptr<TjqSpilledPages> spilled_;
   std::vector<QString> styleNames_;
+  std::vector<int> styleFormats_;
 };
 
 // Engine pixels (18600/203 per inch) in points.

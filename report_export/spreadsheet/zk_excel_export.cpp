@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -306,11 +307,13 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
   std::optional<long double> top;  // where the rows written so far end
   for (int p = 0; p < block.Pages; ++p) {
     if (progress_) {
-      progress_->Tick();
+      // The window is drawn and Cancel taken at most every 20 ms: a long report's pages come
+      // faster than that, and drawing the window at each of them was a cost of its own.
+      progress_->Advance();
       // Cancel abandons the workbook; the target stays as it was.
       if (progress_->Terminated) throw EAbort(QStringLiteral("Operation aborted"));
     }
-    const QByteArray records = spill_->ReadPage();
+    const QByteArray& records = spill_->ReadPage();
     TjqSpillReader in(records);
     qint32 count = 0;
     in >> count;
@@ -539,6 +542,17 @@ void TZkJqExcelExport::WriteRichCell(const TOptPlacement& placement, bool conten
 }
 
 QString TZkJqExcelExport::CleanText(const QString& source) {
+  // Most cells hold a plain line and its line end: the line is taken in one copy.
+  const auto plain = [](QChar ch) {
+    return ch.unicode() > 32 && ch.unicode() != 160;
+  };
+  QStringView body(source);
+  if (body.endsWith(u"\r\n")) body.chop(2);
+  if (!body.isEmpty() && plain(body.front()) && plain(body.back()) &&
+      std::none_of(body.begin(), body.end(), [](QChar ch) {
+        return ch.unicode() == 1 || ch.unicode() == '\r' || ch.unicode() == 160;
+      }))
+    return body.size() == source.size() ? source : body.toString();
   QString text = source;
   if (!text.isEmpty()) {
     text.remove(QChar(1));

@@ -229,6 +229,46 @@ TEST_F(WorkbookExportTest, WorkbookHoldsMergesFontsBordersWidthsMarginsAndThePic
       << "no temporary file stays";
 }
 
+// Wrapping goes to every cell the sheet holds (the covered cells of a merged area too) and to no
+// other, and off it leaves every cell unwrapped: the same cells either way.
+TEST_F(WorkbookExportTest, WrappingGoesToEveryCellTheSheetHolds) {
+  AddBookPage();
+  const auto cells = [&](bool wrap) {
+    filter->CellsWrapWords = wrap;
+    const QString path =
+        Export(wrap ? QStringLiteral("wrap-on.xlsx") : QStringLiteral("wrap-off.xlsx"));
+    QProcess python;
+    python.start(
+        Python3(),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys, zipfile, xml.etree.ElementTree as E\n"
+             "n = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+             "z = zipfile.ZipFile(sys.argv[1])\n"
+             "xfs = E.fromstring(z.read('xl/styles.xml')).find(n + 'cellXfs')\n"
+             "wraps = [x.find(n + 'alignment') is not None and\n"
+             "         x.find(n + 'alignment').get('wrapText') in ('1', 'true') for x in xfs]\n"
+             "sheet = E.fromstring(z.read('xl/worksheets/sheet1.xml'))\n"
+             "for c in sheet.iter(n + 'c'):\n"
+             "    print(c.get('r'), 'wrap' if wraps[int(c.get('s', '0'))] else 'plain')\n"),
+         path});
+    EXPECT_TRUE(python.waitForFinished(60000)) << "python3 (Debian package python3)";
+    return QString::fromUtf8(python.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  };
+  const QStringList on = cells(true), off = cells(false);
+  // The head's merged area A1:C2 holds six cells, the texts below it three more.
+  ASSERT_GE(on.size(), 9) << on.join('\n').toStdString();
+  ASSERT_EQ(on.size(), off.size()) << on.join('\n').toStdString();
+  for (qsizetype i = 0; i < on.size(); ++i) {
+    const QString cell = on[i].section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(on[i].toStdString(), (cell + QStringLiteral(" wrap")).toStdString());
+    EXPECT_EQ(off[i].toStdString(), (cell + QStringLiteral(" plain")).toStdString());
+  }
+  for (const char* covered : {"B1", "C1", "A2", "B2", "C2"})
+    EXPECT_TRUE(on.contains(QLatin1String(covered) + QStringLiteral(" wrap"))) << covered;
+}
+
 TEST_F(WorkbookExportTest, ALongReportKeepsEveryRowOnOneSheet) {
   constexpr int kPages = 305;
   for (int i = 1; i <= kPages; ++i)
