@@ -1735,9 +1735,11 @@ void Rewriter::CharSetOperands() {
 // The last token of the CHAR operand (see CharOperandEnd) that is the select list's item
 // first..last alone or with its alias, and that no set operation gives as text already; npos
 // for any other item.
-size_t Rewriter::CharItemEnd(size_t first, size_t last) {
+size_t Rewriter::CharItemEnd(size_t first, size_t last,
+                             std::vector<std::pair<size_t, size_t>>* results) {
   constexpr size_t npos = std::string::npos;
-  const size_t charEnd = CharOperandEnd(first, last + 1);
+  size_t charEnd = CharOperandEnd(first, last + 1);
+  if (charEnd == npos && results != nullptr) charEnd = CharResultEnd(first, last, results);
   if (charEnd == npos) return npos;
   const size_t alias = Next(charEnd + 1, last + 1);
   if (alias <= last && !(alias == last && t_[alias].kind != SqlToken::Symbol) &&
@@ -1748,6 +1750,47 @@ size_t Rewriter::CharItemEnd(size_t first, size_t last) {
   if (put.size() >= kText.size() && put.compare(put.size() - kText.size(), kText.size(), kText) == 0)
     return npos;
   return charEnd;
+}
+
+// The last token of NVL, COALESCE, NVL2, DECODE or CASE starting at first (and ending by
+// last) one of whose results is a CHAR operand (see CharOperandEnd): its value is that CHAR
+// with its blanks, where the server's result type may cut them. Those results' first and last
+// tokens go to chars. npos for any other item.
+size_t Rewriter::CharResultEnd(size_t first, size_t last,
+                               std::vector<std::pair<size_t, size_t>>* chars) {
+  constexpr size_t npos = std::string::npos;
+  const size_t stop = last + 1;
+  const std::string w = WordAt(first);
+  std::vector<std::pair<size_t, size_t>> results;  // each result's first token and its stop
+  size_t close = npos;
+  if (w == "CASE") {
+    const auto [cases, end] = CaseResults(first, stop);
+    if (end == npos) return npos;
+    for (const auto& [from, to] : cases) results.emplace_back(Next(from, to), to);
+    close = end;
+  } else if (w == "NVL" || w == "COALESCE" || w == "NVL2" || w == "DECODE") {
+    const size_t open = Next(first + 1, stop);
+    if (!Is(open, SqlToken::Symbol, "(") || Is(Prev(first), SqlToken::Symbol, ".")) return npos;
+    close = Close(open, stop);
+    if (close >= stop) return npos;
+    const auto args = Arguments(open, close);
+    for (size_t n = 0; n < args.size(); ++n) {
+      // NVL2's second and third; DECODE's every second from the third, and its default
+      const bool result = w == "NVL2"     ? n >= 1
+                          : w == "DECODE" ? n >= 2 && (n % 2 == 0 || n + 1 == args.size())
+                                          : true;
+      if (result) results.emplace_back(Next(args[n].first, args[n].second), args[n].second);
+    }
+  } else {
+    return npos;
+  }
+  chars->clear();
+  for (const auto& [from, to] : results) {
+    if (from >= to) continue;
+    const size_t charEnd = CharOperandEnd(from, to);
+    if (charEnd != npos && Next(charEnd + 1, to) >= to) chars->emplace_back(from, charEnd);
+  }
+  return chars->empty() ? npos : close;
 }
 
 // LOWER, UPPER or INITCAP of a CHAR(n) as an item of a query's own list: Oracle describes it

@@ -654,7 +654,9 @@ class Rewriter {
   std::tuple<size_t, std::string, std::string> IntervalLiteral(size_t i, size_t end);
   void ClobOperands();
   void CharSetOperands();
-  size_t CharItemEnd(size_t first, size_t last);
+  size_t CharItemEnd(size_t first, size_t last,
+                     std::vector<std::pair<size_t, size_t>>* results = nullptr);
+  size_t CharResultEnd(size_t first, size_t last, std::vector<std::pair<size_t, size_t>>* chars);
   void CharCallLengths();
   int CharLength(size_t first, size_t last);
   size_t Timestamp(size_t i, size_t after, size_t end);
