@@ -944,13 +944,30 @@ bool Rewriter::InListOfBinaryFloat(size_t first, size_t last, size_t end) {
 // 'C' for a CHAR (or NCHAR) column or PL/SQL variable named first..last, 'V' for a VARCHAR2
 // one, 0 for anything else. A column of the statement's tables hides a variable of its name.
 char Rewriter::TextKindAt(size_t first, size_t last) {
-  const std::string type = ColumnTypeAt(first, last);
+  std::string type = ColumnTypeAt(first, last);
+  if (type.empty() && plsql_ && first != last) type = RowFieldType(first, last);
   if (type.rfind("character(", 0) == 0) return 'C';
   if (type.rfind("character varying", 0) == 0 || type == "text") return 'V';
   if (!type.empty() || !plsql_ || first != last) return 0;
   const std::string name = WordAt(first);
   const bool fixed = charVariables_.count(name) != 0, varying = varcharVariables_.count(name) != 0;
   return fixed == varying ? 0 : fixed ? 'C' : 'V';
+}
+
+// The server's type of r.field, first..last, where r is a block's record of a table's row
+// (the rewrite asks for the table's columns); empty for anything else.
+std::string Rewriter::RowFieldType(size_t first, size_t last) {
+  const size_t dot = Next(first + 1, last + 1), field = Next(dot + 1, last + 1);
+  const auto record = rowTables_.find(WordAt(first));
+  if (record == rowTables_.end() || !Is(dot, SqlToken::Symbol, ".") || field != last) return "";
+  if (natural_ == nullptr) {
+    out_.columnTables.push_back(record->second);
+    return "";
+  }
+  const auto names = natural_->find(record->second), types = natural_->find("%" + record->second);
+  if (names == natural_->end() || types == natural_->end()) return "";
+  const auto at = std::find(names->second.begin(), names->second.end(), PgStored(field));
+  return at == names->second.end() ? "" : types->second[at - names->second.begin()];
 }
 
 // Whether first..last is a call whose value is a VARCHAR2 whatever text it is given: the

@@ -620,6 +620,7 @@ class Rewriter {
   size_t CharBesideConcat(size_t i, size_t end);
   size_t CharResultBesideVarchar(size_t i, size_t end);
   char TextKindAt(size_t first, size_t last);
+  std::string RowFieldType(size_t first, size_t last);
   bool AggregateReturning(size_t first, size_t stop);
   bool TargetColumn(size_t i, size_t end) const;
   std::pair<size_t, size_t> OtherOperand(size_t first, size_t last, size_t end);
@@ -813,6 +814,8 @@ class Rewriter {
   // Those of them declared CHAR or NCHAR, and those declared of a varying text type: a name in
   // both (two scopes) is neither.
   std::set<std::string> charVariables_, varcharVariables_;
+  // the tables whose %ROWTYPE a block's records are declared as
+  std::map<std::string, std::string> rowTables_;
   std::set<std::string> binaryFloatVariables_;  // declared BINARY_FLOAT
   // The statement (of a block, or the whole text) that returns aggregates of its rows: its
   // RETURNING, its INTO and its end (npos when there is none).

@@ -466,7 +466,7 @@ inline const DialectCase kLimitCases[] = {
      nullptr},
     {"CharIntoVarcharTableDropped", "drop table lc_cx", nullptr, nullptr},
     // The same for a CHAR inside a larger item (||, NVL, CASE, DECODE), at top level and in
-    // blocks, and a CHAR variable given by VALUES in a block.
+    // blocks, and a CHAR variable or a CHAR field of a table's row given by VALUES in a block.
     {"CharInItemTableMade", "create table lc_cy (n number, c char(5), v varchar2(12))", nullptr,
      nullptr},
     {"CharInItemFilled", "insert into lc_cy (n, c, v) values (1, 'ab', 'x')", nullptr, nullptr},
@@ -493,11 +493,17 @@ inline const DialectCase kLimitCases[] = {
      "declare k char(4) := 'z'; begin insert into lc_cy (n, v) values (22, k); "
      "insert into lc_cy (n, v) values (23, nvl(k, 'q')); end;",
      nullptr, nullptr},
+    {"CharFieldIntoVarcharInBlock",
+     "declare r lc_cy%rowtype; begin select * into r from lc_cy where n = 1; "
+     "insert into lc_cy (n, v) values (20, r.c); "
+     "insert into lc_cy (n, v) select 21, r.c from dual; "
+     "insert into lc_cy (n, v) values (24, decode(r.n, 1, r.c)); end;",
+     nullptr, nullptr},
     {"CharInItemRead",
      "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) "
      "from lc_cy where n > 1",
      "2:5ab   #,3:6ab   !#,4:5ab   #,5:5ab   #,6:5ab   #,12:5ab   #,13:6ab   !#,14:5ab   #,"
-     "15:5ab   #,16:5ab   #,22:4z   #,23:4z   #",
+     "15:5ab   #,16:5ab   #,20:5ab   #,21:5ab   #,22:4z   #,23:4z   #,24:5ab   #",
      nullptr},
     {"CharInItemTableDropped", "drop table lc_cy", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
