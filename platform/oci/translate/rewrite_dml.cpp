@@ -6,9 +6,10 @@ namespace qoci::rewrite {
 
 // INSERT ALL | FIRST [WHEN c THEN] INTO t [(columns)] [VALUES (…)] … [ELSE INTO …] query: the
 // query once, and an INSERT … SELECT over its rows per INTO, each under its condition (under
-// FIRST also under no earlier condition holding; ELSE under none holding). True when written.
-bool Rewriter::MultiTableInsert(size_t first) {
-  const size_t end = t_.size();
+// FIRST also under no earlier condition holding; ELSE under none holding). In a block (the
+// statement ends before end) the count goes to the block's SQL%ROWCOUNT. True when written.
+bool Rewriter::MultiTableInsert(size_t first, size_t end) {
+  const bool inBlock = end < t_.size();
   const size_t mode = Next(first + 1, end);
   const bool firstOnly = WordAt(mode) == "FIRST";
   struct Into {
@@ -140,8 +141,10 @@ bool Rewriter::MultiTableInsert(size_t first) {
     Emit(" RETURNING 1)", t_[in.table].begin);
   }
   // The rows of every INTO together are the statement's count.
-  Emit(" SELECT count(*) FROM (" + total + ") qoci_inserted", t_[end - 1].end);
-  out_.countInResult = true;
+  Emit(std::string(" SELECT count(*) ") + (inBlock ? "INTO qoci_sql_rows " : "") + "FROM (" +
+           total + ") qoci_inserted",
+       t_[end - 1].end);
+  out_.countInResult = !inBlock;
   return true;
 }
 

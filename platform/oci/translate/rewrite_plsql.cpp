@@ -118,7 +118,10 @@ void Rewriter::PlsqlBlock() {
   anonymous_ = true;
   out_.block = RewrittenSql::Plsql;
   for (size_t j = 0; j + 2 < t_.size(); ++j)
-    if (WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) sqlAttributes_ = true;
+    if ((WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) ||
+        (WordAt(j) == "INSERT" && (WordAt(Next(j + 1, t_.size())) == "ALL" ||
+                                   WordAt(Next(j + 1, t_.size())) == "FIRST")))
+      sqlAttributes_ = true;  // a multi-table INSERT counts its rows there
   if (sqlAttributes_)
     blockDeclarations_ += " qoci_sql_rows bigint := 0; qoci_sql_sum bigint; qoci_bulk_rows "
                           "bigint[] := '{}'; qoci_bulk_index integer[] := '{}'; qoci_bulk_code "
@@ -1389,6 +1392,11 @@ size_t Rewriter::Collection(size_t i, size_t end) {
   }
   if (StatementStart(i) && w == "SELECT") {
     if (size_t j = BulkSelect(i, end); j != std::string::npos) return j;
+  }
+  if (StatementStart(i) && w == "INSERT" && anonymous_ &&
+      (WordAt(after) == "ALL" || WordAt(after) == "FIRST")) {
+    const size_t stop = StatementEnd(i, end);
+    if (stop < end && MultiTableInsert(i, stop)) return Prev(stop);
   }
   if (StatementStart(i) && w == "INSERT") BlockCharsIntoText(i, StatementEnd(i, end));
   if (StatementStart(i) && (w == "INSERT" || w == "UPDATE" || w == "DELETE")) {

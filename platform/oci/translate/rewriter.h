@@ -542,7 +542,7 @@ class Rewriter {
   size_t ForUpdateOf(size_t i, size_t update, size_t end);
 
   // Changes of rows (rewrite_dml.cpp)
-  bool MultiTableInsert(size_t first);
+  bool MultiTableInsert(size_t first, size_t end);
   size_t DmlWhere();
   bool UpdatesOnColumn(size_t table);
   bool MergeClause(size_t when, size_t end) const;

@@ -113,7 +113,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   }
   if (head == "INSERT") {
     const std::string mode = WordAt(Next(first + 1, t_.size()));
-    if ((mode == "ALL" || mode == "FIRST") && MultiTableInsert(first))
+    if ((mode == "ALL" || mode == "FIRST") && MultiTableInsert(first, t_.size()))
       return failed_.text.empty() || Failed(error);
   }
   if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "MERGE")

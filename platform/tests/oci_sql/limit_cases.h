@@ -499,11 +499,19 @@ inline const DialectCase kLimitCases[] = {
      "insert into lc_cy (n, v) select 21, r.c from dual; "
      "insert into lc_cy (n, v) values (24, decode(r.n, 1, r.c)); end;",
      nullptr, nullptr},
+    // INSERT ALL and FIRST run in a block as at top level.
+    {"InsertAllAndFirstInBlock",
+     "declare k number := 2; begin insert all into lc_cy (n, v) values (30, 'p') "
+     "into lc_cy (n, v) values (31, w) select v w from lc_cy where n = 1; "
+     "insert first when n = 1 then into lc_cy (n, v) values (32, 'r' || k) "
+     "else into lc_cy (n, v) values (33, 's') select n from lc_cy where n = 1; end;",
+     nullptr, nullptr},
     {"CharInItemRead",
      "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) "
      "from lc_cy where n > 1",
      "2:5ab   #,3:6ab   !#,4:5ab   #,5:5ab   #,6:5ab   #,12:5ab   #,13:6ab   !#,14:5ab   #,"
-     "15:5ab   #,16:5ab   #,20:5ab   #,21:5ab   #,22:4z   #,23:4z   #,24:5ab   #",
+     "15:5ab   #,16:5ab   #,20:5ab   #,21:5ab   #,22:4z   #,23:4z   #,24:5ab   #,30:1p#,"
+     "31:1x#,32:2r2#",
      nullptr},
     {"CharInItemTableDropped", "drop table lc_cy", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
