@@ -6,9 +6,10 @@ namespace qoci::rewrite {
 
 // INSERT ALL | FIRST [WHEN c THEN] INTO t [(columns)] [VALUES (…)] … [ELSE INTO …] query: the
 // query once, and an INSERT … SELECT over its rows per INTO, each under its condition (under
-// FIRST also under no earlier condition holding; ELSE under none holding). True when written.
-bool Rewriter::MultiTableInsert(size_t first) {
-  const size_t end = t_.size();
+// FIRST also under no earlier condition holding; ELSE under none holding). In a block (the
+// statement ends before end) the count goes to the block's SQL%ROWCOUNT. True when written.
+bool Rewriter::MultiTableInsert(size_t first, size_t end) {
+  const bool inBlock = end < t_.size();
   const size_t mode = Next(first + 1, end);
   const bool firstOnly = WordAt(mode) == "FIRST";
   struct Into {
@@ -140,8 +141,10 @@ bool Rewriter::MultiTableInsert(size_t first) {
     Emit(" RETURNING 1)", t_[in.table].begin);
   }
   // The rows of every INTO together are the statement's count.
-  Emit(" SELECT count(*) FROM (" + total + ") qoci_inserted", t_[end - 1].end);
-  out_.countInResult = true;
+  Emit(std::string(" SELECT count(*) ") + (inBlock ? "INTO qoci_sql_rows " : "") + "FROM (" +
+           total + ") qoci_inserted",
+       t_[end - 1].end);
+  out_.countInResult = !inBlock;
   return true;
 }
 
@@ -643,8 +646,9 @@ void Rewriter::BlockCharsIntoText(size_t head, size_t end) {
     list = after;
     query = Next(Close(after, end) + 1, end);
   }
-  if (WordAt(query) != "SELECT" && WordAt(query) != "WITH" && !Is(query, SqlToken::Symbol, "("))
-    return;  // VALUES
+  if (WordAt(query) != "SELECT" && WordAt(query) != "WITH" && WordAt(query) != "VALUES" &&
+      !Is(query, SqlToken::Symbol, "("))
+    return;
   if (natural_ == nullptr) {
     out_.columnTables.push_back(table);
     return;
@@ -663,7 +667,8 @@ void Rewriter::BlockCharsIntoText(size_t head, size_t end) {
 }
 
 // The CHAR items of INSERT head..end whose column list opens at list (npos for none) given to
-// the text columns names, or by place to places.
+// the text columns names, or by place to places. In a block the values of VALUES too, which
+// the block's assignment would cut (the top level gives them as Oracle's text already).
 void Rewriter::CharItemsIntoText(size_t head, size_t end, size_t list,
                                  const std::vector<std::string>& names,
                                  const std::vector<int>& places) {
@@ -681,11 +686,39 @@ void Rewriter::CharItemsIntoText(size_t head, size_t end, size_t list,
     }
     j = Next(listClose + 1, end);
   }
+  const auto wrap = [&](const std::vector<std::pair<size_t, size_t>>& items) {
+    for (size_t n = 0; n < items.size(); ++n) {
+      const bool text = columns.empty()
+                            ? std::find(places.begin(), places.end(), static_cast<int>(n)) !=
+                                  places.end()
+                            : n < columns.size() &&
+                                  std::find(names.begin(), names.end(), columns[n]) != names.end();
+      const auto [first, last] = items[n];
+      // a CHAR alone, or the CHAR results of a CASE, NVL, DECODE … that is the item
+      std::vector<std::pair<size_t, size_t>> results;
+      const size_t charEnd = text ? CharItemEnd(first, last, &results) : npos;
+      if (charEnd == npos) continue;
+      if (results.empty()) results.emplace_back(first, charEnd);
+      for (const auto& [from, to] : results) {
+        before_[from] += "qoci.char_text(";
+        after_[to] = ")" + after_[to];
+      }
+    }
+  };
   // the query's first SELECT: in the parentheses it stands in, past its WITH's queries
   size_t select = npos;
   while (j < end && select == npos) {
     const std::string w = WordAt(j);
-    if (w == "VALUES") return;
+    if (w == "VALUES") {
+      const size_t open = Next(j + 1, end);
+      if (plsql_ && Is(open, SqlToken::Symbol, "(")) {
+        std::vector<std::pair<size_t, size_t>> items;
+        for (const auto& [from, to] : Arguments(open, Close(open, end)))
+          if (Next(from, to) < to) items.emplace_back(Next(from, to), Prev(to));
+        wrap(items);
+      }
+      return;
+    }
     if (Is(j, SqlToken::Symbol, "(")) {
       const std::string inner = WordAt(Next(j + 1, end));
       if ((inner == "SELECT" || inner == "WITH") && WordAt(Prev(j)) != "AS") {
@@ -699,22 +732,7 @@ void Rewriter::CharItemsIntoText(size_t head, size_t end, size_t list,
     j = Next(j + 1, end);
   }
   if (select == npos) return;
-  const std::vector<size_t> queries = SetChainFrom(select, end);
-  for (size_t q : queries) {
-    const auto items = SelectItems(q, end);
-    for (size_t n = 0; n < items.size(); ++n) {
-      const bool text = columns.empty()
-                            ? std::find(places.begin(), places.end(), static_cast<int>(n)) !=
-                                  places.end()
-                            : n < columns.size() &&
-                                  std::find(names.begin(), names.end(), columns[n]) != names.end();
-      const auto [first, last] = items[n];
-      const size_t charEnd = text ? CharItemEnd(first, last) : npos;
-      if (charEnd == npos) continue;
-      before_[first] += "qoci.char_text(";
-      after_[charEnd] = ")" + after_[charEnd];
-    }
-  }
+  for (size_t q : SetChainFrom(select, end)) wrap(SelectItems(q, end));
 }
 
 // Whether the column (PostgreSQL's stored name) or the place is a CLOB of the target.

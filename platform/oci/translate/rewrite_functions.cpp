@@ -974,13 +974,30 @@ bool Rewriter::InListOfBinaryFloat(size_t first, size_t last, size_t end) {
 // 'C' for a CHAR (or NCHAR) column or PL/SQL variable named first..last, 'V' for a VARCHAR2
 // one, 0 for anything else. A column of the statement's tables hides a variable of its name.
 char Rewriter::TextKindAt(size_t first, size_t last) {
-  const std::string type = ColumnTypeAt(first, last);
+  std::string type = ColumnTypeAt(first, last);
+  if (type.empty() && plsql_ && first != last) type = RowFieldType(first, last);
   if (type.rfind("character(", 0) == 0) return 'C';
   if (type.rfind("character varying", 0) == 0 || type == "text") return 'V';
   if (!type.empty() || !plsql_ || first != last) return 0;
   const std::string name = WordAt(first);
   const bool fixed = charVariables_.count(name) != 0, varying = varcharVariables_.count(name) != 0;
   return fixed == varying ? 0 : fixed ? 'C' : 'V';
+}
+
+// The server's type of r.field, first..last, where r is a block's record of a table's row
+// (the rewrite asks for the table's columns); empty for anything else.
+std::string Rewriter::RowFieldType(size_t first, size_t last) {
+  const size_t dot = Next(first + 1, last + 1), field = Next(dot + 1, last + 1);
+  const auto record = rowTables_.find(WordAt(first));
+  if (record == rowTables_.end() || !Is(dot, SqlToken::Symbol, ".") || field != last) return "";
+  if (natural_ == nullptr) {
+    out_.columnTables.push_back(record->second);
+    return "";
+  }
+  const auto names = natural_->find(record->second), types = natural_->find("%" + record->second);
+  if (names == natural_->end() || types == natural_->end()) return "";
+  const auto at = std::find(names->second.begin(), names->second.end(), PgStored(field));
+  return at == names->second.end() ? "" : types->second[at - names->second.begin()];
 }
 
 // Whether first..last is a call whose value is a VARCHAR2 whatever text it is given: the
@@ -1765,9 +1782,11 @@ void Rewriter::CharSetOperands() {
 // The last token of the CHAR operand (see CharOperandEnd) that is the select list's item
 // first..last alone or with its alias, and that no set operation gives as text already; npos
 // for any other item.
-size_t Rewriter::CharItemEnd(size_t first, size_t last) {
+size_t Rewriter::CharItemEnd(size_t first, size_t last,
+                             std::vector<std::pair<size_t, size_t>>* results) {
   constexpr size_t npos = std::string::npos;
-  const size_t charEnd = CharOperandEnd(first, last + 1);
+  size_t charEnd = CharOperandEnd(first, last + 1);
+  if (charEnd == npos && results != nullptr) charEnd = CharResultEnd(first, last, results);
   if (charEnd == npos) return npos;
   const size_t alias = Next(charEnd + 1, last + 1);
   if (alias <= last && !(alias == last && t_[alias].kind != SqlToken::Symbol) &&
@@ -1778,6 +1797,47 @@ size_t Rewriter::CharItemEnd(size_t first, size_t last) {
   if (put.size() >= kText.size() && put.compare(put.size() - kText.size(), kText.size(), kText) == 0)
     return npos;
   return charEnd;
+}
+
+// The last token of NVL, COALESCE, NVL2, DECODE or CASE starting at first (and ending by
+// last) one of whose results is a CHAR operand (see CharOperandEnd): its value is that CHAR
+// with its blanks, where the server's result type may cut them. Those results' first and last
+// tokens go to chars. npos for any other item.
+size_t Rewriter::CharResultEnd(size_t first, size_t last,
+                               std::vector<std::pair<size_t, size_t>>* chars) {
+  constexpr size_t npos = std::string::npos;
+  const size_t stop = last + 1;
+  const std::string w = WordAt(first);
+  std::vector<std::pair<size_t, size_t>> results;  // each result's first token and its stop
+  size_t close = npos;
+  if (w == "CASE") {
+    const auto [cases, end] = CaseResults(first, stop);
+    if (end == npos) return npos;
+    for (const auto& [from, to] : cases) results.emplace_back(Next(from, to), to);
+    close = end;
+  } else if (w == "NVL" || w == "COALESCE" || w == "NVL2" || w == "DECODE") {
+    const size_t open = Next(first + 1, stop);
+    if (!Is(open, SqlToken::Symbol, "(") || Is(Prev(first), SqlToken::Symbol, ".")) return npos;
+    close = Close(open, stop);
+    if (close >= stop) return npos;
+    const auto args = Arguments(open, close);
+    for (size_t n = 0; n < args.size(); ++n) {
+      // NVL2's second and third; DECODE's every second from the third, and its default
+      const bool result = w == "NVL2"     ? n >= 1
+                          : w == "DECODE" ? n >= 2 && (n % 2 == 0 || n + 1 == args.size())
+                                          : true;
+      if (result) results.emplace_back(Next(args[n].first, args[n].second), args[n].second);
+    }
+  } else {
+    return npos;
+  }
+  chars->clear();
+  for (const auto& [from, to] : results) {
+    if (from >= to) continue;
+    const size_t charEnd = CharOperandEnd(from, to);
+    if (charEnd != npos && Next(charEnd + 1, to) >= to) chars->emplace_back(from, charEnd);
+  }
+  return chars->empty() ? npos : close;
 }
 
 // LOWER, UPPER or INITCAP of a CHAR(n) as an item of a query's own list: Oracle describes it

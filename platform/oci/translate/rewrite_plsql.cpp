@@ -118,7 +118,10 @@ void Rewriter::PlsqlBlock() {
   anonymous_ = true;
   out_.block = RewrittenSql::Plsql;
   for (size_t j = 0; j + 2 < t_.size(); ++j)
-    if (WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) sqlAttributes_ = true;
+    if ((WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) ||
+        (WordAt(j) == "INSERT" && (WordAt(Next(j + 1, t_.size())) == "ALL" ||
+                                   WordAt(Next(j + 1, t_.size())) == "FIRST")))
+      sqlAttributes_ = true;  // a multi-table INSERT counts its rows there
   if (sqlAttributes_)
     blockDeclarations_ += " qoci_sql_rows bigint := 0; qoci_sql_sum bigint; qoci_bulk_rows "
                           "bigint[] := '{}'; qoci_bulk_index integer[] := '{}'; qoci_bulk_code "
@@ -283,6 +286,14 @@ void Rewriter::CollectTextVariables() {
       (fixed ? charVariables_ : varcharVariables_).insert(WordAt(j));
     }
     if (w == "BINARY_FLOAT") binaryFloatVariables_.insert(WordAt(j));
+    // a record of a table's row (table%ROWTYPE, or the table alone where an earlier step took
+    // its %ROWTYPE away): its fields' types are the table's columns'
+    if (t_[type].kind == SqlToken::Word || t_[type].kind == SqlToken::QuotedName) {
+      const size_t percent = Next(type + 1, t_.size());
+      if (Is(percent, SqlToken::Symbol, ";") ||
+          (Is(percent, SqlToken::Symbol, "%") && WordAt(Next(percent + 1, t_.size())) == "ROWTYPE"))
+        rowTables_[WordAt(j)] = PgWord(type);
+    }
     // NUMBER(p[, s]): a value given to it is rounded to s places and checked against p.
     const size_t open = Next(type + 1, t_.size());
     const size_t p = Next(open + 1, t_.size());
@@ -1398,6 +1409,11 @@ size_t Rewriter::Collection(size_t i, size_t end) {
   }
   if (StatementStart(i) && w == "SELECT") {
     if (size_t j = BulkSelect(i, end); j != std::string::npos) return j;
+  }
+  if (StatementStart(i) && w == "INSERT" && anonymous_ &&
+      (WordAt(after) == "ALL" || WordAt(after) == "FIRST")) {
+    const size_t stop = StatementEnd(i, end);
+    if (stop < end && MultiTableInsert(i, stop)) return Prev(stop);
   }
   if (StatementStart(i) && w == "INSERT") BlockCharsIntoText(i, StatementEnd(i, end));
   if (StatementStart(i) && (w == "INSERT" || w == "UPDATE" || w == "DELETE")) {

@@ -547,7 +547,7 @@ class Rewriter {
   size_t ForUpdateOf(size_t i, size_t update, size_t end);
 
   // Changes of rows (rewrite_dml.cpp)
-  bool MultiTableInsert(size_t first);
+  bool MultiTableInsert(size_t first, size_t end);
   size_t DmlWhere();
   bool UpdatesOnColumn(size_t table);
   bool MergeClause(size_t when, size_t end) const;
@@ -627,6 +627,7 @@ class Rewriter {
   size_t CharBesideConcat(size_t i, size_t end);
   size_t CharResultBesideVarchar(size_t i, size_t end);
   char TextKindAt(size_t first, size_t last);
+  std::string RowFieldType(size_t first, size_t last);
   bool AggregateReturning(size_t first, size_t stop);
   bool TargetColumn(size_t i, size_t end) const;
   std::pair<size_t, size_t> OtherOperand(size_t first, size_t last, size_t end);
@@ -661,7 +662,9 @@ class Rewriter {
   std::tuple<size_t, std::string, std::string> IntervalLiteral(size_t i, size_t end);
   void ClobOperands();
   void CharSetOperands();
-  size_t CharItemEnd(size_t first, size_t last);
+  size_t CharItemEnd(size_t first, size_t last,
+                     std::vector<std::pair<size_t, size_t>>* results = nullptr);
+  size_t CharResultEnd(size_t first, size_t last, std::vector<std::pair<size_t, size_t>>* chars);
   void CharCallLengths();
   int CharLength(size_t first, size_t last);
   size_t Timestamp(size_t i, size_t after, size_t end);
@@ -826,6 +829,8 @@ class Rewriter {
   // Those of them declared CHAR or NCHAR, and those declared of a varying text type: a name in
   // both (two scopes) is neither.
   std::set<std::string> charVariables_, varcharVariables_;
+  // the tables whose %ROWTYPE a block's records are declared as
+  std::map<std::string, std::string> rowTables_;
   std::set<std::string> binaryFloatVariables_;  // declared BINARY_FLOAT
   // The statement (of a block, or the whole text) that returns aggregates of its rows: its
   // RETURNING, its INTO and its end (npos when there is none).

@@ -117,7 +117,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
     // each INTO's values are given for its own table
     IntoTables(first);
     ZonedValues();
-    if (MultiTableInsert(first)) return failed_.text.empty() || Failed(error);
+    if (MultiTableInsert(first, t_.size())) return failed_.text.empty() || Failed(error);
   }
   if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "MERGE")
     DmlTarget(first, head == "INSERT");

@@ -551,6 +551,55 @@ inline const DialectCase kLimitCases[] = {
     {"MultiTableClobTargetDropped", "drop table lc_ck", nullptr, nullptr},
     {"MultiTableTargetDropped", "drop table lc_cy", nullptr, nullptr},
     {"CharIntoVarcharTableDropped", "drop table lc_cx", nullptr, nullptr},
+    // The same for a CHAR inside a larger item (||, NVL, CASE, DECODE), at top level and in
+    // blocks, and a CHAR variable or a CHAR field of a table's row given by VALUES in a block.
+    {"CharInItemTableMade", "create table lc_cy (n number, c char(5), v varchar2(12))", nullptr,
+     nullptr},
+    {"CharInItemFilled", "insert into lc_cy (n, c, v) values (1, 'ab', 'x')", nullptr, nullptr},
+    {"CharConcatIntoVarchar",
+     "insert into lc_cy (n, v) select 2, c || '' from lc_cy where n = 1 "
+     "union all select 3, c || '!' from lc_cy where n = 1",
+     nullptr, nullptr},
+    {"CharInCallsIntoVarchar",
+     "insert into lc_cy (n, v) select 4, nvl(c, 'z') from lc_cy where n = 1 "
+     "union all select 5, case when n = 1 then c else 'zz' end from lc_cy where n = 1 "
+     "union all select 6, decode(n, 1, c, 'z') from lc_cy where n = 1",
+     nullptr, nullptr},
+    {"CharConcatIntoVarcharInBlock",
+     "begin insert into lc_cy (n, v) select 12, c || '' from lc_cy where n = 1; "
+     "insert into lc_cy (n, v) select 13, c || '!' from lc_cy where n = 1; end;",
+     nullptr, nullptr},
+    {"CharInCallsIntoVarcharInBlock",
+     "begin insert into lc_cy (n, v) select 14, nvl(c, 'z') from lc_cy where n = 1; "
+     "insert into lc_cy (n, v) select 15, case when n = 1 then c else 'zz' end from lc_cy "
+     "where n = 1; "
+     "insert into lc_cy (n, v) select 16, decode(n, 1, c, 'z') from lc_cy where n = 1; end;",
+     nullptr, nullptr},
+    {"CharVariableByValuesInBlock",
+     "declare k char(4) := 'z'; begin insert into lc_cy (n, v) values (22, k); "
+     "insert into lc_cy (n, v) values (23, nvl(k, 'q')); end;",
+     nullptr, nullptr},
+    {"CharFieldIntoVarcharInBlock",
+     "declare r lc_cy%rowtype; begin select * into r from lc_cy where n = 1; "
+     "insert into lc_cy (n, v) values (20, r.c); "
+     "insert into lc_cy (n, v) select 21, r.c from dual; "
+     "insert into lc_cy (n, v) values (24, decode(r.n, 1, r.c)); end;",
+     nullptr, nullptr},
+    // INSERT ALL and FIRST run in a block as at top level.
+    {"InsertAllAndFirstInBlock",
+     "declare k number := 2; begin insert all into lc_cy (n, v) values (30, 'p') "
+     "into lc_cy (n, v) values (31, w) select v w from lc_cy where n = 1; "
+     "insert first when n = 1 then into lc_cy (n, v) values (32, 'r' || k) "
+     "else into lc_cy (n, v) values (33, 's') select n from lc_cy where n = 1; end;",
+     nullptr, nullptr},
+    {"CharInItemRead",
+     "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) "
+     "from lc_cy where n > 1",
+     "2:5ab   #,3:6ab   !#,4:5ab   #,5:5ab   #,6:5ab   #,12:5ab   #,13:6ab   !#,14:5ab   #,"
+     "15:5ab   #,16:5ab   #,20:5ab   #,21:5ab   #,22:4z   #,23:4z   #,24:5ab   #,30:1p#,"
+     "31:1x#,32:2r2#",
+     nullptr},
+    {"CharInItemTableDropped", "drop table lc_cy", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
     // CHAR with its blanks.
     {"CharResultBesideVarcharResult",

@@ -862,6 +862,29 @@ TEST_F(OciStatements, BoundTextStaysData) {
   EXPECT_EQ(Psql("select note from " + t + " where empno = 7369"), Rows{evil});
 }
 
+// A CHAR bind keeps its blanks in a VARCHAR2 column, by VALUES, by a query and in a block.
+TEST_F(OciStatements, CharBindKeepsItsBlanksInAVarchar) {
+  const char* const statements[] = {
+      "update %t set note = :N where empno = 7369",
+      "insert into %t (empno, note) select 1, :N from dual",
+      "begin insert into %t (empno, note) values (2, :N); end;",
+  };
+  for (std::string text : statements) {
+    text.replace(text.find("%t"), 2, t);
+    OCIStmt* st = Prepare(text);
+    char value[] = "ab   ";
+    OCIBind* b = nullptr;
+    ASSERT_EQ(sql.OCIBindByName(st, &b, err, reinterpret_cast<const OraText*>(":N"), 2, value, 5,
+                                SQLT_AFC, nullptr, nullptr, nullptr, 0, nullptr, 0),
+              OCI_SUCCESS);
+    ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_COMMIT_ON_SUCCESS),
+              OCI_SUCCESS)
+        << text << ": " << Text();
+  }
+  EXPECT_EQ(Psql("select empno, note || '#' from " + t + " where empno in (1, 2, 7369) order by 1"),
+            (Rows{"1|ab   #", "2|ab   #", "7369|ab   #"}));
+}
+
 TEST_F(OciStatements, FetchedTextsAndNumbersConvertAsDefined) {
   OCIStmt* st = Prepare(
       "select 'abc', '\xa8\xeb\xea\xe0', -123, 12.5, -0.5, 1234567890123456789, 2.25, 'x' from "
