@@ -57,7 +57,10 @@ class OracleDialect : public QueryTest {
 void OracleDialect::RunCases(std::span<const qoci_dialect::DialectCase> cases) {
   for (const qoci_dialect::DialectCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto q = MakeQuery(QString::fromUtf8(c.sql));
+    // As the blocks below: '%' of SQL%ROWCOUNT or t%ROWTYPE is PL/SQL's, not a macro's start.
+    auto q = MakeQuery(QString());
+    q->DataFormat().SetSQLMacroChar(u'~');
+    q->SQL().SetText(QString::fromUtf8(c.sql));
     if (c.rows == nullptr && c.error == nullptr) {
       EXPECT_EQ(ErrorOf([&] { q->ExecSQL(); }), QString());
     } else if (c.error == nullptr) {

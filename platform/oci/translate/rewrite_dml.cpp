@@ -4,6 +4,18 @@
 
 namespace qoci::rewrite {
 
+namespace {
+
+// Whether the column (PostgreSQL's stored name), or without one the place, is among the
+// target's columns of a kind given by their names and places.
+bool Among(const std::vector<std::string>& names, const std::vector<int>& places,
+           const std::string& column, int place) {
+  if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
+  return std::find(places.begin(), places.end(), place) != places.end();
+}
+
+}  // namespace
+
 // INSERT ALL | FIRST [WHEN c THEN] INTO t [(columns)] [VALUES (…)] … [ELSE INTO …] query: the
 // query once, and an INSERT … SELECT over its rows per INTO, each under its condition (under
 // FIRST also under no earlier condition holding; ELSE under none holding). In a block (the
@@ -109,6 +121,43 @@ bool Rewriter::MultiTableInsert(size_t first, size_t end) {
     Range(conditions[c].first, conditions[c].second, 1);
     Emit("), false)", t_[conditions[c].second].begin);
   };
+  // A value given to a text column of its INTO's table is written as Oracle writes it as text:
+  // a CHAR keeps its blanks, which the server's assignment cuts. (The top level's VALUES are so
+  // already, ZonedValues.) The query's columns an INTO without VALUES takes go by place.
+  const auto textTarget = [&](size_t k, const Into& in, const std::string& column, int place) {
+    if (!inBlock)
+      return clobs_ != nullptr && k < clobs_->intos.size() &&
+             Among(clobs_->intos[k].textNames, clobs_->intos[k].textPlaces, column, place);
+    std::string table;
+    for (size_t j = in.table; j < in.tableEnd; j = Next(j + 1, in.tableEnd))
+      table += Is(j, SqlToken::Symbol, ".") ? std::string(".") : PgWord(j);
+    if (natural_ == nullptr) {
+      if (std::find(out_.columnTables.begin(), out_.columnTables.end(), table) ==
+          out_.columnTables.end())
+        out_.columnTables.push_back(table);
+      return false;
+    }
+    std::vector<std::string> names;
+    std::vector<int> places;
+    BlockTextColumns(table, names, places);
+    return Among(names, places, column, place);
+  };
+  const auto listed = [&](const Into& in) {
+    std::vector<std::string> columns;
+    if (in.columns != 0)
+      for (const auto& [cb, ce] : Arguments(in.columns, in.columnsEnd - 1)) {
+        const size_t name = Next(cb, ce);
+        columns.push_back(name < ce ? PgStored(name) : std::string());
+      }
+    return columns;
+  };
+  const std::vector<std::pair<size_t, size_t>> queryItems =
+      WordAt(query) == "SELECT" ? SelectItems(query, end)
+                                : std::vector<std::pair<size_t, size_t>>();
+  const bool itemsKnown =
+      !queryItems.empty() && std::none_of(queryItems.begin(), queryItems.end(), [&](auto item) {
+        return Is(item.second, SqlToken::Symbol, "*");
+      });
   std::string total;
   for (size_t k = 0; k < intos.size(); ++k) {
     const Into& in = intos[k];
@@ -118,11 +167,44 @@ bool Rewriter::MultiTableInsert(size_t first, size_t end) {
     Range(in.table, in.tableEnd, 1);
     if (in.columns != 0) Range(in.columns, in.columnsEnd, 1);
     Emit(" SELECT ", t_[in.table].begin);
-    if (in.values != 0)
+    const std::vector<std::string> columns = listed(in);
+    const auto column = [&](size_t n) { return n < columns.size() ? columns[n] : std::string(); };
+    std::string from = " FROM qoci_rows";
+    if (in.values != 0) {
+      const auto args = Arguments(in.values - 1, in.valuesEnd);
+      for (size_t n = 0; inBlock && n < args.size(); ++n) {
+        const size_t first = Next(args[n].first, args[n].second), last = Prev(args[n].second);
+        if (first >= args[n].second || (in.columns != 0 && n >= columns.size()) ||
+            !textTarget(k, in, column(n), static_cast<int>(n)))
+          continue;
+        const bool alone =
+            first == last && (t_[first].kind == SqlToken::String ||
+                              t_[first].kind == SqlToken::Placeholder || WordAt(first) == "NULL");
+        const auto sequence = sequenceAt.lower_bound(first);
+        if (alone || WordAt(first) == "DEFAULT" ||
+            (sequence != sequenceAt.end() && sequence->first <= last))
+          continue;
+        before_[first] += "qoci.ora_text(";
+        after_[last] = ")" + after_[last];
+      }
       values(in);
-    else
-      Emit("*", t_[in.table].begin);
-    Emit(" FROM qoci_rows", t_[in.table].begin);
+    } else {
+      // qoci_rows' columns by place, through names of their own
+      std::string items, aliases;
+      bool text = false;
+      for (size_t n = 0; itemsKnown && n < queryItems.size(); ++n) {
+        const std::string place = "qoci_place" + std::to_string(n);
+        const bool textual = (in.columns == 0 || n < columns.size()) &&
+                             textTarget(k, in, column(n), static_cast<int>(n));
+        text = text || textual;
+        items += (n == 0 ? "" : ", ") +
+                 (textual ? "qoci.ora_text(qoci_b." + place + ")" : "qoci_b." + place);
+        aliases += (n == 0 ? "" : ", ") + place;
+      }
+      if (text) from += " CROSS JOIN LATERAL (SELECT qoci_rows.*) qoci_b(" + aliases + ")";
+      Emit(text ? items : "*", t_[in.table].begin);
+    }
+    Emit(from, t_[in.table].begin);
     // The conditions that must not hold: earlier ones under FIRST, all of them under ELSE.
     const size_t earlier = in.condition == -2 ? conditions.size()
                            : firstOnly && in.condition >= 0 ? static_cast<size_t>(in.condition)
@@ -433,18 +515,6 @@ void Rewriter::SetTargets(size_t head) {
   }
 }
 
-namespace {
-
-// Whether the column (PostgreSQL's stored name), or without one the place, is among the
-// target's columns of a kind given by their names and places.
-bool Among(const std::vector<std::string>& names, const std::vector<int>& places,
-           const std::string& column, int place) {
-  if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
-  return std::find(places.begin(), places.end(), place) != places.end();
-}
-
-}  // namespace
-
 // Whether the column (PostgreSQL's stored name) or the place is a TIMESTAMP WITH TIME ZONE
 // column of the target.
 bool Rewriter::ZonedTarget(const std::string& column, int place) const {
@@ -653,17 +723,25 @@ void Rewriter::BlockCharsIntoText(size_t head, size_t end) {
     out_.columnTables.push_back(table);
     return;
   }
-  const auto names = natural_->find(table), types = natural_->find("%" + table);
-  if (names == natural_->end() || types == natural_->end()) return;
   std::vector<std::string> textNames;
   std::vector<int> textPlaces;
-  for (size_t n = 0; n < names->second.size() && n < types->second.size(); ++n) {
+  BlockTextColumns(table, textNames, textPlaces);
+  if (!textNames.empty()) CharItemsIntoText(head, end, list, textNames, textPlaces);
+}
+
+// The text columns of a table a block writes, by name and by place, from the columns the
+// catalog gives (natural_); none when they are not known.
+void Rewriter::BlockTextColumns(const std::string& table, std::vector<std::string>& names,
+                                std::vector<int>& places) const {
+  if (natural_ == nullptr) return;
+  const auto columns = natural_->find(table), types = natural_->find("%" + table);
+  if (columns == natural_->end() || types == natural_->end()) return;
+  for (size_t n = 0; n < columns->second.size() && n < types->second.size(); ++n) {
     const std::string& type = types->second[n];
     if (type.rfind("character varying", 0) != 0 && type != "text") continue;
-    textNames.push_back(names->second[n]);
-    textPlaces.push_back(static_cast<int>(n));
+    names.push_back(columns->second[n]);
+    places.push_back(static_cast<int>(n));
   }
-  if (!textNames.empty()) CharItemsIntoText(head, end, list, textNames, textPlaces);
 }
 
 // The CHAR items of INSERT head..end whose column list opens at list (npos for none) given to

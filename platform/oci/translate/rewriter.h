@@ -562,6 +562,8 @@ class Rewriter {
   void ZonedValues();
   void CharsIntoText();
   void BlockCharsIntoText(size_t head, size_t end);
+  void BlockTextColumns(const std::string& table, std::vector<std::string>& names,
+                        std::vector<int>& places) const;
   void CharItemsIntoText(size_t head, size_t end, size_t list,
                          const std::vector<std::string>& names, const std::vector<int>& places);
   bool ClobTarget(const std::string& column, int place) const;

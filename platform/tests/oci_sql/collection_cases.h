@@ -179,6 +179,9 @@ inline const DialectCase kCollectionCases[] = {
      "if cc_pk.joined(t) <> 'abcd/4' then raise_application_error(-20001, 'wrong'); end if; end;",
      nullptr, nullptr},
     {"PackageTypesUserDropped", "drop function cc_pk_user", nullptr, nullptr},
+    {"PackageWithTypesDropped", "drop package cc_pk", nullptr, nullptr},
+    {"PackageWithTypesGone", "select count(*) from user_objects where object_name = 'CC_PK'", "0",
+     nullptr},
     // A collection parameter's single elements deleted are refused by name: its gaps could not
     // go back to the caller.
     {"ParameterDeleteRefused",

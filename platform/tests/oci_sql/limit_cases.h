@@ -600,6 +600,44 @@ inline const DialectCase kLimitCases[] = {
      "31:1x#,32:2r2#",
      nullptr},
     {"CharInItemTableDropped", "drop table lc_cy", nullptr, nullptr},
+    // The query's columns an INSERT ALL or FIRST gives to VARCHAR2 columns keep a CHAR's
+    // blanks and take a number as Oracle writes it, by place where the INTO has no VALUES, at
+    // top level and in blocks; a condition still compares the CHAR blank-padded. A block's
+    // SQL%ROWCOUNT counts the rows of every INTO.
+    {"MultiTableCharTableMade", "create table lc_cq (n number, c char(5), v varchar2(12))", nullptr,
+     nullptr},
+    {"MultiTableCharFilled", "insert into lc_cq (n, c) values (1, 'ab')", nullptr, nullptr},
+    {"CharByPlaceIntoVarcharByInsertAll",
+     "insert all into lc_cq (n, v) into lc_cq (v, n) values (c, m + 1) "
+     "select n + 10 m, c from lc_cq where n = 1",
+     nullptr, nullptr},
+    {"CharByPlaceIntoVarcharByInsertFirst",
+     "insert first when c = 'ab' then into lc_cq select n + 20, c, c w from lc_cq where n = 1",
+     nullptr, nullptr},
+    {"NumberByPlaceIntoVarcharByInsertAll", "insert all into lc_cq (v, n) select 0.5, 13 from dual",
+     nullptr, nullptr},
+    {"CharIntoVarcharByInsertAllInBlock",
+     "declare k char(4) := 'z'; begin insert all into lc_cq (n, v) values (n + 1, c) "
+     "into lc_cq (n, c, v) into lc_cq (n, v) values (34, k) "
+     "select n + 30 n, c, c w from lc_cq where n = 1; "
+     "insert first when c = 'ab' then into lc_cq select n + 40, c, c w from lc_cq where n = 1; "
+     "end;",
+     nullptr, nullptr},
+    {"RowCountOfInsertAllInBlock",
+     "declare k number; begin insert all into lc_cq (n, v) values (50, 'a') "
+     "into lc_cq (n, v) values (51, 'b') select 1 from dual; k := sql%rowcount; "
+     "insert into lc_cq (n, v) values (52, k); "
+     "insert first when 1 = 2 then into lc_cq (n) values (53) select 1 from dual; "
+     "insert into lc_cq (n, v) values (54, sql%rowcount || case when sql%notfound then 'n' end); "
+     "end;",
+     nullptr, nullptr},
+    {"CharByPlaceIntoVarcharRead",
+     "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) "
+     "from lc_cq where n > 1",
+     "11:5ab   #,12:5ab   #,13:2.5#,21:5ab   #,31:5ab   #,32:5ab   #,34:4z   #,41:5ab   #,"
+     "50:1a#,51:1b#,52:12#,54:20n#",
+     nullptr},
+    {"MultiTableCharTableDropped", "drop table lc_cq", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
     // CHAR with its blanks.
     {"CharResultBesideVarcharResult",
