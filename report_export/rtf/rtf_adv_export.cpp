@@ -611,43 +611,16 @@ QByteArray TjqRtfAdvExport::TabbedCell(const std::vector<RowCell>& row, size_t f
                                        int left) {
   // A cell's text stands kCellGap inside its edges; the shared cell's stops count from where
   // its own text starts.
-  const int start = left + kCellGap;
-  QByteArray stops, text;
-  int lastStop = 0;
-  bool firstText = true;
-  const QByteArray* format = nullptr;  // of the run being written
+  TjqRtfTabbedText line(left + kCellGap, kCellGap);
   for (size_t k = from; k <= to; ++k) {
     const RowCell& cell = row[k];
     if (cell.Run.isEmpty()) continue;
-    QByteArray kind;
-    int stop = cell.Left + kCellGap - start;
-    if (cell.Alignment == 2) {
-      kind = "\\tqc";
-      stop = (cell.Left + cell.Right) / 2 - start;
-    } else if (cell.Alignment == 1) {
-      kind = "\\tqr";
-      stop = cell.Right - kCellGap - start;
-    }
-    // A left-aligned text at the cell's start needs no tab; readers keep one stop per place,
-    // so each stands past the one before.
-    const bool tab = !firstText || stop > 0 || !kind.isEmpty();
-    if (tab) {
-      stop = std::max(stop, lastStop + 1);
-      lastStop = stop;
-      stops += kind + "\\tx" + jqRtfNumber(stop);
-    }
-    firstText = false;
-    // Texts of one format are one run: readers pay for each run of a paragraph.
-    if (!format || cell.Run != *format) {
-      if (format) text += '}';
-      text += cell.Run + (tab ? "\\tab " : " ");
-      format = &cell.Run;
-    } else {
-      text += "\\tab ";
-    }
-    text += cell.RunText;
+    const auto align = cell.Alignment == 2   ? TjqRtfTabbedText::Centre
+                       : cell.Alignment == 1 ? TjqRtfTabbedText::Right
+                                             : TjqRtfTabbedText::Left;
+    line.Add(cell.Left, cell.Right, align, cell.Run, cell.RunText);
   }
-  return "\\ql" + stops + text + "\\cell}";
+  return "\\ql" + line.Stops() + line.Text() + "\\cell}";
 }
 
 void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out) {

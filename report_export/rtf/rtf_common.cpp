@@ -843,4 +843,35 @@ void TjqRtfBody::Clear() {
   spill_.reset();
 }
 
+void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& run,
+                           const QByteArray& text) {
+  const bool first = text_.isEmpty();
+  QByteArray kind;
+  int stop = left + gap_ - start_;
+  if (align == Centre) {
+    kind = "\\tqc";
+    stop = (left + right) / 2 - start_;
+  } else if (align == Right) {
+    kind = "\\tqr";
+    stop = right - gap_ - start_;
+  }
+  // A left-aligned text at the cell's start needs no tab; readers keep one stop per place, so
+  // each stands past the one before.
+  const bool tab = !first || stop > 0 || !kind.isEmpty();
+  if (tab) {
+    stop = std::max(stop, lastStop_ + 1);
+    lastStop_ = stop;
+    stops_ += kind + "\\tx" + jqRtfNumber(stop);
+  }
+  // Readers pay for each run of a paragraph.
+  if (first || run != run_) {
+    if (!first) text_ += '}';
+    text_ += run + (tab ? "\\tab " : " ");
+    run_ = run;
+  } else {
+    text_ += "\\tab ";
+  }
+  text_ += text;
+}
+
 }  // namespace quarnel

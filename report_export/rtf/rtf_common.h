@@ -212,6 +212,25 @@ QByteArray jqRtfCellTextFlow(int alignment);
 // The width in twips that readers give a text in a face, style (stored bits) and size in points,
 // with a little to spare for the differences between their text layout and ours; 0 for no text.
 int jqRtfTextTwips(const QString& face, int storedStyle, int points, const QString& text);
+// Texts side by side in one table cell, each at a tab stop where its own cell would put it: the
+// shared cell's text starts at start (twips), and a text whose own cell spans left to right
+// stood gap inside its edges, left-aligned, right-aligned or centred. Texts of one format are
+// one run.
+class TjqRtfTabbedText {
+ public:
+  enum Align { Left, Right, Centre };
+  TjqRtfTabbedText(int start, int gap) : start_(start), gap_(gap) {}
+  // run opens the text's group with its format; text is the text in RTF words.
+  void Add(int left, int right, Align align, const QByteArray& run, const QByteArray& text);
+  const QByteArray& Stops() const { return stops_; }
+  // The runs, the last one's group left open.
+  const QByteArray& Text() const { return text_; }
+
+ private:
+  int start_, gap_, lastStop_ = 0;
+  QByteArray stops_, text_, run_;
+};
+
 // "\i0", "\b0", "\ul0", "\strike0": the styles of the bits given switched off.
 QByteArray jqRtfStyleOffWords(int storedStyle);
 

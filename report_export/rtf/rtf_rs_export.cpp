@@ -549,48 +549,21 @@ void TjqRTF_rsExport::TabbedCell(const std::vector<TjqTextRec*>& items, size_t f
                                  QByteArray& prefix, QByteArray& body, int& height, int& rightEdge,
                                  int spaceBefore, int rowTop) {
   // The stops count from where the shared cell's text starts, a cell's gap inside its edge.
-  const int start = ScaledX(rightEdge) + kCellGap;
-  QByteArray stops, text;
-  int lastStop = 0;
-  QByteArray format;  // of the run being written
+  TjqRtfTabbedText line(ScaledX(rightEdge) + kCellGap, kCellGap);
   for (size_t k = from; k <= to; ++k) {
     TjqTextRec& item = *items[k];
     const int left = ScaledX(item.X > rightEdge + 5 ? item.X : rightEdge);
-    const int right = ScaledX(item.DrawRect.Right);
     rightEdge = item.DrawRect.Right;
     height = std::max(height, item.DrawRect.Bottom - std::max(item.DrawRect.Top, rowTop));
-    QByteArray kind;
-    int stop = left + kCellGap - start;
-    if (item.Alignment & 2) {
-      kind = "\\tqc";
-      stop = (left + right) / 2 - start;
-    } else if (item.Alignment & 1) {
-      kind = "\\tqr";
-      stop = right - kCellGap - start;
-    }
-    // A left-aligned text at the cell's start needs no tab; readers keep one stop per place,
-    // so each stands past the one before.
-    const bool tab = k > from || stop > 0 || !kind.isEmpty();
-    if (tab) {
-      stop = std::max(stop, lastStop + 1);
-      lastStop = stop;
-      stops += kind + "\\tx" + jqRtfNumber(stop);
-    }
-    // Texts of one format are one run: readers pay for each run of a paragraph.
-    const QByteArray look = TextFormat(item);
-    if (k == from || look != format) {
-      if (k > from) text += '}';
-      text += '{' + look + (tab ? "\\tab " : " ");
-      format = look;
-    } else {
-      text += "\\tab ";
-    }
-    text += jqRtfText(item.Text);
+    const auto align = (item.Alignment & 2)   ? TjqRtfTabbedText::Centre
+                       : (item.Alignment & 1) ? TjqRtfTabbedText::Right
+                                              : TjqRtfTabbedText::Left;
+    line.Add(left, ScaledX(item.DrawRect.Right), align, '{' + TextFormat(item), jqRtfText(item.Text));
   }
   prefix += "\\cellx" + jqRtfNumber(ScaledX(rightEdge));
-  body += " \\ql" + stops;
+  body += " \\ql" + line.Stops();
   if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
-  body += "\\intbl{" + text + "}\\cell }\\pard";
+  body += "\\intbl{" + line.Text() + "}\\cell }\\pard";
 }
 
 QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item, bool object) const {
