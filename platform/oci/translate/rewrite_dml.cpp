@@ -151,13 +151,7 @@ bool Rewriter::MultiTableInsert(size_t first, size_t end) {
       }
     return columns;
   };
-  const std::vector<std::pair<size_t, size_t>> queryItems =
-      WordAt(query) == "SELECT" ? SelectItems(query, end)
-                                : std::vector<std::pair<size_t, size_t>>();
-  const bool itemsKnown =
-      !queryItems.empty() && std::none_of(queryItems.begin(), queryItems.end(), [&](auto item) {
-        return Is(item.second, SqlToken::Symbol, "*");
-      });
+  const int width = QueryWidth(query, end);
   std::string total;
   for (size_t k = 0; k < intos.size(); ++k) {
     const Into& in = intos[k];
@@ -192,7 +186,7 @@ bool Rewriter::MultiTableInsert(size_t first, size_t end) {
       // qoci_rows' columns by place, through names of their own
       std::string items, aliases;
       bool text = false;
-      for (size_t n = 0; itemsKnown && n < queryItems.size(); ++n) {
+      for (size_t n = 0; width > 0 && n < static_cast<size_t>(width); ++n) {
         const std::string place = "qoci_place" + std::to_string(n);
         const bool textual = (in.columns == 0 || n < columns.size()) &&
                              textTarget(k, in, column(n), static_cast<int>(n));
@@ -228,6 +222,66 @@ bool Rewriter::MultiTableInsert(size_t first, size_t end) {
        t_[end - 1].end);
   out_.countInResult = !inBlock;
   return true;
+}
+
+// The number of columns the query from query to end gives, a * counted by the columns of the
+// tables it stands for (the catalog is asked for them) or of the query of the WITH (at with) it
+// reads; -1 where that is not known.
+int Rewriter::QueryWidth(size_t query, size_t end, size_t with) {
+  const size_t npos = std::string::npos;
+  if (WordAt(query) == "WITH") {
+    with = query;
+    for (size_t k = Next(query + 1, end); query == with;) {
+      if (k >= end || (t_[k].kind != SqlToken::Word && t_[k].kind != SqlToken::QuotedName))
+        return -1;
+      size_t as = Next(k + 1, end);
+      if (Is(as, SqlToken::Symbol, "(")) as = Next(Close(as, end) + 1, end);  // its columns
+      const size_t open = Next(as + 1, end);
+      if (WordAt(as) != "AS" || !Is(open, SqlToken::Symbol, "(")) return -1;
+      const size_t after = Next(Close(open, end) + 1, end);
+      if (Is(after, SqlToken::Symbol, ","))
+        k = Next(after + 1, end);
+      else
+        query = after;  // the query the named ones serve
+    }
+  }
+  if (Is(query, SqlToken::Symbol, "(")) {
+    const size_t close = Close(query, end);
+    return close < end ? QueryWidth(Next(query + 1, close), close, with) : -1;
+  }
+  if (WordAt(query) != "SELECT") return -1;
+  int width = 0;
+  bool known = true;
+  for (const auto& [first, last] : SelectItems(query, end)) {
+    if (!Is(last, SqlToken::Symbol, "*")) {
+      ++width;
+      continue;
+    }
+    const std::string qualifier = first == last ? "" : PgWord(first);
+    const auto tables = FromTables(query, end);
+    bool matched = false;
+    for (const auto& [table, alias] : tables) {
+      if (!qualifier.empty() && alias != qualifier) continue;
+      matched = true;
+      if (const size_t named = with == npos ? npos : WithQueryNamed(table, with); named != npos) {
+        const size_t close = Close(named, end);
+        const int w = close < end ? QueryWidth(Next(named + 1, close), close, with) : -1;
+        if (w < 0) return -1;
+        width += w;
+      } else if (natural_ == nullptr) {
+        if (std::find(out_.columnTables.begin(), out_.columnTables.end(), table) ==
+            out_.columnTables.end())
+          out_.columnTables.push_back(table);
+        known = false;
+      } else if (const auto found = natural_->find(table); found != natural_->end()) {
+        width += static_cast<int>(found->second.size());
+      } else {
+        return -1;
+      }
+    }
+    if (!matched) return -1;
+  }
+  return known && width > 0 ? width : -1;
 }
 
 // The WHERE of the statement's own level (found once), or the end.

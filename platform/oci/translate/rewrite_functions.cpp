@@ -2482,7 +2482,8 @@ size_t Rewriter::Decode(size_t open, size_t end, int depth) {
 // pkg.f in a query of DUAL: a function of a package called without arguments, as Oracle reads a
 // qualified name whose qualifier names no table or alias of the statement (the server would take
 // it for a column). The () goes after the name; the package is a schema here. Only a query that
-// reads DUAL alone is looked at: there no other qualifier can stand.
+// reads DUAL alone is looked at: there no other qualifier can stand. A name alone there is a
+// function of the schema where the catalog has one of that name that takes no argument.
 void Rewriter::PackageFunctionWithoutArguments(size_t i, size_t end) {
   if (!dualOnly_) {
     const size_t n = t_.size();
@@ -2502,6 +2503,10 @@ void Rewriter::PackageFunctionWithoutArguments(size_t i, size_t end) {
   if (!*dualOnly_) return;
   const size_t dot = Next(i + 1, end);
   const size_t name = Next(dot + 1, end);
+  if (!Is(dot, SqlToken::Symbol, ".") && !Is(dot, SqlToken::Symbol, "(")) {
+    StandaloneFunctionWithoutArguments(i);
+    return;
+  }
   if (!Is(dot, SqlToken::Symbol, ".") || name >= end || t_[name].kind != SqlToken::Word) return;
   const size_t after = Next(name + 1, end);
   if (Is(after, SqlToken::Symbol, "(") || Is(after, SqlToken::Symbol, ".")) return;
@@ -2519,6 +2524,40 @@ void Rewriter::PackageFunctionWithoutArguments(size_t i, size_t end) {
         standingWords_->insert(WordAt(j));
   }
   if (standingWords_->count(WordAt(i)) == 0) after_[name] += "()";
+}
+
+// f alone where a value stands (after SELECT, an operator, a comma, a parenthesis or a word
+// that a value follows; not an alias): the catalog is asked whether the schema has a function f
+// that takes no argument, and with one the () goes after the name.
+void Rewriter::StandaloneFunctionWithoutArguments(size_t i) {
+  static const std::set<std::string> kBeforeValue = {
+      "SELECT", "DISTINCT", "UNIQUE", "ALL", "WHERE", "AND", "OR", "NOT", "CASE", "WHEN", "THEN",
+      "ELSE", "BY", "IN", "LIKE", "BETWEEN", "HAVING", "PRIOR", "RETURN"};
+  // words of the language and values the server knows by these names
+  static const std::set<std::string> kNotRoutines = {
+      "NULL",      "CASE",     "NOT",          "EXISTS",       "PRIOR",          "DISTINCT",
+      "ALL",       "ANY",      "SOME",         "SYSDATE",      "SYSTIMESTAMP",   "USER",
+      "UID",       "ROWNUM",   "LEVEL",        "ROWID",        "CURRENT_DATE",   "DUMMY",
+      "DATE",      "TIMESTAMP", "INTERVAL",    "TRUE",         "FALSE",          "DBTIMEZONE",
+      "SESSIONTIMEZONE", "LOCALTIMESTAMP", "CURRENT_TIMESTAMP", "CONNECT_BY_ROOT"};
+  const size_t before = Prev(i);
+  const size_t after = Next(i + 1, t_.size());
+  if (before == std::string::npos || kNotRoutines.count(WordAt(i)) != 0 ||
+      (after < t_.size() && t_[after].kind == SqlToken::String) ||
+      (t_[before].kind == SqlToken::Symbol ? Is(before, SqlToken::Symbol, ")")
+                                           : kBeforeValue.count(WordAt(before)) == 0))
+    return;
+  const std::string word = "()" + PgStored(i);
+  if (natural_ == nullptr) {
+    if (std::find(out_.columnTables.begin(), out_.columnTables.end(), word) ==
+        out_.columnTables.end())
+      out_.columnTables.push_back(word);
+    return;
+  }
+  const auto found = natural_->find("()");
+  if (found != natural_->end() &&
+      std::find(found->second.begin(), found->second.end(), word.substr(2)) != found->second.end())
+    after_[i] += "()";
 }
 
 }  // namespace qoci::rewrite

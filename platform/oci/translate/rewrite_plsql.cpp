@@ -117,15 +117,7 @@ void Rewriter::PlsqlBlock() {
   CollectTextVariables();
   anonymous_ = true;
   out_.block = RewrittenSql::Plsql;
-  for (size_t j = 0; j + 2 < t_.size(); ++j)
-    if ((WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) ||
-        (WordAt(j) == "INSERT" && (WordAt(Next(j + 1, t_.size())) == "ALL" ||
-                                   WordAt(Next(j + 1, t_.size())) == "FIRST")))
-      sqlAttributes_ = true;  // a multi-table INSERT counts its rows there
-  if (sqlAttributes_)
-    blockDeclarations_ += " qoci_sql_rows bigint := 0; qoci_sql_sum bigint; qoci_bulk_rows "
-                          "bigint[] := '{}'; qoci_bulk_index integer[] := '{}'; qoci_bulk_code "
-                          "integer[] := '{}';";
+  blockDeclarations_ += SqlAttributeDeclarations();
   Emit(kConflictRule, 0);
   const size_t bodyStart = out_.sql.size();
   Range(0, t_.size(), 0);
@@ -139,6 +131,20 @@ void Rewriter::PlsqlBlock() {
     for (auto at = calls_.rbegin(); at != calls_.rend(); ++at)
       out_.alternative.replace(*at, 5, "PERFORM ");
   }
+}
+
+// Whether the text reads SQL%ROWCOUNT, %FOUND or %NOTFOUND, or runs a multi-table INSERT, which
+// counts its rows there: then the variables that keep the counts, to declare in each routine
+// (empty where none is needed).
+std::string Rewriter::SqlAttributeDeclarations() {
+  for (size_t j = 0; j + 2 < t_.size(); ++j)
+    if ((WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) ||
+        (WordAt(j) == "INSERT" && (WordAt(Next(j + 1, t_.size())) == "ALL" ||
+                                   WordAt(Next(j + 1, t_.size())) == "FIRST")))
+      sqlAttributes_ = true;
+  if (!sqlAttributes_) return "";
+  return " qoci_sql_rows bigint := 0; qoci_sql_sum bigint; qoci_bulk_rows bigint[] := '{}'; "
+         "qoci_bulk_index integer[] := '{}'; qoci_bulk_code integer[] := '{}';";
 }
 
 // The last '>' of a label "<<name>>" that opens at i, or npos.
@@ -1410,7 +1416,7 @@ size_t Rewriter::Collection(size_t i, size_t end) {
   if (StatementStart(i) && w == "SELECT") {
     if (size_t j = BulkSelect(i, end); j != std::string::npos) return j;
   }
-  if (StatementStart(i) && w == "INSERT" && anonymous_ &&
+  if (StatementStart(i) && w == "INSERT" && sqlAttributes_ &&
       (WordAt(after) == "ALL" || WordAt(after) == "FIRST")) {
     const size_t stop = StatementEnd(i, end);
     if (stop < end && MultiTableInsert(i, stop)) return Prev(stop);
@@ -2757,7 +2763,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule +
            std::string(lines, '\n') + "DECLARE",
        t_[j].begin);
-  const std::string outer = std::exchange(blockDeclarations_, "");
+  const std::string outer = std::exchange(blockDeclarations_, SqlAttributeDeclarations());
   const bool declared = std::exchange(errorsDeclared_, false);
   const size_t declareAt = out_.sql.size();
   unitEnd_ = close < end ? close : 0;

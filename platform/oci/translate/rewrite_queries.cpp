@@ -1803,8 +1803,13 @@ void Rewriter::SetOperandTypes(size_t i, size_t end) {
 size_t Rewriter::WithQuery(size_t i) const {
   const size_t end = t_.size();
   if (t_[i].kind != SqlToken::Word || Is(Next(i + 1, end), SqlToken::Symbol, ".")) return std::string::npos;
-  const std::string name = PgStored(i);
-  size_t k = Next(0, end);
+  return WithQueryNamed(PgStored(i), Next(0, end));
+}
+
+// The '(' of the query named name (as the server stores it) of the WITH at with, or npos.
+size_t Rewriter::WithQueryNamed(const std::string& name, size_t with) const {
+  const size_t end = t_.size();
+  size_t k = with;
   if (WordAt(k) != "WITH") return std::string::npos;
   for (k = Next(k + 1, end); k < end && t_[k].kind == SqlToken::Word;) {
     const std::string named = PgStored(k);

@@ -540,6 +540,7 @@ class Rewriter {
   std::vector<size_t> SetChainFrom(size_t left, size_t end) const;
   void SetOperandTypes(size_t i, size_t end);
   size_t WithQuery(size_t i) const;
+  size_t WithQueryNamed(const std::string& name, size_t with) const;
   size_t Star(size_t i, size_t begin, size_t end);
   size_t GroupingOrder(size_t order, size_t by, size_t end, int depth);
   void FirstOfEachGroup(size_t by, size_t end);
@@ -548,6 +549,7 @@ class Rewriter {
 
   // Changes of rows (rewrite_dml.cpp)
   bool MultiTableInsert(size_t first, size_t end);
+  int QueryWidth(size_t query, size_t end, size_t with = std::string::npos);
   size_t DmlWhere();
   bool UpdatesOnColumn(size_t table);
   bool MergeClause(size_t when, size_t end) const;
@@ -589,6 +591,7 @@ class Rewriter {
   bool DropSynonym();
   bool DropPackage();
   void PackageFunctionWithoutArguments(size_t i, size_t end);
+  void StandaloneFunctionWithoutArguments(size_t i);
   size_t ColumnGeneration(size_t i, size_t end);
   void LockedColumns();
   void OnNullTrigger();
@@ -687,6 +690,7 @@ class Rewriter {
   bool Block(size_t begin, SqlRewriteError& error);
   void PlsqlBlock();
   size_t LabelEnd(size_t i) const;
+  std::string SqlAttributeDeclarations();
   void DeclareLoopRecords(size_t bodyStart);
   size_t PlsqlPlaceholder(size_t i, size_t end, int depth);
   void TextTargetsOfInto(size_t select, size_t end);

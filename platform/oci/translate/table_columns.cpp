@@ -27,6 +27,31 @@ PGresult* AskColumns(PGconn* pg, const std::vector<const char*>& names) {
                       nullptr, nullptr, 0);
 }
 
+// Of the names (as the server stores them), those of functions of the schema (not of this
+// library's own or the server's) that a call without arguments reaches.
+std::vector<std::string> RoutinesWithoutArguments(PGconn* pg, const std::vector<std::string>& names) {
+  std::string list = "{";
+  for (const std::string& name : names) {
+    list += (list.size() > 1 ? ",\"" : "\"");
+    for (char c : name) list += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    list += "\"";
+  }
+  list += "}";
+  const char* const kRoutines = R"sql(
+SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p
+  JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+ WHERE p.proname = ANY ($1::text[]) AND p.prokind = 'f' AND p.pronargs = p.pronargdefaults
+   AND pg_catalog.pg_function_is_visible(p.oid)
+   AND n.nspname NOT IN ('qoci', 'pg_catalog', 'information_schema'))sql";
+  const char* values[] = {list.c_str()};
+  PGresult* r = PQexecParams(pg, kRoutines, 1, nullptr, values, nullptr, nullptr, 0);
+  std::vector<std::string> found;
+  for (int row = 0; PQresultStatus(r) == PGRES_TUPLES_OK && row < PQntuples(r); ++row)
+    found.emplace_back(PQgetvalue(r, row, 0));
+  PQclear(r);
+  return found;
+}
+
 }  // namespace
 
 TableColumns LookUpTableColumns(PGconn* pg, const std::vector<std::string>& tables) {
@@ -36,10 +61,15 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
  WHERE a.attrelid = pg_catalog.to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
    AND a.attname <> 'rowid'
  ORDER BY a.attnum)sql";
-  // schema.table at most: a longer name would be an error inside the caller's transaction
+  // schema.table at most: a longer name would be an error inside the caller's transaction.
+  // "()name" asks for a function of the schema of that name instead.
   std::vector<const char*> asked;
+  std::vector<std::string> routines;
   for (const std::string& table : tables)
-    if (std::count(table.begin(), table.end(), '.') <= 1) asked.push_back(table.c_str());
+    if (table.rfind("()", 0) == 0)
+      routines.push_back(table.substr(2));
+    else if (std::count(table.begin(), table.end(), '.') <= 1)
+      asked.push_back(table.c_str());
   // Every name at once; should one of them be a name the server cannot read, one at a time, as
   // the others still answer outside a transaction.
   std::vector<std::vector<std::pair<std::string, std::string>>> found(asked.size());
@@ -53,6 +83,9 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
     PQclear(r);
   }
   TableColumns columns;
+  if (!routines.empty())
+    if (std::vector<std::string> found = RoutinesWithoutArguments(pg, routines); !found.empty())
+      columns["()"] = std::move(found);
   for (size_t i = 0; i < asked.size(); ++i) {
     const std::string table = asked[i];
     if (columns.count(table) != 0) continue;

@@ -638,6 +638,72 @@ inline const DialectCase kLimitCases[] = {
      "50:1a#,51:1b#,52:12#,54:20n#",
      nullptr},
     {"MultiTableCharTableDropped", "drop table lc_cq", nullptr, nullptr},
+    // INSERT ALL and FIRST whose query gives its columns by a *, starts with WITH or stands in
+    // parentheses: a CHAR still keeps its blanks in a VARCHAR2 column, at top level and in
+    // blocks; in a stored procedure and function they run, and SQL%ROWCOUNT counts their rows.
+    {"MultiTableQueryTargetMade", "create table lc_ia (n number, c char(5), v varchar2(12))",
+     nullptr, nullptr},
+    {"MultiTableQueryUnitTargetMade", "create table lc_ib (n number, v varchar2(12))", nullptr,
+     nullptr},
+    {"MultiTableQuerySourceMade", "create table lc_is (c char(5), n number)", nullptr, nullptr},
+    {"MultiTableQuerySourceFilled", "insert into lc_is values ('ab', 10)", nullptr, nullptr},
+    {"StarIntoVarcharByInsertAll",
+     "insert all into lc_ia (v, n) into lc_ia (v, n, c) values (c, n + 1, c) select * from lc_is",
+     nullptr, nullptr},
+    {"AliasStarIntoVarcharByInsertAll",
+     "insert all into lc_ia (v, c, n) select s.*, s.n + 10 from lc_is s", nullptr, nullptr},
+    {"WithQueryIntoVarcharByInsertAll",
+     "insert all into lc_ia (n, v) with q as (select n + 20 m, c from lc_is) select m, c from q",
+     nullptr, nullptr},
+    {"StarOfWithQueryIntoVarcharByInsertAll",
+     "insert all into lc_ia (v, n) with q as (select c, n + 30 m from lc_is) select * from q",
+     nullptr, nullptr},
+    {"ParenthesizedQueryIntoVarcharByInsertFirst",
+     "insert first when n > 0 then into lc_ia (n, v) (select n + 40 n, c from lc_is)", nullptr,
+     nullptr},
+    {"MultiTableQueryRead",
+     "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) from lc_ia",
+     "10:5ab   #,11:5ab   #,20:5ab   #,30:5ab   #,40:5ab   #,50:5ab   #", nullptr},
+    {"MultiTableQueriesInBlock",
+     "begin insert all into lc_ib (v, n) select * from lc_is; "
+     "insert first when m > 0 then into lc_ib (n, v) "
+     "with q as (select n + 1 m, c from lc_is) select m, c from q; "
+     "insert all into lc_ib (n, v) (select n + 2, c from lc_is); end;",
+     nullptr, nullptr},
+    {"InsertAllInProcedureMade",
+     "create or replace procedure lc_ip(k out number) is begin "
+     "insert all into lc_ib (n, v) values (n + 10, c) into lc_ib (v, n) values (c, n + 11) "
+     "select n, c from lc_is; k := sql%rowcount; end;",
+     nullptr, nullptr},
+    {"InsertFirstInFunctionMade",
+     "create or replace function lc_if return number is begin "
+     "insert first when n > 100 then into lc_ib (n) values (0) "
+     "else into lc_ib (n, v) select n + 20 n, c from lc_is; return sql%rowcount; end;",
+     nullptr, nullptr},
+    {"InsertAllInUnitsRun",
+     "declare k number; j number; begin lc_ip(k); j := lc_if(); "
+     "insert into lc_ib (n, v) values (40, k || ':' || j); end;",
+     nullptr, nullptr},
+    {"MultiTableQueryInUnitsRead",
+     "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) from lc_ib",
+     "10:5ab   #,11:5ab   #,12:5ab   #,20:5ab   #,21:5ab   #,30:5ab   #,40:32:1#",
+     nullptr},
+    // A function that takes no argument, named alone in a query of DUAL, is called; a name
+    // that is no such function is still an invalid identifier.
+    {"FunctionWithoutArgumentsMade",
+     "create or replace function lc_ig(p varchar2 := 'g') return varchar2 is begin return p; end;",
+     nullptr, nullptr},
+    {"FunctionWithoutArgumentsInDualQuery",
+     "select lc_ig, lc_ig || 'h', upper(lc_ig) u, dummy from dual where lc_ig = 'g' order by lc_ig",
+     "g|gh|G|X", nullptr},
+    {"NoFunctionOfTheNameInDualQuery", "select lc_ig, lc_nothing from dual", nullptr,
+     "ORA-00904: \"LC_NOTHING\": invalid identifier"},
+    {"FunctionWithoutArgumentsDropped", "drop function lc_ig", nullptr, nullptr},
+    {"InsertAllProcedureDropped", "drop procedure lc_ip", nullptr, nullptr},
+    {"InsertFirstFunctionDropped", "drop function lc_if", nullptr, nullptr},
+    {"MultiTableQueryTargetDropped", "drop table lc_ia", nullptr, nullptr},
+    {"MultiTableQueryUnitTargetDropped", "drop table lc_ib", nullptr, nullptr},
+    {"MultiTableQuerySourceDropped", "drop table lc_is", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
     // CHAR with its blanks.
     {"CharResultBesideVarcharResult",
