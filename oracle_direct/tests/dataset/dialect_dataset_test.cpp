@@ -411,7 +411,10 @@ TEST_F(OracleDataSetDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::k
 TEST_F(OracleDataSetDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kClobRawCases); }
 
 // Dates with fractions, currencies at a format's end and the limits Oracle puts on values.
-TEST_F(OracleDataSetDialect, LimitsAreOracles) { RunCases(qoci_dialect::kLimitCases); }
+TEST_F(OracleDataSetDialect, LimitsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kLimitTablesSql), "");
+  RunCases(qoci_dialect::kLimitCases);
+}
 
 // Collections of the schema's and a package's types: gaps, TABLE() of them, MULTISET
 // INTERSECT and EXCEPT, a VARRAY's limit and the errors of a collection.

@@ -218,7 +218,10 @@ TEST_F(OracleDialect, SchemaObjectsAreOracles) { RunCases(qoci_dialect::kSchemaO
 TEST_F(OracleDialect, ClobRegexpsAndRawsAreOracles) { RunCases(qoci_dialect::kClobRawCases); }
 
 // Dates with fractions, currencies at a format's end and the limits Oracle puts on values.
-TEST_F(OracleDialect, LimitsAreOracles) { RunCases(qoci_dialect::kLimitCases); }
+TEST_F(OracleDialect, LimitsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kLimitTablesSql), "");
+  RunCases(qoci_dialect::kLimitCases);
+}
 
 // Collections of the schema's and a package's types: gaps, TABLE() of them, MULTISET
 // INTERSECT and EXCEPT, a VARRAY's limit and the errors of a collection.

@@ -2485,21 +2485,7 @@ size_t Rewriter::Decode(size_t open, size_t end, int depth) {
 // reads DUAL alone is looked at: there no other qualifier can stand. A name alone there is a
 // function of the schema where the catalog has one of that name that takes no argument.
 void Rewriter::PackageFunctionWithoutArguments(size_t i, size_t end) {
-  if (!dualOnly_) {
-    const size_t n = t_.size();
-    bool only = WordAt(Next(0, n)) == "SELECT";
-    for (size_t j = 0; only && j < n; ++j) {
-      const std::string w = WordAt(j);
-      if (w == "JOIN" || w == "CONNECT" || w == "WITH" || w == "INTO") only = false;
-      if (w != "FROM") continue;
-      const size_t table = Next(j + 1, n);
-      size_t rest = Next(table + 1, n);
-      if (rest < n && t_[rest].kind == SqlToken::Word && !ClauseWord(WordAt(rest))) rest = Next(rest + 1, n);
-      only = WordAt(table) == "DUAL" && !Is(rest, SqlToken::Symbol, ",") &&
-             !Is(rest, SqlToken::Symbol, ".");
-    }
-    dualOnly_ = only;
-  }
+  if (!dualOnly_) dualOnly_ = DualOnly(0, t_.size(), false);
   if (!*dualOnly_) return;
   const size_t dot = Next(i + 1, end);
   const size_t name = Next(dot + 1, end);
@@ -2526,20 +2512,94 @@ void Rewriter::PackageFunctionWithoutArguments(size_t i, size_t end) {
   if (standingWords_->count(WordAt(i)) == 0) after_[name] += "()";
 }
 
+// Whether the tokens from..to are a query whose every FROM reads DUAL alone (with into, a
+// block's SELECT … INTO).
+bool Rewriter::DualOnly(size_t from, size_t to, bool into) const {
+  bool only = WordAt(Next(from, to)) == "SELECT";
+  for (size_t j = from; only && j < to; ++j) {
+    const std::string w = WordAt(j);
+    if (w == "JOIN" || w == "CONNECT" || w == "WITH" || (w == "INTO" && !into)) only = false;
+    if (w != "FROM") continue;
+    const size_t table = Next(j + 1, to);
+    size_t rest = Next(table + 1, to);
+    if (rest < to && t_[rest].kind == SqlToken::Word && !ClauseWord(WordAt(rest)))
+      rest = Next(rest + 1, to);
+    only = WordAt(table) == "DUAL" && !Is(rest, SqlToken::Symbol, ",") &&
+           !Is(rest, SqlToken::Symbol, ".");
+  }
+  return only;
+}
+
+// f alone in a block: in an expression of PL/SQL, or in a query of DUAL alone, where no
+// variable, parameter or cursor of the text has its name. As StandaloneFunctionWithoutArguments.
+void Rewriter::BlockFunctionWithoutArguments(size_t i, size_t end) {
+  const size_t before = Prev(i), after = Next(i + 1, end);
+  if (before == std::string::npos || Is(before, SqlToken::Symbol, ".") ||
+      Is(after, SqlToken::Symbol, ".") || Is(after, SqlToken::Symbol, "(") ||
+      Is(after, SqlToken::Symbol, "=>") || Is(after, SqlToken::Symbol, "%") ||
+      Is(before, SqlToken::Symbol, "%") || Is(before, SqlToken::Symbol, ";") ||
+      WordAt(after) == "IS" || WordAt(after) == "AS" ||
+      (WordAt(before) == "WHEN" && (WordAt(after) == "THEN" || WordAt(after) == "OR")))
+    return;  // no value: a type, an exception handled
+  if (!blockNames_) {
+    // Names declared: a name and its type at a statement's start or in the parameters of a
+    // routine or cursor; a loop's index; a cursor.
+    blockNames_.emplace();
+    const auto parameter = [&](size_t j) {
+      const size_t open = OpenBefore(j);
+      const std::string kind = open == std::string::npos ? "" : WordAt(Prev(Prev(open)));
+      return kind == "PROCEDURE" || kind == "FUNCTION" || kind == "CURSOR";
+    };
+    for (size_t j = 0; j < t_.size(); ++j) {
+      if (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) continue;
+      const size_t p = Prev(j), n = Next(j + 1, t_.size());
+      const std::string w = p == std::string::npos ? "" : WordAt(p);
+      if (w == "FOR" || w == "CURSOR" ||
+          ((StatementStart(j) || ((Is(p, SqlToken::Symbol, "(") || Is(p, SqlToken::Symbol, ",")) &&
+                                  parameter(j))) &&
+           n < t_.size() && (t_[n].kind == SqlToken::Word || t_[n].kind == SqlToken::QuotedName)))
+        blockNames_->insert(WordAt(j));
+    }
+    // The statements of SQL: a query of DUAL alone may call f, and an INSERT's VALUES or such
+    // a query of it; no other.
+    for (size_t j = 0; j < t_.size(); j = Next(j + 1, t_.size())) {
+      static const std::set<std::string> kSql = {"SELECT", "INSERT", "UPDATE", "DELETE",
+                                                 "MERGE",  "WITH",   "OPEN",   "FOR",
+                                                 "CURSOR", "FORALL", "EXECUTE", "FETCH"};
+      if (!StatementStart(j) || kSql.count(WordAt(j)) == 0) continue;
+      const size_t stop = StatementEnd(j, t_.size());
+      const size_t values = OwnLevelWord(j, stop, "VALUES");
+      const size_t query = WordAt(j) != "INSERT" ? j
+                           : values < stop       ? values
+                                                 : OwnLevelWord(j, stop, "SELECT");
+      if (query > j) blockSql_.push_back({j, query, false});
+      blockSql_.push_back({query, stop, query == values || DualOnly(query, stop, true)});
+    }
+  }
+  if (blockNames_->count(WordAt(i)) != 0) return;
+  for (const auto& [from, to, dual] : blockSql_)
+    if (i >= from && i < to && !dual) return;
+  StandaloneFunctionWithoutArguments(i);
+}
+
 // f alone where a value stands (after SELECT, an operator, a comma, a parenthesis or a word
 // that a value follows; not an alias): the catalog is asked whether the schema has a function f
 // that takes no argument, and with one the () goes after the name.
 void Rewriter::StandaloneFunctionWithoutArguments(size_t i) {
   static const std::set<std::string> kBeforeValue = {
       "SELECT", "DISTINCT", "UNIQUE", "ALL", "WHERE", "AND", "OR", "NOT", "CASE", "WHEN", "THEN",
-      "ELSE", "BY", "IN", "LIKE", "BETWEEN", "HAVING", "PRIOR", "RETURN"};
+      "ELSE", "BY", "IN", "LIKE", "BETWEEN", "HAVING", "PRIOR", "RETURN", "IF", "ELSIF", "WHILE"};
   // words of the language and values the server knows by these names
   static const std::set<std::string> kNotRoutines = {
       "NULL",      "CASE",     "NOT",          "EXISTS",       "PRIOR",          "DISTINCT",
       "ALL",       "ANY",      "SOME",         "SYSDATE",      "SYSTIMESTAMP",   "USER",
       "UID",       "ROWNUM",   "LEVEL",        "ROWID",        "CURRENT_DATE",   "DUMMY",
       "DATE",      "TIMESTAMP", "INTERVAL",    "TRUE",         "FALSE",          "DBTIMEZONE",
-      "SESSIONTIMEZONE", "LOCALTIMESTAMP", "CURRENT_TIMESTAMP", "CONNECT_BY_ROOT"};
+      "SESSIONTIMEZONE", "LOCALTIMESTAMP", "CURRENT_TIMESTAMP", "CONNECT_BY_ROOT",
+      "SQLCODE",   "SQLERRM",  "OTHERS",       "NUMBER",       "VARCHAR2",       "VARCHAR",
+      "CHAR",      "NCHAR",    "NVARCHAR2",    "INTEGER",      "PLS_INTEGER",    "BOOLEAN",
+      "BINARY_INTEGER", "CLOB", "BLOB",        "RAW",          "LONG",           "FLOAT",
+      "BINARY_FLOAT", "BINARY_DOUBLE", "SYS_REFCURSOR", "EXCEPTION"};
   const size_t before = Prev(i);
   const size_t after = Next(i + 1, t_.size());
   if (before == std::string::npos || kNotRoutines.count(WordAt(i)) != 0 ||

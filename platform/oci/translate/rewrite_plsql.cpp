@@ -292,13 +292,20 @@ void Rewriter::CollectTextVariables() {
       (fixed ? charVariables_ : varcharVariables_).insert(WordAt(j));
     }
     if (w == "BINARY_FLOAT") binaryFloatVariables_.insert(WordAt(j));
-    // a record of a table's row (table%ROWTYPE, or the table alone where an earlier step took
-    // its %ROWTYPE away): its fields' types are the table's columns'
+    // a record of a table's row ([owner.]table%ROWTYPE, or the table alone where an earlier
+    // step took its %ROWTYPE away): its fields' types are the table's columns'
     if (t_[type].kind == SqlToken::Word || t_[type].kind == SqlToken::QuotedName) {
-      const size_t percent = Next(type + 1, t_.size());
+      std::string table = PgWord(type);
+      size_t percent = Next(type + 1, t_.size());
+      const size_t name = Next(percent + 1, t_.size());
+      if (Is(percent, SqlToken::Symbol, ".") && name < t_.size() &&
+          (t_[name].kind == SqlToken::Word || t_[name].kind == SqlToken::QuotedName)) {
+        table += "." + PgWord(name);
+        percent = Next(name + 1, t_.size());
+      }
       if (Is(percent, SqlToken::Symbol, ";") ||
           (Is(percent, SqlToken::Symbol, "%") && WordAt(Next(percent + 1, t_.size())) == "ROWTYPE"))
-        rowTables_[WordAt(j)] = PgWord(type);
+        rowTables_[WordAt(j)] = table;
     }
     // NUMBER(p[, s]): a value given to it is rounded to s places and checked against p.
     const size_t open = Next(type + 1, t_.size());

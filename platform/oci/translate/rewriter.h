@@ -592,6 +592,8 @@ class Rewriter {
   bool DropPackage();
   void PackageFunctionWithoutArguments(size_t i, size_t end);
   void StandaloneFunctionWithoutArguments(size_t i);
+  void BlockFunctionWithoutArguments(size_t i, size_t end);
+  bool DualOnly(size_t from, size_t to, bool into) const;
   size_t ColumnGeneration(size_t i, size_t end);
   void LockedColumns();
   void OnNullTrigger();
@@ -906,6 +908,9 @@ class Rewriter {
   bool intervalColumns_ = false;            // and INTERVAL ones
   std::optional<std::set<std::string>> standingWords_;  // words with no "." after them
   std::optional<bool> dualOnly_;  // a query whose every FROM reads DUAL alone
+  // A block's names declared, and its statements of SQL (from, to, a query of DUAL alone).
+  std::optional<std::set<std::string>> blockNames_;
+  std::vector<std::tuple<size_t, size_t, bool>> blockSql_;
 };
 
 }  // namespace qoci::rewrite

@@ -6,6 +6,11 @@
 
 namespace qoci_dialect {
 
+// A schema of another owner's tables, which scott may use.
+inline const char* const kLimitTablesSql = R"sql(
+CREATE SCHEMA IF NOT EXISTS lc_owner AUTHORIZATION scott;
+)sql";
+
 inline const DialectCase kLimitCases[] = {
     // LAST_DAY keeps the month of a time just before midnight; NEXT_DAY rounds the fraction as
     // a timestamp's CAST to DATE does before it counts the days.
@@ -670,6 +675,14 @@ inline const DialectCase kLimitCases[] = {
      "with q as (select n + 1 m, c from lc_is) select m, c from q; "
      "insert all into lc_ib (n, v) (select n + 2, c from lc_is); end;",
      nullptr, nullptr},
+    {"OwnedTableMade", "create table lc_owner.lc_io (c char(5), n number)", nullptr, nullptr},
+    {"OwnedTableFilled", "insert into lc_owner.lc_io values ('ab', 50)", nullptr, nullptr},
+    {"OwnedRowRecordCharIntoVarchar",
+     "declare r lc_owner.lc_io%rowtype; begin select * into r from lc_owner.lc_io; "
+     "insert into lc_ib (n, v) values (r.n, r.c); "
+     "insert into lc_ib (n, v) select r.n + 1, nvl(r.c, 'z') from dual; end;",
+     nullptr, nullptr},
+    {"OwnedTableDropped", "drop table lc_owner.lc_io", nullptr, nullptr},
     {"InsertAllInProcedureMade",
      "create or replace procedure lc_ip(k out number) is begin "
      "insert all into lc_ib (n, v) values (n + 10, c) into lc_ib (v, n) values (c, n + 11) "
@@ -684,12 +697,9 @@ inline const DialectCase kLimitCases[] = {
      "declare k number; j number; begin lc_ip(k); j := lc_if(); "
      "insert into lc_ib (n, v) values (40, k || ':' || j); end;",
      nullptr, nullptr},
-    {"MultiTableQueryInUnitsRead",
-     "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) from lc_ib",
-     "10:5ab   #,11:5ab   #,12:5ab   #,20:5ab   #,21:5ab   #,30:5ab   #,40:32:1#",
-     nullptr},
-    // A function that takes no argument, named alone in a query of DUAL, is called; a name
-    // that is no such function is still an invalid identifier.
+    // A function that takes no argument, named alone in a query of DUAL or in an expression of
+    // PL/SQL, is called; a name that is no such function is still an invalid identifier, and a
+    // block's variable of the name is the variable.
     {"FunctionWithoutArgumentsMade",
      "create or replace function lc_ig(p varchar2 := 'g') return varchar2 is begin return p; end;",
      nullptr, nullptr},
@@ -698,7 +708,24 @@ inline const DialectCase kLimitCases[] = {
      "g|gh|G|X", nullptr},
     {"NoFunctionOfTheNameInDualQuery", "select lc_ig, lc_nothing from dual", nullptr,
      "ORA-00904: \"LC_NOTHING\": invalid identifier"},
+    {"FunctionWithoutArgumentsInFunctionMade",
+     "create or replace function lc_ih return varchar2 is begin return lc_ig || 'h'; end;", nullptr,
+     nullptr},
+    {"FunctionWithoutArgumentsInBlock",
+     "declare k varchar2(10) := lc_ig; j varchar2(10); begin select lc_ig || k into j from dual; "
+     "if lc_ig = 'g' then j := j || lc_ig; end if; insert into lc_ib (n, v) values (60, j); "
+     "insert into lc_ib (n, v) select 61, lc_ih from dual; end;",
+     nullptr, nullptr},
+    {"VariableNamedAsFunctionInBlock",
+     "declare lc_ig varchar2(5) := 'v'; begin insert into lc_ib (n, v) values (62, lc_ig); end;",
+     nullptr, nullptr},
+    {"MultiTableQueryInUnitsRead",
+     "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) from lc_ib",
+     "10:5ab   #,11:5ab   #,12:5ab   #,20:5ab   #,21:5ab   #,30:5ab   #,40:32:1#,50:5ab   #,"
+     "51:5ab   #,60:3ggg#,61:2gh#,62:1v#",
+     nullptr},
     {"FunctionWithoutArgumentsDropped", "drop function lc_ig", nullptr, nullptr},
+    {"FunctionWithoutArgumentsInFunctionDropped", "drop function lc_ih", nullptr, nullptr},
     {"InsertAllProcedureDropped", "drop procedure lc_ip", nullptr, nullptr},
     {"InsertFirstFunctionDropped", "drop function lc_if", nullptr, nullptr},
     {"MultiTableQueryTargetDropped", "drop table lc_ia", nullptr, nullptr},
