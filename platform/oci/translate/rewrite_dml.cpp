@@ -185,18 +185,18 @@ bool Rewriter::MultiTableInsert(size_t first, size_t end) {
     } else {
       // qoci_rows' columns by place, through names of their own
       std::string items, aliases;
-      bool text = false;
       for (size_t n = 0; width > 0 && n < static_cast<size_t>(width); ++n) {
         const std::string place = "qoci_place" + std::to_string(n);
         const bool textual = (in.columns == 0 || n < columns.size()) &&
                              textTarget(k, in, column(n), static_cast<int>(n));
-        text = text || textual;
         items += (n == 0 ? "" : ", ") +
                  (textual ? "qoci.ora_text(qoci_b." + place + ")" : "qoci_b." + place);
         aliases += (n == 0 ? "" : ", ") + place;
       }
-      if (text) from += " CROSS JOIN LATERAL (SELECT qoci_rows.*) qoci_b(" + aliases + ")";
-      Emit(text ? items : "*", t_[in.table].begin);
+      // By place also where no column is text: in a block the query's * still holds the ROWID
+      // column this library adds, which no INTO takes.
+      if (width > 0) from += " CROSS JOIN LATERAL (SELECT qoci_rows.*) qoci_b(" + aliases + ")";
+      Emit(width > 0 ? items : "*", t_[in.table].begin);
     }
     Emit(from, t_[in.table].begin);
     // The conditions that must not hold: earlier ones under FIRST, all of them under ELSE.

@@ -652,6 +652,8 @@ inline const DialectCase kLimitCases[] = {
      nullptr},
     {"MultiTableQuerySourceMade", "create table lc_is (c char(5), n number)", nullptr, nullptr},
     {"MultiTableQuerySourceFilled", "insert into lc_is values ('ab', 10)", nullptr, nullptr},
+    {"MultiTableNumberTableMade", "create table lc_in (n number, m number)", nullptr, nullptr},
+    {"MultiTableNumberTableFilled", "insert into lc_in values (1, 2)", nullptr, nullptr},
     {"StarIntoVarcharByInsertAll",
      "insert all into lc_ia (v, n) into lc_ia (v, n, c) values (c, n + 1, c) select * from lc_is",
      nullptr, nullptr},
@@ -683,6 +685,11 @@ inline const DialectCase kLimitCases[] = {
      "insert into lc_ib (n, v) select r.n + 1, nvl(r.c, 'z') from dual; end;",
      nullptr, nullptr},
     {"OwnedTableDropped", "drop table lc_owner.lc_io", nullptr, nullptr},
+    {"StarIntoNumbersByInsertAllInBlock",
+     "begin insert all into lc_in (m, n) into lc_ib (n) values (m + 70) select * from lc_in; end;",
+     nullptr, nullptr},
+    {"StarIntoNumbersRead", "select listagg(n || ':' || m, ',') within group (order by n) from lc_in",
+     "1:2,2:1", nullptr},
     {"InsertAllInProcedureMade",
      "create or replace procedure lc_ip(k out number) is begin "
      "insert all into lc_ib (n, v) values (n + 10, c) into lc_ib (v, n) values (c, n + 11) "
@@ -722,7 +729,7 @@ inline const DialectCase kLimitCases[] = {
     {"MultiTableQueryInUnitsRead",
      "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) from lc_ib",
      "10:5ab   #,11:5ab   #,12:5ab   #,20:5ab   #,21:5ab   #,30:5ab   #,40:32:1#,50:5ab   #,"
-     "51:5ab   #,60:3ggg#,61:2gh#,62:1v#",
+     "51:5ab   #,60:3ggg#,61:2gh#,62:1v#,72:#",
      nullptr},
     {"FunctionWithoutArgumentsDropped", "drop function lc_ig", nullptr, nullptr},
     {"FunctionWithoutArgumentsInFunctionDropped", "drop function lc_ih", nullptr, nullptr},
@@ -731,6 +738,7 @@ inline const DialectCase kLimitCases[] = {
     {"MultiTableQueryTargetDropped", "drop table lc_ia", nullptr, nullptr},
     {"MultiTableQueryUnitTargetDropped", "drop table lc_ib", nullptr, nullptr},
     {"MultiTableQuerySourceDropped", "drop table lc_is", nullptr, nullptr},
+    {"MultiTableNumberTableDropped", "drop table lc_in", nullptr, nullptr},
     // A CASE, NVL2 or DECODE giving a CHAR in one branch and a VARCHAR2 in another gives the
     // CHAR with its blanks.
     {"CharResultBesideVarcharResult",
