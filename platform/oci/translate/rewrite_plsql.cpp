@@ -133,6 +133,14 @@ void Rewriter::PlsqlBlock() {
   }
 }
 
+namespace {
+
+const char* const kSqlAttributeVariables =
+    " qoci_sql_rows bigint := 0; qoci_sql_sum bigint; qoci_bulk_rows bigint[] := '{}'; "
+    "qoci_bulk_index integer[] := '{}'; qoci_bulk_code integer[] := '{}';";
+
+}  // namespace
+
 // Whether the text reads SQL%ROWCOUNT, %FOUND or %NOTFOUND, or runs a multi-table INSERT, which
 // counts its rows there: then the variables that keep the counts, to declare in each routine
 // (empty where none is needed).
@@ -142,9 +150,7 @@ std::string Rewriter::SqlAttributeDeclarations() {
         (WordAt(j) == "INSERT" && (WordAt(Next(j + 1, t_.size())) == "ALL" ||
                                    WordAt(Next(j + 1, t_.size())) == "FIRST")))
       sqlAttributes_ = true;
-  if (!sqlAttributes_) return "";
-  return " qoci_sql_rows bigint := 0; qoci_sql_sum bigint; qoci_bulk_rows bigint[] := '{}'; "
-         "qoci_bulk_index integer[] := '{}'; qoci_bulk_code integer[] := '{}';";
+  return sqlAttributes_ ? kSqlAttributeVariables : "";
 }
 
 // The last '>' of a label "<<name>>" that opens at i, or npos.
@@ -2390,11 +2396,14 @@ std::string Rewriter::PackageView(const std::string& package, const char* view) 
 
 // The block that sets a package's first values (and runs its body's initialisation), as the
 // text of a comment on one of those types that the package's first use runs.
-std::string Rewriter::PackageInit(const std::string& statements) const {
+std::string Rewriter::PackageInit(const std::string& statements) {
   std::string tag = "$qoci_init$";
   while (statements.find(tag) != std::string::npos) tag.insert(tag.size() - 1, "_");
-  return tag + "DO " + kBodyTag + kConflictRule + "BEGIN " + statements + " END " + kBodyTag +
-         tag;
+  // its statements count their rows as the routines' do
+  const std::string counts = SqlAttributeDeclarations();
+  const std::string declarations = counts.empty() ? "" : "DECLARE" + counts + " ";
+  return tag + "DO " + kBodyTag + kConflictRule + declarations + "BEGIN " + statements + " END " +
+         kBodyTag + tag;
 }
 
 void Rewriter::AskPackage(const std::string& package) {

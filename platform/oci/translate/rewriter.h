@@ -744,7 +744,7 @@ class Rewriter {
   size_t ExplicitCursor(size_t i, size_t end);
   bool StoredUnit();
   static std::string PackageView(const std::string& package, const char* view);
-  std::string PackageInit(const std::string& statements) const;
+  std::string PackageInit(const std::string& statements);
   void AskPackage(const std::string& package);
   std::string PackageVariableType(const std::string& package, const std::string& item) const;
   bool PackageException(const std::string& package, const std::string& item) const;

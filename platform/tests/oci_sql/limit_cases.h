@@ -704,6 +704,18 @@ inline const DialectCase kLimitCases[] = {
      "declare k number; j number; begin lc_ip(k); j := lc_if(); "
      "insert into lc_ib (n, v) values (40, k || ':' || j); end;",
      nullptr, nullptr},
+    {"RowCountPackageMade",
+     "create or replace package lc_pr is g number := 1; function f return number; end;", nullptr,
+     nullptr},
+    {"RowCountPackageBodyMade",
+     "create or replace package body lc_pr is function f return number is begin "
+     "update lc_ib set v = v where n in (10, 11); return sql%rowcount * 10 + g; end; "
+     "begin insert into lc_ib (n, v) values (45, 'init'); end;",
+     nullptr, nullptr},
+    {"RowCountInPackageRun",
+     "declare k number; begin k := lc_pr.f(); insert into lc_ib (n, v) values (46, k); end;",
+     nullptr, nullptr},
+    {"RowCountPackageDropped", "drop package lc_pr", nullptr, nullptr},
     // A function that takes no argument, named alone in a query of DUAL or in an expression of
     // PL/SQL, is called; a name that is no such function is still an invalid identifier, and a
     // block's variable of the name is the variable.
@@ -728,7 +740,8 @@ inline const DialectCase kLimitCases[] = {
      nullptr, nullptr},
     {"MultiTableQueryInUnitsRead",
      "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) from lc_ib",
-     "10:5ab   #,11:5ab   #,12:5ab   #,20:5ab   #,21:5ab   #,30:5ab   #,40:32:1#,50:5ab   #,"
+     "10:5ab   #,11:5ab   #,12:5ab   #,20:5ab   #,21:5ab   #,30:5ab   #,40:32:1#,45:4init#,46:221#,"
+     "50:5ab   #,"
      "51:5ab   #,60:3ggg#,61:2gh#,62:1v#,72:#",
      nullptr},
     {"FunctionWithoutArgumentsDropped", "drop function lc_ig", nullptr, nullptr},
