@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <tuple>
+#include <algorithm>
 
 namespace qoci {
 
@@ -175,16 +177,33 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
 
 }  // namespace
 
-std::string TransactionBlockBody(const std::string& body) {
+namespace {
+
+// A body's COMMIT and ROLLBACK marks among its blocks and CASEs.
+struct MarkScan {
+  struct Frame {
+    bool block;
+    size_t handlers = std::string::npos;  // where its handlers start; npos for none yet
+    size_t end = std::string::npos;       // its END
+  };
+  size_t from = 0;  // where the tokens start in the body
+  std::vector<SqlToken> t;  // without blanks and comments
+  std::vector<Frame> frames;
+  std::vector<std::vector<size_t>> marksIn;  // for each mark, the frames around it and its place
+};
+
+// False where the body has no marks or its tokens cannot be read.
+bool ScanMarks(const std::string& body, MarkScan& s) {
   const std::string commit = std::string("RAISE NOTICE '") + kCommitMark + "'";
   const std::string rollback = std::string("RAISE NOTICE '") + kRollbackMark + "'";
   if (body.find(commit) == std::string::npos && body.find(rollback) == std::string::npos)
-    return {};
+    return false;
   // The directive before the block is no SQL.
-  const size_t from = body.rfind("#variable_conflict", 0) == 0 ? body.find(' ', 20) : 0;
-  std::vector<SqlToken> t;
+  s.from = body.rfind("#variable_conflict", 0) == 0 ? body.find(' ', 20) : 0;
   size_t bad = 0;
-  if (from == std::string::npos || !TokenizeSql(body.substr(from), t, bad)) return {};
+  if (s.from == std::string::npos || !TokenizeSql(body.substr(s.from), s.t, bad)) return false;
+  std::vector<SqlToken>& t = s.t;
+  const size_t from = s.from;
   // the words that follow one another (END IF), without the blanks between them
   std::erase_if(t, [](const SqlToken& x) {
     return x.kind == SqlToken::Space || x.kind == SqlToken::Comment;
@@ -195,52 +214,108 @@ std::string TransactionBlockBody(const std::string& body) {
     for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return w;
   };
-  // Open blocks and CASEs: where a block's handlers start (npos for none yet, or a CASE).
-  struct Frame {
-    bool block;
-    size_t handlers = std::string::npos;
-  };
-  std::vector<Frame> frames;
-  std::vector<size_t> frameOf;                 // the frames open at the token
-  std::vector<std::vector<size_t>> marksIn;  // for each mark, the frames around it and its place
+  std::vector<size_t> frameOf;  // the frames open at the token
   for (size_t k = 0; k < t.size(); ++k) {
     const std::string w = word(k);
     if (w == "BEGIN" || w == "CASE") {
-      frames.push_back({w == "BEGIN"});
-      frameOf.push_back(frames.size() - 1);
-    } else if (w == "EXCEPTION" && !frameOf.empty() && frames[frameOf.back()].block &&
+      s.frames.push_back({w == "BEGIN"});
+      frameOf.push_back(s.frames.size() - 1);
+    } else if (w == "EXCEPTION" && !frameOf.empty() && s.frames[frameOf.back()].block &&
                !(k > 0 && word(k - 1) == "RAISE") &&
                !(k + 1 < t.size() && t[k + 1].kind == SqlToken::Symbol &&
                  body.compare(from + t[k + 1].begin, 1, ";") == 0)) {
-      frames[frameOf.back()].handlers = k;
+      s.frames[frameOf.back()].handlers = k;
     } else if (w == "END") {
       const std::string closes = word(k + 1);
       if (closes == "IF" || closes == "LOOP") {
         ++k;
         continue;
       }
-      if (!frameOf.empty()) frameOf.pop_back();
+      if (!frameOf.empty()) {
+        s.frames[frameOf.back()].end = k;
+        frameOf.pop_back();
+      }
       if (closes == "CASE") ++k;
     } else if (t[k].kind == SqlToken::String &&
                (body.compare(from + t[k].begin, t[k].end - t[k].begin,
                              std::string("'") + kCommitMark + "'") == 0 ||
                 body.compare(from + t[k].begin, t[k].end - t[k].begin,
                              std::string("'") + kRollbackMark + "'") == 0)) {
-      marksIn.push_back(frameOf);
-      marksIn.back().push_back(k);  // the mark's own place, last
+      s.marksIn.push_back(frameOf);
+      s.marksIn.back().push_back(k);  // the mark's own place, last
     }
   }
-  std::vector<size_t> marks;
-  for (const std::vector<size_t>& around : marksIn) marks.push_back(around.back());
-  if (!CursorsClosedAtMarks(body, from, t, marks)) return {};  // a commit would close it
-  for (const std::vector<size_t>& around : marksIn) {
+  return true;
+}
+
+// The frame with handlers whose guarded statements hold the mark (around: the frames around it
+// and its place), npos for none, and more than one counted in guards.
+size_t GuardingFrame(const MarkScan& s, const std::vector<size_t>& around, int& guards) {
+  size_t guarding = std::string::npos;
+  guards = 0;
+  for (size_t f = 0; f + 1 < around.size(); ++f) {
+    const MarkScan::Frame& o = s.frames[around[f]];
+    if (o.block && o.handlers != std::string::npos && o.handlers > around.back()) {
+      guarding = around[f];
+      ++guards;
+    }
+  }
+  return guarding;
+}
+
+}  // namespace
+
+std::string GuardedMarksMoved(const std::string& body) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return body;
+  const std::vector<SqlToken>& t = s.t;
+  auto symbol = [&](size_t k, char c) {
+    return k < t.size() && t[k].kind == SqlToken::Symbol && t[k].end == t[k].begin + 1 &&
+           body[s.from + t[k].begin] == c;
+  };
+  // (offset, length, text), in the body's order
+  std::vector<std::tuple<size_t, size_t, std::string>> edits;
+  for (const std::vector<size_t>& around : s.marksIn) {
+    int guards = 0;
+    const size_t g = GuardingFrame(s, around, guards);
     const size_t at = around.back();
-    for (size_t f = 0; f + 1 < around.size(); ++f) {
-      const Frame& o = frames[around[f]];
-      // inside the statements a block's handlers guard: the server's subtransaction is open
-      if (o.block && o.handlers != std::string::npos && o.handlers > at) return {};
-    }
+    // the last statement its block's handlers guard, of one such block only
+    if (guards != 1 || at < 2 || !symbol(at + 1, ';') || s.frames[g].handlers != at + 2 ||
+        s.frames[g].end == std::string::npos)
+      continue;
+    size_t after = s.frames[g].end + 1;
+    if (after < t.size() && t[after].kind == SqlToken::Word) ++after;  // a label
+    if (!symbol(after, ';')) continue;
+    const std::string mark = body.substr(s.from + t[at].begin, t[at].end - t[at].begin);
+    const bool commit = mark == std::string("'") + kCommitMark + "'";
+    const std::string which = commit ? "'commit'" : "'rollback'";
+    edits.emplace_back(s.from + t[at - 2].begin, t[at].end - t[at - 2].begin,
+                       "PERFORM pg_catalog.set_config('qoci.end_after', " + which + ", true)");
+    edits.emplace_back(s.from + t[after].end, 0,
+                       " IF pg_catalog.current_setting('qoci.end_after', true) = " + which +
+                           " THEN PERFORM pg_catalog.set_config('qoci.end_after', '', true); "
+                           "RAISE NOTICE " + mark + "; END IF;");
   }
+  std::sort(edits.begin(), edits.end());
+  std::string out = body;
+  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+    out.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+  return out;
+}
+
+std::string TransactionBlockBody(const std::string& body) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return {};
+  std::vector<size_t> marks;
+  for (const std::vector<size_t>& around : s.marksIn) marks.push_back(around.back());
+  if (!CursorsClosedAtMarks(body, s.from, s.t, marks)) return {};  // a commit would close it
+  for (const std::vector<size_t>& around : s.marksIn) {
+    // inside the statements a block's handlers guard: the server's subtransaction is open
+    int guards = 0;
+    if (GuardingFrame(s, around, guards) != std::string::npos) return {};
+  }
+  const std::string commit = std::string("RAISE NOTICE '") + kCommitMark + "'";
+  const std::string rollback = std::string("RAISE NOTICE '") + kRollbackMark + "'";
   std::string out = body;
   for (const auto& [mark, statement] :
        {std::pair{commit, std::string("COMMIT")}, std::pair{rollback, std::string("ROLLBACK")}})

@@ -32,6 +32,11 @@ BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::st
 // cannot.
 std::string TransactionBlockBody(const std::string& body);
 
+// The body with each COMMIT or ROLLBACK mark that is the last statement a block's handlers
+// guard (of one such block) moved after that block's END, where the server can carry it out:
+// it is reached there only where the block's statements ran to it without an error.
+std::string GuardedMarksMoved(const std::string& body);
+
 // The body of a block that stops where it first reaches a COMMIT or ROLLBACK, with the error
 // kReachedCommit or kReachedRollback (its work undone), for a body TransactionBlockBody takes:
 // no handler stands around them. A block run inside work pending from before it tries it first,

@@ -1417,8 +1417,10 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     // undoes only what came after. What it does after the last it reaches (all of it where it
     // reaches none) stays pending unless the statement commits on success.
     std::string ending;
-    if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1)
+    if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1) {
+      body = GuardedMarksMoved(body);
       ending = TransactionBlockBody(body);
+    }
     if (!ending.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
       // A transaction that has only read (its cursors are held) ends here. Inside one that
       // wrote or locked rows the block first runs up to its first COMMIT or ROLLBACK: one that

@@ -332,6 +332,35 @@ inline const DialectCase kPlsqlPendingCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 180 and 185",
      "180=1,182=11,183=12,185=11", nullptr},
+    // A COMMIT or ROLLBACK that is the last statement of a block with handlers leaves what the
+    // block around does after it pending; one that an error before it skips ends nothing.
+    {"GuardedCommitThenWork",
+     "begin begin insert into dp_t (id, name) values (190, 'g'); commit; "
+     "exception when others then null; end; insert into dp_t (id, name) values (191, 'g'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterGuardedCommit", "rollback", nullptr, nullptr},
+    {"GuardedRollbackThenWork",
+     "begin insert into dp_t (id, name) values (192, 'g'); "
+     "begin insert into dp_t (id, name) values (193, 'g'); rollback; "
+     "exception when others then null; end; insert into dp_t (id, name) values (194, 'g'); end;",
+     nullptr, nullptr},
+    {"CommitAfterGuardedRollback", "commit", nullptr, nullptr},
+    {"GuardedCommitSkippedByError",
+     "begin begin insert into dp_t (id, name) values (195, 'g'); "
+     "if 1 = 1 then raise_application_error(-20009, 'skip'); end if; commit; "
+     "exception when others then null; end; insert into dp_t (id, name) values (196, 'g'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterSkippedCommit", "rollback", nullptr, nullptr},
+    {"PendingBeforeGuardedCommit", "insert into dp_t (id, name) values (197, 'p')", nullptr,
+     nullptr},
+    {"GuardedCommitAfterPendingWork",
+     "begin begin insert into dp_t (id, name) values (198, 'g'); commit; "
+     "exception when others then null; end; insert into dp_t (id, name) values (199, 'g'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterGuardedCommitOfPendingWork", "rollback", nullptr, nullptr},
+    {"GuardedBlocksLeftTheirLastWork",
+     "select listagg(id, ',') within group (order by id) from dp_t where id between 190 and 199",
+     "190,194,197,198", nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
     {"PendingBeforeDefinition", "insert into dp_t (id, name) values (70, 'd')", nullptr, nullptr},
