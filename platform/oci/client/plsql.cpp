@@ -4,13 +4,13 @@
 #include "platform/oci/translate/sql_rewrite.h"
 #include "platform/oci/translate/sql_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <tuple>
-#include <algorithm>
 
 namespace qoci {
 
@@ -186,7 +186,7 @@ struct MarkScan {
     size_t handlers = std::string::npos;  // where its handlers start; npos for none yet
     size_t end = std::string::npos;       // its END
   };
-  size_t from = 0;  // where the tokens start in the body
+  size_t from = 0;          // where the tokens start in the body
   std::vector<SqlToken> t;  // without blanks and comments
   std::vector<Frame> frames;
   std::vector<std::vector<size_t>> marksIn;  // for each mark, the frames around it and its place
@@ -294,7 +294,8 @@ std::string GuardedMarksMoved(const std::string& body) {
     edits.emplace_back(s.from + t[after].end, 0,
                        " IF pg_catalog.current_setting('qoci.end_after', true) = " + which +
                            " THEN PERFORM pg_catalog.set_config('qoci.end_after', '', true); "
-                           "RAISE NOTICE " + mark + "; END IF;");
+                           "RAISE NOTICE " +
+                           mark + "; END IF;");
   }
   std::sort(edits.begin(), edits.end());
   std::string out = body;

@@ -2555,16 +2555,16 @@ void Rewriter::BlockFunctionWithoutArguments(size_t i, size_t end) {
       const size_t p = Prev(j), n = Next(j + 1, t_.size());
       const std::string w = p == std::string::npos ? "" : WordAt(p);
       if (w == "FOR" || w == "CURSOR" ||
-          ((StatementStart(j) || ((Is(p, SqlToken::Symbol, "(") || Is(p, SqlToken::Symbol, ",")) &&
-                                  parameter(j))) &&
+          ((StatementStart(j) ||
+            ((Is(p, SqlToken::Symbol, "(") || Is(p, SqlToken::Symbol, ",")) && parameter(j))) &&
            n < t_.size() && (t_[n].kind == SqlToken::Word || t_[n].kind == SqlToken::QuotedName)))
         blockNames_->insert(WordAt(j));
     }
     // The statements of SQL: a query of DUAL alone may call f, and an INSERT's VALUES or such
     // a query of it; no other.
     for (size_t j = 0; j < t_.size(); j = Next(j + 1, t_.size())) {
-      static const std::set<std::string> kSql = {"SELECT", "INSERT", "UPDATE", "DELETE",
-                                                 "MERGE",  "WITH",   "OPEN",   "FOR",
+      static const std::set<std::string> kSql = {"SELECT", "INSERT", "UPDATE",  "DELETE",
+                                                 "MERGE",  "WITH",   "OPEN",    "FOR",
                                                  "CURSOR", "FORALL", "EXECUTE", "FETCH"};
       if (!StatementStart(j) || kSql.count(WordAt(j)) == 0) continue;
       const size_t stop = StatementEnd(j, t_.size());
@@ -2587,22 +2587,20 @@ void Rewriter::BlockFunctionWithoutArguments(size_t i, size_t end) {
 // that takes no argument, and with one the () goes after the name.
 void Rewriter::StandaloneFunctionWithoutArguments(size_t i) {
   static const std::set<std::string> kBeforeValue = {
-      "SELECT", "DISTINCT", "UNIQUE", "ALL", "WHERE", "AND", "OR", "NOT", "CASE", "WHEN", "THEN",
-      "ELSE", "BY", "IN", "LIKE", "BETWEEN", "HAVING", "PRIOR", "RETURN", "IF", "ELSIF", "WHILE"};
+      "SELECT", "DISTINCT", "UNIQUE", "ALL",  "WHERE", "AND",  "OR",   "NOT",
+      "CASE",   "WHEN",     "THEN",   "ELSE", "BY",    "IN",   "LIKE", "BETWEEN",
+      "HAVING", "PRIOR",    "RETURN", "IF",   "ELSIF", "WHILE"};
   // words of the language and values the server knows by these names
-  static const std::set<std::string> kNotRoutines = {
-      "NULL",      "CASE",     "NOT",          "EXISTS",       "PRIOR",          "DISTINCT",
-      "ALL",       "ANY",      "SOME",         "SYSDATE",      "SYSTIMESTAMP",   "USER",
-      "UID",       "ROWNUM",   "LEVEL",        "ROWID",        "CURRENT_DATE",   "DUMMY",
-      "DATE",      "TIMESTAMP", "INTERVAL",    "TRUE",         "FALSE",          "DBTIMEZONE",
-      "SESSIONTIMEZONE", "LOCALTIMESTAMP", "CURRENT_TIMESTAMP", "CONNECT_BY_ROOT",
-      "SQLCODE",   "SQLERRM",  "OTHERS",       "NUMBER",       "VARCHAR2",       "VARCHAR",
-      "CHAR",      "NCHAR",    "NVARCHAR2",    "INTEGER",      "PLS_INTEGER",    "BOOLEAN",
-      "BINARY_INTEGER", "CLOB", "BLOB",        "RAW",          "LONG",           "FLOAT",
-      "BINARY_FLOAT", "BINARY_DOUBLE", "SYS_REFCURSOR", "EXCEPTION"};
+  static const std::string kNotRoutines =
+      " NULL CASE NOT EXISTS PRIOR DISTINCT ALL ANY SOME SYSDATE SYSTIMESTAMP USER UID ROWNUM LEVEL"
+      " ROWID CURRENT_DATE DUMMY DATE TIMESTAMP INTERVAL TRUE FALSE DBTIMEZONE SESSIONTIMEZONE"
+      " LOCALTIMESTAMP CURRENT_TIMESTAMP CONNECT_BY_ROOT SQLCODE SQLERRM OTHERS NUMBER VARCHAR2"
+      " VARCHAR CHAR NCHAR NVARCHAR2 INTEGER PLS_INTEGER BOOLEAN BINARY_INTEGER CLOB BLOB RAW LONG"
+      " FLOAT BINARY_FLOAT BINARY_DOUBLE SYS_REFCURSOR EXCEPTION ";
   const size_t before = Prev(i);
   const size_t after = Next(i + 1, t_.size());
-  if (before == std::string::npos || kNotRoutines.count(WordAt(i)) != 0 ||
+  if (before == std::string::npos ||
+      kNotRoutines.find(" " + WordAt(i) + " ") != std::string::npos ||
       (after < t_.size() && t_[after].kind == SqlToken::String) ||
       (t_[before].kind == SqlToken::Symbol ? Is(before, SqlToken::Symbol, ")")
                                            : kBeforeValue.count(WordAt(before)) == 0))

@@ -147,8 +147,8 @@ const char* const kSqlAttributeVariables =
 std::string Rewriter::SqlAttributeDeclarations() {
   for (size_t j = 0; j + 2 < t_.size(); ++j)
     if ((WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) ||
-        (WordAt(j) == "INSERT" && (WordAt(Next(j + 1, t_.size())) == "ALL" ||
-                                   WordAt(Next(j + 1, t_.size())) == "FIRST")))
+        (WordAt(j) == "INSERT" &&
+         (WordAt(Next(j + 1, t_.size())) == "ALL" || WordAt(Next(j + 1, t_.size())) == "FIRST")))
       sqlAttributes_ = true;
   return sqlAttributes_ ? kSqlAttributeVariables : "";
 }

@@ -29,7 +29,8 @@ PGresult* AskColumns(PGconn* pg, const std::vector<const char*>& names) {
 
 // Of the names (as the server stores them), those of functions of the schema (not of this
 // library's own or the server's) that a call without arguments reaches.
-std::vector<std::string> RoutinesWithoutArguments(PGconn* pg, const std::vector<std::string>& names) {
+std::vector<std::string> RoutinesWithoutArguments(PGconn* pg,
+                                                  const std::vector<std::string>& names) {
   std::string list = "{";
   for (const std::string& name : names) {
     list += (list.size() > 1 ? ",\"" : "\"");
