@@ -2567,7 +2567,13 @@ void Rewriter::BlockFunctionWithoutArguments(size_t i, size_t end) {
                                                  "MERGE",  "WITH",   "OPEN",    "FOR",
                                                  "CURSOR", "FORALL", "EXECUTE", "FETCH"};
       if (!StatementStart(j) || kSql.count(WordAt(j)) == 0) continue;
-      const size_t stop = StatementEnd(j, t_.size());
+      size_t stop = StatementEnd(j, t_.size());
+      if (WordAt(j) == "FOR") {
+        // a loop's head: a query after IN, else expressions of PL/SQL (its bounds)
+        const size_t in = Next(Next(j + 1, stop) + 1, stop);
+        if (!Is(Next(in + 1, stop), SqlToken::Symbol, "(")) continue;
+        stop = OwnLevelWord(j, stop, "LOOP");
+      }
       const size_t values = OwnLevelWord(j, stop, "VALUES");
       const size_t query = WordAt(j) != "INSERT" ? j
                            : values < stop       ? values

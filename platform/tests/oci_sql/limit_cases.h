@@ -732,7 +732,9 @@ inline const DialectCase kLimitCases[] = {
      nullptr},
     {"FunctionWithoutArgumentsInBlock",
      "declare k varchar2(10) := lc_ig; j varchar2(10); begin select lc_ig || k into j from dual; "
-     "if lc_ig = 'g' then j := j || lc_ig; end if; insert into lc_ib (n, v) values (60, j); "
+     "if lc_ig = 'g' then j := j || lc_ig; end if; "
+     "for i in 1 .. length(lc_ig) loop j := j || lc_ig; end loop; "
+     "insert into lc_ib (n, v) values (60, j); "
      "insert into lc_ib (n, v) select 61, lc_ih from dual; end;",
      nullptr, nullptr},
     {"VariableNamedAsFunctionInBlock",
@@ -742,7 +744,7 @@ inline const DialectCase kLimitCases[] = {
      "select listagg(n || ':' || length(v) || v || '#', ',') within group (order by n) from lc_ib",
      "10:5ab   #,11:5ab   #,12:5ab   #,20:5ab   #,21:5ab   #,30:5ab   #,40:32:1#,45:4init#,46:221#,"
      "50:5ab   #,"
-     "51:5ab   #,60:3ggg#,61:2gh#,62:1v#,72:#",
+     "51:5ab   #,60:4gggg#,61:2gh#,62:1v#,72:#",
      nullptr},
     {"FunctionWithoutArgumentsDropped", "drop function lc_ig", nullptr, nullptr},
     {"FunctionWithoutArgumentsInFunctionDropped", "drop function lc_ih", nullptr, nullptr},
