@@ -1331,8 +1331,8 @@ void TjqEMFPages::AppendObject(int index, TMemoryStream& object) {
 }
 
 TMemoryStream& TjqEMFPages::ObjectScratch() {
+  // An empty stream is positioned at its start.
   shared_->scratch.SetSize(0);
-  shared_->scratch.SetPosition(0);
   return shared_->scratch;
 }
 
