@@ -158,18 +158,10 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
   return true;
 }
 
-// The UTF-16 form of a UTF-8 payload (count, bytes) into dest, at most room units and never
-// half a surrogate pair when cut; returns the units written, and in cut whether units were
-// left out.
-quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* cut = nullptr) {
-  const quint32 bytes = GetLength(payload);
-  const auto* text = reinterpret_cast<const unsigned char*>(payload);
-  quint32 units = 0;
-  bool left = false;
-  if (DecodeSimpleUtf8(text, text + bytes, dest, room, units, left)) {
-    if (cut) *cut = left;
-    return units;
-  }
+// What the library decoder reads from the UTF-8 bytes at text, as DecodeUtf8Payload gives it;
+// kept apart, so that the common path does not set up this one's frame.
+[[gnu::noinline]] quint32 DecodeUtf8WithLibrary(const unsigned char* text, quint32 bytes,
+                                                char* dest, quint32 room, bool* cut) {
   // A fresh decoder per value, as the rows were always decoded: an unfinished sequence at the
   // end is dropped and a leading byte-order mark skipped.
   std::vector<char16_t> all(bytes);
@@ -183,6 +175,20 @@ quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* c
   if (n > 0) std::memcpy(dest, all.data(), n * 2);
   if (cut) *cut = n < total;
   return n;
+}
+
+// The UTF-16 form of a UTF-8 payload (count, bytes) into dest, at most room units and never
+// half a surrogate pair when cut; returns the units written, and in cut whether units were
+// left out.
+quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* cut = nullptr) {
+  const quint32 bytes = GetLength(payload);
+  const auto* text = reinterpret_cast<const unsigned char*>(payload);
+  quint32 units = 0;
+  bool left = false;
+  if (!DecodeSimpleUtf8(text, text + bytes, dest, room, units, left))
+    return DecodeUtf8WithLibrary(text, bytes, dest, room, cut);
+  if (cut) *cut = left;
+  return units;
 }
 
 // A string payload (tag 1 or 2, the tag just before it) as a QString.
