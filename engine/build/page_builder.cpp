@@ -733,8 +733,12 @@ void TjqPageBuilder::DropLastDeferred() {
 void TjqPageBuilder::Flush() {
   std::vector<TjqBand*> bands;
   bands.swap(deferred_);
+  deferred_.swap(spareDeferred_);
   for (TjqBand* band : bands)
     if (BandPresent(band)) ShowBand(band);
+  // The room goes back for the next flush (a nested one may have taken the spare).
+  bands.clear();
+  if (bands.capacity() > spareDeferred_.capacity()) spareDeferred_.swap(bands);
 }
 
 void TjqPageBuilder::RunTables(bool inTitle) {

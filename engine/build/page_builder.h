@@ -124,6 +124,8 @@ class TjqPageBuilder final {
 
   std::vector<std::unique_ptr<TjqBand>> bands_;  // every band of the chains
   std::vector<TjqBand*> deferred_;
+  // Empty room Flush hands to deferred_, so a row's bands take no fresh memory.
+  std::vector<TjqBand*> spareDeferred_;
   int levelCount_ = 0;
   // A table an object prints of its own beside the page's data bands (a cross-tab's rows): its
   // header, data and footer band, apart from the chains.

@@ -1311,30 +1311,15 @@ struct TjqEMFPages::TSharedRecords {
   std::shared_ptr<TMemoryPool> pool = std::make_shared<TMemoryPool>();
 };
 
-namespace {
-
-// The shared records of the pages that exist, for jqPagesMemoRecordSink.
-std::vector<std::pair<const TjqEMFPages*, TPagesMemoSink*>>& LiveSinks() {
-  static std::vector<std::pair<const TjqEMFPages*, TPagesMemoSink*>> sinks;
-  return sinks;
-}
-
-}  // namespace
-
 TjqMemoRecordSink* jqPagesMemoRecordSink(TjqEMFPages& pages, int pageNo) {
   if (pageNo < 0 || pageNo >= pages.Count()) return nullptr;
-  for (const auto& [owner, sink] : LiveSinks())
-    if (owner == &pages) {
-      sink->Target(pages.Pages(pageNo).Stream.get());
-      return sink;
-    }
-  return nullptr;
+  TPagesMemoSink& sink = pages.shared_->sink;
+  sink.Target(pages.pageList_[std::size_t(pageNo)]->Stream.get());
+  return &sink;
 }
 
 TjqEMFPages::TjqEMFPages(TjqReport* report)
-    : Report(report), shared_(std::make_unique<TSharedRecords>()) {
-  LiveSinks().emplace_back(this, &shared_->sink);
-}
+    : Report(report), shared_(std::make_unique<TSharedRecords>()) {}
 
 void TjqEMFPages::AppendObject(int index, TMemoryStream& object) {
   TMemoryStream& stream = *Pages(index).Stream;
@@ -1346,18 +1331,12 @@ void TjqEMFPages::AppendObject(int index, TMemoryStream& object) {
 }
 
 TMemoryStream& TjqEMFPages::ObjectScratch() {
+  // An empty stream is positioned at its start.
   shared_->scratch.SetSize(0);
-  shared_->scratch.SetPosition(0);
   return shared_->scratch;
 }
 
-TjqEMFPages::~TjqEMFPages() {
-  auto& sinks = LiveSinks();
-  sinks.erase(std::remove_if(sinks.begin(), sinks.end(),
-                             [this](const auto& entry) { return entry.first == this; }),
-              sinks.end());
-  Clear();
-}
+TjqEMFPages::~TjqEMFPages() { Clear(); }
 
 TjqPreparedPageRec& TjqEMFPages::Pages(int index) const {
   if (index < 0 || index >= Count())

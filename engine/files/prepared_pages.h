@@ -19,6 +19,7 @@ class TCanvas;
 class TMemoryStream;
 class TStream;
 class TjqReport;
+class TjqMemoRecordSink;
 class TjqView;
 
 struct TjqPreparedPageRec {
@@ -110,6 +111,9 @@ class TjqEMFPages final : public TObject {
   static std::function<void(const QString& target)> OpenLink;
 
  private:
+  // Hands a memo's record to the shared records of the page being filled.
+  friend TjqMemoRecordSink* jqPagesMemoRecordSink(TjqEMFPages& pages, int pageNo);
+
   struct TSharedRecords;
   void LoadCurrentFormat(TStream& stream, int version, TSharedRecords& into,
                          std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages,

@@ -546,8 +546,8 @@ bool TCursorDataSet::GetTextInPlace(TField* field, QString& value) {
   // What GetFieldData would copy, less the place the field keeps for its terminating zero; the
   // units may stand at an odd address, so they are read byte by byte.
   const auto* units = reinterpret_cast<const uchar*>(recBuf + slot.Offset + 1);
-  const qsizetype most = std::min<qsizetype>(std::min(slot.Size, field->DataSize()) / 2,
-                                             field->DataSize() / 2 - 1);
+  const int dataSize = field->DataSize();
+  const qsizetype most = std::min<qsizetype>(std::min(slot.Size, dataSize) / 2, dataSize / 2 - 1);
   const auto unit = [units](qsizetype i) {
     return char16_t(units[2 * i] | (units[2 * i + 1] << 8));
   };

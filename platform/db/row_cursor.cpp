@@ -1,6 +1,7 @@
 #include "platform/db/row_cursor.h"
 
 #include <QStringDecoder>
+#include <bit>
 #include <algorithm>
 #include <cstring>
 
@@ -68,6 +69,27 @@ TBcd GetBcd(const char* p) {
   return v;
 }
 
+// Record buffers hold UTF-16 units in the machine's order, which the word-wide steps below take
+// to be little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+// The four low bytes of word as four 16-bit lanes.
+quint64 WidenFourBytes(quint64 word) {
+  word &= 0xFFFFFFFFull;
+  word = (word | (word << 16)) & 0x0000FFFF0000FFFFull;
+  return (word | (word << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// Whether eight bytes (read little-endian) are four well-formed two-byte sequences: each lead
+// byte 110xxxxx and above 0xC1 (0xC0 and 0xC1 start overlong forms), each second byte 10xxxxxx.
+bool FourTwoByteLetters(quint64 word) {
+  if ((word & 0xC0E0C0E0C0E0C0E0ull) != 0x80C080C080C080C0ull) return false;
+  // A lead's bits 1-4 are not all zero: adding 0x1E to them reaches bit 5 exactly then, and no
+  // lane carries into the next.
+  return (((word & 0x001E001E001E001Eull) + 0x001E001E001E001Eull) & 0x0020002000200020ull) ==
+         0x0020002000200020ull;
+}
+
 // Decodes UTF-8 as far as it is ASCII or well-formed two- and three-byte sequences of ordinary
 // characters, which the library's decoder maps one to one, into at most room UTF-16 units at dest
 // (which need not be aligned: record buffers place a value after its "has a value" byte). Returns
@@ -81,6 +103,11 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
     std::memcpy(dest + n * 2, &u, 2);
     ++n;
   };
+  // Four units at once, as four 16-bit lanes of a word in the record's little-endian order.
+  auto put4 = [&](quint64 lanes) {
+    std::memcpy(dest + n * 2, &lanes, 8);
+    n += 4;
+  };
   while (p < end && n < room) {
     const unsigned c = *p;
     if (c < 0x80) {
@@ -90,7 +117,8 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
         quint64 word;
         std::memcpy(&word, p, 8);
         if ((word & 0x8080808080808080ull) == 0) {
-          for (int i = 0; i < 8; ++i) put(p[i]);
+          put4(WidenFourBytes(word));
+          put4(WidenFourBytes(word >> 32));
           p += 8;
           continue;
         }
@@ -100,7 +128,15 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
     } else if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
       put(((c & 0x1F) << 6) | (p[1] & 0x3Fu));
       p += 2;
-      // A run of two-byte letters (Cyrillic, Greek, accented Latin) stays in this loop.
+      // A run of two-byte letters (Cyrillic, Greek, accented Latin) stays in this loop, four
+      // letters at a time while eight bytes are four such letters.
+      while (end - p >= 8 && room - n >= 4) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (!FourTwoByteLetters(word)) break;
+        put4(((word & 0x001F001F001F001Full) << 6) | ((word >> 8) & 0x003F003F003F003Full));
+        p += 8;
+      }
       while (p + 1 < end && n < room && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0) == 0x80) {
         put(((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu));
         p += 2;
@@ -122,18 +158,10 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
   return true;
 }
 
-// The UTF-16 form of a UTF-8 payload (count, bytes) into dest, at most room units and never
-// half a surrogate pair when cut; returns the units written, and in cut whether units were
-// left out.
-quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* cut = nullptr) {
-  const quint32 bytes = GetLength(payload);
-  const auto* text = reinterpret_cast<const unsigned char*>(payload);
-  quint32 units = 0;
-  bool left = false;
-  if (DecodeSimpleUtf8(text, text + bytes, dest, room, units, left)) {
-    if (cut) *cut = left;
-    return units;
-  }
+// What the library decoder reads from the UTF-8 bytes at text, as DecodeUtf8Payload gives it;
+// kept apart, so that the common path does not set up this one's frame.
+[[gnu::noinline]] quint32 DecodeUtf8WithLibrary(const unsigned char* text, quint32 bytes,
+                                                char* dest, quint32 room, bool* cut) {
   // A fresh decoder per value, as the rows were always decoded: an unfinished sequence at the
   // end is dropped and a leading byte-order mark skipped.
   std::vector<char16_t> all(bytes);
@@ -147,6 +175,20 @@ quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* c
   if (n > 0) std::memcpy(dest, all.data(), n * 2);
   if (cut) *cut = n < total;
   return n;
+}
+
+// The UTF-16 form of a UTF-8 payload (count, bytes) into dest, at most room units and never
+// half a surrogate pair when cut; returns the units written, and in cut whether units were
+// left out.
+quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* cut = nullptr) {
+  const quint32 bytes = GetLength(payload);
+  const auto* text = reinterpret_cast<const unsigned char*>(payload);
+  quint32 units = 0;
+  bool left = false;
+  if (!DecodeSimpleUtf8(text, text + bytes, dest, room, units, left))
+    return DecodeUtf8WithLibrary(text, bytes, dest, room, cut);
+  if (cut) *cut = left;
+  return units;
 }
 
 // A string payload (tag 1 or 2, the tag just before it) as a QString.
@@ -206,9 +248,7 @@ void TRowEncoder::Utf8String(std::vector<char>& out, const char* text, int bytes
   if (!text || bytes < 0) bytes = 0;
   out.push_back(kTagUtf8);
   PutLength(out, static_cast<quint32>(bytes));
-  const size_t at = out.size();
-  out.resize(at + static_cast<size_t>(bytes));
-  if (bytes > 0) std::memcpy(out.data() + at, text, static_cast<size_t>(bytes));
+  out.insert(out.end(), text, text + bytes);
 }
 
 void TRowEncoder::Bytes(std::vector<char>& out, const void* data, qint64 bytes) {
@@ -329,6 +369,17 @@ quint32 KeepCharacters(const char* dest, quint32 units, int size) {
   return at;
 }
 
+// A UTF-8 text payload in its native form (zero-terminated UTF-16 units) into dest; false when
+// it had to be cut to the column's size.
+bool DecodeUtf8Text(const char* payload, const TCursorColumn& column, char* dest, int destSize) {
+  const quint32 room = static_cast<quint32>(destSize / 2) - 1;
+  bool cut = false;
+  const quint32 decoded = DecodeUtf8Payload(payload, dest, room, &cut);
+  const quint32 n = KeepCharacters(dest, decoded, column.Size);
+  std::memset(dest + n * 2, 0, 2);
+  return !cut && n == decoded;
+}
+
 // Writes a value in its native form into dest; false when a text had to be cut to the column's
 // size.
 bool DecodeInto(const char* payload, const TCursorColumn& column, char* dest, int destSize) {
@@ -378,13 +429,7 @@ bool DecodeInto(const char* payload, const TCursorColumn& column, char* dest, in
     case ftWideString:
     case ftGuid: {
       quint32 room = static_cast<quint32>(destSize / 2) - 1;
-      if (payload[-1] == kTagUtf8) {
-        bool cut = false;
-        const quint32 decoded = DecodeUtf8Payload(payload, dest, room, &cut);
-        const quint32 n = KeepCharacters(dest, decoded, column.Size);
-        std::memset(dest + n * 2, 0, 2);
-        return !cut && n == decoded;
-      }
+      if (payload[-1] == kTagUtf8) return DecodeUtf8Text(payload, column, dest, destSize);
       quint32 units = GetLength(p);
       quint32 n = std::min(units, room);
       // Do not cut a surrogate pair.
@@ -463,6 +508,18 @@ void TRowCursor::DecodeRow(int row, const std::vector<TSlot>& layout, char* recB
   const char* p = RowData(row);
   for (size_t i = 0; i < columns_.size(); ++i) {
     const TSlot& slot = layout[i];
+    if (p && *p == kTagUtf8 && IsStringKind(columns_[i].Type)) {
+      // A text kept as UTF-8, the commonest cell of a list: read straight, as DecodeInto would.
+      const char* payload = p + 1;
+      const char* bytes = payload;
+      const quint32 count = GetLength(bytes);
+      p = bytes + count;
+      if (slot.Offset >= 0) {
+        char* dest = recBuf + slot.Offset;
+        dest[0] = DecodeUtf8Text(payload, columns_[i], dest + 1, slot.Size) ? 1 : kCutText;
+      }
+      continue;
+    }
     TFieldType t = columns_[i].Type;
     const bool refused = p && *p == kTagRefused;
     const char* payload = p ? SkipValue(p, t) : nullptr;

@@ -614,7 +614,12 @@ void EncodeCell(const TSQLiteColumn& c, sqlite3_value* v, int storage, std::vect
                 int row) {
   {
     TFieldType t = c.Type;
-    if (t == ftBoolean) {
+    if (IsStringKind(t)) {
+      // SQLite keeps UTF-8: the bytes are kept as they are and decoded when read. First, as
+      // the commonest cell of a list.
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      TRowEncoder::Utf8String(out, text, sqlite3_value_bytes(v));
+    } else if (t == ftBoolean) {
       bool truth = sqlite3_value_int64(v) != 0;
       if (storage == SQLITE_TEXT) {
         const QString text = ColumnText(v);
@@ -650,10 +655,6 @@ void EncodeCell(const TSQLiteColumn& c, sqlite3_value* v, int storage, std::vect
         TRowEncoder::Native32(out, TDateTimeRec::TimeToNative(dt));
       else
         TRowEncoder::Native64(out, TDateTimeRec::DateTimeToNative(dt));
-    } else if (IsStringKind(t)) {
-      // SQLite keeps UTF-8: the bytes are kept as they are and decoded when read.
-      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-      TRowEncoder::Utf8String(out, text, sqlite3_value_bytes(v));
     } else if (t == ftMemo || t == ftFmtMemo || t == ftOraClob) {
       const unsigned char* text = sqlite3_value_text(v);
       TRowEncoder::Bytes(out, text, sqlite3_value_bytes(v));

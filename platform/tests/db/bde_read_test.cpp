@@ -504,6 +504,18 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
       {"letters then FF", "CAST(X'D09FD180FF61' AS TEXT)", u"Пр\uFFFDa", u"Пр\uFFFDa"},
       {"letters then overlong", "CAST(X'D09FC0AF' AS TEXT)", u"П\uFFFD\uFFFD", u"П\uFFFD\uFFFD"},
       {"letters unfinished", "CAST(X'D09FD180D1' AS TEXT)", u"Пр", u"Пр"},
+      // Runs read eight bytes at a time: four two-byte letters (whole, and cut to the
+      // record's room), eight ASCII bytes, and words that are not four such letters.
+      {"letters in fours", "'Достопримечательность'", u"Достопримечательность",
+       u"Достопримечательность"},
+      {"ascii eight then letters", "'abcdefghПривет'", u"abcdefghПривет", u"abcdefghПривет"},
+      {"fours broken by FF", "CAST(X'D09FD180D0B8D0B2D0FF61' AS TEXT)", u"Прив\uFFFD\uFFFDa",
+       u"Прив\uFFFD\uFFFDa"},
+      {"fours broken by overlong", "CAST(X'D09FD180C1BFD0B2D0B5D182' AS TEXT)",
+       u"Пр\uFFFD\uFFFDвет", u"Пр\uFFFD\uFFFDвет"},
+      {"fours broken by C0", "CAST(X'D09FD180D0B8C080D0B5D182' AS TEXT)",
+       u"При\uFFFD\uFFFDет", u"При\uFFFD\uFFFDет"},
+      {"fours broken by three bytes", "'Прив€етик'", u"Прив€етик", u"Прив€етик"},
       {"three bytes", "'5 €'", u"5 €", u"5 €"},
       {"lone FF", "CAST(X'61FF62' AS TEXT)", u"a\uFFFDb", u"a\uFFFDb"},
       {"lone continuation", "CAST(X'618062' AS TEXT)", u"a\uFFFDb", u"a\uFFFDb"},
