@@ -21,6 +21,16 @@
 // tabs of the same pages, which the load stretches alike. With a row's plain texts in one cell,
 // at load 6-8: the table RTF 1.22 times the floor (43 s), the enhanced RTF's table 1.74 (58 s);
 // a cell a text took 1.8 and 2.3, the layers layout about 2.0.
+// At load 14-16, one run a writer: the type-library workbook of a sheet per page 65 s (41), 0.85
+// times the floor, 2.5 GB; the late-bound sheet 22 s (14). The enhanced RTF's table 65 s (61),
+// 1.55 times the floor; its layers 131 s (93), 2.0 times.
+// What a page's picture costs: LibreOffice pays about 30 ms of processor for every picture shape
+// of a document, whatever it draws (87 frame lines or none: about 14 ms the shape, 15-20 ms the
+// metafile in it). The layers layout's frames picture is a third of its time (93 s with it, 59 s
+// without, side by side); the enhanced table with the frames of its cells drawn as such a
+// picture and every framed row in one shared cell took 72-81 s (with empty metafiles 62, without
+// the pictures 48) against 61 s with the cells bordered: half the cells save less than a
+// picture a page costs.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
