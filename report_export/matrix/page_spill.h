@@ -106,6 +106,8 @@ class TjqSpillReader final {
  public:
   explicit TjqSpillReader(const QByteArray& bytes) : bytes_(bytes) {}
   bool Ok() const { return ok_; }
+  // The bytes not read yet.
+  qint64 Left() const { return bytes_.size() - at_; }
   TjqSpillReader& operator>>(qint32& value) { return Raw(value); }
   TjqSpillReader& operator>>(double& value) { return Raw(value); }
   TjqSpillReader& operator>>(float& value) { return Raw(value); }
@@ -127,13 +129,6 @@ class TjqSpillReader final {
   bool ok_ = true;
 };
 
-// One object's record on a page: its box, kind, the text given (what the writer keeps of it)
-// and its style.
-void jqSpillObject(TjqSpillWriter& out, const TjqIEMObject& o, const QStringList& text);
-// Reads a record back into page. Rows written before top stay as they are: the part of the
-// object above it is cut off.
-TjqIEMObject* jqUnspillObject(TjqSpillReader& in, TjqIEMatrix& page,
-                              std::optional<long double> top);
 // What a writer keeps of an object beyond its record (a picture's bytes), and reads back.
 using TjqSpillExtra = std::function<void(TjqSpillWriter&, const TjqIEMObject&)>;
 using TjqUnspillExtra = std::function<void(TjqSpillReader&, TjqIEMObject&)>;
@@ -144,8 +139,12 @@ void jqUnspillPicture(TjqSpillReader& in, TjqIEMObject& o);
 // Passes over a picture's record where only the objects' boxes are wanted.
 void jqSkipSpilledPicture(TjqSpillReader& in);
 
-// Reads a page's records, their count first, into page as jqUnspillObject does; a page that
-// cannot be read back whole raises EReadError.
+// A page's records: its style table once, then each object's box, kind, text and the index of
+// its style in that table, extra adding to each record.
+void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExtra& extra = {});
+// Reads a page's records back into page, its styles found there once each. Rows written before
+// top stay as they are: the part of an object above it is cut off. A page that cannot be read
+// back whole raises EReadError.
 void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long double> top,
                    const TjqUnspillExtra& extra = {});
 
