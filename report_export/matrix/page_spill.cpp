@@ -126,8 +126,14 @@ TjqSpillWriter& TjqSpillWriter::operator<<(const QStringList& texts) {
 
 TjqSpillWriter& TjqSpillWriter::operator<<(const QByteArray& bytes) {
   Raw(qint32(bytes.size()));
-  bytes_.append(bytes);
+  Put(bytes.constData(), bytes.size());
   return *this;
+}
+
+void TjqSpillWriter::Grow(qsizetype size) {
+  bytes_.resize(std::max({used_ + size, used_ + used_ / 2, qsizetype(4096)}));
+  at_ = bytes_.data();
+  room_ = bytes_.size();
 }
 
 const char* TjqSpillReader::Take(qint64 n) {
@@ -262,8 +268,13 @@ void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long dou
 }
 
 void jqSpillPicture(TjqSpillWriter& out, const TjqIEMObject& o) {
+  // Most objects are texts: nothing but the empty picture's record.
+  if (!o.Picture) {
+    out << qint32(0) << o.PictureScaleX << o.PictureScaleY;
+    return;
+  }
   QByteArray png;
-  if (o.Picture && !o.Picture->Image().isNull()) {
+  if (!o.Picture->Image().isNull()) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     // Compressed at the quickest level (a quality of 80 for PNG): the file lives only as long
@@ -304,6 +315,7 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   records_.resize(0);
   TjqSpillWriter out(records_);
   jqSpillPage(out, *page_, extra);
+  out.Finish();
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
     edges_.push_back(o.Left);

@@ -250,6 +250,7 @@ void TZkJqExcelExport::SpillPage() {
   // The block keeps each edge once: a few hundred values, however many pages.
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  out.Finish();
   spill_->WritePage(records);
   ++block_.Pages;
   page_.clear();
