@@ -152,6 +152,7 @@ void TZkJqExcelExport::OnBeginDoc() {
   formatSlots_.clear();
   formatSlots_[QString()] = 0;
   looks_.clear();
+  lastLook_ = nullptr;
   ResetNumbers();
   const int pages = jqCurReport ? jqCurReport->PreparedPages->Count() : 0;
   reservedSheets_ = pagesInBlock_ == 0 ? pages : pages / pagesInBlock_ + 1;
@@ -186,7 +187,14 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     // A memo's descendants (the rounded rectangle) save the memo's record first: its text and
     // format read as a plain memo's.
     o.Kind = TZkObject::zkMemo;
-    for (const QString& line : memo->Memo.ToStringList()) o.Text += line + QStringLiteral("\r\n");
+    const QStringList lines = memo->Memo.ToStringList();
+    qsizetype size = 0;
+    for (const QString& line : lines) size += line.size() + 2;
+    if (size > 0) o.Text.reserve(size);
+    for (const QString& line : lines) {
+      o.Text += line;
+      o.Text += u"\r\n";
+    }
     o.FormatStr = memo->FormatStr;
     o.Alignment = memo->Alignment;
     o.Font = FontSlot(memo->Font);
@@ -436,7 +444,10 @@ int TZkJqExcelExport::FormatSlot(const QString& format) {
 }
 
 int TZkJqExcelExport::CellFormat(const TLook& look) {
+  // A merged object's cells and the cells of a row's like objects come one after another.
+  if (lastLook_ && look == lastLook_->first) return lastLook_->second;
   const auto [it, added] = looks_.try_emplace(look, 0);
+  lastLook_ = &*it;
   if (!added) return it->second;
   TWbFormat format;
   if (look.Format > 0) format.NumberFormat = formatTable_[static_cast<size_t>(look.Format)];

@@ -191,6 +191,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   // each built and hashed a whole format (every memo has a font number of its own, so no two
   // cells share a decoration).
   std::unordered_map<TLook, int, TLookHash> looks_;
+  const std::pair<const TLook, int>* lastLook_ = nullptr;  // the look found last, in looks_
 };
 
 class TZkExportDialog final : public TForm {
