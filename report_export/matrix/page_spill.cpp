@@ -146,13 +146,6 @@ const char* TjqSpillReader::Take(qint64 n) {
   return p;
 }
 
-TjqSpillReader& TjqSpillReader::operator>>(bool& value) {
-  qint8 byte = 0;
-  Raw(byte);
-  value = byte != 0;
-  return *this;
-}
-
 TjqSpillReader& TjqSpillReader::operator>>(QString& text) {
   qint32 size = 0;
   Raw(size);

@@ -124,7 +124,12 @@ class TjqSpillReader final {
   TjqSpillReader& operator>>(qint32& value) { return Raw(value); }
   TjqSpillReader& operator>>(double& value) { return Raw(value); }
   TjqSpillReader& operator>>(float& value) { return Raw(value); }
-  TjqSpillReader& operator>>(bool& value);
+  TjqSpillReader& operator>>(bool& value) {
+    qint8 byte = 0;
+    Raw(byte);
+    value = byte != 0;
+    return *this;
+  }
   TjqSpillReader& operator>>(QString& text);
   TjqSpillReader& operator>>(QStringList& texts);
   TjqSpillReader& operator>>(QByteArray& bytes);
