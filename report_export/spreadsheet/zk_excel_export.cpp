@@ -187,14 +187,10 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     // A memo's descendants (the rounded rectangle) save the memo's record first: its text and
     // format read as a plain memo's.
     o.Kind = TZkObject::zkMemo;
+    // The cell's text is cleaned of line ends around it: the lines are joined without one after
+    // the last, so that a one-line memo's text is shared, not copied twice.
     const QStringList lines = memo->Memo.ToStringList();
-    qsizetype size = 0;
-    for (const QString& line : lines) size += line.size() + 2;
-    if (size > 0) o.Text.reserve(size);
-    for (const QString& line : lines) {
-      o.Text += line;
-      o.Text += u"\r\n";
-    }
+    o.Text = lines.size() == 1 ? lines.front() : lines.join(QStringLiteral("\r\n"));
     o.FormatStr = memo->FormatStr;
     o.Alignment = memo->Alignment;
     o.Font = FontSlot(memo->Font);
@@ -207,7 +203,7 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     QString plain = rich->RichControl ? rich->RichControl->Text() : QString();
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    o.Text = plain.isEmpty() ? plain : plain + QStringLiteral("\r\n");
+    o.Text = plain;
   } else {
     // Every other object (pictures, charts, shapes, barcodes, check boxes, OLE objects) is kept
     // as the picture the page shows of it, drawn now while the object exists; it writes no

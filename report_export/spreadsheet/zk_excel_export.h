@@ -87,7 +87,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   struct TZkObject {
     enum TKind : quint8 { zkMemo, zkRich, zkPicture };
     TKind Kind = zkMemo;
-    QString Text;  // a memo's lines each followed by CR LF; a rich text's plain text
+    QString Text;  // a memo's lines joined by CR LF; a rich text's plain text
     QString FormatStr;
     int Font = 0;  // into the export's table of distinct fonts
     qint32 Alignment = 0;
