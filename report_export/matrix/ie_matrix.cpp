@@ -212,9 +212,10 @@ void TjqIEMatrix::AddView(TjqView* view) {
 
 int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height,
                          bool filled) {
-  auto style = std::make_unique<TjqIEMStyle>();
-  style->FillColor = filled ? clWhite : clTransparent;
-  AddBox(left, top, width, height, FindOrAddStyle(std::move(style)))->Bare = true;
+  // One of two styles the page mostly has already: copied only when new.
+  TjqIEMStyle style;
+  style.FillColor = filled ? clWhite : clTransparent;
+  AddBox(left, top, width, height, StyleOf(style))->Bare = true;
   return PlacementCount() - 1;
 }
 
