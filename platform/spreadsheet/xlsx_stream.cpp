@@ -205,6 +205,7 @@ class TRowsText {
     room_ = out_.size();
   }
   void Put(const char* data, qsizetype n) {
+    if (n <= 0) return;
     Room(n);
     std::memcpy(at_ + used_, data, size_t(n));
     used_ += n;
