@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cerrno>
 #include <cmath>
 #include <map>
@@ -53,15 +54,9 @@ void Put64(QByteArray& out, quint64 v) {
   Put32(out, quint32(v >> 32));
 }
 
-// Appends text for XML content and attributes: the special characters escaped, control
-// characters that XML cannot carry left out.
-void AppendXml(QByteArray& out, const QString& text) {
-  // Straight into out, without a converted copy, while the text holds no surrogate pair: a
-  // character takes at most 6 bytes ("&quot;").
-  const qsizetype start = out.size();
-  out.resize(start + text.size() * 6);
-  char* p = out.data() + start;
-  bool paired = false;
+// Writes text for XML at p, as AppendXml does, while it holds no surrogate pair: false at the
+// first one, p then undefined. Room for 6 bytes a character ("&quot;") is the caller's.
+bool WriteXml(char*& p, const QString& text) {
   for (const QChar ch : text) {
     const char16_t u = ch.unicode();
     if (u < 0x80) {
@@ -77,14 +72,24 @@ void AppendXml(QByteArray& out, const QString& text) {
       *p++ = char(0xC0 | (u >> 6));
       *p++ = char(0x80 | (u & 0x3F));
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      paired = true;
-      break;
+      return false;
     } else {
       *p++ = char(0xE0 | (u >> 12));
       *p++ = char(0x80 | ((u >> 6) & 0x3F));
       *p++ = char(0x80 | (u & 0x3F));
     }
   }
+  return true;
+}
+
+// Appends text for XML content and attributes: the special characters escaped, control
+// characters that XML cannot carry left out.
+void AppendXml(QByteArray& out, const QString& text) {
+  // Straight into out, without a converted copy, while the text holds no surrogate pair.
+  const qsizetype start = out.size();
+  out.resize(start + text.size() * 6);
+  char* p = out.data() + start;
+  const bool paired = !WriteXml(p, text);
   if (!paired) {
     out.resize(p - out.constData());
     return;
@@ -131,6 +136,84 @@ void AppendCellRef(QByteArray& out, int row, int col) {
   while (count > 0) out += letters[--count];
   AppendInt(out, row);
 }
+
+// A sheet's rows as text, written straight into room kept at the end of the buffer: a row is
+// dozens of small pieces, and each append of QByteArray's own takes its general insertion. The
+// buffer holds what was written once Finish was called or the writer is gone.
+class TRowsText {
+ public:
+  explicit TRowsText(QByteArray& out) : out_(out), used_(out.size()) {}
+  ~TRowsText() { Finish(); }
+  TRowsText(const TRowsText&) = delete;
+  TRowsText& operator=(const TRowsText&) = delete;
+
+  template <size_t N>
+  TRowsText& operator<<(const char (&text)[N]) {
+    Put(text, qsizetype(N - 1));
+    return *this;
+  }
+  TRowsText& operator<<(char c) {
+    Put(&c, 1);
+    return *this;
+  }
+  TRowsText& operator<<(const QByteArray& bytes) {
+    Put(bytes.constData(), bytes.size());
+    return *this;
+  }
+  void Int(qint64 v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    Put(digits, qsizetype(end - digits));
+  }
+  // "C7" for row 7, column 3 (both within a sheet).
+  void CellRef(int row, int col) {
+    char letters[4];
+    int count = 0;
+    for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
+    Room(count);
+    while (count > 0) at_[used_++] = letters[--count];
+    Int(row);
+  }
+  void Xml(const QString& text) {
+    Room(text.size() * 6);
+    char* p = at_ + used_;
+    if (WriteXml(p, text)) {
+      used_ = p - at_;
+      return;
+    }
+    Finish();
+    AppendXml(out_, text);
+    used_ = out_.size();
+  }
+  qsizetype Size() const { return used_; }
+  // Cuts the buffer to what was written; writing may go on.
+  void Finish() {
+    if (out_.size() != used_) out_.resize(used_);
+    room_ = 0;
+  }
+  // Forgets what was written, keeping the buffer's room.
+  void Restart() {
+    out_.resize(0);
+    used_ = room_ = 0;
+  }
+
+ private:
+  void Room(qsizetype n) {
+    if (used_ + n <= room_) return;
+    out_.resize(std::max(used_ + n, used_ + used_ / 2 + 4096));
+    at_ = out_.data();
+    room_ = out_.size();
+  }
+  void Put(const char* data, qsizetype n) {
+    if (n <= 0) return;
+    Room(n);
+    std::memcpy(at_ + used_, data, size_t(n));
+    used_ += n;
+  }
+  QByteArray& out_;
+  char* at_ = nullptr;
+  qsizetype used_ = 0, room_ = 0;
+};
 
 QByteArray Num(double v) { return QByteArray::number(v, 'g', 15); }
 QByteArray Int(qint64 v) { return QByteArray::number(v); }
@@ -681,51 +764,51 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   double lastHeight = -1;
   QByteArray height;
   auto cell = sheet.CellMap().begin();
-  for (const int row : rows) {
-    out += "<row r=\"";
-    AppendInt(out, row);
-    out += '"';
-    if (const auto h = sheet.RowHeights().find(row); h != sheet.RowHeights().end()) {
-      if (h->second != lastHeight || height.isEmpty()) {
-        lastHeight = h->second;
-        height = Num(lastHeight);
+  {
+    TRowsText text(out);
+    for (const int row : rows) {
+      text << "<row r=\"";
+      text.Int(row);
+      text << '"';
+      if (const auto h = sheet.RowHeights().find(row); h != sheet.RowHeights().end()) {
+        if (h->second != lastHeight || height.isEmpty()) {
+          lastHeight = h->second;
+          height = Num(lastHeight);
+        }
+        text << " ht=\"" << height << "\" customHeight=\"1\"";
       }
-      out += " ht=\"";
-      out += height;
-      out += "\" customHeight=\"1\"";
-    }
-    out += '>';
-    while (cell != sheet.CellMap().end() && cell->first.first < row) ++cell;
-    for (; cell != sheet.CellMap().end() && cell->first.first == row; ++cell) {
-      const TWbCell& c = cell->second;
-      out += "<c r=\"";
-      AppendCellRef(out, row, cell->first.second);
-      out += '"';
-      if (c.Format > 0) {
-        out += " s=\"";
-        AppendInt(out, c.Format);
-        out += '"';
+      text << '>';
+      while (cell != sheet.CellMap().end() && cell->first.first < row) ++cell;
+      for (; cell != sheet.CellMap().end() && cell->first.first == row; ++cell) {
+        const TWbCell& c = cell->second;
+        text << "<c r=\"";
+        text.CellRef(row, cell->first.second);
+        text << '"';
+        if (c.Format > 0) {
+          text << " s=\"";
+          text.Int(c.Format);
+          text << '"';
+        }
+        if (!c.HasValue) {
+          text << "/>";
+        } else if (c.IsNumber) {
+          text << "><v>" << Num(c.Number) << "</v></c>";
+        } else {
+          if (c.Text.size() > 32767)
+            throw ESpreadsheetError(
+                QStringLiteral("The text of cell %1 is longer than 32767 characters")
+                    .arg(WbCellName(row, cell->first.second)));
+          text << " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+          text.Xml(c.Text);
+          text << "</t></is></c>";
+        }
       }
-      if (!c.HasValue) {
-        out += "/>";
-      } else if (c.IsNumber) {
-        out += "><v>";
-        out += Num(c.Number);
-        out += "</v></c>";
-      } else {
-        if (c.Text.size() > 32767)
-          throw ESpreadsheetError(
-              QStringLiteral("The text of cell %1 is longer than 32767 characters")
-                  .arg(WbCellName(row, cell->first.second)));
-        out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
-        AppendXml(out, c.Text);
-        out += "</t></is></c>";
+      text << "</row>";
+      if (text.Size() >= kBuffered) {
+        text.Finish();
+        s.rows.Append(out);
+        text.Restart();  // keeps the room for the next rows
       }
-    }
-    out += "</row>";
-    if (out.size() >= kBuffered) {
-      s.rows.Append(out);
-      out.resize(0);  // keeps the room for the next rows
     }
   }
   s.rows.Append(out);

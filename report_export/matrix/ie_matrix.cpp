@@ -212,26 +212,35 @@ void TjqIEMatrix::AddView(TjqView* view) {
 
 int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height,
                          bool filled) {
-  auto style = std::make_unique<TjqIEMStyle>();
-  style->FillColor = filled ? clWhite : clTransparent;
-  AddBox(left, top, width, height, FindOrAddStyle(std::move(style)))->Bare = true;
+  // One of two styles the page mostly has already: copied only when new.
+  TjqIEMStyle style;
+  style.FillColor = filled ? clWhite : clTransparent;
+  AddBox(left, top, width, height, StyleOf(style))->Bare = true;
   return PlacementCount() - 1;
 }
 
 TjqIEMObject* TjqIEMatrix::AddObject(long double left, long double top, long double width,
                                      long double height, const TjqIEMStyle& style,
                                      QStringList text, bool isText) {
-  // Most objects bring a style the page has: it is copied only when it is new.
-  int index = FindStyle(style);
-  if (index < 0) {
-    auto copy = std::make_unique<TjqIEMStyle>();
-    copy->Assign(style);
-    index = FindOrAddStyle(std::move(copy));
-  }
-  TjqIEMObject* obj = AddBox(left, top, width, height, index);
+  return AddObject(left, top, width, height, StyleOf(style), std::move(text), isText);
+}
+
+TjqIEMObject* TjqIEMatrix::AddObject(long double left, long double top, long double width,
+                                     long double height, int styleIndex, QStringList text,
+                                     bool isText) {
+  TjqIEMObject* obj = AddBox(left, top, width, height, styleIndex);
   obj->Text = std::move(text);
   obj->IsText = isText;
   return obj;
+}
+
+int TjqIEMatrix::StyleOf(const TjqIEMStyle& style) {
+  // Most objects bring a style the page has: it is copied only when it is new.
+  if (const int found = FindStyle(style); found >= 0) return found;
+  auto copy = std::make_unique<TjqIEMStyle>();
+  copy->Assign(style);
+  styles_.push_back(std::move(copy));
+  return static_cast<int>(styles_.size()) - 1;
 }
 
 TjqIEMObject* TjqIEMatrix::AddBox(long double left, long double top, long double width,

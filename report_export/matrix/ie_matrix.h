@@ -110,6 +110,12 @@ class TjqIEMatrix final {
   TjqIEMObject* AddObject(long double left, long double top, long double width,
                           long double height, const TjqIEMStyle& style, QStringList text,
                           bool isText);
+  // The same, its style given as an index of the page's styles (StyleOf).
+  TjqIEMObject* AddObject(long double left, long double top, long double width,
+                          long double height, int styleIndex, QStringList text, bool isText);
+  // The index of the page's style that is the same as style, a copy of it added when new: a
+  // writer that brings many objects of a few styles finds each style once.
+  int StyleOf(const TjqIEMStyle& style);
   void EndPage();
   // Gives the grid these column boundaries (sorted, merged already) in place of the objects'
   // own: a writer that lays one page at a time keeps the document's columns on every page.

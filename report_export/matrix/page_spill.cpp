@@ -126,8 +126,14 @@ TjqSpillWriter& TjqSpillWriter::operator<<(const QStringList& texts) {
 
 TjqSpillWriter& TjqSpillWriter::operator<<(const QByteArray& bytes) {
   Raw(qint32(bytes.size()));
-  bytes_.append(bytes);
+  Put(bytes.constData(), bytes.size());
   return *this;
+}
+
+void TjqSpillWriter::Grow(qsizetype size) {
+  bytes_.resize(std::max({used_ + size, used_ + used_ / 2, qsizetype(4096)}));
+  at_ = bytes_.data();
+  room_ = bytes_.size();
 }
 
 const char* TjqSpillReader::Take(qint64 n) {
@@ -138,13 +144,6 @@ const char* TjqSpillReader::Take(qint64 n) {
   const char* p = bytes_.constData() + at_;
   at_ += qsizetype(n);
   return p;
-}
-
-TjqSpillReader& TjqSpillReader::operator>>(bool& value) {
-  qint8 byte = 0;
-  Raw(byte);
-  value = byte != 0;
-  return *this;
 }
 
 TjqSpillReader& TjqSpillReader::operator>>(QString& text) {
@@ -184,54 +183,91 @@ TjqSpillReader& TjqSpillReader::operator>>(QByteArray& bytes) {
   return *this;
 }
 
-void jqSpillObject(TjqSpillWriter& out, const TjqIEMObject& o, const QStringList& text) {
-  const TjqIEMStyle& st = *o.Style;
-  out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
-      << o.IsRich << text << st.Font.Name() << qint32(st.Font.Size()) << qint32(st.Font.Style())
+namespace {
+
+void SpillStyle(TjqSpillWriter& out, const TjqIEMStyle& st) {
+  out << st.Font.Name() << qint32(st.Font.Size()) << qint32(st.Font.Style())
       << qint32(st.Font.Color()) << st.Alignment << st.FrameLines << st.FrameWidth
-      << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor) << o.SeeThrough
-      << o.Unfilled;
+      << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor);
 }
 
-TjqIEMObject* jqUnspillObject(TjqSpillReader& in, TjqIEMatrix& page,
-                              std::optional<long double> top) {
-  double left = 0, y = 0, width = 0, height = 0;
-  bool isText = true, isRich = false, seeThrough = false, unfilled = false;
-  QStringList text;
+void UnspillStyle(TjqSpillReader& in, TjqIEMStyle& style) {
   QString fontName;
   qint32 fontSize = 0, fontStyle = 0, fontColor = 0, frameColor = 0, fillColor = 0;
-  TjqIEMStyle style;
-  in >> left >> y >> width >> height >> isText >> isRich >> text >> fontName >> fontSize >>
-      fontStyle >> fontColor >> style.Alignment >> style.FrameLines >> style.FrameWidth >>
-      frameColor >> style.FrameStyle >> fillColor >> seeThrough >> unfilled;
+  in >> fontName >> fontSize >> fontStyle >> fontColor >> style.Alignment >> style.FrameLines >>
+      style.FrameWidth >> frameColor >> style.FrameStyle >> fillColor;
   style.Font.SetName(fontName);
   style.Font.SetSize(fontSize);
   style.Font.SetStyle(TFontStyles(fontStyle));
   style.Font.SetColor(fontColor);
   style.FrameColor = frameColor;
   style.FillColor = fillColor;
-  ClipToTop(y, height, top);
-  TjqIEMObject* o = page.AddObject(left, y, width, height, style, std::move(text), isText);
-  o->IsRich = isRich;
-  o->SeeThrough = seeThrough;
-  o->Unfilled = unfilled;
-  return o;
+}
+
+// A count read back: what is left holds at least minBytes a record, else it is damage, not a
+// reason to reserve room or loop.
+bool CountFits(TjqSpillReader& in, qint32 count, qint64 left, qint64 minBytes) {
+  return in.Ok() && count >= 0 && qint64(count) * minBytes <= left;
+}
+
+}  // namespace
+
+void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExtra& extra) {
+  // The page's styles once: a record names its style by index, where each record carried its
+  // font's face and every other field of its style.
+  out << qint32(page.StyleCount());
+  for (int s = 0; s < page.StyleCount(); ++s) SpillStyle(out, *page.StyleAt(s));
+  out << qint32(page.PlacementCount());
+  for (int i = 0; i < page.PlacementCount(); ++i) {
+    const TjqIEMObject& o = *page.ObjectByIndex(i);
+    out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
+        << o.IsRich << o.Text << qint32(o.StyleIndex) << o.SeeThrough << o.Unfilled;
+    if (extra) extra(out, o);
+  }
 }
 
 void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long double> top,
                    const TjqUnspillExtra& extra) {
+  qint32 styleCount = 0;
+  in >> styleCount;
+  // A style takes at least its ten values; an object at least its box.
+  if (!CountFits(in, styleCount, in.Left(), 40)) TjqPageSpill::ThrowUnreadable();
+  std::vector<TjqIEMStyle> styles(static_cast<size_t>(styleCount));
+  for (TjqIEMStyle& style : styles) UnspillStyle(in, style);
+  // Each style of the records becomes the page's at its first object, in the objects' order,
+  // as finding every object's style did.
+  std::vector<int> pageStyle(static_cast<size_t>(styleCount), -1);
   qint32 count = 0;
   in >> count;
+  if (!CountFits(in, count, in.Left(), 32)) TjqPageSpill::ThrowUnreadable();
   for (qint32 i = 0; i < count && in.Ok(); ++i) {
-    TjqIEMObject* o = jqUnspillObject(in, page, top);
+    double left = 0, y = 0, width = 0, height = 0;
+    bool isText = true, isRich = false, seeThrough = false, unfilled = false;
+    QStringList text;
+    qint32 styleIndex = -1;
+    in >> left >> y >> width >> height >> isText >> isRich >> text >> styleIndex >> seeThrough >>
+        unfilled;
+    if (!in.Ok() || styleIndex < 0 || styleIndex >= styleCount) TjqPageSpill::ThrowUnreadable();
+    int& laidStyle = pageStyle[size_t(styleIndex)];
+    if (laidStyle < 0) laidStyle = page.StyleOf(styles[size_t(styleIndex)]);
+    ClipToTop(y, height, top);
+    TjqIEMObject* o = page.AddObject(left, y, width, height, laidStyle, std::move(text), isText);
+    o->IsRich = isRich;
+    o->SeeThrough = seeThrough;
+    o->Unfilled = unfilled;
     if (extra) extra(in, *o);
   }
   if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
 }
 
 void jqSpillPicture(TjqSpillWriter& out, const TjqIEMObject& o) {
+  // Most objects are texts: nothing but the empty picture's record.
+  if (!o.Picture) {
+    out << qint32(0) << o.PictureScaleX << o.PictureScaleY;
+    return;
+  }
   QByteArray png;
-  if (o.Picture && !o.Picture->Image().isNull()) {
+  if (!o.Picture->Image().isNull()) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     // Compressed at the quickest level (a quality of 80 for PNG): the file lives only as long
@@ -271,11 +307,10 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   if (!page_) return;
   records_.resize(0);
   TjqSpillWriter out(records_);
-  out << qint32(page_->PlacementCount());
+  jqSpillPage(out, *page_, extra);
+  out.Finish();
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    jqSpillObject(out, o, o.Text);
-    if (extra) extra(out, o);
     edges_.push_back(o.Left);
     edges_.push_back(o.Left + o.Width);
   }

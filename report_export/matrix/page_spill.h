@@ -70,10 +70,15 @@ class TjqPageSpill final {
 std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top);
 
 // The records of a kept page, values appended in the machine's own order: the bytes live only as
-// long as the export, and a stream's small writes cost more than the rest of an object.
+// long as the export, and a stream's small writes cost more than the rest of an object. The
+// bytes hold what was written once the writer is gone or Finish was called; while it writes,
+// their end holds room for what comes.
 class TjqSpillWriter final {
  public:
-  explicit TjqSpillWriter(QByteArray& bytes) : bytes_(bytes) {}
+  explicit TjqSpillWriter(QByteArray& bytes) : bytes_(bytes), used_(bytes.size()) {}
+  ~TjqSpillWriter() { Finish(); }
+  TjqSpillWriter(const TjqSpillWriter&) = delete;
+  TjqSpillWriter& operator=(const TjqSpillWriter&) = delete;
   TjqSpillWriter& operator<<(qint32 value) { return Raw(value); }
   TjqSpillWriter& operator<<(double value) { return Raw(value); }
   TjqSpillWriter& operator<<(float value) { return Raw(value); }
@@ -82,6 +87,11 @@ class TjqSpillWriter final {
   TjqSpillWriter& operator<<(const QString& text);
   TjqSpillWriter& operator<<(const QStringList& texts);
   TjqSpillWriter& operator<<(const QByteArray& bytes);
+  // Cuts the bytes to what was written, for use while the writer lives; writing may go on.
+  void Finish() {
+    if (bytes_.size() != used_) bytes_.resize(used_);
+    room_ = 0;
+  }
 
  private:
   template <class T>
@@ -89,15 +99,18 @@ class TjqSpillWriter final {
     Put(&value, qsizetype(sizeof value));
     return *this;
   }
-  // Grows the bytes and copies into them: a page's records are many small values, and the
-  // buffer keeps its room from page to page.
+  // Copies into the room at the end: a page's records are many small values, and the bytes keep
+  // their room from page to page, grown by half again when it runs out.
   void Put(const void* data, qsizetype size) {
     if (size <= 0) return;
-    const qsizetype at = bytes_.size();
-    bytes_.resize(at + size);
-    std::memcpy(bytes_.data() + at, data, size_t(size));
+    if (used_ + size > room_) Grow(size);
+    std::memcpy(at_ + used_, data, size_t(size));
+    used_ += size;
   }
+  void Grow(qsizetype size);
   QByteArray& bytes_;
+  char* at_ = nullptr;  // the bytes' data since the last growth
+  qsizetype used_ = 0, room_ = 0;
 };
 
 // Reads what TjqSpillWriter wrote. A value past the end, or a length that does not fit in what
@@ -106,10 +119,17 @@ class TjqSpillReader final {
  public:
   explicit TjqSpillReader(const QByteArray& bytes) : bytes_(bytes) {}
   bool Ok() const { return ok_; }
+  // The bytes not read yet.
+  qint64 Left() const { return bytes_.size() - at_; }
   TjqSpillReader& operator>>(qint32& value) { return Raw(value); }
   TjqSpillReader& operator>>(double& value) { return Raw(value); }
   TjqSpillReader& operator>>(float& value) { return Raw(value); }
-  TjqSpillReader& operator>>(bool& value);
+  TjqSpillReader& operator>>(bool& value) {
+    qint8 byte = 0;
+    Raw(byte);
+    value = byte != 0;
+    return *this;
+  }
   TjqSpillReader& operator>>(QString& text);
   TjqSpillReader& operator>>(QStringList& texts);
   TjqSpillReader& operator>>(QByteArray& bytes);
@@ -127,13 +147,6 @@ class TjqSpillReader final {
   bool ok_ = true;
 };
 
-// One object's record on a page: its box, kind, the text given (what the writer keeps of it)
-// and its style.
-void jqSpillObject(TjqSpillWriter& out, const TjqIEMObject& o, const QStringList& text);
-// Reads a record back into page. Rows written before top stay as they are: the part of the
-// object above it is cut off.
-TjqIEMObject* jqUnspillObject(TjqSpillReader& in, TjqIEMatrix& page,
-                              std::optional<long double> top);
 // What a writer keeps of an object beyond its record (a picture's bytes), and reads back.
 using TjqSpillExtra = std::function<void(TjqSpillWriter&, const TjqIEMObject&)>;
 using TjqUnspillExtra = std::function<void(TjqSpillReader&, TjqIEMObject&)>;
@@ -144,8 +157,12 @@ void jqUnspillPicture(TjqSpillReader& in, TjqIEMObject& o);
 // Passes over a picture's record where only the objects' boxes are wanted.
 void jqSkipSpilledPicture(TjqSpillReader& in);
 
-// Reads a page's records, their count first, into page as jqUnspillObject does; a page that
-// cannot be read back whole raises EReadError.
+// A page's records: its style table once, then each object's box, kind, text and the index of
+// its style in that table, extra adding to each record.
+void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExtra& extra = {});
+// Reads a page's records back into page, its styles found there once each. Rows written before
+// top stay as they are: the part of an object above it is cut off. A page that cannot be read
+// back whole raises EReadError.
 void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long double> top,
                    const TjqUnspillExtra& extra = {});
 

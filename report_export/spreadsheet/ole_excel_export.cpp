@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
 #include <unordered_set>
 
@@ -48,8 +49,9 @@ QString LineFeedCellText(const QStringList& lines) {
   // Most cells hold one plain line: it is shared, not copied.
   if (lines.size() == 1) {
     const QString& line = lines.front();
-    if (!line.contains(QLatin1Char('\r')) && !line.contains(QChar(1)) &&
-        !line.endsWith(QLatin1Char('\n')))
+    if ((line.isEmpty() || line.back() != QLatin1Char('\n')) &&
+        std::none_of(line.begin(), line.end(),
+                     [](QChar ch) { return ch.unicode() == '\r' || ch.unicode() == 1; }))
       return line;
   }
   QString text = lines.join(QLatin1Char('\n'));

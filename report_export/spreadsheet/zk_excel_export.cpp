@@ -151,6 +151,8 @@ void TZkJqExcelExport::OnBeginDoc() {
   formatTable_.assign(1, QString());
   formatSlots_.clear();
   formatSlots_[QString()] = 0;
+  looks_.clear();
+  lastLook_ = nullptr;
   ResetNumbers();
   const int pages = jqCurReport ? jqCurReport->PreparedPages->Count() : 0;
   reservedSheets_ = pagesInBlock_ == 0 ? pages : pages / pagesInBlock_ + 1;
@@ -185,7 +187,10 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     // A memo's descendants (the rounded rectangle) save the memo's record first: its text and
     // format read as a plain memo's.
     o.Kind = TZkObject::zkMemo;
-    for (const QString& line : memo->Memo.ToStringList()) o.Text += line + QStringLiteral("\r\n");
+    // The cell's text is cleaned of line ends around it: the lines are joined without one after
+    // the last, so that a one-line memo's text is shared, not copied twice.
+    const QStringList lines = memo->Memo.ToStringList();
+    o.Text = lines.size() == 1 ? lines.front() : lines.join(QStringLiteral("\r\n"));
     o.FormatStr = memo->FormatStr;
     o.Alignment = memo->Alignment;
     o.Font = FontSlot(memo->Font);
@@ -198,7 +203,7 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     QString plain = rich->RichControl ? rich->RichControl->Text() : QString();
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    o.Text = plain.isEmpty() ? plain : plain + QStringLiteral("\r\n");
+    o.Text = plain;
   } else {
     // Every other object (pictures, charts, shapes, barcodes, check boxes, OLE objects) is kept
     // as the picture the page shows of it, drawn now while the object exists; it writes no
@@ -249,6 +254,7 @@ void TZkJqExcelExport::SpillPage() {
   // The block keeps each edge once: a few hundred values, however many pages.
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  out.Finish();
   spill_->WritePage(records);
   ++block_.Pages;
   page_.clear();
@@ -420,17 +426,31 @@ void TZkJqExcelExport::WritePage(const TOptimizer& page, int rowOffset) {
   }
 }
 
-void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* text,
-                               const double* number, const QString* numberFormat) {
-  TWbRange cell = sheet_->Cells(row + 1, col + 1);
-  const std::vector<qint64>& d =
-      decorationTable_[static_cast<size_t>(decorations_[static_cast<size_t>(decoration)])];
+size_t TZkJqExcelExport::TLookHash::operator()(const TLook& look) const noexcept {
+  size_t h = size_t(look.Plain) * 0x9E3779B97F4A7C15ULL ^ size_t(look.Font + 1) * 31 ^
+             size_t(look.Format) * 131071;
+  for (const qint64 v : look.Values) h = (h ^ size_t(v)) * 0x100000001B3ULL;
+  return h;
+}
+
+int TZkJqExcelExport::FormatSlot(const QString& format) {
+  const auto [it, added] = formatSlots_.emplace(format, static_cast<int>(formatTable_.size()));
+  if (added) formatTable_.push_back(format);
+  return it->second;
+}
+
+int TZkJqExcelExport::CellFormat(const TLook& look) {
+  // A merged object's cells and the cells of a row's like objects come one after another.
+  if (lastLook_ && look == lastLook_->first) return lastLook_->second;
+  const auto [it, added] = looks_.try_emplace(look, 0);
+  lastLook_ = &*it;
+  if (!added) return it->second;
   TWbFormat format;
-  if (decoration != 0) {
-    const qint64 fontNo = d[dvFont];
-    const qint64 position = fontNo > 4 ? fontNo - 1 : fontNo;
-    if (fontNo != 4 && position >= 0 && position < static_cast<qint64>(fonts_.size())) {
-      const TFont& f = *fontTable_[static_cast<size_t>(fonts_[static_cast<size_t>(position)])];
+  if (look.Format > 0) format.NumberFormat = formatTable_[static_cast<size_t>(look.Format)];
+  if (!look.Plain) {
+    const TDecoration& d = look.Values;
+    if (look.Font >= 0) {
+      const TFont& f = *fontTable_[static_cast<size_t>(look.Font)];
       format.FontName = f.Name();
       format.FontSize = f.Size();
       format.Bold = f.Style() & fsBold;
@@ -438,10 +458,6 @@ void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* 
       format.Underline = f.Style() & fsUnderline;
       format.StrikeOut = f.Style() & fsStrikeOut;
       format.FontColor = f.Color();
-    }
-    if (d[dvFormat] > 0 && d[dvFormat] < static_cast<qint64>(numberFormats_.size())) {
-      format.NumberFormat =
-          formatTable_[static_cast<size_t>(numberFormats_[static_cast<size_t>(d[dvFormat])])];
     }
     format.HorizontalAlignment = d[dvHAlign] == 3   ? xlHAlignRight
                                  : d[dvHAlign] == 2 ? xlHAlignCenter
@@ -457,13 +473,42 @@ void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* 
     if (d[dvFilled]) format.Interior = static_cast<TColor>(d[dvFill]);
     if (d[dvRotationKind] == 3) format.Orientation = static_cast<int>(d[dvRotation]);
   }
-  if (numberFormat) format.NumberFormat = *numberFormat;
-  cell.SetFormat(format);
+  it->second = book_->FormatIndex(format);
+  return it->second;
+}
+
+TZkJqExcelExport::TLook TZkJqExcelExport::CellLook(const TZkObject& object,
+                                                   const QString& numberFormat,
+                                                   const TOptPlacement& placement) const {
+  TLook look;
+  if (IgnoreFrames) {
+    look.Plain = true;
+    return look;
+  }
+  if (!IgnoreFontProps) {
+    look.Font = object.Font;
+    // The table has every format a memo brought: WriteMemoCell adds it first.
+    if (!numberFormat.isEmpty()) look.Format = formatSlots_.at(numberFormat);
+  }
+  look.Values = Decoration(0, 0, object, placement);
+  return look;
+}
+
+void TZkJqExcelExport::PutCell(int row, int col, const TLook& look, const QString* text,
+                               const double* number, const QString* numberFormat) {
+  TWbRange cell = sheet_->Cells(row + 1, col + 1);
+  if (numberFormat) {
+    TLook typed = look;
+    typed.Format = FormatSlot(*numberFormat);
+    cell.Assign(CellFormat(typed));
+  } else {
+    cell.Assign(CellFormat(look));
+  }
   if (text) cell.SetValue(*text);
   if (number) cell.SetNumber(*number);
 }
 
-void TZkJqExcelExport::WriteRange(const TOptPlacement& p, int decoration, int& r1, int& c1) {
+void TZkJqExcelExport::WriteRange(const TOptPlacement& p, const TLook& look, int& r1, int& c1) {
   c1 = p.Col1;
   r1 = p.Row1;
   const int c2 = p.Col2 > 0 ? p.Col2 - 1 : p.Col2;
@@ -472,12 +517,12 @@ void TZkJqExcelExport::WriteRange(const TOptPlacement& p, int decoration, int& r
   sheet_->Range(r1 + 1, c1 + 1, r2 + 1, c2 + 1).Merge();
   if (IgnoreFrames) return;
   for (int c = c1 + 1; c <= c2; ++c) {
-    PutCell(r1, c, decoration, nullptr, nullptr);
-    PutCell(r2, c, decoration, nullptr, nullptr);
+    PutCell(r1, c, look, nullptr, nullptr);
+    PutCell(r2, c, look, nullptr, nullptr);
   }
   for (int r = r1 + 1; r <= r2; ++r) {
-    PutCell(r, c1, decoration, nullptr, nullptr);
-    PutCell(r, c2, decoration, nullptr, nullptr);
+    PutCell(r, c1, look, nullptr, nullptr);
+    PutCell(r, c2, look, nullptr, nullptr);
   }
 }
 
@@ -485,23 +530,12 @@ void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement, bool conten
   // An object of width or height 0 (a line) covers no cell.
   if (placement.Col2 <= placement.Col1 || placement.Row2 <= placement.Row1) return;
   const auto& memo = *static_cast<const TZkObject*>(placement.Data);
-  int fontIndex = 0, formatIndex = 0;
-  if (!IgnoreFontProps) {
-    if (!memo.FormatStr.isEmpty()) {
-      const auto [it, added] =
-          formatSlots_.emplace(memo.FormatStr, static_cast<int>(formatTable_.size()));
-      if (added) formatTable_.push_back(memo.FormatStr);
-      numberFormats_.push_back(it->second);
-      formatIndex = static_cast<int>(numberFormats_.size()) - 1;
-    }
-    fontIndex = FontNumber(memo.Font);
-  }
-  const int decoration =
-      IgnoreFrames ? 0 : DecorationNumber(Decoration(fontIndex, formatIndex, memo, placement));
+  if (!IgnoreFontProps && !memo.FormatStr.isEmpty()) FormatSlot(memo.FormatStr);
+  const TLook look = CellLook(memo, memo.FormatStr, placement);
   int r1, c1;
-  WriteRange(placement, decoration, r1, c1);
+  WriteRange(placement, look, r1, c1);
   if (!content) {
-    PutCell(r1, c1, decoration, nullptr, nullptr);
+    PutCell(r1, c1, look, nullptr, nullptr);
     return;
   }
   const QString& joined = memo.Text;
@@ -517,28 +551,26 @@ void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement, bool conten
     typed = jqTypedCell(shown, DefaultFormatSettings());
   }
   if (text.isEmpty()) {
-    PutCell(r1, c1, decoration, nullptr, nullptr);
+    PutCell(r1, c1, look, nullptr, nullptr);
   } else if (typed) {
-    PutCell(r1, c1, decoration, nullptr, &typed->Value, &typed->NumberFormat);
+    PutCell(r1, c1, look, nullptr, &typed->Value, &typed->NumberFormat);
   } else {
-    PutCell(r1, c1, decoration, &text, nullptr);
+    PutCell(r1, c1, look, &text, nullptr);
   }
 }
 
 void TZkJqExcelExport::WriteRichCell(const TOptPlacement& placement, bool content) {
   if (placement.Col2 <= placement.Col1 || placement.Row2 <= placement.Row1) return;
   const auto& rich = *static_cast<const TZkObject*>(placement.Data);
-  const int fontIndex = IgnoreFontProps ? 0 : FontNumber(rich.Font);
-  const int decoration =
-      IgnoreFrames ? 0 : DecorationNumber(Decoration(fontIndex, 0, rich, placement));
+  const TLook look = CellLook(rich, QString(), placement);
   int r1, c1;
-  WriteRange(placement, decoration, r1, c1);
+  WriteRange(placement, look, r1, c1);
   if (!content) {
-    PutCell(r1, c1, decoration, nullptr, nullptr);
+    PutCell(r1, c1, look, nullptr, nullptr);
     return;
   }
   const QString text = CleanText(rich.Text);
-  PutCell(r1, c1, decoration, text.isEmpty() ? nullptr : &text, nullptr);
+  PutCell(r1, c1, look, text.isEmpty() ? nullptr : &text, nullptr);
 }
 
 QString TZkJqExcelExport::CleanText(const QString& source) {
@@ -626,15 +658,17 @@ std::vector<qint64> TZkJqExcelExport::DecorationValues(int fontIndex, int format
   o.FrameWidth = view.FrameWidth;
   o.FrameColor = view.FrameColor;
   o.FillColor = view.FillColor;
-  return Decoration(fontIndex, formatIndex, o, placement);
+  const TDecoration d = Decoration(fontIndex, formatIndex, o, placement);
+  return std::vector<qint64>(d.begin(), d.end());
 }
 
-std::vector<qint64> TZkJqExcelExport::Decoration(int fontIndex, int formatIndex,
+TZkJqExcelExport::TDecoration TZkJqExcelExport::Decoration(int fontIndex, int formatIndex,
                                                  const TZkObject& o,
                                                  const TOptPlacement& p) const {
   const bool memo = o.Kind == TZkObject::zkMemo;
   const int a = memo ? o.Alignment : 0;
-  std::vector<qint64> d(dvCount, 0);
+  static_assert(dvCount == std::tuple_size_v<TDecoration>);
+  TDecoration d{};
   d[0] = 1;  // the workbook
   d[dvFont] = fontIndex;
   d[dvFormat] = formatIndex;

@@ -9,9 +9,11 @@
 #include <QDataStream>
 #include <QImage>
 #include <QString>
+#include <array>
 #include <map>
-#include <tuple>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/preview/export_filter.h"
@@ -85,7 +87,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   struct TZkObject {
     enum TKind : quint8 { zkMemo, zkRich, zkPicture };
     TKind Kind = zkMemo;
-    QString Text;  // a memo's lines each followed by CR LF; a rich text's plain text
+    QString Text;  // a memo's lines joined by CR LF; a rich text's plain text
     QString FormatStr;
     int Font = 0;  // into the export's table of distinct fonts
     qint32 Alignment = 0;
@@ -104,6 +106,25 @@ class TZkJqExcelExport : public TjqExportFilter {
     int Pages = 0;     // pages with objects, in the spill
     int LastPage = 0;  // its page set-up is the sheet's
   };
+  // The 29 values of a decoration.
+  using TDecoration = std::array<qint64, 29>;
+  // What a cell's workbook format is made of: its font (a slot of the font table, -1 for none),
+  // its number format (a slot of the format table, 0 for none) and its decoration's other
+  // values; Plain: the format of no decoration, the number format alone.
+  struct TLook {
+    bool Plain = false;
+    int Font = -1;
+    int Format = 0;
+    TDecoration Values{};
+    bool operator==(const TLook&) const = default;
+  };
+  struct TLookHash {
+    size_t operator()(const TLook& look) const noexcept;
+  };
+  // The workbook's format of a look, made at the look's first cell.
+  int CellFormat(const TLook& look);
+  // The format table's slot of a number format.
+  int FormatSlot(const QString& format);
   void EndBlock();
   void SpillPage();
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
@@ -119,14 +140,18 @@ class TZkJqExcelExport : public TjqExportFilter {
   int FontNumber(int slot);
   // The next decoration number, for these values.
   int DecorationNumber(const std::vector<qint64>& values);
-  std::vector<qint64> Decoration(int fontIndex, int formatIndex, const TZkObject& object,
-                                 const TOptPlacement& placement) const;
+  TDecoration Decoration(int fontIndex, int formatIndex, const TZkObject& object,
+                         const TOptPlacement& placement) const;
   void WriteMemoCell(const TOptPlacement& placement, bool content);
   // A rich-text object: its plain text, never converted, in the control's default font.
   void WriteRichCell(const TOptPlacement& placement, bool content);
-  void WriteRange(const TOptPlacement& placement, int decoration, int& r1, int& c1);
+  // The look of an object's cells as the options make it: without frames a plain one, without
+  // font properties no font and no number format.
+  TLook CellLook(const TZkObject& object, const QString& numberFormat,
+                 const TOptPlacement& placement) const;
+  void WriteRange(const TOptPlacement& placement, const TLook& look, int& r1, int& c1);
   // numberFormat, when given, is the typed value's own and stands whatever the options say.
-  void PutCell(int row, int col, int decoration, const QString* text, const double* number,
+  void PutCell(int row, int col, const TLook& look, const QString* text, const double* number,
                const QString* numberFormat = nullptr);
   void OpenFile(const QString& fileName, int sheets);
   void AfterExport(const QString& fileName);
@@ -162,6 +187,11 @@ class TZkJqExcelExport : public TjqExportFilter {
   std::vector<std::vector<qint64>> decorationTable_;
   std::map<std::vector<qint64>, int> decorationSlots_;
   std::vector<int> decorations_;
+  // Every look of the document's cells to its workbook format: a cell finds its format, where
+  // each built and hashed a whole format (every memo has a font number of its own, so no two
+  // cells share a decoration).
+  std::unordered_map<TLook, int, TLookHash> looks_;
+  const std::pair<const TLook, int>* lastLook_ = nullptr;  // the look found last, in looks_
 };
 
 class TZkExportDialog final : public TForm {

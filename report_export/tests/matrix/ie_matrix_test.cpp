@@ -369,22 +369,31 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
   style.Font.SetName(QStringLiteral("Arial"));
   style.Alignment = 2;
   style.FillColor = clYellow;
+  TjqIEMStyle bold;
+  bold.Font.SetName(QStringLiteral("Times New Roman"));
+  bold.Font.SetStyle(fsBold);
+  bold.FrameLines = 15;
   TjqIEMatrix laid;
+  // A style of its own for the second object, the first's again for the third.
+  laid.AddObject(10, 100, 50, 20, bold, {}, true);
   laid.AddObject(10, 100, 50, 20, style, {QStringLiteral("one")}, true);
-  laid.AddObject(60, 90, 40, 30, style, {QStringLiteral("two"), QStringLiteral("lines")}, true);
+  laid.AddObject(60, 90, 40, 30, bold, {QStringLiteral("two"), QStringLiteral("lines")}, true);
   QByteArray bytes;
   {
     TjqSpillWriter out(bytes);
-    out << qint32(laid.PlacementCount());
-    for (int i = 0; i < laid.PlacementCount(); ++i)
-      jqSpillObject(out, *laid.ObjectByIndex(i), laid.ObjectByIndex(i)->Text);
+    jqSpillPage(out, laid);
   }
 
   TjqSpillReader in(bytes);
   TjqIEMatrix page;
+  // A style the page has already is found, not added again.
+  page.StyleOf(style);
   jqUnspillPage(in, page, 95.0L);
-  ASSERT_EQ(page.PlacementCount(), 2);
-  const TjqIEMObject& one = *page.ObjectByIndex(0);
+  ASSERT_EQ(page.PlacementCount(), 3);
+  ASSERT_EQ(page.StyleCount(), 2);
+  EXPECT_EQ(page.ObjectByIndex(0)->StyleIndex, 1);
+  EXPECT_TRUE(page.ObjectByIndex(0)->Style->SameAs(bold));
+  const TjqIEMObject& one = *page.ObjectByIndex(1);
   EXPECT_EQ(double(one.Left), 10);
   EXPECT_EQ(double(one.Top), 100);
   EXPECT_EQ(double(one.Width), 50);
@@ -393,20 +402,28 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
   EXPECT_EQ(one.Style->Font.Name(), QStringLiteral("Arial"));
   EXPECT_EQ(one.Style->Alignment, 2);
   EXPECT_EQ(one.Style->FillColor, clYellow);
-  const TjqIEMObject& two = *page.ObjectByIndex(1);
+  EXPECT_EQ(one.StyleIndex, 0);
+  const TjqIEMObject& two = *page.ObjectByIndex(2);
   EXPECT_EQ(double(two.Top), 95);
   EXPECT_EQ(double(two.Height), 25);
   EXPECT_EQ(two.Text, (QStringList{QStringLiteral("two"), QStringLiteral("lines")}));
+  EXPECT_EQ(two.Style, page.ObjectByIndex(0)->Style);
 
   QByteArray countBeyond;
   TjqSpillWriter(countBeyond) << qint32(0x7FFFFFFF);
   countBeyond += bytes.mid(sizeof(qint32));
+  // A page without styles whose one object names a style.
+  QByteArray styleBeyond;
+  TjqSpillWriter(styleBeyond) << qint32(0) << qint32(1) << 0.0 << 0.0 << 10.0 << 10.0 << true
+                              << false << QStringList{QStringLiteral("x")} << qint32(0) << false
+                              << false;
   const struct {
     const char* name;
     QByteArray bytes;
   } damaged[] = {
       {"cut short", bytes.left(bytes.size() - 3)},
       {"a count beyond the records", countBeyond},
+      {"a style beyond the page's", styleBeyond},
       {"nothing", QByteArray()},
   };
   for (const auto& d : damaged) {

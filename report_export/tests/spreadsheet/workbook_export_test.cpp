@@ -282,8 +282,8 @@ TEST_F(WorkbookExportTest, ALongReportKeepsEveryRowOnOneSheet) {
 }
 
 // Every character a cell's text can hold reaches the file as it stands, escaped where XML asks,
-// in both workbooks: one- to four-byte characters, lines of a memo, control characters left out.
-TEST_F(WorkbookExportTest, CellTextsKeepEveryCharacterInBothWorkbooks) {
+// in every workbook: one- to four-byte characters, lines of a memo, control characters left out.
+TEST_F(WorkbookExportTest, CellTextsKeepEveryCharacterInEveryWorkbook) {
   struct Text {
     QString memo, cell;
   };
@@ -304,8 +304,12 @@ TEST_F(WorkbookExportTest, CellTextsKeepEveryCharacterInBothWorkbooks) {
   TjqExcelExport typeLibrary;
   typeLibrary.ShowDialog = false;
   report->ExportTo(&typeLibrary, Out(QStringLiteral("texts-typelib.xlsx")));
-  for (const QString& path :
-       {Export(QStringLiteral("texts.xlsx")), Out(QStringLiteral("texts-typelib.xlsx"))}) {
+  TZkJqExcelExport layout;
+  layout.ShowDialog = false;
+  report->ExportTo(&layout, Out(QStringLiteral("texts-layout.xlsx")));
+  for (const QString& path : {Export(QStringLiteral("texts.xlsx")),
+                              Out(QStringLiteral("texts-typelib.xlsx")),
+                              Out(QStringLiteral("texts-layout.xlsx"))}) {
     SCOPED_TRACE(path.toStdString());
     QStringList cells;
     for (const QString& line : XlsxSummary(path))
