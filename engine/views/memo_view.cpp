@@ -314,15 +314,24 @@ void ExpandLines(TjqMemoView& memo, bool inPlace) {
 // set as the general expansion sets it). False, with nothing read, where the line is no such
 // group or the field is not one the value lookup reads straight.
 bool TjqMemoView::FieldLineText(QString& text) {
+  return FieldLineGroup() && jqModelLinks.FieldText(jqCurReport, fieldGroup_, text);
+}
+
+// Whether the memo's one line is a lone group without a format part (fieldGroup_ holds it).
+bool TjqMemoView::FieldLineGroup() {
   if ((Flags & flTextOnly) || !jqModelLinks.FieldText) return false;
   const QString line = Memo.Get(0);
   if (!fieldLine_.isSharedWith(line)) {
+    // An equal line can come in a copy of its own, row after row: it is not parsed again.
+    const bool same = fieldLine_ == line;
     fieldLine_ = line;
-    fieldGroup_.clear();
-    QString inner;
-    if (IsLoneGroup(line, inner) && !inner.contains(u'#')) fieldGroup_ = inner;
+    if (!same) {
+      fieldGroup_.clear();
+      QString inner;
+      if (IsLoneGroup(line, inner) && !inner.contains(u'#')) fieldGroup_ = inner;
+    }
   }
-  return !fieldGroup_.isEmpty() && jqModelLinks.FieldText(jqCurReport, fieldGroup_, text);
+  return !fieldGroup_.isEmpty();
 }
 
 // ExpandLines in place for a line that is one group naming a field: its text is taken
@@ -353,14 +362,18 @@ bool TjqMemoView::StreamFieldLine(TStream& stream) {
   if (TypeCode != otMemo || DrawPhase != dpWhole || jqMemoRecordTarget.Memo != this ||
       !jqMemoRecordTarget.Sink || !Visible || Script.Count() != 0 || BandAlign != baNone ||
       (Flags & (flTextOnly | flSuppress)) || !HighlightCondition.isEmpty() || !jqCurReport ||
-      !jqModelLinks.DoBeforePrint || !jqBeforePrintIdle || Memo.Count() != 1 ||
-      Tag.contains(u'['))
+      !jqModelLinks.DoBeforePrint || !jqBeforePrintIdle || !jqModelLinks.GroupField ||
+      !jqModelLinks.GroupFieldText || Memo.Count() != 1 || Tag.contains(u'['))
     return false;
   PrepareDraw(&MeasureCanvas());
   Measuring = true;
   splitFirst_ = 0;
+  // The field is found before the before-print check and read after it, as the whole way
+  // reads it.
+  TField* field = FieldLineGroup() ? jqModelLinks.GroupField(jqCurReport, fieldGroup_) : nullptr;
   QString text;
-  if (!jqBeforePrintIdle(jqCurReport, this) || !FieldLineText(text) ||
+  if (!field || !jqBeforePrintIdle(jqCurReport, this, field) ||
+      !jqModelLinks.GroupFieldText(jqCurReport, *field, text) ||
       (!text.isEmpty() && HoldsLineBreak(text)))
     return false;
   // As the whole way leaves it: the design line copied, then its value put in its place.
@@ -388,7 +401,7 @@ void TjqMemoView::RunBeforePrint() {
   // A step that leaves the lines alone needs no copy of the design text to look at: the
   // expansion takes the list's one line in place.
   if (jqCurReport && jqModelLinks.DoBeforePrint && jqBeforePrintIdle &&
-      OneLineInPlace(ExpandedMemo, Memo) && jqBeforePrintIdle(jqCurReport, this)) {
+      OneLineInPlace(ExpandedMemo, Memo) && jqBeforePrintIdle(jqCurReport, this, nullptr)) {
     if (!FieldLineInPlace()) ExpandLines(*this, true);
     return;
   }
