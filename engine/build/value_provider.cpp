@@ -334,14 +334,22 @@ void TjqReport::ResolveVariable(const QString& name, Variant& value) {
 }
 
 bool TjqReport::RecentFieldText(const QString& inner, QString& text) {
+  TField* field = RecentGroupField(inner);
+  return field && RecentGroupFieldText(*field, text);
+}
+
+TField* TjqReport::RecentGroupField(const QString& inner) {
   const TjqView* view = jqCurView;
   if (OnGetValue || !Dictionary || (view && jqFormatCategory(view->Format) != fcText))
-    return false;
+    return nullptr;
+  TField* field = nullptr;
+  return Dictionary->RecentField(inner, field) ? field : nullptr;
+}
+
+bool TjqReport::RecentGroupFieldText(TField& field, QString& text) {
   std::optional<TjqParser::Nesting> nesting;
   if (jqParser) nesting.emplace(*jqParser);
-  TField* field = nullptr;
-  if (!Dictionary->RecentField(inner, field) || !field || !PlainFieldText(*field, view, text))
-    return false;
+  if (!PlainFieldText(field, jqCurView, text)) return false;
   jqEvaluatingName.clear();
   return true;
 }
@@ -451,6 +459,12 @@ void jqRegisterValueProvider() {
   };
   jqModelLinks.FieldText = [](TjqReport* report, const QString& inner, QString& text) {
     return !PrePass() && report->RecentFieldText(inner, text);
+  };
+  jqModelLinks.GroupField = [](TjqReport* report, const QString& inner) -> TField* {
+    return PrePass() ? nullptr : report->RecentGroupField(inner);
+  };
+  jqModelLinks.GroupFieldText = [](TjqReport* report, TField& field, QString& text) {
+    return report->RecentGroupFieldText(field, text);
   };
 }
 

@@ -223,10 +223,17 @@ class TCompactMemos {
   // memo's look is one whose record a memo of the same view used last. Otherwise false, and
   // the look is remembered with the record that Append finds for the memo's plain record next.
   bool TakeMemo(const TjqMemoView& memo, TMemoryStream& page) {
-    pending_.reset();
-    if (!page.Utf8Strings() || memo.TypeCode != otMemo || memo.PreparedMode != 1 ||
-        memo.ExpandedMemo.Count() != 1)
+    if (memo.ExpandedMemo.Count() != 1) {
+      pending_.reset();
       return false;
+    }
+    return TakeMemo(memo, memo.ExpandedMemo.Get(0), page);
+  }
+
+  // TakeMemo for a memo whose one line is line.
+  bool TakeMemo(const TjqMemoView& memo, const QString& line, TMemoryStream& page) {
+    pending_.reset();
+    if (!page.Utf8Strings() || memo.TypeCode != otMemo || memo.PreparedMode != 1) return false;
     int record = -1;
     for (const TKnownLook& known : looks_)
       if (known.view == &memo) {
@@ -239,7 +246,6 @@ class TCompactMemos {
     }
     // The line as the plain record's memo block holds it, in UTF-8 (page streams are). A short
     // line is encoded straight into the entry; others (and surrogates) take the library's way.
-    const QString line = memo.ExpandedMemo.Get(0);
     constexpr qsizetype kShort = 200;
     char entry[24 + 3 * kShort];
     char* p = entry;
@@ -1290,6 +1296,9 @@ class TPagesMemoSink final : public TjqMemoRecordSink {
   explicit TPagesMemoSink(TCompactMemos& memos) : memos_(memos) {}
   void Target(TMemoryStream* page) { page_ = page; }
   bool Take(TjqMemoView& memo) override { return page_ && memos_.TakeMemo(memo, *page_); }
+  bool TakeLine(TjqMemoView& memo, const QString& line) override {
+    return page_ && memos_.TakeMemo(memo, line, *page_);
+  }
 
  private:
   TCompactMemos& memos_;

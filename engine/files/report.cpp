@@ -754,7 +754,7 @@ QString TjqReport::FormatValue(const Variant& value, qint32 code, const QString&
   return jqFormatValue(value, code, pattern);
 }
 
-std::function<bool(TjqReport* report, TjqView* view)> jqBeforePrintIdle;
+std::function<bool(TjqReport* report, TjqView* view, const TField* lineField)> jqBeforePrintIdle;
 
 namespace {
 
@@ -796,9 +796,19 @@ TField* BoundField(TDataSet& dataSet, const QString& name) {
 
 void jqRegisterReportModel() {
   TjqModelLinks& l = jqModelLinks;
-  jqBeforePrintIdle = [](TjqReport* r, TjqView* view) {
+  jqBeforePrintIdle = [](TjqReport* r, TjqView* view, const TField* lineField) {
     if (r->OnBeforePrint || !view) return false;
     if (!view->BlobDataSet || view->BlobFieldName.isEmpty()) return true;
+    // A data set's field names differ ignoring case: the field of that name is the line's.
+    if (lineField && lineField->DataSet() == view->BlobDataSet) {
+      const QString& name = lineField->FieldName();
+      if (name.isSharedWith(view->BlobFieldName)) return !jqIsBlob(lineField);
+      if (name == view->BlobFieldName) {
+        // The binding takes the field's copy of its name: found again without a compare.
+        view->BlobFieldName = name;
+        return !jqIsBlob(lineField);
+      }
+    }
     const TField* field = BoundField(*view->BlobDataSet, view->BlobFieldName);
     return !(field && jqIsBlob(field));
   };

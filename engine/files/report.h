@@ -236,6 +236,9 @@ class TjqReport : public TComponent {
   // the text format: its text straight from the field, as EvaluateBracket gives it. False where
   // the general way must run.
   bool RecentFieldText(const QString& inner, QString& text);
+  // RecentFieldText in two steps: the field (nothing read), then its text.
+  TField* RecentGroupField(const QString& inner);
+  bool RecentGroupFieldText(TField& field, QString& text);
   QString FormatValue(const Variant& value, qint32 code, const QString& pattern);
   void ResolveVariable(const QString& name, Variant& value);
   void CallFunction(const QString& name, const Variant& p1, const Variant& p2, const Variant& p3,

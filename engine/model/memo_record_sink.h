@@ -2,6 +2,8 @@
 // While the band engine writes a plain memo to a prepared page, the page may take the memo's
 // place and text alone when it already holds a record of the memo's look; the memo then writes
 // nothing else (TjqMemoView::StreamOut). The pages set this up around one memo at a time.
+#include <QString>
+
 namespace quarnel {
 
 class TjqEMFPages;
@@ -12,6 +14,9 @@ class TjqMemoRecordSink {
   // True when the memo's prepared record went to the page; false when the memo is to write its
   // record in full as usual.
   virtual bool Take(TjqMemoView& memo) = 0;
+  // Take for a memo whose one expanded line is line, read from the memo's field before
+  // ExpandedMemo holds it.
+  virtual bool TakeLine(TjqMemoView& memo, const QString& line) = 0;
 
  protected:
   ~TjqMemoRecordSink() = default;

@@ -12,6 +12,7 @@
 namespace quarnel {
 
 class TComponent;
+class TField;
 class TStrings;
 class TjqBand;
 class TjqDataset;
@@ -32,6 +33,11 @@ struct TjqModelLinks {
   // The text of a group without a format part that names a field, given straight from the
   // field as EvaluateBracket would give it; false where EvaluateBracket must run.
   std::function<bool(TjqReport* report, const QString& inner, QString& text)> FieldText;
+  // FieldText in two steps: the field the group names, found without reading it (nullptr
+  // where FieldText answers false without reading), then its text (false where FieldText
+  // answers false).
+  std::function<TField*(TjqReport* report, const QString& inner)> GroupField;
+  std::function<bool(TjqReport* report, TField& field, QString& text)> GroupFieldText;
   // Fills the view from its blob field, then fires the report's OnBeforePrint.
   std::function<void(TjqReport* report, TStrings& lines, TjqView* view)> DoBeforePrint;
   // Hands the view to the active export filter's OnData.

@@ -310,21 +310,36 @@ void ExpandLines(TjqMemoView& memo, bool inPlace) {
 
 }  // namespace
 
+// The text of the field the memo's one line names as its lone group (with jqBracketValue
+// set as the general expansion sets it). False, with nothing read, where the line is no such
+// group or the field is not one the value lookup reads straight.
+bool TjqMemoView::FieldLineText(QString& text) {
+  return FieldLineGroup() && jqModelLinks.FieldText(jqCurReport, fieldGroup_, text);
+}
+
+// Whether the memo's one line is a lone group without a format part (fieldGroup_ holds it).
+bool TjqMemoView::FieldLineGroup() {
+  if ((Flags & flTextOnly) || !jqModelLinks.FieldText) return false;
+  const QString line = Memo.Get(0);
+  if (!fieldLine_.isSharedWith(line)) {
+    // An equal line can come in a copy of its own, row after row: it is not parsed again.
+    const bool same = fieldLine_ == line;
+    fieldLine_ = line;
+    if (!same) {
+      fieldGroup_.clear();
+      QString inner;
+      if (IsLoneGroup(line, inner) && !inner.contains(u'#')) fieldGroup_ = inner;
+    }
+  }
+  return !fieldGroup_.isEmpty();
+}
+
 // ExpandLines in place for a line that is one group naming a field: its text is taken
 // straight from the field, without the steps of the general expansion. False, with nothing
 // changed, where ExpandLines must run.
 bool TjqMemoView::FieldLineInPlace() {
-  if ((Flags & flTextOnly) || !jqModelLinks.FieldText) return false;
-  const QString line = Memo.Get(0);
-  if (!fieldLine_.isSharedWith(line)) {
-    fieldLine_ = line;
-    fieldGroup_.clear();
-    QString inner;
-    if (IsLoneGroup(line, inner) && !inner.contains(u'#')) fieldGroup_ = inner;
-  }
   QString text;
-  if (fieldGroup_.isEmpty() || !jqModelLinks.FieldText(jqCurReport, fieldGroup_, text))
-    return false;
+  if (!FieldLineText(text)) return false;
   if (text.isEmpty() || !HoldsLineBreak(text)) {
     ExpandedMemo.Put(0, text);
     return true;
@@ -333,6 +348,46 @@ bool TjqMemoView::FieldLineInPlace() {
   TStringList parts;
   parts.SetText(text);
   ExpandedMemo.AddStrings(parts);
+  return true;
+}
+
+// StreamOut for the list's memo, row after row: one line that is a lone field group, a page
+// that keeps the memo's look already. Of StreamOut's steps only the ones that act on such a
+// memo run: it has no script, highlight, tag expression, band alignment, suppress or split
+// part, and the report no before-print handler, so the field's one-line text goes to the page
+// as the whole way would write it. The text is put into ExpandedMemo only where something reads
+// it there: the memo's plain record, and the views that watch printed memos. False, with
+// nothing written, where StreamOut must run whole.
+bool TjqMemoView::StreamFieldLine(TStream& stream) {
+  if (TypeCode != otMemo || DrawPhase != dpWhole || jqMemoRecordTarget.Memo != this ||
+      !jqMemoRecordTarget.Sink || !Visible || Script.Count() != 0 || BandAlign != baNone ||
+      (Flags & (flTextOnly | flSuppress)) || !HighlightCondition.isEmpty() || !jqCurReport ||
+      !jqModelLinks.DoBeforePrint || !jqBeforePrintIdle || !jqModelLinks.GroupField ||
+      !jqModelLinks.GroupFieldText || Memo.Count() != 1 || Tag.contains(u'['))
+    return false;
+  PrepareDraw(&MeasureCanvas());
+  Measuring = true;
+  splitFirst_ = 0;
+  // The field is found before the before-print check and read after it, as the whole way
+  // reads it.
+  TField* field = FieldLineGroup() ? jqModelLinks.GroupField(jqCurReport, fieldGroup_) : nullptr;
+  QString text;
+  if (!field || !jqBeforePrintIdle(jqCurReport, this, field) ||
+      !jqModelLinks.GroupFieldText(jqCurReport, *field, text) ||
+      (!text.isEmpty() && HoldsLineBreak(text)))
+    return false;
+  // As the whole way leaves it: the design line copied, then its value put in its place.
+  const auto expand = [this, &text] {
+    if (!OneLineInPlace(ExpandedMemo, Memo)) ExpandedMemo.Assign(Memo);
+    ExpandedMemo.Put(0, text);
+  };
+  if (jqWatchList && !jqWatchList->empty()) expand();
+  TjqMemoRecordSink* sink = std::exchange(jqMemoRecordTarget, {}).Sink;
+  if (!sink->TakeLine(*this, text)) {
+    expand();
+    jqWriteByte(stream, TypeCode);
+    SaveToStream(stream);
+  }
   return true;
 }
 
@@ -346,7 +401,7 @@ void TjqMemoView::RunBeforePrint() {
   // A step that leaves the lines alone needs no copy of the design text to look at: the
   // expansion takes the list's one line in place.
   if (jqCurReport && jqModelLinks.DoBeforePrint && jqBeforePrintIdle &&
-      OneLineInPlace(ExpandedMemo, Memo) && jqBeforePrintIdle(jqCurReport, this)) {
+      OneLineInPlace(ExpandedMemo, Memo) && jqBeforePrintIdle(jqCurReport, this, nullptr)) {
     if (!FieldLineInPlace()) ExpandLines(*this, true);
     return;
   }
@@ -434,6 +489,7 @@ void TjqMemoView::StreamOut(TStream& stream) {
     quint8& phase;
     ~PhaseReset() { phase = dpWhole; }
   } phaseReset{DrawPhase};
+  if (StreamFieldLine(stream)) return;
   PrepareDraw(&MeasureCanvas());
   Measuring = true;
   if (DrawPhase == dpWhole) {

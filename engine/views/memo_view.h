@@ -135,7 +135,10 @@ class TjqMemoView : public TjqStretcheable {
   // without a format part (a field, row after row), else empty: the line is looked at again
   // only when it changes.
   QString fieldLine_, fieldGroup_;
+  bool FieldLineGroup();
+  bool FieldLineText(QString& text);
   bool FieldLineInPlace();
+  bool StreamFieldLine(TStream& stream);
   // Layout state of one drawing.
   int position_ = 0;
   int layoutWidth_ = 0;

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 #include "engine/build/value_provider.h"
 #include "engine/script/parser.h"
+#include "engine/views/display_format.h"
 #include "engine/tests/build/build/build_test_support.h"
 #include "platform/rtl/formatting.h"
 #include "tests/common/test_support.h"
@@ -423,6 +425,106 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
   }
   EXPECT_GT(saved[0].size(), 0);
   EXPECT_TRUE(saved[0] == saved[1]);
+}
+
+// Every band gives the same pages and saved bytes whether its plain field memos go straight to
+// the page or all of its memos take the general way; a memo that something reads or changes
+// row by row (a script, [VALUE], a highlight, a format, stretching, a handler...) takes the
+// general way in both builds, beside plain memos that go straight.
+TEST_F(ValuesBuild, BandsOfFieldMemosGiveTheSamePagesWhateverReadsOrChangesThem) {
+  dbFile = QDir(scratchDir()).filePath(QStringLiteral("rows.db"));
+  CreateDatabaseFromScript(
+      dbFile, QStringLiteral("CREATE TABLE rows (k INTEGER, t VARCHAR(30), n INTEGER);"
+                             "INSERT INTO rows VALUES (1, 'Ёлка', 1), (2, 'Ёлка', 2),"
+                             "(3, NULL, 3), (4, 'a' || char(13) || char(10) || 'b', 4),"
+                             "(5, '   ', 0), (6, 'ёж😀', 5), (7, 'ёж😀', 5),"
+                             "(8, 'абвгдеёжзийклмнопрстуфхцч', -6);"));
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT t, n FROM rows ORDER BY k"));
+  struct Memos {
+    TjqPage* page;
+    TjqBandView* band;
+    TjqMemoView* t;
+    TjqMemoView* n;
+  };
+  struct Row {
+    const char* name;
+    std::function<void(Memos&, TjqReport&)> setUp;
+  };
+  const Row rows[] = {
+      {"plain", [](Memos&, TjqReport&) {}},
+      {"a memo's own script",
+       [](Memos& m, TjqReport&) {
+         m.n->Script.SetText(QStringLiteral("if [Q.n] > 3 then N.Font.Size := 14"));
+       }},
+      {"the band's script changes a plain memo",
+       [](Memos& m, TjqReport&) {
+         m.band->Script.SetText(QStringLiteral("if [Q.n] = 3 then T.FillColor := 255"));
+       }},
+      {"a memo's script hides it",
+       [](Memos& m, TjqReport&) {
+         m.t->Script.SetText(QStringLiteral("T.Visible := [Q.n] <> 2"));
+       }},
+      {"[VALUE] after a field memo",
+       [](Memos& m, TjqReport&) {
+         AddMemo(m.page, QStringLiteral("V"), 400, 100, 100, 18, QStringLiteral("[VALUE]"));
+       }},
+      {"a highlight",
+       [](Memos& m, TjqReport&) { m.n->HighlightCondition = QStringLiteral("[Q.n] > 3"); }},
+      {"a display format",
+       [](Memos& m, TjqReport&) { m.n->Format = jqMakeFormat(fcNumber, 1, 2, ','); }},
+      {"hidden zeros",
+       [](Memos& m, TjqReport&) { m.n->Flags |= TjqMemoView::flHideZeros; }},
+      {"a stretched memo in a stretched band",
+       [](Memos& m, TjqReport&) {
+         m.band->Flags |= bfStretched;
+         m.t->Flags |= TjqMemoView::flStretched | TjqMemoView::flWordWrap;
+         m.t->Width = 40;
+       }},
+      {"repeats suppressed",
+       [](Memos& m, TjqReport&) { m.t->Flags |= TjqMemoView::flSuppress; }},
+      {"a tag's expression", [](Memos& m, TjqReport&) { m.t->Tag = QStringLiteral("[Q.n]"); }},
+      {"aligned to the band",
+       [](Memos& m, TjqReport&) { m.n->BandAlign = baRight; }},
+      {"text only", [](Memos& m, TjqReport&) { m.t->Flags |= TjqMemoView::flTextOnly; }},
+      {"a before-print handler",
+       [](Memos&, TjqReport& r) {
+         r.OnBeforePrint = [](TStrings& lines, TjqView* view) {
+           if (view->Name == u"T") lines.Put(0, lines.Get(0) + QStringLiteral("!"));
+         };
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<Printed> items[2];
+    QByteArray saved[2];
+    for (const bool general : {false, true}) {
+      SCOPED_TRACE(general ? "the general way" : "straight from the row");
+      report->Pages->Clear();
+      report->OnBeforePrint = nullptr;
+      report->OnGetValue = nullptr;
+      Memos m{AddPage(), nullptr, nullptr, nullptr};
+      m.band = AddBand(m.page, btMasterData, QStringLiteral("MasterData1"), 100, 18,
+                       QStringLiteral("DS"));
+      m.t = AddMemo(m.page, QStringLiteral("T"), 20, 100, 150, 18, QStringLiteral("[Q.t]"));
+      m.n = AddMemo(m.page, QStringLiteral("N"), 170, 100, 100, 18, QStringLiteral("[Q.n]"));
+      row.setUp(m, *report);
+      if (general) report->OnGetValue = [](const QString&, Variant&) {};
+      report->PreparedPages->Clear();
+      ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
+      items[general] = Decode();
+      const QString file = QDir(scratchDir()).filePath(QStringLiteral("rows.jqp"));
+      report->SavePreparedReport(file);
+      QFile bytes(file);
+      ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+      saved[general] = bytes.readAll();
+    }
+    EXPECT_FALSE(items[0].empty());
+    EXPECT_EQ(items[0], items[1]);
+    EXPECT_TRUE(saved[0] == saved[1]);
+  }
+  report->OnBeforePrint = nullptr;
+  report->OnGetValue = nullptr;
 }
 
 }  // namespace
