@@ -196,19 +196,28 @@ void TjqExcelExport::InsertEdge(std::vector<int>& edges, int value) {
 void TjqExcelExport::OnData(int, int, TjqView* view) {
   // Every object starts anew: its lines, if any, follow this call.
   lastMemo_ = nullptr;
+  roundedMemo_ = nullptr;
+  if (!view) return;
   // Memos come as text; every other object (pictures, shapes, barcodes, check boxes, rich text,
-  // OLE objects, charts) goes onto the sheet as the picture the page shows of it.
-  if (!view || dynamic_cast<TjqMemoView*>(view)) return;
-  std::unique_ptr<TBitmap> picture =
-      jqDrawViewPicture(*view, qMax(view->Width, 1), qMax(view->Height, 1));
+  // OLE objects, charts) goes onto the sheet as the picture the page shows of it, and so does
+  // the body of a memo the page draws rounded, whose text then goes without frame lines.
+  std::unique_ptr<TBitmap> picture;
+  if (dynamic_cast<TjqMemoView*>(view)) {
+    picture = jqDrawRoundedBody(*view, qMax(view->Width, 1) + 1, qMax(view->Height, 1) + 1);
+    if (!picture) return;
+    roundedMemo_ = view;
+  } else {
+    picture = jqDrawViewPicture(*view, qMax(view->Width, 1), qMax(view->Height, 1));
+  }
   // An object that paints nothing (an empty picture) adds nothing over the cells.
   if (!picture) return;
   TjqExcelObject copy;
   copy.IsPicture = true;
   copy.Left = view->Left;
   copy.Top = view->Top;
-  copy.Width = view->Width;
-  copy.Height = view->Height;
+  // A body takes its outline's last pixel too.
+  copy.Width = roundedMemo_ ? picture->Width() : view->Width;
+  copy.Height = roundedMemo_ ? picture->Height() : view->Height;
   copy.Tag = view->Tag;
   copy.Picture = picture->Image();
   objects_.push_back(std::move(copy));
@@ -232,7 +241,7 @@ void TjqExcelExport::OnText(const TRect& drawRect, int, TjqView* view, int, cons
   copy.Bold = memo->Font.Style() & fsBold;
   copy.StrikeOut = memo->Font.Style() & fsStrikeOut;
   copy.Filled = memo->FillColor != clTransparent && memo->FillColor != clNone;
-  copy.FrameTyp = memo->FrameTyp;
+  copy.FrameTyp = memo == roundedMemo_ ? 0 : memo->FrameTyp;
   InsertEdge(xEdges_, copy.Left);
   InsertEdge(xEdges_, copy.Left + copy.Width);
   InsertEdge(yEdges_, copy.Top);

@@ -141,6 +141,7 @@ class TjqExcelExport : public TjqExportFilter {
   std::unique_ptr<TWbSheet> sheet_;  // the page's sheet, or the one sheet of all pages
   std::vector<TjqExcelObject> objects_;
   const TjqView* lastMemo_ = nullptr;  // the view whose lines arrive now
+  const TjqView* roundedMemo_ = nullptr;  // the memo whose rounded body was drawn as a picture
   std::vector<int> xEdges_, yEdges_;
   int pictureCount_ = 0;
   int pageNumber_ = 0;

@@ -854,7 +854,7 @@ TEST_F(RtfLibreOfficeTest, ABarcodeInsideABoxScans) {
 // Address labels three across, as users print them: a rounded frame, the address, a ticked
 // check box, a picture and an EAN-13 code of modules a page pixel wide in each. Every code of
 // every column scans from LibreOffice's PDF at 150 dpi in every RTF that draws barcodes, and
-// the page, its frames drawn, stays one page.
+// the page, its frames drawn with their rounded corners, stays one page.
 TEST_F(RtfLibreOfficeTest, LabelsThreeAcrossScanInEveryColumn) {
   std::vector<std::unique_ptr<TjqView>> views;
   QStringList codes;
@@ -903,6 +903,20 @@ TEST_F(RtfLibreOfficeTest, LabelsThreeAcrossScanInEveryColumn) {
       frameRows += dark;
     }
     EXPECT_GT(frameRows, 170);
+    // Its corner is rounded as the page draws it: the outlines' outer edges, found halfway
+    // along them, meet on the paper.
+    const auto firstDark = [&](int x, int y, int dx, int dy) {
+      for (; x < page.width() && y < page.height(); x += dx, y += dy)
+        if (qGray(page.pixel(x, y)) < 100) return QPoint(x, y);
+      return QPoint(-1, -1);
+    };
+    const int outerLeft = firstDark(0, 128, 1, 0).x(), outerTop = firstDark(203, 0, 0, 1).y();
+    ASSERT_GT(outerLeft, 0);
+    ASSERT_GT(outerTop, 0);
+    int cornerDark = 0;
+    for (int y = outerTop; y < outerTop + 2; ++y)
+      for (int x = outerLeft; x < outerLeft + 2; ++x) cornerDark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_EQ(cornerDark, 0) << "square corner at " << outerLeft << ", " << outerTop;
     const QString read =
         Tool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), Out(name + QStringLiteral(".pgm"))},
              "zbar-tools");
