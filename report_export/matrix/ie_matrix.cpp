@@ -332,7 +332,6 @@ void TjqIEMatrix::AddBackgroundPlacement() {
   obj->Top = BackgroundTop;
   obj->Width = UsedWidth;
   obj->Height = UsedHeight - BackgroundTop;
-  obj->Paper = true;
   if (!fixedColumns_) AddEdge(xEdges_, 0);
   AddEdge(yEdges_, BackgroundTop);
   auto placement = std::make_unique<TjqIEMObjectList>();
@@ -471,7 +470,6 @@ void TjqIEMatrix::FillCells() {
       style->FillColor = placements_[under]->Obj->Style->FillColor;
       o.StyleIndex = FindOrAddStyle(std::move(style));
       o.Style = styles_[o.StyleIndex].get();
-      o.Paper = placements_[under]->Obj->Paper;
     }
     // The cells of the placement's rectangle that it takes from what holds them now.
     const auto take = [&](const auto& takes) {
@@ -576,7 +574,6 @@ void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
   }
   piece->SeeThrough = o->SeeThrough;
   piece->Unfilled = o->Unfilled;
-  piece->Paper = o->Paper;
   piece->IsRich = o->IsRich;
   piece->CutFrom = o;
   o->Text.clear();

@@ -67,9 +67,6 @@ struct TjqIEMObject {
   bool Unfilled = false;
   // A rectangle of AddRect: its content is the caller's, so it counts as showing something.
   bool Bare = false;
-  // The background, or an object without fill of its own over it: its fill is the paper's,
-  // which hides nothing drawn behind the rows.
-  bool Paper = false;
   TjqIEMObject* CutFrom = nullptr;
   qint32 Mark = 0;  // the writers' own mark of objects already written
 };

@@ -319,8 +319,7 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, bool mergeFirs
   const TjqIEMStyle& s = *o.Style;
   QByteArray def;
   if (mergeFirst) def += "\\clvmgf";
-  // A white of its own hides the drawings behind the rows, as on the page; the paper's does not.
-  if ((shadeWhite_ && !o.Paper) || !PaperWhite(s.FillColor))
+  if (shadeWhite_ || !PaperWhite(s.FillColor))
     def += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(s.FillColor));
   QByteArray vertical;
   if (s.Alignment & 4) vertical += "\\clvertalt";

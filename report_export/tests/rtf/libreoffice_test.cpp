@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/shapes/round_rect_view.h"
+#include "report_addins/shapes/shape_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
@@ -924,6 +926,49 @@ TEST_F(RtfLibreOfficeTest, LabelsThreeAcrossScanInEveryColumn) {
       EXPECT_TRUE(read.contains(code)) << code.toStdString() << " not read; zbarimg read:\n"
                                        << read.toStdString();
   }
+}
+
+// A diagonal line drawn over a table of framed texts: the table RTF draws it behind its rows,
+// and the texts' cells, white only as the paper is, let it show along its whole length as the
+// page shows it over them. They were shaded white and hid it wherever a cell lay.
+TEST_F(RtfLibreOfficeTest, TableRtfShowsADiagonalOverItsTexts) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      auto cell = Text(QString(), QStringLiteral("Т%1%2").arg(r).arg(c), 20 + c * 100, 40 + r * 20,
+                       100, 20);
+      cell->FrameTyp = 15;
+      views.push_back(std::move(cell));
+    }
+  auto diagonal = std::make_unique<TjqShapeView>();
+  diagonal->SetBounds(20, 40, 300, 60);
+  diagonal->Shape = skDiagonal1;
+  views.push_back(std::move(diagonal));
+  AddViews(std::move(views));
+  TjqRtfAdvExport filter;
+  Export(filter, QStringLiteral("diagonal.rtf"));
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("diagonal.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  const QImage page = FirstPage(pdfs[0], QStringLiteral("diagonal-page"));
+  ASSERT_FALSE(page.isNull());
+  // The table's cells are 15.2 twips a page pixel across and 15 down, from the paper's corner.
+  const auto dark = [&](double x, double y) {
+    const int px = int(x * 15.2 / 20 * 150 / 72), py = int(y * 0.75 * 150 / 72);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (qGray(page.pixel(px + dx, py + dy)) < 128) return true;
+    return false;
+  };
+  // From its lower left corner to its upper right one; points off the frame lines and texts.
+  int shown = 0, points = 0;
+  for (int i = 1; i < 30; ++i) {
+    const double x = 20 + 10 * i, y = 100 - 2 * i;
+    if (int(x - 20) % 100 < 40 || std::fmod(y - 40, 20) < 4 || std::fmod(y - 40, 20) > 16) continue;
+    ++points;
+    shown += dark(x, y);
+  }
+  ASSERT_GE(points, 5);
+  EXPECT_EQ(shown, points);
 }
 
 }  // namespace
