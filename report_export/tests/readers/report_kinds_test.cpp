@@ -1088,7 +1088,7 @@ TEST_F(ReportKindsTest, EveryWorkbookDrawsADiagonalWholeOverTheTexts) {
 // the labels with cell borders as before. Nothing else of a label is lost anywhere.
 TEST_F(ReportKindsTest, LabelsKeepTheirRoundedFramesWhereTheWorkbookDrawsThem) {
   std::vector<std::unique_ptr<TjqView>> views;
-  QStringList addresses;
+  QStringList addresses, codes;
   for (int row = 0; row < 2; ++row)
     for (int column = 0; column < 3; ++column) {
       const int left = 12 + 246 * column, top = 12 + 170 * row, n = row * 3 + column + 1;
@@ -1108,6 +1108,8 @@ TEST_F(ReportKindsTest, LabelsKeepTheirRoundedFramesWhereTheWorkbookDrawsThem) {
       code->SetBounds(left + 20, top + 60, 180, 70);
       code->BarType = bcCodeEAN13;
       code->Memo.SetText(QStringLiteral("46012345%1").arg(1000 + n * 37));
+      // Read back with its check digit behind.
+      codes << QStringLiteral("EAN-13:") + code->Memo.Text().trimmed();
       views.push_back(std::move(code));
     }
   AddViews(std::move(views));
@@ -1123,7 +1125,25 @@ TEST_F(ReportKindsTest, LabelsKeepTheirRoundedFramesWhereTheWorkbookDrawsThem) {
     return drawn(w / 2, 0) && drawn(0, h / 2) && clear(1, 1) && clear(2, 2) &&
            clear(w / 2, h / 2) && clear(w / 2, h / 4);
   };
-  for (const QString& path : PictureWorkbooks(QStringLiteral("rounded"))) {
+  const QStringList workbooks = PictureWorkbooks(QStringLiteral("rounded"));
+  // Every code scans from LibreOffice's print of the late-bound workbook at 150 dpi, its frames
+  // over them.
+  const QStringList pdfs = ToPdf({workbooks[1]});
+  ASSERT_EQ(pdfs.size(), 1);
+  for (qsizetype i = 0; i < pdfs.size(); ++i) {
+    const QString stem = Out(QStringLiteral("rounded-print-%1").arg(i));
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
+          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+          QStringLiteral("-singlefile"), pdfs[i], stem},
+         "poppler-utils");
+    const QString read = Tool(QStringLiteral("zbarimg"),
+                              {QStringLiteral("-q"), stem + QStringLiteral(".pgm")}, "zbar-tools");
+    for (const QString& code : codes)
+      EXPECT_TRUE(read.contains(code)) << code.toStdString() << " not read; zbarimg read:\n"
+                                       << read.toStdString();
+  }
+  for (const QString& path : workbooks) {
     SCOPED_TRACE(path.toStdString());
     int frames = 0, codes = 0;
     for (const QImage& picture : XlsxMedia(path)) {
@@ -1156,3 +1176,4 @@ TEST_F(ReportKindsTest, LabelsKeepTheirRoundedFramesWhereTheWorkbookDrawsThem) {
 
 }  // namespace
 }  // namespace quarnel::test
+
