@@ -971,5 +971,48 @@ TEST_F(RtfLibreOfficeTest, TableRtfShowsADiagonalOverItsTexts) {
   EXPECT_EQ(shown, points);
 }
 
+// A rounded box that holds its own text and casts a shadow: every RTF form keeps the text, and
+// the forms that draw the box rounded draw its shadow as the page does, a grey strip along its
+// foot (the enhanced table still frames such a box as its text's cell).
+TEST_F(RtfLibreOfficeTest, ARoundedBoxKeepsItsTextAndItsShadow) {
+  auto box = std::make_unique<TjqRoundRectView>();
+  box->SetBounds(40, 40, 300, 80);
+  box->FrameTyp = 15;
+  box->RoundSize = 20;
+  box->ShadowWidth = 8;
+  box->Memo.SetText(QStringLiteral("Итого к оплате: 1 234,50"));
+  box->Font.SetName(QStringLiteral("Arial"));
+  box->Font.SetSize(12);
+  std::vector<std::unique_ptr<TjqView>> views;
+  views.push_back(std::move(box));
+  AddViews(std::move(views));
+  const std::vector<Form> forms = PictureForms();
+  const QStringList pdfs = ExportedPdfs(forms, QStringLiteral("rounded-box"));
+  ASSERT_EQ(pdfs.size(), int(forms.size()));
+  for (size_t i = 0; i < forms.size(); ++i) {
+    SCOPED_TRACE(forms[i].name);
+    const QString text =
+        Tool(QStringLiteral("pdftotext"), {pdfs[i], QStringLiteral("-")}, "poppler-utils");
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("Итого к оплате: 1 234,50")))
+        << text.toStdString();
+    if (QLatin1String(forms[i].name) == QLatin1String("enhanced-table")) continue;
+    const QImage page = FirstPage(pdfs[i], QStringLiteral("rounded-box-%1").arg(forms[i].name));
+    ASSERT_FALSE(page.isNull());
+    // Rows of the page holding a run of the shadow's grey as long as most of the box.
+    int shadowRows = 0;
+    for (int y = 0; y < page.height(); ++y) {
+      int run = 0, longest = 0;
+      for (int x = 0; x < page.width(); ++x) {
+        const int g = qGray(page.pixel(x, y));
+        run = g > 100 && g < 160 ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+      shadowRows += longest > 350;
+    }
+    EXPECT_GE(shadowRows, 8);
+    EXPECT_LE(shadowRows, 16);
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
