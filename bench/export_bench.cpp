@@ -150,8 +150,10 @@ void BM_ExportsAgainstTheBuild(benchmark::State& state) {
       try {
         g_report->ExportTo(filter.get(), bench::ScratchFile(QLatin1String(targets[i].file)));
       } catch (const Exception& e) {
-        // A list too long for one sheet is refused: its ratio reads 0.
-        std::fprintf(stderr, "%s: %s\n", targets[i].counter, qPrintable(e.Message()));
+        // A list too long for one sheet is refused: its ratio reads 0, and the time it took to
+        // say so is printed beside its words.
+        std::fprintf(stderr, "%s: refused after %.1f s: %s\n", targets[i].counter,
+                     test::ThreadSeconds() - start, qPrintable(e.Message()));
         refused[i] = true;
       }
       spent[i] += test::ThreadSeconds() - start;

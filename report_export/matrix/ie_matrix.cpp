@@ -152,8 +152,32 @@ bool ShowsAPixel(const QImage& image) {
 
 void TjqIEMatrix::AddView(TjqView* view) {
   if (!view) return;
+  std::unique_ptr<TjqIEMStyle> style = StyleForView(view);
+  if (RoundedBodies && jqHasRoundedBody(*view)) {
+    // The body goes under the text as the page draws it: rounded, where frame lines of cells
+    // would be square.
+    if (std::unique_ptr<TBitmap> body = jqDrawRoundedBody(
+            *view, RoundPx(view->Width) + 1, RoundPx(view->Height) + 1)) {
+      auto shape = std::make_unique<TjqIEMObject>();
+      shape->IsText = false;
+      shape->Picture = std::move(body);
+      shape->SeeThrough = shape->Unfilled = true;
+      shape->Left = view->Left;
+      shape->Top = view->Top + PageTop;
+      shape->Width = view->Width;
+      shape->Height = view->Height;
+      auto shapeStyle = std::make_unique<TjqIEMStyle>();
+      shapeStyle->Assign(*style);
+      shapeStyle->FrameLines = 0;
+      shapeStyle->FillColor = clTransparent;
+      shape->StyleIndex = FindOrAddStyle(std::move(shapeStyle));
+      shape->Style = styles_[shape->StyleIndex].get();
+      AddPlaced(std::move(shape));
+      style->FrameLines = 0;
+    }
+  }
   auto obj = std::make_unique<TjqIEMObject>();
-  obj->StyleIndex = FindOrAddStyle(StyleForView(view));
+  obj->StyleIndex = FindOrAddStyle(std::move(style));
   obj->Style = styles_[obj->StyleIndex].get();
   obj->Left = view->Left;
   obj->Top = view->Top + PageTop;
@@ -199,6 +223,10 @@ void TjqIEMatrix::AddView(TjqView* view) {
     }
   }
 
+  AddPlaced(std::move(obj));
+}
+
+void TjqIEMatrix::AddPlaced(std::unique_ptr<TjqIEMObject> obj) {
   UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
   UsedWidth = std::max(UsedWidth, obj->Left + obj->Width);
   if (!fixedColumns_) {
@@ -252,16 +280,8 @@ TjqIEMObject* TjqIEMatrix::AddBox(long double left, long double top, long double
   obj->Top = top + PageTop;
   obj->Width = width;
   obj->Height = height;
-  UsedHeight = std::max(UsedHeight, obj->Top + height);
-  UsedWidth = std::max(UsedWidth, left + width);
-  if (!fixedColumns_) {
-    AddEdge(xEdges_, left);
-    AddEdge(xEdges_, left + width);
-  }
-  AddEdge(yEdges_, obj->Top);
-  AddEdge(yEdges_, obj->Top + height);
   TjqIEMObject* result = obj.get();
-  AddPlacement(std::move(obj), 0, 0, 1, 1);
+  AddPlaced(std::move(obj));
   return result;
 }
 

@@ -93,6 +93,9 @@ class TjqIEMatrix final {
   // A rich text as a text object of its paragraphs, for a format that holds no pictures.
   bool RichAsPlainText = false;
   bool AddBackground = false;
+  // For writers that draw unfilled shapes with their cells: a text box whose body the page
+  // draws rounded comes as that body, an unfilled shape, and its text without frame lines.
+  bool RoundedBodies = false;
 
   long double UsedWidth = 0, UsedHeight = 0;
   long double PageTop = 0;
@@ -165,6 +168,8 @@ class TjqIEMatrix final {
   // added.
   TjqIEMObject* AddBox(long double left, long double top, long double width, long double height,
                        int styleIndex);
+  // Adds the object's edges and a placement for it.
+  void AddPlaced(std::unique_ptr<TjqIEMObject> obj);
   int FindOrAddStyle(std::unique_ptr<TjqIEMStyle> style);
   // The index of a style the page has that is the same as style, or -1.
   int FindStyle(const TjqIEMStyle& style) const;

@@ -10,6 +10,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/richtext/rich_edit.h"
 #include "report_addins/rich/rich_view.h"
+#include "report_addins/shapes/round_rect_view.h"
 
 namespace quarnel {
 
@@ -26,24 +27,11 @@ QImage DrawOn(TjqView& view, int width, int height, TColor background) {
   return bitmap.Image().convertToFormat(QImage::Format_RGB32);
 }
 
-}  // namespace
-
-std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height) {
-  auto bitmap = std::make_unique<TBitmap>(width, height);
-  if (view.FillColor != clTransparent && view.FillColor != clNone) {
-    // A filled view paints every pixel of its box.
-    TCanvas& canvas = bitmap->Canvas();
-    canvas.Brush().SetColor(view.FillColor);
-    canvas.FillRect(TRect(0, 0, width, height));
-    const TjqScopedValue<int> left(view.Left, 0);
-    const TjqScopedValue<int> top(view.Top, 0);
-    view.Draw(&canvas);
-    return bitmap;
-  }
-  // Drawn once on white and once on black: a pixel the view paints reads the same on both, one
-  // it leaves reads as the background, and an edge drawn with partial cover lies in between.
-  const QImage onWhite = DrawOn(view, width, height, clWhite);
-  const QImage onBlack = DrawOn(view, width, height, clBlack);
+// Drawn once on white and once on black: a pixel the view paints reads the same on both, one
+// it leaves reads as the background, and an edge drawn with partial cover lies in between. The
+// picture of both, see-through where they differ; nullptr when nothing was painted.
+std::unique_ptr<TBitmap> MergedPicture(const QImage& onWhite, const QImage& onBlack) {
+  const int width = onWhite.width(), height = onWhite.height();
   QImage merged(width, height, QImage::Format_ARGB32);
   bool painted = false, seeThrough = false;
   for (int y = 0; y < height; ++y) {
@@ -67,12 +55,55 @@ std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height)
     }
   }
   if (!painted) return nullptr;
-  if (seeThrough) {
-    bitmap->SetImage(merged);
-  } else {
-    bitmap->SetImage(onWhite);
-  }
+  auto bitmap = std::make_unique<TBitmap>(width, height);
+  bitmap->SetImage(seeThrough ? merged : onWhite);
   return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height) {
+  if (view.FillColor != clTransparent && view.FillColor != clNone) {
+    // A filled view paints every pixel of its box.
+    auto bitmap = std::make_unique<TBitmap>(width, height);
+    TCanvas& canvas = bitmap->Canvas();
+    canvas.Brush().SetColor(view.FillColor);
+    canvas.FillRect(TRect(0, 0, width, height));
+    const TjqScopedValue<int> left(view.Left, 0);
+    const TjqScopedValue<int> top(view.Top, 0);
+    view.Draw(&canvas);
+    return bitmap;
+  }
+  return MergedPicture(DrawOn(view, width, height, clWhite), DrawOn(view, width, height, clBlack));
+}
+
+bool jqHasRoundedBody(const TjqView& view) {
+  const auto* round = dynamic_cast<const TjqRoundRectView*>(&view);
+  return round && round->RoundRect && !round->Gradient() &&
+         (view.FillColor == clTransparent || view.FillColor == clNone);
+}
+
+std::unique_ptr<TBitmap> jqDrawRoundedBody(TjqView& view, int width, int height, int scale) {
+  if (!jqHasRoundedBody(view)) return nullptr;
+  // Finer as the preview draws it zoomed.
+  const TjqScopedValue<double> scaleX(view.ScaleX, double(scale)), scaleY(view.ScaleY, double(scale));
+  width *= scale;
+  height *= scale;
+  // Without its text, and its body in the colour of the paper under it on each drawing: the
+  // body, white on the page, reads as see-through, and hides the shadow's inside as it does
+  // there.
+  TStringList noText;
+  view.Memo.SwapLines(noText);
+  struct PutBack {
+    TjqView& view;
+    TStringList& text;
+    ~PutBack() { view.Memo.SwapLines(text); }
+  } putBack{view, noText};
+  const auto onPaper = [&](TColor paper) {
+    const TjqScopedValue<TColor> body(view.FillColor, paper);
+    return DrawOn(view, width, height, paper);
+  };
+  return MergedPicture(onPaper(clWhite), onPaper(clBlack));
 }
 
 std::optional<QStringList> jqRichViewParagraphs(TjqView* view) {

@@ -27,6 +27,7 @@
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
+#include "report_export/matrix/view_picture.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
 
@@ -75,6 +76,8 @@ bool HasContent(const TjqIEMObject& o) {
 
 // The metafile's 25.3 hundredths of a millimetre per pixel, in twips.
 constexpr double kTwipsPerPixel = 25.3 * 1440 / 2540;
+// Pixels of a rounded body's picture to a page pixel.
+constexpr int kBodyScale = 4;
 // Twips per page pixel of the table's cells.
 constexpr double kCellTwips = 15.2;
 // The room (twips) between a cell's edges and its text: the rows' \trgaph.
@@ -182,6 +185,7 @@ void TjqRtfAdvExport::OnBeginPage() {
   // Each page starts below the lowest bottom of the pages before it.
   pages_->BeginPage();
   pages_->Page()->RichAsText = true;
+  pages_->Page()->RoundedBodies = true;
 }
 
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
@@ -190,6 +194,18 @@ void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
   if (!dynamic_cast<TjqMemoView*>(view) && !ExportPictures) return;
   const int before = page->PlacementCount();
   page->AddView(view);
+  if (page->PlacementCount() == before + 2) {
+    // A rounded body before its text, drawn finer: a reader smooths a line a page pixel wide,
+    // stretched over its paper, into grey.
+    TjqIEMObject& body = *page->ObjectByIndex(before);
+    if (std::unique_ptr<TBitmap> fine = jqDrawRoundedBody(
+            *view, int(std::lround(double(body.Width))) + 1,
+            int(std::lround(double(body.Height))) + 1, kBodyScale)) {
+      body.Picture = std::move(fine);
+      body.PictureScaleX = body.PictureScaleY = kBodyScale;
+    }
+    return;
+  }
   // A barcode's picture drawn finer than the page's pixels, so that its modules keep their
   // widths in the reader (at one pixel a module they do not scan).
   const TjqRtfResolution resolution = jqRtfDrawingResolution(*view);
@@ -488,12 +504,16 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
     // Its cells stay as they are: empty where nothing else lies, the others' where they do.
     o.Text.clear();
     if (picture.isNull()) continue;
+    // Pixels of the picture to a page pixel: a rounded body is drawn finer than the page.
+    const long double k =
+        std::max(1.0L, std::nearbyint(picture.width() / (std::nearbyint(o.Width) + 1)));
     // On the paper as the rows are: from its left edge and from the page's first row, the
     // picture's extra pixel past the object included.
     const int left = jqRtfRound(double(o.Left * ScaleX * kCellTwips) * fit);
-    const int right = jqRtfRound(double((o.Left + picture.width()) * ScaleX * kCellTwips) * fit);
+    const int right =
+        jqRtfRound(double((o.Left + picture.width() / k) * ScaleX * kCellTwips) * fit);
     const int upper = jqRtfRound(double((o.Top - pageTop) * ScaleY * 15));
-    const int lower = jqRtfRound(double((o.Top + picture.height() - pageTop) * ScaleY * 15));
+    const int lower = jqRtfRound(double((o.Top + picture.height() / k - pageTop) * ScaleY * 15));
     out += jqRtfPictureBehindText(jqRtfPngPicture(picture, right - left, lower - upper), left,
                                   upper, right, lower, drawings_++);
   }

@@ -27,8 +27,10 @@
 #include "report_addins/ole/ole_view.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
+#include "report_addins/shapes/round_rect_view.h"
 #include "report_addins/shapes/shape_view.h"
 #include "report_export/matrix/hint_room.h"
+#include "report_export/matrix/view_picture.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
 #include "report_export/text/text_export.h"
@@ -201,6 +203,7 @@ void TjqRTF_rsExport::OnBeginDoc() {
   placeholders_.clear();
   multiLine_.clear();
   gaps_.clear();
+  rounded_.clear();
   shapeNumber_ = 0;
   body_.Start(ExportFileName);
   // The report's paper; positions count from its left edge, so the side margins stay 0.
@@ -235,6 +238,7 @@ void TjqRTF_rsExport::OnBeginPage() {
   multiLine_.clear();
   lines_.clear();
   gaps_.clear();
+  rounded_.clear();
 }
 
 void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QString& text, int y) {
@@ -301,6 +305,10 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
   }
   lastRec_ = rec.get();
   if (view->GapX > 0) gaps_[rec.get()] = view->GapX;
+  if (jqHasRoundedBody(*view)) {
+    const auto& round = static_cast<const TjqRoundRectView&>(*view);
+    rounded_[rec.get()] = {round.RoundSize, round.ShadowWidth, round.ShadowColor};
+  }
   const double line = std::nearbyint(view->Top / (kTextLinePixels / ScaleY));
   if (!(line <= kMaxTextLines))
     throw ERtfExportError(
@@ -845,8 +853,18 @@ class TMetafileDrawing {
     Record(0x0214, {quint16(y1), quint16(x1)});
     Record(0x0213, {quint16(y2), quint16(x2)});
   }
+  // A brush that fills nothing, in the brush's place.
+  void HollowBrush() {
+    Record(0x02FC, {1, 0, 0, 0});
+    Record(0x012D, {1});
+  }
   void Rectangle(int left, int top, int right, int bottom) {
     Record(0x041B, {quint16(bottom), quint16(right), quint16(top), quint16(left)});
+  }
+  // Corners rounded by an ellipse of width x height.
+  void RoundRect(int left, int top, int right, int bottom, int width, int height) {
+    Record(0x061C, {quint16(height), quint16(width), quint16(bottom), quint16(right),
+                    quint16(top), quint16(left)});
   }
   // The metafile of a window width x height: its head, the window, the records, the end.
   QByteArray Bytes(int width, int height) const {
@@ -985,8 +1003,16 @@ QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& it
     right = std::max(right, ScaledX(r.Right));
     bottom = std::max(bottom, ScaledY(r.Bottom));
   };
+  std::vector<std::pair<const TjqTextRec*, RoundedBody>> bodies;
   for (const TjqTextRec* item : items) {
     const TRect& r = item->DrawRect;
+    if (const auto round = rounded_.find(item); round != rounded_.end()) {
+      // Its body as the page draws it, rounded, instead of lines along its edges.
+      bodies.emplace_back(item, round->second);
+      reach(TRect(r.Left, r.Top, r.Right + 1, r.Bottom + 1));
+      widest = std::max(widest, item->FrameWidth);
+      continue;
+    }
     if (item->FillColor != clNone && r.Width() > 0 && r.Height() > 0) {
       fills[rgb(item->FillColor)].push_back(r);
       reach(r);
@@ -1014,7 +1040,7 @@ QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& it
       reach(TRect(o->X, o->Y, o->X + o->Width, o->Y));
     }
   }
-  if (fills.empty() && runs.empty()) return {};
+  if (fills.empty() && runs.empty() && bodies.empty()) return {};
   // The lines centred on their edges, as the page draws them with a pen of their width.
   const int margin = ScaledX(widest) / 2 + 1;
   left -= margin;
@@ -1028,6 +1054,32 @@ QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& it
   const auto x = [&](double v) { return (ScaledX(v) - left) / unit; };
   const auto y = [&](double v) { return (ScaledY(v) - top) / unit; };
   TMetafileDrawing drawing;
+  // Rounded bodies first: the page draws them under what they hold. The body hides its shadow's
+  // inside in white; without a shadow it is left unfilled, as the paper shows it.
+  for (const auto& [item, body] : bodies) {
+    const TRect& r = item->DrawRect;
+    const int s = jqRtfRound(body.Shadow * ScaleY), a = jqRtfRound(body.Round * ScaleY);
+    const int ax = std::max(1, ScaledX(a) / unit), ay = std::max(1, ScaledY(a) / unit);
+    if (s > 0) {
+      drawing.Pen(5, 0, 0);
+      drawing.Brush(rgb(body.ShadowColor));
+      drawing.RoundRect(x(r.Left + s), y(r.Top + s), x(r.Right + 1), y(r.Bottom + 1), ax, ay);
+      drawing.Delete(1);
+      drawing.Delete(0);
+    }
+    if ((item->FrameTyp & 15) == 15)
+      drawing.Pen(0, std::max(1, ScaledX(std::max(item->FrameWidth, 1)) / unit),
+                  rgb(item->FrameColor));
+    else
+      drawing.Pen(5, 0, 0);
+    if (s > 0)
+      drawing.Brush(0xFFFFFF);
+    else
+      drawing.HollowBrush();
+    drawing.RoundRect(x(r.Left), y(r.Top), x(r.Right - s + 1), y(r.Bottom - s + 1), ax, ay);
+    drawing.Delete(1);
+    drawing.Delete(0);
+  }
   if (!fills.empty()) {
     drawing.Pen(5, 0, 0);  // no pen: the rectangles have no outline
     for (const auto& [color, rects] : fills) {

@@ -138,6 +138,14 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // The lines the page draws of each text item: their text and top (page pixels).
   std::unordered_map<const TjqTextRec*, std::vector<std::pair<QString, int>>> lines_;
   std::unordered_map<const TjqTextRec*, int> gaps_;  // the objects' text gaps, page pixels
+  // The texts whose body the page draws rounded and unfilled: the rounding (the corners'
+  // ellipse) and the shadow's width and colour, page pixels.
+  struct RoundedBody {
+    int Round = 0;
+    int Shadow = 0;
+    TColor ShadowColor = 0;
+  };
+  std::unordered_map<const TjqTextRec*, RoundedBody> rounded_;
   const TjqView* textView_ = nullptr;  // the view of the last text line
   const TjqTextRec* lastRec_ = nullptr;
   int shapeNumber_ = 0;  // z-order of the text boxes

@@ -9,7 +9,10 @@
 #include "engine/model/globals.h"
 #include "engine/model/printer.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
+#include "engine/model/view_support.h"
+#include "engine/views/memo_layout.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/file_replacement.h"
@@ -149,6 +152,13 @@ void TjqExcelExport::OnBeginDoc() {
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
   DocumentAfterExport = true;
   ReleaseDocument();
+  if (!BreakOnSheets && jqCurReport && MayOverflowASheet(*jqCurReport->PreparedPages)) {
+    // A report too long for one sheet is refused before anything is written.
+    if (const qint64 rows = SheetRowsNeeded(); rows > wbMaxRows)
+      throw jqSheetTooSmall(rows, 0,
+                            QStringLiteral("Экспортируйте отчет с листом на каждую страницу или "
+                                           "меньше страниц за раз."));
+  }
   excel_ = std::make_unique<TjqExcel>();
   excel_->Start();
   excel_->WorkSheet = nullptr;
@@ -158,6 +168,65 @@ void TjqExcelExport::OnBeginDoc() {
   });
   pageNumber_ = rowOffset_ = pictureCount_ = maxRow_ = widestCols_ = 0;
   narrowestRoom_ = 0;
+}
+
+bool TjqExcelExport::MayOverflowASheet(TjqEMFPages& pages) {
+  // A page takes at most a row a pixel of its height: short reports are not read twice.
+  qint64 most = 0;
+  for (int i = 0; i < pages.Count() && most <= wbMaxRows; ++i) {
+    const qint32 height = pages.Pages(i).Geometry.PageHeight;
+    most += height > 0 ? height + 2 : qint64(wbMaxRows) + 1;
+  }
+  if (most <= wbMaxRows) return false;
+  // Counting every page costs a fifth of the export: it is done for a report whose pages, some
+  // taken evenly across it, come near a sheet's rows. Another is still refused where its rows
+  // run out.
+  const int count = pages.Count(), taken = std::min(count, kSampledPages);
+  qint64 sampled = 0;
+  for (int k = 0; k < taken; ++k) sampled += PageRows(pages, int(qint64(k) * count / taken));
+  return sampled * count / taken > qint64(wbMaxRows) * 9 / 10;
+}
+
+int TjqExcelExport::PageRows(TjqEMFPages& pages, int index) {
+  // The rows are the grid of the memos' boxes, which the pages give without drawing a text.
+  const TjqScopedValue<TjqExportFilter*> filter(jqCurReport->ActiveExportFilter, this);
+  const TjqScopedValue<bool> counting(counting_, true);
+  const TjqScopedValue<bool> lines(TakesTextLines, false);
+  countRects_.clear();
+  pages.ExportPage(index, TakesSharedViews);
+  TOptimizer layout;
+  layout.SetRowGapTolerance(kSheetRowGap);
+  for (const TOptRect& rect : countRects_) layout.AddObject(rect);
+  countRects_.clear();
+  layout.Optimize(optNone);
+  return layout.RowCount();
+}
+
+qint64 TjqExcelExport::SheetRowsNeeded() {
+  if (!jqCurReport) return 0;
+  TjqEMFPages& pages = *jqCurReport->PreparedPages;
+  qint64 rows = 0;
+  for (int i = 0; i < pages.Count() && rows <= wbMaxRows; ++i) {
+    rows += PageRows(pages, i);
+    if (i % 256 == 255) ProcessMessages();
+  }
+  return rows;
+}
+
+void TjqExcelExport::CountMemo(const TjqMemoView& memo) {
+  // Only a memo that sends its lines makes rows, at the place it sends them from (inside a
+  // thick frame); one that sizes itself to its text is left out: the count is never more than
+  // the rows the page loop lays.
+  const TStringList& text = memo.Memo;
+  if (text.Count() == 0 || (text.Count() == 1 && text.Get(0) == QString(jqLineMark)) ||
+      (memo.Flags & TjqMemoView::flAutoWidth))
+    return;
+  const auto inset = [&](int side) {
+    return (memo.FrameTyp & side) ? jqRoundPx((memo.FrameWidth - 1) / 2) : 0;
+  };
+  const int left = memo.Left + inset(frLeft), top = memo.Top + inset(frTop);
+  countRects_.push_back(TOptRect{left, top, left + memo.Width, top + memo.Height, nullptr,
+                                 memo.FillColor != clTransparent && memo.FillColor != clNone});
 }
 
 void TjqExcelExport::Write(const std::function<void()>& step) {
@@ -196,19 +265,32 @@ void TjqExcelExport::InsertEdge(std::vector<int>& edges, int value) {
 void TjqExcelExport::OnData(int, int, TjqView* view) {
   // Every object starts anew: its lines, if any, follow this call.
   lastMemo_ = nullptr;
+  roundedMemo_ = nullptr;
+  if (!view) return;
+  if (counting_) {
+    if (const auto* memo = dynamic_cast<const TjqMemoView*>(view)) CountMemo(*memo);
+    return;
+  }
   // Memos come as text; every other object (pictures, shapes, barcodes, check boxes, rich text,
-  // OLE objects, charts) goes onto the sheet as the picture the page shows of it.
-  if (!view || dynamic_cast<TjqMemoView*>(view)) return;
-  std::unique_ptr<TBitmap> picture =
-      jqDrawViewPicture(*view, qMax(view->Width, 1), qMax(view->Height, 1));
+  // OLE objects, charts) goes onto the sheet as the picture the page shows of it, and so does
+  // the body of a memo the page draws rounded, whose text then goes without frame lines.
+  std::unique_ptr<TBitmap> picture;
+  if (dynamic_cast<TjqMemoView*>(view)) {
+    picture = jqDrawRoundedBody(*view, qMax(view->Width, 1) + 1, qMax(view->Height, 1) + 1);
+    if (!picture) return;
+    roundedMemo_ = view;
+  } else {
+    picture = jqDrawViewPicture(*view, qMax(view->Width, 1), qMax(view->Height, 1));
+  }
   // An object that paints nothing (an empty picture) adds nothing over the cells.
   if (!picture) return;
   TjqExcelObject copy;
   copy.IsPicture = true;
   copy.Left = view->Left;
   copy.Top = view->Top;
-  copy.Width = view->Width;
-  copy.Height = view->Height;
+  // A body takes its outline's last pixel too.
+  copy.Width = roundedMemo_ ? picture->Width() : view->Width;
+  copy.Height = roundedMemo_ ? picture->Height() : view->Height;
   copy.Tag = view->Tag;
   copy.Picture = picture->Image();
   objects_.push_back(std::move(copy));
@@ -232,7 +314,7 @@ void TjqExcelExport::OnText(const TRect& drawRect, int, TjqView* view, int, cons
   copy.Bold = memo->Font.Style() & fsBold;
   copy.StrikeOut = memo->Font.Style() & fsStrikeOut;
   copy.Filled = memo->FillColor != clTransparent && memo->FillColor != clNone;
-  copy.FrameTyp = memo->FrameTyp;
+  copy.FrameTyp = memo == roundedMemo_ ? 0 : memo->FrameTyp;
   InsertEdge(xEdges_, copy.Left);
   InsertEdge(xEdges_, copy.Left + copy.Width);
   InsertEdge(yEdges_, copy.Top);

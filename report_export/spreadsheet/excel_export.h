@@ -27,6 +27,9 @@ class TXlsxStreamWriter;
 class TjqExcel;
 struct TjqPreparedPageRec;
 struct TOptPlacement;
+struct TOptRect;
+class TjqEMFPages;
+class TjqMemoView;
 
 class TjqExcelWriteBuffer final {
  public:
@@ -116,6 +119,10 @@ class TjqExcelExport : public TjqExportFilter {
   TjqExcel* Excel() const { return excel_.get(); }
   const std::vector<int>& XEdges() const { return xEdges_; }
   const std::vector<int>& YEdges() const { return yEdges_; }
+  // The rows one sheet of the current report's pages takes, counted from their memos without
+  // drawing a text (never more than the page loop lays, and as many for memos that do not size
+  // themselves): what a one-sheet export is refused by before it begins.
+  qint64 SheetRowsNeeded();
 
  private:
   void AfterExport(const QString& fileName);
@@ -133,6 +140,14 @@ class TjqExcelExport : public TjqExportFilter {
   // so the sheet is shrunk as much as the widest of them needs on the narrowest paper.
   void FitTheLastColumns();
   static void InsertEdge(std::vector<int>& edges, int value);
+  // Whether the pages may take more rows than a sheet holds: by their heights, then by the rows
+  // of some of them.
+  bool MayOverflowASheet(TjqEMFPages& pages);
+  // The rows of one page of the current report, counted as SheetRowsNeeded counts them.
+  int PageRows(TjqEMFPages& pages, int index);
+  static constexpr int kSampledPages = 64;
+  // While counting: the box of a memo whose lines make rows.
+  void CountMemo(const TjqMemoView& memo);
 
   bool registered_ = false;
   std::unique_ptr<TjqExcel> excel_;  // the workbook's formats; its sheet is sheet_
@@ -141,6 +156,9 @@ class TjqExcelExport : public TjqExportFilter {
   std::unique_ptr<TWbSheet> sheet_;  // the page's sheet, or the one sheet of all pages
   std::vector<TjqExcelObject> objects_;
   const TjqView* lastMemo_ = nullptr;  // the view whose lines arrive now
+  const TjqView* roundedMemo_ = nullptr;  // the memo whose rounded body was drawn as a picture
+  bool counting_ = false;  // the pages go by only to be counted
+  std::vector<TOptRect> countRects_;  // the counted page's memos
   std::vector<int> xEdges_, yEdges_;
   int pictureCount_ = 0;
   int pageNumber_ = 0;

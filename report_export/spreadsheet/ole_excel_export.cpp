@@ -211,7 +211,10 @@ bool TjqOLEExcelExport::PageSelected() const { return pages_.Contains(pageNo_); 
 
 void TjqOLEExcelExport::OnBeginPage() {
   ++pageNo_;
-  if (spilled_ && PageSelected()) spilled_->BeginPage();
+  if (!spilled_ || !PageSelected()) return;
+  spilled_->BeginPage();
+  // Its unfilled shapes lie whole over the cells: a rounded box's body among them.
+  spilled_->Page()->RoundedBodies = true;
 }
 
 void TjqOLEExcelExport::OnEndPage() {

@@ -235,6 +235,15 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
   if (object.Kind == TZkObject::zkPicture && object.Picture.isNull()) return;
   const TOptRect rect{view->Left, view->Top + pageTop_, view->Left + view->Width,
                       view->Top + view->Height + pageTop_, nullptr};
+  // A box the page draws rounded lies over the sheet as its body, its text framed no further.
+  if (const std::unique_ptr<TBitmap> body =
+          jqDrawRoundedBody(*view, std::max(view->Width, 1) + 1, std::max(view->Height, 1) + 1)) {
+    TZkObject shape;
+    shape.Kind = TZkObject::zkPicture;
+    shape.Picture = body->Image();
+    page_.emplace_back(rect, std::move(shape));
+    object.FrameTyp = 0;
+  }
   page_.emplace_back(rect, std::move(object));
 }
 

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "engine/build/build_driver.h"
 #include "engine/views/band_view.h"
@@ -18,6 +19,7 @@
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/chart/chart_view.h"
+#include "report_addins/shapes/round_rect_view.h"
 #include "report_addins/shapes/shape_view.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
@@ -1079,5 +1081,99 @@ TEST_F(ReportKindsTest, EveryWorkbookDrawsADiagonalWholeOverTheTexts) {
   }
 }
 
+// Address labels in rounded frames, three across, each holding its address, a ticked check box
+// and an EAN-13 code; the lower row's frames cast a shadow. Every workbook that keeps pictures
+// shows each frame as a picture over the cells with see-through rounded corners and inside,
+// and no cell keeps square frame lines of it; the XML sheet, which keeps no pictures, frames
+// the labels with cell borders as before. Nothing else of a label is lost anywhere.
+TEST_F(ReportKindsTest, LabelsKeepTheirRoundedFramesWhereTheWorkbookDrawsThem) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  QStringList addresses, codes;
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const int left = 12 + 246 * column, top = 12 + 170 * row, n = row * 3 + column + 1;
+      auto frame = std::make_unique<TjqRoundRectView>();
+      frame->SetBounds(left, top, 236, 160);
+      frame->FrameTyp = frAll;
+      frame->RoundSize = 24;
+      frame->ShadowWidth = row == 0 ? 0 : 6;
+      views.push_back(std::move(frame));
+      addresses << QStringLiteral("Получатель %1, ул. Ленина, д. %1").arg(n);
+      views.push_back(Text(QString(), addresses.back(), left + 10, top + 8, 216, 18));
+      auto check = std::make_unique<TjqCheckBoxView>();
+      check->SetBounds(left + 10, top + 32, 14, 14);
+      check->Memo.SetText(QStringLiteral("1"));
+      views.push_back(std::move(check));
+      auto code = std::make_unique<TjqBarCodeView>();
+      code->SetBounds(left + 20, top + 60, 180, 70);
+      code->BarType = bcCodeEAN13;
+      code->Memo.SetText(QStringLiteral("46012345%1").arg(1000 + n * 37));
+      // Read back with its check digit behind.
+      codes << QStringLiteral("EAN-13:") + code->Memo.Text().trimmed();
+      views.push_back(std::move(code));
+    }
+  AddViews(std::move(views));
+  // A frame's picture: its top and left outlines drawn, its corner, its inside and the paper
+  // outside its rounding see-through.
+  const auto roundedFrame = [](const QImage& picture) {
+    const int w = picture.width(), h = picture.height();
+    if (w < 200 || h < 150 || !picture.hasAlphaChannel()) return false;
+    const auto clear = [&](int x, int y) { return qAlpha(picture.pixel(x, y)) == 0; };
+    const auto drawn = [&](int x, int y) {
+      return qAlpha(picture.pixel(x, y)) > 128 && qGray(picture.pixel(x, y)) < 100;
+    };
+    return drawn(w / 2, 0) && drawn(0, h / 2) && clear(1, 1) && clear(2, 2) &&
+           clear(w / 2, h / 2) && clear(w / 2, h / 4);
+  };
+  const QStringList workbooks = PictureWorkbooks(QStringLiteral("rounded"));
+  // Every code scans from LibreOffice's print of the late-bound workbook at 150 dpi, its frames
+  // over them.
+  const QStringList pdfs = ToPdf({workbooks[1]});
+  ASSERT_EQ(pdfs.size(), 1);
+  for (qsizetype i = 0; i < pdfs.size(); ++i) {
+    const QString stem = Out(QStringLiteral("rounded-print-%1").arg(i));
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
+          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+          QStringLiteral("-singlefile"), pdfs[i], stem},
+         "poppler-utils");
+    const QString read = Tool(QStringLiteral("zbarimg"),
+                              {QStringLiteral("-q"), stem + QStringLiteral(".pgm")}, "zbar-tools");
+    for (const QString& code : codes)
+      EXPECT_TRUE(read.contains(code)) << code.toStdString() << " not read; zbarimg read:\n"
+                                       << read.toStdString();
+  }
+  for (const QString& path : workbooks) {
+    SCOPED_TRACE(path.toStdString());
+    int frames = 0, codes = 0;
+    for (const QImage& picture : XlsxMedia(path)) {
+      frames += roundedFrame(picture);
+      codes += picture.width() >= 150 && picture.height() >= 60 && !roundedFrame(picture);
+    }
+    EXPECT_EQ(frames, 6);
+    EXPECT_GE(codes, 6);
+    const QStringList summary = XlsxSummary(path);
+    const QString facts = summary.join(u'\n');
+    for (const QString& address : addresses)
+      EXPECT_TRUE(facts.contains(QStringLiteral(" ") + address)) << address.toStdString();
+    // No cell of the sheet is bordered: the frames are their pictures alone.
+    QSet<QString> framed;
+    for (const QString& fact : summary)
+      if (fact.startsWith(QLatin1String("border ")) && fact.count(QLatin1String(" -")) < 4)
+        framed << fact.section(u' ', 1, 1);
+    for (const QString& fact : summary) {
+      if (fact.startsWith(QLatin1String("xf "))) {
+        EXPECT_FALSE(framed.contains(fact.section(QLatin1String("border="), 1)))
+            << fact.toStdString();
+      }
+    }
+  }
+  const QString xml = QString::fromUtf8(FileBytes(ExportAs<TjqXMLExcelExport>(
+      QStringLiteral("rounded.xml"), [](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; })));
+  for (const QString& address : addresses) EXPECT_TRUE(xml.contains(address)) << address.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("ss:Position=\"Top\""))) << xml.left(2000).toStdString();
+}
+
 }  // namespace
 }  // namespace quarnel::test
+

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/shapes/round_rect_view.h"
+#include "report_addins/shapes/shape_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
@@ -854,7 +856,7 @@ TEST_F(RtfLibreOfficeTest, ABarcodeInsideABoxScans) {
 // Address labels three across, as users print them: a rounded frame, the address, a ticked
 // check box, a picture and an EAN-13 code of modules a page pixel wide in each. Every code of
 // every column scans from LibreOffice's PDF at 150 dpi in every RTF that draws barcodes, and
-// the page, its frames drawn, stays one page.
+// the page, its frames drawn with their rounded corners, stays one page.
 TEST_F(RtfLibreOfficeTest, LabelsThreeAcrossScanInEveryColumn) {
   std::vector<std::unique_ptr<TjqView>> views;
   QStringList codes;
@@ -903,12 +905,112 @@ TEST_F(RtfLibreOfficeTest, LabelsThreeAcrossScanInEveryColumn) {
       frameRows += dark;
     }
     EXPECT_GT(frameRows, 170);
+    // Its corner is rounded as the page draws it: the outlines' outer edges, found halfway
+    // along them, meet on the paper.
+    const auto firstDark = [&](int x, int y, int dx, int dy) {
+      for (; x < page.width() && y < page.height(); x += dx, y += dy)
+        if (qGray(page.pixel(x, y)) < 100) return QPoint(x, y);
+      return QPoint(-1, -1);
+    };
+    const int outerLeft = firstDark(0, 128, 1, 0).x(), outerTop = firstDark(203, 0, 0, 1).y();
+    ASSERT_GT(outerLeft, 0);
+    ASSERT_GT(outerTop, 0);
+    int cornerDark = 0;
+    for (int y = outerTop; y < outerTop + 2; ++y)
+      for (int x = outerLeft; x < outerLeft + 2; ++x) cornerDark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_EQ(cornerDark, 0) << "square corner at " << outerLeft << ", " << outerTop;
     const QString read =
         Tool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), Out(name + QStringLiteral(".pgm"))},
              "zbar-tools");
     for (const QString& code : codes)
       EXPECT_TRUE(read.contains(code)) << code.toStdString() << " not read; zbarimg read:\n"
                                        << read.toStdString();
+  }
+}
+
+// A diagonal line drawn over a table of framed texts: the table RTF draws it behind its rows,
+// and the texts' cells, white only as the paper is, let it show along its whole length as the
+// page shows it over them. They were shaded white and hid it wherever a cell lay.
+TEST_F(RtfLibreOfficeTest, TableRtfShowsADiagonalOverItsTexts) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      auto cell = Text(QString(), QStringLiteral("Т%1%2").arg(r).arg(c), 20 + c * 100, 40 + r * 20,
+                       100, 20);
+      cell->FrameTyp = 15;
+      views.push_back(std::move(cell));
+    }
+  auto diagonal = std::make_unique<TjqShapeView>();
+  diagonal->SetBounds(20, 40, 300, 60);
+  diagonal->Shape = skDiagonal1;
+  views.push_back(std::move(diagonal));
+  AddViews(std::move(views));
+  TjqRtfAdvExport filter;
+  Export(filter, QStringLiteral("diagonal.rtf"));
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("diagonal.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  const QImage page = FirstPage(pdfs[0], QStringLiteral("diagonal-page"));
+  ASSERT_FALSE(page.isNull());
+  // The table's cells are 15.2 twips a page pixel across and 15 down, from the paper's corner.
+  const auto dark = [&](double x, double y) {
+    const int px = int(x * 15.2 / 20 * 150 / 72), py = int(y * 0.75 * 150 / 72);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (qGray(page.pixel(px + dx, py + dy)) < 128) return true;
+    return false;
+  };
+  // From its lower left corner to its upper right one; points off the frame lines and texts.
+  int shown = 0, points = 0;
+  for (int i = 1; i < 30; ++i) {
+    const double x = 20 + 10 * i, y = 100 - 2 * i;
+    if (int(x - 20) % 100 < 40 || std::fmod(y - 40, 20) < 4 || std::fmod(y - 40, 20) > 16) continue;
+    ++points;
+    shown += dark(x, y);
+  }
+  ASSERT_GE(points, 5);
+  EXPECT_EQ(shown, points);
+}
+
+// A rounded box that holds its own text and casts a shadow: every RTF form keeps the text, and
+// the forms that draw the box rounded draw its shadow as the page does, a grey strip along its
+// foot (the enhanced table still frames such a box as its text's cell).
+TEST_F(RtfLibreOfficeTest, ARoundedBoxKeepsItsTextAndItsShadow) {
+  auto box = std::make_unique<TjqRoundRectView>();
+  box->SetBounds(40, 40, 300, 80);
+  box->FrameTyp = 15;
+  box->RoundSize = 20;
+  box->ShadowWidth = 8;
+  box->Memo.SetText(QStringLiteral("Итого к оплате: 1 234,50"));
+  box->Font.SetName(QStringLiteral("Arial"));
+  box->Font.SetSize(12);
+  std::vector<std::unique_ptr<TjqView>> views;
+  views.push_back(std::move(box));
+  AddViews(std::move(views));
+  const std::vector<Form> forms = PictureForms();
+  const QStringList pdfs = ExportedPdfs(forms, QStringLiteral("rounded-box"));
+  ASSERT_EQ(pdfs.size(), int(forms.size()));
+  for (size_t i = 0; i < forms.size(); ++i) {
+    SCOPED_TRACE(forms[i].name);
+    const QString text =
+        Tool(QStringLiteral("pdftotext"), {pdfs[i], QStringLiteral("-")}, "poppler-utils");
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("Итого к оплате: 1 234,50")))
+        << text.toStdString();
+    if (QLatin1String(forms[i].name) == QLatin1String("enhanced-table")) continue;
+    const QImage page = FirstPage(pdfs[i], QStringLiteral("rounded-box-%1").arg(forms[i].name));
+    ASSERT_FALSE(page.isNull());
+    // Rows of the page holding a run of the shadow's grey as long as most of the box.
+    int shadowRows = 0;
+    for (int y = 0; y < page.height(); ++y) {
+      int run = 0, longest = 0;
+      for (int x = 0; x < page.width(); ++x) {
+        const int g = qGray(page.pixel(x, y));
+        run = g > 100 && g < 160 ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+      shadowRows += longest > 350;
+    }
+    EXPECT_GE(shadowRows, 8);
+    EXPECT_LE(shadowRows, 16);
   }
 }
 

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "engine/files/prepared_pages.h"
+#include "engine/model/scoped_value.h"
 #include "engine/views/line_view.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/tests/ui/ui_test_support.h"
@@ -515,6 +517,38 @@ TEST_F(WorkbookExportTest, AFailedSaveKeepsTheTargetAndNamesIt) {
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
+}
+
+// A one-sheet type-library workbook counts the rows its pages take before it begins, from the
+// memos without drawing their texts, so that a report too long for a sheet is refused before
+// anything is written: the count is the rows the sheet gets, over a list, a total in a thick
+// frame that its text stands inside, an empty frame, a line across the rows and a memo
+// below the rest, on pages one under the other.
+TEST_F(WorkbookExportTest, TypeLibraryOneSheetCountsItsRowsBeforeItBegins) {
+  for (int page = 0; page < 3; ++page) {
+    std::vector<std::unique_ptr<TjqView>> views = ListRows(12 + page);
+    auto total = Memo({QStringLiteral("Итого"), TRect(20, 300, 200, 331), 15});
+    static_cast<TjqMemoView&>(*total).FrameWidth = 5;
+    views.push_back(std::move(total));
+    views.push_back(Memo({QString(), TRect(210, 30, 400, 290), 15}));
+    auto picture = std::make_unique<TjqLineView>();
+    picture->SetBounds(220, 50, 150, 0);
+    views.push_back(std::move(picture));
+    views.push_back(Memo({QStringLiteral("Подпись"), TRect(20, 400 + 7 * page, 300, 418 + 7 * page)}));
+    AddViews(std::move(views));
+  }
+  TjqExcelExport typeLibrary;
+  typeLibrary.ShowDialog = false;
+  typeLibrary.OpenAfterExport = false;
+  typeLibrary.BreakOnSheets = false;
+  report->ExportTo(&typeLibrary, Out(QStringLiteral("counted.xlsx")));
+  int sheetRows = 0;
+  static const QRegularExpression row(QStringLiteral("^(?:row |cell [A-Z]+)(\\d+) "));
+  for (const QString& line : XlsxSummary(Out(QStringLiteral("counted.xlsx"))))
+    if (const auto m = row.match(line); m.hasMatch()) sheetRows = std::max(sheetRows, m.captured(1).toInt());
+  ASSERT_GT(sheetRows, 3 * 13);
+  const TjqScopedValue<TjqReport*> current(jqCurReport, report);
+  EXPECT_EQ(typeLibrary.SheetRowsNeeded(), sheetRows);
 }
 
 }  // namespace
