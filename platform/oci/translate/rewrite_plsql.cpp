@@ -1355,10 +1355,9 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     dense_.insert(name);
     if (!Is(after, SqlToken::Symbol, ".")) schemaTypes_.insert(w);
     const size_t stop = StatementEnd(i, end);
-    if (stop < end && DeletesElements(name, stop, end)) {
-      gapped_.insert(name);
-      after_[stop] += " " + Gone(name) + " integer[] := '{}';";
-    }
+    if (stop < end && (GappedFirstValue(i, stop) != std::string::npos ||
+                       DeletesElements(name, stop, end)))
+      DeclareGapped(name, i, stop);
     return OwnPackageType(i, end);
   }
   if (declared && collectionTypes_.count(w) == 0 && recordDefs_.count(w) == 0)
@@ -1378,10 +1377,10 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       Emit(element + "[]", t_[i].begin);
       const size_t stop = StatementEnd(i, end);
       if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
-      if (stop < end && (intKeyedTypes_.count(w) != 0 || DeletesElements(name, stop, end))) {
-        gapped_.insert(name);
-        after_[stop] += " " + Gone(name) + " integer[] := '{}';";
-      }
+      if (stop < end && (intKeyedTypes_.count(w) != 0 ||
+                         GappedFirstValue(i, stop) != std::string::npos ||
+                         DeletesElements(name, stop, end)))
+        DeclareGapped(name, i, stop);
       if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT" &&
           (!atomic || gapped_.count(name) != 0)) {
         Emit(" := '{}'", t_[i].end);
@@ -1581,6 +1580,29 @@ bool Rewriter::DeletesElements(const std::string& name, size_t from, size_t end)
   return false;
 }
 
+// The collection with gaps that the declaration of a collection whose type is at type gives as
+// its first value (`y t := x;`, `y t DEFAULT x;`), or npos.
+size_t Rewriter::GappedFirstValue(size_t type, size_t stop) const {
+  size_t assign = Next(type + 1, stop);
+  if (Is(assign, SqlToken::Symbol, ".")) assign = Next(Next(assign + 1, stop) + 1, stop);
+  if (!Is(assign, SqlToken::Symbol, ":=") && WordAt(assign) != "DEFAULT") return std::string::npos;
+  const size_t value = Next(assign + 1, stop);
+  return value < stop && Next(value + 1, stop) >= stop && gapped_.count(WordAt(value)) != 0
+             ? value
+             : std::string::npos;
+}
+
+// A collection declared (type at type, the declaration ending at stop) that may have gaps: the
+// list of its deleted indexes beside it, those of the collection it starts as where it is one.
+void Rewriter::DeclareGapped(const std::string& name, size_t type, size_t stop) {
+  const size_t source = GappedFirstValue(type, stop);
+  gapped_.insert(name);
+  if (source != std::string::npos) keptGaps_.insert(source);
+  after_[stop] += " " + Gone(name) + " integer[] := " +
+                  (source != std::string::npos ? Gone(WordAt(source)) : std::string("'{}'")) +
+                  ";";
+}
+
 // The list of a collection's deleted indexes.
 std::string Rewriter::Gone(const std::string& name) { return "qoci_gone_" + LowerAscii(name); }
 
@@ -1616,8 +1638,10 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
     return close;
   }
   if (!Is(after, SqlToken::Symbol, ".")) {
-    // an associative array's keys are its own: it is read as it is kept
-    if (dense_.count(WordAt(i)) == 0 || !ReadWhole(i)) return std::string::npos;
+    // an associative array's keys are its own: it is read as it is kept, as is the first value
+    // of a collection declared with its gaps
+    if (dense_.count(WordAt(i)) == 0 || keptGaps_.count(i) != 0 || !ReadWhole(i))
+      return std::string::npos;
     Emit("qoci.gap_compact(" + x + ", " + gone + ")", t_[i].begin);
     return i;
   }

@@ -722,6 +722,8 @@ class Rewriter {
   size_t CollectionUse(size_t i, size_t end);
   MethodAt Method(size_t dot, size_t end) const;
   bool DeletesElements(const std::string& name, size_t from, size_t end) const;
+  size_t GappedFirstValue(size_t type, size_t stop) const;
+  void DeclareGapped(const std::string& name, size_t type, size_t stop);
   static std::string Gone(const std::string& name);
   size_t GappedUse(size_t i, size_t end);
   bool ReadWhole(size_t i) const;
@@ -863,6 +865,7 @@ class Rewriter {
   std::set<std::string> intKeyedTypes_, intKeyed_;
   std::set<std::string> schemaTypes_;  // the schema's collection types variables are of
   std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
+  std::set<size_t> keptGaps_;      // gapped names given whole with their gaps
   std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;

@@ -218,6 +218,18 @@ inline const DialectCase kCollectionCases[] = {
     {"GappedInBlockDropped", "drop function cc_gapped_count", nullptr, nullptr},
     {"GappedFunctionDropped", "drop function cc_gapped", nullptr, nullptr},
     {"GapsDropped", "drop function cc_gaps", nullptr, nullptr},
+    // A collection with gaps given as a declaration's first value keeps them there.
+    {"GapsDeclaredMade",
+     "create or replace function cc_gaps_declared return varchar2 is "
+     "x cc_nums := cc_nums(1, 2, 3, 4); s varchar2(100); type lt is table of number; "
+     "a lt := lt(10, 20, 30); begin x.delete(2); a.delete(1); "
+     "declare y cc_nums := x; b lt default a; begin x.delete(3); "
+     "s := y.count || ':' || y.next(1) || ':' || y.last || ':' || "
+     "case when y.exists(2) then 'y' else 'n' end || ':' || b.count || ':' || b.first || ':' || "
+     "b(3) || ':' || x.count; end; return s; end;",
+     nullptr, nullptr},
+    {"GapsDeclaredRead", "select cc_gaps_declared() from dual", "3:3:4:n:2:2:30:2", nullptr},
+    {"GapsDeclaredDropped", "drop function cc_gaps_declared", nullptr, nullptr},
     {"TrioTypeDropped", "drop type cc_trio", nullptr, nullptr},
     {"NumbersTypeDropped", "drop type cc_nums", nullptr, nullptr},
 };
