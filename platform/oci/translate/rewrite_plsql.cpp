@@ -4,6 +4,17 @@
 
 namespace qoci::rewrite {
 
+namespace {
+
+// The methods a collection's name may be followed by.
+const std::set<std::string>& CollectionMethods() {
+  static const std::set<std::string> kMethods = {"EXTEND", "COUNT", "FIRST", "LAST", "LIMIT",
+                                                 "EXISTS", "NEXT",  "PRIOR", "TRIM", "DELETE"};
+  return kMethods;
+}
+
+}  // namespace
+
 // One statement between BEGIN and END: true when it is a shape this library runs.
 bool Rewriter::Block(size_t begin, SqlRewriteError& error) {
   size_t last = t_.size();
@@ -94,6 +105,10 @@ bool Rewriter::Block(size_t begin, SqlRewriteError& error) {
     const size_t paren = Next(last + 1, stop);
     if (paren < stop &&
         (!Is(paren, SqlToken::Symbol, "(") || Next(Close(paren, stop) + 1, stop) < stop))
+      return false;
+    // pkg.v.EXTEND …: a method of a package's collection
+    if (last != body && Next(Next(body + 1, stop) + 1, stop) != last &&
+        (WordAt(last) == "EXTEND" || WordAt(last) == "TRIM" || WordAt(last) == "DELETE"))
       return false;
     // A routine of a package is a routine of the schema that stands for the package.
     out_.block = RewrittenSql::Call;
@@ -664,6 +679,9 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       break;
     last = part;
   }
+  // v.EXTEND, pkg.v.TRIM … of a package's collection
+  if (last != i && (WordAt(last) == "EXTEND" || WordAt(last) == "TRIM" || WordAt(last) == "DELETE"))
+    if (size_t j = PackageItem(i, end); j != std::string::npos) return j;
   const size_t open = Next(last + 1, end);
   const bool args = Is(open, SqlToken::Symbol, "(");
   const size_t close = args ? Close(open, end) : open;
@@ -1468,17 +1486,20 @@ size_t Rewriter::Collection(size_t i, size_t end) {
 // An element of a collection, x(i), or one of its methods, x.COUNT, x.FIRST, x.LAST,
 // x.LIMIT, x.EXISTS(i), x.NEXT(i), x.PRIOR(i), x.EXTEND[(n)] and x.DELETE.
 size_t Rewriter::CollectionUse(size_t i, size_t end) {
-  if (gapped_.count(WordAt(i)) != 0) {
+  // a package's collection is named by its state's value or a copy of it (PackageCollectionUse)
+  const std::string key = useKey_.empty() ? WordAt(i) : useKey_;
+  if (gapped_.count(key) != 0) {
     if (size_t j = GappedUse(i, end); j != std::string::npos) return j;
   }
-  const std::string x = Text(i), element = collections_[WordAt(i)];
+  const std::string x = useText_.empty() ? Text(i) : useText_, element = collections_[key];
   const size_t after = Next(i + 1, end);
   if (Is(after, SqlToken::Symbol, "(")) {
     const size_t close = Close(after, end);
     if (close >= end) return std::string::npos;
     // The server reads no element of a NULL array, and so raises nothing for it: a value
     // read (no field of it) goes through the check.
-    const bool read = !StatementStart(i) && !Is(Next(close + 1, end), SqlToken::Symbol, ".");
+    const bool start = useKey_.empty() ? StatementStart(i) : useStart_;
+    const bool read = !start && !Is(Next(close + 1, end), SqlToken::Symbol, ".");
     Emit((read ? "(qoci.made(" + x + "))" : x) + "[qoci.element_index(" + x + ", ", t_[i].begin);
     Range(after + 1, close, 1);
     Emit(")]", t_[close].begin);
@@ -1489,7 +1510,7 @@ size_t Rewriter::CollectionUse(size_t i, size_t end) {
   const std::string m = WordAt(member);
   const std::string count = "qoci.collection_count(" + x + ")";
   // A VARRAY of the schema's or a package's type: the limit its domain keeps.
-  const std::string limit = collectionLimits_.count(WordAt(i)) != 0 ? collectionLimits_[WordAt(i)]
+  const std::string limit = collectionLimits_.count(key) != 0 ? collectionLimits_[key]
                             : element.empty() ? "qoci.varray_limit(pg_catalog.pg_typeof(" + x + "))"
                                               : "NULL";
   // An array assigned at an index first starts there, as a PL/SQL table indexed from it.
@@ -1548,9 +1569,11 @@ size_t Rewriter::CollectionUse(size_t i, size_t end) {
     argument();
     Emit("::integer, " + limit + ")", t_[close].begin);
   } else if (m == "DELETE") {
-    // A parameter's gaps would have to go back to the caller with it: no list of them can.
+    // A parameter's gaps would have to go back to the caller with it: no list of them can; nor
+    // does a package's state keep them.
     failed_ = {kOraUnimplementedCode,
-               "unimplemented feature: DELETE of single elements of a collection parameter",
+               std::string("unimplemented feature: DELETE of single elements of a ") +
+                   (useKey_.empty() ? "collection parameter" : "package's collection"),
                t_[i].begin};
     return end - 1;
   } else {
@@ -1757,8 +1780,6 @@ void Rewriter::MultisetOperations() {
 // collection's method of it or names one of its elements. Such a type is the server's array, as a
 // block's own.
 bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const {
-  static const std::set<std::string> kMethods = {"EXTEND", "COUNT", "FIRST", "LAST", "LIMIT",
-                                                 "EXISTS", "NEXT",  "PRIOR", "TRIM", "DELETE"};
   size_t after = Next(type + 1, end);
   // a package's type: pkg.type
   if (Is(after, SqlToken::Symbol, ".") && Next(after + 1, end) < end &&
@@ -1772,7 +1793,8 @@ bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, si
   for (size_t j = Next(type + 1, end); j < end; j = Next(j + 1, end)) {
     if (WordAt(j) != name || Is(Prev(j), SqlToken::Symbol, ".")) continue;
     const size_t next = Next(j + 1, end);
-    if (Is(next, SqlToken::Symbol, ".") && kMethods.count(WordAt(Next(next + 1, end))) != 0)
+    if (Is(next, SqlToken::Symbol, ".") &&
+        CollectionMethods().count(WordAt(Next(next + 1, end))) != 0)
       return true;
     // an element assigned or read: a variable of any other type is not called
     if (Is(next, SqlToken::Symbol, "(")) return true;
@@ -2547,9 +2569,11 @@ std::string Rewriter::PackageCollectionType(const std::string& package,
   return at == names->second.end() ? "" : Quote(package, '"') + "." + Quote(item, '"');
 }
 
-// A collection type of its own package named bare in a package's body: the package's.
+// A collection type of its own package named bare in a package's body, or in its header's
+// variables' first values: the package's.
 size_t Rewriter::OwnPackageType(size_t i, size_t end) {
-  if (out_.unitKind != "PACKAGE BODY" || t_[i].kind != SqlToken::Word ||
+  if ((out_.unitKind != "PACKAGE BODY" && out_.unitKind != "PACKAGE") ||
+      t_[i].kind != SqlToken::Word ||
       Is(Prev(i), SqlToken::Symbol, ".") || Is(Next(i + 1, end), SqlToken::Symbol, "."))
     return std::string::npos;
   const std::string type = PackageCollectionType(ownPackage_, PgStored(i));
@@ -2557,6 +2581,49 @@ size_t Rewriter::OwnPackageType(size_t i, size_t end) {
   OneTextElement(i, end);
   Emit(type, t_[i].begin);
   return i;
+}
+
+// An element of a package's collection variable, pkg.v(i) or v(i) in its own package's body, or
+// one of its methods (pkg.v.COUNT, pkg.v.EXTEND …), at i (the variable's name at last): read from
+// the session's state as any collection is read; an element assigned or a method that changes
+// it works on a copy that goes back to the state when the statement ends. npos where the
+// package has no such variable or what follows is no element or method.
+size_t Rewriter::PackageCollectionUse(size_t i, size_t last, const std::string& package,
+                                      const std::string& item, size_t end) {
+  const std::string type = PackageVariableType(package, item);
+  const size_t after = Next(last + 1, end);
+  const bool method = Is(after, SqlToken::Symbol, ".");
+  if (type.empty() || (method && CollectionMethods().count(WordAt(Next(after + 1, end))) == 0) ||
+      (!method && !Is(after, SqlToken::Symbol, "(")))
+    return std::string::npos;
+  std::string name = "qoci_pv_" + LowerAscii(package) + "_" + LowerAscii(item);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  const std::string key = UpperAscii(name);
+  if (collections_.count(key) == 0) {
+    const bool array = type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0;
+    collections_[key] = array ? type.substr(0, type.size() - 2) : "";
+    if (!array) dense_.insert(key);
+  }
+  const std::string state = Quote(package, '\'') + ", " + Quote(item, '\'');
+  const std::string kept = "(qoci.package_get(" + state + ")::" + type + ")";
+  const bool start = StatementStart(i);
+  const bool changes = start && (method || Is(Next(Close(after, end) + 1, end), SqlToken::Symbol, ":="));
+  if (changes) {
+    if (blockDeclarations_.find(" " + name + " ") == std::string::npos)
+      blockDeclarations_ += " " + name + " " + type + ";";
+    Emit(name + " := " + kept + "; ", t_[i].begin);
+    const size_t stop = StatementEnd(i, end);
+    if (stop < end)
+      after_[stop] += " PERFORM qoci.package_set(" + state + ", (" + name + ")::text);";
+  }
+  useText_ = changes ? name : kept;
+  useKey_ = key;
+  useStart_ = start;
+  const size_t j = CollectionUse(last, end);
+  useText_.clear();
+  useKey_.clear();
+  return j;
 }
 
 // A collection type's constructor given one text literal, t('a'): the server reads a call of a
@@ -2579,12 +2646,21 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
   const size_t dot = Next(i + 1, end), named = Next(dot + 1, end);
   std::string package, item;
   size_t last = i;
+  if (!ownPackage_.empty() && Is(dot, SqlToken::Symbol, ".") &&
+      collections_.count(WordAt(i)) == 0 &&
+      !PackageVariableType(ownPackage_, PgStored(i)).empty()) {
+    // v.COUNT, v.EXTEND … of its own package's collection
+    return PackageCollectionUse(i, i, ownPackage_, PgStored(i), end);
+  }
   if (Is(dot, SqlToken::Symbol, ".") && named < end &&
       (t_[named].kind == SqlToken::Word || t_[named].kind == SqlToken::QuotedName)) {
     package = PgStored(i);
     item = PgStored(named);
     last = named;
-    if (Is(Next(named + 1, end), SqlToken::Symbol, ".")) return std::string::npos;
+    if (Is(Next(named + 1, end), SqlToken::Symbol, ".")) {
+      AskPackage(package);
+      return PackageCollectionUse(i, named, package, item, end);
+    }
     AskPackage(package);
   } else if (!ownPackage_.empty() && !Is(dot, SqlToken::Symbol, ".")) {
     package = ownPackage_;
@@ -2631,7 +2707,10 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
   if (type.empty() && Is(after, SqlToken::Symbol, "(") && last != i &&
       !PackageCollectionType(package, item).empty())
     OneTextElement(last, end);
-  if (type.empty() || Is(after, SqlToken::Symbol, "(")) return std::string::npos;
+  if (!type.empty() && Is(after, SqlToken::Symbol, "(") &&
+      (last != i || collections_.count(WordAt(i)) == 0))
+    return PackageCollectionUse(i, last, package, item, end);
+  if (type.empty()) return std::string::npos;
   const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
     const size_t stop = StatementEnd(after, end);

@@ -746,6 +746,8 @@ class Rewriter {
   bool PackageException(const std::string& package, const std::string& item) const;
   size_t PackageDeclaration(size_t at, size_t end, std::string& init);
   size_t PackageItem(size_t i, size_t end);
+  size_t PackageCollectionUse(size_t i, size_t last, const std::string& package,
+                              const std::string& item, size_t end);
   bool PackageCollection(size_t at, size_t stop);
   std::string PackageCollectionType(const std::string& package, const std::string& item) const;
   size_t OwnPackageType(size_t i, size_t end);
@@ -866,6 +868,8 @@ class Rewriter {
   std::set<std::string> schemaTypes_;  // the schema's collection types variables are of
   std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
   std::set<size_t> keptGaps_;      // gapped names given whole with their gaps
+  std::string useText_, useKey_;   // a package's collection CollectionUse works on
+  bool useStart_ = false;          // … named at a statement's start
   std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;

@@ -230,6 +230,34 @@ inline const DialectCase kCollectionCases[] = {
      nullptr, nullptr},
     {"GapsDeclaredRead", "select cc_gaps_declared() from dual", "3:3:4:n:2:2:30:2", nullptr},
     {"GapsDeclaredDropped", "drop function cc_gaps_declared", nullptr, nullptr},
+    // A package's collection variables element by element, from another unit and in the
+    // package's own body: read, assigned, grown, cut, their limit kept.
+    {"PackageVariablesMade",
+     "create or replace package cc_pv is type nums is table of number; "
+     "type trio is varray(3) of varchar2(10); v nums := nums(1, 2, 3); t trio := trio('a'); "
+     "procedure grow(n number); function total return number; end cc_pv;",
+     nullptr, nullptr},
+    {"PackageVariablesBodyMade",
+     "create or replace package body cc_pv is procedure grow(n number) is begin v.extend(n); "
+     "for k in v.count - n + 1 .. v.count loop v(k) := k * 10; end loop; end; "
+     "function total return number is s number := 0; begin "
+     "for k in v.first .. v.last loop s := s + v(k); end loop; return s; end; end cc_pv;",
+     nullptr, nullptr},
+    {"PackageVariablesUsed",
+     "declare s varchar2(200); begin "
+     "s := cc_pv.v.count || ':' || cc_pv.v(2) || ':' || cc_pv.v.last || ':' || "
+     "case when cc_pv.v.exists(4) then 'y' else 'n' end; "
+     "cc_pv.v(2) := 22; cc_pv.v.extend; cc_pv.v(4) := 4; cc_pv.grow(2); "
+     "s := s || ';' || cc_pv.v.count || ':' || cc_pv.v(2) || ':' || cc_pv.v(6) || ':' || "
+     "cc_pv.total(); cc_pv.t.extend(2); cc_pv.t(3) := 'c'; "
+     "s := s || ';' || cc_pv.t.count || cc_pv.t.limit || cc_pv.t(3); cc_pv.v.trim; "
+     "s := s || ';' || cc_pv.v.count; "
+     "if s <> '3:2:3:n;6:22:60:140;33c;5' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"PackageVariableBeyondCount", "declare n number; begin n := cc_pv.v(9); end;", nullptr,
+     "ORA-06533"},
+    {"PackageVariableBeyondLimit", "begin cc_pv.t.extend; end;", nullptr, "ORA-06532"},
+    {"PackageVariablesDropped", "drop package cc_pv", nullptr, nullptr},
     {"TrioTypeDropped", "drop type cc_trio", nullptr, nullptr},
     {"NumbersTypeDropped", "drop type cc_nums", nullptr, nullptr},
 };
