@@ -1271,9 +1271,17 @@ std::string Rewriter::ElementType(size_t from, size_t to) {
 // methods, BULK COLLECT, FORALL and SQL%ROWCOUNT, %FOUND and %NOTFOUND. Collections are the
 // server's arrays, cursor variables its refcursors. The last token used, or npos.
 size_t Rewriter::Collection(size_t i, size_t end) {
-  const std::string w = WordAt(i);
+  std::string w = WordAt(i);
   const size_t before = Prev(i);
-  const size_t after = Next(i + 1, end);
+  size_t after = Next(i + 1, end);
+  // a variable of a package's cursor or associative array type, pkg.t or its body's bare t:
+  // declared as one of the block's own types is
+  size_t typeLast = i;
+  if (before != std::string::npos && t_[before].kind == SqlToken::Word && StatementStart(before))
+    if (std::string own = PackageLocalType(i, end, typeLast); !own.empty()) {
+      w = std::move(own);
+      after = Next(typeLast + 1, end);
+    }
   if (schemaTypes_.count(w) != 0 && !Is(before, SqlToken::Symbol, ".")) OneTextElement(i, end);
   if (w == "TYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
       (WordAt(Next(after + 1, end)) == "IS" || WordAt(Next(after + 1, end)) == "AS")) {
@@ -1345,15 +1353,15 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     if (stop < end)
       after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n +
                       " boolean; qoci_open_" + n + " boolean := false;";
-    return i;
+    return typeLast;
   }
   if (declared && keyedTypes_.count(w) != 0) {
     // A table indexed by text: an object of the keys and their values, empty at first.
     keyed_[WordAt(before)] = collectionTypes_[w];
     Emit("jsonb", t_[i].begin);
     if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
-      Emit(" := '{}'", t_[i].end);
-    return i;
+      Emit(" := '{}'", t_[typeLast].end);
+    return typeLast;
   }
   if (declared && intKeyedTypes_.count(w) != 0 && recordTypes_.count(w) == 0 &&
       !UsedAsArray(WordAt(before), i, end)) {
@@ -1363,8 +1371,8 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     intKeyed_.insert(WordAt(before));
     Emit("jsonb", t_[i].begin);
     if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
-      Emit(" := '{}'", t_[i].end);
-    return i;
+      Emit(" := '{}'", t_[typeLast].end);
+    return typeLast;
   }
   if (declared && collectionTypes_.count(w) == 0 && recordDefs_.count(w) == 0 &&
       !PlsqlKeyword(WordAt(before)) && SchemaCollectionVariable(WordAt(before), i, end)) {
@@ -1401,9 +1409,9 @@ size_t Rewriter::Collection(size_t i, size_t end) {
         DeclareGapped(name, i, stop);
       if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT" &&
           (!atomic || gapped_.count(name) != 0)) {
-        Emit(" := '{}'", t_[i].end);
+        Emit(" := '{}'", t_[typeLast].end);
       }
-      return i;
+      return typeLast;
     }
     if (Is(after, SqlToken::Symbol, "(")) {
       // A constructor.
@@ -2439,13 +2447,21 @@ void Rewriter::AskPackage(const std::string& package) {
 
 // The server's type of a package's variable, or "" when the package has no such variable.
 std::string Rewriter::PackageVariableType(const std::string& package, const std::string& item) const {
+  return PackageAttributeType(package, "qoci_variables", ownVariables_, item);
+}
+
+// The type of the attribute item of a package's type view (its own package's from own, another's
+// from the catalog), or "".
+std::string Rewriter::PackageAttributeType(const std::string& package, const char* view,
+                                           const std::map<std::string, std::string>& own,
+                                           const std::string& item) const {
   if (package == ownPackage_) {
-    const auto own = ownVariables_.find(item);
-    if (own != ownVariables_.end()) return own->second;
+    const auto found = own.find(item);
+    if (found != own.end()) return found->second;
   }
   if (natural_ == nullptr) return "";
-  const auto names = natural_->find(PackageView(package, "qoci_variables"));
-  const auto types = natural_->find("%" + PackageView(package, "qoci_variables"));
+  const auto names = natural_->find(PackageView(package, view));
+  const auto types = natural_->find("%" + PackageView(package, view));
   if (names == natural_->end() || types == natural_->end()) return "";
   const auto at = std::find(names->second.begin(), names->second.end(), item);
   return at == names->second.end() ? "" : types->second[at - names->second.begin()];
@@ -2470,7 +2486,11 @@ size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
     bodyCursors_.emplace_back(at, stop);
     return stop;
   }
-  if (w == "TYPE" && out_.unitKind == "PACKAGE" && PackageCollection(at, stop)) return stop;
+  if (w == "TYPE" && out_.unitKind == "PACKAGE" &&
+      (PackageCollection(at, stop) || PackageKeyedOrCursorType(at, stop)))
+    return stop;
+  // The body's own collection and cursor types are its routines' as a block's are its own.
+  if (w == "TYPE" && out_.unitKind == "PACKAGE BODY" && Collection(at, end) == stop) return stop;
   if (w == "TYPE" || w == "CURSOR") {
     // The declaration's cursor is the blocks' too, open from one call to the next, and its
     // other types are named by the blocks and routines that use them: neither has a form on
@@ -2555,9 +2575,85 @@ bool Rewriter::PackageCollection(size_t at, size_t stop) {
   return true;
 }
 
+// TYPE name IS REF CURSOR [RETURN …] or TABLE OF t INDEX BY an integer or text type in a
+// package's header: nothing on the server but its name among the package's types, a cursor's
+// as refcursor, an associative array's as its elements' array beside a name that tells its
+// key ("qoci_by name"); the blocks and routines that name it declare it as their own type
+// (PackageLocalType). False where the declaration is no such type.
+bool Rewriter::PackageKeyedOrCursorType(size_t at, size_t stop) {
+  const size_t name = Next(at + 1, stop), is = Next(name + 1, stop), kind = Next(is + 1, stop);
+  if (name >= stop || (WordAt(is) != "IS" && WordAt(is) != "AS")) return false;
+  const std::string item = PgStored(name);
+  if (WordAt(kind) == "REF" && WordAt(Next(kind + 1, stop)) == "CURSOR") {
+    ownTypes_[item] = "refcursor";
+    return true;
+  }
+  const size_t of = Next(kind + 1, stop);
+  if (WordAt(kind) != "TABLE" || WordAt(of) != "OF") return false;
+  size_t index = of;
+  while (index < stop && WordAt(index) != "INDEX") index = Next(index + 1, stop);
+  const size_t key = Next(Next(index + 1, stop) + 1, stop);
+  if (index >= stop || WordAt(Next(index + 1, stop)) != "BY" || key >= stop) return false;
+  for (size_t k = of; k < index; k = Next(k + 1, stop))
+    if (WordAt(k) == "ROWTYPE" || WordAt(k) == "RECORD" || WordAt(k) == "NOT") return false;
+  const std::string by = WordAt(key);
+  const bool text = by == "VARCHAR2" || by == "VARCHAR" || by == "STRING" || by == "LONG";
+  if (!text && by != "PLS_INTEGER" && by != "BINARY_INTEGER" && by != "SIMPLE_INTEGER")
+    return false;
+  std::string pg, record;
+  if (!DeclaredType(Next(of + 1, stop), index, pg, record)) return false;
+  ownTypes_[item] = pg + "[]";
+  ownTypes_["qoci_by " + item] = text ? "text" : "integer";
+  return true;
+}
+
+// The server's type under which a package names its type item (its own, or the catalog's),
+// or "".
+std::string Rewriter::PackageTypeOf(const std::string& package, const std::string& item) const {
+  return PackageAttributeType(package, "qoci_types", ownTypes_, item);
+}
+
+// A package's REF CURSOR or associative array type named at i (pkg.t, or t in its own
+// package's body), made one of the block's own types under a name of its own: that name, and
+// its last token in typeLast; "" for any other name.
+std::string Rewriter::PackageLocalType(size_t i, size_t end, size_t& typeLast) {
+  if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName) return "";
+  const size_t dot = Next(i + 1, end), named = Next(dot + 1, end);
+  std::string package, item;
+  size_t last = i;
+  if (Is(dot, SqlToken::Symbol, ".") && named < end &&
+      (t_[named].kind == SqlToken::Word || t_[named].kind == SqlToken::QuotedName)) {
+    package = PgStored(i);
+    item = PgStored(named);
+    last = named;
+    AskPackage(package);
+  } else if (!ownPackage_.empty() && !Is(dot, SqlToken::Symbol, ".")) {
+    package = ownPackage_;
+    item = PgStored(i);
+  } else {
+    return "";
+  }
+  const std::string type = PackageTypeOf(package, item);
+  const std::string by = PackageTypeOf(package, "qoci_by " + item);
+  if (type != "refcursor" && (by.empty() || type.size() < 3)) return "";
+  const std::string key = UpperAscii("qoci_type " + package + "." + item);
+  if (type == "refcursor") {
+    refCursorTypes_.insert(key);
+  } else {
+    collectionTypes_[key] = type.substr(0, type.size() - 2);
+    (by == "text" ? keyedTypes_ : intKeyedTypes_).insert(key);
+  }
+  typeLast = last;
+  return key;
+}
+
 // The server's type of a collection type the package declares, or "".
 std::string Rewriter::PackageCollectionType(const std::string& package,
                                             const std::string& item) const {
+  // a cursor or associative array type has none (PackageLocalType)
+  if (PackageTypeOf(package, item) == "refcursor" ||
+      !PackageTypeOf(package, "qoci_by " + item).empty())
+    return "";
   if (package == ownPackage_) {
     const auto own = ownTypes_.find(item);
     if (own != ownTypes_.end()) return own->second;
@@ -2699,7 +2795,7 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
   }
   const std::string type = PackageVariableType(package, item);
   if (type.empty() && last != i && !StatementStart(i) && !Is(after, SqlToken::Symbol, "(") &&
-      PackageException(package, "qoci_package") && PackageCollectionType(package, item).empty()) {
+      PackageException(package, "qoci_package") && PackageTypeOf(package, item).empty()) {
     // A function of the package called without arguments.
     Emit(Text(i) + "." + Text(last) + "()", t_[i].begin);
     return last;
@@ -2971,6 +3067,15 @@ void Rewriter::ParameterType(size_t begin, size_t end) {
     if (std::find(std::begin(kNumber), std::end(kNumber), w) != std::end(kNumber))
       return Emit("numeric", t_[begin].begin);
     if (w == "SYS_REFCURSOR") return Emit("refcursor", t_[begin].begin);
+  }
+  // a package's REF CURSOR type, pkg.t or its body's bare t
+  size_t last = begin;
+  if (const size_t dot = Next(begin + 1, end); Is(dot, SqlToken::Symbol, ".")) last = Next(dot + 1, end);
+  if (last < end && Next(last + 1, end) >= end) {
+    const std::string package = last == begin ? ownPackage_ : PgStored(begin);
+    if (last != begin) AskPackage(package);
+    if (!package.empty() && PackageTypeOf(package, PgStored(last)) == "refcursor")
+      return Emit("refcursor", t_[begin].begin);
   }
   Range(begin, end, 1);
 }

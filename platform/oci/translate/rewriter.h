@@ -746,6 +746,12 @@ class Rewriter {
   bool PackageException(const std::string& package, const std::string& item) const;
   size_t PackageDeclaration(size_t at, size_t end, std::string& init);
   size_t PackageItem(size_t i, size_t end);
+  bool PackageKeyedOrCursorType(size_t at, size_t stop);
+  std::string PackageTypeOf(const std::string& package, const std::string& item) const;
+  std::string PackageAttributeType(const std::string& package, const char* view,
+                                   const std::map<std::string, std::string>& own,
+                                   const std::string& item) const;
+  std::string PackageLocalType(size_t i, size_t end, size_t& typeLast);
   size_t PackageCollectionUse(size_t i, size_t last, const std::string& package,
                               const std::string& item, size_t end);
   bool PackageCollection(size_t at, size_t stop);

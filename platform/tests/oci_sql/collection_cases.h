@@ -258,6 +258,32 @@ inline const DialectCase kCollectionCases[] = {
      "ORA-06533"},
     {"PackageVariableBeyondLimit", "begin cc_pv.t.extend; end;", nullptr, "ORA-06532"},
     {"PackageVariablesDropped", "drop package cc_pv", nullptr, nullptr},
+    // A package's associative array and REF CURSOR types: its body names them bare, other
+    // units as pkg.t; a type of the body is its routines' own.
+    {"PackageLocalTypesMade",
+     "create or replace package cc_pt is "
+     "type arr is table of varchar2(10) index by pls_integer; "
+     "type words is table of number index by varchar2(10); type rc is ref cursor; "
+     "function f return varchar2; function opened return rc; end cc_pt;",
+     nullptr, nullptr},
+    {"PackageLocalTypesBodyMade",
+     "create or replace package body cc_pt is type nums is table of number; "
+     "function f return varchar2 is x arr; w words; n nums := nums(4, 5); c rc; "
+     "s varchar2(10); begin x(5) := 'y'; x(-2) := 'q'; w('k') := 7; n.extend; n(3) := 6; "
+     "open c for select 'z' from dual; fetch c into s; close c; "
+     "return x(5) || x.count || x.first || w('k') || n.count || n(3) || s; end; "
+     "function opened return rc is c rc; begin "
+     "open c for select 'a' from dual union all select 'b' from dual; return c; end; end cc_pt;",
+     nullptr, nullptr},
+    {"PackageLocalTypesRead", "select cc_pt.f() from dual", "y2-2736z", nullptr},
+    {"PackageLocalTypesUsed",
+     "declare x cc_pt.arr; w cc_pt.words; c cc_pt.rc; s varchar2(10); t varchar2(10); begin "
+     "x(3) := 'q'; w('a') := 1; c := cc_pt.opened(); "
+     "loop fetch c into s; exit when c%notfound; t := t || s; end loop; close c; "
+     "if x(3) || x.count || w('a') || t <> 'q11ab' then "
+     "raise_application_error(-20001, x(3) || x.count || w('a') || t); end if; end;",
+     nullptr, nullptr},
+    {"PackageLocalTypesDropped", "drop package cc_pt", nullptr, nullptr},
     {"TrioTypeDropped", "drop type cc_trio", nullptr, nullptr},
     {"NumbersTypeDropped", "drop type cc_nums", nullptr, nullptr},
 };
