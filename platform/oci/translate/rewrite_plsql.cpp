@@ -2734,6 +2734,38 @@ void Rewriter::OneTextElement(size_t name, size_t end) {
   }
 }
 
+// t('a') in SQL where a collection stands (the argument of TABLE() or CARDINALITY()) at name:
+// the catalog tells whether t is a collection type (asked for first), whose constructor then
+// takes the one text as its array (OneTextElement).
+void Rewriter::CollectionOfOneText(size_t name, size_t end) {
+  const size_t open = Next(name + 1, end), literal = Next(open + 1, end);
+  if (!Is(open, SqlToken::Symbol, "(") || literal >= end ||
+      t_[literal].kind != SqlToken::String || !Is(Next(literal + 1, end), SqlToken::Symbol, ")"))
+    return;
+  size_t first = name;
+  std::string type = PgWord(name);
+  if (Is(Prev(name), SqlToken::Symbol, ".") && Prev(Prev(name)) != std::string::npos) {
+    first = Prev(Prev(name));
+    type = PgWord(first) + "." + type;
+  }
+  const size_t outer = OpenBefore(first);
+  const std::string callee = outer == std::string::npos || outer == 0 ? "" : WordAt(Prev(outer));
+  if (outer != Prev(first) || Next(Close(open, end) + 1, end) != Close(outer, end) ||
+      (callee != "TABLE" && callee != "CARDINALITY"))
+    return;
+  if (natural_ == nullptr) {
+    if (std::find(out_.columnTables.begin(), out_.columnTables.end(), type) ==
+        out_.columnTables.end())
+      out_.columnTables.push_back(type);
+    return;
+  }
+  const auto columns = natural_->find(type);
+  if (columns != natural_->end() && columns->second.size() == 1 &&
+      columns->second.front() == "column_value" && natural_->count("%" + type) != 0 &&
+      natural_->at("%" + type).front().ends_with("[]"))
+    OneTextElement(name, end);
+}
+
 // A package's variable or exception named pkg.item, or by its bare name in its own package's
 // body: read or assigned through the session's state, raised or caught as a condition of its
 // own. The last token used, or npos.

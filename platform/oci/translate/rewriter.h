@@ -758,6 +758,7 @@ class Rewriter {
   std::string PackageCollectionType(const std::string& package, const std::string& item) const;
   size_t OwnPackageType(size_t i, size_t end);
   void OneTextElement(size_t name, size_t end);
+  void CollectionOfOneText(size_t name, size_t end);
   bool DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record);
   size_t BodyEnd(size_t from, size_t end) const;
   size_t Subprogram(size_t kw, size_t end, const std::string& schema);

@@ -446,6 +446,7 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     if (size_t j = ColumnGeneration(i, end); j != 0) return j;
   if (!plsql_ && !ddl_ && !dml_ && !merge_ && !afterDot && t_[i].kind == SqlToken::Word)
     PackageFunctionWithoutArguments(i, end);
+  if (!plsql_ && !ddl_ && call) CollectionOfOneText(i, end);
   // VARCHAR2(n CHAR) and VARCHAR2(n BYTE): the server's lengths are in characters; the
   // dictionary keeps which the column was made with.
   if ((w == "BYTE" || w == "CHAR") && after >= end && before != std::string::npos &&

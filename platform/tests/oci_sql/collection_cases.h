@@ -284,6 +284,13 @@ inline const DialectCase kCollectionCases[] = {
      "raise_application_error(-20001, x(3) || x.count || w('a') || t); end if; end;",
      nullptr, nullptr},
     {"PackageLocalTypesDropped", "drop package cc_pt", nullptr, nullptr},
+    // In SQL too a collection type's constructor of one text is no cast of the text.
+    {"OneTextTypeMade", "create or replace type cc_texts as table of varchar2(10)", nullptr,
+     nullptr},
+    {"OneTextInTable",
+     "select t.column_value, cardinality(cc_texts('xy')) from table(cc_texts('ab')) t",
+     "ab|1", nullptr},
+    {"OneTextTypeDropped", "drop type cc_texts", nullptr, nullptr},
     {"TrioTypeDropped", "drop type cc_trio", nullptr, nullptr},
     {"NumbersTypeDropped", "drop type cc_nums", nullptr, nullptr},
 };
