@@ -1277,7 +1277,8 @@ size_t Rewriter::Collection(size_t i, size_t end) {
   // a variable of a package's cursor or associative array type, pkg.t or its body's bare t:
   // declared as one of the block's own types is
   size_t typeLast = i;
-  if (before != std::string::npos && t_[before].kind == SqlToken::Word && StatementStart(before))
+  if (before != std::string::npos && t_[before].kind == SqlToken::Word && StatementStart(before) &&
+      !PlsqlKeyword(WordAt(before)))
     if (std::string own = PackageLocalType(i, end, typeLast); !own.empty()) {
       w = std::move(own);
       after = Next(typeLast + 1, end);
