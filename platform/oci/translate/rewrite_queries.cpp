@@ -403,8 +403,8 @@ bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
 // column of its own would be one of the view's). Each key is an item of the first query by its
 // position, its name or alias, or its expression, a column that a `*` item selects, or (of a
 // DISTINCT query) an expression of those; false where one is none of them. What follows the ORDER
-// BY (OFFSET, FETCH) stays after the outer query's; WITH READ ONLY or CHECK OPTION goes, the
-// outer query giving no rows to change.
+// BY (OFFSET, FETCH) stays after the outer query's; CHECK OPTION goes, the outer query giving no
+// rows to change (WITH READ ONLY is ViewReadOnly's).
 bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
   constexpr size_t npos = std::string::npos;
   if (viewSortedOutside_) return true;
@@ -506,7 +506,7 @@ bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
     // WITH READ ONLY | CHECK OPTION [CONSTRAINT name]
     size_t last = Next(Next(with + 1, end) + 1, end);
     if (WordAt(Next(last + 1, end)) == "CONSTRAINT") last = Next(Next(last + 1, end) + 1, end);
-    replaced_[with] = {std::min(last + 1, end), ""};
+    replaced_.emplace(with, std::make_pair(std::min(last + 1, end), std::string()));
   }
   return true;
 }

@@ -579,6 +579,7 @@ class Rewriter {
   bool Directory();
   bool Synonym();
   void ViewDates();
+  void ViewReadOnly();
   bool ObjectType();
   bool ObjectTable();
   void TemporaryTable(size_t first);

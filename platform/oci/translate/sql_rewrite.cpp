@@ -130,6 +130,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   CharsIntoText();
   CharCallLengths();
   if (head == "CREATE") ViewDates();
+  if (head == "CREATE") ViewReadOnly();
   if (head == "CREATE") {
     // a stored unit's queries sort by the sort of the session that runs them
     size_t k = Next(first + 1, t_.size());

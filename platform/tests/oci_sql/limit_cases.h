@@ -982,11 +982,25 @@ inline const DialectCase kLimitCases[] = {
      nullptr},
     {"ExpressionDistinctViewReadBinary", "select word || id from lc_rs_upper",
      "apple5\nБанан6\nБанан3\nарбуз4\nарбуз2", nullptr},
+    // A view made WITH READ ONLY refuses every change; made again without it, it takes them.
+    {"ReadOnlyViewMade",
+     "create or replace view lc_rs_plain as select id, w from lc_rs where id < 3 "
+     "with read only constraint lc_rs_ro",
+     nullptr, nullptr},
+    {"ReadOnlyViewRead", "select count(*) from lc_rs_plain", "2", nullptr},
+    {"ReadOnlyViewRefusesInsert", "insert into lc_rs_plain values (9, 'x')", nullptr,
+     "ORA-42399"},
+    {"ReadOnlyViewRefusesUpdate", "update lc_rs_plain set w = 'x' where id = 1", nullptr,
+     "ORA-42399: cannot perform a DML operation on a read-only view"},
+    {"ReadOnlyViewMadeAgain",
+     "create or replace view lc_rs_plain as select id, w from lc_rs where id < 3", nullptr,
+     nullptr},
+    {"ViewMadeAgainTakesChanges", "update lc_rs_plain set w = w where id = 1", nullptr, nullptr},
     {"SortedShapesViewsDropped",
      "begin execute immediate 'drop view lc_rs_fetched'; execute immediate 'drop view "
      "lc_rs_offset'; execute immediate 'drop view lc_rs_read_only'; execute immediate 'drop "
      "view lc_rs_checked'; execute immediate 'drop view lc_rs_star'; execute immediate 'drop "
-     "view lc_rs_upper'; end;",
+     "view lc_rs_upper'; execute immediate 'drop view lc_rs_plain'; end;",
      nullptr, nullptr},
     {"SortedShapesTableDropped", "drop table lc_rs", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
