@@ -995,6 +995,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state.size() == 5 && state[0] == 'W' &&
       state.find_first_not_of("0123456789", 1) == std::string::npos)
     return {20000 + std::atoi(state.c_str() + 1), message};
+  // … and those from 40000 as "F" and the last four.
+  if (state.size() == 5 && state[0] == 'F' &&
+      state.find_first_not_of("0123456789", 1) == std::string::npos)
+    return {40000 + std::atoi(state.c_str() + 1), message};
   // … and those from 30000 as "T" and the last four.
   if (state.size() == 5 && state[0] == 'T' &&
       state.find_first_not_of("0123456789", 1) == std::string::npos)

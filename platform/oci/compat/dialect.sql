@@ -316,3 +316,9 @@ CREATE OR REPLACE VIEW sys.all_tab_columns AS SELECT * FROM qoci.all_tab_columns
 CREATE OR REPLACE VIEW sys.all_constraints AS SELECT * FROM qoci.all_constraints;
 CREATE OR REPLACE VIEW sys.all_cons_columns AS SELECT * FROM qoci.all_cons_columns;
 GRANT SELECT ON ALL TABLES IN SCHEMA sys TO PUBLIC;
+-- A view made WITH READ ONLY refuses every change of its rows.
+CREATE OR REPLACE FUNCTION qoci.read_only_view() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'F2399',
+    MESSAGE = 'cannot perform a DML operation on a read-only view';
+END $$;

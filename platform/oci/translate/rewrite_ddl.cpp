@@ -398,6 +398,50 @@ void Rewriter::ViewDates() {
   }
 }
 
+// CREATE [OR REPLACE] VIEW … WITH READ ONLY [CONSTRAINT c]: the server's view, and a trigger
+// that refuses every change of its rows as Oracle does (ORA-42399). A view made again loses the
+// trigger of the one it replaces.
+void Rewriter::ViewReadOnly() {
+  const size_t end = t_.size();
+  const size_t create = Next(0, end);
+  size_t view = create;
+  for (int n = 0; n < 6 && view < end && WordAt(view) != "VIEW"; ++n) view = Next(view + 1, end);
+  if (WordAt(view) != "VIEW") return;
+  const size_t name = Next(view + 1, end), dot = Next(name + 1, end);
+  if (name >= end) return;
+  const std::string pgName =
+      Is(dot, SqlToken::Symbol, ".") && Next(dot + 1, end) < end
+          ? PgWord(name) + "." + PgWord(Next(dot + 1, end))
+          : PgWord(name);
+  const size_t as = OwnLevelWord(view, end, "AS");
+  size_t with = end;
+  for (size_t k = Next(as + 1, end), level = 0; k < end; k = Next(k + 1, end)) {
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")") && level > 0) --level;
+    if (level == 0 && WordAt(k) == "WITH" && WordAt(Next(k + 1, end)) == "READ" &&
+        WordAt(Next(Next(k + 1, end) + 1, end)) == "ONLY")
+      with = k;
+  }
+  const bool replace = WordAt(Next(create + 1, end)) == "OR";
+  if (with >= end) {
+    if (replace) out_.afterwards = "DROP TRIGGER IF EXISTS qoci_read_only ON " + pgName;
+    return;
+  }
+  // one statement, as the server prepares it
+  before_[create] = "DO $qoci_view$ BEGIN " +
+                    (replace ? "IF pg_catalog.to_regclass(" + Quote(pgName, '\'') +
+                                   ") IS NOT NULL THEN DROP TRIGGER IF EXISTS qoci_read_only ON " +
+                                   pgName + "; END IF; "
+                             : std::string()) +
+                    before_[create];
+  size_t last = Next(Next(with + 1, end) + 1, end);
+  if (WordAt(Next(last + 1, end)) == "CONSTRAINT") last = Next(Next(last + 1, end) + 1, end);
+  replaced_[with] = {std::min(last + 1, end),
+                     "; CREATE TRIGGER qoci_read_only INSTEAD OF INSERT OR UPDATE OR DELETE ON " +
+                         pgName +
+                         " FOR EACH ROW EXECUTE FUNCTION qoci.read_only_view(); END $qoci_view$"};
+}
+
 // CREATE [OR REPLACE] TYPE name AS OBJECT (…) | AS TABLE OF t | AS VARRAY(n) OF t: a composite
 // type or a domain over an array, and the record of the declaration.
 bool Rewriter::ObjectType() {

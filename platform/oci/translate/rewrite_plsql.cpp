@@ -4,6 +4,17 @@
 
 namespace qoci::rewrite {
 
+namespace {
+
+// The methods a collection's name may be followed by.
+const std::set<std::string>& CollectionMethods() {
+  static const std::set<std::string> kMethods = {"EXTEND", "COUNT", "FIRST", "LAST", "LIMIT",
+                                                 "EXISTS", "NEXT",  "PRIOR", "TRIM", "DELETE"};
+  return kMethods;
+}
+
+}  // namespace
+
 // One statement between BEGIN and END: true when it is a shape this library runs.
 bool Rewriter::Block(size_t begin, SqlRewriteError& error) {
   size_t last = t_.size();
@@ -94,6 +105,10 @@ bool Rewriter::Block(size_t begin, SqlRewriteError& error) {
     const size_t paren = Next(last + 1, stop);
     if (paren < stop &&
         (!Is(paren, SqlToken::Symbol, "(") || Next(Close(paren, stop) + 1, stop) < stop))
+      return false;
+    // pkg.v.EXTEND …: a method of a package's collection
+    if (last != body && Next(Next(body + 1, stop) + 1, stop) != last &&
+        (WordAt(last) == "EXTEND" || WordAt(last) == "TRIM" || WordAt(last) == "DELETE"))
       return false;
     // A routine of a package is a routine of the schema that stands for the package.
     out_.block = RewrittenSql::Call;
@@ -683,6 +698,9 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       break;
     last = part;
   }
+  // v.EXTEND, pkg.v.TRIM … of a package's collection
+  if (last != i && (WordAt(last) == "EXTEND" || WordAt(last) == "TRIM" || WordAt(last) == "DELETE"))
+    if (size_t j = PackageItem(i, end); j != std::string::npos) return j;
   const size_t open = Next(last + 1, end);
   const bool args = Is(open, SqlToken::Symbol, "(");
   const size_t close = args ? Close(open, end) : open;
@@ -1272,9 +1290,18 @@ std::string Rewriter::ElementType(size_t from, size_t to) {
 // methods, BULK COLLECT, FORALL and SQL%ROWCOUNT, %FOUND and %NOTFOUND. Collections are the
 // server's arrays, cursor variables its refcursors. The last token used, or npos.
 size_t Rewriter::Collection(size_t i, size_t end) {
-  const std::string w = WordAt(i);
+  std::string w = WordAt(i);
   const size_t before = Prev(i);
-  const size_t after = Next(i + 1, end);
+  size_t after = Next(i + 1, end);
+  // a variable of a package's cursor or associative array type, pkg.t or its body's bare t:
+  // declared as one of the block's own types is
+  size_t typeLast = i;
+  if (before != std::string::npos && t_[before].kind == SqlToken::Word && StatementStart(before) &&
+      !PlsqlKeyword(WordAt(before)))
+    if (std::string own = PackageLocalType(i, end, typeLast); !own.empty()) {
+      w = std::move(own);
+      after = Next(typeLast + 1, end);
+    }
   if (schemaTypes_.count(w) != 0 && !Is(before, SqlToken::Symbol, ".")) OneTextElement(i, end);
   if (w == "TYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
       (WordAt(Next(after + 1, end)) == "IS" || WordAt(Next(after + 1, end)) == "AS")) {
@@ -1346,15 +1373,15 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     if (stop < end)
       after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n +
                       " boolean; qoci_open_" + n + " boolean := false;";
-    return i;
+    return typeLast;
   }
   if (declared && keyedTypes_.count(w) != 0) {
     // A table indexed by text: an object of the keys and their values, empty at first.
     keyed_[WordAt(before)] = collectionTypes_[w];
     Emit("jsonb", t_[i].begin);
     if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
-      Emit(" := '{}'", t_[i].end);
-    return i;
+      Emit(" := '{}'", t_[typeLast].end);
+    return typeLast;
   }
   if (declared && intKeyedTypes_.count(w) != 0 && recordTypes_.count(w) == 0 &&
       !UsedAsArray(WordAt(before), i, end)) {
@@ -1364,8 +1391,8 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     intKeyed_.insert(WordAt(before));
     Emit("jsonb", t_[i].begin);
     if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
-      Emit(" := '{}'", t_[i].end);
-    return i;
+      Emit(" := '{}'", t_[typeLast].end);
+    return typeLast;
   }
   if (declared && collectionTypes_.count(w) == 0 && recordDefs_.count(w) == 0 &&
       !PlsqlKeyword(WordAt(before)) && SchemaCollectionVariable(WordAt(before), i, end)) {
@@ -1374,10 +1401,9 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     dense_.insert(name);
     if (!Is(after, SqlToken::Symbol, ".")) schemaTypes_.insert(w);
     const size_t stop = StatementEnd(i, end);
-    if (stop < end && DeletesElements(name, stop, end)) {
-      gapped_.insert(name);
-      after_[stop] += " " + Gone(name) + " integer[] := '{}';";
-    }
+    if (stop < end && (GappedFirstValue(i, stop) != std::string::npos ||
+                       DeletesElements(name, stop, end)))
+      DeclareGapped(name, i, stop);
     return OwnPackageType(i, end);
   }
   if (declared && collectionTypes_.count(w) == 0 && recordDefs_.count(w) == 0)
@@ -1397,15 +1423,15 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       Emit(element + "[]", t_[i].begin);
       const size_t stop = StatementEnd(i, end);
       if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
-      if (stop < end && (intKeyedTypes_.count(w) != 0 || DeletesElements(name, stop, end))) {
-        gapped_.insert(name);
-        after_[stop] += " " + Gone(name) + " integer[] := '{}';";
-      }
+      if (stop < end && (intKeyedTypes_.count(w) != 0 ||
+                         GappedFirstValue(i, stop) != std::string::npos ||
+                         DeletesElements(name, stop, end)))
+        DeclareGapped(name, i, stop);
       if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT" &&
           (!atomic || gapped_.count(name) != 0)) {
-        Emit(" := '{}'", t_[i].end);
+        Emit(" := '{}'", t_[typeLast].end);
       }
-      return i;
+      return typeLast;
     }
     if (Is(after, SqlToken::Symbol, "(")) {
       // A constructor.
@@ -1488,17 +1514,20 @@ size_t Rewriter::Collection(size_t i, size_t end) {
 // An element of a collection, x(i), or one of its methods, x.COUNT, x.FIRST, x.LAST,
 // x.LIMIT, x.EXISTS(i), x.NEXT(i), x.PRIOR(i), x.EXTEND[(n)] and x.DELETE.
 size_t Rewriter::CollectionUse(size_t i, size_t end) {
-  if (gapped_.count(WordAt(i)) != 0) {
+  // a package's collection is named by its state's value or a copy of it (PackageCollectionUse)
+  const std::string key = useKey_.empty() ? WordAt(i) : useKey_;
+  if (gapped_.count(key) != 0) {
     if (size_t j = GappedUse(i, end); j != std::string::npos) return j;
   }
-  const std::string x = Text(i), element = collections_[WordAt(i)];
+  const std::string x = useText_.empty() ? Text(i) : useText_, element = collections_[key];
   const size_t after = Next(i + 1, end);
   if (Is(after, SqlToken::Symbol, "(")) {
     const size_t close = Close(after, end);
     if (close >= end) return std::string::npos;
     // The server reads no element of a NULL array, and so raises nothing for it: a value
     // read (no field of it) goes through the check.
-    const bool read = !StatementStart(i) && !Is(Next(close + 1, end), SqlToken::Symbol, ".");
+    const bool start = useKey_.empty() ? StatementStart(i) : useStart_;
+    const bool read = !start && !Is(Next(close + 1, end), SqlToken::Symbol, ".");
     Emit((read ? "(qoci.made(" + x + "))" : x) + "[qoci.element_index(" + x + ", ", t_[i].begin);
     Range(after + 1, close, 1);
     Emit(")]", t_[close].begin);
@@ -1509,7 +1538,7 @@ size_t Rewriter::CollectionUse(size_t i, size_t end) {
   const std::string m = WordAt(member);
   const std::string count = "qoci.collection_count(" + x + ")";
   // A VARRAY of the schema's or a package's type: the limit its domain keeps.
-  const std::string limit = collectionLimits_.count(WordAt(i)) != 0 ? collectionLimits_[WordAt(i)]
+  const std::string limit = collectionLimits_.count(key) != 0 ? collectionLimits_[key]
                             : element.empty() ? "qoci.varray_limit(pg_catalog.pg_typeof(" + x + "))"
                                               : "NULL";
   // An array assigned at an index first starts there, as a PL/SQL table indexed from it.
@@ -1568,9 +1597,11 @@ size_t Rewriter::CollectionUse(size_t i, size_t end) {
     argument();
     Emit("::integer, " + limit + ")", t_[close].begin);
   } else if (m == "DELETE") {
-    // A parameter's gaps would have to go back to the caller with it: no list of them can.
+    // A parameter's gaps would have to go back to the caller with it: no list of them can; nor
+    // does a package's state keep them.
     failed_ = {kOraUnimplementedCode,
-               "unimplemented feature: DELETE of single elements of a collection parameter",
+               std::string("unimplemented feature: DELETE of single elements of a ") +
+                   (useKey_.empty() ? "collection parameter" : "package's collection"),
                t_[i].begin};
     return end - 1;
   } else {
@@ -1598,6 +1629,29 @@ bool Rewriter::DeletesElements(const std::string& name, size_t from, size_t end)
       return true;
   }
   return false;
+}
+
+// The collection with gaps that the declaration of a collection whose type is at type gives as
+// its first value (`y t := x;`, `y t DEFAULT x;`), or npos.
+size_t Rewriter::GappedFirstValue(size_t type, size_t stop) const {
+  size_t assign = Next(type + 1, stop);
+  if (Is(assign, SqlToken::Symbol, ".")) assign = Next(Next(assign + 1, stop) + 1, stop);
+  if (!Is(assign, SqlToken::Symbol, ":=") && WordAt(assign) != "DEFAULT") return std::string::npos;
+  const size_t value = Next(assign + 1, stop);
+  return value < stop && Next(value + 1, stop) >= stop && gapped_.count(WordAt(value)) != 0
+             ? value
+             : std::string::npos;
+}
+
+// A collection declared (type at type, the declaration ending at stop) that may have gaps: the
+// list of its deleted indexes beside it, those of the collection it starts as where it is one.
+void Rewriter::DeclareGapped(const std::string& name, size_t type, size_t stop) {
+  const size_t source = GappedFirstValue(type, stop);
+  gapped_.insert(name);
+  if (source != std::string::npos) keptGaps_.insert(source);
+  after_[stop] += " " + Gone(name) + " integer[] := " +
+                  (source != std::string::npos ? Gone(WordAt(source)) : std::string("'{}'")) +
+                  ";";
 }
 
 // The list of a collection's deleted indexes.
@@ -1635,8 +1689,10 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
     return close;
   }
   if (!Is(after, SqlToken::Symbol, ".")) {
-    // an associative array's keys are its own: it is read as it is kept
-    if (dense_.count(WordAt(i)) == 0 || !ReadWhole(i)) return std::string::npos;
+    // an associative array's keys are its own: it is read as it is kept, as is the first value
+    // of a collection declared with its gaps
+    if (dense_.count(WordAt(i)) == 0 || keptGaps_.count(i) != 0 || !ReadWhole(i))
+      return std::string::npos;
     Emit("qoci.gap_compact(" + x + ", " + gone + ")", t_[i].begin);
     return i;
   }
@@ -1752,8 +1808,6 @@ void Rewriter::MultisetOperations() {
 // collection's method of it or names one of its elements. Such a type is the server's array, as a
 // block's own.
 bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const {
-  static const std::set<std::string> kMethods = {"EXTEND", "COUNT", "FIRST", "LAST", "LIMIT",
-                                                 "EXISTS", "NEXT",  "PRIOR", "TRIM", "DELETE"};
   size_t after = Next(type + 1, end);
   // a package's type: pkg.type
   if (Is(after, SqlToken::Symbol, ".") && Next(after + 1, end) < end &&
@@ -1767,7 +1821,8 @@ bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, si
   for (size_t j = Next(type + 1, end); j < end; j = Next(j + 1, end)) {
     if (WordAt(j) != name || Is(Prev(j), SqlToken::Symbol, ".")) continue;
     const size_t next = Next(j + 1, end);
-    if (Is(next, SqlToken::Symbol, ".") && kMethods.count(WordAt(Next(next + 1, end))) != 0)
+    if (Is(next, SqlToken::Symbol, ".") &&
+        CollectionMethods().count(WordAt(Next(next + 1, end))) != 0)
       return true;
     // an element assigned or read: a variable of any other type is not called
     if (Is(next, SqlToken::Symbol, "(")) return true;
@@ -2415,13 +2470,21 @@ void Rewriter::AskPackage(const std::string& package) {
 
 // The server's type of a package's variable, or "" when the package has no such variable.
 std::string Rewriter::PackageVariableType(const std::string& package, const std::string& item) const {
+  return PackageAttributeType(package, "qoci_variables", ownVariables_, item);
+}
+
+// The type of the attribute item of a package's type view (its own package's from own, another's
+// from the catalog), or "".
+std::string Rewriter::PackageAttributeType(const std::string& package, const char* view,
+                                           const std::map<std::string, std::string>& own,
+                                           const std::string& item) const {
   if (package == ownPackage_) {
-    const auto own = ownVariables_.find(item);
-    if (own != ownVariables_.end()) return own->second;
+    const auto found = own.find(item);
+    if (found != own.end()) return found->second;
   }
   if (natural_ == nullptr) return "";
-  const auto names = natural_->find(PackageView(package, "qoci_variables"));
-  const auto types = natural_->find("%" + PackageView(package, "qoci_variables"));
+  const auto names = natural_->find(PackageView(package, view));
+  const auto types = natural_->find("%" + PackageView(package, view));
   if (names == natural_->end() || types == natural_->end()) return "";
   const auto at = std::find(names->second.begin(), names->second.end(), item);
   return at == names->second.end() ? "" : types->second[at - names->second.begin()];
@@ -2446,7 +2509,11 @@ size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
     bodyCursors_.emplace_back(at, stop);
     return stop;
   }
-  if (w == "TYPE" && out_.unitKind == "PACKAGE" && PackageCollection(at, stop)) return stop;
+  if (w == "TYPE" && out_.unitKind == "PACKAGE" &&
+      (PackageCollection(at, stop) || PackageKeyedOrCursorType(at, stop)))
+    return stop;
+  // The body's own collection and cursor types are its routines' as a block's are its own.
+  if (w == "TYPE" && out_.unitKind == "PACKAGE BODY" && Collection(at, end) == stop) return stop;
   if (w == "TYPE" || w == "CURSOR") {
     // The declaration's cursor is the blocks' too, open from one call to the next, and its
     // other types are named by the blocks and routines that use them: neither has a form on
@@ -2531,9 +2598,85 @@ bool Rewriter::PackageCollection(size_t at, size_t stop) {
   return true;
 }
 
+// TYPE name IS REF CURSOR [RETURN …] or TABLE OF t INDEX BY an integer or text type in a
+// package's header: nothing on the server but its name among the package's types, a cursor's
+// as refcursor, an associative array's as its elements' array beside a name that tells its
+// key ("qoci_by name"); the blocks and routines that name it declare it as their own type
+// (PackageLocalType). False where the declaration is no such type.
+bool Rewriter::PackageKeyedOrCursorType(size_t at, size_t stop) {
+  const size_t name = Next(at + 1, stop), is = Next(name + 1, stop), kind = Next(is + 1, stop);
+  if (name >= stop || (WordAt(is) != "IS" && WordAt(is) != "AS")) return false;
+  const std::string item = PgStored(name);
+  if (WordAt(kind) == "REF" && WordAt(Next(kind + 1, stop)) == "CURSOR") {
+    ownTypes_[item] = "refcursor";
+    return true;
+  }
+  const size_t of = Next(kind + 1, stop);
+  if (WordAt(kind) != "TABLE" || WordAt(of) != "OF") return false;
+  size_t index = of;
+  while (index < stop && WordAt(index) != "INDEX") index = Next(index + 1, stop);
+  const size_t key = Next(Next(index + 1, stop) + 1, stop);
+  if (index >= stop || WordAt(Next(index + 1, stop)) != "BY" || key >= stop) return false;
+  for (size_t k = of; k < index; k = Next(k + 1, stop))
+    if (WordAt(k) == "ROWTYPE" || WordAt(k) == "RECORD" || WordAt(k) == "NOT") return false;
+  const std::string by = WordAt(key);
+  const bool text = by == "VARCHAR2" || by == "VARCHAR" || by == "STRING" || by == "LONG";
+  if (!text && by != "PLS_INTEGER" && by != "BINARY_INTEGER" && by != "SIMPLE_INTEGER")
+    return false;
+  std::string pg, record;
+  if (!DeclaredType(Next(of + 1, stop), index, pg, record)) return false;
+  ownTypes_[item] = pg + "[]";
+  ownTypes_["qoci_by " + item] = text ? "text" : "integer";
+  return true;
+}
+
+// The server's type under which a package names its type item (its own, or the catalog's),
+// or "".
+std::string Rewriter::PackageTypeOf(const std::string& package, const std::string& item) const {
+  return PackageAttributeType(package, "qoci_types", ownTypes_, item);
+}
+
+// A package's REF CURSOR or associative array type named at i (pkg.t, or t in its own
+// package's body), made one of the block's own types under a name of its own: that name, and
+// its last token in typeLast; "" for any other name.
+std::string Rewriter::PackageLocalType(size_t i, size_t end, size_t& typeLast) {
+  if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName) return "";
+  const size_t dot = Next(i + 1, end), named = Next(dot + 1, end);
+  std::string package, item;
+  size_t last = i;
+  if (Is(dot, SqlToken::Symbol, ".") && named < end &&
+      (t_[named].kind == SqlToken::Word || t_[named].kind == SqlToken::QuotedName)) {
+    package = PgStored(i);
+    item = PgStored(named);
+    last = named;
+    AskPackage(package);
+  } else if (!ownPackage_.empty() && !Is(dot, SqlToken::Symbol, ".")) {
+    package = ownPackage_;
+    item = PgStored(i);
+  } else {
+    return "";
+  }
+  const std::string type = PackageTypeOf(package, item);
+  const std::string by = PackageTypeOf(package, "qoci_by " + item);
+  if (type != "refcursor" && (by.empty() || type.size() < 3)) return "";
+  const std::string key = UpperAscii("qoci_type " + package + "." + item);
+  if (type == "refcursor") {
+    refCursorTypes_.insert(key);
+  } else {
+    collectionTypes_[key] = type.substr(0, type.size() - 2);
+    (by == "text" ? keyedTypes_ : intKeyedTypes_).insert(key);
+  }
+  typeLast = last;
+  return key;
+}
+
 // The server's type of a collection type the package declares, or "".
 std::string Rewriter::PackageCollectionType(const std::string& package,
                                             const std::string& item) const {
+  // a cursor or associative array type has none (PackageLocalType)
+  if (PackageTypeOf(package, item) == "refcursor" ||
+      !PackageTypeOf(package, "qoci_by " + item).empty())
+    return "";
   if (package == ownPackage_) {
     const auto own = ownTypes_.find(item);
     if (own != ownTypes_.end()) return own->second;
@@ -2545,9 +2688,11 @@ std::string Rewriter::PackageCollectionType(const std::string& package,
   return at == names->second.end() ? "" : Quote(package, '"') + "." + Quote(item, '"');
 }
 
-// A collection type of its own package named bare in a package's body: the package's.
+// A collection type of its own package named bare in a package's body, or in its header's
+// variables' first values: the package's.
 size_t Rewriter::OwnPackageType(size_t i, size_t end) {
-  if (out_.unitKind != "PACKAGE BODY" || t_[i].kind != SqlToken::Word ||
+  if ((out_.unitKind != "PACKAGE BODY" && out_.unitKind != "PACKAGE") ||
+      t_[i].kind != SqlToken::Word ||
       Is(Prev(i), SqlToken::Symbol, ".") || Is(Next(i + 1, end), SqlToken::Symbol, "."))
     return std::string::npos;
   const std::string type = PackageCollectionType(ownPackage_, PgStored(i));
@@ -2555,6 +2700,49 @@ size_t Rewriter::OwnPackageType(size_t i, size_t end) {
   OneTextElement(i, end);
   Emit(type, t_[i].begin);
   return i;
+}
+
+// An element of a package's collection variable, pkg.v(i) or v(i) in its own package's body, or
+// one of its methods (pkg.v.COUNT, pkg.v.EXTEND …), at i (the variable's name at last): read from
+// the session's state as any collection is read; an element assigned or a method that changes
+// it works on a copy that goes back to the state when the statement ends. npos where the
+// package has no such variable or what follows is no element or method.
+size_t Rewriter::PackageCollectionUse(size_t i, size_t last, const std::string& package,
+                                      const std::string& item, size_t end) {
+  const std::string type = PackageVariableType(package, item);
+  const size_t after = Next(last + 1, end);
+  const bool method = Is(after, SqlToken::Symbol, ".");
+  if (type.empty() || (method && CollectionMethods().count(WordAt(Next(after + 1, end))) == 0) ||
+      (!method && !Is(after, SqlToken::Symbol, "(")))
+    return std::string::npos;
+  std::string name = "qoci_pv_" + LowerAscii(package) + "_" + LowerAscii(item);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  const std::string key = UpperAscii(name);
+  if (collections_.count(key) == 0) {
+    const bool array = type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0;
+    collections_[key] = array ? type.substr(0, type.size() - 2) : "";
+    if (!array) dense_.insert(key);
+  }
+  const std::string state = Quote(package, '\'') + ", " + Quote(item, '\'');
+  const std::string kept = "(qoci.package_get(" + state + ")::" + type + ")";
+  const bool start = StatementStart(i);
+  const bool changes = start && (method || Is(Next(Close(after, end) + 1, end), SqlToken::Symbol, ":="));
+  if (changes) {
+    if (blockDeclarations_.find(" " + name + " ") == std::string::npos)
+      blockDeclarations_ += " " + name + " " + type + ";";
+    Emit(name + " := " + kept + "; ", t_[i].begin);
+    const size_t stop = StatementEnd(i, end);
+    if (stop < end)
+      after_[stop] += " PERFORM qoci.package_set(" + state + ", (" + name + ")::text);";
+  }
+  useText_ = changes ? name : kept;
+  useKey_ = key;
+  useStart_ = start;
+  const size_t j = CollectionUse(last, end);
+  useText_.clear();
+  useKey_.clear();
+  return j;
 }
 
 // A collection type's constructor given one text literal, t('a'): the server reads a call of a
@@ -2569,6 +2757,38 @@ void Rewriter::OneTextElement(size_t name, size_t end) {
   }
 }
 
+// t('a') in SQL where a collection stands (the argument of TABLE() or CARDINALITY()) at name:
+// the catalog tells whether t is a collection type (asked for first), whose constructor then
+// takes the one text as its array (OneTextElement).
+void Rewriter::CollectionOfOneText(size_t name, size_t end) {
+  const size_t open = Next(name + 1, end), literal = Next(open + 1, end);
+  if (!Is(open, SqlToken::Symbol, "(") || literal >= end ||
+      t_[literal].kind != SqlToken::String || !Is(Next(literal + 1, end), SqlToken::Symbol, ")"))
+    return;
+  size_t first = name;
+  std::string type = PgWord(name);
+  if (Is(Prev(name), SqlToken::Symbol, ".") && Prev(Prev(name)) != std::string::npos) {
+    first = Prev(Prev(name));
+    type = PgWord(first) + "." + type;
+  }
+  const size_t outer = OpenBefore(first);
+  const std::string callee = outer == std::string::npos || outer == 0 ? "" : WordAt(Prev(outer));
+  if (outer != Prev(first) || Next(Close(open, end) + 1, end) != Close(outer, end) ||
+      (callee != "TABLE" && callee != "CARDINALITY"))
+    return;
+  if (natural_ == nullptr) {
+    if (std::find(out_.columnTables.begin(), out_.columnTables.end(), type) ==
+        out_.columnTables.end())
+      out_.columnTables.push_back(type);
+    return;
+  }
+  const auto columns = natural_->find(type);
+  if (columns != natural_->end() && columns->second.size() == 1 &&
+      columns->second.front() == "column_value" && natural_->count("%" + type) != 0 &&
+      natural_->at("%" + type).front().ends_with("[]"))
+    OneTextElement(name, end);
+}
+
 // A package's variable or exception named pkg.item, or by its bare name in its own package's
 // body: read or assigned through the session's state, raised or caught as a condition of its
 // own. The last token used, or npos.
@@ -2577,12 +2797,21 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
   const size_t dot = Next(i + 1, end), named = Next(dot + 1, end);
   std::string package, item;
   size_t last = i;
+  if (!ownPackage_.empty() && Is(dot, SqlToken::Symbol, ".") &&
+      collections_.count(WordAt(i)) == 0 &&
+      !PackageVariableType(ownPackage_, PgStored(i)).empty()) {
+    // v.COUNT, v.EXTEND … of its own package's collection
+    return PackageCollectionUse(i, i, ownPackage_, PgStored(i), end);
+  }
   if (Is(dot, SqlToken::Symbol, ".") && named < end &&
       (t_[named].kind == SqlToken::Word || t_[named].kind == SqlToken::QuotedName)) {
     package = PgStored(i);
     item = PgStored(named);
     last = named;
-    if (Is(Next(named + 1, end), SqlToken::Symbol, ".")) return std::string::npos;
+    if (Is(Next(named + 1, end), SqlToken::Symbol, ".")) {
+      AskPackage(package);
+      return PackageCollectionUse(i, named, package, item, end);
+    }
     AskPackage(package);
   } else if (!ownPackage_.empty() && !Is(dot, SqlToken::Symbol, ".")) {
     package = ownPackage_;
@@ -2621,7 +2850,7 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
   }
   const std::string type = PackageVariableType(package, item);
   if (type.empty() && last != i && !StatementStart(i) && !Is(after, SqlToken::Symbol, "(") &&
-      PackageException(package, "qoci_package") && PackageCollectionType(package, item).empty()) {
+      PackageException(package, "qoci_package") && PackageTypeOf(package, item).empty()) {
     // A function of the package called without arguments.
     Emit(Text(i) + "." + Text(last) + "()", t_[i].begin);
     return last;
@@ -2629,7 +2858,10 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
   if (type.empty() && Is(after, SqlToken::Symbol, "(") && last != i &&
       !PackageCollectionType(package, item).empty())
     OneTextElement(last, end);
-  if (type.empty() || Is(after, SqlToken::Symbol, "(")) return std::string::npos;
+  if (!type.empty() && Is(after, SqlToken::Symbol, "(") &&
+      (last != i || collections_.count(WordAt(i)) == 0))
+    return PackageCollectionUse(i, last, package, item, end);
+  if (type.empty()) return std::string::npos;
   const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
     const size_t stop = StatementEnd(after, end);
@@ -2890,6 +3122,15 @@ void Rewriter::ParameterType(size_t begin, size_t end) {
     if (std::find(std::begin(kNumber), std::end(kNumber), w) != std::end(kNumber))
       return Emit("numeric", t_[begin].begin);
     if (w == "SYS_REFCURSOR") return Emit("refcursor", t_[begin].begin);
+  }
+  // a package's REF CURSOR type, pkg.t or its body's bare t
+  size_t last = begin;
+  if (const size_t dot = Next(begin + 1, end); Is(dot, SqlToken::Symbol, ".")) last = Next(dot + 1, end);
+  if (last < end && Next(last + 1, end) >= end) {
+    const std::string package = last == begin ? ownPackage_ : PgStored(begin);
+    if (last != begin) AskPackage(package);
+    if (!package.empty() && PackageTypeOf(package, PgStored(last)) == "refcursor")
+      return Emit("refcursor", t_[begin].begin);
   }
   Range(begin, end, 1);
 }

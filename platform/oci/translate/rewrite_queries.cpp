@@ -401,8 +401,10 @@ bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
 // A view's DISTINCT query or set operation sorted by a text key: the query goes inside a query
 // of its columns, which sorts by the reader's key of each key's column, then by the column (a
 // column of its own would be one of the view's). Each key is an item of the first query by its
-// position, its name or alias, or its expression; false where one names none (or the ORDER BY is
-// not the view's last clause but WITH READ ONLY or CHECK OPTION).
+// position, its name or alias, or its expression, a column that a `*` item selects, or (of a
+// DISTINCT query) an expression of those; false where one is none of them. What follows the ORDER
+// BY (OFFSET, FETCH) stays after the outer query's; CHECK OPTION goes, the outer query giving no
+// rows to change (WITH READ ONLY is ViewReadOnly's).
 bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
   constexpr size_t npos = std::string::npos;
   if (viewSortedOutside_) return true;
@@ -411,7 +413,20 @@ bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
   const size_t order = OwnLevelWord(queries.back(), end, "ORDER");
   const size_t by = Next(order + 1, end);
   if (order >= end || WordAt(by) != "BY") return false;
+  // the keys end where OFFSET, FETCH or WITH READ ONLY | CHECK OPTION begins
+  size_t keysEnd = end, with = end;
+  for (size_t k = Next(by + 1, end), level = 0; k < end; k = Next(k + 1, end)) {
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")") && level-- == 0) return false;
+    const std::string w = WordAt(k), next = WordAt(Next(k + 1, end));
+    const bool clause = w == "WITH" && (next == "READ" || next == "CHECK");
+    if (level == 0 && keysEnd == end && (w == "OFFSET" || w == "FETCH" || clause)) keysEnd = k;
+    if (level == 0 && clause) with = k;
+  }
   const auto items = SelectItems(queries.front(), end);
+  const bool star = std::any_of(items.begin(), items.end(), [&](const auto& item) {
+    return Is(item.second, SqlToken::Symbol, "*");
+  });
   // the item's name as the view's column: its alias, or the column it is
   const auto nameOf = [&](const std::pair<size_t, size_t>& item) {
     if (ItemExpressionEnd(item) <= item.second && t_[item.second].kind != SqlToken::Symbol)
@@ -420,19 +435,9 @@ bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
                ? PgStored(item.second)
                : std::string();
   };
-  std::vector<std::pair<std::pair<size_t, size_t>, std::string>> keys;  // key's tokens, name
-  for (const auto& [from, to] : Arguments(by, end)) {
-    const size_t first = Next(from, to);
-    size_t last = Prev(to);
-    while (last != npos && last > first &&
-           (WordAt(last) == "ASC" || WordAt(last) == "DESC" || WordAt(last) == "NULLS" ||
-            WordAt(last) == "FIRST" || WordAt(last) == "LAST"))
-      last = Prev(last);
-    if (first >= to || last == npos || last < first) return false;
-    if (WordAt(first) == "WITH" || WordAt(first) == "FETCH" || WordAt(first) == "OFFSET")
-      return false;
-    for (size_t k = first; k < to; k = Next(k + 1, to))
-      if (WordAt(k) == "WITH" || WordAt(k) == "FETCH" || WordAt(k) == "OFFSET") return false;
+  // the view's column that the tokens [first, last] select: a position, a name or alias, an
+  // item's expression, or a column of a `*` item
+  const auto columnOf = [&](size_t first, size_t last) {
     std::string name;
     if (first == last && t_[first].kind == SqlToken::Number) {
       const size_t n = std::strtoul(Text(first).c_str(), nullptr, 10);
@@ -447,17 +452,61 @@ bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
       for (const auto& it : items)
         if (item.first != npos && it.first == item.first) name = nameOf(it);
     }
-    if (name.empty()) return false;
-    keys.push_back({{first, last}, name});
+    if (name.empty() && star && ColumnNameEnd(first, last + 1) == last) name = PgStored(last);
+    return name;
+  };
+  struct Key {
+    size_t first, last;
+    std::string name;  // the view's column, or "" for an expression of columns
+  };
+  std::vector<Key> keys;
+  std::map<size_t, std::pair<size_t, std::string>> columns;  // a column's tokens, its name
+  for (const auto& [from, to] : Arguments(by, keysEnd)) {
+    const size_t first = Next(from, to);
+    size_t last = Prev(to);
+    while (last != npos && last > first &&
+           (WordAt(last) == "ASC" || WordAt(last) == "DESC" || WordAt(last) == "NULLS" ||
+            WordAt(last) == "FIRST" || WordAt(last) == "LAST"))
+      last = Prev(last);
+    if (first >= to || last == npos || last < first) return false;
+    if (std::string name = columnOf(first, last); !name.empty()) {
+      keys.push_back({first, last, name});
+      continue;
+    }
+    // a DISTINCT query's expression of its columns: each column the view's
+    if (queries.size() > 1) return false;
+    for (size_t k = first; k <= last; k = Next(k + 1, last + 1)) {
+      const size_t columnLast = ColumnNameEnd(k, last + 1);
+      if (columnLast == npos || WordAt(k) == "NULL" || WordAt(k) == "CASE" ||
+          WordAt(k) == "WHEN" || WordAt(k) == "THEN" || WordAt(k) == "ELSE" || WordAt(k) == "END")
+        continue;
+      std::string name = columnOf(k, columnLast);
+      if (name.empty()) return false;
+      columns[k] = {columnLast, std::move(name)};
+      k = columnLast;
+    }
+    keys.push_back({first, last, ""});
   }
   viewSortedOutside_ = true;
   before_[queries.front()] = "SELECT * FROM (" + before_[queries.front()];
   before_[order] = ") qoci_view " + before_[order];
-  for (const auto& [tokens, name] : keys) {
-    const std::string column = "qoci_view." + Quote(name, '"');
-    replaced_[tokens.first] = {tokens.second + 1, "qoci.session_sort_key((" + column + "))" +
-                                                      SortModifiers(Next(tokens.second + 1, end)) +
-                                                      ", " + column};
+  for (const auto& [first, column] : columns)
+    replaced_[first] = {column.first + 1, "qoci_view." + Quote(column.second, '"')};
+  for (const Key& key : keys) {
+    const std::string how = SortModifiers(Next(key.last + 1, end));
+    if (key.name.empty()) {
+      SessionKeyAt(key.first, key.last + 1, key.first, "", how + ", ");
+      continue;
+    }
+    const std::string column = "qoci_view." + Quote(key.name, '"');
+    replaced_[key.first] = {key.last + 1,
+                            "qoci.session_sort_key((" + column + "))" + how + ", " + column};
+  }
+  if (with < end) {
+    // WITH READ ONLY | CHECK OPTION [CONSTRAINT name]
+    size_t last = Next(Next(with + 1, end) + 1, end);
+    if (WordAt(Next(last + 1, end)) == "CONSTRAINT") last = Next(Next(last + 1, end) + 1, end);
+    replaced_.emplace(with, std::make_pair(std::min(last + 1, end), std::string()));
   }
   return true;
 }

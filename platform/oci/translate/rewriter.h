@@ -581,6 +581,7 @@ class Rewriter {
   bool Directory();
   bool Synonym();
   void ViewDates();
+  void ViewReadOnly();
   bool ObjectType();
   bool ObjectTable();
   void TemporaryTable(size_t first);
@@ -728,6 +729,8 @@ class Rewriter {
   size_t CollectionUse(size_t i, size_t end);
   MethodAt Method(size_t dot, size_t end) const;
   bool DeletesElements(const std::string& name, size_t from, size_t end) const;
+  size_t GappedFirstValue(size_t type, size_t stop) const;
+  void DeclareGapped(const std::string& name, size_t type, size_t stop);
   static std::string Gone(const std::string& name);
   size_t GappedUse(size_t i, size_t end);
   bool ReadWhole(size_t i) const;
@@ -750,10 +753,19 @@ class Rewriter {
   bool PackageException(const std::string& package, const std::string& item) const;
   size_t PackageDeclaration(size_t at, size_t end, std::string& init);
   size_t PackageItem(size_t i, size_t end);
+  bool PackageKeyedOrCursorType(size_t at, size_t stop);
+  std::string PackageTypeOf(const std::string& package, const std::string& item) const;
+  std::string PackageAttributeType(const std::string& package, const char* view,
+                                   const std::map<std::string, std::string>& own,
+                                   const std::string& item) const;
+  std::string PackageLocalType(size_t i, size_t end, size_t& typeLast);
+  size_t PackageCollectionUse(size_t i, size_t last, const std::string& package,
+                              const std::string& item, size_t end);
   bool PackageCollection(size_t at, size_t stop);
   std::string PackageCollectionType(const std::string& package, const std::string& item) const;
   size_t OwnPackageType(size_t i, size_t end);
   void OneTextElement(size_t name, size_t end);
+  void CollectionOfOneText(size_t name, size_t end);
   bool DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record);
   size_t BodyEnd(size_t from, size_t end) const;
   size_t Subprogram(size_t kw, size_t end, const std::string& schema);
@@ -869,6 +881,9 @@ class Rewriter {
   std::set<std::string> intKeyedTypes_, intKeyed_;
   std::set<std::string> schemaTypes_;  // the schema's collection types variables are of
   std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
+  std::set<size_t> keptGaps_;      // gapped names given whole with their gaps
+  std::string useText_, useKey_;   // a package's collection CollectionUse works on
+  bool useStart_ = false;          // … named at a statement's start
   std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;

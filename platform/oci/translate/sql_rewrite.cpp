@@ -130,6 +130,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   CharsIntoText();
   CharCallLengths();
   if (head == "CREATE") ViewDates();
+  if (head == "CREATE") ViewReadOnly();
   if (head == "CREATE") {
     // a stored unit's queries sort by the sort of the session that runs them
     size_t k = Next(first + 1, t_.size());
@@ -447,6 +448,7 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
   if (!plsql_ && !ddl_ && !dml_ && !merge_ && !afterDot && t_[i].kind == SqlToken::Word)
     PackageFunctionWithoutArguments(i, end);
   if (plsql_ && t_[i].kind == SqlToken::Word) BlockFunctionWithoutArguments(i, end);
+  if (!plsql_ && !ddl_ && call) CollectionOfOneText(i, end);
   // VARCHAR2(n CHAR) and VARCHAR2(n BYTE): the server's lengths are in characters; the
   // dictionary keeps which the column was made with.
   if ((w == "BYTE" || w == "CHAR") && after >= end && before != std::string::npos &&

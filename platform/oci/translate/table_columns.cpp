@@ -13,16 +13,27 @@ namespace {
 // The columns of each table as rows of (table's place in the list, name, type), in the tables'
 // order and then the columns': one round trip for them all.
 PGresult* AskColumns(PGconn* pg, const std::vector<const char*>& names) {
-  std::string sql =
-      "SELECT t.n, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM (VALUES ";
+  std::string values = "(VALUES ";
   for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) sql += ", ";
-    sql += "($" + std::to_string(i + 1) + "::text, " + std::to_string(i) + ")";
+    if (i > 0) values += ", ";
+    values += "($" + std::to_string(i + 1) + "::text, " + std::to_string(i) + ")";
   }
-  sql +=
-      ") t(name, n) JOIN pg_catalog.pg_attribute a ON a.attrelid = pg_catalog.to_regclass(t.name)"
+  values += ") t(name, n)";
+  // A collection type (a domain over an array) answers as a table of its one COLUMN_VALUE.
+  const std::string sql =
+      "SELECT c.n, c.attname, c.type FROM (SELECT t.n, a.attnum, a.attname, "
+      "pg_catalog.format_type(a.atttypid, a.atttypmod) AS type FROM " + values +
+      " JOIN pg_catalog.pg_attribute a ON a.attrelid = pg_catalog.to_regclass(t.name)"
       " WHERE a.attnum > 0 AND NOT a.attisdropped AND a.attname <> 'rowid'"
-      " ORDER BY t.n, a.attnum";
+      " UNION ALL SELECT t.n, 1, 'column_value', pg_catalog.format_type(ty.typbasetype, "
+      "ty.typtypmod) FROM " + values +
+      " JOIN pg_catalog.pg_type ty ON ty.typtype = 'd' AND ty.typname = "
+      "pg_catalog.split_part(t.name, '.', CASE WHEN pg_catalog.strpos(t.name, '.') > 0 THEN 2 "
+      "ELSE 1 END) AND CASE WHEN pg_catalog.strpos(t.name, '.') > 0 THEN ty.typnamespace = "
+      "(SELECT s.oid FROM pg_catalog.pg_namespace s WHERE s.nspname = "
+      "pg_catalog.split_part(t.name, '.', 1)) ELSE pg_catalog.pg_type_is_visible(ty.oid) END"
+      " WHERE pg_catalog.to_regclass(t.name) IS NULL"
+      " AND pg_catalog.format_type(ty.typbasetype, NULL) LIKE '%[]') c ORDER BY c.n, c.attnum";
   return PQexecParams(pg, sql.c_str(), static_cast<int>(names.size()), nullptr, names.data(),
                       nullptr, nullptr, 0);
 }

@@ -218,6 +218,79 @@ inline const DialectCase kCollectionCases[] = {
     {"GappedInBlockDropped", "drop function cc_gapped_count", nullptr, nullptr},
     {"GappedFunctionDropped", "drop function cc_gapped", nullptr, nullptr},
     {"GapsDropped", "drop function cc_gaps", nullptr, nullptr},
+    // A collection with gaps given as a declaration's first value keeps them there.
+    {"GapsDeclaredMade",
+     "create or replace function cc_gaps_declared return varchar2 is "
+     "x cc_nums := cc_nums(1, 2, 3, 4); s varchar2(100); type lt is table of number; "
+     "a lt := lt(10, 20, 30); begin x.delete(2); a.delete(1); "
+     "declare y cc_nums := x; b lt default a; begin x.delete(3); "
+     "s := y.count || ':' || y.next(1) || ':' || y.last || ':' || "
+     "case when y.exists(2) then 'y' else 'n' end || ':' || b.count || ':' || b.first || ':' || "
+     "b(3) || ':' || x.count; end; return s; end;",
+     nullptr, nullptr},
+    {"GapsDeclaredRead", "select cc_gaps_declared() from dual", "3:3:4:n:2:2:30:2", nullptr},
+    {"GapsDeclaredDropped", "drop function cc_gaps_declared", nullptr, nullptr},
+    // A package's collection variables element by element, from another unit and in the
+    // package's own body: read, assigned, grown, cut, their limit kept.
+    {"PackageVariablesMade",
+     "create or replace package cc_pv is type nums is table of number; "
+     "type trio is varray(3) of varchar2(10); v nums := nums(1, 2, 3); t trio := trio('a'); "
+     "procedure grow(n number); function total return number; end cc_pv;",
+     nullptr, nullptr},
+    {"PackageVariablesBodyMade",
+     "create or replace package body cc_pv is procedure grow(n number) is begin v.extend(n); "
+     "for k in v.count - n + 1 .. v.count loop v(k) := k * 10; end loop; end; "
+     "function total return number is s number := 0; begin "
+     "for k in v.first .. v.last loop s := s + v(k); end loop; return s; end; end cc_pv;",
+     nullptr, nullptr},
+    {"PackageVariablesUsed",
+     "declare s varchar2(200); begin "
+     "s := cc_pv.v.count || ':' || cc_pv.v(2) || ':' || cc_pv.v.last || ':' || "
+     "case when cc_pv.v.exists(4) then 'y' else 'n' end; "
+     "cc_pv.v(2) := 22; cc_pv.v.extend; cc_pv.v(4) := 4; cc_pv.grow(2); "
+     "s := s || ';' || cc_pv.v.count || ':' || cc_pv.v(2) || ':' || cc_pv.v(6) || ':' || "
+     "cc_pv.total(); cc_pv.t.extend(2); cc_pv.t(3) := 'c'; "
+     "s := s || ';' || cc_pv.t.count || cc_pv.t.limit || cc_pv.t(3); cc_pv.v.trim; "
+     "s := s || ';' || cc_pv.v.count; "
+     "if s <> '3:2:3:n;6:22:60:140;33c;5' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"PackageVariableBeyondCount", "declare n number; begin n := cc_pv.v(9); end;", nullptr,
+     "ORA-06533"},
+    {"PackageVariableBeyondLimit", "begin cc_pv.t.extend; end;", nullptr, "ORA-06532"},
+    {"PackageVariablesDropped", "drop package cc_pv", nullptr, nullptr},
+    // A package's associative array and REF CURSOR types: its body names them bare, other
+    // units as pkg.t; a type of the body is its routines' own.
+    {"PackageLocalTypesMade",
+     "create or replace package cc_pt is "
+     "type arr is table of varchar2(10) index by pls_integer; "
+     "type words is table of number index by varchar2(10); type rc is ref cursor; "
+     "function f return varchar2; function opened return rc; end cc_pt;",
+     nullptr, nullptr},
+    {"PackageLocalTypesBodyMade",
+     "create or replace package body cc_pt is type nums is table of number; "
+     "function f return varchar2 is x arr; w words; n nums := nums(4, 5); c rc; "
+     "s varchar2(10); begin x(5) := 'y'; x(-2) := 'q'; w('k') := 7; n.extend; n(3) := 6; "
+     "open c for select 'z' from dual; fetch c into s; close c; "
+     "return x(5) || x.count || x.first || w('k') || n.count || n(3) || s; end; "
+     "function opened return rc is c rc; begin "
+     "open c for select 'a' from dual union all select 'b' from dual; return c; end; end cc_pt;",
+     nullptr, nullptr},
+    {"PackageLocalTypesRead", "select cc_pt.f() from dual", "y2-2736z", nullptr},
+    {"PackageLocalTypesUsed",
+     "declare x cc_pt.arr; w cc_pt.words; c cc_pt.rc; s varchar2(10); t varchar2(10); begin "
+     "x(3) := 'q'; w('a') := 1; c := cc_pt.opened(); "
+     "loop fetch c into s; exit when c%notfound; t := t || s; end loop; close c; "
+     "if x(3) || x.count || w('a') || t <> 'q11ab' then "
+     "raise_application_error(-20001, x(3) || x.count || w('a') || t); end if; end;",
+     nullptr, nullptr},
+    {"PackageLocalTypesDropped", "drop package cc_pt", nullptr, nullptr},
+    // In SQL too a collection type's constructor of one text is no cast of the text.
+    {"OneTextTypeMade", "create or replace type cc_texts as table of varchar2(10)", nullptr,
+     nullptr},
+    {"OneTextInTable",
+     "select t.column_value, cardinality(cc_texts('xy')) from table(cc_texts('ab')) t",
+     "ab|1", nullptr},
+    {"OneTextTypeDropped", "drop type cc_texts", nullptr, nullptr},
     {"TrioTypeDropped", "drop type cc_trio", nullptr, nullptr},
     {"NumbersTypeDropped", "drop type cc_nums", nullptr, nullptr},
 };

@@ -1048,6 +1048,77 @@ inline const DialectCase kLimitCases[] = {
     {"WithinGroupViewDropped", "drop view lc_rh_view", nullptr, nullptr},
     {"WithinGroupFunctionDropped", "drop function lc_ranked", nullptr, nullptr},
     {"WithinGroupTableDropped", "drop table lc_rh", nullptr, nullptr},
+    // A view's DISTINCT query or set operation sorts by the reader's sort also where OFFSET or
+    // FETCH follows its ORDER BY, where it is made WITH READ ONLY or CHECK OPTION, where a key
+    // is a column of a `*` item or (DISTINCT) an expression of its columns.
+    {"SortedShapesTableMade", "create table lc_rs (id number, w varchar2(20))", nullptr, nullptr},
+    {"SortedShapesFilled",
+     "insert into lc_rs select 1, 'Яблоко' from dual union all select 2, 'арбуз' from dual "
+     "union all select 3, 'Банан' from dual union all select 4, 'арбуз' from dual "
+     "union all select 5, 'apple' from dual union all select 6, 'Банан' from dual",
+     nullptr, nullptr},
+    {"FetchedDistinctViewMade",
+     "create or replace view lc_rs_fetched as select distinct w from lc_rs order by w "
+     "fetch first 3 rows only",
+     nullptr, nullptr},
+    {"OffsetDistinctViewMade",
+     "create or replace view lc_rs_offset as select distinct w from lc_rs order by w desc "
+     "offset 1 rows",
+     nullptr, nullptr},
+    {"ReadOnlyDistinctViewMade",
+     "create or replace view lc_rs_read_only as select distinct w from lc_rs order by w "
+     "with read only",
+     nullptr, nullptr},
+    {"CheckedSetViewMade",
+     "create or replace view lc_rs_checked as select w from lc_rs union select 'ёж' from dual "
+     "order by 1 with check option constraint lc_rs_check",
+     nullptr, nullptr},
+    {"StarDistinctViewMade",
+     "create or replace view lc_rs_star as select distinct r.* from lc_rs r where id < 5 "
+     "order by r.w, id desc",
+     nullptr, nullptr},
+    {"ExpressionDistinctViewMade",
+     "create or replace view lc_rs_upper as select distinct r.w word, r.id from lc_rs r "
+     "where id > 1 order by substr(r.w, 1, 3), length(word) + id desc",
+     nullptr, nullptr},
+    {"SortedShapesSetRussian", "alter session set nls_sort = russian", nullptr, nullptr},
+    {"FetchedDistinctViewRead", "select * from lc_rs_fetched", "apple\nарбуз\nБанан",
+     nullptr},
+    {"OffsetDistinctViewRead", "select * from lc_rs_offset", "Банан\nарбуз\napple", nullptr},
+    {"ReadOnlyDistinctViewRead", "select * from lc_rs_read_only",
+     "apple\nарбуз\nБанан\nЯблоко", nullptr},
+    {"CheckedSetViewRead", "select * from lc_rs_checked",
+     "apple\nарбуз\nБанан\nёж\nЯблоко", nullptr},
+    {"StarDistinctViewRead", "select id || w from lc_rs_star", "4арбуз\n2арбуз\n3Банан\n1Яблоко",
+     nullptr},
+    {"ExpressionDistinctViewRead", "select word || id from lc_rs_upper",
+     "apple5\nарбуз4\nарбуз2\nБанан6\nБанан3", nullptr},
+    {"SortedShapesSetBinary", "alter session set nls_sort = binary", nullptr, nullptr},
+    {"FetchedDistinctViewReadBinary", "select * from lc_rs_fetched", "apple\nБанан\nЯблоко",
+     nullptr},
+    {"ExpressionDistinctViewReadBinary", "select word || id from lc_rs_upper",
+     "apple5\nБанан6\nБанан3\nарбуз4\nарбуз2", nullptr},
+    // A view made WITH READ ONLY refuses every change; made again without it, it takes them.
+    {"ReadOnlyViewMade",
+     "create or replace view lc_rs_plain as select id, w from lc_rs where id < 3 "
+     "with read only constraint lc_rs_ro",
+     nullptr, nullptr},
+    {"ReadOnlyViewRead", "select count(*) from lc_rs_plain", "2", nullptr},
+    {"ReadOnlyViewRefusesInsert", "insert into lc_rs_plain values (9, 'x')", nullptr,
+     "ORA-42399"},
+    {"ReadOnlyViewRefusesUpdate", "update lc_rs_plain set w = 'x' where id = 1", nullptr,
+     "ORA-42399: cannot perform a DML operation on a read-only view"},
+    {"ReadOnlyViewMadeAgain",
+     "create or replace view lc_rs_plain as select id, w from lc_rs where id < 3", nullptr,
+     nullptr},
+    {"ViewMadeAgainTakesChanges", "update lc_rs_plain set w = w where id = 1", nullptr, nullptr},
+    {"SortedShapesViewsDropped",
+     "begin execute immediate 'drop view lc_rs_fetched'; execute immediate 'drop view "
+     "lc_rs_offset'; execute immediate 'drop view lc_rs_read_only'; execute immediate 'drop "
+     "view lc_rs_checked'; execute immediate 'drop view lc_rs_star'; execute immediate 'drop "
+     "view lc_rs_upper'; execute immediate 'drop view lc_rs_plain'; end;",
+     nullptr, nullptr},
+    {"SortedShapesTableDropped", "drop table lc_rs", nullptr, nullptr},
     // A text compared with a date is read by the session's format alone (DD-MON-RR here).
     {"DottedDateUnderMonthNames", "select count(*) from dl_emp where hiredate > '01.01.2020'",
      nullptr, "ORA-01843"},

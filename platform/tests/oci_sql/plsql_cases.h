@@ -714,8 +714,7 @@ inline const BlockCase kCollectionGapCases[] = {
      "CLARK KING"},
 };
 
-// A package's cursor, open from one call to the next, and its types other than nested tables and
-// VARRAYs: refused by name.
+// A package's cursor, open from one call to the next, and its RECORD types: refused by name.
 inline const DialectCase kPackageCursorCases[] = {
     {"PackageSpecWithCursor",
      "create or replace package dp_cur is\n"
@@ -725,8 +724,8 @@ inline const DialectCase kPackageCursorCases[] = {
      nullptr, "ORA-03001: unimplemented feature: cursors declared in a package"},
     {"PackageSpecWithType",
      "create or replace package dp_cur is\n"
-     "  type name_list is table of varchar2(10) index by pls_integer;\n"
-     "  function names return name_list;\n"
+     "  type name_rec is record (name varchar2(10));\n"
+     "  function first_name return name_rec;\n"
      "end dp_cur;",
      nullptr, "ORA-03001: unimplemented feature: types declared in a package"},
     {"PackageBodyWithCursorLeftOpen",
