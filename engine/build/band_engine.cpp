@@ -662,11 +662,20 @@ void TjqBand::ResetAfterShow() {
       if (g->BandView) g->GroupValue = jqParser->EvalPostfix(g->Condition);
     return;
   }
-  if (jqBandExtensions.ResetAggregates) jqBandExtensions.ResetAggregates(this);
+  // A band that shows no aggregate has nothing to reset; most bands of a list are such.
+  if (!aggregateBands_.empty() && jqBandExtensions.ResetAggregates)
+    jqBandExtensions.ResetAggregates(this);
 }
 
 void TjqBand::Accumulate() {
-  if (jqBandExtensions.Accumulate) jqBandExtensions.Accumulate(this);
+  if (!jqBandExtensions.Accumulate) return;
+  // A data band without accumulators only counts its records: done here, not through the hook,
+  // since it runs at every record.
+  if (AggregateKeys.empty()) {
+    ++AggregateCount;
+    return;
+  }
+  jqBandExtensions.Accumulate(this);
 }
 
 void TjqBand::SetAggregateValue(const QString& key, const Variant& value) {

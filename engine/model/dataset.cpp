@@ -67,9 +67,7 @@ void TjqDBDataSet::Notification(TComponent* component, TOperation operation) {
     dataSet_ = nullptr;
 }
 
-TDataSet* TjqDBDataSet::GetDataSet() const {
-  if (dataSource_ && dataSource_->DataSet()) return dataSource_->DataSet();
-  if (dataSet_) return dataSet_;
+void TjqDBDataSet::RaiseNoDataSet() const {
   throw EDSError(QStringLiteral("Unable to open dataset ") + Name());
 }
 
@@ -123,8 +121,8 @@ void TjqDBDataSet::Prior() {
 }
 
 bool TjqDBDataSet::Eof() {
-  TDataSet* ds = GetDataSet();
-  return TjqDataset::Eof() || ds->Eof() || eof_;
+  // The data set is asked for only when the record range has not ended it already.
+  return TjqDataset::Eof() || GetDataSet()->Eof() || eof_;
 }
 
 // ---------------------------------------------------------------------------------------------

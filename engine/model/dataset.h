@@ -68,7 +68,13 @@ class TjqDBDataSet : public TjqDataset {
   // A non-null source clears DataSet.
   void SetDataSource(TDataSource* value);
   // The data set to walk; raises EDSError "Unable to open dataset <Name>" when there is none.
-  TDataSet* GetDataSet() const;
+  // Asked at every record step, so the common answer is inline and the refusal apart.
+  TDataSet* GetDataSet() const {
+    if (dataSource_)
+      if (TDataSet* ds = dataSource_->DataSet()) return ds;
+    if (dataSet_) return dataSet_;
+    RaiseNoDataSet();
+  }
 
   void Init() override;
   void Exit() override;
@@ -85,6 +91,8 @@ class TjqDBDataSet : public TjqDataset {
   TNotifyEvent OnClose;
 
  private:
+  [[noreturn]] void RaiseNoDataSet() const;
+
   TDataSet* dataSet_ = nullptr;
   TDataSource* dataSource_ = nullptr;
   TBookmark bookmark_;  // the record current at Init, or empty

@@ -1,6 +1,7 @@
 #include "platform/db/cursor_dataset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/db/filter_expression.h"
@@ -551,14 +552,23 @@ bool TCursorDataSet::GetTextInPlace(TField* field, QString& value) {
   const auto unit = [units](qsizetype i) {
     return char16_t(units[2 * i] | (units[2 * i + 1] << 8));
   };
-  // Four units at a time until a word holds a zero unit, then one at a time.
+  // Four units at a time until a word holds a zero unit, then one at a time. The lowest lane
+  // the word test marks is the first zero unit (a borrow only marks lanes above a zero), and
+  // the lanes stand in the units' order on a little-endian machine.
+  static_assert(std::endian::native == std::endian::little);
   qsizetype length = 0;
+  bool ended = false;
   for (; length + 4 <= most; length += 4) {
     quint64 word;
     std::memcpy(&word, units + 2 * length, sizeof word);
-    if ((word - 0x0001000100010001ULL) & ~word & 0x8000800080008000ULL) break;
+    if (const quint64 zeros = (word - 0x0001000100010001ULL) & ~word & 0x8000800080008000ULL) {
+      length += std::countr_zero(zeros) / 16;
+      ended = true;
+      break;
+    }
   }
-  while (length < most && unit(length) != 0) ++length;
+  if (!ended)
+    while (length < most && unit(length) != 0) ++length;
   // A leading byte-order mark is the library decoder's to read.
   if (length > 0 && (unit(0) == 0xFEFF || unit(0) == 0xFFFE)) return false;
   value = QString(length, Qt::Uninitialized);
