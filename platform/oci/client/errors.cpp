@@ -422,6 +422,12 @@ RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
   return owner;
 }
 
+// A schema of the server's own or of this library's, whose routines are no user's package.
+bool LibraryOrServerSchema(const std::string& schema) {
+  return schema == "qoci" || schema == "pg_catalog" || schema == "information_schema" ||
+         schema.rfind("pg_", 0) == 0;
+}
+
 // Oracle's name of a server type in an inconsistent-datatypes message.
 std::string OracleTypeName(const std::string& type) {
   if (type == "numeric" || type == "integer" || type == "bigint" || type == "smallint" ||
@@ -612,8 +618,9 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
       const std::string plain = dot == std::string::npos ? called : called.substr(dot + 1);
       if (plain.rfind("qoci_block_sub_", 0) == 0 || plain.rfind("qoci_sub_", 0) == 0)
         called = "the subprogram";
-      else if (dot == std::string::npos && RoutineOwnerOf(conn, called) == RoutineOwner::kCaller)
-        called = "'" + UpperAscii(called) + "'";
+      else if ((dot == std::string::npos || !LibraryOrServerSchema(called.substr(0, dot))) &&
+               RoutineOwnerOf(conn, plain) == RoutineOwner::kCaller)
+        called = "'" + UpperAscii(plain) + "'";
       else
         called.clear();
       if (!called.empty())

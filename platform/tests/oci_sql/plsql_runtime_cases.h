@@ -548,6 +548,17 @@ inline const DialectCase kPlsqlRuntimeErrorCases[] = {
     // the block's.
     {"StoredProcedureGivenTooMuch", "begin dp_text_arg('a', 'b'); end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to 'DP_TEXT_ARG'"},
+    {"StoredFunctionGivenTooMuchInBlockQuery",
+     "declare v varchar2(5); begin select dp_tick(1) into v from dual; end;", nullptr,
+     "PLS-00306: wrong number or types of arguments in call to 'DP_TICK'"},
+    {"PackageOfTextMade", "create or replace package dp_text_pkg is procedure p(x varchar2); end;",
+     nullptr, nullptr},
+    {"PackageBodyOfTextMade",
+     "create or replace package body dp_text_pkg is procedure p(x varchar2) is begin null; end; "
+     "end;",
+     nullptr, nullptr},
+    {"PackageProcedureGivenTooMuch", "begin dp_text_pkg.p('a', 'b'); end;", nullptr,
+     "PLS-00306: wrong number or types of arguments in call to 'P'"},
     {"OwnProcedureGivenTooMuch",
      "declare procedure p(x varchar2) is begin null; end; begin p('a', 'b'); end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to"},
