@@ -422,6 +422,12 @@ RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
   return owner;
 }
 
+// A schema of the server's own or of this library's, whose routines are no user's package.
+bool LibraryOrServerSchema(const std::string& schema) {
+  return schema == "qoci" || schema == "pg_catalog" || schema == "information_schema" ||
+         schema.rfind("pg_", 0) == 0;
+}
+
 // Oracle's name of a server type in an inconsistent-datatypes message.
 std::string OracleTypeName(const std::string& type) {
   if (type == "numeric" || type == "integer" || type == "bigint" || type == "smallint" ||
@@ -601,6 +607,26 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
     }
     if (!name.empty())
       return {kOraPlsqlCompile, "PLS-00201: identifier '" + UpperAscii(name) + "' must be declared"};
+    // A routine there is, given arguments none of its forms takes: the compiler's refusal of
+    // the call (a block's own subprograms go by names of the library's making, not told).
+    if (state == "42883" &&
+        (message.rfind("procedure ", 0) == 0 || message.rfind("function ", 0) == 0) &&
+        message.find(") does not exist") != std::string::npos) {
+      const size_t from = message.find(' ') + 1;
+      std::string called = message.substr(from, message.find('(') - from);
+      const size_t dot = called.rfind('.');
+      const std::string plain = dot == std::string::npos ? called : called.substr(dot + 1);
+      if (plain.rfind("qoci_block_sub_", 0) == 0 || plain.rfind("qoci_sub_", 0) == 0)
+        called = "the subprogram";
+      else if ((dot == std::string::npos || !LibraryOrServerSchema(called.substr(0, dot))) &&
+               RoutineOwnerOf(conn, plain) == RoutineOwner::kCaller)
+        called = "'" + UpperAscii(plain) + "'";
+      else
+        called.clear();
+      if (!called.empty())
+        return {kOraPlsqlCompile,
+                "PLS-00306: wrong number or types of arguments in call to " + called};
+    }
   }
   // The server knows no MODIFY of a column: refused as not made here, not as a bad statement.
   if (state == "42601" && UpperAscii(message) == "SYNTAX ERROR AT OR NEAR \"MODIFY\"" &&

@@ -14,6 +14,8 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
      "select count(*) into n from dp_t; insert into dp_t (id, name) values (n + 1, 't'); "
      "return n + 1; end;",
      nullptr, nullptr},
+    {"ProcedureOfTextMade", "create or replace procedure dp_text_arg(x varchar2) is begin null; end;",
+     nullptr, nullptr},
 };
 
 // The block gives its text through :r.
@@ -258,6 +260,40 @@ inline const DialectCase kPlsqlTransactionCases[] = {
      nullptr, nullptr},
     {"OnlyCommittedWorkStays", "select listagg(id, ',') within group (order by id) from dp_t",
      "50", nullptr},
+    // What a block finds out is written to rows a query reads, so a set without out-binds sees
+    // it too: dynamic SQL binds USING's values by place (a name twice takes two values, one
+    // value too few is ORA-01008) and counts the rows of its DML; a CHAR variable beside a
+    // VARCHAR2 one compares unpadded, a BINARY_FLOAT beside a NUMBER as a BINARY_FLOAT;
+    // EXTEND(n, i) copies; DBMS_OUTPUT gives back its lines; RETURNING sums what it changed.
+    {"BlockFindingsWritten",
+     "declare n number; v varchar2(10); c char(5) := 'ab'; w varchar2(5) := 'ab'; "
+     "f binary_float := 0.1; type t is table of number; a t := t(5, 6); l varchar2(100); "
+     "s integer; k number; m number; "
+     "procedure put(i number, x varchar2) is begin "
+     "insert into dp_t (id, name) values (300 + i, x); end; "
+     "begin "
+     "execute immediate 'select count(*) from (select level l from dual connect by level <= 5) "
+     "where l >= :a and l <= :a' into n using 2, 4; put(1, to_char(n)); "
+     "execute immediate 'select :x || :x from dual' into v using 'a', 'b'; put(2, v); "
+     "begin execute immediate 'select :x || :x from dual' into v using 'a'; put(3, v); "
+     "exception when others then put(3, to_char(sqlcode)); end; "
+     "execute immediate 'insert into dp_t (id, name) select level + 310, ''x'' from dual "
+     "connect by level <= 3'; n := sql%rowcount; "
+     "execute immediate 'delete from dp_t where id > :1' using 311; put(4, n || ' ' || sql%rowcount); "
+     "put(5, case when c = w then 'eq' else 'ne' end || case when c = 'ab' then 'eq' else 'ne' end); "
+     "put(6, case when f = 0.1 then 'eq' else 'ne' end); "
+     "a.extend(2, 2); put(7, a.count || ' ' || a(3) || a(4)); "
+     "dbms_output.enable; dbms_output.put('a'); dbms_output.put_line('b'); "
+     "dbms_output.get_line(l, s); put(8, l || s); dbms_output.get_line(l, s); put(9, nvl(l, '-') || s); "
+     "select sum(sal), count(*) into k, m from dl_emp where deptno = 10; "
+     "update dl_emp set sal = sal where deptno = 10 returning sum(sal), count(*) into n, s; "
+     "put(10, case when n = k and s = m and sql%rowcount = m and m > 1 then 'same' else 'differs' end); "
+     "end;",
+     nullptr, nullptr},
+    {"BlockFindingsRead",
+     "select listagg(id - 300 || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 301 and 311",
+     "1=3,2=ab,3=-1008,4=3 2,5=neeq,6=eq,7=4 66,8=ab0,9=-1,10=same,11=x", nullptr},
     {"CleanUp", "delete from dp_t", nullptr, nullptr},
 };
 
@@ -508,6 +544,28 @@ inline const DialectCase kPlsqlPendingEndCleanUpCases[] = {
 
 // What stays refused by name.
 inline const DialectCase kPlsqlRuntimeErrorCases[] = {
+    // A call that no form of the routine takes is the compiler's refusal, the routine's own or
+    // the block's.
+    {"StoredProcedureGivenTooMuch", "begin dp_text_arg('a', 'b'); end;", nullptr,
+     "PLS-00306: wrong number or types of arguments in call to 'DP_TEXT_ARG'"},
+    {"StoredFunctionGivenTooMuchInBlockQuery",
+     "declare v varchar2(5); begin select dp_tick(1) into v from dual; end;", nullptr,
+     "PLS-00306: wrong number or types of arguments in call to 'DP_TICK'"},
+    {"PackageOfTextMade", "create or replace package dp_text_pkg is procedure p(x varchar2); end;",
+     nullptr, nullptr},
+    {"PackageBodyOfTextMade",
+     "create or replace package body dp_text_pkg is procedure p(x varchar2) is begin null; end; "
+     "end;",
+     nullptr, nullptr},
+    {"PackageProcedureGivenTooMuch", "begin dp_text_pkg.p('a', 'b'); end;", nullptr,
+     "PLS-00306: wrong number or types of arguments in call to 'P'"},
+    {"OwnProcedureGivenTooMuch",
+     "declare procedure p(x varchar2) is begin null; end; begin p('a', 'b'); end;", nullptr,
+     "PLS-00306: wrong number or types of arguments in call to"},
+    {"OwnFunctionGivenTooMuch",
+     "declare v varchar2(5); function f(x varchar2) return varchar2 is begin return x; end; "
+     "begin v := f('a', 'b'); end;",
+     nullptr, "PLS-00306: wrong number or types of arguments in call to"},
     {"ToNumberInitialValueUnhandled",
      "declare n number := to_number('x1', '99'); begin null; end;", nullptr,
      "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
