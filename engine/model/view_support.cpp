@@ -16,14 +16,6 @@
 
 namespace quarnel {
 
-int jqRoundPx(double x) {
-  if (std::isnan(x)) return 0;
-  const double r = std::nearbyint(x);
-  if (r >= 2147483647.0) return 2147483647;
-  if (r <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(r);
-}
-
 void jqSetDesignFont(TCanvas& c) {
   c.Font().SetName(QStringLiteral("Arial"));
   c.Font().SetHeight(-MulDiv(8, c.Font().PixelsPerInch(), 72));

@@ -15,8 +15,19 @@ class TStream;
 class TjqView;
 
 // Round(x) of layout and drawing: the nearest integer, halves to the even neighbour; clamped to
-// the int range so that corrupt geometry cannot overflow.
-int jqRoundPx(double x);
+// the int range so that corrupt geometry cannot overflow. Inline and without a library call:
+// drawing or exporting a page rounds every object's geometry a dozen times.
+inline int jqRoundPx(double x) {
+  if (x > -2147483648.0 && x < 2147483647.0) {
+    // Adding 1.5 * 2^52 leaves no fraction bits: the sum rounds to the nearest integer in the
+    // processor's mode, halves to even, as nearbyint does.
+    constexpr double kShift = 6755399441055744.0;
+    return static_cast<int>((x + kShift) - kShift);
+  }
+  if (x >= 2147483647.0) return 2147483647;
+  if (x <= -2147483648.0) return -2147483647 - 1;
+  return 0;  // NaN
+}
 
 // The font of the engine's designer drawings (titles, placeholders): Arial 8, black, regular,
 // upright.

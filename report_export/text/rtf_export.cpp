@@ -273,11 +273,13 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       int stop = Position(item->X) + moved;
       // A text that would run into the one before (a figure wider in the reader than its room)
       // moves on, with a space between them, and the texts after it with it.
-      const int space = TextTwips(*item, QStringLiteral(" ")) - 20;
       const int begins = right ? stop - width : stop;
-      if (textEnd != INT_MIN && begins < textEnd + space) {
-        moved += textEnd + space - begins;
-        stop += textEnd + space - begins;
+      if (textEnd != INT_MIN) {
+        const int space = SpaceTwips(*item);
+        if (begins < textEnd + space) {
+          moved += textEnd + space - begins;
+          stop += textEnd + space - begins;
+        }
       }
       textEnd = right ? stop : stop + width;
       // A text at the margin needs no tab: a stop at 0 would send it on to the next stop.
@@ -365,6 +367,17 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     body_ += QByteArrayLiteral("}");
     paragraph_ = prefix;
   }
+}
+
+int TjqRTFExport::SpaceTwips(const TjqTextRec& item) {
+  if (item.FontSize != spaceSize_ || item.FontStyle != spaceStyle_ ||
+      item.FontName != spaceFace_) {
+    spaceFace_ = item.FontName;
+    spaceStyle_ = item.FontStyle;
+    spaceSize_ = item.FontSize;
+    spaceTwips_ = TextTwips(item, QStringLiteral(" ")) - 20;
+  }
+  return spaceTwips_;
 }
 
 void TjqRTFExport::WritePicture(const PictureStream& picture, int line) {

@@ -58,6 +58,10 @@ class TjqRTFExport final : public TjqTextExport {
   int RowRight(const TjqTextRec& first);
   // Ends the paragraph that the tab-stop lines written last share, if one is open.
   void EndParagraph();
+  // The reader's width of a space in the item's font, less a character's spare: measured again
+  // only when the font changes, as most lines keep one (measuring it for every text cost a
+  // tenth of the export).
+  int SpaceTwips(const TjqTextRec& item);
 
   double TwipsF(double v) const;
 
@@ -70,6 +74,9 @@ class TjqRTFExport final : public TjqTextExport {
   // Table mode: the widths of the page's items in the order the lines are written.
   std::vector<int> widths_;
   size_t nextWidth_ = 0;
+  // The last font's space width (see SpaceTwips).
+  QString spaceFace_;
+  int spaceStyle_ = -1, spaceSize_ = -1, spaceTwips_ = 0;
   double fit_ = 1.0;
   std::unique_ptr<TjqRtfTables> tables_;
   std::vector<PictureStream> pictures_;

@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <cmath>
+#include <limits>
 
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "engine/model/view_support.h"
 #include "engine/tests/model/model/test_bytes.h"
 #include "engine/tests/model/model/test_views.h"
 #include "platform/graphics/canvas.h"
@@ -910,6 +913,50 @@ TEST_F(ViewTest, StretchedMenuItemChangesTheSelection) {
   EXPECT_EQ(locked.Flags & 1, 0);
   EXPECT_EQ(other.Flags & 1, 0);
   jqCurrentDesigner = nullptr;
+}
+
+// Geometry rounds to the nearest pixel, halves to the even neighbour (as the platform's Round),
+// and clamps what lies beyond the int range; NaN gives 0.
+TEST(RoundPxTest, NearestWithHalvesToEvenAndClamped) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double x;
+    int expected;
+  } cases[] = {{0.0, 0},
+               {-0.0, 0},
+               {0.49999999999999994, 0},
+               {0.5, 0},
+               {1.5, 2},
+               {2.5, 2},
+               {-0.5, 0},
+               {-1.5, -2},
+               {-2.5, -2},
+               {2.4999999, 2},
+               {2.5000001, 3},
+               {13.333333333333334, 13},
+               {-7.75, -8},
+               {1e-300, 0},
+               {4503599627370495.5, 2147483647},
+               {2147483646.5, 2147483646},
+               {2147483646.9, 2147483647},
+               {2147483647.0, 2147483647},
+               {2147483647.5, 2147483647},
+               {1e12, 2147483647},
+               {kInf, 2147483647},
+               {-2147483647.5, -2147483648},
+               {-2147483648.0, std::numeric_limits<int>::min()},
+               {-2147483648.5, std::numeric_limits<int>::min()},
+               {-1e12, std::numeric_limits<int>::min()},
+               {-kInf, std::numeric_limits<int>::min()},
+               {kNaN, 0}};
+  for (const auto& c : cases) EXPECT_EQ(jqRoundPx(c.x), c.expected) << c.x;
+  // Everywhere in the pixel range, halves and the values beside them as nearbyint has them.
+  for (int i = -3000; i <= 3000; ++i)
+    for (const double d : {-0.5, -0.25, 0.0, 0.25, 0.5, 0.499999, 0.500001}) {
+      const double x = i + d;
+      EXPECT_EQ(jqRoundPx(x), int(std::nearbyint(x))) << x;
+    }
 }
 
 }  // namespace
