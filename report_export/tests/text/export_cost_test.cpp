@@ -21,8 +21,8 @@ struct Format {
   const char* name;
   std::function<std::unique_ptr<TjqExportFilter>()> make;
   // How many times the build the text test lets it cost: room for a busy machine above what a
-  // quiet one measures.
-  double bound = 3;
+  // quiet one measures (1.7 to 2.4 for the plain forms; up to 2.9 beside a busy suite).
+  double bound = 3.5;
 };
 
 template <class Filter>
@@ -37,7 +37,10 @@ Format Quiet(const char* name) {
 const std::vector<Format>& Formats() {
   static const std::vector<Format> formats = {
       Quiet<TjqTextExport>("txt"), Quiet<TjqCSVExport>("csv"), Quiet<TjqHTMExport>("htm"),
-      Quiet<TjqRTFExport>("rtf"),
+      // It measures every text's width where the others only place it: 1.5 to 2 times the build
+      // on a quiet machine, and up to three beside a busy suite now that the build itself is
+      // cheaper.
+      {"rtf", Quiet<TjqRTFExport>("rtf").make, 4},
       {"table.rtf", [] {
          auto filter = std::make_unique<TjqRTFExport>();
          filter->ShowDialog = false;
@@ -139,9 +142,9 @@ class ExportCostTest : public TextExportTest {
 };
 
 // Each export costs about twice building the same pages or less (the processor time of each,
-// the best of three tries; bounded at three times, the table form at four, as a busy machine
-// moves the figures by half): pages are not read into a view per memo, and no text is measured
-// twice.
+// the best of three tries; bounded at three and a half times, both RTF forms at four, as a busy
+// machine moves the figures by half): pages are not read into a view per memo, and no text is
+// measured twice.
 TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
   MakeList();
   double build = 0;
