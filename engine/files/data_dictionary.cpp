@@ -105,10 +105,23 @@ void TjqDataDictionary::ForgetRecent() {
 }
 
 bool TjqDataDictionary::RecentField(const QString& name, TField*& field) {
-  for (RecentName& r : recent_) {
-    if (!r.Item.DataSet || r.Name.size() != name.size()) continue;
-    // A memo asks with the same group text row after row, which shares the remembered name.
-    if (!r.Name.isSharedWith(name) && r.Name != name) continue;
+  // A memo asks with the same group text row after row: once found, the remembered name shares
+  // that text, and the next ask finds it by the text's address without comparing a name.
+  RecentName* found = nullptr;
+  for (RecentName& r : recent_)
+    if (r.Item.DataSet && !name.isEmpty() && r.Name.isSharedWith(name)) {
+      found = &r;
+      break;
+    }
+  if (!found)
+    for (RecentName& r : recent_)
+      if (r.Item.DataSet && r.Name.size() == name.size() && r.Name == name) {
+        r.Name = name;
+        found = &r;
+        break;
+      }
+  if (found) {
+    RecentName& r = *found;
     TDataSet* dataSet = r.Item.DataSet;
     if (!dataSet->Active()) return false;
     field = jqFindFieldAt(*dataSet, r.Item.FieldName, r.FieldIndex);

@@ -144,6 +144,19 @@ char* PutVarint(char* out, quint32 value) {
   return out;
 }
 
+// Four UTF-16 units read as one word (lanes in memory order) and written back the same way.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the word-wide steps take the lanes as little-endian");
+// Whether each of the four units is a letter UTF-8 writes in two bytes (0x80 to 0x7FF).
+constexpr bool FourTwoByteLetters(quint64 units) {
+  constexpr quint64 kLanes = 0x8000800080008000ULL;
+  return (units & 0xF800F800F800F800ULL) == 0 &&
+         (((units & 0x0780078007800780ULL) + 0x7F807F807F807F80ULL) & kLanes) == kLanes;
+}
+// The eight UTF-8 bytes of four such letters, in the order they are written.
+constexpr quint64 TwoBytesEach(quint64 units) {
+  return 0x80C080C080C080C0ULL | ((units & 0x003F003F003F003FULL) << 8) |
+         ((units >> 6) & 0x001F001F001F001FULL);
+}
 quint32 ZigZag(qint32 v) { return (quint32(v) << 1) ^ quint32(v >> 31); }
 qint32 UnZigZag(quint32 v) { return qint32(v >> 1) ^ -qint32(v & 1); }
 
@@ -267,11 +280,19 @@ class TCompactMemos {
         *t++ = char(c);
         ++i;
       } else if (c < 0x800) {
-        // A run of two-byte letters (Cyrillic, Greek, accented Latin) stays in this loop.
-        do {
+        // A run of two-byte letters (Cyrillic, Greek, accented Latin) stays here, four letters
+        // at a time while the next four are all such letters, then letter by letter.
+        for (; i + 4 <= n; i += 4, t += 8) {
+          quint64 units;
+          std::memcpy(&units, chars + i, sizeof units);
+          if (!FourTwoByteLetters(units)) break;
+          const quint64 bytes = TwoBytesEach(units);
+          std::memcpy(t, &bytes, sizeof bytes);
+        }
+        for (; i < n && (c = chars[i]) >= 0x80 && c < 0x800; ++i) {
           *t++ = char(0xC0 | (c >> 6));
           *t++ = char(0x80 | (c & 0x3F));
-        } while (++i < n && (c = chars[i]) >= 0x80 && c < 0x800);
+        }
       } else if (c < 0xD800 || c > 0xDFFF) {
         *t++ = char(0xE0 | (c >> 12));
         *t++ = char(0x80 | ((c >> 6) & 0x3F));

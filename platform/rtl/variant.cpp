@@ -755,6 +755,14 @@ Variant& Variant::operator=(const Variant& other) {
 
 Variant& Variant::operator=(Variant&& other) noexcept {
   if (this != &other) {
+    // A text taking another's place (a field's value row after row): the texts change places
+    // and the old one leaves with `other`, which is left empty as below.
+    if (type_ == varString && other.type_ == varString) {
+      data_.str.swap(other.data_.str);
+      dateOnly_ = other.dateOnly_;
+      other.Clear();
+      return *this;
+    }
     // Only an array holds Variants, so only then may `other` live inside this one.
     if (type_ != varArray) {
       Clear();

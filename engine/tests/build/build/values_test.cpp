@@ -387,7 +387,13 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
                              "(7, 'ёж😀', 3, 4), (8, CAST(X'610062' AS TEXT), 5, 6),"
                              "(9, CAST(X'EFBBBF6162' AS TEXT), 7, 8),"
                              "(10, CAST(X'D0AFFF62' AS TEXT), 9, 10),"
-                             "(11, 'абвгдеёжзийклмнопрстуфхцч', 11, 12);"));
+                             "(11, 'абвгдеёжзийклмнопрстуфхцч', 11, 12),"
+                             // Runs of two-byte letters broken, four letters in, by the
+                             // units just outside them, and their first and last letters.
+                             "(12, 'ж' || char(127) || 'жжжжж', 13, 14),"
+                             "(13, 'ж€жж' || char(128, 2047) || 'жжж', 15, 16),"
+                             "(14, 'жжж' || char(2048) || 'жжж😀жж', 17, 18),"
+                             "(15, 'ЖЖЖЖЖЖЖЖa', 19, 20);"));
   AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
            QStringLiteral("SELECT t, n, b FROM kinds ORDER BY k"));
   TjqPage* page = AddPage();
@@ -400,12 +406,18 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
   const std::vector<std::pair<QString, QStringList>> expected = {
       {QStringLiteral("T"),
        {"", "", "", " a b ", "Ёлка", "Ёлка и ель№5 ёж€", "ёж😀", "a", "ab", "Я\uFFFDb",
-        "абвгдеёжзийклмнопрстуфхцч"}},
-      {QStringLiteral("N"), {"0", "0", "-7", "12", "2147483647", "1", "3", "5", "7", "9", "11"}},
+        "абвгдеёжзийклмнопрстуфхцч", "ж\u007Fжжжжж", "ж€жж\u0080\u07FFжжж",
+        "жжж\u0800жжж😀жж", "ЖЖЖЖЖЖЖЖa"}},
+      {QStringLiteral("N"),
+       {"0", "0", "-7", "12", "2147483647", "1", "3", "5", "7", "9", "11", "13", "15", "17",
+        "19"}},
       {QStringLiteral("B"),
        {"<0> 0", "<0> 0", "<-5000000000> -5000000000", "<5000000000> 5000000000", "<-1> -1",
-        "<2> 2", "<4> 4", "<6> 6", "<8> 8", "<10> 10", "<12> 12"}},
-      {QStringLiteral("H"), {"", "", "-7", "12", "2147483647", "1", "3", "5", "7", "9", "11"}},
+        "<2> 2", "<4> 4", "<6> 6", "<8> 8", "<10> 10", "<12> 12", "<14> 14", "<16> 16",
+        "<18> 18", "<20> 20"}},
+      {QStringLiteral("H"),
+       {"", "", "-7", "12", "2147483647", "1", "3", "5", "7", "9", "11", "13", "15", "17",
+        "19"}},
   };
   QByteArray saved[2];
   for (const bool general : {false, true}) {
