@@ -121,19 +121,20 @@ class ExportCostTest : public TextExportTest {
     return bytes;
   }
 
-  // The processor time of the build and of each export, the best of three tries.
-  void Measure(const std::vector<Format>& formats, double& build, std::vector<double>& spent) {
-    build = 1e9;
-    spent.assign(formats.size(), 1e9);
-    for (int attempt = 0; attempt < 3; ++attempt) {
+  // Each export's processor time over the build's, the best of five tries. A try weighs its
+  // exports against its own build, run just before them, so a machine whose load moves during
+  // the run stretches both sides of the ratio alike.
+  void Measure(const std::vector<Format>& formats, std::vector<double>& ratio) {
+    ratio.assign(formats.size(), 1e9);
+    for (int attempt = 0; attempt < 5; ++attempt) {
       report->PreparedPages->Clear();
       double start = ThreadSeconds();
       ASSERT_TRUE(report->PrepareReport());
-      build = std::min(build, ThreadSeconds() - start);
+      const double build = ThreadSeconds() - start;
       for (size_t i = 0; i < formats.size(); ++i) {
         start = ThreadSeconds();
         const QByteArray bytes = Export(formats[i]);
-        spent[i] = std::min(spent[i], ThreadSeconds() - start);
+        ratio[i] = std::min(ratio[i], (ThreadSeconds() - start) / build);
         ASSERT_GT(bytes.size(), 100000) << formats[i].name;
       }
     }
@@ -142,18 +143,17 @@ class ExportCostTest : public TextExportTest {
 };
 
 // Each export costs about twice building the same pages or less (the processor time of each,
-// the best of three tries; bounded at three and a half times, both RTF forms at four, as a busy
+// the best of five tries; bounded at three and a half times, both RTF forms at four, as a busy
 // machine moves the figures by half): pages are not read into a view per memo, and no text is
 // measured twice.
 TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
   MakeList();
-  double build = 0;
-  std::vector<double> spent;
-  Measure(Formats(), build, spent);
+  std::vector<double> ratio;
+  Measure(Formats(), ratio);
   if (HasFatalFailure()) return;
   for (size_t i = 0; i < Formats().size(); ++i)
-    EXPECT_LE(spent[i], Formats()[i].bound * build) << Formats()[i].name << ": build " << build << " s, export "
-                                     << spent[i] << " s";
+    EXPECT_LE(ratio[i], Formats()[i].bound) << Formats()[i].name << ": the build's time times "
+                                            << ratio[i];
 }
 
 // Pages the preview drew zoomed write what they wrote before, and what pages read into a view
@@ -188,13 +188,11 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
 // page kept on disk is read back once, and formats are found without building keys.
 TEST_F(ExportCostTest, SheetExportsCostAtMostFourTimesTheBuild) {
   MakeList();
-  double build = 0;
-  std::vector<double> spent;
-  Measure(Sheets(), build, spent);
+  std::vector<double> ratio;
+  Measure(Sheets(), ratio);
   if (HasFatalFailure()) return;
   for (size_t i = 0; i < Sheets().size(); ++i)
-    EXPECT_LE(spent[i], 8 * build) << Sheets()[i].name << ": build " << build << " s, export "
-                                     << spent[i] << " s";
+    EXPECT_LE(ratio[i], 8) << Sheets()[i].name << ": the build's time times " << ratio[i];
 }
 
 // The sheets write the same bytes whether a page's memos come through the shared views, not
