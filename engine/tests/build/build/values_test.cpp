@@ -539,5 +539,47 @@ TEST_F(ValuesBuild, BandsOfFieldMemosGiveTheSamePagesWhateverReadsOrChangesThem)
   report->OnGetValue = nullptr;
 }
 
+// A list of field memos over values at their types' bounds, built twice in one run and saved
+// after each build, gives the same pages and the same bytes both times, and the same as the
+// general way: nothing a build keeps for the next row leaks into the next build.
+TEST_F(ValuesBuild, AListBuiltTwiceInOneRunSavesTheSameBytes) {
+  dbFile = QDir(scratchDir()).filePath(QStringLiteral("bounds.db"));
+  CreateDatabaseFromScript(
+      dbFile, QStringLiteral(
+                  "CREATE TABLE rows (k INTEGER, t VARCHAR(20), n INTEGER);"
+                  "INSERT INTO rows VALUES (1, NULL, 9223372036854775807),"
+                  "(2, '', -9223372036854775808), (3, 'абвгдеёжзийклмнопрстуфхцч', 0),"
+                  "(4, 'x', NULL), (5, '😀ж', 2147483648);"
+                  "INSERT INTO rows SELECT k + 5 * (SELECT count(*) FROM rows r2 "
+                  "WHERE r2.k <= rows.k), t, n FROM rows;"));
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT t, n FROM rows ORDER BY k"));
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
+  AddMemo(page, QStringLiteral("T"), 20, 100, 150, 18, QStringLiteral("[Q.t]"));
+  AddMemo(page, QStringLiteral("N"), 170, 100, 200, 18, QStringLiteral("[Q.n]"));
+  const QString file = QDir(scratchDir()).filePath(QStringLiteral("bounds.jqp"));
+  std::vector<std::vector<Printed>> items;
+  std::vector<QByteArray> saved;
+  for (const bool general : {false, false, true}) {
+    SCOPED_TRACE(general ? "the general way" : "straight from the row");
+    report->OnGetValue = nullptr;
+    if (general) report->OnGetValue = [](const QString&, Variant&) {};
+    report->PreparedPages->Clear();
+    ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
+    items.push_back(Decode());
+    report->SavePreparedReport(file);
+    QFile bytes(file);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    saved.push_back(bytes.readAll());
+  }
+  EXPECT_EQ(Texts(items[0], QStringLiteral("N")).first(), QStringLiteral("9223372036854775807"));
+  EXPECT_EQ(items[0], items[1]);
+  EXPECT_EQ(items[0], items[2]);
+  EXPECT_TRUE(saved[0] == saved[1]);
+  EXPECT_TRUE(saved[0] == saved[2]);
+  report->OnGetValue = nullptr;
+}
+
 }  // namespace
 }  // namespace quarnel::test
