@@ -60,6 +60,26 @@ bool Await(const std::function<bool()>& done, int ms) {
   return done();
 }
 
+// Waits up to ms until the build's progress window counts pages past the first, so that a stop
+// has pages to show: the count painted in it has changed four times since it was first seen (the
+// window's first painting and page 1's count may be two of them). A close in the window's first
+// instant stops the build before its first page, and then rightly no preview comes: on a loaded
+// machine the test's close came that early.
+bool AwaitPagesCounted(const TXServer& x, quint32 progress, int ms) {
+  QByteArray seen = x.Pixels(progress);
+  int changes = 0;
+  return Await(
+      [&] {
+        const QByteArray now = x.Pixels(progress);
+        if (!now.isEmpty() && now != seen) {
+          ++changes;
+          seen = now;
+        }
+        return changes >= 4;
+      },
+      ms);
+}
+
 // Asks the window to close, as its close box does, until done says the program answered (or
 // ms pass). Now and then the request never reaches the program (not even its native event
 // filter) on this X server, most often in a window's first instant: asked again every fifth of
@@ -144,6 +164,7 @@ TEST(ClosingDuringWork, AClosedWindowStopsTheBuild) {
     if (row.way == kProgressCloseBox) {
       // Stopped as Cancel stops it: the window goes, and the pages built so far come in a
       // preview whose title says the build was stopped.
+      ASSERT_TRUE(AwaitPagesCounted(x, progress, kBound)) << "the build counts no pages";
       QStringList partial;
       CloseUntil(
           x, progress,

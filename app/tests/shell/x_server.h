@@ -3,6 +3,7 @@
 // searching, keys and clicks, and the close request a window manager sends.
 #include <xcb/xcb.h>
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -171,6 +172,28 @@ class TXServer {
     Tool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window), key});
   }
 
+  // The pixels a shown window has on the screen now (empty when it is not shown), to tell one
+  // painting of it from the next.
+  QByteArray Pixels(quint32 window) const {
+    if (!Connect()) return {};
+    QByteArray pixels;
+    if (xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr)) {
+      if (xcb_get_image_reply_t* image = xcb_get_image_reply(
+              connection_,
+              xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
+                            geometry->height, ~0u),
+              nullptr)) {
+        pixels = QByteArray(reinterpret_cast<const char*>(xcb_get_image_data(image)),
+                            xcb_get_image_data_length(image));
+        free(image);
+      }
+      free(geometry);
+    }
+    Disconnect();
+    return pixels;
+  }
+
   // What a window manager sends when the user clicks a window's close box.
   void AskToClose(quint32 window) const {
     xcb_connection_t* connection = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
@@ -191,7 +214,9 @@ class TXServer {
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    // A round trip before leaving: the server has then taken the request, where a connection
+    // closed at once on a loaded machine lost it now and then.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
   }
 
