@@ -412,8 +412,14 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       !(w == "ROLLBACK" && after < end &&
         (WordAt(after) == "TO" || WordAt(Next(after + 1, end)) == "TO"))) {
     // The server ends no transaction inside a routine: the client ends the session's one
-    // when the block is done, as the last of these marks asks.
+    // when the block is done, as the last of these marks asks. Each end is counted where a
+    // cursor that locks its rows may be open across it.
     const size_t stop = StatementEnd(i, end);
+    if (!lockingCursors_.empty())
+      Emit("PERFORM pg_catalog.set_config('qoci.ends', (coalesce(nullif("
+           "pg_catalog.current_setting('qoci.ends', true), ''), '0')::integer + 1)::text, "
+           "false); ",
+           t_[i].begin);
     Emit(std::string("RAISE NOTICE '") + (w == "COMMIT" ? kCommitMark : kRollbackMark) + "'",
          t_[i].begin);
     return stop < end ? Prev(stop) : i;
@@ -2194,6 +2200,7 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
     for (size_t j = is, e = StatementEnd(is, end); j < e && j < end; ++j)
       locks = locks || (WordAt(j) == "FOR" && WordAt(Next(j + 1, end)) == "UPDATE");
     if (!locks) scrollCursors_.insert(name);
+    if (locks) lockingCursors_.insert(name);
     Emit(Text(after) + (locks ? " CURSOR" : " SCROLL CURSOR"), t_[i].begin);
     if (params < end) {
       // The server's cursors take no default values: an OPEN without arguments gives them.
@@ -2225,7 +2232,8 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
     const std::string n = LowerAscii(name);
     if (stop < end)
       after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n +
-                      " boolean; qoci_open_" + n + " boolean := false;";
+                      " boolean; qoci_open_" + n + " boolean := false;" +
+                      (locks ? " qoci_ends_" + n + " text;" : "");
     return is;
   }
   const size_t percent = after;
@@ -2260,6 +2268,15 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
     const std::string count = "qoci_count_" + n, found = "qoci_found_" + n;
     const size_t into = Next(after + 1, end);
     if (stop >= end) return std::string::npos;
+    // A COMMIT or ROLLBACK releases the rows a cursor locked: Oracle fetches from it no more.
+    const bool locking = lockingCursors_.count(WordAt(after)) != 0;
+    if (locking && w == "OPEN")
+      after_[stop] += " qoci_ends_" + n + " := pg_catalog.current_setting('qoci.ends', true);";
+    if (locking && w == "FETCH")
+      Emit("IF qoci_ends_" + n +
+               " IS DISTINCT FROM pg_catalog.current_setting('qoci.ends', true) THEN RAISE "
+               "EXCEPTION USING ERRCODE = 'O1002', MESSAGE = 'fetch out of sequence'; END IF; ",
+           t_[i].begin);
     if (w == "OPEN") {
       MarkCursorArrows(into, end);
       after_[stop] += " " + count + " := 0; " + found + " := NULL; qoci_open_" + n + " := true;";

@@ -870,6 +870,7 @@ class Rewriter {
   // Explicit cursors the block declares (upper-case).
   std::set<std::string> cursors_;
   std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
+  std::set<std::string> lockingCursors_;  // those of cursors_ that lock their rows (FOR UPDATE)
   // Collection types the block declares (TABLE OF, VARRAY) by name, with their element types
   // as the server names them; variables of them; REF CURSOR types.
   std::map<std::string, std::string> collectionTypes_, collections_;

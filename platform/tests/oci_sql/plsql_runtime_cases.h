@@ -397,6 +397,62 @@ inline const DialectCase kPlsqlPendingCases[] = {
     {"GuardedBlocksLeftTheirLastWork",
      "select listagg(id, ',') within group (order by id) from dp_t where id between 190 and 199",
      "190,194,197,198", nullptr},
+    // So too where work follows the COMMIT or ROLLBACK in the statements the handlers guard, in
+    // blocks nested in one another, or under an IF: the work after it stays pending, and an error
+    // after it leaves what it committed.
+    {"GuardedSectionCommitThenWork",
+     "begin insert into dp_t (id, name) values (200, 'g'); commit; "
+     "insert into dp_t (id, name) values (201, 'g'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterGuardedSectionCommit", "rollback", nullptr, nullptr},
+    {"NestedGuardedCommitThenWork",
+     "begin begin insert into dp_t (id, name) values (202, 'g'); commit; "
+     "insert into dp_t (id, name) values (203, 'g'); exception when dup_val_on_index then null; "
+     "end; insert into dp_t (id, name) values (204, 'g'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterNestedGuardedCommit", "rollback", nullptr, nullptr},
+    {"GuardedSectionRollbackThenWork",
+     "declare n number := 0; begin insert into dp_t (id, name) values (208, 'g'); rollback; "
+     "n := n + 1; insert into dp_t (id, name) values (209, to_char(n)); "
+     "exception when others then null; end;",
+     nullptr, nullptr},
+    {"CommitAfterGuardedSectionRollback", "commit", nullptr, nullptr},
+    {"GuardedCommitUnderIfThenWork",
+     "begin insert into dp_t (id, name) values (210, 'g'); if 1 = 1 then commit; end if; "
+     "insert into dp_t (id, name) values (211, 'g'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterGuardedCommitUnderIf", "rollback", nullptr, nullptr},
+    {"GuardedCommitThenUnhandledError",
+     "begin insert into dp_t (id, name) values (212, 'g'); commit; "
+     "insert into dp_t (id, name) values (213, 'g'); raise_application_error(-20002, 'late'); "
+     "exception when no_data_found then null; end;",
+     nullptr, "ORA-20002: late"},
+    {"RollbackAfterUnhandledError", "rollback", nullptr, nullptr},
+    {"GuardedCommitSkippedByHandledError",
+     "begin insert into dp_t (id, name) values (214, 'g'); "
+     "raise_application_error(-20003, 'early'); commit; "
+     "insert into dp_t (id, name) values (215, 'g'); "
+     "exception when others then insert into dp_t (id, name) values (216, 'h'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterSkippedSectionCommit", "rollback", nullptr, nullptr},
+    // A cursor that locks its rows is fetched from no more after a COMMIT or ROLLBACK.
+    {"LockingCursorFetchedAcrossCommit",
+     "declare cursor c is select name from dp_t where id = 200 for update; v varchar2(10); "
+     "begin open c; commit; fetch c into v; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"LockingCursorFetchedAcrossRollback",
+     "declare cursor c is select name from dp_t where id = 200 for update; v varchar2(10); "
+     "begin open c; fetch c into v; rollback; fetch c into v; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"LockingCursorFetchedBeforeCommit",
+     "declare cursor c is select name from dp_t where id = 200 for update; v varchar2(10); "
+     "begin open c; fetch c into v; close c; commit; open c; fetch c into v; close c; "
+     "insert into dp_t (id, name) values (217, v); commit; end;",
+     nullptr, nullptr},
+    {"GuardedSectionsLeftTheirLastWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 200 and 217",
+     "200=g,202=g,209=1,210=g,212=g,217=g", nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
     {"PendingBeforeDefinition", "insert into dp_t (id, name) values (70, 'd')", nullptr, nullptr},
