@@ -431,6 +431,19 @@ std::string TransactionBlockBody(const std::string& body) {
   return out;
 }
 
+std::string MarksCountingWrites(const std::string& body) {
+  std::string out = body;
+  for (const char* mark : {kCommitMark, kRollbackMark}) {
+    const std::string notice = std::string("RAISE NOTICE '") + mark + "'";
+    const std::string counting =
+        std::string("RAISE NOTICE '") + mark + " %', (" + kTransactionWrites + ")";
+    for (size_t at = out.find(notice); at != std::string::npos;
+         at = out.find(notice, at + counting.size()))
+      out.replace(at, notice.size(), counting);
+  }
+  return out;
+}
+
 std::string FirstTransactionEndProbe(const std::string& body) {
   std::string out = body;
   for (const auto& [mark, reached] : {std::pair{kCommitMark, kReachedCommit},

@@ -744,6 +744,7 @@ class Rewriter {
   size_t BulkFetch(size_t fetch, size_t end);
   size_t Forall(size_t forall, size_t end);
   void MarkCursorArrows(size_t open, size_t end);
+  static std::string FetchOutOfSequence(const std::string& n);
   size_t ExplicitCursor(size_t i, size_t end);
   bool StoredUnit();
   static std::string PackageView(const std::string& package, const char* view);

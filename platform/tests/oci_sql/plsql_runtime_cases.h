@@ -444,15 +444,56 @@ inline const DialectCase kPlsqlPendingCases[] = {
      "declare cursor c is select name from dp_t where id = 200 for update; v varchar2(10); "
      "begin open c; fetch c into v; rollback; fetch c into v; end;",
      nullptr, "ORA-01002: fetch out of sequence"},
+    {"LockingCursorLoopAcrossCommit",
+     "declare cursor c is select id from dp_t where id in (200, 202) for update; "
+     "begin for r in c loop commit; end loop; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"LockingCursorLoopAcrossRollback",
+     "declare cursor c is select id from dp_t where id in (200, 202) for update; "
+     "begin for r in c loop rollback; end loop; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
     {"LockingCursorFetchedBeforeCommit",
      "declare cursor c is select name from dp_t where id = 200 for update; v varchar2(10); "
      "begin open c; fetch c into v; close c; commit; open c; fetch c into v; close c; "
      "insert into dp_t (id, name) values (217, v); commit; end;",
      nullptr, nullptr},
+    // Where the server cannot carry the COMMIT out where the block reaches it (inside a loop or
+    // a block with declarations that handlers guard, or with a cursor open across it) and work
+    // follows it, the block is refused and undone rather than ending that work too.
+    {"DeclaringGuardedBlockCommitThenWork",
+     "begin declare n number := 1; begin insert into dp_t (id, name) values (218, 'g'); "
+     "commit; n := n + 1; insert into dp_t (id, name) values (219, to_char(n)); "
+     "exception when dup_val_on_index then null; end; "
+     "insert into dp_t (id, name) values (220, 'g'); exception when others then null; end;",
+     nullptr, "ORA-03001: unimplemented feature: work left pending after a COMMIT"},
+    {"GuardedLoopCommitThenWork",
+     "begin for i in 1 .. 2 loop insert into dp_t (id, name) values (224 + i, 'l'); "
+     "commit; end loop; insert into dp_t (id, name) values (227, 'l'); "
+     "exception when others then null; end;",
+     nullptr, "ORA-03001"},
+    {"CursorAcrossCommitThenWork",
+     "declare cursor c is select name from dp_t where id = 200; v varchar2(10); begin open c; "
+     "insert into dp_t (id, name) values (228, 'c'); commit; fetch c into v; close c; "
+     "insert into dp_t (id, name) values (229, v); end;",
+     nullptr, "ORA-03001"},
+    {"GuardedLoopCommitLast",
+     "begin for i in 1 .. 2 loop insert into dp_t (id, name) values (229 + i, 'l'); "
+     "commit; end loop; exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterDeclaringGuardedBlock", "rollback", nullptr, nullptr},
+    {"LabelledGuardedBlocksCommitThenWork",
+     "begin <<outer>> begin <<inner>> begin insert into dp_t (id, name) values (221, 'g'); "
+     "rollback; insert into dp_t (id, name) values (222, 'g'); "
+     "exception when dup_val_on_index then null; end inner; "
+     "insert into dp_t (id, name) values (223, 'g'); commit; "
+     "insert into dp_t (id, name) values (224, 'g'); "
+     "exception when others then null; end outer; end;",
+     nullptr, nullptr},
+    {"RollbackAfterLabelledGuardedBlocks", "rollback", nullptr, nullptr},
     {"GuardedSectionsLeftTheirLastWork",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
-     "where id between 200 and 217",
-     "200=g,202=g,209=1,210=g,212=g,217=g", nullptr},
+     "where id between 200 and 231",
+     "200=g,202=g,209=1,210=g,212=g,217=g,222=g,223=g,230=l,231=l", nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
     {"PendingBeforeDefinition", "insert into dp_t (id, name) values (70, 'd')", nullptr, nullptr},
