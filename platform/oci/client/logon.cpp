@@ -69,8 +69,9 @@ void KeepMark(void* conn, const char* message) {
                                    ? TransactionMark::Rollback
                                    : TransactionMark::None;
   if (mark == TransactionMark::None) return;
-  const char* rest = std::strstr(message, mark == TransactionMark::Commit ? kCommitMark : kRollbackMark) +
-                     std::strlen(mark == TransactionMark::Commit ? kCommitMark : kRollbackMark);
+  const char* rest =
+      std::strstr(message, mark == TransactionMark::Commit ? kCommitMark : kRollbackMark) +
+      std::strlen(mark == TransactionMark::Commit ? kCommitMark : kRollbackMark);
   std::string writes;
   if (*rest == ' ')
     for (++rest; std::isdigit(static_cast<unsigned char>(*rest)) != 0; ++rest) writes += *rest;

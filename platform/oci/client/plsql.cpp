@@ -183,7 +183,7 @@ namespace {
 // A body's COMMIT and ROLLBACK marks among its blocks, CASEs, IFs and loops.
 struct MarkScan {
   struct Frame {
-    char kind;  // 'b'lock, 'c'ase, 'i'f, 'l'oop
+    char kind;                            // 'b'lock, 'c'ase, 'i'f, 'l'oop
     size_t begin = 0;                     // its BEGIN, CASE, IF or LOOP
     size_t end = std::string::npos;       // its END
     size_t handlers = std::string::npos;  // where a block's handlers start; npos for none yet
@@ -324,9 +324,9 @@ bool SplitGuardedSection(std::string& body, int& flags) {
     const MarkScan::Frame& block = s.frames[around[place]];
     const bool guarded = around[place] == g;
     if (block.kind != 'b' || block.end == std::string::npos ||
-        (!guarded && (block.declares || block.handlers != std::string::npos ||
-                      std::find(around.begin(), around.begin() + place, g) ==
-                          around.begin() + place)))
+        (!guarded &&
+         (block.declares || block.handlers != std::string::npos ||
+          std::find(around.begin(), around.begin() + place, g) == around.begin() + place)))
       continue;
     std::string label;
     if (block.begin >= 5 && is(block.begin - 1, ">") && is(block.begin - 2, ">") &&
@@ -367,9 +367,9 @@ bool SplitGuardedSection(std::string& body, int& flags) {
     } else {
       // the same inside the block, which keeps its declarations
       edits.emplace_back(end_(block.begin), 0, " BEGIN " + flag + " := '';");
-      edits.emplace_back(at_(first), end_(last) - at_(first),
-                         went + " " + handlers + "END;" + reached + " IF " + flag +
-                             " <> '' THEN BEGIN");
+      edits.emplace_back(
+          at_(first), end_(last) - at_(first),
+          went + " " + handlers + "END;" + reached + " IF " + flag + " <> '' THEN BEGIN");
       edits.emplace_back(at_(block.end), 0, "END; END IF; ");
     }
     std::sort(edits.begin(), edits.end());

@@ -416,9 +416,10 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     // cursor that locks its rows may be open across it.
     const size_t stop = StatementEnd(i, end);
     if (!lockingCursors_.empty() && stop < end)
-      after_[stop] += " PERFORM pg_catalog.set_config('qoci.ends', (coalesce(nullif("
-                      "pg_catalog.current_setting('qoci.ends', true), ''), '0')::integer + 1)"
-                      "::text, false);";
+      after_[stop] +=
+          " PERFORM pg_catalog.set_config('qoci.ends', (coalesce(nullif("
+          "pg_catalog.current_setting('qoci.ends', true), ''), '0')::integer + 1)"
+          "::text, false);";
     Emit(std::string("RAISE NOTICE '") + (w == "COMMIT" ? kCommitMark : kRollbackMark) + "'",
          t_[i].begin);
     return stop < end ? Prev(stop) : i;
