@@ -481,6 +481,25 @@ inline const DialectCase kPlsqlPendingCases[] = {
      "commit; end loop; exception when others then null; end;",
      nullptr, nullptr},
     {"RollbackAfterDeclaringGuardedBlock", "rollback", nullptr, nullptr},
+    {"GuardedCommitInEachPass",
+     "begin for i in 1 .. 3 loop begin insert into dp_t (id, name) values (232 + i, 'p'); "
+     "commit; insert into dp_t (id, name) values (235 + i, 'p'); "
+     "exception when others then null; end; end loop; end;",
+     nullptr, nullptr},
+    {"RollbackAfterCommitInEachPass", "rollback", nullptr, nullptr},
+    {"GuardedSectionLeftByExit",
+     "begin for i in 1 .. 3 loop begin insert into dp_t (id, name) values (239 + i, 'x'); "
+     "exit when i = 2; commit; insert into dp_t (id, name) values (242 + i, 'x'); "
+     "exception when others then null; end; end loop; "
+     "insert into dp_t (id, name) values (246, 'x'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterExit", "rollback", nullptr, nullptr},
+    {"GuardedCommitThenReraised",
+     "begin insert into dp_t (id, name) values (247, 'r'); commit; "
+     "insert into dp_t (id, name) values (248, 'r'); raise_application_error(-20004, 'again'); "
+     "exception when others then insert into dp_t (id, name) values (249, 'r'); raise; end;",
+     nullptr, "ORA-20004: again"},
+    {"RollbackAfterReraised", "rollback", nullptr, nullptr},
     {"LabelledGuardedBlocksCommitThenWork",
      "begin <<outer>> begin <<inner>> begin insert into dp_t (id, name) values (221, 'g'); "
      "rollback; insert into dp_t (id, name) values (222, 'g'); "
@@ -492,8 +511,10 @@ inline const DialectCase kPlsqlPendingCases[] = {
     {"RollbackAfterLabelledGuardedBlocks", "rollback", nullptr, nullptr},
     {"GuardedSectionsLeftTheirLastWork",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
-     "where id between 200 and 231",
-     "200=g,202=g,209=1,210=g,212=g,217=g,222=g,223=g,230=l,231=l", nullptr},
+     "where id between 200 and 249",
+     "200=g,202=g,209=1,210=g,212=g,217=g,222=g,223=g,230=l,231=l,233=p,234=p,235=p,236=p,"
+     "237=p,240=x,247=r",
+     nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
     {"PendingBeforeDefinition", "insert into dp_t (id, name) values (70, 'd')", nullptr, nullptr},
