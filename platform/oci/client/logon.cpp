@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -54,8 +55,9 @@ std::mutex& MarkLock() {
   static std::mutex lock;
   return lock;
 }
-std::map<const PGconn*, TransactionMark>& Marks() {
-  static std::map<const PGconn*, TransactionMark> marks;
+// The last mark of each connection, with what the block had written when it reached it.
+std::map<const PGconn*, std::pair<TransactionMark, std::string>>& Marks() {
+  static std::map<const PGconn*, std::pair<TransactionMark, std::string>> marks;
   return marks;
 }
 
@@ -67,8 +69,14 @@ void KeepMark(void* conn, const char* message) {
                                    ? TransactionMark::Rollback
                                    : TransactionMark::None;
   if (mark == TransactionMark::None) return;
+  const char* rest =
+      std::strstr(message, mark == TransactionMark::Commit ? kCommitMark : kRollbackMark) +
+      std::strlen(mark == TransactionMark::Commit ? kCommitMark : kRollbackMark);
+  std::string writes;
+  if (*rest == ' ')
+    for (++rest; std::isdigit(static_cast<unsigned char>(*rest)) != 0; ++rest) writes += *rest;
   std::lock_guard guard(MarkLock());
-  Marks()[static_cast<const PGconn*>(conn)] = mark;
+  Marks()[static_cast<const PGconn*>(conn)] = {mark, writes};
 }
 
 std::string OsUser() {
@@ -378,11 +386,12 @@ bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType) {
 
 }  // namespace
 
-TransactionMark TakeTransactionMark(const PGconn* conn) {
+TransactionMark TakeTransactionMark(const PGconn* conn, std::string* writes) {
   std::lock_guard guard(MarkLock());
   const auto it = Marks().find(conn);
   if (it == Marks().end()) return TransactionMark::None;
-  const TransactionMark mark = it->second;
+  const TransactionMark mark = it->second.first;
+  if (writes != nullptr) *writes = it->second.second;
   Marks().erase(it);
   return mark;
 }

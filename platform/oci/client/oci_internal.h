@@ -348,7 +348,9 @@ std::string Scalar(PGconn* conn, const char* sql, bool* ok);
 // The last COMMIT or ROLLBACK a PL/SQL block reached on a backend since the mark was last
 // taken (the backend's notices carry them); taking it clears it.
 enum class TransactionMark { None, Commit, Rollback };
-TransactionMark TakeTransactionMark(const PGconn* conn);
+// The last COMMIT or ROLLBACK mark a block reached on conn, taken; with writes, the count of
+// rows the transaction had written there where the mark said it (empty where not).
+TransactionMark TakeTransactionMark(const PGconn* conn, std::string* writes = nullptr);
 
 // Statement frame of execute.cpp: the current backend, and the transaction with the
 // statement's savepoint opened (a definition commits instead).

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 namespace qoci {
 
@@ -179,12 +180,15 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
 
 namespace {
 
-// A body's COMMIT and ROLLBACK marks among its blocks and CASEs.
+// A body's COMMIT and ROLLBACK marks among its blocks, CASEs, IFs and loops.
 struct MarkScan {
   struct Frame {
-    bool block;
-    size_t handlers = std::string::npos;  // where its handlers start; npos for none yet
+    char kind;                            // 'b'lock, 'c'ase, 'i'f, 'l'oop
+    size_t begin = 0;                     // its BEGIN, CASE, IF or LOOP
     size_t end = std::string::npos;       // its END
+    size_t handlers = std::string::npos;  // where a block's handlers start; npos for none yet
+    bool declares = false;                // a block with a DECLARE section
+    bool block() const { return kind == 'b'; }
   };
   size_t from = 0;          // where the tokens start in the body
   std::vector<SqlToken> t;  // without blanks and comments
@@ -214,28 +218,40 @@ bool ScanMarks(const std::string& body, MarkScan& s) {
     for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return w;
   };
+  auto symbol = [&](size_t k, const char* c) {
+    return k < t.size() && t[k].kind == SqlToken::Symbol &&
+           body.compare(from + t[k].begin, t[k].end - t[k].begin, c) == 0;
+  };
+  // where a statement starts: an IF there is PL/pgSQL's, not a DDL's IF EXISTS
+  auto statementStart = [&](size_t k) {
+    if (k == 0) return true;
+    const std::string before = word(k - 1);
+    return symbol(k - 1, ";") || before == "BEGIN" || before == "THEN" || before == "ELSE" ||
+           before == "LOOP" || symbol(k - 1, ">>") || symbol(k - 1, ">");
+  };
   std::vector<size_t> frameOf;  // the frames open at the token
+  bool declared = false;        // a DECLARE waits for its BEGIN
   for (size_t k = 0; k < t.size(); ++k) {
     const std::string w = word(k);
-    if (w == "BEGIN" || w == "CASE") {
-      s.frames.push_back({w == "BEGIN"});
+    if (w == "DECLARE") {
+      declared = true;
+    } else if (w == "BEGIN" || w == "CASE" ||
+               (w == "IF" && word(k - 1) != "END" &&
+                (statementStart(k) || (word(k + 1) != "EXISTS" && word(k + 1) != "NOT"))) ||
+               (w == "LOOP" && word(k - 1) != "END")) {
+      s.frames.push_back({w == "BEGIN" ? 'b' : w == "CASE" ? 'c' : w == "IF" ? 'i' : 'l', k});
+      if (w == "BEGIN") s.frames.back().declares = std::exchange(declared, false);
       frameOf.push_back(s.frames.size() - 1);
-    } else if (w == "EXCEPTION" && !frameOf.empty() && s.frames[frameOf.back()].block &&
-               !(k > 0 && word(k - 1) == "RAISE") &&
-               !(k + 1 < t.size() && t[k + 1].kind == SqlToken::Symbol &&
-                 body.compare(from + t[k + 1].begin, 1, ";") == 0)) {
+    } else if (w == "EXCEPTION" && !frameOf.empty() && s.frames[frameOf.back()].block() &&
+               !(k > 0 && word(k - 1) == "RAISE") && !symbol(k + 1, ";")) {
       s.frames[frameOf.back()].handlers = k;
     } else if (w == "END") {
-      const std::string closes = word(k + 1);
-      if (closes == "IF" || closes == "LOOP") {
-        ++k;
-        continue;
-      }
       if (!frameOf.empty()) {
         s.frames[frameOf.back()].end = k;
         frameOf.pop_back();
       }
-      if (closes == "CASE") ++k;
+      const std::string closes = word(k + 1);
+      if (closes == "IF" || closes == "LOOP" || closes == "CASE") ++k;
     } else if (t[k].kind == SqlToken::String &&
                (body.compare(from + t[k].begin, t[k].end - t[k].begin,
                              std::string("'") + kCommitMark + "'") == 0 ||
@@ -255,7 +271,7 @@ size_t GuardingFrame(const MarkScan& s, const std::vector<size_t>& around, int& 
   guards = 0;
   for (size_t f = 0; f + 1 < around.size(); ++f) {
     const MarkScan::Frame& o = s.frames[around[f]];
-    if (o.block && o.handlers != std::string::npos && o.handlers > around.back()) {
+    if (o.block() && o.handlers != std::string::npos && o.handlers > around.back()) {
       guarding = around[f];
       ++guards;
     }
@@ -263,45 +279,135 @@ size_t GuardingFrame(const MarkScan& s, const std::vector<size_t>& around, int& 
   return guarding;
 }
 
-}  // namespace
-
-std::string GuardedMarksMoved(const std::string& body) {
+// One guarded section split at a mark among its own statements, or one block within such a
+// section split at a mark so that the mark stands in the section itself; false where none can
+// be.
+bool SplitGuardedSection(std::string& body, int& flags) {
   MarkScan s;
-  if (!ScanMarks(body, s)) return body;
+  if (!ScanMarks(body, s)) return false;
   const std::vector<SqlToken>& t = s.t;
-  auto symbol = [&](size_t k, char c) {
-    return k < t.size() && t[k].kind == SqlToken::Symbol && t[k].end == t[k].begin + 1 &&
-           body[s.from + t[k].begin] == c;
+  auto text = [&](size_t first, size_t last) {  // the body's text of tokens first..last
+    return body.substr(s.from + t[first].begin, t[last].end - t[first].begin);
   };
-  // (offset, length, text), in the body's order
-  std::vector<std::tuple<size_t, size_t, std::string>> edits;
+  auto is = [&](size_t k, const char* what) {
+    if (k >= t.size()) return false;
+    std::string w = text(k, k);
+    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return w == what;
+  };
   for (const std::vector<size_t>& around : s.marksIn) {
     int guards = 0;
     const size_t g = GuardingFrame(s, around, guards);
     const size_t at = around.back();
-    // the last statement its block's handlers guard, of one such block only
-    if (guards != 1 || at < 2 || !symbol(at + 1, ';') || s.frames[g].handlers != at + 2 ||
-        s.frames[g].end == std::string::npos)
+    if (g == std::string::npos || at < 2 || !is(at - 2, "RAISE") || !is(at - 1, "NOTICE") ||
+        !is(at + 1, ";"))
       continue;
-    size_t after = s.frames[g].end + 1;
-    if (after < t.size() && t[after].kind == SqlToken::Word) ++after;  // a label
-    if (!symbol(after, ';')) continue;
-    const std::string mark = body.substr(s.from + t[at].begin, t[at].end - t[at].begin);
-    const bool commit = mark == std::string("'") + kCommitMark + "'";
-    const std::string which = commit ? "'commit'" : "'rollback'";
-    edits.emplace_back(s.from + t[at - 2].begin, t[at].end - t[at - 2].begin,
-                       "PERFORM pg_catalog.set_config('qoci.end_after', " + which + ", true)");
-    edits.emplace_back(s.from + t[after].end, 0,
-                       " IF pg_catalog.current_setting('qoci.end_after', true) = " + which +
-                           " THEN PERFORM pg_catalog.set_config('qoci.end_after', '', true); "
-                           "RAISE NOTICE " +
-                           mark + "; END IF;");
+    // The mark's statement: the mark alone, or an IF with only the mark (of a section split
+    // before) whose condition the split keeps.
+    size_t first = at - 2, last = at + 1;
+    std::string condition = "true";
+    size_t place = around.size() - 2;  // of the block around the statement, in around
+    if (const MarkScan::Frame& f = s.frames[around[place]]; f.kind == 'i') {
+      if (place == 0 || at < 5 || !is(at - 3, "THEN") || f.end != at + 2 || !is(at + 4, ";") ||
+          f.begin + 1 >= at - 3)
+        continue;
+      for (size_t k = f.begin + 1; k < at - 3; ++k)
+        if (is(k, "THEN") || is(k, ";")) first = std::string::npos;  // an ELSIF's branch
+      if (first == std::string::npos) continue;
+      first = f.begin;
+      last = at + 4;
+      condition = text(f.begin + 1, at - 4);
+      --place;
+    }
+    // The block around it: the guarded section's own, or a block without declarations inside
+    // that section.
+    const MarkScan::Frame& block = s.frames[around[place]];
+    const bool guarded = around[place] == g;
+    if (block.kind != 'b' || block.end == std::string::npos ||
+        (!guarded &&
+         (block.declares || block.handlers != std::string::npos ||
+          std::find(around.begin(), around.begin() + place, g) == around.begin() + place)))
+      continue;
+    std::string label;
+    if (block.begin >= 5 && is(block.begin - 1, ">") && is(block.begin - 2, ">") &&
+        t[block.begin - 3].kind == SqlToken::Word && is(block.begin - 4, "<") &&
+        is(block.begin - 5, "<"))
+      label = text(block.begin - 5, block.begin - 1);
+    size_t after = block.end + 1;
+    if (after < t.size() && t[after].kind == SqlToken::Word) ++after;  // END's label
+    const std::string closing = text(block.end, after) + (is(after, ";") ? "" : ";");
+    // The outermost block, or one with declarations, stays around both halves; another gives
+    // way to them, so that a section around it can be split in turn.
+    const bool outermost = place == 0;
+    const bool sibling = !outermost && !block.declares && is(after, ";");
+    if (!sibling && !guarded) continue;
+    const bool tailless = last + 1 == (guarded ? block.handlers : block.end);
+    const std::string flag = "qoci_went_" + std::to_string(++flags);
+    const std::string mark = text(at - 2, at + 1);
+    const std::string reached = " IF " + flag + " = 'y' THEN " + mark + " END IF;";
+    const std::string handlers = guarded ? text(block.handlers, block.end - 1) + " " : "";
+    // (offset, length, text), in the body's order
+    std::vector<std::tuple<size_t, size_t, std::string>> edits;
+    auto at_ = [&](size_t k) { return s.from + t[k].begin; };
+    auto end_ = [&](size_t k) { return s.from + t[k].end; };
+    const std::string went = flag + " := CASE WHEN " + condition + " THEN 'y' ELSE 'n' END;";
+    if (sibling && tailless) {
+      // the mark after the block's END, reached where its statements ran to it
+      edits.emplace_back(end_(block.begin), 0, " " + flag + " := '';");
+      edits.emplace_back(at_(first), end_(last) - at_(first), went);
+      edits.emplace_back(end_(after), 0, reached);
+    } else if (sibling) {
+      // the block's statements before the mark and after it, each under its handlers, and
+      // the mark between them
+      edits.emplace_back(end_(block.begin), 0, " " + flag + " := '';");
+      edits.emplace_back(at_(first), end_(last) - at_(first),
+                         went + " " + handlers + closing + reached + " IF " + flag +
+                             " <> '' THEN " + label + " BEGIN");
+      edits.emplace_back(end_(after), 0, " END IF;");
+    } else {
+      // the same inside the block, which keeps its declarations
+      edits.emplace_back(end_(block.begin), 0, " BEGIN " + flag + " := '';");
+      edits.emplace_back(
+          at_(first), end_(last) - at_(first),
+          went + " " + handlers + "END;" + reached + " IF " + flag + " <> '' THEN BEGIN");
+      edits.emplace_back(at_(block.end), 0, "END; END IF; ");
+    }
+    std::sort(edits.begin(), edits.end());
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+      body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+    return true;
   }
-  std::sort(edits.begin(), edits.end());
+  return false;
+}
+
+}  // namespace
+
+std::string GuardedMarksMoved(const std::string& body) {
   std::string out = body;
-  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
-    out.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
-  return out;
+  int flags = 0;
+  // each split brings a mark out of one guarded section; a mark the server cannot reach
+  // outside them stays where it is
+  for (int step = 0; step < 64 && SplitGuardedSection(out, flags); ++step) {
+  }
+  if (flags == 0) return body;
+  // the flags, declared in the outermost block
+  MarkScan s;
+  size_t bad = 0;
+  s.from = out.rfind("#variable_conflict", 0) == 0 ? out.find(' ', 20) : 0;
+  if (s.from == std::string::npos || !TokenizeSql(out.substr(s.from), s.t, bad)) return body;
+  std::erase_if(s.t, [](const SqlToken& x) {
+    return x.kind == SqlToken::Space || x.kind == SqlToken::Comment;
+  });
+  std::string declarations;
+  for (int f = 1; f <= flags; ++f)
+    declarations += " qoci_went_" + std::to_string(f) + " text := '';";
+  for (const SqlToken& k : s.t) {
+    if (k.kind != SqlToken::Word) continue;
+    const std::string w = UpperAscii(out.substr(s.from + k.begin, k.end - k.begin));
+    if (w == "DECLARE") return out.insert(s.from + k.end, declarations);
+    if (w == "BEGIN") return out.insert(s.from + k.begin, "DECLARE" + declarations + " ");
+  }
+  return body;
 }
 
 std::string TransactionBlockBody(const std::string& body) {
@@ -322,6 +428,19 @@ std::string TransactionBlockBody(const std::string& body) {
        {std::pair{commit, std::string("COMMIT")}, std::pair{rollback, std::string("ROLLBACK")}})
     for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at))
       out.replace(at, mark.size(), statement);
+  return out;
+}
+
+std::string MarksCountingWrites(const std::string& body) {
+  std::string out = body;
+  for (const char* mark : {kCommitMark, kRollbackMark}) {
+    const std::string notice = std::string("RAISE NOTICE '") + mark + "'";
+    const std::string counting =
+        std::string("RAISE NOTICE '") + mark + " %', (" + kTransactionWrites + ")";
+    for (size_t at = out.find(notice); at != std::string::npos;
+         at = out.find(notice, at + counting.size()))
+      out.replace(at, notice.size(), counting);
+  }
   return out;
 }
 

@@ -37,6 +37,16 @@ std::string TransactionBlockBody(const std::string& body);
 // it is reached there only where the block's statements ran to it without an error.
 std::string GuardedMarksMoved(const std::string& body);
 
+// The rows the session's transaction has written to the user's tables so far, as a query.
+inline constexpr const char* kTransactionWrites =
+    "SELECT coalesce(pg_catalog.sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "
+    "FROM pg_catalog.pg_stat_xact_user_tables WHERE schemaname <> 'qoci'";
+
+// The body with each COMMIT or ROLLBACK mark telling the rows written when it is reached, for
+// a block whose marks the client carries out when it is done: work after the last one would
+// end with it.
+std::string MarksCountingWrites(const std::string& body);
+
 // The body of a block that stops where it first reaches a COMMIT or ROLLBACK, with the error
 // kReachedCommit or kReachedRollback (its work undone), for a body TransactionBlockBody takes:
 // no handler stands around them. A block run inside work pending from before it tries it first,

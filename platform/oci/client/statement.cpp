@@ -1390,6 +1390,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   BlockRoutine routine;
   std::string body = st->sql;
   std::string replay;  // the block run again once its first COMMIT or ROLLBACK was reached
+  bool countWrites = false;
   if (s.rw.block == RewrittenSql::Plsql) {
     std::vector<std::string> types;
     std::vector<bool> out;
@@ -1432,9 +1433,13 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty()) {
       replay = ending;
       routine = MakeBlockRoutine(FirstTransactionEndProbe(body), types, out);
+    } else if (ending.empty()) {
+      // Its marks end the session's transaction when it is done: it must have written
+      // nothing after the last it reached where that transaction's tail should stay pending.
+      countWrites = (mode & OCI_COMMIT_ON_SUCCESS) == 0 && svc->globalXid.empty() && iters <= 1;
+      routine = MakeBlockRoutine(countWrites ? MarksCountingWrites(body) : body, types, out);
     } else {
-      routine = ending.empty() ? MakeBlockRoutine(body, types, out)
-                               : MakeBlockRoutine(ending, types, out, true);
+      routine = MakeBlockRoutine(ending, types, out, true);
     }
   }
   bool bracketed = false;
@@ -1540,7 +1545,26 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     }
   }
   // The block's own COMMIT or ROLLBACK, the last it reached, ends the session's transaction.
-  const TransactionMark mark = TakeTransactionMark(pg);
+  std::string writes;
+  const TransactionMark mark = TakeTransactionMark(pg, &writes);
+  if (countWrites && mark != TransactionMark::None && !writes.empty()) {
+    PGresult* now = PQexec(pg, kTransactionWrites);
+    const bool after = PQresultStatus(now) != PGRES_TUPLES_OK || PQntuples(now) != 1 ||
+                       writes != PQgetvalue(now, 0, 0);
+    PQclear(now);
+    if (after) {
+      // Oracle would leave that work pending and the rest ended: the server cannot part
+      // them here, so the block is undone rather than ending its tail too.
+      if (bracketed) {
+        ExecSimple(nullptr, pg, kStatementRollbackTo);
+        ExecSimple(nullptr, pg, kStatementRelease);
+      }
+      return Fail(err, 3001,
+                  "unimplemented feature: work left pending after a COMMIT or ROLLBACK inside "
+                  "a loop or a block of declarations that exception handlers guard, or with a "
+                  "cursor open across it");
+    }
+  }
   if (mark != TransactionMark::None && !svc->globalXid.empty()) {
     EndStatement(svc, nullptr, pg, bracketed, false, false);
     return Fail(err, 2089, "COMMIT is not allowed in a subordinate session");

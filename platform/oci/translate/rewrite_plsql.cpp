@@ -412,8 +412,14 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       !(w == "ROLLBACK" && after < end &&
         (WordAt(after) == "TO" || WordAt(Next(after + 1, end)) == "TO"))) {
     // The server ends no transaction inside a routine: the client ends the session's one
-    // when the block is done, as the last of these marks asks.
+    // when the block is done, as the last of these marks asks. Each end is counted where a
+    // cursor that locks its rows may be open across it.
     const size_t stop = StatementEnd(i, end);
+    if (!lockingCursors_.empty() && stop < end)
+      after_[stop] +=
+          " PERFORM pg_catalog.set_config('qoci.ends', (coalesce(nullif("
+          "pg_catalog.current_setting('qoci.ends', true), ''), '0')::integer + 1)"
+          "::text, false);";
     Emit(std::string("RAISE NOTICE '") + (w == "COMMIT" ? kCommitMark : kRollbackMark) + "'",
          t_[i].begin);
     return stop < end ? Prev(stop) : i;
@@ -510,6 +516,12 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
         after_[open] += cursorDefaults_[WordAt(open)];
       if (loop < end) {
         Emit("qoci_count_" + n + " := 0; qoci_open_" + n + " := true; ", t_[i].begin);
+        // each row after the first is fetched where a COMMIT or ROLLBACK may have come between
+        if (lockingCursors_.count(WordAt(open)) != 0) {
+          Emit("qoci_ends_" + n + " := pg_catalog.current_setting('qoci.ends', true); ",
+               t_[i].begin);
+          after_[loop] += std::string(" ") + FetchOutOfSequence(n);
+        }
         after_[loop] += " qoci_count_" + n + " := qoci_count_" + n + " + 1; qoci_found_" + n +
                         " := true;";
       }
@@ -2174,6 +2186,14 @@ void Rewriter::MarkCursorArrows(size_t open, size_t end) {
   }
 }
 
+// The check before a FETCH from the locking cursor n: ORA-01002 after a COMMIT or ROLLBACK
+// since its OPEN.
+std::string Rewriter::FetchOutOfSequence(const std::string& n) {
+  return "IF qoci_ends_" + n +
+         " IS DISTINCT FROM pg_catalog.current_setting('qoci.ends', true) THEN RAISE EXCEPTION "
+         "USING ERRCODE = 'O1002', MESSAGE = 'fetch out of sequence'; END IF;";
+}
+
 // Explicit cursors: CURSOR c [(params)] IS query as PL/pgSQL's "c CURSOR [(params)] FOR",
 // c%NOTFOUND and c%FOUND as FOUND after its FETCH, c%ROWTYPE as a record, and c%ROWCOUNT as a
 // count of our own that OPEN resets and each FETCH that finds a row raises. The last token
@@ -2194,6 +2214,7 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
     for (size_t j = is, e = StatementEnd(is, end); j < e && j < end; ++j)
       locks = locks || (WordAt(j) == "FOR" && WordAt(Next(j + 1, end)) == "UPDATE");
     if (!locks) scrollCursors_.insert(name);
+    if (locks) lockingCursors_.insert(name);
     Emit(Text(after) + (locks ? " CURSOR" : " SCROLL CURSOR"), t_[i].begin);
     if (params < end) {
       // The server's cursors take no default values: an OPEN without arguments gives them.
@@ -2225,7 +2246,8 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
     const std::string n = LowerAscii(name);
     if (stop < end)
       after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n +
-                      " boolean; qoci_open_" + n + " boolean := false;";
+                      " boolean; qoci_open_" + n + " boolean := false;" +
+                      (locks ? " qoci_ends_" + n + " text;" : "");
     return is;
   }
   const size_t percent = after;
@@ -2260,6 +2282,11 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
     const std::string count = "qoci_count_" + n, found = "qoci_found_" + n;
     const size_t into = Next(after + 1, end);
     if (stop >= end) return std::string::npos;
+    // A COMMIT or ROLLBACK releases the rows a cursor locked: Oracle fetches from it no more.
+    const bool locking = lockingCursors_.count(WordAt(after)) != 0;
+    if (locking && w == "OPEN")
+      after_[stop] += " qoci_ends_" + n + " := pg_catalog.current_setting('qoci.ends', true);";
+    if (locking && w == "FETCH") Emit(FetchOutOfSequence(n) + " ", t_[i].begin);
     if (w == "OPEN") {
       MarkCursorArrows(into, end);
       after_[stop] += " " + count + " := 0; " + found + " := NULL; qoci_open_" + n + " := true;";

@@ -744,6 +744,7 @@ class Rewriter {
   size_t BulkFetch(size_t fetch, size_t end);
   size_t Forall(size_t forall, size_t end);
   void MarkCursorArrows(size_t open, size_t end);
+  static std::string FetchOutOfSequence(const std::string& n);
   size_t ExplicitCursor(size_t i, size_t end);
   bool StoredUnit();
   static std::string PackageView(const std::string& package, const char* view);
@@ -870,6 +871,7 @@ class Rewriter {
   // Explicit cursors the block declares (upper-case).
   std::set<std::string> cursors_;
   std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
+  std::set<std::string> lockingCursors_;  // those of cursors_ that lock their rows (FOR UPDATE)
   // Collection types the block declares (TABLE OF, VARRAY) by name, with their element types
   // as the server names them; variables of them; REF CURSOR types.
   std::map<std::string, std::string> collectionTypes_, collections_;

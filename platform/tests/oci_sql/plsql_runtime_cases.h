@@ -397,6 +397,124 @@ inline const DialectCase kPlsqlPendingCases[] = {
     {"GuardedBlocksLeftTheirLastWork",
      "select listagg(id, ',') within group (order by id) from dp_t where id between 190 and 199",
      "190,194,197,198", nullptr},
+    // So too where work follows the COMMIT or ROLLBACK in the statements the handlers guard, in
+    // blocks nested in one another, or under an IF: the work after it stays pending, and an error
+    // after it leaves what it committed.
+    {"GuardedSectionCommitThenWork",
+     "begin insert into dp_t (id, name) values (200, 'g'); commit; "
+     "insert into dp_t (id, name) values (201, 'g'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterGuardedSectionCommit", "rollback", nullptr, nullptr},
+    {"NestedGuardedCommitThenWork",
+     "begin begin insert into dp_t (id, name) values (202, 'g'); commit; "
+     "insert into dp_t (id, name) values (203, 'g'); exception when dup_val_on_index then null; "
+     "end; insert into dp_t (id, name) values (204, 'g'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterNestedGuardedCommit", "rollback", nullptr, nullptr},
+    {"GuardedSectionRollbackThenWork",
+     "declare n number := 0; begin insert into dp_t (id, name) values (208, 'g'); rollback; "
+     "n := n + 1; insert into dp_t (id, name) values (209, to_char(n)); "
+     "exception when others then null; end;",
+     nullptr, nullptr},
+    {"CommitAfterGuardedSectionRollback", "commit", nullptr, nullptr},
+    {"GuardedCommitUnderIfThenWork",
+     "begin insert into dp_t (id, name) values (210, 'g'); if 1 = 1 then commit; end if; "
+     "insert into dp_t (id, name) values (211, 'g'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterGuardedCommitUnderIf", "rollback", nullptr, nullptr},
+    {"GuardedCommitThenUnhandledError",
+     "begin insert into dp_t (id, name) values (212, 'g'); commit; "
+     "insert into dp_t (id, name) values (213, 'g'); raise_application_error(-20002, 'late'); "
+     "exception when no_data_found then null; end;",
+     nullptr, "ORA-20002: late"},
+    {"RollbackAfterUnhandledError", "rollback", nullptr, nullptr},
+    {"GuardedCommitSkippedByHandledError",
+     "begin insert into dp_t (id, name) values (214, 'g'); "
+     "raise_application_error(-20003, 'early'); commit; "
+     "insert into dp_t (id, name) values (215, 'g'); "
+     "exception when others then insert into dp_t (id, name) values (216, 'h'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterSkippedSectionCommit", "rollback", nullptr, nullptr},
+    // A cursor that locks its rows is fetched from no more after a COMMIT or ROLLBACK.
+    {"LockingCursorFetchedAcrossCommit",
+     "declare cursor c is select name from dp_t where id = 200 for update; v varchar2(10); "
+     "begin open c; commit; fetch c into v; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"LockingCursorFetchedAcrossRollback",
+     "declare cursor c is select name from dp_t where id = 200 for update; v varchar2(10); "
+     "begin open c; fetch c into v; rollback; fetch c into v; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"LockingCursorLoopAcrossCommit",
+     "declare cursor c is select id from dp_t where id in (200, 202) for update; "
+     "begin for r in c loop commit; end loop; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"LockingCursorLoopAcrossRollback",
+     "declare cursor c is select id from dp_t where id in (200, 202) for update; "
+     "begin for r in c loop rollback; end loop; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"LockingCursorFetchedBeforeCommit",
+     "declare cursor c is select name from dp_t where id = 200 for update; v varchar2(10); "
+     "begin open c; fetch c into v; close c; commit; open c; fetch c into v; close c; "
+     "insert into dp_t (id, name) values (217, v); commit; end;",
+     nullptr, nullptr},
+    // Where the server cannot carry the COMMIT out where the block reaches it (inside a loop or
+    // a block with declarations that handlers guard, or with a cursor open across it) and work
+    // follows it, the block is refused and undone rather than ending that work too.
+    {"DeclaringGuardedBlockCommitThenWork",
+     "begin declare n number := 1; begin insert into dp_t (id, name) values (218, 'g'); "
+     "commit; n := n + 1; insert into dp_t (id, name) values (219, to_char(n)); "
+     "exception when dup_val_on_index then null; end; "
+     "insert into dp_t (id, name) values (220, 'g'); exception when others then null; end;",
+     nullptr, "ORA-03001: unimplemented feature: work left pending after a COMMIT"},
+    {"GuardedLoopCommitThenWork",
+     "begin for i in 1 .. 2 loop insert into dp_t (id, name) values (224 + i, 'l'); "
+     "commit; end loop; insert into dp_t (id, name) values (227, 'l'); "
+     "exception when others then null; end;",
+     nullptr, "ORA-03001"},
+    {"CursorAcrossCommitThenWork",
+     "declare cursor c is select name from dp_t where id = 200; v varchar2(10); begin open c; "
+     "insert into dp_t (id, name) values (228, 'c'); commit; fetch c into v; close c; "
+     "insert into dp_t (id, name) values (229, v); end;",
+     nullptr, "ORA-03001"},
+    {"GuardedLoopCommitLast",
+     "begin for i in 1 .. 2 loop insert into dp_t (id, name) values (229 + i, 'l'); "
+     "commit; end loop; exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterDeclaringGuardedBlock", "rollback", nullptr, nullptr},
+    {"GuardedCommitInEachPass",
+     "begin for i in 1 .. 3 loop begin insert into dp_t (id, name) values (232 + i, 'p'); "
+     "commit; insert into dp_t (id, name) values (235 + i, 'p'); "
+     "exception when others then null; end; end loop; end;",
+     nullptr, nullptr},
+    {"RollbackAfterCommitInEachPass", "rollback", nullptr, nullptr},
+    {"GuardedSectionLeftByExit",
+     "begin for i in 1 .. 3 loop begin insert into dp_t (id, name) values (239 + i, 'x'); "
+     "exit when i = 2; commit; insert into dp_t (id, name) values (242 + i, 'x'); "
+     "exception when others then null; end; end loop; "
+     "insert into dp_t (id, name) values (246, 'x'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterExit", "rollback", nullptr, nullptr},
+    {"GuardedCommitThenReraised",
+     "begin insert into dp_t (id, name) values (247, 'r'); commit; "
+     "insert into dp_t (id, name) values (248, 'r'); raise_application_error(-20004, 'again'); "
+     "exception when others then insert into dp_t (id, name) values (249, 'r'); raise; end;",
+     nullptr, "ORA-20004: again"},
+    {"RollbackAfterReraised", "rollback", nullptr, nullptr},
+    {"LabelledGuardedBlocksCommitThenWork",
+     "begin <<outer>> begin <<inner>> begin insert into dp_t (id, name) values (221, 'g'); "
+     "rollback; insert into dp_t (id, name) values (222, 'g'); "
+     "exception when dup_val_on_index then null; end inner; "
+     "insert into dp_t (id, name) values (223, 'g'); commit; "
+     "insert into dp_t (id, name) values (224, 'g'); "
+     "exception when others then null; end outer; end;",
+     nullptr, nullptr},
+    {"RollbackAfterLabelledGuardedBlocks", "rollback", nullptr, nullptr},
+    {"GuardedSectionsLeftTheirLastWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 200 and 249",
+     "200=g,202=g,209=1,210=g,212=g,217=g,222=g,223=g,230=l,231=l,233=p,234=p,235=p,236=p,"
+     "237=p,240=x,247=r",
+     nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
     {"PendingBeforeDefinition", "insert into dp_t (id, name) values (70, 'd')", nullptr, nullptr},
