@@ -16,6 +16,59 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
      nullptr, nullptr},
     {"ProcedureOfTextMade", "create or replace procedure dp_text_arg(x varchar2) is begin null; end;",
      nullptr, nullptr},
+    // An argument takes its parameter's type as Oracle converts it: a number or a date given
+    // for a VARCHAR2 is its text (a date by the session's format, a CHAR keeps its blanks), a
+    // text given for a NUMBER its number; in SQL, in a block, in a unit's body, by name.
+    {"TextFunctionMade",
+     "create or replace function dp_echo(x varchar2) return varchar2 is begin "
+     "return '[' || x || ']'; end;",
+     nullptr, nullptr},
+    {"NumberFunctionMade",
+     "create or replace function dp_twice(n number) return number is begin return n * 2; end;",
+     nullptr, nullptr},
+    {"FunctionGivingANumberForTextMade",
+     "create or replace function dp_echo_twice(n number) return varchar2 is begin "
+     "return dp_echo(n * 2); end;",
+     nullptr, nullptr},
+    {"ConversionPackageMade",
+     "create or replace package dp_conv is function both(x varchar2, n number default 1) "
+     "return varchar2; procedure keep(i number, x varchar2); end;",
+     nullptr, nullptr},
+    {"ConversionPackageBodyMade",
+     "create or replace package body dp_conv is function both(x varchar2, n number default 1) "
+     "return varchar2 is begin return x || '/' || (n + 1); end; procedure keep(i number, "
+     "x varchar2) is begin insert into dp_t (id, name) values (i, x); end; end;",
+     nullptr, nullptr},
+    {"ConversionDateFormatSet", "alter session set nls_date_format = 'DD.MM.YYYY'", nullptr,
+     nullptr},
+    {"NumbersGivenForText",
+     "select dp_echo(5) || dp_echo(0.5) || dp_echo(-1.50) || dp_echo(1e3) || "
+     "dp_echo((select count(*) from dual)) || dp_echo(length('abc') * 2) from dual",
+     "[5][.5][-1.5][1000][1][6]", nullptr},
+    {"DateGivenForText", "select dp_echo(to_date('05.03.2024', 'DD.MM.YYYY')) from dual",
+     "[05.03.2024]", nullptr},
+    {"TextGivenForNumber", "select dp_twice(substr('x21', 2)) + dp_twice('1.5') from dual", "45",
+     nullptr},
+    {"TextThatIsNoNumberGivenForNumber", "select dp_twice(substr('x2a', 2)) from dual", nullptr,
+     "ORA-01722: invalid number"},
+    {"UnitBodyGivesANumberForText", "select dp_echo_twice(4) from dual", "[8]", nullptr},
+    {"PackageFunctionConverts",
+     "select dp_conv.both(7, substr('x4', 2)) || ' ' || dp_conv.both(n => 2, x => 0.25) || ' ' "
+     "|| dp_conv.both(3) from dual",
+     "7/5 .25/3 3/2", nullptr},
+    {"ProceduresConvertInBlock",
+     "declare d date := to_date('01.02.2024', 'DD.MM.YYYY'); n number := 12.5; c char(4) := 'ab'; "
+     "t varchar2(3) := '4'; begin dp_conv.keep(911, n); dp_conv.keep(912, d); "
+     "dp_conv.keep(913, dp_twice(t)); dp_conv.keep(914, c); dp_text_arg(n); "
+     "dp_conv.keep(915, dp_echo(sysdate - sysdate + 3)); end;",
+     nullptr, nullptr},
+    {"ProceduresConvertedInBlockRead",
+     "select listagg('<' || name || '>', ',') within group (order by id) from dp_t "
+     "where id between 911 and 915",
+     "<12.5>,<01.02.2024>,<8>,<ab  >,<[3]>", nullptr},
+    {"ConvertedRowsRemoved", "delete from dp_t where id between 911 and 915", nullptr, nullptr},
+    {"ConversionDateFormatReset", "alter session set nls_date_format = 'DD-MON-RR'", nullptr,
+     nullptr},
 };
 
 // The block gives its text through :r.
