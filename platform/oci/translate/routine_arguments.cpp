@@ -55,11 +55,13 @@ bool DeclaredBefore(const std::string& w) {
 
 // A call of one of the schema's routines (or a package's, a schema here): Oracle converts each
 // IN argument to its parameter's type (a NUMBER or DATE given for a VARCHAR2, a text for a
-// NUMBER), where the server finds no routine for such arguments. The catalog tells the
+// NUMBER or a DATE), where the server finds no routine for such arguments or reads a text
+// otherwise. The catalog tells the
 // routine's parameters, asked for on the first rewrite; with one form of the name, each IN
 // argument for a text parameter is the text Oracle writes of it (a number as TO_CHAR writes
-// it, a date by the session's format, a CHAR with its blanks), and each for a NUMBER the
-// number Oracle reads (ORA-01722 for a text that is none). A literal, NULL or placeholder of
+// it, a date by the session's format, a CHAR with its blanks), each for a NUMBER the number
+// Oracle reads (ORA-01722 for a text that is none), and a text for a DATE the date the
+// session's format reads (never the server's own reading). A literal, NULL or placeholder of
 // the parameter's own kind goes as it is. The last token used, or 0 to go on as before.
 size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int depth) {
   constexpr size_t npos = std::string::npos;
@@ -136,13 +138,16 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     if (head >= args[k].second || value >= args[k].second) return 0;
     const char* conversion = nullptr;
     if (parameter != nullptr && parameter->mode == 'i' &&
-        (parameter->kind == 't' || parameter->kind == 'n')) {
+        (parameter->kind == 't' || parameter->kind == 'n' || parameter->kind == 'd')) {
       const bool alone = Next(value + 1, args[k].second) >= args[k].second;
       const SqlToken::Kind kind = t_[value].kind;
-      const bool asItIs =
-          alone && (kind == SqlToken::Placeholder || WordAt(value) == "NULL" ||
-                    (parameter->kind == 't' ? kind == SqlToken::String : kind == SqlToken::Number));
-      if (!asItIs) conversion = parameter->kind == 't' ? "qoci.ora_text(" : "qoci.value_number(";
+      const bool asItIs = alone && (kind == SqlToken::Placeholder || WordAt(value) == "NULL" ||
+                                    (parameter->kind == 't' && kind == SqlToken::String) ||
+                                    (parameter->kind == 'n' && kind == SqlToken::Number));
+      if (!asItIs)
+        conversion = parameter->kind == 't'   ? "qoci.ora_text("
+                     : parameter->kind == 'n' ? "qoci.value_number("
+                                              : "qoci.date_argument(";
     }
     any = any || conversion != nullptr;
     values.emplace_back(value, conversion);

@@ -82,7 +82,9 @@ SELECT t.name, p.oid, CASE WHEN a.n IS NOT NULL THEN
          CASE WHEN a.mode IS NULL OR a.mode IN ('i', 'v') THEN 'i' ELSE 'x' END
          || CASE WHEN a.type IN ('text'::regtype, 'character varying'::regtype,
                                  'character'::regtype) THEN 't'
-                 WHEN a.type = 'numeric'::regtype THEN 'n' ELSE 'o' END
+                 WHEN a.type = 'numeric'::regtype THEN 'n'
+                 WHEN a.type IN ('timestamp without time zone'::regtype, 'date'::regtype)
+                 THEN 'd' ELSE 'o' END
          || coalesce(p.proargnames[a.n::integer], '') || ';' END
   FROM pg_catalog.unnest($1::text[]) AS t(name)
   JOIN pg_catalog.pg_proc p ON p.proname = pg_catalog.split_part(t.name, '.',

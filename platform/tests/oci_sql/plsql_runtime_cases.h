@@ -18,13 +18,18 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
      nullptr, nullptr},
     // An argument takes its parameter's type as Oracle converts it: a number or a date given
     // for a VARCHAR2 is its text (a date by the session's format, a CHAR keeps its blanks), a
-    // text given for a NUMBER its number; in SQL, in a block, in a unit's body, by name.
+    // text given for a NUMBER its number, for a DATE the date the session's format reads; in
+    // SQL, in a block, in a unit's body, by name.
     {"TextFunctionMade",
      "create or replace function dp_echo(x varchar2) return varchar2 is begin "
      "return '[' || x || ']'; end;",
      nullptr, nullptr},
     {"NumberFunctionMade",
      "create or replace function dp_twice(n number) return number is begin return n * 2; end;",
+     nullptr, nullptr},
+    {"DateFunctionMade",
+     "create or replace function dp_day(d date) return varchar2 is begin "
+     "return to_char(d, 'YYYY-MM-DD HH24:MI'); end;",
      nullptr, nullptr},
     {"FunctionGivingANumberForTextMade",
      "create or replace function dp_echo_twice(n number) return varchar2 is begin "
@@ -49,6 +54,12 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
      "[05.03.2024]", nullptr},
     {"TextGivenForNumber", "select dp_twice(substr('x21', 2)) + dp_twice('1.5') from dual", "45",
      nullptr},
+    {"TextsGivenForDate",
+     "select dp_day('01.02.2024') || ' ' || dp_day(to_date('03.04.2024 05:06', "
+     "'DD.MM.YYYY HH24:MI')) || ' ' || dp_day(substr('x05.06.2024', 2)) from dual",
+     "2024-02-01 00:00 2024-04-03 05:06 2024-06-05 00:00", nullptr},
+    {"TextThatIsNoDateGivenForDate", "select dp_day('31.02.2024') from dual", nullptr,
+     "ORA-01839"},
     {"TextThatIsNoNumberGivenForNumber", "select dp_twice(substr('x2a', 2)) from dual", nullptr,
      "ORA-01722: invalid number"},
     {"UnitBodyGivesANumberForText", "select dp_echo_twice(4) from dual", "[8]", nullptr},
