@@ -35,7 +35,12 @@ bool BuiltInFunctionName(const std::string& w) {
       "TO_NCHAR", "TO_NUMBER", "TO_SINGLE_BYTE", "TO_TIMESTAMP", "TO_TIMESTAMP_TZ", "TO_YMINTERVAL",
       "TRANSLATE", "TREAT", "TRIM", "TRUNC", "UNIQUE", "UNISTR", "UNPIVOT", "UPPER", "USING",
       "VALUES", "VARCHAR", "VARCHAR2", "VARIANCE", "VAR_POP", "VAR_SAMP", "VSIZE", "WHEN", "WHERE",
-      "WHILE", "WIDTH_BUCKET", "WITH", "WITHIN", "XMLAGG"};
+      "WHILE", "WIDTH_BUCKET", "WITH", "WITHIN", "XMLAGG",
+      // more words that a "(" may follow
+      "APPLY", "CROSS", "CUBE", "DISTINCT", "EXCEPT", "FOREIGN", "HAVING", "INTERSECT", "JOIN",
+      "LATERAL", "LIKE", "MEMBER", "MINUS", "MULTISET", "PRIOR", "RAISE_APPLICATION_ERROR",
+      "RETURNING", "ROLLUP", "SETS", "SUBMULTISET", "SYS_CONTEXT", "SYS_GUID", "UNION", "USERENV",
+      "VARRAY"};
   return kNames.count(w) != 0;
 }
 

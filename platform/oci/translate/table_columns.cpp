@@ -150,6 +150,10 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
     if (std::vector<std::string> found = RoutinesWithoutArguments(pg, routines); !found.empty())
       columns["()"] = std::move(found);
   if (!called.empty()) AskRoutineParameters(pg, called, columns);
+  // A block's own routine is made as the block runs: the rewrite this answer asks for takes its
+  // parameters from the block's text.
+  for (const std::string& name : called)
+    if (name.rfind("qoci_block_sub_", 0) == 0) columns.try_emplace("(:)" + name);
   for (size_t i = 0; i < asked.size(); ++i) {
     const std::string table = asked[i];
     if (columns.count(table) != 0) continue;

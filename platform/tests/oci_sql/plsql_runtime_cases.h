@@ -77,7 +77,18 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
      "select listagg('<' || name || '>', ',') within group (order by id) from dp_t "
      "where id between 911 and 915",
      "<12.5>,<01.02.2024>,<8>,<ab  >,<[3]>", nullptr},
-    {"ConvertedRowsRemoved", "delete from dp_t where id between 911 and 915", nullptr, nullptr},
+    {"OwnRoutinesConvertInBlock",
+     "declare d date := to_date('07.08.2024', 'DD.MM.YYYY'); "
+     "function f(x varchar2) return varchar2 is begin return '(' || x || ')'; end; "
+     "function g(n in number) return number is begin return n + 1; end; "
+     "procedure put(i number, x varchar2) is begin insert into dp_t (id, name) values (i, x); "
+     "end; begin put(916, f(4.5)); put(917, d); put(918, f(substr('x9', 2) + 1)); "
+     "put(919, g(substr('x41', 2))); end;",
+     nullptr, nullptr},
+    {"OwnRoutinesConvertedInBlockRead",
+     "select listagg(name, ',') within group (order by id) from dp_t where id between 916 and 919",
+     "(4.5),07.08.2024,(10),42", nullptr},
+    {"ConvertedRowsRemoved", "delete from dp_t where id between 911 and 919", nullptr, nullptr},
     {"ConversionDateFormatReset", "alter session set nls_date_format = 'DD-MON-RR'", nullptr,
      nullptr},
 };
