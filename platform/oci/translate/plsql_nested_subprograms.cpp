@@ -123,9 +123,10 @@ class Lifter {
   }
 
   // The parameters of the routine a lifted unit makes (CREATE … FUNCTION | PROCEDURE name (…)),
-  // as the rewrite of its calls takes them from the catalog for the schema's routines: an entry
-  // "<mode><kind><name>;" each, mode 'i' for IN and 'x' for OUT and IN OUT, kind 't' for a text,
-  // 'n' for a NUMBER, 'd' for a DATE and 'o' for any other type. The routine's name in name.
+  // as the rewrite of its calls takes them from the catalog for the schema's routines: how many
+  // of the last take a default and "|", then an entry "<mode><kind><name>;" each, mode 'i' for
+  // IN and 'x' for OUT and IN OUT, kind 't' for a text, 'n' for a NUMBER, 'd' for a DATE and
+  // 'o' for any other type. The routine's name in name.
   std::string Parameters(std::string& name) const {
     size_t k = 0;
     while (k < s_.size() && Up(k) != "FUNCTION" && Up(k) != "PROCEDURE") ++k;
@@ -137,6 +138,7 @@ class Lifter {
                                                  "NVARCHAR2", "STRING", "CHARACTER"};
     static const std::set<std::string> kNumbers = {"NUMBER", "NUMERIC", "DECIMAL", "DEC"};
     std::string parameters;
+    size_t defaults = 0;
     for (size_t j = open + 1, level = 0, first = j; j <= close_[open] && j < s_.size(); ++j) {
       if (Sym(j, "(")) ++level;
       if (Sym(j, ")") && j < close_[open]) --level;
@@ -152,9 +154,12 @@ class Lifter {
                         : word == "DATE" && !Sym(type + 1, ".") ? 'd'
                                                                : 'o';
       parameters += std::string(1, out ? 'x' : 'i') + kind + LowerAscii(Text(first)) + ";";
+      bool defaulted = false;
+      for (size_t d = type; d < j; ++d) defaulted |= Sym(d, ":=") || Up(d) == "DEFAULT";
+      defaults = defaulted ? defaults + 1 : 0;
       first = j + 1;
     }
-    return parameters;
+    return std::to_string(defaults) + "|" + parameters;
   }
 
  private:

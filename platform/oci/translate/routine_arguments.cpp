@@ -1,6 +1,7 @@
 // The arguments of a call of one of the schema's routines, converted as Oracle converts them to
 // their parameters' types (see ConvertedArguments).
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "platform/oci/translate/rewriter.h"
@@ -70,7 +71,7 @@ bool DeclaredBefore(const std::string& w) {
 // the parameter's own kind goes as it is. The last token used, or 0 to go on as before.
 size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int depth) {
   constexpr size_t npos = std::string::npos;
-  if (close >= end || createTable_ || alterTable_ || (ddl_ && !plsql_)) return 0;
+  if (close >= end || createTable_ || alterTable_ || (ddl_ && !plsql_ && !sessionView_)) return 0;
   const size_t name = Prev(open);
   if (name == npos || (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
     return 0;
@@ -108,36 +109,70 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     return 0;
   }
   const auto found = natural_->find(key);
-  if (found == natural_->end() || found->second.size() != 1) return 0;
+  if (found == natural_->end() || found->second.empty()) return 0;
+  if (Next(open + 1, close) >= close) return 0;
+  const auto args = Arguments(open, close);
+  // the call's arguments by place, then by name
+  size_t placed = 0;
+  std::vector<std::string> names;
+  for (const auto& [from, to] : args) {
+    const size_t head = Next(from, to);
+    if (head >= to) return 0;
+    if (Is(Next(head + 1, to), SqlToken::Symbol, "=>"))
+      names.push_back(PgStored(head));
+    else if (names.empty())
+      ++placed;
+    else
+      return 0;  // by place after by name: the server's refusal stands
+  }
   struct Parameter {
     char mode, kind;
     std::string name;
   };
+  // The one form that takes these arguments: each named parameter after those given by place,
+  // every parameter without a default given. Several forms of the name (overloads) are told
+  // apart by that alone; where more than one takes the call, the server chooses as it does.
   std::vector<Parameter> parameters;
-  const std::string& form = found->second.front();
-  for (size_t at = 0; at + 2 <= form.size();) {
-    const size_t semicolon = form.find(';', at);
-    if (semicolon == npos) break;
-    parameters.push_back({form[at], form[at + 1], form.substr(at + 2, semicolon - at - 2)});
-    at = semicolon + 1;
+  int forms = 0;
+  for (const std::string& form : found->second) {
+    const size_t bar = form.find('|');
+    const size_t defaults = bar == npos ? 0 : std::strtoul(form.c_str(), nullptr, 10);
+    std::vector<Parameter> own;
+    for (size_t at = bar == npos ? 0 : bar + 1; at + 2 <= form.size();) {
+      const size_t semicolon = form.find(';', at);
+      if (semicolon == npos) break;
+      own.push_back({form[at], form[at + 1], form.substr(at + 2, semicolon - at - 2)});
+      at = semicolon + 1;
+    }
+    if (placed + names.size() > own.size()) continue;
+    std::vector<bool> given(own.size(), false);
+    std::fill(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(placed), true);
+    bool takes = true;
+    for (const std::string& n : names) {
+      const auto p = std::find_if(own.begin() + static_cast<std::ptrdiff_t>(placed), own.end(),
+                                  [&](const Parameter& q) { return q.name == n; });
+      if (p == own.end() || given[p - own.begin()]) takes = false;
+      else given[p - own.begin()] = true;
+    }
+    for (size_t k = 0; takes && k + defaults < own.size(); ++k) takes = given[k];
+    if (!takes) continue;
+    ++forms;
+    parameters = std::move(own);
   }
-  if (Next(open + 1, close) >= close) return 0;
-  const auto args = Arguments(open, close);
-  if (args.size() > parameters.size()) return 0;
+  if (forms != 1) return 0;
   // each argument's value's first token and the function that converts it
   std::vector<std::pair<size_t, const char*>> values;
-  bool named = false, any = false;
+  bool any = false;
   for (size_t k = 0; k < args.size(); ++k) {
     const size_t head = Next(args[k].first, args[k].second);
     const size_t arrow = Next(head + 1, args[k].second);
     const Parameter* parameter = nullptr;
     size_t value = head;
     if (Is(arrow, SqlToken::Symbol, "=>")) {
-      named = true;
       value = Next(arrow + 1, args[k].second);
       for (const Parameter& p : parameters)
         if (p.name == PgStored(head)) parameter = &p;
-    } else if (!named) {
+    } else {
       parameter = &parameters[k];
     }
     if (head >= args[k].second || value >= args[k].second) return 0;

@@ -71,14 +71,15 @@ SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p
 
 // The parameters of the schema's routines of the names asked ("name" or "schema.name", as the
 // server stores them; not this library's or the server's own): for each form of each, one text
-// of an entry per argument a call gives, in order, "<mode><kind><name>;" where mode is 'i' for
+// "<how many of the last take a default>|" and an entry per argument a call gives, in order,
+// "<mode><kind><name>;" where mode is 'i' for
 // IN and 'x' for what a call must give as it is (OUT, IN OUT), and kind 't' for a text, 'n' for
 // a NUMBER, 'o' for another type. Under "(:)" and the name asked.
 void AskRoutineParameters(PGconn* pg, const std::vector<std::string>& names, TableColumns& found) {
   const std::string list = TextArray(names);
   // A function's OUT parameters are no arguments of its call; a procedure's are.
   const char* const kParameters = R"sql(
-SELECT t.name, p.oid, CASE WHEN a.n IS NOT NULL THEN
+SELECT t.name, p.oid, p.pronargdefaults, CASE WHEN a.n IS NOT NULL THEN
          CASE WHEN a.mode IS NULL OR a.mode IN ('i', 'v') THEN 'i' ELSE 'x' END
          || CASE WHEN a.type IN ('text'::regtype, 'character varying'::regtype,
                                  'character'::regtype) THEN 't'
@@ -105,9 +106,9 @@ SELECT t.name, p.oid, CASE WHEN a.n IS NOT NULL THEN
   for (int row = 0; PQresultStatus(r) == PGRES_TUPLES_OK && row < PQntuples(r); ++row) {
     std::vector<std::string>& forms = found["(:)" + std::string(PQgetvalue(r, row, 0))];
     const std::string oid = PQgetvalue(r, row, 1);
-    if (oid != routine || forms.empty()) forms.emplace_back();
+    if (oid != routine || forms.empty()) forms.emplace_back(std::string(PQgetvalue(r, row, 2)) + "|");
     routine = oid;
-    if (!PQgetisnull(r, row, 2)) forms.back() += PQgetvalue(r, row, 2);
+    if (!PQgetisnull(r, row, 3)) forms.back() += PQgetvalue(r, row, 3);
   }
   PQclear(r);
 }

@@ -37,11 +37,14 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
      nullptr, nullptr},
     {"ConversionPackageMade",
      "create or replace package dp_conv is function both(x varchar2, n number default 1) "
-     "return varchar2; procedure keep(i number, x varchar2); end;",
+     "return varchar2; function both(x varchar2, n number, m number) return varchar2; "
+     "procedure keep(i number, x varchar2); end;",
      nullptr, nullptr},
     {"ConversionPackageBodyMade",
      "create or replace package body dp_conv is function both(x varchar2, n number default 1) "
-     "return varchar2 is begin return x || '/' || (n + 1); end; procedure keep(i number, "
+     "return varchar2 is begin return x || '/' || (n + 1); end; "
+     "function both(x varchar2, n number, m number) return varchar2 is begin "
+     "return x || '+' || (n + m); end; procedure keep(i number, "
      "x varchar2) is begin insert into dp_t (id, name) values (i, x); end; end;",
      nullptr, nullptr},
     {"ConversionDateFormatSet", "alter session set nls_date_format = 'DD.MM.YYYY'", nullptr,
@@ -65,8 +68,14 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
     {"UnitBodyGivesANumberForText", "select dp_echo_twice(4) from dual", "[8]", nullptr},
     {"PackageFunctionConverts",
      "select dp_conv.both(7, substr('x4', 2)) || ' ' || dp_conv.both(n => 2, x => 0.25) || ' ' "
-     "|| dp_conv.both(3) from dual",
-     "7/5 .25/3 3/2", nullptr},
+     "|| dp_conv.both(3) || ' ' || dp_conv.both(1, 2, substr('x3', 2)) from dual",
+     "7/5 .25/3 3/2 1+5", nullptr},
+    {"ViewGivingANumberForTextMade",
+     "create or replace view dp_echo_view as select dp_echo(5) e, dp_twice(substr('x3', 2)) t "
+     "from dual",
+     nullptr, nullptr},
+    {"ViewGivingANumberForTextRead", "select e || t from dp_echo_view", "[5]6", nullptr},
+    {"ViewGivingANumberForTextDropped", "drop view dp_echo_view", nullptr, nullptr},
     {"ProceduresConvertInBlock",
      "declare d date := to_date('01.02.2024', 'DD.MM.YYYY'); n number := 12.5; c char(4) := 'ab'; "
      "t varchar2(3) := '4'; begin dp_conv.keep(911, n); dp_conv.keep(912, d); "
