@@ -2513,8 +2513,14 @@ size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
       (PackageCollection(at, stop) || PackageKeyedOrCursorType(at, stop) ||
        PackageRecord(at, stop)))
     return stop;
-  // The body's own collection and cursor types are its routines' as a block's are its own.
+  // The body's own collection and cursor types are its routines' as a block's are its own; its
+  // record types are made in the package's schema as the header's are.
   if (w == "TYPE" && out_.unitKind == "PACKAGE BODY" && Collection(at, end) == stop) return stop;
+  if (w == "TYPE" && out_.unitKind == "PACKAGE BODY" && PackageRecord(at, stop)) {
+    Emit(packageTypes_, t_[at].begin);
+    packageTypes_.clear();
+    return stop;
+  }
   if (w == "TYPE" || w == "CURSOR") {
     // The declaration's cursor is the blocks' too, open from one call to the next, and its
     // other types are named by the blocks and routines that use them: neither has a form on
@@ -2631,9 +2637,9 @@ bool Rewriter::PackageKeyedOrCursorType(size_t at, size_t stop) {
   return true;
 }
 
-// TYPE name IS RECORD (field type, …) in a package's header: a composite type in the package's
-// schema, made again only when its fields change, named pkg.name by the blocks and routines and
-// by its bare name in the body; its name among the package's types beside one that tells it a
+// TYPE name IS RECORD (field type, …) in a package's header (or body): a composite type in the
+// package's schema, made again only when its fields change, named pkg.name by the blocks and
+// routines and by its bare name in the body; its name among the package's types beside one that tells it a
 // record ("qoci_record name"). A field with a first value or NOT NULL is not had here: false
 // for it, as for any other declaration.
 bool Rewriter::PackageRecord(size_t at, size_t stop) {

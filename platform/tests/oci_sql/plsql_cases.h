@@ -735,6 +735,14 @@ inline const DialectCase kPackageCursorCases[] = {
      "  begin select ename into r.name from dl_emp where empno = 7839; return r; end;\n"
      "end dp_cur;",
      nullptr, nullptr},
+    {"PackageBodyWithOwnType",
+     "create or replace package body dp_cur is\n"
+     "  type pair is record (a number, b varchar2(5));\n"
+     "  function first_name return name_rec is r name_rec; p pair;\n"
+     "  begin p.a := 7839; select ename into r.name from dl_emp where empno = p.a; return r;\n"
+     "  end;\n"
+     "end dp_cur;",
+     nullptr, nullptr},
     {"PackageRecordUserMade",
      "create or replace function dp_rec_user return varchar2 is r dp_cur.name_rec; "
      "s dp_cur.name_rec; begin r := dp_cur.first_name; s.name := lower(r.name); "
