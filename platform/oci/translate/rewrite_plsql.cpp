@@ -110,6 +110,7 @@ bool Rewriter::Block(size_t begin, SqlRewriteError& error) {
     if (last != body && Next(Next(body + 1, stop) + 1, stop) != last &&
         (WordAt(last) == "EXTEND" || WordAt(last) == "TRIM" || WordAt(last) == "DELETE"))
       return false;
+    if (OutputArgumentsRefused(body, stop)) return true;
     // A routine of a package is a routine of the schema that stands for the package.
     out_.block = RewrittenSql::Call;
     const size_t open = [&] {
@@ -655,6 +656,7 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   if (w == "DBMS_OUTPUT" && Is(after, SqlToken::Symbol, ".")) {
     // The session's output buffer: its lines are kept once ENABLE is called, as on Oracle,
     // and GET_LINE reads them back; without ENABLE they go nowhere.
+    if (OutputArgumentsRefused(i, end)) return end - 1;
     const size_t member = Next(after + 1, end);
     const std::string m = WordAt(member);
     const size_t open = Next(member + 1, end);
@@ -738,6 +740,22 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   Emit("CALL ", t_[i].begin);
   if (!args) bareCall_ = last;
   return std::string::npos;
+}
+
+// DBMS_OUTPUT.PUT_LINE or PUT at i given other than one argument: PL/SQL's refusal of the call
+// (the server would write a row of them, or name no such schema).
+bool Rewriter::OutputArgumentsRefused(size_t i, size_t end) {
+  const size_t dot = Next(i + 1, end), member = Next(dot + 1, end), open = Next(member + 1, end);
+  const std::string m = WordAt(member);
+  if (WordAt(i) != "DBMS_OUTPUT" || !Is(dot, SqlToken::Symbol, ".") ||
+      (m != "PUT_LINE" && m != "PUT"))
+    return false;
+  const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : open;
+  const size_t count = close == open || Next(open + 1, close) >= close ? 0 : Arguments(open, close).size();
+  if (count == 1) return false;
+  failed_ = {6550, "PLS-00306: wrong number or types of arguments in call to '" + m + "'",
+             t_[member].begin};
+  return true;
 }
 
 // EXECUTE IMMEDIATE of a text made as the block runs: the statement taken as written, its
@@ -2823,7 +2841,8 @@ void Rewriter::CollectionOfOneText(size_t name, size_t end) {
                           Next(Close(open, end) + 1, end) == Close(outer, end) &&
                           (callee == "TABLE" || callee == "CARDINALITY");
   // elsewhere (an argument, an item) any name but Oracle's own functions may be the type's
-  if (!collection && (BuiltInFunctionName(WordAt(name)) || WordAt(Prev(first)) == "INTO"))
+  if (!collection &&
+      (first != name || BuiltInFunctionName(WordAt(name)) || WordAt(Prev(first)) == "INTO"))
     return;
   if (natural_ == nullptr) {
     if (std::find(out_.columnTables.begin(), out_.columnTables.end(), type) ==

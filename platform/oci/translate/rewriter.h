@@ -763,6 +763,7 @@ class Rewriter {
   bool PackageException(const std::string& package, const std::string& item) const;
   size_t PackageDeclaration(size_t at, size_t end, std::string& init);
   size_t PackageItem(size_t i, size_t end);
+  bool OutputArgumentsRefused(size_t i, size_t end);
   bool PackageRecord(size_t at, size_t stop);
   bool PackageKeyedOrCursorType(size_t at, size_t stop);
   std::string PackageTypeOf(const std::string& package, const std::string& item) const;

@@ -632,6 +632,10 @@ inline const DialectCase kPlsqlRuntimeErrorCases[] = {
     // the block's.
     {"StoredProcedureGivenTooMuch", "begin dp_text_arg('a', 'b'); end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to 'DP_TEXT_ARG'"},
+    {"PutLineGivenTooMuch", "begin dbms_output.put_line('a', 'b'); end;", nullptr,
+     "PLS-00306: wrong number or types of arguments in call to 'PUT_LINE'"},
+    {"PutGivenNothingInBlock", "declare n number := 1; begin dbms_output.put(); n := 2; end;",
+     nullptr, "PLS-00306: wrong number or types of arguments in call to 'PUT'"},
     {"StoredFunctionGivenTooMuchInBlockQuery",
      "declare v varchar2(5); begin select dp_tick(1) into v from dual; end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to 'DP_TICK'"},
