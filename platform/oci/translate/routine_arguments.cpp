@@ -196,7 +196,7 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
   Emit("(", t_[open].begin);
   openers_.push_back(WordAt(name));
   for (size_t k = 0; k < args.size(); ++k) {
-    if (k > 0) Emit(",", t_[args[k - 1].second].begin);
+    if (k > 0) Range(args[k - 1].second, args[k - 1].second + 1, depth + 1);  // the comma
     const auto [value, conversion] = values[k];
     if (conversion == nullptr) {
       Range(args[k].first, args[k].second, depth + 1);
