@@ -879,6 +879,14 @@ CREATE OR REPLACE FUNCTION qoci.to_date(value timestamp, mask text) RETURNS time
   LANGUAGE sql STABLE AS $$ SELECT qoci.parse_datetime(qoci.to_char(value), mask)::timestamp(0) $$;
 CREATE OR REPLACE FUNCTION qoci.to_date(value timestamp) RETURNS timestamp(0) LANGUAGE sql STABLE
   AS $$ SELECT qoci.to_date(qoci.to_char(value)) $$;
+-- A value given for a routine's DATE parameter: a text read by the session's format, as Oracle
+-- converts it; a date as it is.
+CREATE OR REPLACE FUNCTION qoci.date_argument(value text) RETURNS timestamp(0) LANGUAGE sql
+  STABLE AS $$ SELECT qoci.to_date(value) $$;
+CREATE OR REPLACE FUNCTION qoci.date_argument(value timestamp) RETURNS timestamp LANGUAGE sql
+  IMMUTABLE AS $$ SELECT value $$;
+CREATE OR REPLACE FUNCTION qoci.date_argument(value date) RETURNS timestamp LANGUAGE sql
+  IMMUTABLE AS $$ SELECT value::timestamp $$;
 -- A number given to TO_DATE is read as its text (TO_DATE(2451545, 'J')).
 CREATE OR REPLACE FUNCTION qoci.to_date(value numeric, mask text) RETURNS timestamp(0)
   LANGUAGE sql STABLE AS $$ SELECT qoci.parse_datetime(qoci.number_text(value), mask)::timestamp(0) $$;

@@ -322,3 +322,9 @@ BEGIN
   RAISE EXCEPTION USING ERRCODE = 'F2399',
     MESSAGE = 'cannot perform a DML operation on a read-only view';
 END $$;
+-- Nor does a view whose rows Oracle cannot pass to a table (DISTINCT, a set operation).
+CREATE OR REPLACE FUNCTION qoci.unchangeable_view() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'O1732',
+    MESSAGE = 'data manipulation operation not legal on this view';
+END $$;

@@ -674,6 +674,11 @@ CREATE OR REPLACE FUNCTION qoci.value_number(v numeric) RETURNS numeric LANGUAGE
   AS $$ SELECT v $$;
 CREATE OR REPLACE FUNCTION qoci.value_number(v double precision) RETURNS numeric LANGUAGE sql
   IMMUTABLE AS $$ SELECT v::numeric $$;
+-- Whole numbers exactly, not through the IEEE form the server would choose for them.
+CREATE OR REPLACE FUNCTION qoci.value_number(v integer) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT v::numeric $$;
+CREATE OR REPLACE FUNCTION qoci.value_number(v bigint) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT v::numeric $$;
 CREATE OR REPLACE FUNCTION qoci.text_plus(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.text_number(a) + qoci.text_number(b) $$;
 CREATE OR REPLACE FUNCTION qoci.text_minus(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE

@@ -258,3 +258,20 @@ BEGIN
     'CREATE OR REPLACE FUNCTION %I.%I() RETURNS %s LANGUAGE sql IMMUTABLE AS '
     '$qoci_make$ SELECT ''{}''::%I.%I $qoci_make$', pkg, item, base, pkg, item);
 END $$;
+-- A package's RECORD type: a composite type in the package's schema, whose fields its comment
+-- keeps; made again (and what used it with it) only when they change.
+CREATE OR REPLACE FUNCTION qoci.package_record(pkg text, item text, fields text)
+  RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  kept regtype := pg_catalog.to_regtype(pg_catalog.format('%I.%I', pkg, item));
+BEGIN
+  IF kept IS NOT NULL AND pg_catalog.obj_description(kept, 'pg_type') IS NOT DISTINCT FROM fields
+  THEN
+    RETURN;
+  END IF;
+  IF kept IS NOT NULL THEN
+    EXECUTE pg_catalog.format('DROP TYPE %I.%I CASCADE', pkg, item);
+  END IF;
+  EXECUTE pg_catalog.format('CREATE TYPE %I.%I AS (%s)', pkg, item, fields);
+  EXECUTE pg_catalog.format('COMMENT ON TYPE %I.%I IS %L', pkg, item, fields);
+END $$;

@@ -122,6 +122,46 @@ class Lifter {
     return true;
   }
 
+  // The parameters of the routine a lifted unit makes (CREATE … FUNCTION | PROCEDURE name (…)),
+  // as the rewrite of its calls takes them from the catalog for the schema's routines: how many
+  // of the last take a default and "|", then an entry "<mode><kind><name>;" each, mode 'i' for
+  // IN and 'x' for OUT and IN OUT, kind 't' for a text, 'n' for a NUMBER, 'd' for a DATE and
+  // 'o' for any other type. The routine's name in name.
+  std::string Parameters(std::string& name) const {
+    size_t k = 0;
+    while (k < s_.size() && Up(k) != "FUNCTION" && Up(k) != "PROCEDURE") ++k;
+    if (!IsName(k + 1)) return "";
+    name = LowerAscii(Text(k + 1));
+    const size_t open = k + 2;
+    if (!Sym(open, "(")) return "";
+    static const std::set<std::string> kTexts = {"VARCHAR2", "VARCHAR", "CHAR", "NCHAR",
+                                                 "NVARCHAR2", "STRING", "CHARACTER"};
+    static const std::set<std::string> kNumbers = {"NUMBER", "NUMERIC", "DECIMAL", "DEC"};
+    std::string parameters;
+    size_t defaults = 0;
+    for (size_t j = open + 1, level = 0, first = j; j <= close_[open] && j < s_.size(); ++j) {
+      if (Sym(j, "(")) ++level;
+      if (Sym(j, ")") && j < close_[open]) --level;
+      if (j < close_[open] && (level > 0 || !Sym(j, ","))) continue;
+      if (first >= j) break;
+      // name [IN] [OUT] [NOCOPY] type …
+      bool out = false;
+      size_t type = first + 1;
+      while (Up(type) == "IN" || Up(type) == "OUT" || Up(type) == "NOCOPY") out |= Up(type++) == "OUT";
+      const std::string word = Up(type);
+      const char kind = kTexts.count(word) != 0     ? 't'
+                        : kNumbers.count(word) != 0 ? 'n'
+                        : word == "DATE" && !Sym(type + 1, ".") ? 'd'
+                                                               : 'o';
+      parameters += std::string(1, out ? 'x' : 'i') + kind + LowerAscii(Text(first)) + ";";
+      bool defaulted = false;
+      for (size_t d = type; d < j; ++d) defaulted |= Sym(d, ":=") || Up(d) == "DEFAULT";
+      defaults = defaulted ? defaults + 1 : 0;
+      first = j + 1;
+    }
+    return std::to_string(defaults) + "|" + parameters;
+  }
+
  private:
   std::string Text(size_t k) const {
     return k < s_.size() ? text_.substr(s_[k].begin, s_[k].end - s_[k].begin) : "";
@@ -614,7 +654,22 @@ bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewrite
     creates.push_back(OwnQuote(InSessionSchema(unit.sql, lifted.prefix)));
     tables.insert(tables.end(), unit.columnTables.begin(), unit.columnTables.end());
   }
-  if (!RewriteSql(lifted.block, out, error, clobs, natural)) return false;
+  // Calls of the units take their parameters from the units' texts, where the catalog, asked
+  // first, has none of them yet.
+  TableColumns withUnits;
+  if (natural != nullptr) {
+    withUnits = *natural;
+    for (const std::string& unit : lifted.units) {
+      std::vector<SqlToken> tokens;
+      size_t bad = 0;
+      if (!TokenizeSql(unit, tokens, bad)) continue;
+      std::string name;
+      const std::string parameters = lifting::Lifter(unit, tokens).Parameters(name);
+      if (!name.empty()) withUnits["(:)" + name] = {parameters};
+    }
+  }
+  if (!RewriteSql(lifted.block, out, error, clobs, natural != nullptr ? &withUnits : nullptr))
+    return false;
   for (const std::string& t : tables)
     if (std::find(out.columnTables.begin(), out.columnTables.end(), t) == out.columnTables.end())
       out.columnTables.push_back(t);

@@ -398,10 +398,33 @@ void Rewriter::ViewDates() {
   }
 }
 
-// CREATE [OR REPLACE] VIEW … WITH READ ONLY [CONSTRAINT c]: the server's view, and a trigger
-// that refuses every change of its rows as Oracle does (ORA-42399). A view made again loses the
-// trigger of the one it replaces.
+// CREATE [OR REPLACE] VIEW … WITH READ ONLY [CONSTRAINT c]: the server's view, and triggers
+// that refuse every change of its rows as Oracle does (ORA-42399). A view made again loses the
+// triggers of the one it replaces.
 void Rewriter::ViewReadOnly() {
+  const size_t end = t_.size();
+  const size_t as = OwnLevelWord(0, end, "AS");
+  size_t with = end;
+  for (size_t k = Next(as + 1, end), level = 0; k < end; k = Next(k + 1, end)) {
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")") && level > 0) --level;
+    if (level == 0 && WordAt(k) == "WITH" && WordAt(Next(k + 1, end)) == "READ" &&
+        WordAt(Next(Next(k + 1, end) + 1, end)) == "ONLY")
+      with = k;
+  }
+  if (with >= end) {
+    ViewRefusesChanges("", end);
+    return;
+  }
+  ViewRefusesChanges("qoci.read_only_view", with);
+}
+
+// The view that CREATE [OR REPLACE] VIEW makes refuses every change of its rows through the
+// schema's function (a trigger function raising Oracle's error), before any row is reached:
+// the view and its triggers go in one statement, as the server prepares one, and the clause
+// that starts at clause (to its end or CONSTRAINT c) goes. Without a function, a view made
+// again only loses the triggers of the one it replaces.
+void Rewriter::ViewRefusesChanges(const std::string& function, size_t clause) {
   const size_t end = t_.size();
   const size_t create = Next(0, end);
   size_t view = create;
@@ -413,33 +436,32 @@ void Rewriter::ViewReadOnly() {
       Is(dot, SqlToken::Symbol, ".") && Next(dot + 1, end) < end
           ? PgWord(name) + "." + PgWord(Next(dot + 1, end))
           : PgWord(name);
-  const size_t as = OwnLevelWord(view, end, "AS");
-  size_t with = end;
-  for (size_t k = Next(as + 1, end), level = 0; k < end; k = Next(k + 1, end)) {
-    if (Is(k, SqlToken::Symbol, "(")) ++level;
-    if (Is(k, SqlToken::Symbol, ")") && level > 0) --level;
-    if (level == 0 && WordAt(k) == "WITH" && WordAt(Next(k + 1, end)) == "READ" &&
-        WordAt(Next(Next(k + 1, end) + 1, end)) == "ONLY")
-      with = k;
-  }
   const bool replace = WordAt(Next(create + 1, end)) == "OR";
-  if (with >= end) {
-    if (replace) out_.afterwards = "DROP TRIGGER IF EXISTS qoci_read_only ON " + pgName;
+  const std::string dropped = "DROP TRIGGER IF EXISTS qoci_read_only ON " + pgName +
+                              "; DROP TRIGGER IF EXISTS qoci_read_only_all ON " + pgName;
+  if (function.empty()) {
+    if (replace) out_.afterwards = dropped;
     return;
   }
-  // one statement, as the server prepares it
+  out_.afterwards.clear();
   before_[create] = "DO $qoci_view$ BEGIN " +
                     (replace ? "IF pg_catalog.to_regclass(" + Quote(pgName, '\'') +
-                                   ") IS NOT NULL THEN DROP TRIGGER IF EXISTS qoci_read_only ON " +
-                                   pgName + "; END IF; "
+                                   ") IS NOT NULL THEN " + dropped + "; END IF; "
                              : std::string()) +
                     before_[create];
-  size_t last = Next(Next(with + 1, end) + 1, end);
+  // A change that reaches no row is refused too, as Oracle refuses the statement itself.
+  const std::string triggers =
+      "; CREATE TRIGGER qoci_read_only INSTEAD OF INSERT OR UPDATE OR DELETE ON " + pgName +
+      " FOR EACH ROW EXECUTE FUNCTION " + function +
+      "(); CREATE TRIGGER qoci_read_only_all BEFORE INSERT OR UPDATE OR DELETE ON " + pgName +
+      " FOR EACH STATEMENT EXECUTE FUNCTION " + function + "(); END $qoci_view$";
+  if (clause >= end) {
+    statementTail_ = triggers;
+    return;
+  }
+  size_t last = Next(Next(clause + 1, end) + 1, end);
   if (WordAt(Next(last + 1, end)) == "CONSTRAINT") last = Next(Next(last + 1, end) + 1, end);
-  replaced_[with] = {std::min(last + 1, end),
-                     "; CREATE TRIGGER qoci_read_only INSTEAD OF INSERT OR UPDATE OR DELETE ON " +
-                         pgName +
-                         " FOR EACH ROW EXECUTE FUNCTION qoci.read_only_view(); END $qoci_view$"};
+  replaced_[clause] = {std::min(last + 1, end), triggers};
 }
 
 // CREATE [OR REPLACE] TYPE name AS OBJECT (…) | AS TABLE OF t | AS VARRAY(n) OF t: a composite

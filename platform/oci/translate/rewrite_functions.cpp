@@ -2561,7 +2561,8 @@ void Rewriter::BlockFunctionWithoutArguments(size_t i, size_t end) {
         blockNames_->insert(WordAt(j));
     }
     // The statements of SQL: a query of DUAL alone may call f, and an INSERT's VALUES or such
-    // a query of it; no other.
+    // a query of it, and an UPDATE's or DELETE's own expressions where its table has no column
+    // of the name; no other.
     for (size_t j = 0; j < t_.size(); j = Next(j + 1, t_.size())) {
       static const std::set<std::string> kSql = {"SELECT", "INSERT", "UPDATE",  "DELETE",
                                                  "MERGE",  "WITH",   "OPEN",    "FOR",
@@ -2578,20 +2579,76 @@ void Rewriter::BlockFunctionWithoutArguments(size_t i, size_t end) {
       const size_t query = WordAt(j) != "INSERT" ? j
                            : values < stop       ? values
                                                  : OwnLevelWord(j, stop, "SELECT");
-      if (query > j) blockSql_.push_back({j, query, false});
-      blockSql_.push_back({query, stop, query == values || DualOnly(query, stop, true)});
+      std::string table;
+      if (WordAt(j) == "UPDATE" || WordAt(j) == "DELETE") {
+        size_t k = Next(j + 1, stop);
+        if (WordAt(k) == "FROM") k = Next(k + 1, stop);
+        if (k < stop && (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName) &&
+            !Is(Next(k + 1, stop), SqlToken::Symbol, "."))
+          table = PgWord(k);
+      }
+      if (query > j) blockSql_.push_back({j, query, false, ""});
+      blockSql_.push_back({query, stop, query == values || DualOnly(query, stop, true), table});
     }
   }
   if (blockNames_->count(WordAt(i)) != 0) return;
-  for (const auto& [from, to, dual] : blockSql_)
-    if (i >= from && i < to && !dual) return;
+  for (const auto& [from, to, dual, table] : blockSql_) {
+    if (i < from || i >= to || dual) continue;
+    // an UPDATE's or DELETE's own expression, of a name no column of its table has
+    if (table.empty() || Is(after, SqlToken::Symbol, ".") || EnclosingSelect(i) != std::string::npos ||
+        !ValueStandsAt(i))
+      return;
+    if (!NoColumnNamed(table, i)) return;
+  }
   StandaloneFunctionWithoutArguments(i);
 }
 
-// f alone where a value stands (after SELECT, an operator, a comma, a parenthesis or a word
-// that a value follows; not an alias): the catalog is asked whether the schema has a function f
-// that takes no argument, and with one the () goes after the name.
-void Rewriter::StandaloneFunctionWithoutArguments(size_t i) {
+// f alone in an INSERT's, UPDATE's or DELETE's own expressions (not in a subquery), or in a
+// MERGE's whose source is a table: a name that is no column of the statement's tables is a
+// function of the schema that takes no argument, as Oracle reads it. The tables' columns and
+// the function are asked for on the first rewrite.
+void Rewriter::DmlFunctionWithoutArguments(size_t i, size_t end) {
+  const size_t after = Next(i + 1, end);
+  if (out_.dmlTable.empty() || Is(after, SqlToken::Symbol, ".") ||
+      Is(after, SqlToken::Symbol, "(") || EnclosingSelect(i) != std::string::npos ||
+      !ValueStandsAt(i))
+    return;
+  std::vector<std::string> tables = {out_.dmlTable};
+  if (merge_) {
+    // MERGE … USING [owner.]table: a subquery's columns are not asked for
+    size_t k = Next(OwnLevelWord(0, end, "USING") + 1, end);
+    if (k >= end || (t_[k].kind != SqlToken::Word && t_[k].kind != SqlToken::QuotedName)) return;
+    std::string source = PgWord(k);
+    if (const size_t dot = Next(k + 1, end); Is(dot, SqlToken::Symbol, ".")) {
+      k = Next(dot + 1, end);
+      if (k >= end) return;
+      source += "." + PgWord(k);
+    }
+    tables.push_back(source);
+  }
+  for (const std::string& table : tables)
+    if (!NoColumnNamed(table, i)) return;
+  StandaloneFunctionWithoutArguments(i);
+}
+
+// Whether the table is known to have no column of the word at i's name; before the catalog has
+// answered, the table's columns are asked for and any name may be none.
+bool Rewriter::NoColumnNamed(const std::string& table, size_t i) {
+  if (natural_ == nullptr) {
+    if (std::find(out_.columnTables.begin(), out_.columnTables.end(), table) ==
+        out_.columnTables.end())
+      out_.columnTables.push_back(table);
+    return true;
+  }
+  const auto columns = natural_->find(table);
+  return columns != natural_->end() &&
+         std::find(columns->second.begin(), columns->second.end(), PgStored(i)) ==
+             columns->second.end();
+}
+
+// Whether the word at i stands where a value does (after SELECT, an operator, a comma, a
+// parenthesis or a word that a value follows; not an alias) and may name a function.
+bool Rewriter::ValueStandsAt(size_t i) const {
   static const std::set<std::string> kBeforeValue = {
       "SELECT", "DISTINCT", "UNIQUE", "ALL",  "WHERE", "AND",  "OR",   "NOT",
       "CASE",   "WHEN",     "THEN",   "ELSE", "BY",    "IN",   "LIKE", "BETWEEN",
@@ -2602,15 +2659,20 @@ void Rewriter::StandaloneFunctionWithoutArguments(size_t i) {
       " ROWID CURRENT_DATE DUMMY DATE TIMESTAMP INTERVAL TRUE FALSE DBTIMEZONE SESSIONTIMEZONE"
       " LOCALTIMESTAMP CURRENT_TIMESTAMP CONNECT_BY_ROOT SQLCODE SQLERRM OTHERS NUMBER VARCHAR2"
       " VARCHAR CHAR NCHAR NVARCHAR2 INTEGER PLS_INTEGER BOOLEAN BINARY_INTEGER CLOB BLOB RAW LONG"
-      " FLOAT BINARY_FLOAT BINARY_DOUBLE SYS_REFCURSOR EXCEPTION ";
+      " FLOAT BINARY_FLOAT BINARY_DOUBLE SYS_REFCURSOR EXCEPTION DEFAULT MATCHED ";
   const size_t before = Prev(i);
   const size_t after = Next(i + 1, t_.size());
-  if (before == std::string::npos ||
-      kNotRoutines.find(" " + WordAt(i) + " ") != std::string::npos ||
-      (after < t_.size() && t_[after].kind == SqlToken::String) ||
-      (t_[before].kind == SqlToken::Symbol ? Is(before, SqlToken::Symbol, ")")
-                                           : kBeforeValue.count(WordAt(before)) == 0))
-    return;
+  return before != std::string::npos &&
+         kNotRoutines.find(" " + WordAt(i) + " ") == std::string::npos &&
+         !(after < t_.size() && t_[after].kind == SqlToken::String) &&
+         (t_[before].kind == SqlToken::Symbol ? !Is(before, SqlToken::Symbol, ")")
+                                              : kBeforeValue.count(WordAt(before)) != 0);
+}
+
+// f alone where a value stands: the catalog is asked whether the schema has a function f that
+// takes no argument, and with one the () goes after the name.
+void Rewriter::StandaloneFunctionWithoutArguments(size_t i) {
+  if (!ValueStandsAt(i)) return;
   const std::string word = "()" + PgStored(i);
   if (natural_ == nullptr) {
     if (std::find(out_.columnTables.begin(), out_.columnTables.end(), word) ==
@@ -2621,7 +2683,7 @@ void Rewriter::StandaloneFunctionWithoutArguments(size_t i) {
   const auto found = natural_->find("()");
   if (found != natural_->end() &&
       std::find(found->second.begin(), found->second.end(), word.substr(2)) != found->second.end())
-    after_[i] += "()";
+    after_[i] = "()" + after_[i];  // before what closes a conversion of the value
 }
 
 }  // namespace qoci::rewrite

@@ -110,6 +110,7 @@ bool Rewriter::Block(size_t begin, SqlRewriteError& error) {
     if (last != body && Next(Next(body + 1, stop) + 1, stop) != last &&
         (WordAt(last) == "EXTEND" || WordAt(last) == "TRIM" || WordAt(last) == "DELETE"))
       return false;
+    if (OutputArgumentsRefused(body, stop)) return true;
     // A routine of a package is a routine of the schema that stands for the package.
     out_.block = RewrittenSql::Call;
     const size_t open = [&] {
@@ -667,6 +668,7 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   if (w == "DBMS_OUTPUT" && Is(after, SqlToken::Symbol, ".")) {
     // The session's output buffer: its lines are kept once ENABLE is called, as on Oracle,
     // and GET_LINE reads them back; without ENABLE they go nowhere.
+    if (OutputArgumentsRefused(i, end)) return end - 1;
     const size_t member = Next(after + 1, end);
     const std::string m = WordAt(member);
     const size_t open = Next(member + 1, end);
@@ -750,6 +752,22 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   Emit("CALL ", t_[i].begin);
   if (!args) bareCall_ = last;
   return std::string::npos;
+}
+
+// DBMS_OUTPUT.PUT_LINE or PUT at i given other than one argument: PL/SQL's refusal of the call
+// (the server would write a row of them, or name no such schema).
+bool Rewriter::OutputArgumentsRefused(size_t i, size_t end) {
+  const size_t dot = Next(i + 1, end), member = Next(dot + 1, end), open = Next(member + 1, end);
+  const std::string m = WordAt(member);
+  if (WordAt(i) != "DBMS_OUTPUT" || !Is(dot, SqlToken::Symbol, ".") ||
+      (m != "PUT_LINE" && m != "PUT"))
+    return false;
+  const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : open;
+  const size_t count = close == open || Next(open + 1, close) >= close ? 0 : Arguments(open, close).size();
+  if (count == 1) return false;
+  failed_ = {6550, "PLS-00306: wrong number or types of arguments in call to '" + m + "'",
+             t_[member].begin};
+  return true;
 }
 
 // EXECUTE IMMEDIATE of a text made as the block runs: the statement taken as written, its
@@ -2537,10 +2555,17 @@ size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
     return stop;
   }
   if (w == "TYPE" && out_.unitKind == "PACKAGE" &&
-      (PackageCollection(at, stop) || PackageKeyedOrCursorType(at, stop)))
+      (PackageCollection(at, stop) || PackageKeyedOrCursorType(at, stop) ||
+       PackageRecord(at, stop)))
     return stop;
-  // The body's own collection and cursor types are its routines' as a block's are its own.
+  // The body's own collection and cursor types are its routines' as a block's are its own; its
+  // record types are made in the package's schema as the header's are.
   if (w == "TYPE" && out_.unitKind == "PACKAGE BODY" && Collection(at, end) == stop) return stop;
+  if (w == "TYPE" && out_.unitKind == "PACKAGE BODY" && PackageRecord(at, stop)) {
+    Emit(packageTypes_, t_[at].begin);
+    packageTypes_.clear();
+    return stop;
+  }
   if (w == "TYPE" || w == "CURSOR") {
     // The declaration's cursor is the blocks' too, open from one call to the next, and its
     // other types are named by the blocks and routines that use them: neither has a form on
@@ -2657,6 +2682,40 @@ bool Rewriter::PackageKeyedOrCursorType(size_t at, size_t stop) {
   return true;
 }
 
+// TYPE name IS RECORD (field type, …) in a package's header (or body): a composite type in the
+// package's schema, made again only when its fields change, named pkg.name by the blocks and
+// routines and by its bare name in the body; its name among the package's types beside one that tells it a
+// record ("qoci_record name"). A field with a first value or NOT NULL is not had here: false
+// for it, as for any other declaration.
+bool Rewriter::PackageRecord(size_t at, size_t stop) {
+  const size_t name = Next(at + 1, stop), is = Next(name + 1, stop), kind = Next(is + 1, stop);
+  const size_t open = Next(kind + 1, stop);
+  if (name >= stop || (WordAt(is) != "IS" && WordAt(is) != "AS") || WordAt(kind) != "RECORD" ||
+      !Is(open, SqlToken::Symbol, "("))
+    return false;
+  const size_t close = Close(open, stop);
+  if (close >= stop || Next(close + 1, stop) != stop) return false;
+  std::string fields;
+  for (const auto& [from, fieldEnd] : Arguments(open, close)) {
+    const size_t first = Next(from, fieldEnd);
+    if (first >= fieldEnd ||
+        (t_[first].kind != SqlToken::Word && t_[first].kind != SqlToken::QuotedName))
+      return false;
+    for (size_t k = Next(first + 1, fieldEnd); k < fieldEnd; k = Next(k + 1, fieldEnd))
+      if (Is(k, SqlToken::Symbol, ":=") || WordAt(k) == "DEFAULT" || WordAt(k) == "NOT")
+        return false;
+    std::string pg, record;
+    if (!DeclaredType(Next(first + 1, fieldEnd), fieldEnd, pg, record)) return false;
+    fields += (fields.empty() ? "" : ", ") + Quote(PgStored(first), '"') + " " + pg;
+  }
+  const std::string item = PgStored(name);
+  ownTypes_[item] = Quote(ownPackage_, '"') + "." + Quote(item, '"');
+  ownTypes_["qoci_record " + item] = "text";
+  packageTypes_ += "; SELECT qoci.package_record(" + Quote(ownPackage_, '\'') + ", " +
+                   Quote(item, '\'') + ", " + Quote(fields, '\'') + ")";
+  return true;
+}
+
 // The server's type under which a package names its type item (its own, or the catalog's),
 // or "".
 std::string Rewriter::PackageTypeOf(const std::string& package, const std::string& item) const {
@@ -2700,9 +2759,10 @@ std::string Rewriter::PackageLocalType(size_t i, size_t end, size_t& typeLast) {
 // The server's type of a collection type the package declares, or "".
 std::string Rewriter::PackageCollectionType(const std::string& package,
                                             const std::string& item) const {
-  // a cursor or associative array type has none (PackageLocalType)
+  // a cursor or associative array type has none (PackageLocalType), nor a record
   if (PackageTypeOf(package, item) == "refcursor" ||
-      !PackageTypeOf(package, "qoci_by " + item).empty())
+      !PackageTypeOf(package, "qoci_by " + item).empty() ||
+      !PackageTypeOf(package, "qoci_record " + item).empty())
     return "";
   if (package == ownPackage_) {
     const auto own = ownTypes_.find(item);
@@ -2722,6 +2782,10 @@ size_t Rewriter::OwnPackageType(size_t i, size_t end) {
       t_[i].kind != SqlToken::Word ||
       Is(Prev(i), SqlToken::Symbol, ".") || Is(Next(i + 1, end), SqlToken::Symbol, "."))
     return std::string::npos;
+  if (!PackageTypeOf(ownPackage_, "qoci_record " + PgStored(i)).empty()) {
+    Emit(Quote(ownPackage_, '"') + "." + Quote(PgStored(i), '"'), t_[i].begin);
+    return i;
+  }
   const std::string type = PackageCollectionType(ownPackage_, PgStored(i));
   if (type.empty()) return std::string::npos;
   OneTextElement(i, end);
@@ -2784,9 +2848,9 @@ void Rewriter::OneTextElement(size_t name, size_t end) {
   }
 }
 
-// t('a') in SQL where a collection stands (the argument of TABLE() or CARDINALITY()) at name:
-// the catalog tells whether t is a collection type (asked for first), whose constructor then
-// takes the one text as its array (OneTextElement).
+// t('a') in SQL at name (the argument of TABLE() or CARDINALITY(), of a routine, an item): the
+// catalog tells whether t is a collection type (asked for first), whose constructor then takes
+// the one text as its array (OneTextElement).
 void Rewriter::CollectionOfOneText(size_t name, size_t end) {
   const size_t open = Next(name + 1, end), literal = Next(open + 1, end);
   if (!Is(open, SqlToken::Symbol, "(") || literal >= end ||
@@ -2800,8 +2864,12 @@ void Rewriter::CollectionOfOneText(size_t name, size_t end) {
   }
   const size_t outer = OpenBefore(first);
   const std::string callee = outer == std::string::npos || outer == 0 ? "" : WordAt(Prev(outer));
-  if (outer != Prev(first) || Next(Close(open, end) + 1, end) != Close(outer, end) ||
-      (callee != "TABLE" && callee != "CARDINALITY"))
+  const bool collection = outer == Prev(first) &&
+                          Next(Close(open, end) + 1, end) == Close(outer, end) &&
+                          (callee == "TABLE" || callee == "CARDINALITY");
+  // elsewhere (an argument, an item) any name but Oracle's own functions may be the type's
+  if (!collection &&
+      (first != name || BuiltInFunctionName(WordAt(name)) || WordAt(Prev(first)) == "INTO"))
     return;
   if (natural_ == nullptr) {
     if (std::find(out_.columnTables.begin(), out_.columnTables.end(), type) ==

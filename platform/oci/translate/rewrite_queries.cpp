@@ -403,8 +403,8 @@ bool Rewriter::HiddenColumnStaysHidden(size_t select) const {
 // column of its own would be one of the view's). Each key is an item of the first query by its
 // position, its name or alias, or its expression, a column that a `*` item selects, or (of a
 // DISTINCT query) an expression of those; false where one is none of them. What follows the ORDER
-// BY (OFFSET, FETCH) stays after the outer query's; CHECK OPTION goes, the outer query giving no
-// rows to change (WITH READ ONLY is ViewReadOnly's).
+// BY (OFFSET, FETCH) stays after the outer query's; CHECK OPTION goes, the view refusing every
+// change as Oracle refuses it (WITH READ ONLY is ViewReadOnly's).
 bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
   constexpr size_t npos = std::string::npos;
   if (viewSortedOutside_) return true;
@@ -502,6 +502,10 @@ bool Rewriter::ViewSortedOutside(const std::vector<size_t>& queries) {
     replaced_[key.first] = {key.last + 1,
                             "qoci.session_sort_key((" + column + "))" + how + ", " + column};
   }
+  // Oracle changes no row of a DISTINCT query or a set operation (ORA-01732); a read-only
+  // view refuses by its own error.
+  if (with >= end || WordAt(Next(with + 1, end)) != "READ")
+    ViewRefusesChanges("qoci.unchangeable_view", with);
   if (with < end) {
     // WITH READ ONLY | CHECK OPTION [CONSTRAINT name]
     size_t last = Next(Next(with + 1, end) + 1, end);

@@ -85,6 +85,10 @@ inline bool ClauseWord(const std::string& w) {
   return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
 }
 
+// Whether a name before "(" is a word of the language or one of Oracle's own functions or types
+// (routine_arguments.cpp).
+bool BuiltInFunctionName(const std::string& w);
+
 class Rewriter {
   // What Oracle takes a value for, as far as the tokens of its expression tell: a DATE worked
   // out keeps no fraction of a second, a CLOB worked out is still a CLOB, and the types of a
@@ -582,6 +586,7 @@ class Rewriter {
   bool Synonym();
   void ViewDates();
   void ViewReadOnly();
+  void ViewRefusesChanges(const std::string& function, size_t clause);
   bool ObjectType();
   bool ObjectTable();
   void TemporaryTable(size_t first);
@@ -594,6 +599,11 @@ class Rewriter {
   void PackageFunctionWithoutArguments(size_t i, size_t end);
   void StandaloneFunctionWithoutArguments(size_t i);
   void BlockFunctionWithoutArguments(size_t i, size_t end);
+  void DmlFunctionWithoutArguments(size_t i, size_t end);
+  bool ValueStandsAt(size_t i) const;
+  bool NoColumnNamed(const std::string& table, size_t i);
+  // Calls of the schema's routines (routine_arguments.cpp)
+  size_t ConvertedArguments(size_t open, size_t close, size_t end, int depth);
   bool DualOnly(size_t from, size_t to, bool into) const;
   size_t ColumnGeneration(size_t i, size_t end);
   void LockedColumns();
@@ -754,6 +764,8 @@ class Rewriter {
   bool PackageException(const std::string& package, const std::string& item) const;
   size_t PackageDeclaration(size_t at, size_t end, std::string& init);
   size_t PackageItem(size_t i, size_t end);
+  bool OutputArgumentsRefused(size_t i, size_t end);
+  bool PackageRecord(size_t at, size_t stop);
   bool PackageKeyedOrCursorType(size_t at, size_t stop);
   std::string PackageTypeOf(const std::string& package, const std::string& item) const;
   std::string PackageAttributeType(const std::string& package, const char* view,
@@ -831,6 +843,8 @@ class Rewriter {
   std::set<std::string> ownRoutines_;
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here
+  std::string statementTail_;  // written after the statement's last token
+  std::optional<std::set<std::string>> textRoutines_;  // names of routines the text declares
   std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
   std::string typeRecord_;
   int aliases_ = 0;
@@ -927,7 +941,9 @@ class Rewriter {
   std::optional<bool> dualOnly_;  // a query whose every FROM reads DUAL alone
   // A block's names declared, and its statements of SQL (from, to, a query of DUAL alone).
   std::optional<std::set<std::string>> blockNames_;
-  std::vector<std::tuple<size_t, size_t, bool>> blockSql_;
+  // a block's statement of SQL: its tokens, whether f alone may be called there, an UPDATE's or
+  // DELETE's table
+  std::vector<std::tuple<size_t, size_t, bool, std::string>> blockSql_;
 };
 
 }  // namespace qoci::rewrite

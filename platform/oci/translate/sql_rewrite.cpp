@@ -165,6 +165,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
   // RETURNING SUM(…) INTO: the changed rows are gathered and their aggregates selected.
   if (dml_ && AggregateReturning(first, t_.size())) Emit("WITH qoci_changed AS (", t_[first].begin);
   Range(0, t_.size(), 0);
+  if (!statementTail_.empty() && !t_.empty()) Emit(statementTail_, t_.back().end);
   if (!failed_.text.empty()) {
     error = failed_;
     return false;
@@ -344,6 +345,10 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
               break;
             }
           }
+          if (size_t j = ConvertedArguments(i, close, end, depth); j != 0) {
+            i = j;
+            break;
+          }
           Emit("(", tk.begin);
           openers_.push_back(w);
           Range(i + 1, close, depth + 1);
@@ -447,6 +452,8 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     if (size_t j = ColumnGeneration(i, end); j != 0) return j;
   if (!plsql_ && !ddl_ && !dml_ && !merge_ && !afterDot && t_[i].kind == SqlToken::Word)
     PackageFunctionWithoutArguments(i, end);
+  if (!plsql_ && !ddl_ && (dml_ || merge_) && !afterDot && t_[i].kind == SqlToken::Word)
+    DmlFunctionWithoutArguments(i, end);
   if (plsql_ && t_[i].kind == SqlToken::Word) BlockFunctionWithoutArguments(i, end);
   if (!plsql_ && !ddl_ && call) CollectionOfOneText(i, end);
   // VARCHAR2(n CHAR) and VARCHAR2(n BYTE): the server's lengths are in characters; the
@@ -697,8 +704,8 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
   if (call && w == "COUNT" && !beforeDot) {
     if (size_t j = DistinctCountOver(i, after, end, depth); j != 0) return j;
   }
-  // The inverse distribution functions take one value; the hypothetical ones a value for each
-  // key of their order.
+  // The inverse distribution functions take one value and sort by one key; the hypothetical ones
+  // take a value for each key of their order.
   if (call && !beforeDot &&
       (w == "PERCENTILE_CONT" || w == "PERCENTILE_DISC" || w == "RANK" || w == "DENSE_RANK" ||
        w == "CUME_DIST" || w == "PERCENT_RANK")) {
@@ -707,7 +714,8 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     if (close < end && WordAt(within) == "WITHIN" && Is(order, SqlToken::Symbol, "(")) {
       const size_t values = Next(after + 1, close) == close ? 0 : Arguments(after, close).size();
       const size_t keys = Arguments(order, Close(order, end)).size();
-      if (values != (w.rfind("PERCENTILE", 0) == 0 ? 1 : keys)) {
+      const bool inverse = w.rfind("PERCENTILE", 0) == 0;
+      if (values != (inverse ? 1 : keys) || (inverse && keys != 1)) {
         failed_ = {909, "invalid number of arguments", tk.begin};
         return end - 1;
       }

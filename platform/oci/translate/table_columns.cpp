@@ -38,17 +38,22 @@ PGresult* AskColumns(PGconn* pg, const std::vector<const char*>& names) {
                       nullptr, nullptr, 0);
 }
 
-// Of the names (as the server stores them), those of functions of the schema (not of this
-// library's own or the server's) that a call without arguments reaches.
-std::vector<std::string> RoutinesWithoutArguments(PGconn* pg,
-                                                  const std::vector<std::string>& names) {
+// The names as a text array's literal.
+std::string TextArray(const std::vector<std::string>& names) {
   std::string list = "{";
   for (const std::string& name : names) {
     list += (list.size() > 1 ? ",\"" : "\"");
     for (char c : name) list += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
     list += "\"";
   }
-  list += "}";
+  return list + "}";
+}
+
+// Of the names (as the server stores them), those of functions of the schema (not of this
+// library's own or the server's) that a call without arguments reaches.
+std::vector<std::string> RoutinesWithoutArguments(PGconn* pg,
+                                                  const std::vector<std::string>& names) {
+  const std::string list = TextArray(names);
   const char* const kRoutines = R"sql(
 SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p
   JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
@@ -64,6 +69,50 @@ SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p
   return found;
 }
 
+// The parameters of the schema's routines of the names asked ("name" or "schema.name", as the
+// server stores them; not this library's or the server's own): for each form of each, one text
+// "<how many of the last take a default>|" and an entry per argument a call gives, in order,
+// "<mode><kind><name>;" where mode is 'i' for
+// IN and 'x' for what a call must give as it is (OUT, IN OUT), and kind 't' for a text, 'n' for
+// a NUMBER, 'o' for another type. Under "(:)" and the name asked.
+void AskRoutineParameters(PGconn* pg, const std::vector<std::string>& names, TableColumns& found) {
+  const std::string list = TextArray(names);
+  // A function's OUT parameters are no arguments of its call; a procedure's are.
+  const char* const kParameters = R"sql(
+SELECT t.name, p.oid, p.pronargdefaults, CASE WHEN a.n IS NOT NULL THEN
+         CASE WHEN a.mode IS NULL OR a.mode IN ('i', 'v') THEN 'i' ELSE 'x' END
+         || CASE WHEN a.type IN ('text'::regtype, 'character varying'::regtype,
+                                 'character'::regtype) THEN 't'
+                 WHEN a.type = 'numeric'::regtype THEN 'n'
+                 WHEN a.type IN ('timestamp without time zone'::regtype, 'date'::regtype)
+                 THEN 'd' ELSE 'o' END
+         || coalesce(p.proargnames[a.n::integer], '') || ';' END
+  FROM pg_catalog.unnest($1::text[]) AS t(name)
+  JOIN pg_catalog.pg_proc p ON p.proname = pg_catalog.split_part(t.name, '.',
+       CASE WHEN pg_catalog.strpos(t.name, '.') > 0 THEN 2 ELSE 1 END)
+  JOIN pg_catalog.pg_namespace s ON s.oid = p.pronamespace
+  LEFT JOIN LATERAL ROWS FROM (pg_catalog.unnest(coalesce(p.proallargtypes,
+       p.proargtypes::oid[])), pg_catalog.unnest(p.proargmodes)) WITH ORDINALITY AS a(type, mode, n)
+       ON true
+ WHERE p.prokind IN ('f', 'p') AND s.nspname NOT IN ('qoci', 'pg_catalog', 'information_schema')
+   AND CASE WHEN pg_catalog.strpos(t.name, '.') > 0
+            THEN s.nspname = pg_catalog.split_part(t.name, '.', 1)
+            ELSE pg_catalog.pg_function_is_visible(p.oid) END
+   AND (a.n IS NULL OR p.prokind = 'p' OR a.mode IS NULL OR a.mode IN ('i', 'b', 'v'))
+ ORDER BY t.name, p.oid, a.n)sql";
+  const char* values[] = {list.c_str()};
+  PGresult* r = PQexecParams(pg, kParameters, 1, nullptr, values, nullptr, nullptr, 0);
+  std::string routine;
+  for (int row = 0; PQresultStatus(r) == PGRES_TUPLES_OK && row < PQntuples(r); ++row) {
+    std::vector<std::string>& forms = found["(:)" + std::string(PQgetvalue(r, row, 0))];
+    const std::string oid = PQgetvalue(r, row, 1);
+    if (oid != routine || forms.empty()) forms.emplace_back(std::string(PQgetvalue(r, row, 2)) + "|");
+    routine = oid;
+    if (!PQgetisnull(r, row, 3)) forms.back() += PQgetvalue(r, row, 3);
+  }
+  PQclear(r);
+}
+
 }  // namespace
 
 TableColumns LookUpTableColumns(PGconn* pg, const std::vector<std::string>& tables) {
@@ -75,10 +124,13 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
  ORDER BY a.attnum)sql";
   // schema.table at most: a longer name would be an error inside the caller's transaction.
   // "()name" asks for a function of the schema of that name instead.
+  // "(:)name" for the parameters of the schema's routines of that name.
   std::vector<const char*> asked;
-  std::vector<std::string> routines;
+  std::vector<std::string> routines, called;
   for (const std::string& table : tables)
-    if (table.rfind("()", 0) == 0)
+    if (table.rfind("(:)", 0) == 0)
+      called.push_back(table.substr(3));
+    else if (table.rfind("()", 0) == 0)
       routines.push_back(table.substr(2));
     else if (std::count(table.begin(), table.end(), '.') <= 1)
       asked.push_back(table.c_str());
@@ -98,6 +150,11 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
   if (!routines.empty())
     if (std::vector<std::string> found = RoutinesWithoutArguments(pg, routines); !found.empty())
       columns["()"] = std::move(found);
+  if (!called.empty()) AskRoutineParameters(pg, called, columns);
+  // A block's own routine is made as the block runs: the rewrite this answer asks for takes its
+  // parameters from the block's text.
+  for (const std::string& name : called)
+    if (name.rfind("qoci_block_sub_", 0) == 0) columns.try_emplace("(:)" + name);
   for (size_t i = 0; i < asked.size(); ++i) {
     const std::string table = asked[i];
     if (columns.count(table) != 0) continue;

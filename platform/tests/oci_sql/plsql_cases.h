@@ -714,7 +714,8 @@ inline const BlockCase kCollectionGapCases[] = {
      "CLARK KING"},
 };
 
-// A package's cursor, open from one call to the next, and its RECORD types: refused by name.
+// A package's cursor, open from one call to the next: refused by name. Its RECORD types are
+// made, and used by its body and by other units.
 inline const DialectCase kPackageCursorCases[] = {
     {"PackageSpecWithCursor",
      "create or replace package dp_cur is\n"
@@ -727,7 +728,41 @@ inline const DialectCase kPackageCursorCases[] = {
      "  type name_rec is record (name varchar2(10));\n"
      "  function first_name return name_rec;\n"
      "end dp_cur;",
+     nullptr, nullptr},
+    {"PackageBodyWithType",
+     "create or replace package body dp_cur is\n"
+     "  function first_name return name_rec is r name_rec;\n"
+     "  begin select ename into r.name from dl_emp where empno = 7839; return r; end;\n"
+     "end dp_cur;",
+     nullptr, nullptr},
+    {"PackageBodyWithOwnType",
+     "create or replace package body dp_cur is\n"
+     "  type pair is record (a number, b varchar2(5));\n"
+     "  function first_name return name_rec is r name_rec; p pair;\n"
+     "  begin p.a := 7839; select ename into r.name from dl_emp where empno = p.a; return r;\n"
+     "  end;\n"
+     "end dp_cur;",
+     nullptr, nullptr},
+    {"PackageRecordUserMade",
+     "create or replace function dp_rec_user return varchar2 is r dp_cur.name_rec; "
+     "s dp_cur.name_rec; begin r := dp_cur.first_name; s.name := lower(r.name); "
+     "return r.name || '/' || s.name || '/' || nvl(length(r.name || s.name), 0); end;",
+     nullptr, nullptr},
+    {"PackageRecordUsed", "select dp_rec_user from dual", "KING/king/8", nullptr},
+    {"PackageSpecWithTypeMadeAgain",
+     "create or replace package dp_cur is\n"
+     "  type name_rec is record (name varchar2(10));\n"
+     "  function first_name return name_rec;\n"
+     "end dp_cur;",
+     nullptr, nullptr},
+    {"PackageRecordUsedAgain", "select dp_rec_user from dual", "KING/king/8", nullptr},
+    {"PackageRecordWithFirstValue",
+     "create or replace package dp_cur is\n"
+     "  type name_rec is record (name varchar2(10) := 'x');\n"
+     "end dp_cur;",
      nullptr, "ORA-03001: unimplemented feature: types declared in a package"},
+    {"PackageRecordUserDropped", "drop function dp_rec_user", nullptr, nullptr},
+    {"PackageWithTypeDropped", "drop package dp_cur", nullptr, nullptr},
     {"PackageBodyWithCursorLeftOpen",
      "create or replace package body dp_counter is\n"
      "  cursor c is select ename from dl_emp;\n"

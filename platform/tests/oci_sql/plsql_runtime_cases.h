@@ -16,6 +16,90 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
      nullptr, nullptr},
     {"ProcedureOfTextMade", "create or replace procedure dp_text_arg(x varchar2) is begin null; end;",
      nullptr, nullptr},
+    // An argument takes its parameter's type as Oracle converts it: a number or a date given
+    // for a VARCHAR2 is its text (a date by the session's format, a CHAR keeps its blanks), a
+    // text given for a NUMBER its number, for a DATE the date the session's format reads; in
+    // SQL, in a block, in a unit's body, by name.
+    {"TextFunctionMade",
+     "create or replace function dp_echo(x varchar2) return varchar2 is begin "
+     "return '[' || x || ']'; end;",
+     nullptr, nullptr},
+    {"NumberFunctionMade",
+     "create or replace function dp_twice(n number) return number is begin return n * 2; end;",
+     nullptr, nullptr},
+    {"DateFunctionMade",
+     "create or replace function dp_day(d date) return varchar2 is begin "
+     "return to_char(d, 'YYYY-MM-DD HH24:MI'); end;",
+     nullptr, nullptr},
+    {"FunctionGivingANumberForTextMade",
+     "create or replace function dp_echo_twice(n number) return varchar2 is begin "
+     "return dp_echo(n * 2); end;",
+     nullptr, nullptr},
+    {"ConversionPackageMade",
+     "create or replace package dp_conv is function both(x varchar2, n number default 1) "
+     "return varchar2; function both(x varchar2, n number, m number) return varchar2; "
+     "procedure keep(i number, x varchar2); end;",
+     nullptr, nullptr},
+    {"ConversionPackageBodyMade",
+     "create or replace package body dp_conv is function both(x varchar2, n number default 1) "
+     "return varchar2 is begin return x || '/' || (n + 1); end; "
+     "function both(x varchar2, n number, m number) return varchar2 is begin "
+     "return x || '+' || (n + m); end; procedure keep(i number, "
+     "x varchar2) is begin insert into dp_t (id, name) values (i, x); end; end;",
+     nullptr, nullptr},
+    {"ConversionDateFormatSet", "alter session set nls_date_format = 'DD.MM.YYYY'", nullptr,
+     nullptr},
+    {"NumbersGivenForText",
+     "select dp_echo(5) || dp_echo(0.5) || dp_echo(-1.50) || dp_echo(1e3) || "
+     "dp_echo((select count(*) from dual)) || dp_echo(length('abc') * 2) from dual",
+     "[5][.5][-1.5][1000][1][6]", nullptr},
+    {"DateGivenForText", "select dp_echo(to_date('05.03.2024', 'DD.MM.YYYY')) from dual",
+     "[05.03.2024]", nullptr},
+    {"TextGivenForNumber", "select dp_twice(substr('x21', 2)) + dp_twice('1.5') from dual", "45",
+     nullptr},
+    {"TextsGivenForDate",
+     "select dp_day('01.02.2024') || ' ' || dp_day(to_date('03.04.2024 05:06', "
+     "'DD.MM.YYYY HH24:MI')) || ' ' || dp_day(substr('x05.06.2024', 2)) from dual",
+     "2024-02-01 00:00 2024-04-03 05:06 2024-06-05 00:00", nullptr},
+    {"TextThatIsNoDateGivenForDate", "select dp_day('31.02.2024') from dual", nullptr,
+     "ORA-01839"},
+    {"TextThatIsNoNumberGivenForNumber", "select dp_twice(substr('x2a', 2)) from dual", nullptr,
+     "ORA-01722: invalid number"},
+    {"UnitBodyGivesANumberForText", "select dp_echo_twice(4) from dual", "[8]", nullptr},
+    {"PackageFunctionConverts",
+     "select dp_conv.both(7, substr('x4', 2)) || ' ' || dp_conv.both(n => 2, x => 0.25) || ' ' "
+     "|| dp_conv.both(3) || ' ' || dp_conv.both(1, 2, substr('x3', 2)) from dual",
+     "7/5 .25/3 3/2 1+5", nullptr},
+    {"ViewGivingANumberForTextMade",
+     "create or replace view dp_echo_view as select dp_echo(5) e, dp_twice(substr('x3', 2)) t "
+     "from dual",
+     nullptr, nullptr},
+    {"ViewGivingANumberForTextRead", "select e || t from dp_echo_view", "[5]6", nullptr},
+    {"ViewGivingANumberForTextDropped", "drop view dp_echo_view", nullptr, nullptr},
+    {"ProceduresConvertInBlock",
+     "declare d date := to_date('01.02.2024', 'DD.MM.YYYY'); n number := 12.5; c char(4) := 'ab'; "
+     "t varchar2(3) := '4'; begin dp_conv.keep(911, n); dp_conv.keep(912, d); "
+     "dp_conv.keep(913, dp_twice(t)); dp_conv.keep(914, c); dp_text_arg(n); "
+     "dp_conv.keep(915, dp_echo(sysdate - sysdate + 3)); end;",
+     nullptr, nullptr},
+    {"ProceduresConvertedInBlockRead",
+     "select listagg('<' || name || '>', ',') within group (order by id) from dp_t "
+     "where id between 911 and 915",
+     "<12.5>,<01.02.2024>,<8>,<ab  >,<[3]>", nullptr},
+    {"OwnRoutinesConvertInBlock",
+     "declare d date := to_date('07.08.2024', 'DD.MM.YYYY'); "
+     "function f(x varchar2) return varchar2 is begin return '(' || x || ')'; end; "
+     "function g(n in number) return number is begin return n + 1; end; "
+     "procedure put(i number, x varchar2) is begin insert into dp_t (id, name) values (i, x); "
+     "end; begin put(916, f(4.5)); put(917, d); put(918, f(substr('x9', 2) + 1)); "
+     "put(919, g(substr('x41', 2))); end;",
+     nullptr, nullptr},
+    {"OwnRoutinesConvertedInBlockRead",
+     "select listagg(name, ',') within group (order by id) from dp_t where id between 916 and 919",
+     "(4.5),07.08.2024,(10),42", nullptr},
+    {"ConvertedRowsRemoved", "delete from dp_t where id between 911 and 919", nullptr, nullptr},
+    {"ConversionDateFormatReset", "alter session set nls_date_format = 'DD-MON-RR'", nullptr,
+     nullptr},
 };
 
 // The block gives its text through :r.
@@ -666,6 +750,10 @@ inline const DialectCase kPlsqlRuntimeErrorCases[] = {
     // the block's.
     {"StoredProcedureGivenTooMuch", "begin dp_text_arg('a', 'b'); end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to 'DP_TEXT_ARG'"},
+    {"PutLineGivenTooMuch", "begin dbms_output.put_line('a', 'b'); end;", nullptr,
+     "PLS-00306: wrong number or types of arguments in call to 'PUT_LINE'"},
+    {"PutGivenNothingInBlock", "declare n number := 1; begin dbms_output.put(); n := 2; end;",
+     nullptr, "PLS-00306: wrong number or types of arguments in call to 'PUT'"},
     {"StoredFunctionGivenTooMuchInBlockQuery",
      "declare v varchar2(5); begin select dp_tick(1) into v from dual; end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to 'DP_TICK'"},

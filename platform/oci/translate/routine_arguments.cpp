@@ -1,0 +1,215 @@
+// The arguments of a call of one of the schema's routines, converted as Oracle converts them to
+// their parameters' types (see ConvertedArguments).
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "platform/oci/translate/rewriter.h"
+
+namespace qoci::rewrite {
+
+// Names before "(" that are no routine or type of the schema: words of the language, Oracle's
+// own functions and types. Only a saving: the catalog is asked about any other name, and finds
+// only the schema's.
+bool BuiltInFunctionName(const std::string& w) {
+  static const std::set<std::string> kNames = {
+      "ABS", "ACOS", "ADD_MONTHS", "ALL", "AND", "ANY", "APPEND", "AS", "ASCII", "ASCIISTR", "ASIN",
+      "ATAN", "ATAN2", "AVG", "BETWEEN", "BIN_TO_NUM", "BITAND", "BY", "CARDINALITY", "CASE", "CAST",
+      "CEIL", "CHAR", "CHARACTER", "CHECK", "CHR", "COALESCE", "COLLECT", "COMPOSE", "CONCAT",
+      "CONSTRAINT", "CONVERT", "CORR", "COS", "COSH", "COUNT", "COVAR_POP", "COVAR_SAMP",
+      "CUME_DIST", "CURRENT_TIMESTAMP", "CURSOR", "DATE", "DECIMAL", "DECODE", "DECOMPOSE",
+      "DEFAULT", "DENSE_RANK", "DUMP", "ELSE", "ELSIF", "EMPTY_BLOB", "EMPTY_CLOB", "EXISTS", "EXP",
+      "EXTRACT", "FILTER", "FIRST_VALUE", "FLOAT", "FLOOR", "FROM", "FROM_TZ", "GREATEST",
+      "GROUPING", "HEXTORAW", "IF", "IN", "INDEX", "INITCAP", "INSTR", "INSTRB", "INTEGER",
+      "INTERVAL", "INTO", "IS", "KEEP", "KEY", "LAG", "LAST_DAY", "LAST_VALUE", "LEAD", "LEAST",
+      "LENGTH", "LENGTHB", "LISTAGG", "LN", "LNNVL", "LOG", "LOOP", "LOWER", "LPAD", "LTRIM", "MAX",
+      "MEDIAN", "MIN", "MOD", "MONTHS_BETWEEN", "NANVL", "NCHAR", "NEW_TIME", "NEXT_DAY", "NLSSORT",
+      "NLS_INITCAP", "NLS_LOWER", "NLS_UPPER", "NOT", "NTILE", "NULLIF", "NUMBER", "NUMERIC",
+      "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "NVARCHAR2", "NVL", "NVL2", "OF", "ON", "OR",
+      "ORA_HASH", "OVER", "PARTITION", "PERCENTILE_CONT", "PERCENTILE_DISC", "PERCENT_RANK", "PIVOT",
+      "POWER", "PRIMARY", "RANK", "RATIO_TO_REPORT", "RAW", "RAWTOHEX", "REFERENCES", "REGEXP_COUNT",
+      "REGEXP_INSTR", "REGEXP_LIKE", "REGEXP_REPLACE", "REGEXP_SUBSTR", "REMAINDER", "REPLACE",
+      "RETURN", "ROUND", "ROW", "ROW_NUMBER", "RPAD", "RTRIM", "SELECT", "SET", "SIGN", "SIN", "SINH",
+      "SOME", "SOUNDEX", "SQRT", "STDDEV", "SUBSTR", "SUBSTRB", "SUM", "SYS_CONNECT_BY_PATH",
+      "SYS_EXTRACT_UTC", "TABLE", "TAN", "TANH", "THEN", "TIMESTAMP", "TO_BINARY_DOUBLE",
+      "TO_BINARY_FLOAT", "TO_CHAR", "TO_CLOB", "TO_DATE", "TO_DSINTERVAL", "TO_MULTI_BYTE",
+      "TO_NCHAR", "TO_NUMBER", "TO_SINGLE_BYTE", "TO_TIMESTAMP", "TO_TIMESTAMP_TZ", "TO_YMINTERVAL",
+      "TRANSLATE", "TREAT", "TRIM", "TRUNC", "UNIQUE", "UNISTR", "UNPIVOT", "UPPER", "USING",
+      "VALUES", "VARCHAR", "VARCHAR2", "VARIANCE", "VAR_POP", "VAR_SAMP", "VSIZE", "WHEN", "WHERE",
+      "WHILE", "WIDTH_BUCKET", "WITH", "WITHIN", "XMLAGG",
+      // more words that a "(" may follow
+      "APPLY", "CROSS", "CUBE", "DISTINCT", "EXCEPT", "FOREIGN", "HAVING", "INTERSECT", "JOIN",
+      "LATERAL", "LIKE", "MEMBER", "MINUS", "MULTISET", "PRIOR", "RAISE_APPLICATION_ERROR",
+      "RETURNING", "ROLLUP", "SETS", "SUBMULTISET", "SYS_CONTEXT", "SYS_GUID", "UNION", "USERENV",
+      "VARRAY"};
+  return kNames.count(w) != 0;
+}
+
+namespace {
+
+// Words before a name whose "(" opens no call: a routine's, cursor's, table's or type's own
+// declaration, a column list.
+bool DeclaredBefore(const std::string& w) {
+  static const std::set<std::string> kWords = {
+      "PROCEDURE", "FUNCTION", "CURSOR", "TABLE", "VIEW", "INTO",   "TYPE",   "INDEX",
+      "ON",        "TRIGGER",  "PACKAGE", "BODY", "MEMBER", "CONSTRUCTOR", "OF", "REFERENCES",
+      "KEY",       "IS",       "AS",      "CONSTRAINT"};
+  return kWords.count(w) != 0;
+}
+
+}  // namespace
+
+// A call of one of the schema's routines (or a package's, a schema here): Oracle converts each
+// IN argument to its parameter's type (a NUMBER or DATE given for a VARCHAR2, a text for a
+// NUMBER or a DATE), where the server finds no routine for such arguments or reads a text
+// otherwise. The catalog tells the
+// routine's parameters, asked for on the first rewrite; with one form of the name, each IN
+// argument for a text parameter is the text Oracle writes of it (a number as TO_CHAR writes
+// it, a date by the session's format, a CHAR with its blanks), each for a NUMBER the number
+// Oracle reads (ORA-01722 for a text that is none), and a text for a DATE the date the
+// session's format reads (never the server's own reading). A literal, NULL or placeholder of
+// the parameter's own kind goes as it is. The last token used, or 0 to go on as before.
+size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int depth) {
+  constexpr size_t npos = std::string::npos;
+  if (close >= end || createTable_ || alterTable_ || (ddl_ && !plsql_ && !sessionView_)) return 0;
+  const size_t name = Prev(open);
+  if (name == npos || (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
+    return 0;
+  std::string key = PgStored(name);
+  size_t first = name;
+  const size_t dot = Prev(name);
+  const bool qualified = dot != npos && Is(dot, SqlToken::Symbol, ".");
+  if (!qualified && t_[name].kind == SqlToken::Word && BuiltInFunctionName(WordAt(name))) return 0;
+  if (qualified) {
+    first = Prev(dot);
+    if (first == npos || (t_[first].kind != SqlToken::Word && t_[first].kind != SqlToken::QuotedName))
+      return 0;
+    if (const size_t more = Prev(first); more != npos && Is(more, SqlToken::Symbol, ".")) return 0;
+    if (WordAt(first) == "DBMS_OUTPUT" || WordAt(first) == "SYS") return 0;
+    key = PgStored(first) + "." + key;
+  } else if (!ownPackage_.empty() && ownRoutines_.count(PgStored(name)) != 0) {
+    key = ownPackage_ + "." + key;  // the package body's own routine
+  } else if (plsql_) {
+    // a routine the text declares hides the schema's of its name
+    if (!textRoutines_) {
+      textRoutines_.emplace();
+      for (size_t j = 0; j < t_.size(); ++j)
+        if (WordAt(j) == "FUNCTION" || WordAt(j) == "PROCEDURE")
+          if (const size_t n = Next(j + 1, t_.size()); n < t_.size()) textRoutines_->insert(PgStored(n));
+    }
+    if (textRoutines_->count(key) != 0) return 0;
+  }
+  if (const size_t before = Prev(first); before != npos && DeclaredBefore(WordAt(before))) return 0;
+  if (!openers_.empty() && openers_.back() == "INSERT") return 0;
+  key = "(:)" + key;
+  if (natural_ == nullptr) {
+    if (std::find(out_.columnTables.begin(), out_.columnTables.end(), key) ==
+        out_.columnTables.end())
+      out_.columnTables.push_back(key);
+    return 0;
+  }
+  const auto found = natural_->find(key);
+  if (found == natural_->end() || found->second.empty()) return 0;
+  if (Next(open + 1, close) >= close) return 0;
+  const auto args = Arguments(open, close);
+  // the call's arguments by place, then by name
+  size_t placed = 0;
+  std::vector<std::string> names;
+  for (const auto& [from, to] : args) {
+    const size_t head = Next(from, to);
+    if (head >= to) return 0;
+    if (Is(Next(head + 1, to), SqlToken::Symbol, "=>"))
+      names.push_back(PgStored(head));
+    else if (names.empty())
+      ++placed;
+    else
+      return 0;  // by place after by name: the server's refusal stands
+  }
+  struct Parameter {
+    char mode, kind;
+    std::string name;
+  };
+  // The one form that takes these arguments: each named parameter after those given by place,
+  // every parameter without a default given. Several forms of the name (overloads) are told
+  // apart by that alone; where more than one takes the call, the server chooses as it does.
+  std::vector<Parameter> parameters;
+  int forms = 0;
+  for (const std::string& form : found->second) {
+    const size_t bar = form.find('|');
+    const size_t defaults = bar == npos ? 0 : std::strtoul(form.c_str(), nullptr, 10);
+    std::vector<Parameter> own;
+    for (size_t at = bar == npos ? 0 : bar + 1; at + 2 <= form.size();) {
+      const size_t semicolon = form.find(';', at);
+      if (semicolon == npos) break;
+      own.push_back({form[at], form[at + 1], form.substr(at + 2, semicolon - at - 2)});
+      at = semicolon + 1;
+    }
+    if (placed + names.size() > own.size()) continue;
+    std::vector<bool> given(own.size(), false);
+    std::fill(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(placed), true);
+    bool takes = true;
+    for (const std::string& n : names) {
+      const auto p = std::find_if(own.begin() + static_cast<std::ptrdiff_t>(placed), own.end(),
+                                  [&](const Parameter& q) { return q.name == n; });
+      if (p == own.end() || given[p - own.begin()]) takes = false;
+      else given[p - own.begin()] = true;
+    }
+    for (size_t k = 0; takes && k + defaults < own.size(); ++k) takes = given[k];
+    if (!takes) continue;
+    ++forms;
+    parameters = std::move(own);
+  }
+  if (forms != 1) return 0;
+  // each argument's value's first token and the function that converts it
+  std::vector<std::pair<size_t, const char*>> values;
+  bool any = false;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const size_t head = Next(args[k].first, args[k].second);
+    const size_t arrow = Next(head + 1, args[k].second);
+    const Parameter* parameter = nullptr;
+    size_t value = head;
+    if (Is(arrow, SqlToken::Symbol, "=>")) {
+      value = Next(arrow + 1, args[k].second);
+      for (const Parameter& p : parameters)
+        if (p.name == PgStored(head)) parameter = &p;
+    } else {
+      parameter = &parameters[k];
+    }
+    if (head >= args[k].second || value >= args[k].second) return 0;
+    const char* conversion = nullptr;
+    if (parameter != nullptr && parameter->mode == 'i' &&
+        (parameter->kind == 't' || parameter->kind == 'n' || parameter->kind == 'd')) {
+      const bool alone = Next(value + 1, args[k].second) >= args[k].second;
+      const SqlToken::Kind kind = t_[value].kind;
+      const bool asItIs = alone && (kind == SqlToken::Placeholder || WordAt(value) == "NULL" ||
+                                    (parameter->kind == 't' && kind == SqlToken::String) ||
+                                    (parameter->kind == 'n' && kind == SqlToken::Number));
+      if (!asItIs)
+        conversion = parameter->kind == 't'   ? "qoci.ora_text("
+                     : parameter->kind == 'n' ? "qoci.value_number("
+                                              : "qoci.date_argument(";
+    }
+    any = any || conversion != nullptr;
+    values.emplace_back(value, conversion);
+  }
+  if (!any) return 0;
+  Emit("(", t_[open].begin);
+  openers_.push_back(WordAt(name));
+  for (size_t k = 0; k < args.size(); ++k) {
+    if (k > 0) Range(args[k - 1].second, args[k - 1].second + 1, depth + 1);  // the comma
+    const auto [value, conversion] = values[k];
+    if (conversion == nullptr) {
+      Range(args[k].first, args[k].second, depth + 1);
+      continue;
+    }
+    Range(args[k].first, value, depth + 1);
+    Emit(conversion, t_[value].begin);
+    Range(value, args[k].second, depth + 1);
+    Emit(")", t_[std::min(args[k].second, t_.size() - 1)].begin);
+  }
+  openers_.pop_back();
+  Emit(")", t_[close].begin);
+  return close;
+}
+
+}  // namespace qoci::rewrite
