@@ -179,12 +179,28 @@ bool TjqExcelExport::MayOverflowASheet(TjqEMFPages& pages) {
   }
   if (most <= wbMaxRows) return false;
   // Counting every page costs a fifth of the export: it is done for a report whose pages, some
-  // taken evenly across it, come near a sheet's rows. Another is still refused where its rows
-  // run out.
-  const int count = pages.Count(), taken = std::min(count, kSampledPages);
-  qint64 sampled = 0;
-  for (int k = 0; k < taken; ++k) sampled += PageRows(pages, int(qint64(k) * count / taken));
-  return sampled * count / taken > qint64(wbMaxRows) * 9 / 10;
+  // of them sampled, come near a sheet's rows. Pages are taken evenly across the report's bytes,
+  // not its page numbers, so that a few heavy pages late behind many light ones (or the other
+  // way round) are sampled as often as they weigh; each sample stands for its share of bytes.
+  const int count = pages.Count();
+  std::vector<qint64> ends(static_cast<size_t>(count));
+  qint64 bytes = 0;
+  for (int i = 0; i < count; ++i) {
+    const TjqPreparedPageRec& page = pages.Pages(i);
+    bytes += std::max<qint64>(page.Stream ? page.Stream->Size() : 0, 1);
+    ends[size_t(i)] = bytes;
+  }
+  const int taken = std::min(count, kSampledPages);
+  std::vector<int> rows(static_cast<size_t>(count), -1);
+  double estimate = 0;
+  for (int k = 0; k < taken; ++k) {
+    const qint64 at = (2 * qint64(k) + 1) * bytes / (2 * qint64(taken));
+    const int i = int(std::upper_bound(ends.begin(), ends.end(), at) - ends.begin());
+    const qint64 weight = ends[size_t(i)] - (i > 0 ? ends[size_t(i) - 1] : 0);
+    if (rows[size_t(i)] < 0) rows[size_t(i)] = PageRows(pages, i);
+    estimate += double(rows[size_t(i)]) * double(bytes) / (double(weight) * taken);
+  }
+  return estimate > double(wbMaxRows) * 9 / 10;
 }
 
 int TjqExcelExport::PageRows(TjqEMFPages& pages, int index) {
