@@ -1126,11 +1126,13 @@ TEST_F(ReportKindsTest, LabelsKeepTheirRoundedFramesWhereTheWorkbookDrawsThem) {
            clear(w / 2, h / 2) && clear(w / 2, h / 4);
   };
   const QStringList workbooks = PictureWorkbooks(QStringLiteral("rounded"));
-  // Every code scans from LibreOffice's print of the late-bound workbook at 150 dpi, its frames
-  // over them.
-  const QStringList pdfs = ToPdf({workbooks[1]});
-  ASSERT_EQ(pdfs.size(), 1);
+  // Every code scans from LibreOffice's print of each workbook at 150 dpi, its frames over
+  // them. Drawing a barcode narrows its view to its bars: the type-library and external-layout
+  // workbooks took that width for the whole picture's and squeezed the bars to half.
+  const QStringList pdfs = ToPdf(workbooks);
+  ASSERT_EQ(pdfs.size(), workbooks.size());
   for (qsizetype i = 0; i < pdfs.size(); ++i) {
+    SCOPED_TRACE(workbooks[i].toStdString());
     const QString stem = Out(QStringLiteral("rounded-print-%1").arg(i));
     Tool(QStringLiteral("pdftoppm"),
          {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
