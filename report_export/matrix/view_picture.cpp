@@ -79,11 +79,11 @@ std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height)
 
 bool jqHasRoundedBody(const TjqView& view) {
   const auto* round = dynamic_cast<const TjqRoundRectView*>(&view);
-  return round && round->RoundRect && !round->Gradient() &&
-         (view.FillColor == clTransparent || view.FillColor == clNone);
+  return round && round->RoundRect && !round->Gradient();
 }
 
-std::unique_ptr<TBitmap> jqDrawRoundedBody(TjqView& view, int width, int height, int scale) {
+std::unique_ptr<TBitmap> jqDrawRoundedBody(TjqView& view, int width, int height, int scale,
+                                           bool withFill) {
   if (!jqHasRoundedBody(view)) return nullptr;
   // Finer as the preview draws it zoomed.
   const TjqScopedValue<double> scaleX(view.ScaleX, double(scale)), scaleY(view.ScaleY, double(scale));
@@ -99,11 +99,17 @@ std::unique_ptr<TBitmap> jqDrawRoundedBody(TjqView& view, int width, int height,
     TStringList& text;
     ~PutBack() { view.Memo.SwapLines(text); }
   } putBack{view, noText};
-  const auto onPaper = [&](TColor paper) {
-    const TjqScopedValue<TColor> body(view.FillColor, paper);
+  const auto onPaper = [&](TColor paper, TColor fill) {
+    const TjqScopedValue<TColor> body(view.FillColor, fill);
     return DrawOn(view, width, height, paper);
   };
-  return MergedPicture(onPaper(clWhite), onPaper(clBlack));
+  if (view.FillColor == clTransparent || view.FillColor == clNone)
+    return MergedPicture(onPaper(clWhite, clWhite), onPaper(clBlack, clBlack));
+  if (withFill)
+    return MergedPicture(onPaper(clWhite, view.FillColor), onPaper(clBlack, view.FillColor));
+  // A filled body's fill is its text's (a cell's, square): the paper outside its rounding stays
+  // opaque, to hide the fill's corners, and the inside shows the fill under it.
+  return MergedPicture(onPaper(clWhite, clWhite), onPaper(clWhite, clBlack));
 }
 
 std::optional<QStringList> jqRichViewParagraphs(TjqView* view) {

@@ -17,14 +17,19 @@ class TjqView;
 // position is put back, also when drawing fails.
 std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height);
 
-// Whether the view is a text box whose body the page draws with rounded corners and no fill
-// (an address label's frame), which square frame lines of a cell would not show.
+// Whether the view is a text box whose body the page draws with rounded corners in one colour
+// or none (an address label's frame), which square frame lines and fills of a cell would not
+// show.
 bool jqHasRoundedBody(const TjqView& view);
 // Such a view's body alone, its outline and shadow, see-through inside and without its text:
-// the shape that writers which draw shapes lay with its text, framed no further, over it.
+// the shape that writers which draw shapes lay with its text, framed no further, over it. A
+// filled body's text keeps its fill; the picture hides the fill's square corners in the
+// paper's white, opaque. With withFill a filled body is drawn with its fill, see-through
+// outside its rounding, for writers that lay the text without fill over it.
 // nullptr for any other view, or when the body paints nothing. At a scale above 1 it is drawn
 // that many times finer, as the preview draws it zoomed.
-std::unique_ptr<TBitmap> jqDrawRoundedBody(TjqView& view, int width, int height, int scale = 1);
+std::unique_ptr<TBitmap> jqDrawRoundedBody(TjqView& view, int width, int height, int scale = 1,
+                                           bool withFill = false);
 
 // The paragraphs of a rich-text view's text (trailing empty ones left out), or nothing for any
 // other view: the formats that hold only text keep a rich text's words.

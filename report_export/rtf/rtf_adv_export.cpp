@@ -196,13 +196,22 @@ void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
   page->AddView(view);
   if (page->PlacementCount() == before + 2) {
     // A rounded body before its text, drawn finer: a reader smooths a line a page pixel wide,
-    // stretched over its paper, into grey.
+    // stretched over its paper, into grey. It lies behind the rows with its fill, which as
+    // its text's cell shading would show square corners.
     TjqIEMObject& body = *page->ObjectByIndex(before);
     if (std::unique_ptr<TBitmap> fine = jqDrawRoundedBody(
             *view, int(std::lround(double(body.Width))) + 1,
-            int(std::lround(double(body.Height))) + 1, kBodyScale)) {
+            int(std::lround(double(body.Height))) + 1, kBodyScale, true)) {
       body.Picture = std::move(fine);
       body.PictureScaleX = body.PictureScaleY = kBodyScale;
+      TjqIEMObject& text = *page->ObjectByIndex(before + 1);
+      if (text.Style && text.Style->FillColor != clTransparent && text.Style->FillColor != clNone) {
+        TjqIEMStyle clear;
+        clear.Assign(*text.Style);
+        clear.FillColor = clTransparent;
+        text.StyleIndex = page->StyleOf(clear);
+        text.Style = page->StyleAt(text.StyleIndex);
+      }
     }
     return;
   }

@@ -503,12 +503,16 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   rightEdge = right.value_or(item.DrawRect.Right);
   // The defaults (text at the top, across, no indents) are not repeated: readers pay for every
   // word of a cell's, a sixth of their time over a thousand pages of a list.
-  if (item.FrameTyp & 8) prefix += "\\clbrdrt\\brdrs\\brdrw20";
-  if (item.FrameTyp & 4) prefix += "\\clbrdrl\\brdrs\\brdrw20";
-  if (item.FrameTyp & 2) prefix += "\\clbrdrb\\brdrs\\brdrw20";
-  if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
+  // A rounded box's outline and fill are drawn behind the rows: its cell has neither.
+  const bool rounded = rounded_.count(&item) > 0;
+  const int frame = rounded ? 0 : item.FrameTyp;
+  if (frame & 8) prefix += "\\clbrdrt\\brdrs\\brdrw20";
+  if (frame & 4) prefix += "\\clbrdrl\\brdrs\\brdrw20";
+  if (frame & 2) prefix += "\\clbrdrb\\brdrs\\brdrw20";
+  if (frame & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
   // A see-through object lets the drawing behind the rows show through its cell.
-  if (item.FillColor != clNone && (shadeWhite_ || RgbOrWhite(item.FillColor) != 0xFFFFFF))
+  if (!rounded && item.FillColor != clNone &&
+      (shadeWhite_ || RgbOrWhite(item.FillColor) != 0xFFFFFF))
     prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor));
   prefix += jqRtfCellTextFlow(item.Alignment) + "\\cellx" + jqRtfNumber(ScaledX(rightEdge));
   body += ' ' + AlignmentWord(item.Alignment) + paragraph;
@@ -627,6 +631,9 @@ bool TjqRTF_rsExport::WriteTable() {
     if (!placeholders_.count(item) && !(item->Alignment & jqtaVertical) &&
         item->Text.trimmed().isEmpty() && HoldsAnother(*item, all)) {
       behind.insert(item);
+      boxes.push_back(item);
+    } else if (rounded_.count(item)) {
+      // A rounded box that holds its own text: its body behind, its text in a cell.
       boxes.push_back(item);
     }
   if (!boxes.empty()) drawings += PageDrawing(boxes, {});
@@ -1072,7 +1079,9 @@ QByteArray TjqRTF_rsExport::PageDrawing(const std::vector<const TjqTextRec*>& it
                   rgb(item->FrameColor));
     else
       drawing.Pen(5, 0, 0);
-    if (s > 0)
+    if (item->FillColor != clNone)
+      drawing.Brush(rgb(item->FillColor));
+    else if (s > 0)
       drawing.Brush(0xFFFFFF);
     else
       drawing.HollowBrush();

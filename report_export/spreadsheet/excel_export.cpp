@@ -24,6 +24,7 @@
 #include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/view_picture.h"
+#include "report_export/rtf/rtf_common.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/layout_optimizer.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
@@ -179,12 +180,28 @@ bool TjqExcelExport::MayOverflowASheet(TjqEMFPages& pages) {
   }
   if (most <= wbMaxRows) return false;
   // Counting every page costs a fifth of the export: it is done for a report whose pages, some
-  // taken evenly across it, come near a sheet's rows. Another is still refused where its rows
-  // run out.
-  const int count = pages.Count(), taken = std::min(count, kSampledPages);
-  qint64 sampled = 0;
-  for (int k = 0; k < taken; ++k) sampled += PageRows(pages, int(qint64(k) * count / taken));
-  return sampled * count / taken > qint64(wbMaxRows) * 9 / 10;
+  // of them sampled, come near a sheet's rows. Pages are taken evenly across the report's bytes,
+  // not its page numbers, so that a few heavy pages late behind many light ones (or the other
+  // way round) are sampled as often as they weigh; each sample stands for its share of bytes.
+  const int count = pages.Count();
+  std::vector<qint64> ends(static_cast<size_t>(count));
+  qint64 bytes = 0;
+  for (int i = 0; i < count; ++i) {
+    const TjqPreparedPageRec& page = pages.Pages(i);
+    bytes += std::max<qint64>(page.Stream ? page.Stream->Size() : 0, 1);
+    ends[size_t(i)] = bytes;
+  }
+  const int taken = std::min(count, kSampledPages);
+  std::vector<int> rows(static_cast<size_t>(count), -1);
+  double estimate = 0;
+  for (int k = 0; k < taken; ++k) {
+    const qint64 at = (2 * qint64(k) + 1) * bytes / (2 * qint64(taken));
+    const int i = int(std::upper_bound(ends.begin(), ends.end(), at) - ends.begin());
+    const qint64 weight = ends[size_t(i)] - (i > 0 ? ends[size_t(i) - 1] : 0);
+    if (rows[size_t(i)] < 0) rows[size_t(i)] = PageRows(pages, i);
+    estimate += double(rows[size_t(i)]) * double(bytes) / (double(weight) * taken);
+  }
+  return estimate > double(wbMaxRows) * 9 / 10;
 }
 
 int TjqExcelExport::PageRows(TjqEMFPages& pages, int index) {
@@ -273,26 +290,36 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   }
   // Memos come as text; every other object (pictures, shapes, barcodes, check boxes, rich text,
   // OLE objects, charts) goes onto the sheet as the picture the page shows of it, and so does
-  // the body of a memo the page draws rounded, whose text then goes without frame lines.
-  std::unique_ptr<TBitmap> picture;
+  // the body of a memo the page draws rounded, whose text then goes without frame lines. The
+  // object's box is taken first: drawing a barcode narrows the view to its bars, which its
+  // picture still shows at the page's size.
+  const int width = view->Width, height = view->Height;
+  QImage image;
   if (dynamic_cast<TjqMemoView*>(view)) {
-    picture = jqDrawRoundedBody(*view, qMax(view->Width, 1) + 1, qMax(view->Height, 1) + 1);
-    if (!picture) return;
+    const std::unique_ptr<TBitmap> body =
+        jqDrawRoundedBody(*view, qMax(width, 1) + 1, qMax(height, 1) + 1);
+    if (!body) return;
     roundedMemo_ = view;
-  } else {
-    picture = jqDrawViewPicture(*view, qMax(view->Width, 1), qMax(view->Height, 1));
+    image = body->Image();
+  } else if (const TjqRtfResolution fine = jqRtfDrawingResolution(*view); fine.Fine()) {
+    // The sheet shows pictures a little smaller than the page: bars of a pixel each, shrunk,
+    // lose their widths in a print and do not scan; drawn finer they keep them.
+    image = jqRtfDrawViewPicture(*view, qMax(width, 1), qMax(height, 1), fine);
+  } else if (const std::unique_ptr<TBitmap> picture =
+                 jqDrawViewPicture(*view, qMax(width, 1), qMax(height, 1))) {
+    image = picture->Image();
   }
   // An object that paints nothing (an empty picture) adds nothing over the cells.
-  if (!picture) return;
+  if (image.isNull()) return;
   TjqExcelObject copy;
   copy.IsPicture = true;
   copy.Left = view->Left;
   copy.Top = view->Top;
   // A body takes its outline's last pixel too.
-  copy.Width = roundedMemo_ ? picture->Width() : view->Width;
-  copy.Height = roundedMemo_ ? picture->Height() : view->Height;
+  copy.Width = roundedMemo_ ? image.width() : width;
+  copy.Height = roundedMemo_ ? image.height() : height;
   copy.Tag = view->Tag;
-  copy.Picture = picture->Image();
+  copy.Picture = std::move(image);
   objects_.push_back(std::move(copy));
 }
 

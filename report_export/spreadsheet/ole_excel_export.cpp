@@ -332,16 +332,27 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
   const int rows = m.RowCount(), cols = m.ColCount();
   // An unfilled shape (a frame, a diagonal line) goes whole over the cells, as the page draws it
   // over what lies under it: cut to the cells nothing else held, a line across a table of texts
-  // was lost where it crossed them. It stands from the row and column of its corner.
+  // was lost where it crossed them. It stands from the row and column of its corner, as wide and
+  // tall as a reader lays the columns and rows between its edges (a column of w pixels is
+  // w / 8 characters, narrower than the page): a frame stays around the cells it holds and a
+  // rounded body over its text's fill.
   std::unordered_set<const TjqIEMObject*> drawn;
   const auto drawWhole = [&](const TjqIEMObject& shape) {
     if (!shape.Picture || !drawn.insert(&shape).second) return;
     int col = 0, row = 0;
     while (col + 2 < cols && m.XEdgeAt(col) < shape.Left) ++col;
     while (row + 2 < rows && m.YEdgeAt(row) < shape.Top) ++row;
+    long double readerW = 0, readerH = 0;
+    for (int c = col; c + 1 < cols && m.XEdgeAt(c + 1) <= shape.Left + shape.Width; ++c)
+      readerW += WbColumnPixels(double((m.XEdgeAt(c + 1) - m.XEdgeAt(c)) * ScaleX / 8));
+    for (int r = row; r + 1 < rows && m.YEdgeAt(r + 1) <= shape.Top + shape.Height; ++r)
+      readerH += std::floor(double((m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.31L) * 4 / 3);
+    const double fitX = shape.Width > 0 && readerW > 0 ? double(readerW / shape.Width) : 1;
+    const double fitY = shape.Height > 0 && readerH > 0 ? double(readerH / shape.Height) : 1;
     ++pictureCount_;
     excel.WorkSheet->AddPicture(rowOffset + row + 1, col + 1, 0, 0, shape.Picture->Image(),
-                                shape.Picture->Width() / 1.33, shape.Picture->Height() / 1.33);
+                                shape.Picture->Width() * fitX / 1.33,
+                                shape.Picture->Height() * fitY / 1.33);
   };
   for (int s = 1; s < rows; ++s) {
     progress.Advance();

@@ -230,11 +230,13 @@ int TZkJqExcelExport::FontSlot(const TFont& font) {
 void TZkJqExcelExport::OnData(int, int, TjqView* view) {
   if (!view || !spill_) return;
   pageBottom_ = std::max(pageBottom_, view->Top + view->Height);
+  // The box the page gives the object: drawing a barcode narrows the view to its bars, which
+  // its picture still shows at the page's size.
+  const TOptRect rect{view->Left, view->Top + pageTop_, view->Left + view->Width,
+                      view->Top + view->Height + pageTop_, nullptr};
   TZkObject object = Record(*view);
   // An object that paints nothing (an empty picture) adds nothing to the sheet.
   if (object.Kind == TZkObject::zkPicture && object.Picture.isNull()) return;
-  const TOptRect rect{view->Left, view->Top + pageTop_, view->Left + view->Width,
-                      view->Top + view->Height + pageTop_, nullptr};
   // A box the page draws rounded lies over the sheet as its body, its text framed no further.
   if (const std::unique_ptr<TBitmap> body =
           jqDrawRoundedBody(*view, std::max(view->Width, 1) + 1, std::max(view->Height, 1) + 1)) {

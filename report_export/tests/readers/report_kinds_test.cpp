@@ -1126,11 +1126,13 @@ TEST_F(ReportKindsTest, LabelsKeepTheirRoundedFramesWhereTheWorkbookDrawsThem) {
            clear(w / 2, h / 2) && clear(w / 2, h / 4);
   };
   const QStringList workbooks = PictureWorkbooks(QStringLiteral("rounded"));
-  // Every code scans from LibreOffice's print of the late-bound workbook at 150 dpi, its frames
-  // over them.
-  const QStringList pdfs = ToPdf({workbooks[1]});
-  ASSERT_EQ(pdfs.size(), 1);
+  // Every code scans from LibreOffice's print of each workbook at 150 dpi, its frames over
+  // them. Drawing a barcode narrows its view to its bars: the type-library and external-layout
+  // workbooks took that width for the whole picture's and squeezed the bars to half.
+  const QStringList pdfs = ToPdf(workbooks);
+  ASSERT_EQ(pdfs.size(), workbooks.size());
   for (qsizetype i = 0; i < pdfs.size(); ++i) {
+    SCOPED_TRACE(workbooks[i].toStdString());
     const QString stem = Out(QStringLiteral("rounded-print-%1").arg(i));
     Tool(QStringLiteral("pdftoppm"),
          {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
@@ -1172,6 +1174,82 @@ TEST_F(ReportKindsTest, LabelsKeepTheirRoundedFramesWhereTheWorkbookDrawsThem) {
       QStringLiteral("rounded.xml"), [](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; })));
   for (const QString& address : addresses) EXPECT_TRUE(xml.contains(address)) << address.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("ss:Position=\"Top\""))) << xml.left(2000).toStdString();
+}
+
+// Rounded boxes filled grey, one holding its text and one empty under another text: every
+// workbook that keeps pictures prints each rounded over its fill, its corner the paper's white
+// where the text's filled cell made it square, and keeps the texts in cells.
+TEST_F(ReportKindsTest, FilledRoundedBoxesKeepTheirRoundCornersInThePrint) {
+  std::vector<std::unique_ptr<TjqView>> views = FilledRoundedBoxes();
+  // A title above them, so that no sheet starts at a box's outline.
+  views.push_back(Text(QString(), QStringLiteral("Счет"), 40, 4, 200, 20));
+  AddViews(std::move(views));
+  const QStringList workbooks = PictureWorkbooks(QStringLiteral("filled-rounded"));
+  const QStringList pdfs = ToPdf(workbooks);
+  ASSERT_EQ(pdfs.size(), workbooks.size());
+  for (qsizetype i = 0; i < pdfs.size(); ++i) {
+    SCOPED_TRACE(workbooks[i].toStdString());
+    const QString text = PdfLayoutText(pdfs[i]);
+    EXPECT_TRUE(text.contains(QStringLiteral("Итого к оплате: 1 234,50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Примечание"))) << text.toStdString();
+    const QString stem = Out(QStringLiteral("filled-rounded-print-%1").arg(i));
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
+          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+          QStringLiteral("-singlefile"), pdfs[i], stem},
+         "poppler-utils");
+    const QImage page(stem + QStringLiteral(".pgm"));
+    ASSERT_FALSE(page.isNull());
+    // The boxes' top and bottom outlines: rows with a dark run longer than any text's, in
+    // pairs down the page.
+    std::vector<std::pair<int, std::pair<int, int>>> edges;  // row, the run's ends
+    for (int y = 0; y < page.height(); ++y) {
+      int run = 0, from = 0;
+      for (int x = 0; x < page.width(); ++x) {
+        run = qGray(page.pixel(x, y)) < 100 ? run + 1 : 0;
+        if (run > 250 && (edges.empty() || edges.back().first < y - 3)) {
+          from = x - run + 1;
+          while (x + 1 < page.width() && qGray(page.pixel(x + 1, y)) < 100) ++x;
+          edges.push_back({y, {from, x}});
+          break;
+        }
+      }
+    }
+    ASSERT_EQ(edges.size(), 4u);
+    for (size_t k = 0; k < 4; k += 2) {
+      const int top = edges[k].first, bottom = edges[k + 1].first;
+      const int midX = (edges[k].second.first + edges[k].second.second) / 2, midY = (top + bottom) / 2;
+      // The type-library workbook carries no cell's fill, as its texts have none; the others
+      // fill the box. The late-bound sheet lays the body over its text's cells as a reader lays
+      // them, so the fill reaches the outline; the external layout's cells stop a little short
+      // of its right side (a reader lays its columns a little narrower than the page).
+      if (i > 0) {
+        int filled = 0;
+        for (int x = edges[k].second.first; x < midX; ++x) {
+          const int g = qGray(page.pixel(x, midY + 10));
+          filled += g > 140 && g < 180;
+        }
+        EXPECT_GT(filled, (midX - edges[k].second.first) * 9 / 10);
+      }
+      if (i == 1) {
+        int paper = 0;
+        for (int x = midX; x < page.width() && qGray(page.pixel(x, midY + 10)) >= 100; ++x)
+          paper += qGray(page.pixel(x, midY + 10)) > 230;
+        EXPECT_LE(paper, 3) << "paper between the fill and the outline";
+      }
+      // The outer edges of the outline, found halfway along its left and top sides, meet on
+      // the paper.
+      int outerLeft = -1;
+      for (int x = 0; x < midX && outerLeft < 0; ++x)
+        if (qGray(page.pixel(x, midY)) < 100) outerLeft = x;
+      const int outerTop = top;
+      ASSERT_GE(outerLeft, 0);
+      int cornerPainted = 0;
+      for (int y = outerTop; y < outerTop + 4; ++y)
+        for (int x = outerLeft; x < outerLeft + 4; ++x) cornerPainted += qGray(page.pixel(x, y)) < 230;
+      EXPECT_EQ(cornerPainted, 0) << "square corner at " << outerLeft << ", " << outerTop;
+    }
+  }
 }
 
 }  // namespace

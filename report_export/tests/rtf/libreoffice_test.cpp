@@ -972,8 +972,8 @@ TEST_F(RtfLibreOfficeTest, TableRtfShowsADiagonalOverItsTexts) {
 }
 
 // A rounded box that holds its own text and casts a shadow: every RTF form keeps the text, and
-// the forms that draw the box rounded draw its shadow as the page does, a grey strip along its
-// foot (the enhanced table still frames such a box as its text's cell).
+// draws the box rounded with its shadow as the page does, a grey strip along its foot (the
+// enhanced table framed such a box as its text's square cell, without a shadow).
 TEST_F(RtfLibreOfficeTest, ARoundedBoxKeepsItsTextAndItsShadow) {
   auto box = std::make_unique<TjqRoundRectView>();
   box->SetBounds(40, 40, 300, 80);
@@ -995,7 +995,6 @@ TEST_F(RtfLibreOfficeTest, ARoundedBoxKeepsItsTextAndItsShadow) {
         Tool(QStringLiteral("pdftotext"), {pdfs[i], QStringLiteral("-")}, "poppler-utils");
     EXPECT_TRUE(text.simplified().contains(QStringLiteral("Итого к оплате: 1 234,50")))
         << text.toStdString();
-    if (QLatin1String(forms[i].name) == QLatin1String("enhanced-table")) continue;
     const QImage page = FirstPage(pdfs[i], QStringLiteral("rounded-box-%1").arg(forms[i].name));
     ASSERT_FALSE(page.isNull());
     // Rows of the page holding a run of the shadow's grey as long as most of the box.
@@ -1011,6 +1010,49 @@ TEST_F(RtfLibreOfficeTest, ARoundedBoxKeepsItsTextAndItsShadow) {
     }
     EXPECT_GE(shadowRows, 8);
     EXPECT_LE(shadowRows, 16);
+  }
+}
+
+// Rounded boxes filled grey, one holding its text and one empty behind another text: every RTF
+// form draws each rounded over its fill, its corner the paper's white where a cell's fill and
+// frame lines made it square, and keeps the texts.
+TEST_F(RtfLibreOfficeTest, AFilledRoundedBoxKeepsItsRoundCorners) {
+  AddViews(FilledRoundedBoxes());
+  const std::vector<Form> forms = PictureForms();
+  const QStringList pdfs = ExportedPdfs(forms, QStringLiteral("filled-box"));
+  ASSERT_EQ(pdfs.size(), int(forms.size()));
+  for (size_t i = 0; i < forms.size(); ++i) {
+    SCOPED_TRACE(forms[i].name);
+    const QString text =
+        Tool(QStringLiteral("pdftotext"), {pdfs[i], QStringLiteral("-")}, "poppler-utils");
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("Итого к оплате: 1 234,50")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Примечание"))) << text.toStdString();
+    const QImage page = FirstPage(pdfs[i], QStringLiteral("filled-box-%1").arg(forms[i].name));
+    ASSERT_FALSE(page.isNull());
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k == 0 ? "with its text" : "behind a text");
+      // The box's middle, about 1.6 dots a page pixel; its outer left and top edges found there.
+      const int midX = int(190 * 1.6), midY = int((90 + 140 * k) * 1.6);
+      int outerLeft = -1, outerTop = -1;
+      for (int x = 0; x < midX && outerLeft < 0; ++x)
+        if (qGray(page.pixel(x, midY)) < 200) outerLeft = x;
+      for (int y = midY - 100; y < midY && outerTop < 0; ++y)
+        if (qGray(page.pixel(midX, y)) < 200) outerTop = y;
+      ASSERT_GT(outerLeft, 0);
+      ASSERT_GT(outerTop, 0);
+      int filled = 0;
+      for (int y = outerTop; y < outerTop + 100; ++y)
+        for (int x = outerLeft; x < outerLeft + 400; ++x) {
+          const int g = qGray(page.pixel(x, y));
+          filled += g > 140 && g < 180;
+        }
+      EXPECT_GT(filled, 400 * 100 / 2);
+      int cornerPainted = 0;
+      for (int y = outerTop; y < outerTop + 4; ++y)
+        for (int x = outerLeft; x < outerLeft + 4; ++x) cornerPainted += qGray(page.pixel(x, y)) < 230;
+      EXPECT_EQ(cornerPainted, 0) << "square corner at " << outerLeft << ", " << outerTop;
+    }
   }
 }
 

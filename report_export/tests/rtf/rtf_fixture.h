@@ -23,6 +23,7 @@
 #include "report_addins/ole/ole_view.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
+#include "report_addins/shapes/round_rect_view.h"
 #include "report_addins/shapes/shape_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
@@ -62,6 +63,26 @@ class RtfExportTest : public PageExportTest {
     memo->Font.SetName(QStringLiteral("Arial"));
     memo->Font.SetSize(10);
     return memo;
+  }
+
+  // Two rounded boxes filled grey, 300 x 100 pixels one under the other: the first holds its
+  // text, the second lies under a text of its own.
+  static std::vector<std::unique_ptr<TjqView>> FilledRoundedBoxes() {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int k = 0; k < 2; ++k) {
+      auto box = std::make_unique<TjqRoundRectView>();
+      box->SetBounds(40, 40 + 140 * k, 300, 100);
+      box->FrameTyp = 15;
+      box->RoundSize = 40;
+      box->ShadowWidth = 0;
+      box->FillColor = TColor(0xA0A0A0);
+      if (k == 0) box->Memo.SetText(QStringLiteral("Итого к оплате: 1 234,50"));
+      box->Font.SetName(QStringLiteral("Arial"));
+      box->Font.SetSize(12);
+      views.push_back(std::move(box));
+    }
+    views.push_back(Text(QString(), QStringLiteral("Примечание"), 60, 200, 200, 20));
+    return views;
   }
 
   // A picture of w x h pixels filled with one colour.

@@ -13,6 +13,7 @@
 
 #include "engine/files/prepared_pages.h"
 #include "engine/model/scoped_value.h"
+#include "engine/model/stream_utils.h"
 #include "engine/views/line_view.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/tests/ui/ui_test_support.h"
@@ -549,6 +550,57 @@ TEST_F(WorkbookExportTest, TypeLibraryOneSheetCountsItsRowsBeforeItBegins) {
   ASSERT_GT(sheetRows, 3 * 13);
   const TjqScopedValue<TjqReport*> current(jqCurReport, report);
   EXPECT_EQ(typeLibrary.SheetRowsNeeded(), sheetRows);
+}
+
+// A report whose rows lie mostly on a few heavy pages behind many light ones: 2,000 pages of a
+// line each, then two pages of 262,144 one-pixel memos three pixels apart, each memo and each
+// gap a row. Pages sampled by their numbers read it as a few thousand rows; the one-sheet
+// workbook counts it whole and refuses it, in Russian, before a page is begun or a file made.
+TEST_F(WorkbookExportTest, TypeLibraryOneSheetRefusesHeavyLatePagesBeforeItBegins) {
+  for (int page = 0; page < 2000; ++page)
+    AddMemos({{QStringLiteral("Стр. %1").arg(page + 1), TRect(20, 40, 200, 58)}});
+  constexpr int kMemos = 262144;
+  TjqEMFPages& pages = *report->PreparedPages;
+  TjqMemoView memo;
+  memo.Font.SetName(QStringLiteral("Arial"));
+  memo.Memo.SetText(QStringLiteral("строка"));
+  memo.ExpandedMemo.Assign(memo.Memo);
+  // Written as the pages keep a list's memos: each its place and text beside one record of
+  // their common look.
+  const TjqScopedValue<quint8> version(jqStreamVersion, jqCurrentStreamVersion);
+  const TjqScopedValue<quint8> prepared(memo.PreparedMode, 1);
+  for (int heavy = 0; heavy < 2; ++heavy) {
+    const int index = AddViews({});
+    pages.Pages(index).Geometry.PageHeight = 4 * kMemos + 40;
+    for (int i = 0; i < kMemos; ++i) {
+      memo.SetBounds(20, 40 + 4 * i, 180, 1);
+      TMemoryStream& object = pages.ObjectScratch();
+      object.WriteUInt8(quint8(memo.TypeCode));
+      memo.SaveToStream(object);
+      pages.AppendObject(index, object);
+    }
+  }
+  struct Watched final : TjqExcelExport {
+    int begun = 0;
+    void OnBeginPage() override {
+      ++begun;
+      TjqExcelExport::OnBeginPage();
+    }
+  } typeLibrary;
+  typeLibrary.ShowDialog = false;
+  typeLibrary.OpenAfterExport = false;
+  typeLibrary.BreakOnSheets = false;
+  const QString target = Out(QStringLiteral("heavy-late.xlsx"));
+  QString message;
+  try {
+    report->ExportTo(&typeLibrary, target);
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_TRUE(message.contains(QStringLiteral("Отчет не помещается на лист"))) << message.toStdString();
+  EXPECT_EQ(typeLibrary.begun, 0);
+  EXPECT_FALSE(QFileInfo::exists(target));
+  EXPECT_EQ(QDir(scratchDir()).entryList({QStringLiteral("*.xlsx*")}, QDir::Files), QStringList());
 }
 
 }  // namespace
