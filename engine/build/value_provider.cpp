@@ -223,16 +223,11 @@ TPlainKind PlainKindOf(const std::type_info& type) {
 // written into: the read then makes a text of its own.
 struct TTextRooms {
   QString next, parked, number;
-};
-
-TTextRooms& TextRooms() {
-  static TTextRooms rooms;
-  return rooms;
-}
+} textRooms;
 
 // jqBracketValue set to a value that is not a text, its text's room kept for the next text.
 void SetBracketNonText(Variant value) {
-  QString& parked = TextRooms().parked;
+  QString& parked = textRooms.parked;
   if (parked.isNull()) VarSwapText(jqBracketValue, parked);
   jqBracketValue = std::move(value);
 }
@@ -244,7 +239,7 @@ void SetBracketNonText(Variant value) {
 bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
   if (field.OnGetText) return false;
   const TPlainKind kind = PlainKindOf(typeid(field));
-  TTextRooms& rooms = TextRooms();
+  TTextRooms& rooms = textRooms;
   if (kind == TPlainKind::Text) {
     QString& value = rooms.next;
     if (!static_cast<TStringField&>(field).GetValue(value)) {
