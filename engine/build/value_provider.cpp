@@ -228,7 +228,8 @@ struct TTextRooms {
 // jqBracketValue set to a value that is not a text, its text's room kept for the next text.
 void SetBracketNonText(Variant value) {
   QString& parked = textRooms.parked;
-  if (parked.isNull()) VarSwapText(jqBracketValue, parked);
+  if (parked.isNull() && jqBracketValue.VarType() == varString)
+    VarTakeText(jqBracketValue, parked);
   jqBracketValue = std::move(value);
 }
 
@@ -254,11 +255,11 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
       text.clear();
     else
       text = value;
-    // The value takes jqBracketValue's place; the text it held becomes the next room.
-    if (!VarSwapText(jqBracketValue, value)) {
-      jqBracketValue = Variant(std::move(value));
-      value = std::move(rooms.parked);
-    }
+    // The value takes jqBracketValue's place; the text it held becomes the next room (or the
+    // one parked while it held a number).
+    const bool heldText = jqBracketValue.VarType() == varString;
+    VarTakeText(jqBracketValue, value);
+    if (!heldText) value = std::move(rooms.parked);
     return true;
   }
   if (kind != TPlainKind::Integer || (view && (view->Flags & TjqMemoView::flHideZeros))) return false;

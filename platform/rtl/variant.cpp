@@ -22,6 +22,12 @@ struct VarArrayData {
 struct VariantAccess {
   static const Variant::Data& Data(const Variant& v) { return v.data_; }
   static Variant::Data& Data(Variant& v) { return v.data_; }
+  // Makes the empty v a text holding text's characters.
+  static void MakeText(Variant& v, QString&& text) noexcept {
+    v.type_ = varString;
+    v.dateOnly_ = false;
+    new (&v.data_.str) QString(std::move(text));
+  }
   static VarArrayData& Array(Variant& v) {
     v.DetachArray();
     return *v.data_.arr;
@@ -868,10 +874,14 @@ bool Variant::AsBoolean() const {
   }
 }
 
-bool VarSwapText(Variant& v, QString& text) noexcept {
-  if (v.VarType() != varString) return false;
-  VariantAccess::Data(v).str.swap(text);
-  return true;
+void VarTakeText(Variant& v, QString& text) noexcept {
+  if (v.VarType() == varString) {
+    VariantAccess::Data(v).str.swap(text);
+    return;
+  }
+  v.Clear();
+  VariantAccess::MakeText(v, std::move(text));
+  text = QString();
 }
 
 // What QString::number gives for a whole number (an ASCII minus, then the digits), without the

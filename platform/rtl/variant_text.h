@@ -8,9 +8,9 @@
 
 namespace quarnel {
 
-// A text Variant's text and text change places (true); any other Variant is left as it is
-// (false).
-bool VarSwapText(Variant& v, QString& text) noexcept;
+// v becomes a text holding text's characters without a copy; text is left with the text v
+// held before, or empty where v held no text.
+void VarTakeText(Variant& v, QString& text) noexcept;
 
 // The text of a whole number as VarToStr gives it, written into text's own room where the text
 // is its own and has room.
