@@ -25,6 +25,7 @@
 #include "engine/views/memo_view.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/variant_text.h"
 
 namespace quarnel {
 
@@ -215,6 +216,23 @@ TPlainKind PlainKindOf(const std::type_info& type) {
   return kind;
 }
 
+// Rooms of texts that values let go: a list reads a text for every memo of every row, and each
+// read reuses the room of a text read before instead of making a text and freeing the last one.
+// next takes the coming text; parked keeps a text's room while a number holds jqBracketValue;
+// number takes a whole number's text. A room still shared (a text kept elsewhere) is not
+// written into: the read then makes a text of its own.
+struct TTextRooms {
+  QString next, parked, number;
+} textRooms;
+
+// jqBracketValue set to a value that is not a text, its text's room kept for the next text.
+void SetBracketNonText(Variant value) {
+  QString& parked = textRooms.parked;
+  if (parked.isNull() && jqBracketValue.VarType() == varString)
+    VarTakeText(jqBracketValue, parked);
+  jqBracketValue = std::move(value);
+}
+
 // The value of a text or integer field as a group with the text format shows it, and the value
 // left in jqBracketValue: the steps of jqGetFieldValue and jqFormatValue for the fields a list
 // shows most, without a Variant made, moved and converted for every memo of every row. False,
@@ -222,10 +240,14 @@ TPlainKind PlainKindOf(const std::type_info& type) {
 bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
   if (field.OnGetText) return false;
   const TPlainKind kind = PlainKindOf(typeid(field));
+  TTextRooms& rooms = textRooms;
   if (kind == TPlainKind::Text) {
-    QString value;
+    QString& value = rooms.next;
     if (!static_cast<TStringField&>(field).GetValue(value)) {
-      jqBracketValue = jqKeepFieldNulls ? Variant::Null() : Variant(QString());
+      if (jqKeepFieldNulls)
+        SetBracketNonText(Variant::Null());
+      else
+        jqBracketValue = Variant(QString());
       text.clear();
       return true;
     }
@@ -233,17 +255,27 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
       text.clear();
     else
       text = value;
-    jqBracketValue = Variant(std::move(value));
+    // The value takes jqBracketValue's place; the text it held becomes the next room (or the
+    // one parked while it held a number).
+    const bool heldText = jqBracketValue.VarType() == varString;
+    VarTakeText(jqBracketValue, value);
+    if (!heldText) value = std::move(rooms.parked);
     return true;
   }
   if (kind != TPlainKind::Integer || (view && (view->Flags & TjqMemoView::flHideZeros))) return false;
   if (field.IsNull()) {
-    jqBracketValue = jqKeepFieldNulls ? Variant::Null() : Variant(0);
+    SetBracketNonText(jqKeepFieldNulls ? Variant::Null() : Variant(0));
     text = jqKeepFieldNulls ? QString() : QStringLiteral("0");
     return true;
   }
-  jqBracketValue = field.AsVariant();
-  text = VarToStr(jqBracketValue);
+  SetBracketNonText(field.AsVariant());
+  const TVarType type = jqBracketValue.VarType();
+  if (type == varInteger || type == varInt64) {
+    DecimalTextInto(jqBracketValue.AsInt64(), rooms.number);
+    text = rooms.number;
+  } else {
+    text = VarToStr(jqBracketValue);
+  }
   return true;
 }
 

@@ -363,7 +363,7 @@ bool TjqMemoView::StreamFieldLine(TStream& stream) {
       !jqMemoRecordTarget.Sink || !Visible || Script.Count() != 0 || BandAlign != baNone ||
       (Flags & (flTextOnly | flSuppress)) || !HighlightCondition.isEmpty() || !jqCurReport ||
       !jqModelLinks.DoBeforePrint || !jqBeforePrintIdle || !jqModelLinks.GroupField ||
-      !jqModelLinks.GroupFieldText || Memo.Count() != 1 || Tag.contains(u'['))
+      !jqModelLinks.GroupFieldText || Memo.Count() != 1 || (!Tag.isEmpty() && Tag.contains(u'[')))
     return false;
   PrepareDraw(&MeasureCanvas());
   Measuring = true;

@@ -571,7 +571,13 @@ bool TCursorDataSet::GetTextInPlace(TField* field, QString& value) {
     while (length < most && unit(length) != 0) ++length;
   // A leading byte-order mark is the library decoder's to read.
   if (length > 0 && (unit(0) == 0xFEFF || unit(0) == 0xFFFE)) return false;
-  value = QString(length, Qt::Uninitialized);
+  // A text of its own with room enough takes the value in its room: a list reads the text of
+  // every row into the room of the last one's. Not much more room than enough: a copy kept of
+  // the value keeps its room too.
+  if (value.isDetached() && value.capacity() >= length && value.capacity() - length <= 64)
+    value.resize(length);
+  else
+    value = QString(length, Qt::Uninitialized);
   std::memcpy(value.data(), units, static_cast<size_t>(length) * 2);
   return true;
 }

@@ -1,4 +1,5 @@
 #include "platform/rtl/variant.h"
+#include "platform/rtl/variant_text.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,13 @@ struct VarArrayData {
 // Reaches the private representation for the operator code below.
 struct VariantAccess {
   static const Variant::Data& Data(const Variant& v) { return v.data_; }
+  static Variant::Data& Data(Variant& v) { return v.data_; }
+  // Makes the empty v a text holding text's characters.
+  static void MakeText(Variant& v, QString&& text) noexcept {
+    v.type_ = varString;
+    v.dateOnly_ = false;
+    new (&v.data_.str) QString(std::move(text));
+  }
   static VarArrayData& Array(Variant& v) {
     v.DetachArray();
     return *v.data_.arr;
@@ -866,11 +874,19 @@ bool Variant::AsBoolean() const {
   }
 }
 
-namespace {
+void VarTakeText(Variant& v, QString& text) noexcept {
+  if (v.VarType() == varString) {
+    VariantAccess::Data(v).str.swap(text);
+    return;
+  }
+  v.Clear();
+  VariantAccess::MakeText(v, std::move(text));
+  text = QString();
+}
 
 // What QString::number gives for a whole number (an ASCII minus, then the digits), without the
-// library's general formatter: a list shows a number field's text for every row.
-QString DecimalText(qint64 value) {
+// library's general formatter.
+void DecimalTextInto(qint64 value, QString& text) {
   char16_t digits[20];
   char16_t* const end = digits + 20;
   char16_t* p = end;
@@ -880,7 +896,20 @@ QString DecimalText(qint64 value) {
     rest /= 10;
   } while (rest != 0);
   if (value < 0) *--p = u'-';
-  return QString(reinterpret_cast<const QChar*>(p), end - p);
+  const qsizetype length = end - p;
+  if (text.isDetached() && text.capacity() >= length)
+    text.resize(length);
+  else
+    text = QString(length, Qt::Uninitialized);
+  std::memcpy(static_cast<void*>(text.data()), p, std::size_t(length) * sizeof(char16_t));
+}
+
+namespace {
+
+QString DecimalText(qint64 value) {
+  QString text;
+  DecimalTextInto(value, text);
+  return text;
 }
 
 }  // namespace

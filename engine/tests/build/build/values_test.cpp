@@ -481,6 +481,15 @@ TEST_F(ValuesBuild, BandsOfFieldMemosGiveTheSamePagesWhateverReadsOrChangesThem)
        [](Memos& m, TjqReport&) {
          AddMemo(m.page, QStringLiteral("V"), 400, 100, 100, 18, QStringLiteral("[VALUE]"));
        }},
+      {"a script keeps [VALUE] for the rows after",
+       [](Memos& m, TjqReport&) {
+         // The first row's text, kept by a script, is shown on every row: what a script keeps
+         // of a value stays as it was while the next rows' texts are read.
+         m.n->Memo.SetText(QStringLiteral("[Q.t]"));
+         jqVariables->SetVariable(QStringLiteral("Kept"), QStringLiteral("-"));
+         AddMemo(m.page, QStringLiteral("P"), 400, 100, 150, 18, QStringLiteral("[Kept]"))
+             ->Script.SetText(QStringLiteral("if Kept = '-' then Kept := [VALUE]"));
+       }},
       {"a highlight",
        [](Memos& m, TjqReport&) { m.n->HighlightCondition = QStringLiteral("[Q.n] > 3"); }},
       {"a display format",

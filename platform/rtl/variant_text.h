@@ -1,0 +1,19 @@
+#pragma once
+// Texts of values written into the room of a text kept from before: a list reads a value for
+// every memo of every row, and reusing the last one's room saves making and freeing a text
+// each time.
+#include <QString>
+
+#include "platform/rtl/variant.h"
+
+namespace quarnel {
+
+// v becomes a text holding text's characters without a copy; text is left with the text v
+// held before, or empty where v held no text.
+void VarTakeText(Variant& v, QString& text) noexcept;
+
+// The text of a whole number as VarToStr gives it, written into text's own room where the text
+// is its own and has room.
+void DecimalTextInto(qint64 value, QString& text);
+
+}  // namespace quarnel
