@@ -78,6 +78,41 @@ QByteArray jqTextExportBytes(const QString& text, bool oem) {
   return bytes;
 }
 
+void jqAppendTextExportBytes(std::string& out, const QString& text, bool oem) {
+  // The bytes of Latin-1 and Cyrillic characters, looked up without a call: nearly every
+  // report's text keeps to them.
+  static const std::array<short, 0x500> kDirect = [] {
+    std::array<short, 0x500> t{};
+    for (char32_t c = 0; c < t.size(); ++c) t[c] = short(CharToCodePage(TCodePage::Cp1251, c));
+    return t;
+  }();
+  const size_t start = out.size();
+  out.resize(start + size_t(text.size()));
+  char* p = out.data() + start;
+  const QChar* in = text.constData();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t ch = in[i].unicode();
+    int b;
+    if (ch < kDirect.size()) {
+      b = kDirect[ch];
+    } else {
+      // A surrogate pair is one character (one byte).
+      if (QChar::isHighSurrogate(ch) && i + 1 < n && in[i + 1].isLowSurrogate()) {
+        ch = QChar::surrogateToUcs4(in[i], in[i + 1]);
+        ++i;
+      }
+      b = CharToCodePage(TCodePage::Cp1251, ch);
+    }
+    *p++ = b < 0 ? kReplacementByte : char(b);
+  }
+  out.resize(size_t(p - out.data()));
+  if (oem) {
+    const auto& table = AnsiToOemTable();
+    for (size_t k = start; k < out.size(); ++k) out[k] = table[uchar(out[k])];
+  }
+}
+
 void TjqTextPageLine::PadTo(int length) {
   if (Text.size() >= length) return;
   Text.append(length - Text.size(), ' ');
@@ -206,6 +241,12 @@ void TjqTextExport::WriteLine(QByteArray bytes) {
   OutputStream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
+void TjqTextExport::WriteBytes(const std::string& bytes) {
+  Q_ASSERT(OutputStream);
+  if (!OutputStream || bytes.empty()) return;
+  OutputStream->WriteBuffer(bytes.data(), qint64(bytes.size()));
+}
+
 int TjqTextExport::ShowModal() {
   if (!ShowDialog) return mrOk;
   TjqTXTExportForm form;
@@ -235,14 +276,33 @@ void TjqTextExport::OnBeginDoc() {
 }
 
 void TjqTextExport::OnBeginPage() {
+  // The page before's records serve this page's texts, made anew in place: allocating a record
+  // and freeing it was a good part of what a text cost.
+  for (std::unique_ptr<TjqTextRec>& head : TextChains) {
+    for (std::unique_ptr<TjqTextRec> rec = std::move(head); rec;) {
+      std::unique_ptr<TjqTextRec> next = std::move(rec->Next);
+      TjqTextRec* raw = rec.get();
+      raw->~TjqTextRec();
+      new (raw) TjqTextRec();
+      spare_.push_back(std::move(rec));
+      rec = std::move(next);
+    }
+  }
   ClearLines();
   TextChains.resize(kInitialLines);
+}
+
+std::unique_ptr<TjqTextRec> TjqTextExport::NewTextRec() {
+  if (spare_.empty()) return std::make_unique<TjqTextRec>();
+  std::unique_ptr<TjqTextRec> rec = std::move(spare_.back());
+  spare_.pop_back();
+  return rec;
 }
 
 void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int lineFrameTyp,
                            const QString& text, int y) {
   if (!view) return;
-  auto rec = std::make_unique<TjqTextRec>();
+  std::unique_ptr<TjqTextRec> rec = NewTextRec();
   rec->X = x;
   rec->Text = text;
   rec->FontColor = 0;
@@ -285,7 +345,7 @@ bool TjqTextExport::AddRichText(int x, int y, TjqView* view) {
       if (!(*paragraphs)[k].trimmed().isEmpty()) joined << (*paragraphs)[k].trimmed();
     if (joined.isEmpty()) continue;
     const int top = y + int(slot * kTextLinePixels);
-    auto rec = std::make_unique<TjqTextRec>();
+    std::unique_ptr<TjqTextRec> rec = NewTextRec();
     rec->X = x;
     rec->Text = joined.join(QLatin1Char(' '));
     rec->FontName = QStringLiteral("Arial");
@@ -345,17 +405,25 @@ void TjqTextExport::OnEndPage() {
   }
   if (PageBreaks) pageLines_.push_back({QByteArray(1, '\f'), QByteArray(1, '\0')});
 
+  // The page goes out in one piece. Frame cells exist only where frames are exported: without
+  // them and without the OEM page the lines go out as they stand.
   const auto& oem = AnsiToOemTable();
+  const bool perByte = ExportFrames || ConvertToOEM;
+  std::string& out = page_;
+  out.clear();
   for (const TjqTextPageLine& entry : pageLines_) {
-    QByteArray bytes = entry.Text;
-    for (int i = 0; i < bytes.size(); ++i) {
+    const size_t start = out.size();
+    out.append(entry.Text.constData(), size_t(entry.Text.size()));
+    for (int i = 0; perByte && i < entry.Text.size(); ++i) {
+      char& b = out[start + size_t(i)];
       if (entry.Frame[i])
-        bytes[i] = jqFrameChar(quint8(entry.Frame[i]), UsePseudographic);
+        b = jqFrameChar(quint8(entry.Frame[i]), UsePseudographic);
       else if (ConvertToOEM)
-        bytes[i] = oem[uchar(bytes[i])];
+        b = oem[uchar(b)];
     }
-    WriteLine(std::move(bytes));
+    out += "\r\n";
   }
+  WriteBytes(out);
 }
 
 void TjqTextExport::MergeLine(int r, const QByteArray& buffer) {
