@@ -386,17 +386,20 @@ void TjqTextExport::OnEndPage() {
     const TjqTextRec* item = TextChains[size_t(line)].get();
     if (!item && KillEmptyLines) continue;
     int r = int(pageLines_.size());
-    QByteArray buffer;
+    std::string& buffer = line_;
+    buffer.clear();
     int c = 0;  // the running column: where the last text ended, not the buffer's length
     const TjqTextRec* previous = nullptr;
     for (; item; previous = item, item = item->Next.get()) {
-      const QByteArray text = jqTextExportBytes(item->Text, false);
+      std::string& text = text_;
+      text.clear();
+      jqAppendTextExportBytes(text, item->Text, false);
       int p = ColumnOf(item->X);
       if (IsRightAligned(*item)) p -= int(text.size());
       if (ExportFrames) p = InsideOwnFrame(*item, p, int(text.size()));
       // Texts of objects that stand apart on the page stay apart here too.
-      if (jqItemsApart(previous, *item) && !text.isEmpty()) p = std::max(p, c + 1);
-      if (p - c > 0) buffer.append(p - c, ' ');
+      if (jqItemsApart(previous, *item) && !text.empty()) p = std::max(p, c + 1);
+      if (p - c > 0) buffer.append(size_t(p - c), ' ');
       buffer += text;
       c = p + int(text.size());
       if (ExportFrames && item->FrameTyp != 0) DrawFrame(*item, r);
@@ -426,17 +429,18 @@ void TjqTextExport::OnEndPage() {
   WriteBytes(out);
 }
 
-void TjqTextExport::MergeLine(int r, const QByteArray& buffer) {
+void TjqTextExport::MergeLine(int r, const std::string& buffer) {
+  const qsizetype size = qsizetype(buffer.size());
   if (size_t(r) >= pageLines_.size()) {
-    pageLines_.push_back({buffer, QByteArray(buffer.size(), '\0')});
+    pageLines_.push_back({QByteArray(buffer.data(), size), QByteArray(size, '\0')});
     return;
   }
   TjqTextPageLine& entry = pageLines_[size_t(r)];
-  entry.PadTo(int(buffer.size()));
+  entry.PadTo(int(size));
   // A text character wins over a frame line drawn across it: a figure that does not fit
   // between its lines breaks the line visibly rather than losing a digit. Spaces of the
   // buffer leave what is already there.
-  for (int i = 0; i < buffer.size(); ++i) {
+  for (int i = 0; i < size; ++i) {
     if (buffer[i] != ' ') {
       entry.Text[i] = buffer[i];
       entry.Frame[i] = 0;

@@ -129,13 +129,15 @@ class TjqTextExport : public TjqExportFilter {
   int ColumnOf(double x) const;
   void DrawFrame(const TjqTextRec& rec, int& r);
   void PutFrame(int entry, int first, int count, quint8 code);
-  void MergeLine(int r, const QByteArray& buffer);
+  void MergeLine(int r, const std::string& buffer);
   // Where a text of this length starts so that its item's own vertical frame lines do not fall
   // on it, as far as it fits between them.
   int InsideOwnFrame(const TjqTextRec& rec, int p, int length) const;
 
   std::vector<TjqTextPageLine> pageLines_;
   std::string page_;  // the page's bytes, kept for their room
+  std::string line_;  // a line's texts, kept for their room
+  std::string text_;  // a text's bytes, kept for their room
   std::vector<std::unique_ptr<TjqTextRec>> spare_;  // records of the page before, made anew
   bool registered_ = false;
 };
