@@ -9,6 +9,7 @@
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "engine/model/view_support.h"
 #include "engine/views/memo_view.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/formatting.h"
@@ -159,6 +160,9 @@ double TjqTextExport::ScaleFromText(const QString& text) {
 }
 
 int TjqTextExport::RoundedIndex(double value, int limit, const char* what) {
+  // Well inside the limit (every text of a page): the nearest index, halves to even, without
+  // the library's call.
+  if (std::fabs(value) < limit) return jqRoundPx(value);
   const double rounded = std::nearbyint(value);
   if (!(std::fabs(rounded) <= limit))
     throw ETextExportError(
