@@ -619,6 +619,9 @@ void TjqMemoView::WrapLines(TCanvas& canvas, bool visibleOnly) {
     out.Add(line);
     position_ += LineStep;
   };
+  // A paragraph's last line carries the mark, except where the lines are exported: those are
+  // handed over once and nothing reads a mark from them, and the mark is a new string a line.
+  auto addEnded = [&](const QString& line) { add(ExportingLines ? line : line + jqLineMark); };
   // In the designer a single long expression stays one line, so that its end can be shown.
   if (Designing() && ExpandedMemo.Count() == 1) {
     const QString s = ExpandedMemo.Get(0);
@@ -638,14 +641,14 @@ void TjqMemoView::WrapLines(TCanvas& canvas, bool visibleOnly) {
     } else if (Flags & flWordWrap) {
       // A value that fits its memo is one line: no wrap, no list in between.
       if (FitsOnOneLine(canvas, s, layoutWidth_)) {
-        add(s + jqLineMark);
+        addEnded(s);
         continue;
       }
       wrapped.clear();
       WrapCached(canvas, s, layoutWidth_, (Flags & flWordBreak) != 0, wrapped);
       for (const QString& line : wrapped) add(line);
     } else {
-      add(s + jqLineMark);
+      addEnded(s);
     }
   }
   ContentHeight = position_ + GapY - Top;

@@ -584,6 +584,11 @@ void TjqMemoView::Draw(TCanvas* canvas) {
   Measuring = false;
   splitFirst_ = 0;
   ExpandedMemo.Assign(Memo);
+  // At scale 1 (exported lines, a page at 100 %) the layout's geometry is the drawing's: one
+  // set-up serves both. A memo that finds its own width is widened for the layout alone.
+  const bool autoWidth = (Flags & flAutoWidth) && !Designing();
+  std::optional<DrawScope> shared;
+  if (ScaleX == 1.0 && ScaleY == 1.0 && !autoWidth) shared.emplace(*this);
   if (ExpandedMemo.Count() > 0) {
     HasLineMarks = false;
     for (int i = 0; i < ExpandedMemo.Count() && !HasLineMarks; ++i)
@@ -594,8 +599,9 @@ void TjqMemoView::Draw(TCanvas* canvas) {
     const TjqScopedValue<double> keepScaleX(ScaleX);
     const TjqScopedValue<double> keepScaleY(ScaleY);
     ScaleX = ScaleY = 1.0;
-    const DrawScope draw(*this);
-    if ((Flags & flAutoWidth) && !Designing()) Width += 100;  // nothing wraps
+    std::optional<DrawScope> layout;
+    if (!shared) layout.emplace(*this);
+    if (autoWidth) Width += 100;  // nothing wraps
     // Text placed from the top shows its first lines only: the rest is not laid out (a memo of
     // many long lines in the designer). Exported lines, and text placed by its whole height,
     // need them all.
@@ -604,7 +610,8 @@ void TjqMemoView::Draw(TCanvas* canvas) {
     // The shared list is scratch that the next layout clears: its lines are taken, not copied.
     ExpandedMemo.SwapLines(*jqSharedLines);
   }
-  const DrawScope draw(*this);
+  std::optional<DrawScope> draw;
+  if (!shared) draw.emplace(*this);
   if (!ExportingLines) {
     DrawBackground();
     DrawFrame();

@@ -578,6 +578,12 @@ class FaceWidths {
 
 FaceWidths& MeasureFont(const QString& name, int style) {
   static std::map<std::pair<QString, int>, FaceWidths> cache;
+  // Texts come font after font alike: the last face is known without the map's compares.
+  static QString lastName;
+  static int lastStyle = -1;
+  static FaceWidths* last = nullptr;
+  if (last && (style & 3) == lastStyle && (name.isSharedWith(lastName) || name == lastName))
+    return *last;
   const auto key = std::make_pair(name, style & 3);
   auto it = cache.find(key);
   if (it == cache.end()) {
@@ -587,6 +593,9 @@ FaceWidths& MeasureFont(const QString& name, int style) {
     font.setItalic(style & 1);
     it = cache.emplace(key, FaceWidths(font)).first;
   }
+  lastName = name;
+  lastStyle = style & 3;
+  last = &it->second;
   return it->second;
 }
 
@@ -797,6 +806,11 @@ TjqRtfBody& TjqRtfBody::operator+=(const QByteArray& bytes) {
   pending_ += bytes;
   if (pending_.size() >= kBodyChunk) Spill();
   return *this;
+}
+
+void TjqRtfBody::Append(const char* data, qsizetype size) {
+  pending_.append(data, size);
+  if (pending_.size() >= kBodyChunk) Spill();
 }
 
 void TjqRtfBody::Fail(const QString& reason) const {

@@ -129,6 +129,7 @@ class TjqRtfBody final {
   // Starts empty, spilling beside target (the system's temporary folder for an empty name).
   void Start(const QString& target);
   TjqRtfBody& operator+=(const QByteArray& bytes);
+  void Append(const char* data, qsizetype size);
   // Everything appended so far into out; the body is empty again.
   void WriteTo(TStream& out);
   void Clear();

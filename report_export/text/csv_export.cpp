@@ -20,7 +20,7 @@ constexpr int kMaxFields = 1 << 16;
 
 // Appends the field as written: between quotes with inner quotes doubled when it holds the
 // delimiter, a quote or a line break; otherwise as it is.
-void AppendCsvField(QByteArray& out, const QByteArray& text, char delimiter) {
+void AppendCsvField(std::string& out, const std::string& text, char delimiter) {
   bool quote = false;
   for (char ch : text)
     if (ch == delimiter || ch == '"' || ch == '\r' || ch == '\n') quote = true;
@@ -79,14 +79,16 @@ int TjqCSVExport::ShowModal() {
 void TjqCSVExport::OnEndPage() {
   CheckScale("ScaleX", ScaleX);
   const int last = LastUsedLine();
-  const QByteArray delimiter = jqTextExportBytes(QString(Delimiter), ConvertToOEM);
+  const char delimiter = jqTextExportBytes(QString(Delimiter), ConvertToOEM)[0];
   const double pixels = kFieldPixels / ScaleX;
-  // The line is written field by field as its items come: a field is done once an item
-  // stands in a later one.
-  QByteArray buffer, field;
+  // The page's lines are written field by field as their items come (a field is done once an
+  // item stands in a later one) into one buffer that goes out at the page's end.
+  std::string& page = page_;
+  std::string& field = field_;
+  page.clear();
   for (int line = 0; line <= last; ++line) {
-    buffer.resize(0);
-    field.resize(0);
+    const size_t lineStart = page.size();
+    field.clear();
     int q = 0;
     const TjqTextRec* previous = nullptr;
     for (const TjqTextRec* item = TextChains[size_t(line)].get(); item;
@@ -95,16 +97,18 @@ void TjqCSVExport::OnEndPage() {
       // Objects that stand apart on the page never share a field.
       if (jqItemsApart(previous, *item) && !item->Text.isEmpty()) c = std::max(c, q + 1);
       if (c - q > 0) {
-        AppendCsvField(buffer, field, delimiter[0]);
-        field.resize(0);
-        for (int k = q; k < c; ++k) buffer += delimiter;
+        AppendCsvField(page, field, delimiter);
+        field.clear();
+        page.append(size_t(c - q), delimiter);
       }
-      field += jqTextExportBytes(item->Text, ConvertToOEM);
+      jqAppendTextExportBytes(field, item->Text, ConvertToOEM);
       q = c;
     }
-    AppendCsvField(buffer, field, delimiter[0]);
-    if (!KillEmptyLines || !buffer.isEmpty()) WriteLine(std::move(buffer));
+    AppendCsvField(page, field, delimiter);
+    if (KillEmptyLines && page.size() == lineStart) continue;
+    page += "\r\n";
   }
+  WriteBytes(page);
 }
 
 }  // namespace quarnel

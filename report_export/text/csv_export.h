@@ -6,6 +6,8 @@
 // marks the end of a page.
 #include <QChar>
 
+#include <string>
+
 #include "report_export/text/text_export.h"
 
 namespace quarnel {
@@ -22,6 +24,11 @@ class TjqCSVExport final : public TjqTextExport {
 
   int ShowModal() override;
   void OnEndPage() override;
+
+ private:
+  // The page being written and the field being gathered, kept for their room.
+  std::string page_;
+  std::string field_;
 };
 
 }  // namespace quarnel

@@ -44,9 +44,8 @@ int jqHtmlSizeCode(int fontSize) {
   return 7;
 }
 
-QByteArray jqHtmlEscape(const QString& text) {
-  QByteArray out;
-  out.reserve(text.size());
+void jqHtmlAppendEscaped(QByteArray& out, const QString& text) {
+  out.reserve(out.size() + text.size());
   for (int i = 0; i < text.size(); ++i) {
     const QChar ch = text[i];
     switch (ch.unicode()) {
@@ -74,12 +73,14 @@ QByteArray jqHtmlEscape(const QString& text) {
       continue;
     }
     const int byte = CharToCodePage(TCodePage::Cp1251, code);
-    if (byte >= 0)
+    if (byte >= 0) {
       out += char(byte);
-    else
-      out += "&#" + QByteArray::number(quint32(code)) + ';';
+    } else {
+      out += "&#";
+      out += QByteArray::number(quint32(code));
+      out += ';';
+    }
   }
-  return out;
 }
 
 TjqHTMExport::TjqHTMExport(TComponent* owner) : TjqTextExport(owner, NoRegistration{}) {
@@ -166,7 +167,7 @@ void TjqHTMExport::WritePictures() {
                              .arg(PictureCount)
                              .arg(picture.Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
     if (aside_) aside_->Write(name, picture.Data);
-    auto rec = std::make_unique<TjqTextRec>();
+    std::unique_ptr<TjqTextRec> rec = NewTextRec();
     rec->FontColor = 0;
     rec->FillColor = 0;
     rec->X = picture.X;
@@ -189,38 +190,59 @@ void TjqHTMExport::OnEndPage() {
 }
 
 void TjqHTMExport::WriteRow(const TjqTextRec* item) {
-  QByteArray row = "<tr>";
+  // The row is written straight into one buffer: a cell's pieces made apart and joined cost
+  // more than the rest of the page.
+  QByteArray row;
+  row.reserve(256);
+  row += "<tr>";
   for (; item; item = item->Next.get()) {
     row += "<td>";
     if (item->FrameTyp == kPictureItem) {
-      row += "<img src=\"" + jqHtmlEscape(item->Text) + "\" width=\"" +
-             QByteArray::number(item->DrawRect.Right) + "\" height=\"" +
-             QByteArray::number(item->DrawRect.Bottom) + "\">";
+      row += "<img src=\"";
+      jqHtmlAppendEscaped(row, item->Text);
+      row += "\" width=\"";
+      row += QByteArray::number(item->DrawRect.Right);
+      row += "\" height=\"";
+      row += QByteArray::number(item->DrawRect.Bottom);
+      row += "\">";
     } else {
-      QByteArray attributes;
       const TColor color = HtmlFontColor(item->FontColor);
-      if (color != 0) {
-        // Stored as blue-green-red bytes, written as red-green-blue.
-        const QByteArray hex = QByteArray::number(color, 16).toUpper().rightJustified(6, '0');
-        attributes = "Color=\"#" + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2) + '"';
-      }
-      if (const int size = jqHtmlSizeCode(item->FontSize))
-        attributes += " Size=" + QByteArray::number(size);
-      QByteArray open;
-      QByteArray close;
-      if (!attributes.isEmpty()) {
-        open = "<Font " + attributes + '>';
-        close = "</Font>";
+      const int size = jqHtmlSizeCode(item->FontSize);
+      const bool font = color != 0 || size != 0;
+      if (font) {
+        row += "<Font ";
+        if (color != 0) {
+          // Stored as blue-green-red bytes, written as red-green-blue.
+          const QByteArray hex = QByteArray::number(color, 16).toUpper().rightJustified(6, '0');
+          row += "Color=\"#";
+          row.append(hex.constData() + 4, 2);
+          row.append(hex.constData() + 2, 2);
+          row.append(hex.constData() + 0, 2);
+          row += '"';
+        }
+        if (size != 0) {
+          row += " Size=";
+          row += QByteArray::number(size);
+        }
+        row += '>';
       }
       // Closed in reverse order, so that the cell's tags nest.
-      const std::pair<int, const char*> styles[] = {
+      static constexpr std::pair<int, const char*> kStyles[] = {
           {kItalic, "i"}, {kBold, "b"}, {kUnderline, "u"}, {kStrikeOut, "s"}};
-      for (const auto& [bit, tag] : styles) {
+      for (const auto& [bit, tag] : kStyles) {
         if (!(item->FontStyle & bit)) continue;
-        open += QByteArray("<") + tag + '>';
-        close.prepend(QByteArray("</") + tag + '>');
+        row += '<';
+        row += tag;
+        row += '>';
       }
-      row += open + jqHtmlEscape(item->Text) + close;
+      jqHtmlAppendEscaped(row, item->Text);
+      for (int k = 3; k >= 0; --k) {
+        if (!(item->FontStyle & kStyles[k].first)) continue;
+        row += "</";
+        row += kStyles[k].second;
+        row += '>';
+      }
+      if (font) row += "</Font>";
     }
     row += "</td>";
   }

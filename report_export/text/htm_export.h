@@ -16,8 +16,8 @@ namespace quarnel {
 
 // The font size attribute of a point size: 0 when sizes 10 to 13 need none.
 int jqHtmlSizeCode(int fontSize);
-// Text for an HTML cell or attribute in code page 1251.
-QByteArray jqHtmlEscape(const QString& text);
+// Appends text for an HTML cell or attribute in code page 1251 to out.
+void jqHtmlAppendEscaped(QByteArray& out, const QString& text);
 
 class TjqAsideFiles;
 

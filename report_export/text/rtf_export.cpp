@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
@@ -30,10 +31,14 @@ constexpr double kLineHeightEm = 1.15;
 
 // Appends a number's decimal digits without the temporary QByteArray::number makes: a line of
 // a long list writes a dozen of them.
-void AppendNumber(QByteArray& out, int value) {
+void AppendNumber(std::string& out, int value) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end - digits);
+  out.append(digits, size_t(end - digits));
+}
+
+void AppendBytes(std::string& out, const QByteArray& bytes) {
+  out.append(bytes.constData(), size_t(bytes.size()));
 }
 
 // "\i", "\b", "\ul" for the stored style bits, in that order; nothing switches a style off.
@@ -187,7 +192,7 @@ void TjqRTFExport::OnEndPage() {
 }
 
 void TjqRTFExport::EndParagraph() {
-  if (paragraph_.isEmpty()) return;
+  if (paragraph_.empty()) return;
   body_ += "\\par\r\n";
   paragraph_.clear();
 }
@@ -235,10 +240,12 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     largest = std::max(largest, item->FontSize);
   const int height = std::max(jqRtfRound(kTextLinePixels / ScaleY * 20 / kDefaultScaleX),
                               int(std::ceil(largest * 20 * kLineHeightEm)));
-  QByteArray prefix;
-  QByteArray line;
-  prefix.reserve(256);
-  line.reserve(512);
+  // The line is made in buffers kept from line to line: appending the many small pieces to byte
+  // arrays cost more than the rest of the line's writing.
+  std::string& prefix = prefix_;
+  std::string& line = line_;
+  prefix.clear();
+  line.clear();
   if (ConvertToTable) {
     prefix += "\\trowd \\trgaph108\\trrh-";
     AppendNumber(prefix, height);
@@ -309,17 +316,19 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       AppendNumber(line, 2 * item->FontSize);
     }
     if (all || item->FontStyle != style) {
-      line += jqRtfStyleWords(item->FontStyle);
+      AppendBytes(line, jqRtfStyleWords(item->FontStyle));
       // A style of the text before must not run on into this one (a struck-out price into
       // the figures after it).
-      if (!all && style > 0) line += jqRtfStyleOffWords(style & ~item->FontStyle);
+      if (!all && style > 0) AppendBytes(line, jqRtfStyleOffWords(style & ~item->FontStyle));
     }
     if (all || item->FontColor != color) {
       line += "\\cf";
       AppendNumber(line, tables_->ColorNumber(item->FontColor));
     }
     line += ' ';
-    jqRtfAppendText(line, item->Text);
+    text_.resize(0);
+    jqRtfAppendText(text_, item->Text);
+    AppendBytes(line, text_);
     if (ConvertToTable) {
       const TjqTextRec* next = item->Next.get();
       const int cellRight = CellRight(*item, edge, width);
@@ -349,23 +358,23 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       AppendNumber(prefix, tableRight_);
       line += "{}\\cell ";
     }
-    body_ += prefix;
-    body_ += QByteArrayLiteral(" \\pard \\intbl ");
-    body_ += line;
-    body_ += QByteArrayLiteral("\\pard \\intbl \\row\r\n");
+    prefix += " \\pard \\intbl ";
+    prefix += line;
+    prefix += "\\pard \\intbl \\row\r\n";
+    body_.Append(prefix.data(), qsizetype(prefix.size()));
   } else if (prefix == paragraph_) {
     // Lines of the same height and stops are the lines of one paragraph: readers take many
     // times longer over a paragraph a line.
-    body_ += QByteArrayLiteral("\\line\r\n{");
-    body_ += line;
-    body_ += QByteArrayLiteral("}");
+    line.insert(0, "\\line\r\n{");
+    line += '}';
+    body_.Append(line.data(), qsizetype(line.size()));
   } else {
     EndParagraph();
-    body_ += prefix;
-    body_ += QByteArrayLiteral("{");
-    body_ += line;
-    body_ += QByteArrayLiteral("}");
     paragraph_ = prefix;
+    prefix += '{';
+    prefix += line;
+    prefix += '}';
+    body_.Append(prefix.data(), qsizetype(prefix.size()));
   }
 }
 

@@ -10,6 +10,7 @@
 // that scale is shrunk to fit.
 #include <QByteArray>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "report_export/rtf/rtf_common.h"
@@ -83,7 +84,11 @@ class TjqRTFExport final : public TjqTextExport {
   bool pageWritten_ = false;
   // Tab mode: the properties of the open paragraph, whose lines so far end with \line; empty
   // when none is open.
-  QByteArray paragraph_;
+  std::string paragraph_;
+  // WriteTextLine's buffers, kept for their room: the line's properties, its texts, one text.
+  std::string prefix_;
+  std::string line_;
+  QByteArray text_;
 };
 
 }  // namespace quarnel

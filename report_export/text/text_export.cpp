@@ -9,6 +9,7 @@
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "engine/model/view_support.h"
 #include "engine/views/memo_view.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/formatting.h"
@@ -78,6 +79,41 @@ QByteArray jqTextExportBytes(const QString& text, bool oem) {
   return bytes;
 }
 
+void jqAppendTextExportBytes(std::string& out, const QString& text, bool oem) {
+  // The bytes of Latin-1 and Cyrillic characters, looked up without a call: nearly every
+  // report's text keeps to them.
+  static const std::array<short, 0x500> kDirect = [] {
+    std::array<short, 0x500> t{};
+    for (char32_t c = 0; c < t.size(); ++c) t[c] = short(CharToCodePage(TCodePage::Cp1251, c));
+    return t;
+  }();
+  const size_t start = out.size();
+  out.resize(start + size_t(text.size()));
+  char* p = out.data() + start;
+  const QChar* in = text.constData();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t ch = in[i].unicode();
+    int b;
+    if (ch < kDirect.size()) {
+      b = kDirect[ch];
+    } else {
+      // A surrogate pair is one character (one byte).
+      if (QChar::isHighSurrogate(ch) && i + 1 < n && in[i + 1].isLowSurrogate()) {
+        ch = QChar::surrogateToUcs4(in[i], in[i + 1]);
+        ++i;
+      }
+      b = CharToCodePage(TCodePage::Cp1251, ch);
+    }
+    *p++ = b < 0 ? kReplacementByte : char(b);
+  }
+  out.resize(size_t(p - out.data()));
+  if (oem) {
+    const auto& table = AnsiToOemTable();
+    for (size_t k = start; k < out.size(); ++k) out[k] = table[uchar(out[k])];
+  }
+}
+
 void TjqTextPageLine::PadTo(int length) {
   if (Text.size() >= length) return;
   Text.append(length - Text.size(), ' ');
@@ -124,6 +160,9 @@ double TjqTextExport::ScaleFromText(const QString& text) {
 }
 
 int TjqTextExport::RoundedIndex(double value, int limit, const char* what) {
+  // Well inside the limit (every text of a page): the nearest index, halves to even, without
+  // the library's call.
+  if (std::fabs(value) < limit) return jqRoundPx(value);
   const double rounded = std::nearbyint(value);
   if (!(std::fabs(rounded) <= limit))
     throw ETextExportError(
@@ -206,6 +245,12 @@ void TjqTextExport::WriteLine(QByteArray bytes) {
   OutputStream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
+void TjqTextExport::WriteBytes(const std::string& bytes) {
+  Q_ASSERT(OutputStream);
+  if (!OutputStream || bytes.empty()) return;
+  OutputStream->WriteBuffer(bytes.data(), qint64(bytes.size()));
+}
+
 int TjqTextExport::ShowModal() {
   if (!ShowDialog) return mrOk;
   TjqTXTExportForm form;
@@ -235,14 +280,33 @@ void TjqTextExport::OnBeginDoc() {
 }
 
 void TjqTextExport::OnBeginPage() {
+  // The page before's records serve this page's texts, made anew in place: allocating a record
+  // and freeing it was a good part of what a text cost.
+  for (std::unique_ptr<TjqTextRec>& head : TextChains) {
+    for (std::unique_ptr<TjqTextRec> rec = std::move(head); rec;) {
+      std::unique_ptr<TjqTextRec> next = std::move(rec->Next);
+      TjqTextRec* raw = rec.get();
+      raw->~TjqTextRec();
+      new (raw) TjqTextRec();
+      spare_.push_back(std::move(rec));
+      rec = std::move(next);
+    }
+  }
   ClearLines();
   TextChains.resize(kInitialLines);
+}
+
+std::unique_ptr<TjqTextRec> TjqTextExport::NewTextRec() {
+  if (spare_.empty()) return std::make_unique<TjqTextRec>();
+  std::unique_ptr<TjqTextRec> rec = std::move(spare_.back());
+  spare_.pop_back();
+  return rec;
 }
 
 void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int lineFrameTyp,
                            const QString& text, int y) {
   if (!view) return;
-  auto rec = std::make_unique<TjqTextRec>();
+  std::unique_ptr<TjqTextRec> rec = NewTextRec();
   rec->X = x;
   rec->Text = text;
   rec->FontColor = 0;
@@ -285,7 +349,7 @@ bool TjqTextExport::AddRichText(int x, int y, TjqView* view) {
       if (!(*paragraphs)[k].trimmed().isEmpty()) joined << (*paragraphs)[k].trimmed();
     if (joined.isEmpty()) continue;
     const int top = y + int(slot * kTextLinePixels);
-    auto rec = std::make_unique<TjqTextRec>();
+    std::unique_ptr<TjqTextRec> rec = NewTextRec();
     rec->X = x;
     rec->Text = joined.join(QLatin1Char(' '));
     rec->FontName = QStringLiteral("Arial");
@@ -326,17 +390,20 @@ void TjqTextExport::OnEndPage() {
     const TjqTextRec* item = TextChains[size_t(line)].get();
     if (!item && KillEmptyLines) continue;
     int r = int(pageLines_.size());
-    QByteArray buffer;
+    std::string& buffer = line_;
+    buffer.clear();
     int c = 0;  // the running column: where the last text ended, not the buffer's length
     const TjqTextRec* previous = nullptr;
     for (; item; previous = item, item = item->Next.get()) {
-      const QByteArray text = jqTextExportBytes(item->Text, false);
+      std::string& text = text_;
+      text.clear();
+      jqAppendTextExportBytes(text, item->Text, false);
       int p = ColumnOf(item->X);
       if (IsRightAligned(*item)) p -= int(text.size());
       if (ExportFrames) p = InsideOwnFrame(*item, p, int(text.size()));
       // Texts of objects that stand apart on the page stay apart here too.
-      if (jqItemsApart(previous, *item) && !text.isEmpty()) p = std::max(p, c + 1);
-      if (p - c > 0) buffer.append(p - c, ' ');
+      if (jqItemsApart(previous, *item) && !text.empty()) p = std::max(p, c + 1);
+      if (p - c > 0) buffer.append(size_t(p - c), ' ');
       buffer += text;
       c = p + int(text.size());
       if (ExportFrames && item->FrameTyp != 0) DrawFrame(*item, r);
@@ -345,30 +412,39 @@ void TjqTextExport::OnEndPage() {
   }
   if (PageBreaks) pageLines_.push_back({QByteArray(1, '\f'), QByteArray(1, '\0')});
 
+  // The page goes out in one piece. Frame cells exist only where frames are exported: without
+  // them and without the OEM page the lines go out as they stand.
   const auto& oem = AnsiToOemTable();
+  const bool perByte = ExportFrames || ConvertToOEM;
+  std::string& out = page_;
+  out.clear();
   for (const TjqTextPageLine& entry : pageLines_) {
-    QByteArray bytes = entry.Text;
-    for (int i = 0; i < bytes.size(); ++i) {
+    const size_t start = out.size();
+    out.append(entry.Text.constData(), size_t(entry.Text.size()));
+    for (int i = 0; perByte && i < entry.Text.size(); ++i) {
+      char& b = out[start + size_t(i)];
       if (entry.Frame[i])
-        bytes[i] = jqFrameChar(quint8(entry.Frame[i]), UsePseudographic);
+        b = jqFrameChar(quint8(entry.Frame[i]), UsePseudographic);
       else if (ConvertToOEM)
-        bytes[i] = oem[uchar(bytes[i])];
+        b = oem[uchar(b)];
     }
-    WriteLine(std::move(bytes));
+    out += "\r\n";
   }
+  WriteBytes(out);
 }
 
-void TjqTextExport::MergeLine(int r, const QByteArray& buffer) {
+void TjqTextExport::MergeLine(int r, const std::string& buffer) {
+  const qsizetype size = qsizetype(buffer.size());
   if (size_t(r) >= pageLines_.size()) {
-    pageLines_.push_back({buffer, QByteArray(buffer.size(), '\0')});
+    pageLines_.push_back({QByteArray(buffer.data(), size), QByteArray(size, '\0')});
     return;
   }
   TjqTextPageLine& entry = pageLines_[size_t(r)];
-  entry.PadTo(int(buffer.size()));
+  entry.PadTo(int(size));
   // A text character wins over a frame line drawn across it: a figure that does not fit
   // between its lines breaks the line visibly rather than losing a digit. Spaces of the
   // buffer leave what is already there.
-  for (int i = 0; i < buffer.size(); ++i) {
+  for (int i = 0; i < size; ++i) {
     if (buffer[i] != ' ') {
       entry.Text[i] = buffer[i];
       entry.Frame[i] = 0;

@@ -8,6 +8,8 @@
 // layout produced them, so the file shows the lines the screen and the paper show.
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/preview/export_filter.h"
@@ -33,6 +35,8 @@ char jqFrameChar(quint8 code, bool pseudographic);
 
 // The bytes of a text in code page 1251, or in 866 with oem; missing characters become '?'.
 QByteArray jqTextExportBytes(const QString& text, bool oem);
+// jqTextExportBytes appended to out.
+void jqAppendTextExportBytes(std::string& out, const QString& text, bool oem);
 
 // One output line of a page: its bytes and, per cell, the frame code drawn there (0 for none).
 // Text and frame stay apart so that a text byte never turns into a frame character.
@@ -81,6 +85,8 @@ class TjqTextExport : public TjqExportFilter {
   // A rich text's paragraphs become items of the lines its object covers (AddRichText).
   void OnData(int x, int y, TjqView* view) override;
 
+  // A record for a text of this page, every field as a new record has it.
+  std::unique_ptr<TjqTextRec> NewTextRec();
   // jqInsertTextRec into this page's chains.
   void AddTextRec(std::unique_ptr<TjqTextRec> rec, int lineIndex);
   // The text line of a page position: round(y / (14 / ScaleY)); above the page gives line 0.
@@ -112,6 +118,8 @@ class TjqTextExport : public TjqExportFilter {
   // round(value) as a cell or line number; raises ETextExportError beyond limit either way.
   static int RoundedIndex(double value, int limit, const char* what);
   void WriteLine(QByteArray bytes);
+  // Bytes as they stand, lines and their ends made by the caller.
+  void WriteBytes(const std::string& bytes);
   // The paragraphs of a rich-text view at x, y as items, one text line of its object's height
   // each from its top; paragraphs more than its lines share the last ones. False for any other
   // view.
@@ -121,12 +129,16 @@ class TjqTextExport : public TjqExportFilter {
   int ColumnOf(double x) const;
   void DrawFrame(const TjqTextRec& rec, int& r);
   void PutFrame(int entry, int first, int count, quint8 code);
-  void MergeLine(int r, const QByteArray& buffer);
+  void MergeLine(int r, const std::string& buffer);
   // Where a text of this length starts so that its item's own vertical frame lines do not fall
   // on it, as far as it fits between them.
   int InsideOwnFrame(const TjqTextRec& rec, int p, int length) const;
 
   std::vector<TjqTextPageLine> pageLines_;
+  std::string page_;  // the page's bytes, kept for their room
+  std::string line_;  // a line's texts, kept for their room
+  std::string text_;  // a text's bytes, kept for their room
+  std::vector<std::unique_ptr<TjqTextRec>> spare_;  // records of the page before, made anew
   bool registered_ = false;
 };
 

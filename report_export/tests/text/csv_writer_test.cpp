@@ -54,6 +54,15 @@ TEST_F(CsvWriterTest, CodePagesOfTheFile) {
   EXPECT_EQ(Run(filter, {{{QStringLiteral("Ёж☺"), 0}}}), QByteArray("\xA8\xE6?\r\n"));
   filter.ConvertToOEM = true;
   EXPECT_EQ(Run(filter, {{{QStringLiteral("Ёж☺"), 0}}}), QByteArray("\xF0\xA6?\r\n"));
+
+  // Characters beyond the Latin and Cyrillic blocks that code page 1251 holds, a character
+  // outside the basic plane (one "?", not two) and a lone half of a pair.
+  const QString beyond = QStringLiteral("№—€") + QString::fromUcs4(U"\U0001F600") + QChar(0xD800) +
+                         QStringLiteral("x");
+  filter.ConvertToOEM = false;
+  EXPECT_EQ(Run(filter, {{{beyond, 0}}}), QByteArray("\xB9\x97\x88??x\r\n"));
+  filter.ConvertToOEM = true;
+  EXPECT_EQ(Run(filter, {{{beyond, 0}}}), QByteArray("\xFC????x\r\n"));
 }
 
 TEST_F(CsvWriterTest, PythonCsvReadsTheFieldsBack) {

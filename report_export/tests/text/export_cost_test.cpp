@@ -20,9 +20,9 @@ namespace {
 struct Format {
   const char* name;
   std::function<std::unique_ptr<TjqExportFilter>()> make;
-  // How many times the build the text test lets it cost: room for a busy machine above what a
-  // quiet one measures (1.7 to 2.4 for the plain forms; up to 2.9 beside a busy suite).
-  double bound = 3.5;
+  // How many times the build the text test lets it cost: room for a busy machine above what it
+  // measures at a load of twenty (0.8 to 1.2 for the plain forms).
+  double bound = 2.5;
 };
 
 template <class Filter>
@@ -37,19 +37,17 @@ Format Quiet(const char* name) {
 const std::vector<Format>& Formats() {
   static const std::vector<Format> formats = {
       Quiet<TjqTextExport>("txt"), Quiet<TjqCSVExport>("csv"), Quiet<TjqHTMExport>("htm"),
-      // It measures every text's width where the others only place it: 1.5 to 2 times the build
-      // on a quiet machine, and up to three beside a busy suite now that the build itself is
-      // cheaper.
-      {"rtf", Quiet<TjqRTFExport>("rtf").make, 4},
+      // It measures every text's width where the others only place it: about 1.4 times the
+      // build at a load of twenty.
+      {"rtf", Quiet<TjqRTFExport>("rtf").make, 3},
       {"table.rtf", [] {
          auto filter = std::make_unique<TjqRTFExport>();
          filter->ShowDialog = false;
          filter->ConvertToTable = true;
          return std::unique_ptr<TjqExportFilter>(std::move(filter));
        },
-       // Its body is twice as long: about 1.6 times the build on a quiet machine, and it is the
-       // one a busy machine stretches past three.
-       4}};
+       // Its body is twice as long: 1.7 to 1.9 times the build at a load of twenty.
+       3.5}};
   return formats;
 }
 
@@ -143,9 +141,9 @@ class ExportCostTest : public TextExportTest {
 };
 
 // Each export costs about twice building the same pages or less (the processor time of each,
-// the best of five tries; bounded at three and a half times, both RTF forms at four, as a busy
-// machine moves the figures by half): pages are not read into a view per memo, and no text is
-// measured twice.
+// the best of five tries; bounded at two and a half times, the simple RTF at three and the
+// table RTF at three and a half, as a busy machine moves the figures by half): pages are not
+// read into a view per memo, and no text is measured twice.
 TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
   MakeList();
   std::vector<double> ratio;
