@@ -437,7 +437,13 @@ void TWbSheet::SetName(const QString& name) {
   name_ = name;
 }
 
-TWbCell& TWbSheet::Cell(int row, int col) { return cells_[{row, col}]; }
+TWbCell& TWbSheet::Cell(int row, int col) {
+  const std::pair<int, int> key{row, col};
+  if (lastCell_ && key == lastKey_) return *lastCell_;
+  lastKey_ = key;
+  lastCell_ = &cells_[key];
+  return *lastCell_;
+}
 
 const TWbCell* TWbSheet::CellAt(int row, int col) const {
   const auto it = cells_.find({row, col});
@@ -515,6 +521,7 @@ void TWbSheet::AddPicture(int row, int col, double offsetX, double offsetY, cons
 }
 
 void TWbSheet::ClearRows() {
+  lastCell_ = nullptr;
   cells_.clear();
   merges_.clear();
   mergedColumns_.clear();

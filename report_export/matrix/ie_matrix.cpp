@@ -70,9 +70,9 @@ TjqIEMObject::~TjqIEMObject() = default;
 TjqIEMatrix::TjqIEMatrix() = default;
 TjqIEMatrix::~TjqIEMatrix() { Clear(); }
 
-std::unique_ptr<TjqIEMStyle> TjqIEMatrix::StyleForView(TjqView* view) const {
+std::unique_ptr<TjqIEMStyle> TjqIEMatrix::StyleForView(TjqView* view, TjqMemoView* memo) const {
   auto style = std::make_unique<TjqIEMStyle>();
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+  if (memo) {
     style->Font.Assign(memo->Font);
     style->Alignment = memo->Alignment;
     style->FrameLines = view->FrameTyp;
@@ -152,7 +152,8 @@ bool ShowsAPixel(const QImage& image) {
 
 void TjqIEMatrix::AddView(TjqView* view) {
   if (!view) return;
-  std::unique_ptr<TjqIEMStyle> style = StyleForView(view);
+  auto* memo = dynamic_cast<TjqMemoView*>(view);
+  std::unique_ptr<TjqIEMStyle> style = StyleForView(view, memo);
   if (RoundedBodies && jqHasRoundedBody(*view)) {
     // The body goes under the text as the page draws it: rounded, where frame lines of cells
     // would be square.
@@ -184,9 +185,15 @@ void TjqIEMatrix::AddView(TjqView* view) {
   obj->Width = view->Width;
   obj->Height = view->Height;
 
-  auto* rich = dynamic_cast<TjqRichView*>(view);
-  auto* kzRich = dynamic_cast<TjqKzRichView*>(view);
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+  // A memo, nearly every object, is not asked whether it is rich text: a cast that fails
+  // compares type names.
+  TjqRichView* rich = nullptr;
+  TjqKzRichView* kzRich = nullptr;
+  if (!memo) {
+    rich = dynamic_cast<TjqRichView*>(view);
+    kzRich = dynamic_cast<TjqKzRichView*>(view);
+  }
+  if (memo) {
     obj->Text = memo->Memo.ToStringList();
   } else if (RichAsText && (rich || kzRich)) {
     obj->IsRich = true;

@@ -21,6 +21,7 @@ namespace quarnel {
 class TBitmap;
 class TjqProgress;
 class TjqView;
+class TjqMemoView;
 
 // The empty gap between rows (page pixels) that the sheets join into the row above.
 inline constexpr long double kSheetRowGap = 2.5L;
@@ -161,7 +162,8 @@ class TjqIEMatrix final {
   friend struct TjqIEMatrixProbe;  // the tests reach the boundary lists directly
   enum class EdgeKind { Columns, Rows };
 
-  std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view) const;
+  // memo: the view as a memo, or nullptr.
+  std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view, TjqMemoView* memo) const;
   // The white rectangle behind everything (AddBackground), first of the placements.
   void AddBackgroundPlacement();
   // A placement for an object of this box and style (an index of the page's styles), its edges
