@@ -225,8 +225,9 @@ class TWbSheet final {
   TWorkbook* book_;
   QString name_;
   // A page's cells are made and forgotten together, thousands of times in a long report: their
-  // nodes come from the sheet's own pool, declared before the cells it outlives.
-  std::pmr::unsynchronized_pool_resource cellPool_;
+  // nodes are cut from the sheet's own blocks, given back whole when the rows are cleared. The
+  // blocks are declared before the cells they outlive.
+  std::pmr::monotonic_buffer_resource cellPool_;
   TCellMap cells_{&cellPool_};
   // The cell found last: a writer sets a cell's value and format fields one call at a time.
   std::pair<int, int> lastKey_{0, 0};

@@ -247,10 +247,15 @@ void TjqIEMatrix::AddPlaced(std::unique_ptr<TjqIEMObject> obj) {
 
 int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height,
                          bool filled) {
-  // One of two styles the page mostly has already: copied only when new.
-  TjqIEMStyle style;
-  style.FillColor = filled ? clWhite : clTransparent;
-  AddBox(left, top, width, height, StyleOf(style))->Bare = true;
+  // One of two styles, found once a page: a style with its font made and compared a rectangle
+  // cost more than the rectangle.
+  int& styleIndex = rectStyles_[filled ? 1 : 0];
+  if (styleIndex < 0) {
+    TjqIEMStyle style;
+    style.FillColor = filled ? clWhite : clTransparent;
+    styleIndex = StyleOf(style);
+  }
+  AddBox(left, top, width, height, styleIndex)->Bare = true;
   return PlacementCount() - 1;
 }
 
@@ -629,6 +634,7 @@ void TjqIEMatrix::InheritFrames(TjqIEMObject* o, TjqIEMObject* piece) {
 void TjqIEMatrix::Clear() {
   placements_.clear();
   styles_.clear();
+  rectStyles_[0] = rectStyles_[1] = -1;
   xEdges_.clear();
   yEdges_.clear();
   pageEnds_.clear();
@@ -661,12 +667,15 @@ void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int&
   rowSpan = placement.RowSpan;
 }
 
-std::vector<int> TjqIEMatrix::PiecesOf(int index) const {
-  int col, row, colSpan, rowSpan;
-  GetPlacement(index, col, row, colSpan, rowSpan);
+bool TjqIEMatrix::Uncut(int index) const {
   const TjqIEMObjectList& placement = *placements_[index];
   // An object without cells (a line) covers nothing and is never cut.
-  if (placement.Settled || colSpan == 0 || rowSpan == 0) return {index};
+  return placement.Settled || placement.ColSpan == 0 || placement.RowSpan == 0;
+}
+
+std::vector<int> TjqIEMatrix::PiecesOf(int index) const {
+  if (Uncut(index)) return {index};
+  const TjqIEMObjectList& placement = *placements_[index];
   std::vector<int> pieces;
   for (int i = index + 1; i < PlacementCount(); ++i)
     if (placements_[i]->Obj->CutFrom == placement.Obj.get()) pieces.push_back(i);

@@ -151,6 +151,8 @@ class TjqIEMatrix final {
   // it, the first of which carries its content; none when it is hidden. The rectangles of all
   // objects' pieces never share a cell.
   std::vector<int> PiecesOf(int index) const;
+  // Whether PiecesOf(index) is the placement itself.
+  bool Uncut(int index) const;
   long double XEdgeAt(int i) const { return xEdges_[i].Value; }
   long double YEdgeAt(int i) const { return yEdges_[i].Value; }
   int PageEndCount() const { return static_cast<int>(pageEnds_.size()); }
@@ -192,6 +194,8 @@ class TjqIEMatrix final {
 
   std::vector<std::unique_ptr<TjqIEMObjectList>> placements_;
   std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
+  // AddRect's unfilled and filled styles, as indices of styles_ (-1 until the first is added).
+  int rectStyles_[2] = {-1, -1};
   std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;
   std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
   bool fixedColumns_ = false;
