@@ -942,8 +942,12 @@ class TCompactDrawer {
   void Release() {
     for (const TItem& item : items_)
       if (item.view && jqCurView == item.view) jqCurView = nullptr;
-    // Their room too: a page of a hundred thousand memos would keep megabytes.
-    std::vector<TItem>().swap(items_);
+    // Their room too where it is large: a page of a hundred thousand memos would keep
+    // megabytes. An ordinary page's is kept for the next, which would grow it again.
+    if (items_.capacity() > kKeptItems)
+      std::vector<TItem>().swap(items_);
+    else
+      items_.clear();
     std::vector<std::unique_ptr<TjqView>>().swap(own_);
     if (plain_ && jqCurView == plain_.get()) jqCurView = nullptr;
     plain_.reset();
@@ -964,6 +968,8 @@ class TCompactDrawer {
   };
   // Looks kept between drawings: enough for the memos of any band, a few hundred kilobytes.
   static constexpr std::size_t kKeptLooks = 256;
+  // The objects of a page whose list is kept between pages: a few hundred kilobytes at most.
+  static constexpr std::size_t kKeptItems = 4096;
 
   // The item's view; a look is given the place and text of its memo.
   TjqView& Ready(const TItem& item) {

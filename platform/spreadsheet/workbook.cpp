@@ -437,7 +437,17 @@ void TWbSheet::SetName(const QString& name) {
   name_ = name;
 }
 
-TWbCell& TWbSheet::Cell(int row, int col) { return cells_[{row, col}]; }
+TWbCell& TWbSheet::Cell(int row, int col) {
+  const std::pair<int, int> key{row, col};
+  if (lastCell_ && key == lastKey_) return *lastCell_;
+  lastKey_ = key;
+  // Writers mostly go down the rows and along each: a new last cell goes straight to the end.
+  if (cells_.empty() || cells_.rbegin()->first < key)
+    lastCell_ = &cells_.emplace_hint(cells_.end(), key, TWbCell())->second;
+  else
+    lastCell_ = &cells_[key];
+  return *lastCell_;
+}
 
 const TWbCell* TWbSheet::CellAt(int row, int col) const {
   const auto it = cells_.find({row, col});
@@ -515,7 +525,9 @@ void TWbSheet::AddPicture(int row, int col, double offsetX, double offsetY, cons
 }
 
 void TWbSheet::ClearRows() {
+  lastCell_ = nullptr;
   cells_.clear();
+  cellPool_.release();
   merges_.clear();
   mergedColumns_.clear();
   rowHeights_.clear();

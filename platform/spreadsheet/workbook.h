@@ -13,6 +13,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -197,7 +198,8 @@ class TWbSheet final {
 
   // Reads for the writer and the tests.
   const TWbCell* CellAt(int row, int col) const;
-  const std::map<std::pair<int, int>, TWbCell>& CellMap() const { return cells_; }
+  using TCellMap = std::pmr::map<std::pair<int, int>, TWbCell>;
+  const TCellMap& CellMap() const { return cells_; }
   struct Merge {
     int Row1, Col1, Row2, Col2;
   };
@@ -222,7 +224,14 @@ class TWbSheet final {
 
   TWorkbook* book_;
   QString name_;
-  std::map<std::pair<int, int>, TWbCell> cells_;
+  // A page's cells are made and forgotten together, thousands of times in a long report: their
+  // nodes are cut from the sheet's own blocks, given back whole when the rows are cleared. The
+  // blocks are declared before the cells they outlive.
+  std::pmr::monotonic_buffer_resource cellPool_;
+  TCellMap cells_{&cellPool_};
+  // The cell found last: a writer sets a cell's value and format fields one call at a time.
+  std::pair<int, int> lastKey_{0, 0};
+  TWbCell* lastCell_ = nullptr;
   std::vector<Merge> merges_;
   // Per row, the merged areas over it (first column -> last column), so that a new area's
   // overlap check stays short however many areas the sheet holds.

@@ -70,9 +70,9 @@ TjqIEMObject::~TjqIEMObject() = default;
 TjqIEMatrix::TjqIEMatrix() = default;
 TjqIEMatrix::~TjqIEMatrix() { Clear(); }
 
-std::unique_ptr<TjqIEMStyle> TjqIEMatrix::StyleForView(TjqView* view) const {
+std::unique_ptr<TjqIEMStyle> TjqIEMatrix::StyleForView(TjqView* view, TjqMemoView* memo) const {
   auto style = std::make_unique<TjqIEMStyle>();
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+  if (memo) {
     style->Font.Assign(memo->Font);
     style->Alignment = memo->Alignment;
     style->FrameLines = view->FrameTyp;
@@ -152,7 +152,8 @@ bool ShowsAPixel(const QImage& image) {
 
 void TjqIEMatrix::AddView(TjqView* view) {
   if (!view) return;
-  std::unique_ptr<TjqIEMStyle> style = StyleForView(view);
+  auto* memo = dynamic_cast<TjqMemoView*>(view);
+  std::unique_ptr<TjqIEMStyle> style = StyleForView(view, memo);
   if (RoundedBodies && jqHasRoundedBody(*view)) {
     // The body goes under the text as the page draws it: rounded, where frame lines of cells
     // would be square.
@@ -184,9 +185,15 @@ void TjqIEMatrix::AddView(TjqView* view) {
   obj->Width = view->Width;
   obj->Height = view->Height;
 
-  auto* rich = dynamic_cast<TjqRichView*>(view);
-  auto* kzRich = dynamic_cast<TjqKzRichView*>(view);
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+  // A memo, nearly every object, is not asked whether it is rich text: a cast that fails
+  // compares type names.
+  TjqRichView* rich = nullptr;
+  TjqKzRichView* kzRich = nullptr;
+  if (!memo) {
+    rich = dynamic_cast<TjqRichView*>(view);
+    kzRich = dynamic_cast<TjqKzRichView*>(view);
+  }
+  if (memo) {
     obj->Text = memo->Memo.ToStringList();
   } else if (RichAsText && (rich || kzRich)) {
     obj->IsRich = true;
@@ -240,10 +247,15 @@ void TjqIEMatrix::AddPlaced(std::unique_ptr<TjqIEMObject> obj) {
 
 int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height,
                          bool filled) {
-  // One of two styles the page mostly has already: copied only when new.
-  TjqIEMStyle style;
-  style.FillColor = filled ? clWhite : clTransparent;
-  AddBox(left, top, width, height, StyleOf(style))->Bare = true;
+  // One of two styles, found once a page: a style with its font made and compared a rectangle
+  // cost more than the rectangle.
+  int& styleIndex = rectStyles_[filled ? 1 : 0];
+  if (styleIndex < 0) {
+    TjqIEMStyle style;
+    style.FillColor = filled ? clWhite : clTransparent;
+    styleIndex = StyleOf(style);
+  }
+  AddBox(left, top, width, height, styleIndex)->Bare = true;
   return PlacementCount() - 1;
 }
 
@@ -622,6 +634,7 @@ void TjqIEMatrix::InheritFrames(TjqIEMObject* o, TjqIEMObject* piece) {
 void TjqIEMatrix::Clear() {
   placements_.clear();
   styles_.clear();
+  rectStyles_[0] = rectStyles_[1] = -1;
   xEdges_.clear();
   yEdges_.clear();
   pageEnds_.clear();
@@ -654,12 +667,15 @@ void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int&
   rowSpan = placement.RowSpan;
 }
 
-std::vector<int> TjqIEMatrix::PiecesOf(int index) const {
-  int col, row, colSpan, rowSpan;
-  GetPlacement(index, col, row, colSpan, rowSpan);
+bool TjqIEMatrix::Uncut(int index) const {
   const TjqIEMObjectList& placement = *placements_[index];
   // An object without cells (a line) covers nothing and is never cut.
-  if (placement.Settled || colSpan == 0 || rowSpan == 0) return {index};
+  return placement.Settled || placement.ColSpan == 0 || placement.RowSpan == 0;
+}
+
+std::vector<int> TjqIEMatrix::PiecesOf(int index) const {
+  if (Uncut(index)) return {index};
+  const TjqIEMObjectList& placement = *placements_[index];
   std::vector<int> pieces;
   for (int i = index + 1; i < PlacementCount(); ++i)
     if (placements_[i]->Obj->CutFrom == placement.Obj.get()) pieces.push_back(i);

@@ -21,6 +21,7 @@ namespace quarnel {
 class TBitmap;
 class TjqProgress;
 class TjqView;
+class TjqMemoView;
 
 // The empty gap between rows (page pixels) that the sheets join into the row above.
 inline constexpr long double kSheetRowGap = 2.5L;
@@ -150,6 +151,8 @@ class TjqIEMatrix final {
   // it, the first of which carries its content; none when it is hidden. The rectangles of all
   // objects' pieces never share a cell.
   std::vector<int> PiecesOf(int index) const;
+  // Whether PiecesOf(index) is the placement itself.
+  bool Uncut(int index) const;
   long double XEdgeAt(int i) const { return xEdges_[i].Value; }
   long double YEdgeAt(int i) const { return yEdges_[i].Value; }
   int PageEndCount() const { return static_cast<int>(pageEnds_.size()); }
@@ -161,7 +164,8 @@ class TjqIEMatrix final {
   friend struct TjqIEMatrixProbe;  // the tests reach the boundary lists directly
   enum class EdgeKind { Columns, Rows };
 
-  std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view) const;
+  // memo: the view as a memo, or nullptr.
+  std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view, TjqMemoView* memo) const;
   // The white rectangle behind everything (AddBackground), first of the placements.
   void AddBackgroundPlacement();
   // A placement for an object of this box and style (an index of the page's styles), its edges
@@ -190,6 +194,8 @@ class TjqIEMatrix final {
 
   std::vector<std::unique_ptr<TjqIEMObjectList>> placements_;
   std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
+  // AddRect's unfilled and filled styles, as indices of styles_ (-1 until the first is added).
+  int rectStyles_[2] = {-1, -1};
   std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;
   std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
   bool fixedColumns_ = false;

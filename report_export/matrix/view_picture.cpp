@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <typeinfo>
 
 #include "components/rich_edit.h"
 #include "engine/model/scoped_value.h"
@@ -78,6 +79,8 @@ std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height)
 }
 
 bool jqHasRoundedBody(const TjqView& view) {
+  // Most views are plain memos, told apart at once: a cast that fails compares type names.
+  if (typeid(view) == typeid(TjqMemoView)) return false;
   const auto* round = dynamic_cast<const TjqRoundRectView*>(&view);
   return round && round->RoundRect && !round->Gradient();
 }

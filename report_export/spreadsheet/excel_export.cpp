@@ -99,10 +99,10 @@ void TjqExcelWriteBuffer::Put(int row, int col, const QString& value) {
 void TjqExcelWriteBuffer::Flush() {
   if (values_.empty() || !link_->WorkSheet) return;
   const int lastRow = std::min<int>(top_ + static_cast<int>(values_.size()) - 1, wbMaxRows);
-  std::vector<std::vector<QString>> block(values_.begin(), values_.begin() + (lastRow - top_ + 1));
-  link_->WorkSheet
-      ->Range(top_, leftColumn_, lastRow, leftColumn_ + static_cast<int>(values_[0].size()) - 1)
-      .SetValues(block);
+  const int columns = static_cast<int>(values_[0].size());
+  // The rows past the sheet's last are dropped; the rest go as they are.
+  values_.resize(size_t(std::max(lastRow - top_ + 1, 0)));
+  link_->WorkSheet->Range(top_, leftColumn_, lastRow, leftColumn_ + columns - 1).SetValues(values_);
   values_.clear();
 }
 

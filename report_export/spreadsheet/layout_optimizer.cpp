@@ -108,18 +108,26 @@ TOptPlacement TOptimizer::Cells(int matrixIndex) const {
   return placement;
 }
 
-std::vector<TOptPlacement> TOptimizer::Pieces(int index) const {
-  if (!matrix_) return {TOptPlacement{0, 0, 0, 0, rects_[index].Data}};
+const std::vector<TOptPlacement>& TOptimizer::Pieces(int index) const {
+  pieces_.clear();
+  if (!matrix_) {
+    pieces_.push_back(TOptPlacement{0, 0, 0, 0, rects_[index].Data});
+    return pieces_;
+  }
   const TOptPlacement whole = Placement(index);
-  std::vector<TOptPlacement> pieces;
+  // Nearly every object is whole: its one piece is its own rectangle with all its sides.
+  if (matrix_->Uncut(index)) {
+    pieces_.push_back(whole);
+    return pieces_;
+  }
   for (int p : matrix_->PiecesOf(index)) {
     TOptPlacement piece = Cells(p);
     piece.Data = whole.Data;
     piece.Sides = (piece.Row1 == whole.Row1 ? 8 : 0) | (piece.Col1 == whole.Col1 ? 4 : 0) |
                   (piece.Row2 == whole.Row2 ? 2 : 0) | (piece.Col2 == whole.Col2 ? 1 : 0);
-    pieces.push_back(piece);
+    pieces_.push_back(piece);
   }
-  return pieces;
+  return pieces_;
 }
 
 }  // namespace quarnel

@@ -68,14 +68,16 @@ class TOptimizer final {
   // The whole rectangle of cells of object `index`, covered parts included.
   TOptPlacement Placement(int index) const;
   // The rectangles object `index` keeps where later objects lie over parts of it, in reading
-  // order, the first carrying its content; none when it is wholly covered.
-  std::vector<TOptPlacement> Pieces(int index) const;
+  // order, the first carrying its content; none when it is wholly covered. The list is the
+  // optimiser's own, valid until the next call: one is asked for each object of a page.
+  const std::vector<TOptPlacement>& Pieces(int index) const;
 
  private:
   // The cells of an object or piece of the matrix, without its data.
   TOptPlacement Cells(int matrixIndex) const;
 
   std::vector<TOptRect> rects_;
+  mutable std::vector<TOptPlacement> pieces_;  // what Pieces gave last
   std::unique_ptr<TjqIEMatrix> matrix_;
   int maxHeight_ = 0;
   long double rowGap_ = 0;
