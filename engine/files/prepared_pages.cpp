@@ -284,9 +284,10 @@ class TCompactMemos {
     p = PutVarint(p, ZigZag(memo.Top));
     const qsizetype n = line.size();
     const char16_t* chars = reinterpret_cast<const char16_t*>(line.constData());
-    // The text goes after room for a two-byte length (a short line has fewer than 16384
-    // bytes) and moves back by one when its length takes one byte.
-    char* const text = p + 2;
+    // The text goes after room for its length: one byte where no text of n units can need
+    // more, else two (a short line has fewer than 16384 bytes), and then it moves back by one
+    // when its length takes one byte.
+    char* const text = p + (3 * n < 0x80 ? 1 : 2);
     char* t = text;
     bool direct = n <= kShort;
     for (qsizetype i = 0; direct && i < n;) {

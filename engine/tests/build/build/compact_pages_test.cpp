@@ -337,6 +337,22 @@ INSTANTIATE_TEST_SUITE_P(
                     if (odd) lines.SetText(QString(260, u'a'));
                   },
                   [](const TjqView& v) { return QString::number(v.Memo.Get(0).size() == 260); }},
+        // The most three-byte letters (№, which the file's code page holds) whose length takes one
+        // byte, and one more.
+        RowChange{"WideLetters42",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QString(42, u'\u2116'));
+                  },
+                  [](const TjqView& v) {
+                    return QString::number(v.Memo.Get(0) == QString(42, u'\u2116'));
+                  }},
+        RowChange{"WideLetters43",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QString(43, u'\u2116'));
+                  },
+                  [](const TjqView& v) {
+                    return QString::number(v.Memo.Get(0) == QString(43, u'\u2116'));
+                  }},
         RowChange{"PairedText",
                   [](TjqMemoView&, TStrings& lines, bool odd) {
                     if (odd) lines.SetText(QStringLiteral("\U0001F600 [нет]"));
