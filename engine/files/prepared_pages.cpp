@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <typeinfo>
@@ -160,18 +161,47 @@ constexpr quint64 TwoBytesEach(quint64 units) {
 quint32 ZigZag(qint32 v) { return (quint32(v) << 1) ^ quint32(v >> 31); }
 qint32 UnZigZag(quint32 v) { return qint32(v >> 1) ^ -qint32(v & 1); }
 
+// The blocks of a view's and a memo's look, as their classes lay them out: each is compared
+// whole, so each must hold its fields with no gap between them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::size_t kViewLookSize =
+    offsetof(TjqView, GapY) + sizeof(TjqView::GapY) - offsetof(TjqView, Width);
+static_assert(kViewLookSize == sizeof(TjqView::Width) + sizeof(TjqView::Height) +
+                                   sizeof(TjqView::Flags) + sizeof(TjqView::FrameTyp) +
+                                   sizeof(TjqView::FrameWidth) + sizeof(TjqView::FrameColor) +
+                                   sizeof(TjqView::FrameStyle) + sizeof(TjqView::Restrictions) +
+                                   sizeof(TjqView::FillColor) + sizeof(TjqView::GapX) +
+                                   sizeof(TjqView::GapY),
+              "the view's look is one block from Width to GapY");
+constexpr std::size_t kMemoLookSize = offsetof(TjqMemoView, CharSpacing) +
+                                      sizeof(TjqMemoView::CharSpacing) -
+                                      offsetof(TjqMemoView, Alignment);
+static_assert(kMemoLookSize == sizeof(TjqMemoView::Alignment) + sizeof(TjqMemoView::LineSpacing) +
+                                   sizeof(TjqMemoView::CharSpacing),
+              "the memo's look is one block from Alignment to CharSpacing");
+#pragma GCC diagnostic pop
+
 // Everything a plain memo's prepared record holds but its place and its text, as the record
-// writes it: memos alike in all of it share one record.
+// writes it: memos alike in all of it share one record. The view's and the memo's blocks are
+// kept as their bytes: equal bytes are equal fields (a frame width too, NaN or not), and the
+// rare fields that are equal in unequal bytes (a frame width of -0) only miss the shared record.
 struct TMemoLook {
   QString name, tag, fontName;
+  std::array<char, kViewLookSize> view{};
+  std::array<char, kMemoLookSize> memo{};
   quint8 subVersion = 0, bandAlign = 0;
-  quint16 flags = 0, frameTyp = 0, frameStyle = 0, restrictions = 0;
   TFontStyles fontStyle = 0;
-  quint16 charset = 0;
-  float frameWidth = 0;
-  qint32 width = 0, height = 0, frameColor = 0, fillColor = 0, gapX = 0, gapY = 0;
+  quint8 charset = 0;
   qint32 fontHeight = 0, fontPixelsPerInch = 0;  // the size the record holds follows from them
-  qint32 fontColor = 0, alignment = 0, lineSpacing = 0, charSpacing = 0;
+  qint32 fontColor = 0;
+
+  static const char* ViewBlock(const TjqMemoView& m) {
+    return reinterpret_cast<const char*>(&m.Width);
+  }
+  static const char* MemoBlock(const TjqMemoView& m) {
+    return reinterpret_cast<const char*>(&m.Alignment);
+  }
 
   explicit TMemoLook(const TjqMemoView& m)
       : name(m.Name),
@@ -179,43 +209,29 @@ struct TMemoLook {
         fontName(m.Font.Name()),
         subVersion(m.SubVersion),
         bandAlign(m.BandAlign),
-        flags(m.Flags),
-        frameTyp(m.FrameTyp),
-        frameStyle(m.FrameStyle),
-        restrictions(m.Restrictions),
         fontStyle(m.Font.Style()),
         charset(m.Font.Charset()),
-        frameWidth(m.FrameWidth),
-        width(m.Width),
-        height(m.Height),
-        frameColor(m.FrameColor),
-        fillColor(m.FillColor),
-        gapX(m.GapX),
-        gapY(m.GapY),
         fontHeight(m.Font.Height()),
         fontPixelsPerInch(m.Font.PixelsPerInch()),
-        fontColor(m.Font.Color()),
-        alignment(m.Alignment),
-        lineSpacing(m.LineSpacing),
-        charSpacing(m.CharSpacing) {}
+        fontColor(m.Font.Color()) {
+    std::memcpy(view.data(), ViewBlock(m), kViewLookSize);
+    std::memcpy(memo.data(), MemoBlock(m), kMemoLookSize);
+  }
 
-  // Equal frame widths store equally; a width that is not equal to itself never matches.
   bool Matches(const TjqMemoView& m) const {
-    return width == m.Width && height == m.Height && flags == m.Flags && fillColor == m.FillColor &&
-           frameTyp == m.FrameTyp && frameWidth == m.FrameWidth && frameColor == m.FrameColor &&
-           frameStyle == m.FrameStyle && gapX == m.GapX && gapY == m.GapY &&
-           bandAlign == m.BandAlign && restrictions == m.Restrictions &&
-           subVersion == m.SubVersion && alignment == m.Alignment && lineSpacing == m.LineSpacing &&
-           charSpacing == m.CharSpacing && fontColor == m.Font.Color() &&
+    return std::memcmp(view.data(), ViewBlock(m), kViewLookSize) == 0 &&
+           std::memcmp(memo.data(), MemoBlock(m), kMemoLookSize) == 0 && bandAlign == m.BandAlign &&
+           subVersion == m.SubVersion && fontColor == m.Font.Color() &&
            charset == m.Font.Charset() && fontStyle == m.Font.Style() &&
            fontHeight == m.Font.Height() && fontPixelsPerInch == m.Font.PixelsPerInch() &&
            Same(name, m.Name) && Same(tag, m.Tag) && Same(fontName, m.Font.Name());
   }
 
-  // The names of a look are copies of the memo's, row after row: shared data needs no compare,
-  // and neither do two empty names (a tag, mostly, which shares no data).
-  static bool Same(const QString& a, const QString& b) {
-    return a.isSharedWith(b) || (a.size() == b.size() && (a.isEmpty() || a == b));
+  // The names of a look are copies of the memo's, row after row: the same characters in memory
+  // (shared data, or a literal's) need no compare, and neither do two empty names (a tag,
+  // mostly, which shares no data).
+  [[gnu::always_inline]] static bool Same(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a.isEmpty() || a == b);
   }
 };
 
@@ -268,10 +284,10 @@ class TCompactMemos {
     p = PutVarint(p, ZigZag(memo.Top));
     const qsizetype n = line.size();
     const char16_t* chars = reinterpret_cast<const char16_t*>(line.constData());
-    page.Seek(0, soFromEnd);
-    // The text goes after room for a two-byte length (a short line has fewer than 16384
-    // bytes) and moves back by one when its length takes one byte.
-    char* const text = p + 2;
+    // The text goes after room for its length: one byte where no text of n units can need
+    // more, else two (a short line has fewer than 16384 bytes), and then it moves back by one
+    // when its length takes one byte.
+    char* const text = p + (3 * n < 0x80 ? 1 : 2);
     char* t = text;
     bool direct = n <= kShort;
     for (qsizetype i = 0; direct && i < n;) {
@@ -306,14 +322,14 @@ class TCompactMemos {
       const QByteArray bytes = line.toUtf8();
       if (bytes.size() > 0xFFFF) return false;
       p = PutVarint(p, quint32(bytes.size()));
-      page.WriteBuffer(entry, p - entry);
-      page.WriteBuffer(bytes.constData(), bytes.size());
+      page.Append(entry, p - entry);
+      page.Append(bytes.constData(), bytes.size());
       return true;
     }
     const qsizetype bytes = t - text;
     char* const end = PutVarint(p, quint32(bytes));
     if (end != text) std::memmove(end, text, std::size_t(bytes));
-    page.WriteBuffer(entry, end + bytes - entry);
+    page.Append(entry, end + bytes - entry);
     return true;
   }
 
@@ -1367,9 +1383,11 @@ void TjqEMFPages::AppendObject(int index, TMemoryStream& object) {
 }
 
 TMemoryStream& TjqEMFPages::ObjectScratch() {
-  // An empty stream is positioned at its start.
-  shared_->scratch.SetSize(0);
-  return shared_->scratch;
+  // An empty stream is positioned at its start. Most memos of a build leave it so (the pages
+  // take their compact record without it): emptied only where it is not.
+  TMemoryStream& scratch = shared_->scratch;
+  if (scratch.Size() != 0 || scratch.Position() != 0) scratch.SetSize(0);
+  return scratch;
 }
 
 TjqEMFPages::~TjqEMFPages() { Clear(); }

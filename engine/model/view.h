@@ -118,6 +118,8 @@ class TjqView : public TjqObject {
   quint8 PrinterOutput = 0;  // 1 while drawn onto the printer
   qint32 Left = 0;
   qint32 Top = 0;
+  // From Width to GapY one block without gaps: the prepared pages compare a memo's look with
+  // the one they keep for it as a whole (prepared_pages.cpp asserts the block).
   qint32 Width = 0;
   qint32 Height = 0;
   quint16 Flags = flStretched;
@@ -125,13 +127,13 @@ class TjqView : public TjqObject {
   float FrameWidth = 1.0f;
   TColor FrameColor = clBlack;
   quint16 FrameStyle = jqpsSolid;
+  quint16 Restrictions = 0;
   TColor FillColor = clTransparent;
+  qint32 GapX = 2;
+  qint32 GapY = 1;
   qint32 Format = 0;  // display format; the constructor sets text with 2 decimals
   QString FormatStr;
   bool Visible = true;
-  qint32 GapX = 2;
-  qint32 GapY = 1;
-  quint16 Restrictions = 0;
   QString Tag;
   TStringList Memo;
   TStringList Script;

@@ -102,15 +102,16 @@ class TjqMemoView : public TjqStretcheable {
   qint32 LineStep = 0;        // distance between the tops of two lines
   qint32 LinesDone = 0;       // lines drawn, measured or exported by the last DrawText
   bool ExportingLines = false;
+  // Alignment, LineSpacing and CharSpacing one block, compared whole as the view's look is.
   qint32 Alignment = jqtaLeft;
+  qint32 LineSpacing = 2;          // pixels added to the font height between lines
+  qint32 CharSpacing = 0;          // extra pixels between characters
   quint16 HighlightFontStyle = 2;  // stored style bits; bold
   TColor HighlightFontColor = clBlack;
   TColor HighlightFillColor = clWhite;
   // Expression; empty means no highlight. During a build it holds the parser's postfix form
   // (the page preparation converts it) and is evaluated as such.
   QString HighlightCondition;
-  qint32 LineSpacing = 2;  // pixels added to the font height between lines
-  qint32 CharSpacing = 0;  // extra pixels between characters
 
  private:
   class SavedLook;

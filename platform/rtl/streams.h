@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <cstring>
 #include <memory>
 
 #include "platform/rtl/object.h"
@@ -100,6 +101,18 @@ class TMemoryStream : public TStream {
   const char* Memory() const { return pool_ ? bytes_ : data_.constData(); }
   // A copy of the content (Size() bytes).
   QByteArray Bytes() const { return QByteArray(Memory(), qsizetype(size_)); }
+  // Writes count bytes at the end, wherever the position was, and leaves the position there:
+  // Seek(0, soFromEnd) and WriteBuffer in one step, without their calls where the room holds
+  // them (many small records in a row).
+  void Append(const char* buffer, qint64 count) {
+    if (count > 0 && size_ + count <= Capacity()) {
+      std::memcpy(bytes_ + size_, buffer, static_cast<size_t>(count));
+      position_ = size_ += count;
+      return;
+    }
+    position_ = size_;
+    WriteBuffer(buffer, count);
+  }
   void Clear();
   // Room for at least capacity bytes, so that writing up to there does not re-allocate. The
   // room grows by doubling when writes go past it.

@@ -214,6 +214,42 @@ TEST(Streams, PooledMemoryStreamMatchesAHeapStream) {
   EXPECT_EQ(QByteArray(back, 6), QByteArray("again!"));
 }
 
+// Append writes at the end as seeking there and writing does, wherever the position was, with
+// room to spare or outgrowing it, on the heap and from a pool.
+TEST(Streams, AppendWritesWhereSeekingToTheEndWouldWrite) {
+  struct Step {
+    const char* name;
+    qint64 position;  // set before the append; -1 leaves it at the end
+    QByteArray bytes;
+  };
+  const Step steps[] = {
+      {"first bytes", -1, QByteArray("hello")},
+      {"from inside", 2, QByteArray("ЁЖ")},
+      {"from past the end", 40, QByteArray("!")},
+      {"from before the start", -7, QByteArray("?")},
+      {"nothing", 1, QByteArray()},
+      {"past the room", 0, QByteArray(70000, 'x')},
+      {"into the room left", -1, QByteArray("tail")},
+  };
+  for (const bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled ? "from a pool" : "on the heap");
+    TMemoryStream appended, written;
+    if (pooled) {
+      appended.SetPool(std::make_shared<TMemoryPool>());
+      written.SetPool(std::make_shared<TMemoryPool>());
+    }
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      if (step.position != -1) appended.SetPosition(step.position);
+      appended.Append(step.bytes.constData(), step.bytes.size());
+      written.Seek(0, soFromEnd);
+      written.WriteBuffer(step.bytes.constData(), step.bytes.size());
+      ASSERT_EQ(appended.Bytes(), written.Bytes());
+      EXPECT_EQ(appended.Position(), written.Position());
+    }
+  }
+}
+
 // Large blocks hand out the room asked for, also when it is not a whole number of blocks,
 // and pools hand out disjoint aligned slices.
 TEST(Streams, LargeBlocksAndPools) {

@@ -15,14 +15,16 @@ class CompactPages : public BuildTest {
   // Memos of every kind of text and look over 120 customers: one line, two lines, none, a tag
   // filled per row, another font and frame.
   void MakeList() {
-    AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
-             QStringLiteral("SELECT customer_id, name, city FROM customers ORDER BY customer_id "
-                            "LIMIT 120"));
+    if (!owner.FindComponent(QStringLiteral("Q")))
+      AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+               QStringLiteral("SELECT customer_id, name, city FROM customers ORDER BY "
+                              "customer_id LIMIT 120"));
     TjqPage* page = AddPage();
     AddBand(page, btPageHeader, QStringLiteral("PageHeader1"), 20, 30)->Flags = bfOnFirstPage;
     AddMemo(page, QStringLiteral("Head"), 20, 25, 300, 18, QStringLiteral("Клиенты"));
-    AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 36, QStringLiteral("DS"));
-    AddMemo(page, QStringLiteral("Row"), 20, 100, 200, 18, QStringLiteral("[Q.name]"));
+    dataBand =
+        AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 36, QStringLiteral("DS"));
+    rowMemo = AddMemo(page, QStringLiteral("Row"), 20, 100, 200, 18, QStringLiteral("[Q.name]"));
     AddMemo(page, QStringLiteral("Two"), 220, 100, 200, 36,
             QStringLiteral("[Q.city]\r\nгород №[Q.customer_id]"));
     AddMemo(page, QStringLiteral("Empty"), 420, 100, 40, 18, QString());
@@ -58,6 +60,23 @@ class CompactPages : public BuildTest {
     stream.SetPosition(0);
     report->PreparedPages->LoadFromStream(&stream);
   }
+
+  // Each read-back "Row" memo, through read, in the order written.
+  QStringList RowsShown(const std::function<QString(TjqView&)>& read) {
+    TjqEMFPages& pages = *report->PreparedPages;
+    QStringList shown;
+    for (int i = 0; i < pages.Count(); ++i) {
+      pages.RebuildPage(i);
+      for (const auto& v : pages.Pages(i).Page->ObjectList)
+        if (v->Name == u"Row") shown << read(*v);
+      pages.Pages(i).Page.reset();
+    }
+    jqCurPage = nullptr;
+    return shown;
+  }
+
+  TjqBandView* dataBand = nullptr;
+  TjqMemoView* rowMemo = nullptr;
 
   qint64 StreamBytes() {
     qint64 bytes = 0;
@@ -136,6 +155,73 @@ TEST_F(CompactPages, DamagedStreamRaisesAClearError) {
   EXPECT_FALSE(pages.Pages(0).Page->ObjectList.empty());
   pages.Pages(0).Page.reset();
   jqCurPage = nullptr;
+}
+
+// A look set by name on every other row, by the band's script or through the property list as
+// the designer's inspector sets it, reaches each row of a memo written straight from its field:
+// the pages keep no look of an earlier row for it.
+TEST_F(CompactPages, ALookSetByNameOnSomeRowsReachesThoseRows) {
+  struct Row {
+    const char* property;
+    Variant odd, even;
+  };
+  const Row rows[] = {
+      {"FillColor", Variant(255), Variant(16777215)},
+      {"Width", Variant(150), Variant(200)},
+      {"Height", Variant(24), Variant(18)},
+      {"Flags", Variant(3), Variant(2)},
+      {"FrameTyp", Variant(15), Variant(0)},
+      {"FrameWidth", Variant(3), Variant(1)},
+      {"FrameColor", Variant(255), Variant(0)},
+      {"FrameStyle", Variant(2), Variant(0)},
+      {"GapX", Variant(6), Variant(2)},
+      {"GapY", Variant(4), Variant(1)},
+      {"Alignment", Variant(1), Variant(0)},
+      {"LineSpacing", Variant(7), Variant(2)},
+      {"CharSpacing", Variant(3), Variant(0)},
+      {"Underlines", Variant(true), Variant(false)},
+      {"Font.Size", Variant(14), Variant(10)},
+      {"Font.Style", Variant(1), Variant(0)},
+      {"Font.Color", Variant(255), Variant(0)},
+      {"Font.Name", Variant(QStringLiteral("Times New Roman")),
+       Variant(QStringLiteral("Courier New"))},
+  };
+  const auto literal = [](const Variant& v) {
+    if (v.VarType() == varString) return QStringLiteral("'%1'").arg(VarToStr(v));
+    if (v.VarType() == varBoolean)
+      return v.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    return VarToStr(v);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.property);
+    const QString property = QString::fromLatin1(row.property);
+    for (const bool script : {true, false}) {
+      SCOPED_TRACE(script ? "the band's script" : "the property list");
+      report->Pages->Clear();
+      report->OnBeginBand = nullptr;
+      MakeList();
+      int shown = 0;
+      if (script) {
+        dataBand->Script.SetText(
+            QStringLiteral("if [Q.customer_id] mod 2 = 1 then Row.%1 := %2 else Row.%1 := %3")
+                .arg(property, literal(row.odd), literal(row.even)));
+      } else {
+        report->OnBeginBand = [&](TjqBand* band) {
+          if (band->BandType == btMasterData)
+            rowMemo->SetPropValue(property, ++shown % 2 == 1 ? row.odd : row.even);
+        };
+      }
+      report->PreparedPages->Clear();
+      ASSERT_TRUE(report->PrepareReport());
+      const QStringList read =
+          RowsShown([&](TjqView& v) { return VarToStr(v.GetPropValue(property)); });
+      ASSERT_EQ(read.size(), 120);
+      for (int i = 0; i < read.size(); ++i)
+        ASSERT_EQ(read[i].toStdString(), VarToStr(i % 2 == 0 ? row.odd : row.even).toStdString())
+            << "row " << i;
+    }
+  }
+  report->OnBeginBand = nullptr;
 }
 
 // A memo whose look or text changes between rows (the before-print event sets it on every
@@ -251,6 +337,22 @@ INSTANTIATE_TEST_SUITE_P(
                     if (odd) lines.SetText(QString(260, u'a'));
                   },
                   [](const TjqView& v) { return QString::number(v.Memo.Get(0).size() == 260); }},
+        // The most three-byte letters (№, which the file's code page holds) whose length takes one
+        // byte, and one more.
+        RowChange{"WideLetters42",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QString(42, u'\u2116'));
+                  },
+                  [](const TjqView& v) {
+                    return QString::number(v.Memo.Get(0) == QString(42, u'\u2116'));
+                  }},
+        RowChange{"WideLetters43",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QString(43, u'\u2116'));
+                  },
+                  [](const TjqView& v) {
+                    return QString::number(v.Memo.Get(0) == QString(43, u'\u2116'));
+                  }},
         RowChange{"PairedText",
                   [](TjqMemoView&, TStrings& lines, bool odd) {
                     if (odd) lines.SetText(QStringLiteral("\U0001F600 [нет]"));
