@@ -594,7 +594,7 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
   // (A block that only calls a procedure runs as the CALL itself.)
   const std::string context = Field(res, PG_DIAG_CONTEXT);
   if (context.find("qoci_block_") != std::string::npos ||
-      (context.empty() && sql != nullptr && sql->rfind("CALL ", 0) == 0)) {
+      (context.empty() && sql != nullptr && LeadingWord(*sql) == "CALL")) {
     std::string name;
     if (state == "42883" && message.rfind("procedure ", 0) == 0 &&
         message.find(") does not exist") != std::string::npos) {
@@ -1171,6 +1171,13 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std
   // Texts that routines raise are the caller's own words and stay as written.
   if (state != "P0001" && state.compare(0, 2, "OR") != 0) message = OracleNames(message);
   Mapped m = MapState(res, state, message, isDelete, sql, conn);
+  // The caller's own CALL statement is SQL's call of the routine, which Oracle refuses as it
+  // refuses a routine's wrong arguments in a query, not as a block's compile error (a block
+  // that only calls a routine runs as the same CALL).
+  const std::string pls306 = "PLS-00306: ";
+  if (m.code == kOraPlsqlCompile && m.text.rfind(pls306, 0) == 0 && callerText != nullptr &&
+      LeadingWord(*callerText) == "CALL")
+    m = {kOraPlsqlCallArguments, "PLS-306: " + m.text.substr(pls306.size())};
   if (m.code == kOraPlsqlCompile && m.text.rfind("PLS-00201: identifier '", 0) == 0)
     m.text = WhereInBlock(callerText, m.text.substr(23, m.text.find('\'', 23) - 23)) + m.text;
   // The first record carries the whole stack in one text, as Oracle gives it: the error, the

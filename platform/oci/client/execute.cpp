@@ -10,9 +10,7 @@ namespace qoci {
 std::shared_ptr<Connection> CurrentConnection(Server* srv);
 sword Reconnect(SvcCtx* svc, ErrorHandle* err);
 
-namespace {
-
-std::string FirstWord(const std::string& sql) {
+std::string LeadingWord(const std::string& sql) {
   size_t i = 0;
   for (;;) {
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
@@ -34,6 +32,8 @@ std::string FirstWord(const std::string& sql) {
     word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
   return word;
 }
+
+namespace {
 
 ub2 TypeOf(const std::string& word) {
   if (word == "SELECT" || word == "WITH" || word == "VALUES") return kSelect;
@@ -166,7 +166,7 @@ sword Connected(SvcCtx* svc, ErrorHandle* err, std::shared_ptr<Connection>& conn
 // Opens the transaction and the statement's savepoint; a definition commits instead.
 sword Bracket(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const Stmt* st, bool& bracketed) {
   bracketed = false;
-  if (IsDefinition(FirstWord(st->sql)) && svc->globalXid.empty()) {
+  if (IsDefinition(LeadingWord(st->sql)) && svc->globalXid.empty()) {
     if (PQtransactionStatus(pg) == PQTRANS_INTRANS) return ExecSimple(err, pg, "COMMIT");
     return OCI_SUCCESS;
   }
@@ -271,7 +271,7 @@ QOCI_EXPORT sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText*
   err->records.Clear();
   if (stmt == nullptr || stmt_len == 0) return Fail(err, kOraInvalidSql, "invalid SQL statement");
   const std::string text = FromClient(reinterpret_cast<const char*>(stmt), stmt_len);
-  st->stmtType = TypeOf(FirstWord(text));
+  st->stmtType = TypeOf(LeadingWord(text));
   st->functionCode = FunctionCodeOf(text);
   st->rowCount = 0;
   return PrepareStatement(st, err, text);

@@ -304,6 +304,8 @@ sword OnService(const void* svchp, const void* errhp, Body&& body) {
   return body(svc, err);
 }
 
+// A statement's first word in capitals, comments and opening parentheses skipped.
+std::string LeadingWord(const std::string& sql);
 // Sets one record and returns OCI_ERROR (or OCI_SUCCESS_WITH_INFO for warnings).
 sword Fail(ErrorHandle* err, sb4 code, const std::string& textUtf8);
 sword Warn(ErrorHandle* err, sb4 code, const std::string& textUtf8);

@@ -2836,6 +2836,34 @@ size_t Rewriter::PackageCollectionUse(size_t i, size_t last, const std::string& 
   return j;
 }
 
+// A field of a package's record variable, pkg.v.f or v.f in its own package's body (the
+// variable's name at last): read from the session's state, or assigned by a statement of its
+// own, the state then taking the record with that field replaced. npos where the variable is no
+// record or no field follows.
+size_t Rewriter::PackageRecordField(size_t i, size_t last, const std::string& package,
+                                    const std::string& item, size_t end) {
+  const std::string type = PackageVariableType(package, item);
+  const size_t dot = Next(last + 1, end), field = Next(dot + 1, end);
+  if (type.empty() || type.ends_with("[]") || !Is(dot, SqlToken::Symbol, ".") || field >= end ||
+      (t_[field].kind != SqlToken::Word && t_[field].kind != SqlToken::QuotedName) ||
+      CollectionMethods().count(WordAt(field)) != 0)
+    return std::string::npos;
+  const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
+  const std::string kept = "(qoci.package_get(" + key + ")::" + type + ")";
+  const size_t after = Next(field + 1, end);
+  if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+    const size_t stop = StatementEnd(after, end);
+    Emit("PERFORM qoci.package_set(" + key + ", pg_catalog.jsonb_populate_record(" + kept +
+             ", pg_catalog.jsonb_build_object(" + Quote(PgStored(field), '\'') + ", (",
+         t_[i].begin);
+    Range(Next(after + 1, end), stop, 1);
+    Emit(")))::text)", t_[stop < end ? stop : after].begin);
+    return stop - 1;
+  }
+  Emit("(" + kept + "." + PgWord(field) + ")", t_[i].begin);
+  return field;
+}
+
 // A collection type's constructor given one text literal, t('a'): the server reads a call of a
 // type's name with one text as a cast of the text to the type; the literal goes as the array of
 // the constructor's elements.
@@ -2884,6 +2912,37 @@ void Rewriter::CollectionOfOneText(size_t name, size_t end) {
     OneTextElement(name, end);
 }
 
+// x [NOT] MEMBER [OF] c in SQL at i (the NOT, or the MEMBER): whether the collection c holds x,
+// the server's test of a value against an array's elements (= ANY / <> ALL give Oracle's NULL
+// where x is NULL, or c holds a NULL and not x). The last token used, or npos.
+size_t Rewriter::Membership(size_t i, size_t end) {
+  const bool negated = WordAt(i) == "NOT";
+  const size_t member = negated ? Next(i + 1, end) : i;
+  if (member >= end || WordAt(member) != "MEMBER") return std::string::npos;
+  const size_t before = Prev(i);
+  if (before == std::string::npos || (!negated && WordAt(before) == "NOT")) return std::string::npos;
+  size_t operand = Next(member + 1, end);
+  if (operand < end && WordAt(operand) == "OF") operand = Next(operand + 1, end);
+  if (operand >= end || (t_[operand].kind != SqlToken::Word &&
+                         t_[operand].kind != SqlToken::QuotedName && !Is(operand, SqlToken::Symbol, "(")))
+    return std::string::npos;
+  if (WordAt(operand) == "FUNCTION" || WordAt(operand) == "PROCEDURE") return std::string::npos;
+  // the collection: a name (qualified or not) with its arguments, or a parenthesised one
+  size_t last = operand;
+  if (!Is(operand, SqlToken::Symbol, "(")) {
+    while (Is(Next(last + 1, end), SqlToken::Symbol, ".") && Next(Next(last + 1, end) + 1, end) < end)
+      last = Next(Next(last + 1, end) + 1, end);
+    if (Is(Next(last + 1, end), SqlToken::Symbol, "(")) last = Next(last + 1, end);
+  }
+  if (Is(last, SqlToken::Symbol, "(")) {
+    last = Close(last, end);
+    if (last >= end) return std::string::npos;
+  }
+  Emit(negated ? "<> ALL (" : "= ANY (", t_[i].begin);
+  after_[last] += ")";
+  return Prev(operand);
+}
+
 // A package's variable or exception named pkg.item, or by its bare name in its own package's
 // body: read or assigned through the session's state, raised or caught as a condition of its
 // own. The last token used, or npos.
@@ -2895,7 +2954,10 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
   if (!ownPackage_.empty() && Is(dot, SqlToken::Symbol, ".") &&
       collections_.count(WordAt(i)) == 0 &&
       !PackageVariableType(ownPackage_, PgStored(i)).empty()) {
-    // v.COUNT, v.EXTEND … of its own package's collection
+    // v.f of its own package's record, v.COUNT, v.EXTEND … of its collection
+    if (const size_t j = PackageRecordField(i, i, ownPackage_, PgStored(i), end);
+        j != std::string::npos)
+      return j;
     return PackageCollectionUse(i, i, ownPackage_, PgStored(i), end);
   }
   if (Is(dot, SqlToken::Symbol, ".") && named < end &&
@@ -2905,6 +2967,8 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
     last = named;
     if (Is(Next(named + 1, end), SqlToken::Symbol, ".")) {
       AskPackage(package);
+      if (const size_t j = PackageRecordField(i, named, package, item, end); j != std::string::npos)
+        return j;
       return PackageCollectionUse(i, named, package, item, end);
     }
     AskPackage(package);

@@ -779,6 +779,9 @@ class Rewriter {
   size_t OwnPackageType(size_t i, size_t end);
   void OneTextElement(size_t name, size_t end);
   void CollectionOfOneText(size_t name, size_t end);
+  size_t Membership(size_t i, size_t end);
+  size_t PackageRecordField(size_t i, size_t last, const std::string& package,
+                            const std::string& item, size_t end);
   bool DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record);
   size_t BodyEnd(size_t from, size_t end) const;
   size_t Subprogram(size_t kw, size_t end, const std::string& schema);

@@ -297,6 +297,14 @@ inline const DialectCase kCollectionCases[] = {
     {"OneTextGivenToFunction",
      "select cc_texts_count(cc_texts('abc')), cc_texts_count(cc_texts('a', 'b')) from dual",
      "13|21", nullptr},
+    // Whether a collection holds a value: Oracle's NULL where it holds a NULL and not the value.
+    {"OneTextMemberOf",
+     "select case when 'a' member of cc_texts('a') then 1 else 0 end, "
+     "case when 'b' not member cc_texts('a') then 1 else 0 end, "
+     "(select count(*) from dual where 'b' member of cc_texts('a', 'b')), "
+     "case when 'c' member of cc_texts('a', null) then 1 "
+     "when 'c' not member of cc_texts('a', null) then 2 else 3 end from dual",
+     "1|1|1|3", nullptr},
     {"OneTextCounterDropped", "drop function cc_texts_count", nullptr, nullptr},
     {"OneTextTypeDropped", "drop type cc_texts", nullptr, nullptr},
     {"TrioTypeDropped", "drop type cc_trio", nullptr, nullptr},

@@ -756,6 +756,26 @@ inline const DialectCase kPackageCursorCases[] = {
      "end dp_cur;",
      nullptr, nullptr},
     {"PackageRecordUsedAgain", "select dp_rec_user from dual", "KING/king/8", nullptr},
+    // A package's record variable field by field, from another unit and from its own body.
+    {"PackageRecordVariableMade",
+     "create or replace package dp_recv is type r is record (name varchar2(10), n number); "
+     "v r; procedure twice; end dp_recv;",
+     nullptr, nullptr},
+    {"PackageRecordVariableBodyMade",
+     "create or replace package body dp_recv is procedure twice is begin "
+     "v.n := v.n * 2; v.name := v.name || v.name; end; end dp_recv;",
+     nullptr, nullptr},
+    {"PackageRecordReaderMade",
+     "create or replace function dp_recv_read return varchar2 is begin "
+     "return dp_recv.v.name || '/' || dp_recv.v.n; end;",
+     nullptr, nullptr},
+    {"PackageRecordFieldsAssigned",
+     "begin dp_recv.v.name := 'ab'; dp_recv.v.n := 2; dp_recv.v.n := dp_recv.v.n + 1; "
+     "dp_recv.twice; end;",
+     nullptr, nullptr},
+    {"PackageRecordFieldsRead", "select dp_recv_read from dual", "abab/6", nullptr},
+    {"PackageRecordReaderDropped", "drop function dp_recv_read", nullptr, nullptr},
+    {"PackageRecordVariableDropped", "drop package dp_recv", nullptr, nullptr},
     {"PackageRecordWithFirstValue",
      "create or replace package dp_cur is\n"
      "  type name_rec is record (name varchar2(10) := 'x');\n"

@@ -750,6 +750,11 @@ inline const DialectCase kPlsqlRuntimeErrorCases[] = {
     // the block's.
     {"StoredProcedureGivenTooMuch", "begin dp_text_arg('a', 'b'); end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to 'DP_TEXT_ARG'"},
+    // The same call as SQL's CALL statement is refused as a query's call is.
+    {"StoredProcedureCalledWithTooMuch", "CALL dp_text_arg('a', 'b')", nullptr,
+     "ORA-06553: PLS-306: wrong number or types of arguments in call to 'DP_TEXT_ARG'"},
+    {"StoredProcedureCalledWithNothing", "call dp_text_arg()", nullptr,
+     "ORA-06553: PLS-306: wrong number or types of arguments in call to 'DP_TEXT_ARG'"},
     {"PutLineGivenTooMuch", "begin dbms_output.put_line('a', 'b'); end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to 'PUT_LINE'"},
     {"PutGivenNothingInBlock", "declare n number := 1; begin dbms_output.put(); n := 2; end;",
@@ -765,6 +770,8 @@ inline const DialectCase kPlsqlRuntimeErrorCases[] = {
      nullptr, nullptr},
     {"PackageProcedureGivenTooMuch", "begin dp_text_pkg.p('a', 'b'); end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to 'P'"},
+    {"PackageProcedureCalledWithTooMuch", "call dp_text_pkg.p('a', 'b')", nullptr,
+     "ORA-06553: PLS-306: wrong number or types of arguments in call to 'P'"},
     {"OwnProcedureGivenTooMuch",
      "declare procedure p(x varchar2) is begin null; end; begin p('a', 'b'); end;", nullptr,
      "PLS-00306: wrong number or types of arguments in call to"},
