@@ -192,7 +192,7 @@ bool IsBlank(const QString& text) {
 
 // Which of these ways a field's own class takes. Classes compare by name across libraries (a
 // string compare for every class that differs), so the answer is kept for the classes met last.
-enum class TPlainKind : quint8 { Text, Integer, Other };
+enum class TPlainKind : quint8 { Text, Integer, Largeint, Other };
 
 TPlainKind PlainKindOf(const std::type_info& type) {
   struct TKnown {
@@ -207,10 +207,10 @@ TPlainKind PlainKindOf(const std::type_info& type) {
   const TPlainKind kind =
       type == typeid(TStringField) || type == typeid(TWideStringField) ? TPlainKind::Text
       : type == typeid(TIntegerField) || type == typeid(TSmallintField) ||
-              type == typeid(TWordField) || type == typeid(TAutoIncField) ||
-              type == typeid(TLargeintField)
+              type == typeid(TWordField) || type == typeid(TAutoIncField)
           ? TPlainKind::Integer
-          : TPlainKind::Other;
+      : type == typeid(TLargeintField) ? TPlainKind::Largeint
+                                       : TPlainKind::Other;
   known[next] = {&type, type.name(), kind};
   next = (next + 1) % known.size();
   return kind;
@@ -262,20 +262,29 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
     if (!heldText) value = std::move(rooms.parked);
     return true;
   }
-  if (kind != TPlainKind::Integer || (view && (view->Flags & TjqMemoView::flHideZeros))) return false;
-  if (field.IsNull()) {
+  if ((kind != TPlainKind::Integer && kind != TPlainKind::Largeint) ||
+      (view && (view->Flags & TjqMemoView::flHideZeros)))
+    return false;
+  // One read gives the value and whether it is null, with the Variant the field's AsVariant
+  // makes (a whole number of the field's width).
+  qint64 number = 0;
+  bool has = false;
+  if (kind == TPlainKind::Largeint) {
+    has = static_cast<TLargeintField&>(field).GetValue(number);
+  } else {
+    qint32 value = 0;
+    has = static_cast<TIntegerField&>(field).GetValue(value);
+    number = value;
+  }
+  if (!has) {
     SetBracketNonText(jqKeepFieldNulls ? Variant::Null() : Variant(0));
     text = jqKeepFieldNulls ? QString() : QStringLiteral("0");
     return true;
   }
-  SetBracketNonText(field.AsVariant());
-  const TVarType type = jqBracketValue.VarType();
-  if (type == varInteger || type == varInt64) {
-    DecimalTextInto(jqBracketValue.AsInt64(), rooms.number);
-    text = rooms.number;
-  } else {
-    text = VarToStr(jqBracketValue);
-  }
+  SetBracketNonText(kind == TPlainKind::Largeint ? Variant(static_cast<long long>(number))
+                                                 : Variant(static_cast<int>(number)));
+  DecimalTextInto(number, rooms.number);
+  text = rooms.number;
   return true;
 }
 

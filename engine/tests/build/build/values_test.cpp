@@ -34,6 +34,29 @@ class ValuesBuild : public BuildTest {
       if (it->Kind == ucMessageBox) return it->Text;
     return QString();
   }
+  // Builds the report straight from the row and then the general way (a report handler for
+  // names, which is asked first, sends every name that way): both give the expected texts of
+  // each named memo and the same saved bytes.
+  void ExpectStraightAsGeneral(const std::vector<std::pair<QString, QStringList>>& expected,
+                               const QString& fileName) {
+    QByteArray saved[2];
+    for (const bool general : {false, true}) {
+      SCOPED_TRACE(general ? "the general way" : "straight from the row");
+      if (general) report->OnGetValue = [](const QString&, Variant&) {};
+      report->PreparedPages->Clear();
+      ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
+      const std::vector<Printed> items = Decode();
+      for (const auto& [name, texts] : expected)
+        EXPECT_EQ(Texts(items, name), texts) << name.toStdString();
+      const QString file = QDir(scratchDir()).filePath(fileName);
+      report->SavePreparedReport(file);
+      QFile bytes(file);
+      ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+      saved[general] = bytes.readAll();
+    }
+    EXPECT_GT(saved[0].size(), 0);
+    EXPECT_TRUE(saved[0] == saved[1]);
+  }
 
   TjqBandView* band = nullptr;
 };
@@ -419,24 +442,40 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
        {"", "", "-7", "12", "2147483647", "1", "3", "5", "7", "9", "11", "13", "15", "17",
         "19"}},
   };
-  QByteArray saved[2];
-  for (const bool general : {false, true}) {
-    SCOPED_TRACE(general ? "the general way" : "straight from the row");
-    if (general) report->OnGetValue = [](const QString&, Variant&) {};
-    report->PreparedPages->Clear();
-    ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
-    const std::vector<Printed> items = Decode();
-    for (const auto& [name, texts] : expected)
-      EXPECT_EQ(Texts(items, name), texts) << name.toStdString();
-    // The saved pages are the same bytes either way.
-    const QString file = QDir(scratchDir()).filePath(QStringLiteral("kinds.jqp"));
-    report->SavePreparedReport(file);
-    QFile bytes(file);
-    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
-    saved[general] = bytes.readAll();
-  }
-  EXPECT_GT(saved[0].size(), 0);
-  EXPECT_TRUE(saved[0] == saved[1]);
+  ExpectStraightAsGeneral(expected, QStringLiteral("kinds.jqp"));
+}
+
+// Fields a report keeps in narrower whole-number kinds (16 bits signed and unsigned, 32 bits)
+// over the table's 64-bit columns take their text straight from the row as the general way
+// gives it, at the ends of their ranges and absent, and leave [VALUE] as the general way does.
+TEST_F(ValuesBuild, NarrowWholeNumberFieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
+  dbFile = QDir(scratchDir()).filePath(QStringLiteral("narrow.db"));
+  CreateDatabaseFromScript(
+      dbFile, QStringLiteral("CREATE TABLE narrow (k INTEGER, s INTEGER, w INTEGER, i INTEGER);"
+                             "INSERT INTO narrow VALUES (1, NULL, NULL, NULL), (2, 0, 0, 0),"
+                             "(3, -32768, 65535, -2147483648), (4, 32767, 32768, 2147483647),"
+                             "(5, -1, 1, -1);"));
+  TQuery* query = AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+                           QStringLiteral("SELECT s, w, i FROM narrow ORDER BY k"));
+  const auto keep = [query](TField* field, const char* name) {
+    field->SetFieldName(QString::fromLatin1(name));
+    field->SetDataSet(query);
+  };
+  keep(new TSmallintField(query), "s");
+  keep(new TWordField(query), "w");
+  keep(new TIntegerField(query), "i");
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
+  AddMemo(page, QStringLiteral("S"), 20, 100, 150, 18, QStringLiteral("[Q.s]"));
+  AddMemo(page, QStringLiteral("W"), 170, 100, 100, 18, QStringLiteral("[Q.w]"));
+  AddMemo(page, QStringLiteral("I"), 270, 100, 300, 18, QStringLiteral("<[Q.i]> [VALUE]"));
+  const std::vector<std::pair<QString, QStringList>> expected = {
+      {QStringLiteral("S"), {"0", "0", "-32768", "32767", "-1"}},
+      {QStringLiteral("W"), {"0", "0", "65535", "32768", "1"}},
+      {QStringLiteral("I"),
+       {"<0> 0", "<0> 0", "<-2147483648> -2147483648", "<2147483647> 2147483647", "<-1> -1"}},
+  };
+  ExpectStraightAsGeneral(expected, QStringLiteral("narrow.jqp"));
 }
 
 // Every band gives the same pages and saved bytes whether its plain field memos go straight to
