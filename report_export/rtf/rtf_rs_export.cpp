@@ -1283,13 +1283,15 @@ void TjqRTF_rsExport::WriteLayers() {
       const auto lines = lines_.find(item);
       if (!multiLine_.count(item) || lines == lines_.end() || lines->second.size() < 2) {
         // A row of exact height shows its text at its foot: a line the page draws higher in a
-        // taller box (at its top or middle) keeps that place as a row of its own height.
+        // taller box (at its top or middle) keeps that place as a row of its own height. A line
+        // at the box's top keeps the box's top, the row of the texts beside it.
         const auto step = steps_.find(item);
         if (lines != lines_.end() && lines->second.size() == 1 && step != steps_.end() &&
             step->second > 0) {
           const int top = lines->second[0].second, bottom = top + step->second;
           if (top >= item->DrawRect.Top && item->DrawRect.Bottom - bottom > step->second / 4 + 2) {
-            placeLine(lines->second[0].first, top, bottom);
+            placeLine(lines->second[0].first,
+                      top - item->DrawRect.Top <= kRowSlack ? item->DrawRect.Top : top, bottom);
             continue;
           }
         }
