@@ -237,6 +237,7 @@ void TjqRTF_rsExport::OnBeginPage() {
   lastRec_ = nullptr;
   multiLine_.clear();
   lines_.clear();
+  steps_.clear();
   gaps_.clear();
   rounded_.clear();
 }
@@ -246,8 +247,10 @@ void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QStrin
   if (view && view == textView_ && view == lastView_ && lastRec_) multiLine_.insert(lastRec_);
   textView_ = view;
   Collect(view, text);
-  if (view && view == lastView_ && lastRec_ && dynamic_cast<TjqMemoView*>(view))
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view); memo && view == lastView_ && lastRec_) {
     lines_[lastRec_].emplace_back(text, y);
+    steps_[lastRec_] = memo->LineStep;
+  }
 }
 
 void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placeholder) {
@@ -1261,8 +1264,37 @@ void TjqRTF_rsExport::WriteLayers() {
         continue;
       }
       painted.push_back(item);
+      // A line of the text where the page draws it, between top and bottom, as a text of its own.
+      const auto placeLine = [&](const QString& text, int top, int bottom) {
+        auto part = std::make_unique<TjqTextRec>();
+        part->X = item->X;
+        part->Text = text;
+        part->FontName = item->FontName;
+        part->FontSize = item->FontSize;
+        part->FontStyle = item->FontStyle;
+        part->FontColor = item->FontColor;
+        part->FontCharset = item->FontCharset;
+        part->Alignment = item->Alignment;
+        part->DrawRect = TRect(item->DrawRect.Left, top, item->DrawRect.Right, bottom);
+        if (const auto gap = gaps_.find(item); gap != gaps_.end()) gaps_[part.get()] = gap->second;
+        place(part.get(), line);
+        wrapped.push_back(std::move(part));
+      };
       const auto lines = lines_.find(item);
       if (!multiLine_.count(item) || lines == lines_.end() || lines->second.size() < 2) {
+        // A row of exact height shows its text at its foot: a line the page draws higher in a
+        // taller box (at its top or middle) keeps that place as a row of its own height. A line
+        // at the box's top keeps the box's top, the row of the texts beside it.
+        const auto step = steps_.find(item);
+        if (lines != lines_.end() && lines->second.size() == 1 && step != steps_.end() &&
+            step->second > 0) {
+          const int top = lines->second[0].second, bottom = top + step->second;
+          if (top >= item->DrawRect.Top && item->DrawRect.Bottom - bottom > step->second / 4 + 2) {
+            placeLine(lines->second[0].first,
+                      top - item->DrawRect.Top <= kRowSlack ? item->DrawRect.Top : top, bottom);
+            continue;
+          }
+        }
         place(item, line);
         continue;
       }
@@ -1270,22 +1302,10 @@ void TjqRTF_rsExport::WriteLayers() {
       const std::vector<std::pair<QString, int>>& drawn = lines->second;
       const int step = drawn[1].second - drawn[0].second;
       for (size_t k = 0; k < drawn.size(); ++k) {
-        auto part = std::make_unique<TjqTextRec>();
-        part->X = item->X;
-        part->Text = drawn[k].first;
-        part->FontName = item->FontName;
-        part->FontSize = item->FontSize;
-        part->FontStyle = item->FontStyle;
-        part->FontColor = item->FontColor;
-        part->FontCharset = item->FontCharset;
-        part->Alignment = item->Alignment;
         const int top = item->DrawRect.Top + (drawn[k].second - drawn[0].second);
         const int bottom = k + 1 < drawn.size() ? top + (drawn[k + 1].second - drawn[k].second)
                                                  : top + std::max(step, 1);
-        part->DrawRect = TRect(item->DrawRect.Left, top, item->DrawRect.Right, bottom);
-        if (const auto gap = gaps_.find(item); gap != gaps_.end()) gaps_[part.get()] = gap->second;
-        place(part.get(), line);
-        wrapped.push_back(std::move(part));
+        placeLine(drawn[k].first, top, bottom);
       }
     }
     body_ += line;

@@ -137,6 +137,7 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   std::unordered_set<const TjqTextRec*> multiLine_;
   // The lines the page draws of each text item: their text and top (page pixels).
   std::unordered_map<const TjqTextRec*, std::vector<std::pair<QString, int>>> lines_;
+  std::unordered_map<const TjqTextRec*, int> steps_;  // a memo's line step, page pixels
   std::unordered_map<const TjqTextRec*, int> gaps_;  // the objects' text gaps, page pixels
   // The texts whose body the page draws rounded and unfilled: the rounding (the corners'
   // ellipse) and the shadow's width and colour, page pixels.

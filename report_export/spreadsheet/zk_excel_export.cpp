@@ -241,7 +241,7 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
   if (const std::unique_ptr<TBitmap> body =
           jqDrawRoundedBody(*view, std::max(view->Width, 1) + 1, std::max(view->Height, 1) + 1)) {
     TZkObject shape;
-    shape.Kind = TZkObject::zkPicture;
+    shape.Kind = TZkObject::zkBody;
     shape.Picture = body->Image();
     page_.emplace_back(rect, std::move(shape));
     object.FrameTyp = 0;
@@ -366,9 +366,9 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
         r.Bottom = std::max<qint32>(r.Bottom, qint32(*top));
       }
       r.Data = &o;
-      r.Filled = o.Kind != TZkObject::zkPicture && o.FillColor != clTransparent &&
-                 o.FillColor != clNone;
-      if (o.Kind == TZkObject::zkPicture)
+      const bool over = o.Kind == TZkObject::zkPicture || o.Kind == TZkObject::zkBody;
+      r.Filled = !over && o.FillColor != clTransparent && o.FillColor != clNone;
+      if (over)
         page.AddObject(r);
       else
         texts.push_back(r);
@@ -409,9 +409,14 @@ void TZkJqExcelExport::WritePage(const TOptimizer& page, int rowOffset) {
     p.Row2 += rowOffset;
     return p;
   };
+  // The width a column takes in a reader, in points: whole pixels of its characters.
+  const auto columnPoints = [this](int col) {
+    const auto it = sheet_->ColumnWidths().find(col + 1);
+    return it == sheet_->ColumnWidths().end() ? 0.0 : WbColumnPixels(it->second) * 72 / 96;
+  };
   for (int k = 0; k < page.ObjectCount(); ++k) {
     if (auto* picture = static_cast<TZkObject*>(page.Object(k).Data);
-        picture->Kind == TZkObject::zkPicture) {
+        picture->Kind == TZkObject::zkPicture || picture->Kind == TZkObject::zkBody) {
       if (picture->Picture.isNull()) continue;
       const TOptRect& r = page.Object(k);
       const TOptPlacement cells = page.Placement(k);
@@ -419,8 +424,14 @@ void TZkJqExcelExport::WritePage(const TOptimizer& page, int rowOffset) {
       for (int j = cells.Row1; j < cells.Row2 && j < rows; ++j)
         height += rowPoints[static_cast<size_t>(j)];
       if (height <= 0) height = jqPixelsToPoints(r.Bottom - r.Top);
+      // A body stays around the cells of its text, which readers lay narrower or wider than
+      // the page; a barcode keeps its size, which it needs to scan.
+      double width = 0;
+      if (picture->Kind == TZkObject::zkBody)
+        for (int c = cells.Col1; c < cells.Col2; ++c) width += columnPoints(c);
+      if (width <= 0) width = jqPixelsToPoints(r.Right - r.Left);
       sheet_->AddPicture(rowOffset + cells.Row1 + 1, cells.Col1 + 1, 0, 0, picture->Picture,
-                         jqPixelsToPoints(r.Right - r.Left), height);
+                         width, height);
       continue;
     }
     // The first piece holds the object; the others show its fill and the frame of its own

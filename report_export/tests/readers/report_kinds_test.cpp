@@ -1220,9 +1220,8 @@ TEST_F(ReportKindsTest, FilledRoundedBoxesKeepTheirRoundCornersInThePrint) {
       const int top = edges[k].first, bottom = edges[k + 1].first;
       const int midX = (edges[k].second.first + edges[k].second.second) / 2, midY = (top + bottom) / 2;
       // The type-library workbook carries no cell's fill, as its texts have none; the others
-      // fill the box. The late-bound sheet lays the body over its text's cells as a reader lays
-      // them, so the fill reaches the outline; the external layout's cells stop a little short
-      // of its right side (a reader lays its columns a little narrower than the page).
+      // fill the box, and lay the body over its text's cells as a reader lays them (narrower
+      // than the page), so that the fill reaches the outline on its right side too.
       if (i > 0) {
         int filled = 0;
         for (int x = edges[k].second.first; x < midX; ++x) {
@@ -1231,7 +1230,7 @@ TEST_F(ReportKindsTest, FilledRoundedBoxesKeepTheirRoundCornersInThePrint) {
         }
         EXPECT_GT(filled, (midX - edges[k].second.first) * 9 / 10);
       }
-      if (i == 1) {
+      if (i > 0) {
         int paper = 0;
         for (int x = midX; x < page.width() && qGray(page.pixel(x, midY + 10)) >= 100; ++x)
           paper += qGray(page.pixel(x, midY + 10)) > 230;

@@ -1056,5 +1056,53 @@ TEST_F(RtfLibreOfficeTest, AFilledRoundedBoxKeepsItsRoundCorners) {
   }
 }
 
+// A rounded box 100 pixels high holding one line, at its top, in its middle and at its foot: the
+// layers layout shows the line where the page draws it (its middle within two thirds of a line),
+// not all at the foot of the box.
+TEST_F(RtfLibreOfficeTest, ARoundedBoxKeepsItsOneLineWhereItsAlignmentPutsIt) {
+  struct Case {
+    const char* word;
+    int alignment;
+  };
+  const Case cases[] = {{"Верх", jqtaLeft}, {"Середина", jqtaMiddle}, {"Низ", jqtaDown}};
+  std::vector<std::unique_ptr<TjqView>> views;
+  std::vector<double> expected;  // the middle of the line the page draws, page pixels
+  for (int k = 0; k < 3; ++k) {
+    auto box = std::make_unique<TjqRoundRectView>();
+    box->SetBounds(40, 40 + 160 * k, 300, 100);
+    box->FrameTyp = 15;
+    box->RoundSize = 40;
+    box->ShadowWidth = 0;
+    box->Alignment = cases[k].alignment;
+    box->Memo.SetText(QString::fromUtf8(cases[k].word));
+    box->Font.SetName(QStringLiteral("Arial"));
+    box->Font.SetSize(12);
+    const double top = box->Top, bottom = box->Top + box->Height, line = 18;
+    expected.push_back(k == 0 ? top + box->GapY + line / 2
+                       : k == 1 ? (top + bottom) / 2
+                                : bottom - box->GapY - line / 2);
+    views.push_back(std::move(box));
+  }
+  AddViews(std::move(views));
+  TjqRTF_rsExport filter;
+  filter.ExportFileType = 1;
+  Export(filter, QStringLiteral("rounded-line.rtf"));
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("rounded-line.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                   QStringLiteral("1"), pdfs[0], QStringLiteral("-")},
+                                  "poppler-utils"));
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(cases[k].word);
+    const auto found = std::find_if(words.begin(), words.end(), [&](const auto& w) {
+      return w.first == QString::fromUtf8(cases[k].word);
+    });
+    ASSERT_NE(found, words.end()) << "the word is not on the page";
+    const double middle = found->second.center().y() / kPagePoints;
+    EXPECT_NEAR(middle, expected[size_t(k)], 12.0);
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
