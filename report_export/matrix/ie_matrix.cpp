@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "components/rich_edit.h"
 #include "engine/model/view.h"
@@ -67,26 +69,54 @@ bool TjqIEMStyle::SameAs(const TjqIEMStyle& other) const {
 TjqIEMObject::TjqIEMObject() = default;
 TjqIEMObject::~TjqIEMObject() = default;
 
+struct TjqIEMObjectStore::Block {
+  alignas(TjqIEMObject) std::byte Bytes[kBlockObjects * sizeof(TjqIEMObject)];
+};
+
+TjqIEMObjectStore::~TjqIEMObjectStore() { Clear(); }
+
+TjqIEMObject* TjqIEMObjectStore::At(size_t index) const {
+  return std::launder(reinterpret_cast<TjqIEMObject*>(blocks_[index / kBlockObjects]->Bytes) +
+                      index % kBlockObjects);
+}
+
+TjqIEMObject* TjqIEMObjectStore::Make() {
+  // A new block's bytes are not cleared: each object is made in its place.
+  if (count_ == blocks_.size() * kBlockObjects) blocks_.push_back(std::unique_ptr<Block>(new Block));
+  TjqIEMObject* obj = new (At(count_)) TjqIEMObject();
+  ++count_;
+  return obj;
+}
+
+void TjqIEMObjectStore::DropLast() {
+  if (count_ == 0) return;
+  --count_;
+  std::destroy_at(At(count_));
+}
+
+void TjqIEMObjectStore::Clear() {
+  for (size_t i = 0; i < count_; ++i) std::destroy_at(At(i));
+  count_ = 0;
+}
+
 TjqIEMatrix::TjqIEMatrix() = default;
 TjqIEMatrix::~TjqIEMatrix() { Clear(); }
 
-std::unique_ptr<TjqIEMStyle> TjqIEMatrix::StyleForView(TjqView* view, TjqMemoView* memo) const {
-  auto style = std::make_unique<TjqIEMStyle>();
+void TjqIEMatrix::StyleForView(TjqView* view, TjqMemoView* memo, TjqIEMStyle& style) const {
   if (memo) {
-    style->Font.Assign(memo->Font);
-    style->Alignment = memo->Alignment;
-    style->FrameLines = view->FrameTyp;
-    style->FrameWidth = view->FrameWidth;
-    style->FrameColor = view->FrameColor;
-    style->FrameStyle = view->FrameStyle;
-    style->FillColor = view->FillColor;
+    style.Font.Assign(memo->Font);
+    style.Alignment = memo->Alignment;
+    style.FrameLines = view->FrameTyp;
+    style.FrameWidth = view->FrameWidth;
+    style.FrameColor = view->FrameColor;
+    style.FrameStyle = view->FrameStyle;
+    style.FillColor = view->FillColor;
   } else {
-    style->FillColor = view->FillColor;
-    style->Font.SetName(QStringLiteral("Arial"));
-    style->Font.SetColor(clBlack);
-    style->Font.SetSize(10);
+    style.FillColor = view->FillColor;
+    style.Font.SetName(QStringLiteral("Arial"));
+    style.Font.SetColor(clBlack);
+    style.Font.SetSize(10);
   }
-  return style;
 }
 
 int TjqIEMatrix::FindStyle(const TjqIEMStyle& style) const {
@@ -96,13 +126,13 @@ int TjqIEMatrix::FindStyle(const TjqIEMStyle& style) const {
   return -1;
 }
 
-int TjqIEMatrix::FindOrAddStyle(std::unique_ptr<TjqIEMStyle> style) {
-  if (const int found = FindStyle(*style); found >= 0) return found;
-  styles_.push_back(std::move(style));
-  return static_cast<int>(styles_.size()) - 1;
-}
-
-void TjqIEMatrix::AddEdge(std::vector<TjqIEMPos>& list, long double value) {
+void TjqIEMatrix::AddEdge(std::vector<TjqIEMPos>& list, long double& top, long double value) {
+  // A row's bottom lies below every boundary before it: nothing to look for.
+  if (value > top) {
+    top = value;
+    list.push_back({value});
+    return;
+  }
   const int count = static_cast<int>(list.size());
   for (int i = count - 1; i >= 0 && i >= count - kEdgeLookBack; --i) {
     if (list[i].Value == value) return;
@@ -110,15 +140,8 @@ void TjqIEMatrix::AddEdge(std::vector<TjqIEMPos>& list, long double value) {
   list.push_back({value});
 }
 
-int TjqIEMatrix::AddPlacement(std::unique_ptr<TjqIEMObject> obj, int col, int row, int colSpan,
-                              int rowSpan) {
-  auto placement = std::make_unique<TjqIEMObjectList>();
-  placement->Obj = std::move(obj);
-  placement->Col = col;
-  placement->Row = row;
-  placement->ColSpan = colSpan;
-  placement->RowSpan = rowSpan;
-  placements_.push_back(std::move(placement));
+int TjqIEMatrix::AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan) {
+  placements_.push_back(TjqIEMObjectList{obj, col, row, colSpan, rowSpan, false});
   return static_cast<int>(placements_.size()) - 1;
 }
 
@@ -153,13 +176,14 @@ bool ShowsAPixel(const QImage& image) {
 void TjqIEMatrix::AddView(TjqView* view) {
   if (!view) return;
   auto* memo = dynamic_cast<TjqMemoView*>(view);
-  std::unique_ptr<TjqIEMStyle> style = StyleForView(view, memo);
+  TjqIEMStyle style;
+  StyleForView(view, memo, style);
   if (RoundedBodies && jqHasRoundedBody(*view)) {
     // The body goes under the text as the page draws it: rounded, where frame lines of cells
     // would be square.
     if (std::unique_ptr<TBitmap> body = jqDrawRoundedBody(
             *view, RoundPx(view->Width) + 1, RoundPx(view->Height) + 1)) {
-      auto shape = std::make_unique<TjqIEMObject>();
+      TjqIEMObject* shape = objects_.Make();
       shape->IsText = false;
       shape->Picture = std::move(body);
       shape->SeeThrough = shape->Unfilled = true;
@@ -167,18 +191,18 @@ void TjqIEMatrix::AddView(TjqView* view) {
       shape->Top = view->Top + PageTop;
       shape->Width = view->Width;
       shape->Height = view->Height;
-      auto shapeStyle = std::make_unique<TjqIEMStyle>();
-      shapeStyle->Assign(*style);
-      shapeStyle->FrameLines = 0;
-      shapeStyle->FillColor = clTransparent;
-      shape->StyleIndex = FindOrAddStyle(std::move(shapeStyle));
+      TjqIEMStyle shapeStyle;
+      shapeStyle.Assign(style);
+      shapeStyle.FrameLines = 0;
+      shapeStyle.FillColor = clTransparent;
+      shape->StyleIndex = StyleOf(shapeStyle);
       shape->Style = styles_[shape->StyleIndex].get();
-      AddPlaced(std::move(shape));
-      style->FrameLines = 0;
+      AddPlaced(shape);
+      style.FrameLines = 0;
     }
   }
-  auto obj = std::make_unique<TjqIEMObject>();
-  obj->StyleIndex = FindOrAddStyle(std::move(style));
+  TjqIEMObject* obj = objects_.Make();
+  obj->StyleIndex = StyleOf(style);
   obj->Style = styles_[obj->StyleIndex].get();
   obj->Left = view->Left;
   obj->Top = view->Top + PageTop;
@@ -217,7 +241,10 @@ void TjqIEMatrix::AddView(TjqView* view) {
     obj->Height = h;
     obj->Picture = jqDrawViewPicture(*view, RoundPx(w) + 1, RoundPx(h) + 1);
     // An object that paints nothing (an empty picture) takes no cells over others.
-    if (!obj->Picture) return;
+    if (!obj->Picture) {
+      objects_.DropLast();
+      return;
+    }
     obj->SeeThrough = SeeThroughInside(*obj->Picture, RoundPx(w), RoundPx(h));
     obj->Unfilled = obj->SeeThrough && dynamic_cast<TjqShapeView*>(view) &&
                     view->FillColor == clTransparent;
@@ -230,19 +257,19 @@ void TjqIEMatrix::AddView(TjqView* view) {
     }
   }
 
-  AddPlaced(std::move(obj));
+  AddPlaced(obj);
 }
 
-void TjqIEMatrix::AddPlaced(std::unique_ptr<TjqIEMObject> obj) {
+void TjqIEMatrix::AddPlaced(TjqIEMObject* obj) {
   UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
   UsedWidth = std::max(UsedWidth, obj->Left + obj->Width);
   if (!fixedColumns_) {
-    AddEdge(xEdges_, obj->Left);
-    AddEdge(xEdges_, obj->Left + obj->Width);
+    AddEdge(xEdges_, xTop_, obj->Left);
+    AddEdge(xEdges_, xTop_, obj->Left + obj->Width);
   }
-  AddEdge(yEdges_, obj->Top);
-  AddEdge(yEdges_, obj->Top + obj->Height);
-  AddPlacement(std::move(obj), 0, 0, 1, 1);
+  AddEdge(yEdges_, yTop_, obj->Top);
+  AddEdge(yEdges_, yTop_, obj->Top + obj->Height);
+  AddPlacement(obj, 0, 0, 1, 1);
 }
 
 int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height,
@@ -285,20 +312,21 @@ int TjqIEMatrix::StyleOf(const TjqIEMStyle& style) {
 
 TjqIEMObject* TjqIEMatrix::AddBox(long double left, long double top, long double width,
                                   long double height, int styleIndex) {
-  auto obj = std::make_unique<TjqIEMObject>();
+  TjqIEMObject* obj = objects_.Make();
   obj->StyleIndex = styleIndex;
   obj->Style = styles_[obj->StyleIndex].get();
   obj->Left = left;
   obj->Top = top + PageTop;
   obj->Width = width;
   obj->Height = height;
-  TjqIEMObject* result = obj.get();
-  AddPlaced(std::move(obj));
-  return result;
+  AddPlaced(obj);
+  return obj;
 }
 
 void TjqIEMatrix::FixColumns(std::vector<TjqIEMPos> edges) {
   xEdges_ = std::move(edges);
+  xTop_ = kNoEdge;
+  for (const TjqIEMPos& edge : xEdges_) xTop_ = std::max(xTop_, edge.Value);
   fixedColumns_ = true;
 }
 
@@ -333,8 +361,8 @@ void TjqIEMatrix::BuildGrid() {
 void TjqIEMatrix::AddRowBox(long double top, long double height) {
   top += PageTop;
   UsedHeight = std::max(UsedHeight, top + height);
-  AddEdge(yEdges_, top);
-  AddEdge(yEdges_, top + height);
+  AddEdge(yEdges_, yTop_, top);
+  AddEdge(yEdges_, yTop_, top + height);
   rowBoxes_.emplace_back(top, top + height);
 }
 
@@ -345,19 +373,17 @@ void TjqIEMatrix::BuildRows() {
 }
 
 void TjqIEMatrix::AddBackgroundPlacement() {
-  auto style = std::make_unique<TjqIEMStyle>();
-  style->FillColor = clWhite;
-  auto obj = std::make_unique<TjqIEMObject>();
-  obj->StyleIndex = FindOrAddStyle(std::move(style));
+  TjqIEMStyle style;
+  style.FillColor = clWhite;
+  TjqIEMObject* obj = objects_.Make();
+  obj->StyleIndex = StyleOf(style);
   obj->Style = styles_[obj->StyleIndex].get();
   obj->Top = BackgroundTop;
   obj->Width = UsedWidth;
   obj->Height = UsedHeight - BackgroundTop;
-  if (!fixedColumns_) AddEdge(xEdges_, 0);
-  AddEdge(yEdges_, BackgroundTop);
-  auto placement = std::make_unique<TjqIEMObjectList>();
-  placement->Obj = std::move(obj);
-  placements_.insert(placements_.begin(), std::move(placement));
+  if (!fixedColumns_) AddEdge(xEdges_, xTop_, 0);
+  AddEdge(yEdges_, yTop_, BackgroundTop);
+  placements_.insert(placements_.begin(), TjqIEMObjectList{obj});
 }
 
 void TjqIEMatrix::MergeEdges(std::vector<TjqIEMPos>& list, long double tolerance) {
@@ -374,6 +400,9 @@ void TjqIEMatrix::MergeEdges(std::vector<TjqIEMPos>& list, long double tolerance
 void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
   auto byValue = [](const TjqIEMPos& a, const TjqIEMPos& b) { return a.Value < b.Value; };
   std::sort(list.begin(), list.end(), byValue);
+  // Sorted, the list's last boundary is its top, whoever added the boundaries.
+  long double& top = kind == EdgeKind::Rows ? yTop_ : xTop_;
+  top = list.empty() ? kNoEdge : list.back().Value;
   Tick();
   MergeEdges(list, EdgeTolerance);
   if (kind == EdgeKind::Rows && RowGapTolerance > 0) JoinEmptyGaps(list);
@@ -386,7 +415,7 @@ void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
       const long double d = list[i + 1].Value - start;
       if (d > MaxRowHeight) {
         const long long k = static_cast<long long>(d / MaxRowHeight);
-        for (long long j = 1; j <= k; ++j) AddEdge(list, start + j * MaxRowHeight);
+        for (long long j = 1; j <= k; ++j) AddEdge(list, top, start + j * MaxRowHeight);
         added = true;
       }
     }
@@ -402,7 +431,7 @@ void TjqIEMatrix::JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const {
   std::vector<std::pair<long double, long double>> spans(rowBoxes_);
   spans.reserve(placements_.size() + rowBoxes_.size());
   for (const auto& placement : placements_)
-    spans.emplace_back(placement->Obj->Top, placement->Obj->Top + placement->Obj->Height);
+    spans.emplace_back(placement.Obj->Top, placement.Obj->Top + placement.Obj->Height);
   std::sort(spans.begin(), spans.end());
   for (size_t i = 1; i < spans.size(); ++i)
     spans[i].second = std::max(spans[i].second, spans[i - 1].second);
@@ -439,10 +468,10 @@ void TjqIEMatrix::PlaceObjects() {
       ++span;
     }
   };
-  for (auto& placement : placements_) {
-    const TjqIEMObject& o = *placement->Obj;
-    place(xEdges_, o.Left, o.Width, placement->Col, placement->ColSpan);
-    place(yEdges_, o.Top, o.Height, placement->Row, placement->RowSpan);
+  for (TjqIEMObjectList& placement : placements_) {
+    const TjqIEMObject& o = *placement.Obj;
+    place(xEdges_, o.Left, o.Width, placement.Col, placement.ColSpan);
+    place(yEdges_, o.Top, o.Height, placement.Row, placement.RowSpan);
   }
 }
 
@@ -478,7 +507,7 @@ bool ShowsSomething(const TjqIEMObject& o) {
 void TjqIEMatrix::FillCells() {
   cells_.assign(static_cast<size_t>(colCount_) * rowCount_, -1);
   for (int i = 0; i < PlacementCount(); ++i) {
-    TjqIEMObjectList& placement = *placements_[i];
+    TjqIEMObjectList& placement = placements_[i];
     TjqIEMObject& o = *placement.Obj;
     // A text without fill lets the page show what lies under it: an object wholly inside it
     // (the prices beside a stretched note) keeps its cells, and the text is cut around it.
@@ -486,10 +515,10 @@ void TjqIEMatrix::FillCells() {
                        (o.Style->FillColor == clTransparent || o.Style->FillColor == clNone);
     const int under = CellAt(placement.Col, placement.Row);
     if (o.Style->FillColor == clTransparent && under >= 0) {
-      auto style = std::make_unique<TjqIEMStyle>();
-      style->Assign(*o.Style);
-      style->FillColor = placements_[under]->Obj->Style->FillColor;
-      o.StyleIndex = FindOrAddStyle(std::move(style));
+      TjqIEMStyle style;
+      style.Assign(*o.Style);
+      style.FillColor = placements_[under].Obj->Style->FillColor;
+      o.StyleIndex = StyleOf(style);
       o.Style = styles_[o.StyleIndex].get();
     }
     // The cells of the placement's rectangle that it takes from what holds them now.
@@ -509,16 +538,16 @@ void TjqIEMatrix::FillCells() {
       // draws the picture over the outer object, and it would get no cell at all.
       take([&](int cell) {
         if (cell < 0 || (AddBackground && cell == 0)) return true;
-        const TjqIEMObject& holder = *placements_[cell]->Obj;
-        if (!LiesInside(placement, *placements_[cell])) return false;
+        const TjqIEMObject& holder = *placements_[cell].Obj;
+        if (!LiesInside(placement, placements_[cell])) return false;
         return holder.SeeThrough || (!o.Unfilled && holder.IsText && !holder.Bare);
       });
       continue;
     }
     if (clear) {
       take([&](int cell) {
-        return cell < 0 || !LiesInside(*placements_[cell], placement) ||
-               !ShowsSomething(*placements_[cell]->Obj);
+        return cell < 0 || !LiesInside(placements_[cell], placement) ||
+               !ShowsSomething(*placements_[cell].Obj);
       });
       continue;
     }
@@ -543,13 +572,13 @@ void TjqIEMatrix::CutOverlapped() {
   for (int row = 0; row < rowCount_; ++row) {
     for (int col = 0; col < colCount_; ++col) {
       const int p = CellAt(col, row);
-      if (p < 0 || placements_[p]->Settled) continue;
+      if (p < 0 || placements_[p].Settled) continue;
       int w = 0, h = 0;
       RunRect(col, row, w, h);
-      const TjqIEMObjectList& placement = *placements_[p];
+      TjqIEMObjectList& placement = placements_[p];
       if (col == placement.Col && row == placement.Row && w == placement.ColSpan &&
           h == placement.RowSpan) {
-        placements_[p]->Settled = true;
+        placement.Settled = true;
       } else {
         CutPiece(p, col, row, w, h);
       }
@@ -558,8 +587,8 @@ void TjqIEMatrix::CutOverlapped() {
 }
 
 void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
-  TjqIEMObject* o = placements_[p]->Obj.get();
-  auto piece = std::make_unique<TjqIEMObject>();
+  TjqIEMObject* o = placements_[p].Obj;
+  TjqIEMObject* piece = objects_.Make();
   piece->StyleIndex = o->StyleIndex;
   piece->Style = o->Style;
   piece->Left = xEdges_[col].Value;
@@ -599,11 +628,10 @@ void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
   piece->CutFrom = o;
   o->Text.clear();
   o->IsText = true;
-  TjqIEMObject* pieceRef = piece.get();
-  const int q = AddPlacement(std::move(piece), col, row, w, h);
+  const int q = AddPlacement(piece, col, row, w, h);
   ReplaceInRect(col, row, w, h, p, q);
-  InheritFrames(o, pieceRef);
-  placements_[q]->Settled = true;
+  InheritFrames(o, piece);
+  placements_[q].Settled = true;
 }
 
 void TjqIEMatrix::ReplaceInRect(int col, int row, int w, int h, int oldValue, int newValue) {
@@ -624,24 +652,28 @@ void TjqIEMatrix::InheritFrames(TjqIEMObject* o, TjqIEMObject* piece) {
   if ((frame & 2) && piece->Top + piece->Height == o->Top + o->Height) lines |= 2;
   if ((frame & 1) && piece->Left + piece->Width == o->Left + o->Width) lines |= 1;
   if (lines == piece->Style->FrameLines) return;
-  auto style = std::make_unique<TjqIEMStyle>();
-  style->Assign(*o->Style);
-  style->FrameLines = lines;
-  piece->StyleIndex = FindOrAddStyle(std::move(style));
+  TjqIEMStyle style;
+  style.Assign(*o->Style);
+  style.FrameLines = lines;
+  piece->StyleIndex = StyleOf(style);
   piece->Style = styles_[piece->StyleIndex].get();
 }
 
 void TjqIEMatrix::Clear() {
   placements_.clear();
+  objects_.Clear();
   styles_.clear();
   rectStyles_[0] = rectStyles_[1] = -1;
   xEdges_.clear();
   yEdges_.clear();
+  xTop_ = yTop_ = kNoEdge;
   pageEnds_.clear();
   rowBoxes_.clear();
   cells_.clear();
+  colCount_ = rowCount_ = 0;
   fixedColumns_ = false;
-  PageTop = 0;
+  UsedWidth = UsedHeight = 0;
+  PageTop = BackgroundTop = 0;
 }
 
 int TjqIEMatrix::CellAt(int col, int row) const {
@@ -656,11 +688,11 @@ TjqIEMObject* TjqIEMatrix::ObjectAt(int col, int row) const {
 
 TjqIEMObject* TjqIEMatrix::ObjectByIndex(int index) const {
   if (index < 0 || index >= PlacementCount()) return nullptr;
-  return placements_[index]->Obj.get();
+  return placements_[index].Obj;
 }
 
 void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int& rowSpan) const {
-  const TjqIEMObjectList& placement = *placements_[index];
+  const TjqIEMObjectList& placement = placements_[index];
   col = placement.Col;
   row = placement.Row;
   colSpan = placement.ColSpan;
@@ -668,17 +700,17 @@ void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int&
 }
 
 bool TjqIEMatrix::Uncut(int index) const {
-  const TjqIEMObjectList& placement = *placements_[index];
+  const TjqIEMObjectList& placement = placements_[index];
   // An object without cells (a line) covers nothing and is never cut.
   return placement.Settled || placement.ColSpan == 0 || placement.RowSpan == 0;
 }
 
 std::vector<int> TjqIEMatrix::PiecesOf(int index) const {
   if (Uncut(index)) return {index};
-  const TjqIEMObjectList& placement = *placements_[index];
+  const TjqIEMObjectList& placement = placements_[index];
   std::vector<int> pieces;
   for (int i = index + 1; i < PlacementCount(); ++i)
-    if (placements_[i]->Obj->CutFrom == placement.Obj.get()) pieces.push_back(i);
+    if (placements_[i].Obj->CutFrom == placement.Obj) pieces.push_back(i);
   return pieces;
 }
 

@@ -7,9 +7,10 @@
 //
 // Coordinates are engine page pixels held as long double (80-bit on our compiler); every
 // equality test on them is exact, as the writers' merging and frame rules expect.
-// Ownership: matrix -> placements -> objects -> text and picture; objects only refer to styles,
-// which the matrix's style list owns.
+// Ownership: the matrix owns its objects (in its object store) and styles; a placement and the
+// objects only refer to them. An object's text and picture are its own.
 #include <QStringList>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -73,9 +74,34 @@ struct TjqIEMObject {
 };
 
 struct TjqIEMObjectList {
-  std::unique_ptr<TjqIEMObject> Obj;
+  TjqIEMObject* Obj = nullptr;  // the matrix's
   qint32 Col = 0, Row = 0, ColSpan = 1, RowSpan = 1;
   bool Settled = false;
+};
+
+// The objects of a matrix, made in blocks of their own: a page brings hundreds of objects and a
+// report thousands of pages, and an allocation each cost more than most objects' other work.
+// Objects are only made and destroyed all together; a block stays for the objects made after.
+class TjqIEMObjectStore final {
+ public:
+  TjqIEMObjectStore() = default;
+  ~TjqIEMObjectStore();
+  TjqIEMObjectStore(const TjqIEMObjectStore&) = delete;
+  TjqIEMObjectStore& operator=(const TjqIEMObjectStore&) = delete;
+
+  TjqIEMObject* Make();
+  // Destroys the object Make gave last, which nothing refers to.
+  void DropLast();
+  // Destroys every object; the blocks are kept.
+  void Clear();
+
+ private:
+  static constexpr size_t kBlockObjects = 64;
+  struct Block;
+  TjqIEMObject* At(size_t index) const;
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+  size_t count_ = 0;
 };
 
 class TjqIEMatrix final {
@@ -128,7 +154,7 @@ class TjqIEMatrix final {
   // Collapses every run of sorted boundaries each within tolerance of the next into its largest.
   static void MergeEdges(std::vector<TjqIEMPos>& sorted, long double tolerance);
   // A row boundary without an object: where the rows written before this page ended.
-  void AddRowEdge(long double y) { AddEdge(yEdges_, y); }
+  void AddRowEdge(long double y) { AddEdge(yEdges_, yTop_, y); }
   // Builds the grid once, after every page was added.
   void BuildGrid();
   // Only the rows BuildGrid would lay (RowCount, YEdgeAt), no cell placed: a page's rows
@@ -137,6 +163,8 @@ class TjqIEMatrix final {
   // A box that takes rows as an object of that top and height does, and no cell: what
   // BuildRows counts a page's rows from.
   void AddRowBox(long double top, long double height);
+  // Forgets every object, style, boundary and page; the settings stay. A matrix cleared lays
+  // the next page in the room of the last.
   void Clear();
 
   int ColCount() const { return colCount_; }
@@ -164,8 +192,8 @@ class TjqIEMatrix final {
   friend struct TjqIEMatrixProbe;  // the tests reach the boundary lists directly
   enum class EdgeKind { Columns, Rows };
 
-  // memo: the view as a memo, or nullptr.
-  std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view, TjqMemoView* memo) const;
+  // Fills style, a new one, with the view's; memo is the view as a memo, or nullptr.
+  void StyleForView(TjqView* view, TjqMemoView* memo, TjqIEMStyle& style) const;
   // The white rectangle behind everything (AddBackground), first of the placements.
   void AddBackgroundPlacement();
   // A placement for an object of this box and style (an index of the page's styles), its edges
@@ -173,12 +201,13 @@ class TjqIEMatrix final {
   TjqIEMObject* AddBox(long double left, long double top, long double width, long double height,
                        int styleIndex);
   // Adds the object's edges and a placement for it.
-  void AddPlaced(std::unique_ptr<TjqIEMObject> obj);
-  int FindOrAddStyle(std::unique_ptr<TjqIEMStyle> style);
+  void AddPlaced(TjqIEMObject* obj);
   // The index of a style the page has that is the same as style, or -1.
   int FindStyle(const TjqIEMStyle& style) const;
-  static void AddEdge(std::vector<TjqIEMPos>& list, long double value);
-  int AddPlacement(std::unique_ptr<TjqIEMObject> obj, int col, int row, int colSpan, int rowSpan);
+  // Adds value to the boundaries unless one of the last ones holds it; top is at or above
+  // every boundary of the list, so that a value beyond it is added without a look.
+  static void AddEdge(std::vector<TjqIEMPos>& list, long double& top, long double value);
+  int AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan);
   void NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind);
   // Drops the upper edge of every gap up to RowGapTolerance that no object reaches into.
   void JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const;
@@ -192,11 +221,15 @@ class TjqIEMatrix final {
   void InheritFrames(TjqIEMObject* o, TjqIEMObject* piece);
   void Tick();
 
-  std::vector<std::unique_ptr<TjqIEMObjectList>> placements_;
+  TjqIEMObjectStore objects_;
+  std::vector<TjqIEMObjectList> placements_;
   std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
   // AddRect's unfilled and filled styles, as indices of styles_ (-1 until the first is added).
   int rectStyles_[2] = {-1, -1};
   std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;
+  // At or above every value of xEdges_ and yEdges_.
+  long double xTop_ = kNoEdge, yTop_ = kNoEdge;
+  static constexpr long double kNoEdge = -std::numeric_limits<long double>::infinity();
   std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
   bool fixedColumns_ = false;
   std::vector<qint32> cells_;
