@@ -676,6 +676,18 @@ void TjqIEMatrix::Clear() {
   PageTop = BackgroundTop = 0;
 }
 
+void TjqIEMatrix::TakeRoom(TjqIEMatrix& done) {
+  done.Clear();
+  objects_.Swap(done.objects_);
+  placements_.swap(done.placements_);
+  styles_.swap(done.styles_);
+  xEdges_.swap(done.xEdges_);
+  yEdges_.swap(done.yEdges_);
+  pageEnds_.swap(done.pageEnds_);
+  rowBoxes_.swap(done.rowBoxes_);
+  cells_.swap(done.cells_);
+}
+
 int TjqIEMatrix::CellAt(int col, int row) const {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return -1;
   const size_t index = static_cast<size_t>(row) * colCount_ + col;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/color.h"
@@ -94,6 +95,10 @@ class TjqIEMObjectStore final {
   void DropLast();
   // Destroys every object; the blocks are kept.
   void Clear();
+  void Swap(TjqIEMObjectStore& other) noexcept {
+    blocks_.swap(other.blocks_);
+    std::swap(count_, other.count_);
+  }
 
  private:
   static constexpr size_t kBlockObjects = 64;
@@ -163,9 +168,12 @@ class TjqIEMatrix final {
   // A box that takes rows as an object of that top and height does, and no cell: what
   // BuildRows counts a page's rows from.
   void AddRowBox(long double top, long double height);
-  // Forgets every object, style, boundary and page; the settings stay. A matrix cleared lays
-  // the next page in the room of the last.
+  // Forgets every object, style, boundary and page; the settings stay.
   void Clear();
+  // Takes the room of a matrix laid before, emptied (its object blocks and the capacity of its
+  // lists), where this one would allocate it anew: a writer lays thousands of pages one after
+  // another, each in a matrix of its own. Called before anything is added to this matrix.
+  void TakeRoom(TjqIEMatrix& done);
 
   int ColCount() const { return colCount_; }
   int RowCount() const { return rowCount_; }

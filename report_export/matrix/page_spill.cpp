@@ -301,7 +301,10 @@ TjqSpilledPages::TjqSpilledPages(const QString& folder) : spill_(folder) {}
 
 TjqSpilledPages::~TjqSpilledPages() = default;
 
-void TjqSpilledPages::BeginPage() { page_ = jqSpillPageMatrix(usedHeight_); }
+void TjqSpilledPages::BeginPage() {
+  page_ = jqSpillPageMatrix(usedHeight_);
+  if (spare_) page_->TakeRoom(*spare_);
+}
 
 void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   if (!page_) return;
@@ -318,7 +321,8 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
   if (countRows_) {
     // The boxes as the records keep them, in doubles.
-    const std::unique_ptr<TjqIEMatrix> rows = LaidPage(countHeight_, countTolerance_, countTop_);
+    std::unique_ptr<TjqIEMatrix> rows =
+        LaidPage(countHeight_, countTolerance_, countTop_, countSpare_);
     for (int i = 0; i < page_->PlacementCount(); ++i) {
       const TjqIEMObject& o = *page_->ObjectByIndex(i);
       double y = double(o.Top), height = double(o.Height);
@@ -328,12 +332,16 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
     rows->BuildRows();
     rows_ += std::max(rows->RowCount() - 1, 0);
     if (rows->RowCount() > 0) countTop_ = rows->YEdgeAt(rows->RowCount() - 1);
+    rows->Clear();
+    countSpare_ = std::move(rows);
   }
   // In one piece, so that Lay reads a page at once.
   spill_.WritePage(records_);
   usedHeight_ = page_->UsedHeight;
   ++pages_;
-  page_.reset();
+  // Its objects go now, as they went with the matrix.
+  page_->Clear();
+  spare_ = std::move(page_);
 }
 
 void TjqSpilledPages::CountRows(long double maxRowHeight, long double tolerance) {
@@ -342,10 +350,11 @@ void TjqSpilledPages::CountRows(long double maxRowHeight, long double tolerance)
   countTolerance_ = tolerance;
 }
 
-std::unique_ptr<TjqIEMatrix> TjqSpilledPages::LaidPage(long double maxRowHeight,
-                                                       long double tolerance,
-                                                       std::optional<long double> top) const {
+std::unique_ptr<TjqIEMatrix> TjqSpilledPages::LaidPage(
+    long double maxRowHeight, long double tolerance, std::optional<long double> top,
+    std::unique_ptr<TjqIEMatrix>& spare) const {
   auto m = std::make_unique<TjqIEMatrix>();
+  if (spare) m->TakeRoom(*spare);
   m->ShowProgressWindow = false;
   m->EdgeTolerance = tolerance;
   m->RowGapTolerance = RowGapTolerance;
@@ -376,10 +385,11 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
                           const TjqUnspillExtra& extra) {
   spill_.StartReading();
   std::optional<long double> top;  // where the rows laid so far end
+  std::unique_ptr<TjqIEMatrix> spare;
   for (int p = 0; p < pages_; ++p) {
     const QByteArray& records = spill_.ReadPage();
     TjqSpillReader in(records);
-    const std::unique_ptr<TjqIEMatrix> laid = LaidPage(maxRowHeight, tolerance, top);
+    std::unique_ptr<TjqIEMatrix> laid = LaidPage(maxRowHeight, tolerance, top, spare);
     TjqIEMatrix& m = *laid;
     m.FixColumns(columns);
     if (Background) m.UsedWidth = columns.empty() ? 0 : columns.back().Value;
@@ -388,6 +398,8 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
     m.BuildGrid();
     if (!page(m)) return;
     if (m.RowCount() > 0) top = m.YEdgeAt(m.RowCount() - 1);
+    m.Clear();
+    spare = std::move(laid);
   }
 }
 

@@ -213,9 +213,11 @@ class TjqSpilledPages final {
   std::function<void(TjqIEMatrix&, long double top)> BeforeGrid;
 
  private:
-  // A matrix set up as Lay lays a page whose rows start below top.
+  // A matrix set up as Lay lays a page whose rows start below top, in the room of spare, the
+  // matrix of the page before, when there is one.
   std::unique_ptr<TjqIEMatrix> LaidPage(long double maxRowHeight, long double tolerance,
-                                        std::optional<long double> top) const;
+                                        std::optional<long double> top,
+                                        std::unique_ptr<TjqIEMatrix>& spare) const;
 
   TjqPageSpill spill_;
   QByteArray records_;  // the page being kept
@@ -224,6 +226,9 @@ class TjqSpilledPages final {
   std::optional<long double> countTop_;  // where the rows counted so far end
   int rows_ = 0;
   std::unique_ptr<TjqIEMatrix> page_;
+  // The matrices of the page before, emptied, whose room the next page takes: the page's own
+  // and the one its rows were counted in.
+  std::unique_ptr<TjqIEMatrix> spare_, countSpare_;
   std::vector<long double> edges_;
   long double usedHeight_ = 0;
   int pages_ = 0;

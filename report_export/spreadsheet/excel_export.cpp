@@ -211,8 +211,7 @@ int TjqExcelExport::PageRows(TjqEMFPages& pages, int index) {
   const TjqScopedValue<bool> lines(TakesTextLines, false);
   countRects_.clear();
   pages.ExportPage(index, TakesSharedViews);
-  TOptimizer layout;
-  layout.SetRowGapTolerance(kSheetRowGap);
+  TOptimizer& layout = PageLayout();
   for (const TOptRect& rect : countRects_) layout.AddObject(rect);
   countRects_.clear();
   layout.Optimize(optNone);
@@ -228,6 +227,13 @@ qint64 TjqExcelExport::SheetRowsNeeded() {
     if (i % 256 == 255) ProcessMessages();
   }
   return rows;
+}
+
+TOptimizer& TjqExcelExport::PageLayout() {
+  if (!layout_) layout_ = std::make_unique<TOptimizer>();
+  layout_->Reset();
+  layout_->SetRowGapTolerance(kSheetRowGap);
+  return *layout_;
 }
 
 void TjqExcelExport::CountMemo(const TjqMemoView& memo) {
@@ -366,8 +372,7 @@ void TjqExcelExport::OnEndPage() {
   // uncovered, as the page shows them: no two memos share a cell. One data row takes one sheet
   // row: the empty pixel a band leaves between rows joins the row above, and the sheet's rows
   // are the grid's.
-  TOptimizer layout;
-  layout.SetRowGapTolerance(kSheetRowGap);
+  TOptimizer& layout = PageLayout();
   for (const TjqExcelObject& object : objects_) {
     if (object.IsPicture) continue;
     layout.AddObject(TOptRect{object.Left, object.Top, object.Left + object.Width,

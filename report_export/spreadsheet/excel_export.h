@@ -26,6 +26,7 @@ class TWbSheet;
 class TXlsxStreamWriter;
 class TjqExcel;
 struct TjqPreparedPageRec;
+class TOptimizer;
 struct TOptPlacement;
 struct TOptRect;
 class TjqEMFPages;
@@ -148,6 +149,9 @@ class TjqExcelExport : public TjqExportFilter {
   static constexpr int kSampledPages = 64;
   // While counting: the box of a memo whose lines make rows.
   void CountMemo(const TjqMemoView& memo);
+  // The optimiser of a page's memos, reset, its empty rows between data rows joined: one serves
+  // every page, which lays its grid in the room of the page before.
+  TOptimizer& PageLayout();
 
   bool registered_ = false;
   std::unique_ptr<TjqExcel> excel_;  // the workbook's formats; its sheet is sheet_
@@ -159,6 +163,7 @@ class TjqExcelExport : public TjqExportFilter {
   const TjqView* roundedMemo_ = nullptr;  // the memo whose rounded body was drawn as a picture
   bool counting_ = false;  // the pages go by only to be counted
   std::vector<TOptRect> countRects_;  // the counted page's memos
+  std::unique_ptr<TOptimizer> layout_;
   std::vector<int> xEdges_, yEdges_;
   int pictureCount_ = 0;
   int pageNumber_ = 0;

@@ -11,9 +11,15 @@ TOptimizer::~TOptimizer() = default;
 
 void TOptimizer::SetMaxPieces(int, int maxHeight) { maxHeight_ = maxHeight; }
 
+void TOptimizer::Forget() {
+  if (!matrix_) return;
+  matrix_->Clear();
+  spare_ = std::move(matrix_);
+}
+
 void TOptimizer::Reset() {
   rects_.clear();
-  matrix_.reset();
+  Forget();
   columns_.clear();
   top_.reset();
   fixed_ = false;
@@ -21,7 +27,7 @@ void TOptimizer::Reset() {
 
 void TOptimizer::AddObject(const TOptRect& rect) {
   rects_.push_back(rect);
-  matrix_.reset();
+  Forget();
 }
 
 namespace {
@@ -47,7 +53,7 @@ void TOptimizer::SetColumns(std::vector<long double> columns, std::optional<long
   columns_ = std::move(columns);
   top_ = top;
   fixed_ = true;
-  matrix_.reset();
+  Forget();
 }
 
 long double TOptimizer::BottomEdge() const {
@@ -57,6 +63,7 @@ long double TOptimizer::BottomEdge() const {
 
 void TOptimizer::Optimize(WuxOptType mode) {
   matrix_ = std::make_unique<TjqIEMatrix>();
+  if (spare_) matrix_->TakeRoom(*spare_);
   matrix_->ShowProgressWindow = false;
   matrix_->EdgeTolerance = Tolerance(mode);
   // Smart layout: the pixel a band leaves between rows is no sheet row of its own.

@@ -75,10 +75,14 @@ class TOptimizer final {
  private:
   // The cells of an object or piece of the matrix, without its data.
   TOptPlacement Cells(int matrixIndex) const;
+  // The grid is to be laid again; its matrix's room is kept for that.
+  void Forget();
 
   std::vector<TOptRect> rects_;
   mutable std::vector<TOptPlacement> pieces_;  // what Pieces gave last
   std::unique_ptr<TjqIEMatrix> matrix_;
+  // The matrix laid last, emptied: an optimiser reset for each page lays the next in its room.
+  std::unique_ptr<TjqIEMatrix> spare_;
   int maxHeight_ = 0;
   long double rowGap_ = 0;
   std::vector<long double> columns_;

@@ -322,6 +322,8 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
 
   int rowOffset = 0;
   std::optional<long double> top;  // where the rows written so far end
+  // One optimiser for the block's pages: each lays its grid in the room of the page before.
+  TOptimizer page;
   for (int p = 0; p < block.Pages; ++p) {
     if (progress_) {
       // The window is drawn and Cancel taken at most every 20 ms: a long report's pages come
@@ -337,7 +339,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     // The optimiser keeps pointers to the objects: a deque does not move them. A damaged count
     // stops at the first record that cannot be read.
     std::deque<TZkObject> objects;
-    TOptimizer page;
+    page.Reset();
     page.SetMaxPieces(0, 400);
     page.SetColumns(columns, top);
     // Pictures lie over the sheet and write no cell: they join the grid before every text, so

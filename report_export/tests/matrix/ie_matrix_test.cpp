@@ -361,6 +361,77 @@ TEST_F(IEMatrixTest, PagesStackBelowTheLowestBottom) {
   EXPECT_EQ(m->ObjectAt(99, 0), nullptr);
 }
 
+// A matrix laid in the room of one laid before, or cleared and laid again, lays a page as a new
+// matrix does: cuts, inherited fills, the bare rectangles' styles, the background's size and the
+// objects' places owe nothing to the page before.
+TEST_F(IEMatrixTest, AMatrixLaidInTheRoomOfAnotherLaysAsANewOne) {
+  const auto lay = [this](TjqIEMatrix& m, int shift) {
+    m.AddBackground = true;
+    TjqMemoView* framed = Memo(0, shift, 100, 100, QStringLiteral("A"));
+    framed->FrameTyp = 15;
+    m.AddView(framed);
+    m.AddView(Memo(0, shift + 50, 100, 50, QStringLiteral("B")));
+    TjqMemoView* yellow = Memo(120, shift, 80, 40, QStringLiteral("y"));
+    yellow->FillColor = clYellow;
+    m.AddView(yellow);
+    m.AddView(Memo(130, shift + 10, 30, 10, QStringLiteral("on yellow")));
+    auto line = std::make_unique<TjqLineView>();
+    line->SetBounds(210, shift, 0, 60);
+    m.AddView(line.get());
+    m.AddRect(0, shift + 120, 60, 20, true);
+    m.AddRect(70, shift + 120, 60, 20);
+    m.BuildGrid();
+  };
+  const auto describe = [](const TjqIEMatrix& m) {
+    QStringList parts{Grid(m)};
+    for (int i = 0; i < m.ColCount(); ++i) parts << QString::number(double(m.XEdgeAt(i)));
+    for (int i = 0; i < m.RowCount(); ++i) parts << QString::number(double(m.YEdgeAt(i)));
+    for (int p = 0; p < m.PlacementCount(); ++p) {
+      const TjqIEMObject& o = *m.ObjectByIndex(p);
+      int col, row, colSpan, rowSpan;
+      m.GetPlacement(p, col, row, colSpan, rowSpan);
+      int cutFrom = -1;
+      for (int q = 0; q < m.PlacementCount(); ++q)
+        if (m.ObjectByIndex(q) == o.CutFrom) cutFrom = q;
+      parts << QStringLiteral("%1:%2,%3,%4,%5 %6 %7 %8 %9 %10 %11 %12")
+                   .arg(p)
+                   .arg(col)
+                   .arg(row)
+                   .arg(colSpan)
+                   .arg(rowSpan)
+                   .arg(o.Text.join(QLatin1Char('|')))
+                   .arg(o.StyleIndex)
+                   .arg(o.Style->FillColor)
+                   .arg(o.Style->FrameLines)
+                   .arg(cutFrom)
+                   .arg(double(o.Top))
+                   .arg(o.Picture ? o.Picture->Height() : -1);
+    }
+    parts << QString::number(m.StyleCount());
+    return parts.join(QLatin1Char('\n'));
+  };
+  auto fresh = Matrix();
+  lay(*fresh, 0);
+  const QString expected = describe(*fresh);
+
+  // The page before reaches further down and brings more styles.
+  auto before = Matrix();
+  lay(*before, 400);
+  TjqMemoView* blue = Memo(0, 700, 50, 10, QStringLiteral("blue"));
+  blue->FillColor = clBlue;
+  before->AddView(blue);
+  before->BuildGrid();
+  auto next = Matrix();
+  next->TakeRoom(*before);
+  EXPECT_EQ(before->PlacementCount(), 0);
+  lay(*next, 0);
+  EXPECT_EQ(describe(*next), expected);
+
+  next->Clear();
+  lay(*next, 0);
+  EXPECT_EQ(describe(*next), expected);
+}
+
 // A page kept on disk reads back as it was laid, the part above the rows written before cut
 // off; a record cut short or a count beyond its records is refused with the read-back error,
 // never a hang over billions of empty objects.
