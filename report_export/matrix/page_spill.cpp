@@ -136,16 +136,6 @@ void TjqSpillWriter::Grow(qsizetype size) {
   room_ = bytes_.size();
 }
 
-const char* TjqSpillReader::Take(qint64 n) {
-  if (!ok_ || n < 0 || n > bytes_.size() - at_) {
-    ok_ = false;
-    return nullptr;
-  }
-  const char* p = bytes_.constData() + at_;
-  at_ += qsizetype(n);
-  return p;
-}
-
 TjqSpillReader& TjqSpillReader::operator>>(QString& text) {
   qint32 size = 0;
   Raw(size);

@@ -135,8 +135,17 @@ class TjqSpillReader final {
   TjqSpillReader& operator>>(QByteArray& bytes);
 
  private:
-  // The next n bytes, or nullptr (the reader failed) when fewer are left.
-  const char* Take(qint64 n);
+  // The next n bytes, or nullptr (the reader failed) when fewer are left. Inline: a page's
+  // records are read a value at a time.
+  const char* Take(qint64 n) {
+    if (!ok_ || n < 0 || n > bytes_.size() - at_) {
+      ok_ = false;
+      return nullptr;
+    }
+    const char* p = bytes_.constData() + at_;
+    at_ += qsizetype(n);
+    return p;
+  }
   template <class T>
   TjqSpillReader& Raw(T& value) {
     if (const char* p = Take(qint64(sizeof value))) std::memcpy(&value, p, sizeof value);

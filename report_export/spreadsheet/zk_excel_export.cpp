@@ -322,8 +322,10 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
 
   int rowOffset = 0;
   std::optional<long double> top;  // where the rows written so far end
-  // One optimiser for the block's pages: each lays its grid in the room of the page before.
+  // One optimiser and one list of texts for the block's pages: each lays its grid in the room
+  // of the page before.
   TOptimizer page;
+  std::vector<TOptRect> texts;
   for (int p = 0; p < block.Pages; ++p) {
     if (progress_) {
       // The window is drawn and Cancel taken at most every 20 ms: a long report's pages come
@@ -344,7 +346,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     page.SetColumns(columns, top);
     // Pictures lie over the sheet and write no cell: they join the grid before every text, so
     // that none of them, a see-through frame around a row least of all, takes a text's cells.
-    std::vector<TOptRect> texts;
+    texts.clear();
     for (qint32 i = 0; i < count && in.Ok(); ++i) {
       TZkObject& o = objects.emplace_back();
       TOptRect r;
