@@ -1,7 +1,9 @@
 #include "engine/build/value_provider.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <string>
 #include <optional>
 #include <typeinfo>
 
@@ -33,6 +35,30 @@ Variant jqBracketValue;
 QString jqEvaluatingName;
 
 namespace {
+
+// [VALUE] of a list's text read straight from its data set's UTF-8 bytes: a copy of the bytes,
+// made jqBracketValue's text only where [VALUE] is read (most lists never read it). While it is
+// pending, jqBracketValue holds an older value.
+struct TPendingBracket {
+  std::string bytes;
+  bool pending = false;
+} pendingBracket;
+
+// jqBracketValue for reading, the pending text put in it first.
+const Variant& SettledBracketValue() {
+  if (pendingBracket.pending) {
+    pendingBracket.pending = false;
+    const std::string& bytes = pendingBracket.bytes;
+    jqBracketValue = Variant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+  }
+  return jqBracketValue;
+}
+
+// jqBracketValue for a new value: the pending text is dropped.
+Variant& BracketValueToSet() {
+  pendingBracket.pending = false;
+  return jqBracketValue;
+}
 
 // The band whose LINE# and LINETHROUGH# count: the current band, or the head of its chain when
 // it has no data set of its own, so that chained bands share the counters of the band that
@@ -227,10 +253,10 @@ struct TTextRooms {
 
 // jqBracketValue set to a value that is not a text, its text's room kept for the next text.
 void SetBracketNonText(Variant value) {
+  Variant& bracket = BracketValueToSet();
   QString& parked = textRooms.parked;
-  if (parked.isNull() && jqBracketValue.VarType() == varString)
-    VarTakeText(jqBracketValue, parked);
-  jqBracketValue = std::move(value);
+  if (parked.isNull() && bracket.VarType() == varString) VarTakeText(bracket, parked);
+  bracket = std::move(value);
 }
 
 // The value of a text or integer field as a group with the text format shows it, and the value
@@ -247,7 +273,7 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
       if (jqKeepFieldNulls)
         SetBracketNonText(Variant::Null());
       else
-        jqBracketValue = Variant(QString());
+        BracketValueToSet() = Variant(QString());
       text.clear();
       return true;
     }
@@ -257,8 +283,9 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
       text = value;
     // The value takes jqBracketValue's place; the text it held becomes the next room (or the
     // one parked while it held a number).
-    const bool heldText = jqBracketValue.VarType() == varString;
-    VarTakeText(jqBracketValue, value);
+    Variant& bracket = BracketValueToSet();
+    const bool heldText = bracket.VarType() == varString;
+    VarTakeText(bracket, value);
     if (!heldText) value = std::move(rooms.parked);
     return true;
   }
@@ -288,7 +315,27 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
   return true;
 }
 
+// PlainFieldText for a text field whose data set gives the text as UTF-8 bytes that are
+// exactly the text: shown gets what the group shows (nothing for a blank text, as
+// jqFormatValue shows it), and [VALUE] a copy of the bytes. False, with nothing read, where
+// PlainFieldText must run.
+bool PlainFieldUtf8(TField& field, QByteArrayView& shown) {
+  QByteArrayView bytes;
+  if (field.OnGetText || PlainKindOf(typeid(field)) != TPlainKind::Text ||
+      !static_cast<TStringField&>(field).GetValueUtf8(bytes))
+    return false;
+  pendingBracket.bytes.assign(bytes.data(), std::size_t(bytes.size()));
+  pendingBracket.pending = true;
+  // The bytes hold no control character: a blank text is blanks only.
+  const bool blank = !bytes.isEmpty() && bytes.front() == ' ' &&
+                     std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' '; });
+  shown = blank ? QByteArrayView() : bytes;
+  return true;
+}
+
 }  // namespace
+
+const Variant& jqCurrentBracketValue() { return SettledBracketValue(); }
 
 QStringList jqSystemVariableNames() {
   return {QStringLiteral("PAGE#"),      QString(),
@@ -347,7 +394,7 @@ void TjqReport::ResolveVariable(const QString& name, Variant& value) {
   } else if (Dictionary && Dictionary->IsVariable(name)) {
     value = Dictionary->GetValue(name);
   } else if (name == u"VALUE") {
-    value = jqBracketValue;
+    value = SettledBracketValue();
   } else if (SystemVariable(*this, name, value)) {
   } else if (name == u"CALCWIDTH") {
     value = CalcWidth();
@@ -409,7 +456,7 @@ QString TjqReport::EvaluateBracket(const QString& inner) {
     jqEvaluatingName.clear();
     Variant value;
     ResolveVariable(inner, value);
-    jqBracketValue = value;
+    BracketValueToSet() = value;
     view = jqCurView;
     if (view && (view->Flags & TjqMemoView::flHideZeros) && !VarIsStr(value) &&
         dynamic_cast<const TjqMemoView*>(view)) {
@@ -428,6 +475,8 @@ QString TjqReport::EvaluateBracket(const QString& inner) {
     ResolveVariable(expression, value);
     return value;
   };
+  // The group may read [VALUE] before it sets it.
+  SettledBracketValue();
   return jqEvaluateBracket(inner, lookup, PrePass(), &jqBracketValue);
 }
 
@@ -506,6 +555,11 @@ void jqRegisterValueProvider() {
   };
   jqModelLinks.GroupFieldText = [](TjqReport* report, TField& field, QString& text) {
     return report->RecentGroupFieldText(field, text);
+  };
+  jqModelLinks.GroupFieldUtf8 = [](TjqReport*, TField& field, QByteArrayView& utf8) {
+    if (!PlainFieldUtf8(field, utf8)) return false;
+    jqEvaluatingName.clear();
+    return true;
   };
 }
 

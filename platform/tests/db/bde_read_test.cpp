@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/db/bde/query.h"
@@ -561,9 +563,15 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
       at += all[at].isHighSurrogate() && at + 1 < all.size() ? 2 : 1;
     return all.left(at);
   };
+  // Texts whose bytes the data set hands out as they are: where it does, they read as the text.
+  std::set<std::string> givenAsBytes;
   auto check = [&](const char* how, bool copyFirst) {
     const Case& c = cases[q.FieldByName(QStringLiteral("k"))->AsInteger()];
     SCOPED_TRACE(std::string(how) + ": " + c.name);
+    if (QByteArrayView bytes; static_cast<TStringField*>(s)->GetValueUtf8(bytes)) {
+      EXPECT_EQ(QString::fromUtf8(bytes), text(c.field));
+      givenAsBytes.insert(c.name);
+    }
     auto copy = [&] {
       char16_t units[13 + 1] = {};
       EXPECT_EQ(s->GetData(units), !c.null);
@@ -580,6 +588,9 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
     check("forward", false);
     if (q.RecNo() == n / 2) mark = q.GetBookmark();
   }
+  // Only well-formed texts of ordinary characters that the record holds whole.
+  EXPECT_EQ(givenAsBytes, (std::set<std::string>{"ascii", "mixed", "empty", "two-byte bounds",
+                                                 "three bytes"}));
   for (q.Last(); !q.Bof(); q.Prior()) check("backward", true);
   q.GotoBookmark(mark);
   check("bookmark", false);
