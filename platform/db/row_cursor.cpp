@@ -597,7 +597,8 @@ void TRowCursor::DecodeRow(int row, const std::vector<TSlot>& layout, char* recB
   }
 }
 
-const char* TRowCursor::PendingCell(int row, int col, const char* slotValue) const {
+[[gnu::always_inline]] inline const char* TRowCursor::PendingCell(int row, int col,
+                                                                 const char* slotValue) const {
   const char* p = RowData(row);
   if (!p) return nullptr;
   quint32 at, generation;
