@@ -259,6 +259,32 @@ void SetBracketNonText(Variant value) {
   bracket = std::move(value);
 }
 
+// The value of a whole-number field as PlainFieldText reads it (jqBracketValue set), and
+// whether it is not null; nothing, with nothing read, for other fields and for a memo that hides
+// zeros. A null reads as 0 unless nulls are kept.
+std::optional<bool> PlainWholeNumber(TField& field, TPlainKind kind, const TjqView* view,
+                                     qint64& number) {
+  if ((kind != TPlainKind::Integer && kind != TPlainKind::Largeint) ||
+      (view && (view->Flags & TjqMemoView::flHideZeros)))
+    return std::nullopt;
+  // One read gives the value and whether it is null, with the Variant the field's AsVariant
+  // makes (a whole number of the field's width).
+  bool has = false;
+  if (kind == TPlainKind::Largeint) {
+    has = static_cast<TLargeintField&>(field).GetValue(number);
+  } else {
+    qint32 value = 0;
+    has = static_cast<TIntegerField&>(field).GetValue(value);
+    number = value;
+  }
+  if (!has)
+    SetBracketNonText(jqKeepFieldNulls ? Variant::Null() : Variant(0));
+  else
+    SetBracketNonText(kind == TPlainKind::Largeint ? Variant(static_cast<long long>(number))
+                                                   : Variant(static_cast<int>(number)));
+  return has;
+}
+
 // The value of a text or integer field as a group with the text format shows it, and the value
 // left in jqBracketValue: the steps of jqGetFieldValue and jqFormatValue for the fields a list
 // shows most, without a Variant made, moved and converted for every memo of every row. False,
@@ -289,41 +315,38 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
     if (!heldText) value = std::move(rooms.parked);
     return true;
   }
-  if ((kind != TPlainKind::Integer && kind != TPlainKind::Largeint) ||
-      (view && (view->Flags & TjqMemoView::flHideZeros)))
-    return false;
-  // One read gives the value and whether it is null, with the Variant the field's AsVariant
-  // makes (a whole number of the field's width).
   qint64 number = 0;
-  bool has = false;
-  if (kind == TPlainKind::Largeint) {
-    has = static_cast<TLargeintField&>(field).GetValue(number);
-  } else {
-    qint32 value = 0;
-    has = static_cast<TIntegerField&>(field).GetValue(value);
-    number = value;
-  }
-  if (!has) {
-    SetBracketNonText(jqKeepFieldNulls ? Variant::Null() : Variant(0));
+  const std::optional<bool> has = PlainWholeNumber(field, kind, view, number);
+  if (!has) return false;
+  if (!*has) {
     text = jqKeepFieldNulls ? QString() : QStringLiteral("0");
     return true;
   }
-  SetBracketNonText(kind == TPlainKind::Largeint ? Variant(static_cast<long long>(number))
-                                                 : Variant(static_cast<int>(number)));
   DecimalTextInto(number, rooms.number);
   text = rooms.number;
   return true;
 }
 
-// PlainFieldText for a text field whose data set gives the text as UTF-8 bytes that are
-// exactly the text: shown gets what the group shows (nothing for a blank text, as
-// jqFormatValue shows it), and [VALUE] a copy of the bytes. False, with nothing read, where
-// PlainFieldText must run.
-bool PlainFieldUtf8(TField& field, QByteArrayView& shown) {
+// PlainFieldText as UTF-8 for a whole number, and for a text whose data set gives it as UTF-8
+// bytes that are exactly the text: shown gets what the group shows (nothing for a blank text,
+// as jqFormatValue shows it; a number's digits, valid until the next call), and [VALUE] the
+// number, or a copy of the text's bytes. False, with nothing read, where PlainFieldText must run.
+bool PlainFieldUtf8(TField& field, const TjqView* view, QByteArrayView& shown) {
+  if (field.OnGetText) return false;
+  const TPlainKind kind = PlainKindOf(typeid(field));
+  if (kind != TPlainKind::Text) {
+    qint64 number = 0;
+    const std::optional<bool> has = PlainWholeNumber(field, kind, view, number);
+    if (!has) return false;
+    static char digits[20];
+    if (!*has)
+      shown = jqKeepFieldNulls ? QByteArrayView() : QByteArrayView("0");
+    else
+      shown = QByteArrayView(DecimalDigitsBefore(number, std::end(digits)), std::end(digits));
+    return true;
+  }
   QByteArrayView bytes;
-  if (field.OnGetText || PlainKindOf(typeid(field)) != TPlainKind::Text ||
-      !static_cast<TStringField&>(field).GetValueUtf8(bytes))
-    return false;
+  if (!static_cast<TStringField&>(field).GetValueUtf8(bytes)) return false;
   pendingBracket.bytes.assign(bytes.data(), std::size_t(bytes.size()));
   pendingBracket.pending = true;
   // The bytes hold no control character: a blank text is blanks only.
@@ -557,7 +580,7 @@ void jqRegisterValueProvider() {
     return report->RecentGroupFieldText(field, text);
   };
   jqModelLinks.GroupFieldUtf8 = [](TjqReport*, TField& field, QByteArrayView& utf8) {
-    if (!PlainFieldUtf8(field, utf8)) return false;
+    if (!PlainFieldUtf8(field, jqCurView, utf8)) return false;
     jqEvaluatingName.clear();
     return true;
   };
