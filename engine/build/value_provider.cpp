@@ -226,8 +226,10 @@ TPlainKind PlainKindOf(const std::type_info& type) {
     const char* name = nullptr;  // with the address: a class of an add-in unloaded can leave it
     TPlainKind kind = TPlainKind::Other;
   };
-  thread_local std::array<TKnown, 4> known;
-  thread_local std::size_t next = 0;
+  // Plain statics: a build runs on one thread (as the engine's globals say), and a thread-local
+  // of a shared library costs a call on every value.
+  static std::array<TKnown, 4> known;
+  static std::size_t next = 0;
   for (const TKnown& k : known)
     if (k.type == &type && k.name == type.name()) return k.kind;
   const TPlainKind kind =
