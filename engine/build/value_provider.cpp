@@ -1,7 +1,9 @@
 #include "engine/build/value_provider.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <string>
 #include <optional>
 #include <typeinfo>
 
@@ -33,6 +35,30 @@ Variant jqBracketValue;
 QString jqEvaluatingName;
 
 namespace {
+
+// [VALUE] of a list's text read straight from its data set's UTF-8 bytes: a copy of the bytes,
+// made jqBracketValue's text only where [VALUE] is read (most lists never read it). While it is
+// pending, jqBracketValue holds an older value.
+struct TPendingBracket {
+  std::string bytes;
+  bool pending = false;
+} pendingBracket;
+
+// jqBracketValue for reading, the pending text put in it first.
+const Variant& SettledBracketValue() {
+  if (pendingBracket.pending) {
+    pendingBracket.pending = false;
+    const std::string& bytes = pendingBracket.bytes;
+    jqBracketValue = Variant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+  }
+  return jqBracketValue;
+}
+
+// jqBracketValue for a new value: the pending text is dropped.
+Variant& BracketValueToSet() {
+  pendingBracket.pending = false;
+  return jqBracketValue;
+}
 
 // The band whose LINE# and LINETHROUGH# count: the current band, or the head of its chain when
 // it has no data set of its own, so that chained bands share the counters of the band that
@@ -200,8 +226,10 @@ TPlainKind PlainKindOf(const std::type_info& type) {
     const char* name = nullptr;  // with the address: a class of an add-in unloaded can leave it
     TPlainKind kind = TPlainKind::Other;
   };
-  thread_local std::array<TKnown, 4> known;
-  thread_local std::size_t next = 0;
+  // Plain statics: a build runs on one thread (as the engine's globals say), and a thread-local
+  // of a shared library costs a call on every value.
+  static std::array<TKnown, 4> known;
+  static std::size_t next = 0;
   for (const TKnown& k : known)
     if (k.type == &type && k.name == type.name()) return k.kind;
   const TPlainKind kind =
@@ -227,10 +255,36 @@ struct TTextRooms {
 
 // jqBracketValue set to a value that is not a text, its text's room kept for the next text.
 void SetBracketNonText(Variant value) {
+  Variant& bracket = BracketValueToSet();
   QString& parked = textRooms.parked;
-  if (parked.isNull() && jqBracketValue.VarType() == varString)
-    VarTakeText(jqBracketValue, parked);
-  jqBracketValue = std::move(value);
+  if (parked.isNull() && bracket.VarType() == varString) VarTakeText(bracket, parked);
+  bracket = std::move(value);
+}
+
+// The value of a whole-number field as PlainFieldText reads it (jqBracketValue set), and
+// whether it is not null; nothing, with nothing read, for other fields and for a memo that hides
+// zeros. A null reads as 0 unless nulls are kept.
+std::optional<bool> PlainWholeNumber(TField& field, TPlainKind kind, const TjqView* view,
+                                     qint64& number) {
+  if ((kind != TPlainKind::Integer && kind != TPlainKind::Largeint) ||
+      (view && (view->Flags & TjqMemoView::flHideZeros)))
+    return std::nullopt;
+  // One read gives the value and whether it is null, with the Variant the field's AsVariant
+  // makes (a whole number of the field's width).
+  bool has = false;
+  if (kind == TPlainKind::Largeint) {
+    has = static_cast<TLargeintField&>(field).GetValue(number);
+  } else {
+    qint32 value = 0;
+    has = static_cast<TIntegerField&>(field).GetValue(value);
+    number = value;
+  }
+  if (!has)
+    SetBracketNonText(jqKeepFieldNulls ? Variant::Null() : Variant(0));
+  else
+    SetBracketNonText(kind == TPlainKind::Largeint ? Variant(static_cast<long long>(number))
+                                                   : Variant(static_cast<int>(number)));
+  return has;
 }
 
 // The value of a text or integer field as a group with the text format shows it, and the value
@@ -247,7 +301,7 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
       if (jqKeepFieldNulls)
         SetBracketNonText(Variant::Null());
       else
-        jqBracketValue = Variant(QString());
+        BracketValueToSet() = Variant(QString());
       text.clear();
       return true;
     }
@@ -257,38 +311,56 @@ bool PlainFieldText(TField& field, const TjqView* view, QString& text) {
       text = value;
     // The value takes jqBracketValue's place; the text it held becomes the next room (or the
     // one parked while it held a number).
-    const bool heldText = jqBracketValue.VarType() == varString;
-    VarTakeText(jqBracketValue, value);
+    Variant& bracket = BracketValueToSet();
+    const bool heldText = bracket.VarType() == varString;
+    VarTakeText(bracket, value);
     if (!heldText) value = std::move(rooms.parked);
     return true;
   }
-  if ((kind != TPlainKind::Integer && kind != TPlainKind::Largeint) ||
-      (view && (view->Flags & TjqMemoView::flHideZeros)))
-    return false;
-  // One read gives the value and whether it is null, with the Variant the field's AsVariant
-  // makes (a whole number of the field's width).
   qint64 number = 0;
-  bool has = false;
-  if (kind == TPlainKind::Largeint) {
-    has = static_cast<TLargeintField&>(field).GetValue(number);
-  } else {
-    qint32 value = 0;
-    has = static_cast<TIntegerField&>(field).GetValue(value);
-    number = value;
-  }
-  if (!has) {
-    SetBracketNonText(jqKeepFieldNulls ? Variant::Null() : Variant(0));
+  const std::optional<bool> has = PlainWholeNumber(field, kind, view, number);
+  if (!has) return false;
+  if (!*has) {
     text = jqKeepFieldNulls ? QString() : QStringLiteral("0");
     return true;
   }
-  SetBracketNonText(kind == TPlainKind::Largeint ? Variant(static_cast<long long>(number))
-                                                 : Variant(static_cast<int>(number)));
   DecimalTextInto(number, rooms.number);
   text = rooms.number;
   return true;
 }
 
+// PlainFieldText as UTF-8 for a whole number, and for a text whose data set gives it as UTF-8
+// bytes that are exactly the text: shown gets what the group shows (nothing for a blank text,
+// as jqFormatValue shows it; a number's digits, valid until the next call), and [VALUE] the
+// number, or a copy of the text's bytes. False, with nothing read, where PlainFieldText must run.
+bool PlainFieldUtf8(TField& field, const TjqView* view, QByteArrayView& shown) {
+  if (field.OnGetText) return false;
+  const TPlainKind kind = PlainKindOf(typeid(field));
+  if (kind != TPlainKind::Text) {
+    qint64 number = 0;
+    const std::optional<bool> has = PlainWholeNumber(field, kind, view, number);
+    if (!has) return false;
+    static char digits[20];
+    if (!*has)
+      shown = jqKeepFieldNulls ? QByteArrayView() : QByteArrayView("0");
+    else
+      shown = QByteArrayView(DecimalDigitsBefore(number, std::end(digits)), std::end(digits));
+    return true;
+  }
+  QByteArrayView bytes;
+  if (!static_cast<TStringField&>(field).GetValueUtf8(bytes)) return false;
+  pendingBracket.bytes.assign(bytes.data(), std::size_t(bytes.size()));
+  pendingBracket.pending = true;
+  // The bytes hold no control character: a blank text is blanks only.
+  const bool blank = !bytes.isEmpty() && bytes.front() == ' ' &&
+                     std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' '; });
+  shown = blank ? QByteArrayView() : bytes;
+  return true;
+}
+
 }  // namespace
+
+const Variant& jqCurrentBracketValue() { return SettledBracketValue(); }
 
 QStringList jqSystemVariableNames() {
   return {QStringLiteral("PAGE#"),      QString(),
@@ -347,7 +419,7 @@ void TjqReport::ResolveVariable(const QString& name, Variant& value) {
   } else if (Dictionary && Dictionary->IsVariable(name)) {
     value = Dictionary->GetValue(name);
   } else if (name == u"VALUE") {
-    value = jqBracketValue;
+    value = SettledBracketValue();
   } else if (SystemVariable(*this, name, value)) {
   } else if (name == u"CALCWIDTH") {
     value = CalcWidth();
@@ -409,7 +481,7 @@ QString TjqReport::EvaluateBracket(const QString& inner) {
     jqEvaluatingName.clear();
     Variant value;
     ResolveVariable(inner, value);
-    jqBracketValue = value;
+    BracketValueToSet() = value;
     view = jqCurView;
     if (view && (view->Flags & TjqMemoView::flHideZeros) && !VarIsStr(value) &&
         dynamic_cast<const TjqMemoView*>(view)) {
@@ -428,6 +500,8 @@ QString TjqReport::EvaluateBracket(const QString& inner) {
     ResolveVariable(expression, value);
     return value;
   };
+  // The group may read [VALUE] before it sets it.
+  SettledBracketValue();
   return jqEvaluateBracket(inner, lookup, PrePass(), &jqBracketValue);
 }
 
@@ -506,6 +580,11 @@ void jqRegisterValueProvider() {
   };
   jqModelLinks.GroupFieldText = [](TjqReport* report, TField& field, QString& text) {
     return report->RecentGroupFieldText(field, text);
+  };
+  jqModelLinks.GroupFieldUtf8 = [](TjqReport*, TField& field, QByteArrayView& utf8) {
+    if (!PlainFieldUtf8(field, jqCurView, utf8)) return false;
+    jqEvaluatingName.clear();
+    return true;
   };
 }
 

@@ -14,8 +14,9 @@
 
 namespace quarnel {
 
-// The value of the bracket group most recently evaluated (the name VALUE).
-extern Variant jqBracketValue;
+// The value of the bracket group most recently evaluated (the name VALUE). A list's text read
+// straight from its data set's bytes becomes this Variant only when it is read.
+const Variant& jqCurrentBracketValue();
 // The name being evaluated as an expression: a name that leads back to itself is undefined.
 // Emptied before each bracket group.
 extern QString jqEvaluatingName;

@@ -236,6 +236,31 @@ struct TMemoLook {
 };
 
 class TCompactMemos {
+  // A compact entry's head: kind, shared record, place and the text's length (varints).
+  static constexpr qsizetype kEntryHead = 24;
+
+  // The shared record of memo's look that a memo of the same view used last, or -1 (the look
+  // then remembered with the record that Append finds for the memo's plain record next).
+  int SharedRecord(const TjqMemoView& memo, const TMemoryStream& page) {
+    pending_.reset();
+    if (!page.Utf8Strings() || memo.TypeCode != otMemo || memo.PreparedMode != 1) return -1;
+    for (const TKnownLook& known : looks_)
+      if (known.view == &memo) {
+        if (known.look.Matches(memo)) return known.record;
+        break;
+      }
+    pending_.emplace(TKnownLook{&memo, TMemoLook(memo), -1});
+    return -1;
+  }
+
+  // Writes a compact entry's kind, record and place; the text's length goes after.
+  static char* EntryHead(char* p, const TjqMemoView& memo, int record) {
+    *p++ = char(kCompactMemo);
+    p = PutVarint(p, (quint32(record) << 1) | 1);
+    p = PutVarint(p, ZigZag(memo.Left));
+    return PutVarint(p, ZigZag(memo.Top));
+  }
+
  public:
   void Clear() {
     records_.clear();
@@ -261,27 +286,13 @@ class TCompactMemos {
 
   // TakeMemo for a memo whose one line is line.
   bool TakeMemo(const TjqMemoView& memo, const QString& line, TMemoryStream& page) {
-    pending_.reset();
-    if (!page.Utf8Strings() || memo.TypeCode != otMemo || memo.PreparedMode != 1) return false;
-    int record = -1;
-    for (const TKnownLook& known : looks_)
-      if (known.view == &memo) {
-        if (known.look.Matches(memo)) record = known.record;
-        break;
-      }
-    if (record < 0) {
-      pending_.emplace(TKnownLook{&memo, TMemoLook(memo), -1});
-      return false;
-    }
+    const int record = SharedRecord(memo, page);
+    if (record < 0) return false;
     // The line as the plain record's memo block holds it, in UTF-8 (page streams are). A short
     // line is encoded straight into the entry; others (and surrogates) take the library's way.
     constexpr qsizetype kShort = 200;
-    char entry[24 + 3 * kShort];
-    char* p = entry;
-    *p++ = char(kCompactMemo);
-    p = PutVarint(p, (quint32(record) << 1) | 1);
-    p = PutVarint(p, ZigZag(memo.Left));
-    p = PutVarint(p, ZigZag(memo.Top));
+    char entry[kEntryHead + 3 * kShort];
+    char* p = EntryHead(entry, memo, record);
     const qsizetype n = line.size();
     const char16_t* chars = reinterpret_cast<const char16_t*>(line.constData());
     // The text goes after room for its length: one byte where no text of n units can need
@@ -330,6 +341,25 @@ class TCompactMemos {
     char* const end = PutVarint(p, quint32(bytes));
     if (end != text) std::memmove(end, text, std::size_t(bytes));
     page.Append(entry, end + bytes - entry);
+    return true;
+  }
+
+  // TakeMemo for a memo whose one line is given as its UTF-8 bytes.
+  bool TakeMemoUtf8(const TjqMemoView& memo, QByteArrayView line, TMemoryStream& page) {
+    const int record = SharedRecord(memo, page);
+    const qsizetype n = line.size();
+    if (record < 0 || n > 0xFFFF) return false;
+    // A short line goes with its entry in one step.
+    constexpr qsizetype kShort = 256;
+    char entry[kEntryHead + kShort];
+    char* p = PutVarint(EntryHead(entry, memo, record), quint32(n));
+    if (n <= kShort) {
+      if (n > 0) std::memcpy(p, line.data(), std::size_t(n));
+      page.Append(entry, p + n - entry);
+    } else {
+      page.Append(entry, p - entry);
+      page.Append(line.data(), n);
+    }
     return true;
   }
 
@@ -1341,6 +1371,9 @@ class TPagesMemoSink final : public TjqMemoRecordSink {
   bool Take(TjqMemoView& memo) override { return page_ && memos_.TakeMemo(memo, *page_); }
   bool TakeLine(TjqMemoView& memo, const QString& line) override {
     return page_ && memos_.TakeMemo(memo, line, *page_);
+  }
+  bool TakeLineUtf8(TjqMemoView& memo, QByteArrayView line) override {
+    return page_ && memos_.TakeMemoUtf8(memo, line, *page_);
   }
 
  private:

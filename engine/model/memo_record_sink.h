@@ -2,6 +2,7 @@
 // While the band engine writes a plain memo to a prepared page, the page may take the memo's
 // place and text alone when it already holds a record of the memo's look; the memo then writes
 // nothing else (TjqMemoView::StreamOut). The pages set this up around one memo at a time.
+#include <QByteArrayView>
 #include <QString>
 
 namespace quarnel {
@@ -17,6 +18,8 @@ class TjqMemoRecordSink {
   // Take for a memo whose one expanded line is line, read from the memo's field before
   // ExpandedMemo holds it.
   virtual bool TakeLine(TjqMemoView& memo, const QString& line) = 0;
+  // TakeLine for a line given as its UTF-8 bytes.
+  virtual bool TakeLineUtf8(TjqMemoView& memo, QByteArrayView line) = 0;
 
  protected:
   ~TjqMemoRecordSink() = default;

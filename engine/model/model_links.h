@@ -4,6 +4,7 @@
 // base speaks to them through these links, which the report module sets in its register
 // function. An unset link answers as if there were no report, page or band: no objects, no
 // limits, nothing evaluated.
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -38,6 +39,11 @@ struct TjqModelLinks {
   // answers false).
   std::function<TField*(TjqReport* report, const QString& inner)> GroupField;
   std::function<bool(TjqReport* report, TField& field, QString& text)> GroupFieldText;
+  // GroupFieldText as UTF-8, for a whole number and for a text its data set gives as UTF-8
+  // bytes that are exactly the text: utf8 gets what the group shows (nothing for a blank text),
+  // valid until the data set moves or the next call. False, with nothing read, where
+  // GroupFieldText must run.
+  std::function<bool(TjqReport* report, TField& field, QByteArrayView& utf8)> GroupFieldUtf8;
   // Fills the view from its blob field, then fires the report's OnBeforePrint.
   std::function<void(TjqReport* report, TStrings& lines, TjqView* view)> DoBeforePrint;
   // Hands the view to the active export filter's OnData.

@@ -371,23 +371,37 @@ bool TjqMemoView::StreamFieldLine(TStream& stream) {
   // The field is found before the before-print check and read after it, as the whole way
   // reads it.
   TField* field = FieldLineGroup() ? jqModelLinks.GroupField(jqCurReport, fieldGroup_) : nullptr;
+  if (!field || !jqBeforePrintIdle(jqCurReport, this, field)) return false;
   QString text;
-  if (!field || !jqBeforePrintIdle(jqCurReport, this, field) ||
-      !jqModelLinks.GroupFieldText(jqCurReport, *field, text) ||
-      (!text.isEmpty() && HoldsLineBreak(text)))
-    return false;
   // As the whole way leaves it: the design line copied, then its value put in its place.
   const auto expand = [this, &text] {
     if (!OneLineInPlace(ExpandedMemo, Memo)) ExpandedMemo.Assign(Memo);
     ExpandedMemo.Put(0, text);
   };
-  if (jqWatchList && !jqWatchList->empty()) expand();
-  TjqMemoRecordSink* sink = std::exchange(jqMemoRecordTarget, {}).Sink;
-  if (!sink->TakeLine(*this, text)) {
+  const auto writeWhole = [this, &stream, &expand] {
     expand();
     jqWriteByte(stream, TypeCode);
     SaveToStream(stream);
+  };
+  const bool watched = jqWatchList && !jqWatchList->empty();
+  // A text the data set keeps as the very bytes the page's record holds goes there without
+  // being made a text at all, unless something watches the memo's lines.
+  QByteArrayView utf8;
+  if (!watched && jqModelLinks.GroupFieldUtf8 &&
+      jqModelLinks.GroupFieldUtf8(jqCurReport, *field, utf8)) {
+    TjqMemoRecordSink* sink = std::exchange(jqMemoRecordTarget, {}).Sink;
+    if (!sink->TakeLineUtf8(*this, utf8)) {
+      text = QString::fromUtf8(utf8);
+      writeWhole();
+    }
+    return true;
   }
+  if (!jqModelLinks.GroupFieldText(jqCurReport, *field, text) ||
+      (!text.isEmpty() && HoldsLineBreak(text)))
+    return false;
+  if (watched) expand();
+  TjqMemoRecordSink* sink = std::exchange(jqMemoRecordTarget, {}).Sink;
+  if (!sink->TakeLine(*this, text)) writeWhole();
   return true;
 }
 

@@ -217,6 +217,7 @@ void TCursorDataSet::InternalClose() {
 }
 
 void TCursorDataSet::Requery() {
+  DecodePendingCellsOfAllRecords();
   cursor_->Execute();
   visible_.clear();
   visibleSorted_ = true;
@@ -431,7 +432,9 @@ void TCursorDataSet::SetRecNo(int value) {
 bool TCursorDataSet::GetCurrentRecord(TRecordBuffer buffer) {
   if (IsEmpty() || GetBookmarkFlag(ActiveBuffer()) != bfCurrent) return false;
   UpdateCursorPos();
-  return GetRecord(buffer, gmCurrent, false) == grOK;
+  if (GetRecord(buffer, gmCurrent, false) != grOK) return false;
+  DecodePendingCells(buffer);
+  return true;
 }
 
 bool TCursorDataSet::FindRecord(bool restart, bool goForward) {
@@ -491,11 +494,36 @@ TRecordBuffer TCursorDataSet::ActiveRecBuf() const {
   }
 }
 
+char TCursorDataSet::CellState(TRecordBuffer recBuf, int col, bool decode) const {
+  const auto& slot = layout_[static_cast<size_t>(col)];
+  if (decode && recBuf[slot.Offset] == TRowCursor::kPendingText)
+    cursor_->DecodeCell(RowOf(recBuf), col, slot, recBuf);
+  return recBuf[slot.Offset];
+}
+
+void TCursorDataSet::DecodePendingCells(TRecordBuffer recBuf) const {
+  if (!recBuf || !cursor_) return;
+  for (int col = 0; col < static_cast<int>(layout_.size()); ++col)
+    if (layout_[static_cast<size_t>(col)].Offset >= 0) CellState(recBuf, col, true);
+}
+
+void TCursorDataSet::DecodePendingCellsOfAllRecords() {
+  if (ActiveBuffer())
+    for (int i = 0; i <= BufferCount(); ++i) DecodePendingCells(Buffers(i));
+  DecodePendingCells(filterRec_);
+}
+
+qsizetype TCursorDataSet::InPlaceUnits(const TRowCursor::TSlot& slot, const TField& field) {
+  const int dataSize = field.DataSize();
+  return std::min<qsizetype>(std::min(slot.Size, dataSize) / 2, dataSize / 2 - 1);
+}
+
 bool TCursorDataSet::GetFieldData(int fieldNo, void* buffer) {
   TRecordBuffer recBuf = ActiveRecBuf();
   if (!recBuf || fieldNo < 1) return false;
-  const auto& slot = layout_[static_cast<size_t>(fieldNo - 1 + HiddenColumns())];
-  if (recBuf[slot.Offset] == 0) return false;
+  const int col = fieldNo - 1 + HiddenColumns();
+  const auto& slot = layout_[static_cast<size_t>(col)];
+  if (CellState(recBuf, col, buffer != nullptr) == 0) return false;
   if (recBuf[slot.Offset] == TRowCursor::kRefusedCell) RaiseRefusedCell(recBuf, fieldNo);
   if (buffer) std::memcpy(buffer, recBuf + slot.Offset + 1, static_cast<size_t>(slot.Size));
   return true;
@@ -509,8 +537,9 @@ bool TCursorDataSet::GetFieldData(TField* field, void* buffer) {
       auto it = editBlobs_.find(field->FieldNo());
       if (it != editBlobs_.end()) return !it->second.isEmpty();
     }
-    const auto& slot = layout_[static_cast<size_t>(field->FieldNo() - 1 + HiddenColumns())];
-    if (recBuf[slot.Offset] == 0) return false;
+    const int col = field->FieldNo() - 1 + HiddenColumns();
+    const auto& slot = layout_[static_cast<size_t>(col)];
+    if (CellState(recBuf, col, buffer != nullptr) == 0) return false;
     if (recBuf[slot.Offset] == TRowCursor::kRefusedCell) RaiseRefusedCell(recBuf, field->FieldNo());
     if (buffer)
       std::memcpy(buffer, recBuf + slot.Offset + 1,
@@ -534,21 +563,29 @@ bool TCursorDataSet::GetWholeText(TField* field, QString& value) {
   if (!recBuf || field->FieldNo() < 1) return false;
   const int col = field->FieldNo() - 1 + HiddenColumns();
   // Only a value as the row was read: an edited one was cut to the field's size by the field.
-  if (recBuf[layout_[static_cast<size_t>(col)].Offset] != TRowCursor::kCutText) return false;
+  if (CellState(recBuf, col, true) != TRowCursor::kCutText) return false;
   const int row = RowOf(recBuf);
   return row >= 0 && cursor_->ReadText(row, col, value);
+}
+
+bool TCursorDataSet::GetTextUtf8(TField* field, QByteArrayView& bytes) {
+  TRecordBuffer recBuf = ActiveRecBuf();
+  if (!recBuf || field->FieldNo() < 1) return false;
+  const int col = field->FieldNo() - 1 + HiddenColumns();
+  const auto& slot = layout_[static_cast<size_t>(col)];
+  return recBuf[slot.Offset] == TRowCursor::kPendingText &&
+         cursor_->PendingUtf8(RowOf(recBuf), col, slot, recBuf, InPlaceUnits(slot, *field), bytes);
 }
 
 bool TCursorDataSet::GetTextInPlace(TField* field, QString& value) {
   TRecordBuffer recBuf = ActiveRecBuf();
   if (!recBuf || field->FieldNo() < 1) return false;
-  const auto& slot = layout_[static_cast<size_t>(field->FieldNo() - 1 + HiddenColumns())];
-  if (recBuf[slot.Offset] != 1) return false;
-  // What GetFieldData would copy, less the place the field keeps for its terminating zero; the
-  // units may stand at an odd address, so they are read byte by byte.
+  const int col = field->FieldNo() - 1 + HiddenColumns();
+  const auto& slot = layout_[static_cast<size_t>(col)];
+  if (CellState(recBuf, col, true) != 1) return false;
+  // The units may stand at an odd address, so they are read byte by byte.
   const auto* units = reinterpret_cast<const uchar*>(recBuf + slot.Offset + 1);
-  const int dataSize = field->DataSize();
-  const qsizetype most = std::min<qsizetype>(std::min(slot.Size, dataSize) / 2, dataSize / 2 - 1);
+  const qsizetype most = InPlaceUnits(slot, *field);
   const auto unit = [units](qsizetype i) {
     return char16_t(units[2 * i] | (units[2 * i + 1] << 8));
   };
@@ -724,6 +761,7 @@ void TCursorDataSet::InternalDelete() {
 }
 
 void TCursorDataSet::StoreWrittenRow(int row, const std::vector<char>& encoded) {
+  DecodePendingCellsOfAllRecords();
   if (row >= 0) {
     cursor_->ReplaceRow(row, encoded);
     return;

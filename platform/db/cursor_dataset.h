@@ -39,6 +39,7 @@ class TCursorDataSet : public TDataSet {
   using TDataSet::SetFieldData;
   bool GetWholeText(TField* field, QString& value) override;
   bool GetTextInPlace(TField* field, QString& value) override;
+  bool GetTextUtf8(TField* field, QByteArrayView& bytes) override;
   std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) override;
   bool GetCurrentRecord(TRecordBuffer buffer) override;
   bool BookmarkValid(const TBookmark& bookmark) override;
@@ -127,6 +128,16 @@ class TCursorDataSet : public TDataSet {
   int PositionOfRow(int row) const;
   void ParseFilter();
   TBookmarkFlag GetBookmarkFlagConst(TRecordBuffer buffer) const;
+  // The "has a value" byte of a cursor column's cell; with decode, a text left pending in the
+  // record is decoded into it first (the record's bytes change, not the value it holds).
+  char CellState(TRecordBuffer recBuf, int col, bool decode) const;
+  // Decodes every text left pending in a record: before the cache changes under the records
+  // (a new execution, a row written back), and in a record handed out whole.
+  void DecodePendingCells(TRecordBuffer recBuf) const;
+  void DecodePendingCellsOfAllRecords();
+  // The units GetTextInPlace reads at most: what GetFieldData would copy, less the place the
+  // field keeps for its terminating zero.
+  static qsizetype InPlaceUnits(const TRowCursor::TSlot& slot, const TField& field);
 
   std::unique_ptr<TRowCursor> cursor_;
   std::vector<TRowCursor::TSlot> layout_;  // per cursor column

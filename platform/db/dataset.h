@@ -157,6 +157,14 @@ class TDataSet : public TComponent {
     (void)value;
     return false;
   }
+  // GetTextInPlace as the UTF-8 bytes the data set keeps, where they are exactly the text it
+  // would read (whole, well-formed, without control characters): valid until the data set
+  // moves or changes. False, with bytes untouched, otherwise.
+  virtual bool GetTextUtf8(TField* field, QByteArrayView& bytes) {
+    (void)field;
+    (void)bytes;
+    return false;
+  }
   // Caller owns the stream.
   virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
   // Whether the connection declares its text UTF-8, so that text kept in a binary blob is read

@@ -238,6 +238,11 @@ bool TField::GetTextInPlace(QString& value) const {
          dataSet_->GetTextInPlace(const_cast<TField*>(this), value);
 }
 
+bool TField::GetTextUtf8(QByteArrayView& bytes) const {
+  return dataSet_ != nullptr && !validating_ &&
+         dataSet_->GetTextUtf8(const_cast<TField*>(this), bytes);
+}
+
 void TField::SetData(const void* buffer, bool nativeFormat) {
   if (dataSet_ == nullptr) DatabaseError(Msg(SDataSetMissing).arg(DisplayName()));
   valueBuffer_ = buffer;

@@ -15,6 +15,7 @@
 //   blob kinds                           no data in the buffer: CreateBlobStream reads them
 // Fields are components: their owner (the data set for default fields, a form or the data set
 // for persistent ones) frees them; a field that dies leaves its data set's field list.
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -186,6 +187,9 @@ class TField : public TComponent {
   // The data set's text of a string value read in place (never while a new value is
   // validated); false to read the copy GetData makes.
   bool GetTextInPlace(QString& value) const;
+  // The same text as the data set's UTF-8 bytes, where it keeps them so (see
+  // TDataSet::GetTextUtf8); false otherwise.
+  bool GetTextUtf8(QByteArrayView& bytes) const;
 
  private:
   friend class TDataSet;
@@ -245,6 +249,9 @@ class TStringField : public TField {
   void SetFixedChar(bool value) { fixedChar_ = value; }
   // The value without a data set round trip; false when null.
   bool GetValue(QString& value) const;
+  // The value as the data set's UTF-8 bytes, where they are exactly its text (see
+  // TDataSet::GetTextUtf8); false otherwise, and when null.
+  bool GetValueUtf8(QByteArrayView& bytes) const { return GetTextUtf8(bytes); }
 
  protected:
   int GetDataSize() const override { return (2 * Size() + 1) * 2; }

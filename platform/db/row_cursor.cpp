@@ -158,6 +158,53 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
   return true;
 }
 
+// The UTF-16 units of UTF-8 bytes that every reader decodes one unit a character and back to
+// the same bytes: printable ASCII, and well-formed two- and three-byte sequences of the
+// characters DecodeSimpleUtf8 takes. -1 at any other byte, and at a control character. Runs
+// are taken as DecodeSimpleUtf8 takes them: eight ASCII bytes at a time from an ASCII byte,
+// four two-byte letters at a time after such a letter.
+qsizetype PlainUtf8Units(const unsigned char* p, const unsigned char* end) {
+  qsizetype n = 0;
+  const auto twoByte = [](const unsigned char* q) {
+    return q[0] >= 0xC2 && q[0] <= 0xDF && (q[1] & 0xC0) == 0x80;
+  };
+  while (p < end) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+      if (c < 0x20) return -1;
+      if (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        // No top bit set, and taking a blank from each byte borrows nowhere: none is a control.
+        if (((word | (word - 0x2020202020202020ull)) & 0x8080808080808080ull) == 0) {
+          p += 8;
+          n += 8;
+          continue;
+        }
+      }
+      ++p;
+      ++n;
+    } else if (end - p >= 2 && twoByte(p)) {
+      p += 2;
+      ++n;
+      for (quint64 word; end - p >= 8; p += 8, n += 4) {
+        std::memcpy(&word, p, 8);
+        if (!FourTwoByteLetters(word)) break;
+      }
+      for (; end - p >= 2 && twoByte(p); p += 2) ++n;
+    } else if (c >= 0xE0 && c <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+      const unsigned unit = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      if (unit < 0x800 || (unit >= 0xD800 && unit < 0xE000) || unit >= 0xFDD0) return -1;
+      p += 3;
+      ++n;
+    } else {
+      return -1;
+    }
+  }
+  return n;
+}
+
 // What the library decoder reads from the UTF-8 bytes at text, as DecodeUtf8Payload gives it;
 // kept apart, so that the common path does not set up this one's frame.
 [[gnu::noinline]] quint32 DecodeUtf8WithLibrary(const unsigned char* text, quint32 bytes,
@@ -268,6 +315,7 @@ void TRowEncoder::Refused(std::vector<char>& out, const QString& message) {
 TRowCursor::~TRowCursor() = default;
 
 void TRowCursor::ResetRows(bool done) {
+  ++generation_;
   chunks_.clear();
   rows_.clear();
   firstHeld_ = 0;
@@ -505,18 +553,30 @@ bool TRowCursor::ReadNative(int row, int col, char* dest, int destSize) const {
 }
 
 void TRowCursor::DecodeRow(int row, const std::vector<TSlot>& layout, char* recBuf) const {
-  const char* p = RowData(row);
+  const char* const start = RowData(row);
+  const char* p = start;
+  // Left pending only where nothing can take the row away before the record is read again.
+  const bool pend = !keepOnlyLast_;
   for (size_t i = 0; i < columns_.size(); ++i) {
     const TSlot& slot = layout[i];
     if (p && *p == kTagUtf8 && IsStringKind(columns_[i].Type)) {
-      // A text kept as UTF-8, the commonest cell of a list: read straight, as DecodeInto would.
+      // A text kept as UTF-8, the commonest cell of a list: left pending, or read straight as
+      // DecodeInto would.
+      const char* const cell = p;
       const char* payload = p + 1;
       const char* bytes = payload;
       const quint32 count = GetLength(bytes);
       p = bytes + count;
       if (slot.Offset >= 0) {
         char* dest = recBuf + slot.Offset;
-        dest[0] = DecodeUtf8Text(payload, columns_[i], dest + 1, slot.Size) ? 1 : kCutText;
+        if (pend && slot.Size >= 8) {
+          dest[0] = kPendingText;
+          const auto at = static_cast<quint32>(cell - start);
+          std::memcpy(dest + 1, &at, 4);
+          std::memcpy(dest + 5, &generation_, 4);
+        } else {
+          dest[0] = DecodeUtf8Text(payload, columns_[i], dest + 1, slot.Size) ? 1 : kCutText;
+        }
       }
       continue;
     }
@@ -535,6 +595,57 @@ void TRowCursor::DecodeRow(int row, const std::vector<TSlot>& layout, char* recB
       dest[0] = refused ? kRefusedCell : 0;
     }
   }
+}
+
+[[gnu::always_inline]] inline const char* TRowCursor::PendingCell(int row, int col,
+                                                                 const char* slotValue) const {
+  const char* p = RowData(row);
+  if (!p) return nullptr;
+  quint32 at, generation;
+  std::memcpy(&at, slotValue, 4);
+  std::memcpy(&generation, slotValue + 4, 4);
+  if (generation == generation_) return p + at;
+  for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
+  return p;
+}
+
+void TRowCursor::DecodeCell(int row, int col, const TSlot& slot, char* recBuf) const {
+  char* dest = recBuf + slot.Offset;
+  const char* p = PendingCell(row, col, dest + 1);
+  if (!p) {
+    dest[0] = 0;
+    std::memset(dest + 1, 0, static_cast<size_t>(slot.Size));
+    return;
+  }
+  const TCursorColumn& column = columns_[static_cast<size_t>(col)];
+  const bool refused = *p == kTagRefused;
+  const char* payload = SkipValue(p, column.Type);
+  if (!payload) {
+    dest[0] = refused ? kRefusedCell : 0;
+    return;
+  }
+  try {
+    dest[0] = DecodeInto(payload, column, dest + 1, slot.Size) ? 1 : kCutText;
+  } catch (const EDatabaseError&) {
+    dest[0] = kRefusedCell;
+  }
+}
+
+bool TRowCursor::PendingUtf8(int row, int col, const TSlot& slot, const char* recBuf,
+                             qsizetype most, QByteArrayView& bytes) const {
+  const char* p = PendingCell(row, col, recBuf + slot.Offset + 1);
+  if (!p || *p != kTagUtf8) return false;
+  const char* text = p + 1;
+  const quint32 size = GetLength(text);
+  const auto* u = reinterpret_cast<const unsigned char*>(text);
+  const qsizetype units = PlainUtf8Units(u, u + size);
+  // Whole in the record (its room, the column's characters) and in what the field reads.
+  const int columnSize = columns_[static_cast<size_t>(col)].Size;
+  if (units < 0 || units > most || units > slot.Size / 2 - 1 ||
+      (columnSize > 0 && units > columnSize))
+    return false;
+  bytes = QByteArrayView(text, static_cast<qsizetype>(size));
+  return true;
 }
 
 QByteArray TRowCursor::ReadBlob(int row, int col) const {
@@ -589,6 +700,7 @@ bool TRowCursor::ReadText(int row, int col, QString& text) const {
 }
 
 void TRowCursor::ReplaceRow(int row, const std::vector<char>& encoded) {
+  ++generation_;
   bool keep = keepOnlyLast_;
   keepOnlyLast_ = false;
   AddRow(encoded);

@@ -14,6 +14,7 @@
 // keeps the refusal's text as UTF-8 with a quint32 byte count: it is refused when read, and the
 // rest of its row and of the result reads.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -105,13 +106,29 @@ class TRowCursor {
   // 1 a value, kCutText a text cut to the column's size, whole in the cache, kRefusedCell a
   // value the column's type cannot hold: see Refusal), then the value (Size bytes). Offset -1
   // skips the column.
+  // kPendingText is a text the cache keeps as UTF-8, left undecoded until something reads it (a
+  // list shows most of its texts once, straight from their bytes): the value holds where the
+  // cell stands in its row and the cache's generation. DecodeCell puts in what DecodeRow would
+  // have, PendingUtf8 gives the bytes where they are exactly the text. Texts are left pending
+  // only while the cache holds every row it read, and in slots of 8 bytes or more.
   static constexpr char kCutText = 2;
   static constexpr char kRefusedCell = 3;
+  static constexpr char kPendingText = 4;
   struct TSlot {
     int Offset = -1;
     int Size = 0;
   };
   void DecodeRow(int row, const std::vector<TSlot>& layout, char* recBuf) const;
+  // Decodes a pending cell of a record buffer (its "has a value" byte at slot.Offset) as
+  // DecodeRow would have; a row no longer held reads as null.
+  void DecodeCell(int row, int col, const TSlot& slot, char* recBuf) const;
+  // The UTF-8 bytes of a pending cell (in the cache: valid until it changes) where the record
+  // would hold them whole and they are exactly their text as every reader decodes it, in at
+  // most `most` units: printable characters of one to three bytes, no control character (a
+  // zero, a tab, a line break), no byte-order mark or other character the decoders treat
+  // apart, nothing malformed. False otherwise: the cell is then read as DecodeCell writes it.
+  bool PendingUtf8(int row, int col, const TSlot& slot, const char* recBuf, qsizetype most,
+                   QByteArrayView& bytes) const;
   Variant ReadVariant(int row, int col) const;
   // The whole text of a string column; false for null or a row no longer held.
   bool ReadText(int row, int col, QString& text) const;
@@ -133,9 +150,15 @@ class TRowCursor {
  private:
   const char* RowData(int row) const;
   int AddRow(const std::vector<char>& encoded);
+  // The tag byte of a pending cell whose record value is slotValue, or nullptr for a row no
+  // longer held.
+  const char* PendingCell(int row, int col, const char* slotValue) const;
 
   bool done_ = true;
   bool keepOnlyLast_ = false;
+  // Changes whenever held rows may change their bytes (a new execution, a row replaced): a
+  // pending cell's noted place is trusted only while it is unchanged.
+  quint32 generation_ = 0;
   int firstHeld_ = 0;
   struct Chunk {
     TLargeBlock block;

@@ -889,13 +889,7 @@ void VarTakeText(Variant& v, QString& text) noexcept {
 void DecimalTextInto(qint64 value, QString& text) {
   char16_t digits[20];
   char16_t* const end = digits + 20;
-  char16_t* p = end;
-  quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
-  do {
-    *--p = char16_t(u'0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0) *--p = u'-';
+  const char16_t* const p = DecimalDigitsBefore(value, end);
   const qsizetype length = end - p;
   if (text.isDetached() && text.capacity() >= length)
     text.resize(length);

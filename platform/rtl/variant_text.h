@@ -16,4 +16,18 @@ void VarTakeText(Variant& v, QString& text) noexcept;
 // is its own and has room.
 void DecimalTextInto(qint64 value, QString& text);
 
+// The characters of that text (char or char16_t), written to end backwards; returns where they
+// start, at most 20 places before end.
+template <class Char>
+Char* DecimalDigitsBefore(qint64 value, Char* end) {
+  Char* p = end;
+  quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+  do {
+    *--p = Char('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--p = Char('-');
+  return p;
+}
+
 }  // namespace quarnel

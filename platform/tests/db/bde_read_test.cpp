@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/db/bde/query.h"
@@ -561,9 +563,15 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
       at += all[at].isHighSurrogate() && at + 1 < all.size() ? 2 : 1;
     return all.left(at);
   };
+  // Texts whose bytes the data set hands out as they are: where it does, they read as the text.
+  std::set<std::string> givenAsBytes;
   auto check = [&](const char* how, bool copyFirst) {
     const Case& c = cases[q.FieldByName(QStringLiteral("k"))->AsInteger()];
     SCOPED_TRACE(std::string(how) + ": " + c.name);
+    if (QByteArrayView bytes; static_cast<TStringField*>(s)->GetValueUtf8(bytes)) {
+      EXPECT_EQ(QString::fromUtf8(bytes), text(c.field));
+      givenAsBytes.insert(c.name);
+    }
     auto copy = [&] {
       char16_t units[13 + 1] = {};
       EXPECT_EQ(s->GetData(units), !c.null);
@@ -580,6 +588,9 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
     check("forward", false);
     if (q.RecNo() == n / 2) mark = q.GetBookmark();
   }
+  // Only well-formed texts of ordinary characters that the record holds whole.
+  EXPECT_EQ(givenAsBytes, (std::set<std::string>{"ascii", "mixed", "empty", "two-byte bounds",
+                                                 "three bytes"}));
   for (q.Last(); !q.Bof(); q.Prior()) check("backward", true);
   q.GotoBookmark(mark);
   check("bookmark", false);
@@ -611,6 +622,63 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
     const Variant v = cursor.ReadVariant(i, 0);
     EXPECT_EQ(v.IsNull() ? QString() : v.AsString(), text(cases[i].whole));
     EXPECT_EQ(cursor.ReadBlob(i, 0), text(cases[i].whole).toUtf8());
+  }
+}
+
+// A text is handed out as its bytes only where they are exactly the text the field reads:
+// well-formed, of ordinary characters, no control character, within the column's size. Texts of
+// eight bytes and more, where runs of letters and ASCII are taken eight bytes at a time, with
+// what breaks a run at each place.
+TEST_F(BdeRead, TextsAreHandedOutAsBytesOnlyWhereTheyAreTheText) {
+  const struct Case {
+    const char* name;
+    const char* sql;
+    bool given;
+  } cases[] = {
+      {"twelve ascii", "'abcdefghijkl'", true},
+      {"thirteen ascii", "'abcdefghijklm'", false},
+      {"twelve letters", "'абвгдеёжзийк'", true},
+      {"thirteen letters", "'абвгдеёжзийкл'", false},
+      {"letters off the word's start", "'aбвгдеёжз ab'", true},
+      {"letter across the eighth byte", "CAST(X'61626364656667D0B1' AS TEXT)", true},
+      {"three bytes after eight", "'abcdefgh€'", true},
+      {"three bytes among letters", "'абвг€деёж'", true},
+      {"tab after eight", "'abcdefgh' || char(9) || 'x'", false},
+      {"line break among letters", "'абвгде' || char(10) || 'ж'", false},
+      {"zero after eight", "CAST(X'616263646566676800' AS TEXT)", false},
+      {"bad byte after eight", "CAST(X'6162636465666768FF' AS TEXT)", false},
+      {"continuation after eight", "CAST(X'616263646566676880' AS TEXT)", false},
+      {"continuation in the eight", "CAST(X'61626380646566676869' AS TEXT)", false},
+      {"overlong among letters", "CAST(X'D0B1D0B2D0B3D0B4C0AF' AS TEXT)", false},
+      {"C1 lead after eight", "CAST(X'6162636465666768C1BF' AS TEXT)", false},
+      {"letter unfinished at the eighth byte", "CAST(X'61626364656667D0' AS TEXT)", false},
+      {"letter unfinished after eight", "CAST(X'6162636465666768D0' AS TEXT)", false},
+      {"letter without its second byte", "CAST(X'D0B1D0D0B2D0B3D0B4' AS TEXT)", false},
+      {"byte-order mark after eight", "CAST(X'6162636465666768EFBBBF' AS TEXT)", false},
+      {"encoded surrogate after eight", "CAST(X'6162636465666768EDA080' AS TEXT)", false},
+      {"overlong three bytes after eight", "CAST(X'6162636465666768E08080' AS TEXT)", false},
+      {"pair after eight", "'abcdefgh😀'", false},
+  };
+  QString script = QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s VARCHAR(12));");
+  for (int i = 0; i < int(std::size(cases)); ++i)
+    script += QStringLiteral("INSERT INTO t VALUES (%1, %2);")
+                  .arg(i)
+                  .arg(QString::fromUtf8(cases[i].sql));
+  const QString file = QDir(test::scratchDir()).filePath(QStringLiteral("bytes.db"));
+  QFile::remove(file);
+  CreateDatabaseFromScript(file, script);
+  TQuery q;
+  q.SetDatabaseName(file);
+  q.SetSQL(QStringLiteral("SELECT k, s FROM t ORDER BY k"));
+  q.Open();
+  auto* s = static_cast<TStringField*>(q.FieldByName(QStringLiteral("s")));
+  for (q.First(); !q.Eof(); q.Next()) {
+    const Case& c = cases[q.FieldByName(QStringLiteral("k"))->AsInteger()];
+    SCOPED_TRACE(c.name);
+    QByteArrayView bytes;
+    const bool given = s->GetValueUtf8(bytes);
+    EXPECT_EQ(given, c.given);
+    if (given) EXPECT_EQ(QString::fromUtf8(bytes), s->AsString());
   }
 }
 

@@ -481,7 +481,9 @@ TEST_F(ValuesBuild, NarrowWholeNumberFieldsGoStraightToTheirTextAsTheGeneralWayG
 // Every band gives the same pages and saved bytes whether its plain field memos go straight to
 // the page or all of its memos take the general way; a memo that something reads or changes
 // row by row (a script, [VALUE], a highlight, a format, stretching, a handler...) takes the
-// general way in both builds, beside plain memos that go straight.
+// general way in both builds, beside plain memos that go straight. The texts include ones whose
+// bytes are not what a reader shows (a bad byte, a byte-order mark, a zero, more letters than
+// the column holds) or not one line (a tab, a line break).
 TEST_F(ValuesBuild, BandsOfFieldMemosGiveTheSamePagesWhateverReadsOrChangesThem) {
   dbFile = QDir(scratchDir()).filePath(QStringLiteral("rows.db"));
   CreateDatabaseFromScript(
@@ -489,7 +491,11 @@ TEST_F(ValuesBuild, BandsOfFieldMemosGiveTheSamePagesWhateverReadsOrChangesThem)
                              "INSERT INTO rows VALUES (1, 'Ёлка', 1), (2, 'Ёлка', 2),"
                              "(3, NULL, 3), (4, 'a' || char(13) || char(10) || 'b', 4),"
                              "(5, '   ', 0), (6, 'ёж😀', 5), (7, 'ёж😀', 5),"
-                             "(8, 'абвгдеёжзийклмнопрстуфхцч', -6);"));
+                             "(8, 'абвгдеёжзийклмнопрстуфхцч', -6), (9, '', 7),"
+                             "(10, CAST(X'D0AFFF62' AS TEXT), 8),"
+                             "(11, CAST(X'EFBBBF6162' AS TEXT), 9),"
+                             "(12, 'a' || char(9) || 'b', 10), (13, CAST(X'610062' AS TEXT), 11),"
+                             "(14, 'абвгдеёжзийклмнопрстуфхцчшщъыьэюя', 12), (15, '№ 5 €', 13);"));
   AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
            QStringLiteral("SELECT t, n FROM rows ORDER BY k"));
   struct Memos {
@@ -519,6 +525,12 @@ TEST_F(ValuesBuild, BandsOfFieldMemosGiveTheSamePagesWhateverReadsOrChangesThem)
       {"[VALUE] after a field memo",
        [](Memos& m, TjqReport&) {
          AddMemo(m.page, QStringLiteral("V"), 400, 100, 100, 18, QStringLiteral("[VALUE]"));
+       }},
+      {"[VALUE] of the last row's text in the band after the list",
+       [](Memos& m, TjqReport&) {
+         m.n->Memo.SetText(QStringLiteral("[Q.t]"));
+         AddBand(m.page, btMasterFooter, QStringLiteral("MasterFooter1"), 140, 18);
+         AddMemo(m.page, QStringLiteral("F"), 20, 140, 150, 18, QStringLiteral("[VALUE]"));
        }},
       {"a script keeps [VALUE] for the rows after",
        [](Memos& m, TjqReport&) {
