@@ -106,32 +106,52 @@ void TjqDataDictionary::ForgetRecent() {
 
 bool TjqDataDictionary::RecentField(const QString& name, TField*& field) {
   // A memo asks with the same group text row after row: once found, the remembered name shares
-  // that text, and the next ask finds it by the text's address without comparing a name.
+  // that text, and the next ask finds it by the text's address without comparing a name. The
+  // memos of a band ask in turn, so the look starts after the name found last.
+  static_assert((std::tuple_size_v<decltype(recent_)> & (std::tuple_size_v<decltype(recent_)> - 1)) == 0,
+                "the recent names wrap by a mask");
+  constexpr std::size_t kMask = std::tuple_size_v<decltype(recent_)> - 1;
   RecentName* found = nullptr;
-  for (RecentName& r : recent_)
-    if (r.Item.DataSet && !name.isEmpty() && r.Name.isSharedWith(name)) {
-      found = &r;
-      break;
+  if (!name.isEmpty())
+    for (std::size_t k = 1; k <= kMask + 1; ++k) {
+      const std::size_t i = (lastRecent_ + k) & kMask;
+      RecentName& r = recent_[i];
+      if (r.Name.isSharedWith(name) && r.Item.DataSet) {
+        found = &r;
+        lastRecent_ = i;
+        break;
+      }
     }
   if (!found)
-    for (RecentName& r : recent_)
+    for (std::size_t i = 0; i <= kMask; ++i) {
+      RecentName& r = recent_[i];
       if (r.Item.DataSet && r.Name.size() == name.size() && r.Name == name) {
         r.Name = name;
         found = &r;
+        lastRecent_ = i;
         break;
       }
-  if (found) {
-    RecentName& r = *found;
-    TDataSet* dataSet = r.Item.DataSet;
-    if (!dataSet->Active()) return false;
-    field = jqFindFieldAt(*dataSet, r.Item.FieldName, r.FieldIndex);
-    // The field's own copy of an equal name lets the next lookup skip comparing it.
-    if (field && !field->FieldName().isSharedWith(r.Item.FieldName) &&
-        field->FieldName() == r.Item.FieldName)
-      r.Item.FieldName = field->FieldName();
-    return true;
+    }
+  if (!found) return false;
+  RecentName& r = *found;
+  TDataSet* dataSet = r.Item.DataSet;
+  if (!dataSet->Active()) return false;
+  // The field where it stood last, when it still carries the very name remembered (a field
+  // made anew on reopening has its own copy of the name): no letters compared.
+  const TFields& fields = dataSet->Fields();
+  if (r.FieldIndex >= 0 && r.FieldIndex < fields.Count()) {
+    TField* atPlace = fields.Fields(r.FieldIndex);
+    if (atPlace->FieldName().isSharedWith(r.Item.FieldName)) {
+      field = atPlace;
+      return true;
+    }
   }
-  return false;
+  field = jqFindFieldAt(*dataSet, r.Item.FieldName, r.FieldIndex);
+  // The field's own copy of an equal name lets the next lookup skip comparing it.
+  if (field && !field->FieldName().isSharedWith(r.Item.FieldName) &&
+      field->FieldName() == r.Item.FieldName)
+    r.Item.FieldName = field->FieldName();
+  return true;
 }
 
 bool TjqDataDictionary::RecentFieldValue(const QString& name, Variant& value) {

@@ -320,8 +320,11 @@ bool TjqMemoView::FieldLineText(QString& text) {
 // Whether the memo's one line is a lone group without a format part (fieldGroup_ holds it).
 bool TjqMemoView::FieldLineGroup() {
   if ((Flags & flTextOnly) || !jqModelLinks.FieldText) return false;
-  const QString line = Memo.Get(0);
-  if (!fieldLine_.isSharedWith(line)) {
+  const QString& line = Memo.At(0);
+  // The line kept is the same text while it holds the same characters in memory: a line that
+  // changes is detached from the copy kept here first, and a literal's characters stay (a
+  // literal's text shares no data, so isSharedWith would never see it as the same).
+  if (line.constData() != fieldLine_.constData() || line.size() != fieldLine_.size()) {
     // An equal line can come in a copy of its own, row after row: it is not parsed again.
     const bool same = fieldLine_ == line;
     fieldLine_ = line;

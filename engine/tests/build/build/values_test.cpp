@@ -512,6 +512,12 @@ TEST_F(ValuesBuild, BandsOfFieldMemosGiveTheSamePagesWhateverReadsOrChangesThem)
        [](Memos& m, TjqReport&) {
          m.band->Script.SetText(QStringLiteral("if [Q.n] = 3 then T.FillColor := 255"));
        }},
+      {"the band's script swaps a memo's field for one of the same length",
+       [](Memos& m, TjqReport&) {
+         // The memo's new line must be read as its own, not taken for the line before it.
+         m.band->Script.SetText(
+             QStringLiteral("if [Q.n] < 3 then N.Memo := '[Q.t]' else N.Memo := '[Q.n]'"));
+       }},
       {"a memo's script hides it",
        [](Memos& m, TjqReport&) {
          m.t->Script.SetText(QStringLiteral("T.Visible := [Q.n] <> 2"));
