@@ -108,12 +108,12 @@ bool TjqDataDictionary::RecentField(const QString& name, TField*& field) {
   // A memo asks with the same group text row after row: once found, the remembered name shares
   // that text, and the next ask finds it by the text's address without comparing a name. The
   // memos of a band ask in turn, so the look starts after the name found last.
-  static_assert((std::tuple_size_v<decltype(recent_)> & (std::tuple_size_v<decltype(recent_)> - 1)) == 0,
-                "the recent names wrap by a mask");
-  constexpr std::size_t kMask = std::tuple_size_v<decltype(recent_)> - 1;
+  constexpr std::size_t kCount = std::tuple_size_v<decltype(recent_)>;
+  static_assert((kCount & (kCount - 1)) == 0, "the recent names wrap by a mask");
+  constexpr std::size_t kMask = kCount - 1;
   RecentName* found = nullptr;
   if (!name.isEmpty())
-    for (std::size_t k = 1; k <= kMask + 1; ++k) {
+    for (std::size_t k = 1; k <= kCount; ++k) {
       const std::size_t i = (lastRecent_ + k) & kMask;
       RecentName& r = recent_[i];
       if (r.Name.isSharedWith(name) && r.Item.DataSet) {
@@ -136,8 +136,8 @@ bool TjqDataDictionary::RecentField(const QString& name, TField*& field) {
   RecentName& r = *found;
   TDataSet* dataSet = r.Item.DataSet;
   if (!dataSet->Active()) return false;
-  // The field where it stood last, when it still carries the very name remembered (a field
-  // made anew on reopening has its own copy of the name): no letters compared.
+  // The field where it stood last, when its name is still the very text kept (shared data is
+  // equal text): found without comparing letters. Else the name is looked for as before.
   const TFields& fields = dataSet->Fields();
   if (r.FieldIndex >= 0 && r.FieldIndex < fields.Count()) {
     TField* atPlace = fields.Fields(r.FieldIndex);
