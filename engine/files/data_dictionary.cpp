@@ -106,32 +106,52 @@ void TjqDataDictionary::ForgetRecent() {
 
 bool TjqDataDictionary::RecentField(const QString& name, TField*& field) {
   // A memo asks with the same group text row after row: once found, the remembered name shares
-  // that text, and the next ask finds it by the text's address without comparing a name.
+  // that text, and the next ask finds it by the text's address without comparing a name. The
+  // memos of a band ask in turn, so the look starts after the name found last.
+  constexpr std::size_t kCount = std::tuple_size_v<decltype(recent_)>;
+  static_assert((kCount & (kCount - 1)) == 0, "the recent names wrap by a mask");
+  constexpr std::size_t kMask = kCount - 1;
   RecentName* found = nullptr;
-  for (RecentName& r : recent_)
-    if (r.Item.DataSet && !name.isEmpty() && r.Name.isSharedWith(name)) {
-      found = &r;
-      break;
+  if (!name.isEmpty())
+    for (std::size_t k = 1; k <= kCount; ++k) {
+      const std::size_t i = (lastRecent_ + k) & kMask;
+      RecentName& r = recent_[i];
+      if (r.Name.isSharedWith(name) && r.Item.DataSet) {
+        found = &r;
+        lastRecent_ = i;
+        break;
+      }
     }
   if (!found)
-    for (RecentName& r : recent_)
+    for (std::size_t i = 0; i <= kMask; ++i) {
+      RecentName& r = recent_[i];
       if (r.Item.DataSet && r.Name.size() == name.size() && r.Name == name) {
         r.Name = name;
         found = &r;
+        lastRecent_ = i;
         break;
       }
-  if (found) {
-    RecentName& r = *found;
-    TDataSet* dataSet = r.Item.DataSet;
-    if (!dataSet->Active()) return false;
-    field = jqFindFieldAt(*dataSet, r.Item.FieldName, r.FieldIndex);
-    // The field's own copy of an equal name lets the next lookup skip comparing it.
-    if (field && !field->FieldName().isSharedWith(r.Item.FieldName) &&
-        field->FieldName() == r.Item.FieldName)
-      r.Item.FieldName = field->FieldName();
-    return true;
+    }
+  if (!found) return false;
+  RecentName& r = *found;
+  TDataSet* dataSet = r.Item.DataSet;
+  if (!dataSet->Active()) return false;
+  // The field where it stood last, when its name is still the very text kept (shared data is
+  // equal text): found without comparing letters. Else the name is looked for as before.
+  const TFields& fields = dataSet->Fields();
+  if (r.FieldIndex >= 0 && r.FieldIndex < fields.Count()) {
+    TField* atPlace = fields.Fields(r.FieldIndex);
+    if (atPlace->FieldName().isSharedWith(r.Item.FieldName)) {
+      field = atPlace;
+      return true;
+    }
   }
-  return false;
+  field = jqFindFieldAt(*dataSet, r.Item.FieldName, r.FieldIndex);
+  // The field's own copy of an equal name lets the next lookup skip comparing it.
+  if (field && !field->FieldName().isSharedWith(r.Item.FieldName) &&
+      field->FieldName() == r.Item.FieldName)
+    r.Item.FieldName = field->FieldName();
+  return true;
 }
 
 bool TjqDataDictionary::RecentFieldValue(const QString& name, Variant& value) {

@@ -92,6 +92,9 @@ class TjqDataDictionary final : public TObject {
   };
   std::array<RecentName, 8> recent_;
   int nextRecent_ = 0;
+  // Where the last name was found: the memos of a band ask in the same order row after row, so
+  // the next name asked for mostly stands in the place after it.
+  std::size_t lastRecent_ = 0;
   void ForgetRecent();
 
  private:

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMenu>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -103,8 +104,22 @@ void CopyLines(TStringList& to, const TStrings& from) {
 }
 
 bool HoldsLineBreak(const QString& s) {
-  for (const QChar c : s)
-    if (c == u'\r' || c == u'\n') return true;
+  // Four units at a time while none is below 0x0E, where both line breaks lie: text seldom
+  // holds such units, and a run that does is looked at unit by unit.
+  constexpr quint64 kOnes = 0x0001000100010001ULL;
+  constexpr quint64 kHigh = 0x8000800080008000ULL;
+  const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  for (; i + 4 <= n; i += 4) {
+    quint64 units;
+    std::memcpy(&units, p + i, sizeof units);
+    if (((units - 0x0E * kOnes) & ~units & kHigh) == 0) continue;
+    if (isBreak(p[i]) || isBreak(p[i + 1]) || isBreak(p[i + 2]) || isBreak(p[i + 3])) return true;
+  }
+  for (; i < n; ++i)
+    if (isBreak(p[i])) return true;
   return false;
 }
 
@@ -320,8 +335,11 @@ bool TjqMemoView::FieldLineText(QString& text) {
 // Whether the memo's one line is a lone group without a format part (fieldGroup_ holds it).
 bool TjqMemoView::FieldLineGroup() {
   if ((Flags & flTextOnly) || !jqModelLinks.FieldText) return false;
-  const QString line = Memo.Get(0);
-  if (!fieldLine_.isSharedWith(line)) {
+  const QString& line = Memo.At(0);
+  // The line kept is the same text while it holds the same characters in memory: a line that
+  // changes is detached from the copy kept here first, and a literal's characters stay (a
+  // literal's text shares no data, so isSharedWith would never see it as the same).
+  if (line.constData() != fieldLine_.constData() || line.size() != fieldLine_.size()) {
     // An equal line can come in a copy of its own, row after row: it is not parsed again.
     const bool same = fieldLine_ == line;
     fieldLine_ = line;

@@ -132,6 +132,11 @@ class TStringList : public TStrings {
 
   int Count() const override { return static_cast<int>(items_.size()); }
   QString Get(int index) const override;
+  // Get without a copy: the line itself, valid until the list changes.
+  const QString& At(int index) const {
+    if (index < 0 || index >= Count()) ErrorIndex(index);
+    return items_[static_cast<size_t>(index)].string;
+  }
   void Put(int index, const QString& s) override;
   TObject* GetObject(int index) const override;
   void PutObject(int index, TObject* object) override;

@@ -47,6 +47,8 @@ TEST(StringList, IndexErrorsRaiseAndLeaveTheListUnchanged) {
   } rows[] = {
       {"Get -1", [&] { (void)list.Get(-1); }, -1},
       {"Get count", [&] { (void)list[2]; }, 2},
+      {"At -1", [&] { (void)list.At(-1); }, -1},
+      {"At count", [&] { (void)list.At(2); }, 2},
       {"Put", [&] { list.Put(2, S("x")); }, 2},
       {"Objects", [&] { (void)list.Objects(5); }, 5},
       {"PutObject", [&] { list.PutObject(-3, nullptr); }, -3},

@@ -20,9 +20,10 @@
 namespace quarnel::test {
 namespace {
 
-// How many times the bare read of its rows a list may take to build. The build takes about 6
-// on a quiet machine (it took 8 to 10 before fields went straight to their text).
-constexpr double kListBuildBound = 9;
+// How many times the bare read of its rows a list may take to build. The build takes about 3.3
+// to 3.6 with the machine half busy, 5.5 at its worst seen (it took 8 to 10 before fields went
+// straight to their text, about 6 before their lookups and line checks were made cheap).
+constexpr double kListBuildBound = 7;
 
 QByteArray FileBytes(const QString& fileName) {
   QFile file(fileName);

@@ -445,6 +445,34 @@ TEST_F(ValuesBuild, FieldsGoStraightToTheirTextAsTheGeneralWayGivesIt) {
   ExpectStraightAsGeneral(expected, QStringLiteral("kinds.jqp"));
 }
 
+// A field's text breaks into lines at each of its line breaks wherever it stands among the
+// letters, and only there (tabs and the other units below a line break stay in the line), both
+// straight from the row and the general way.
+TEST_F(ValuesBuild, FieldTextsBreakIntoLinesAtTheirLineBreaksAlone) {
+  dbFile = QDir(scratchDir()).filePath(QStringLiteral("breaks.db"));
+  CreateDatabaseFromScript(
+      dbFile, QStringLiteral("CREATE TABLE breaks (k INTEGER, t VARCHAR(30));"
+                             "INSERT INTO breaks VALUES (1, char(10) || 'bcdefgh'),"
+                             "(2, 'a' || char(13) || 'cdefgh'), (3, 'ab' || char(10) || 'defgh'),"
+                             "(4, 'abc' || char(13) || 'efgh'), (5, 'abcd' || char(10) || 'fgh'),"
+                             "(6, 'abcdefg' || char(13) || 'i'), (7, 'abcdefgh' || char(10)),"
+                             "(8, 'a' || char(9, 11, 12) || 'b' || char(9, 2, 14, 15) || 'c'),"
+                             "(9, 'ёжик' || char(9) || 'ёж' || char(13, 10) || 'ик'),"
+                             "(10, 'ЖЖЖЖ' || char(2) || 'ЖЖЖЖЖЖЖ' || char(10) || 'Ж');"));
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT t FROM breaks ORDER BY k"));
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
+  AddMemo(page, QStringLiteral("T"), 20, 100, 300, 18, QStringLiteral("[Q.t]"));
+  const std::vector<std::pair<QString, QStringList>> expected = {
+      {QStringLiteral("T"),
+       {"\nbcdefgh", "a\ncdefgh", "ab\ndefgh", "abc\nefgh", "abcd\nfgh", "abcdefg\ni",
+        "abcdefgh", "a\t\u000B\u000Cb\t\u0002\u000E\u000Fc", "ёжик\tёж\nик",
+        "ЖЖЖЖ\u0002ЖЖЖЖЖЖЖ\nЖ"}},
+  };
+  ExpectStraightAsGeneral(expected, QStringLiteral("breaks.jqp"));
+}
+
 // Fields a report keeps in narrower whole-number kinds (16 bits signed and unsigned, 32 bits)
 // over the table's 64-bit columns take their text straight from the row as the general way
 // gives it, at the ends of their ranges and absent, and leave [VALUE] as the general way does.
@@ -517,6 +545,12 @@ TEST_F(ValuesBuild, BandsOfFieldMemosGiveTheSamePagesWhateverReadsOrChangesThem)
       {"the band's script changes a plain memo",
        [](Memos& m, TjqReport&) {
          m.band->Script.SetText(QStringLiteral("if [Q.n] = 3 then T.FillColor := 255"));
+       }},
+      {"the band's script swaps a memo's field for one of the same length",
+       [](Memos& m, TjqReport&) {
+         // The memo's new line must be read as its own, not taken for the line before it.
+         m.band->Script.SetText(
+             QStringLiteral("if [Q.n] < 3 then N.Memo := '[Q.t]' else N.Memo := '[Q.n]'"));
        }},
       {"a memo's script hides it",
        [](Memos& m, TjqReport&) {
