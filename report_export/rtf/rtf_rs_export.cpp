@@ -537,6 +537,22 @@ bool TjqRTF_rsExport::PlainText(const TjqTextRec& item) const {
          !item.Text.trimmed().isEmpty();
 }
 
+int TjqRTF_rsExport::TextBelow(const TjqTextRec& item, int rowTop) const {
+  const int top = jqRtfRound((item.DrawRect.Top - rowTop) * ScaleY * 15);
+  // A line within the slack of its box's top stands at the top, beside the row's other texts.
+  const auto lines = lines_.find(&item);
+  if ((item.Alignment & jqtaVertical) || lines == lines_.end() || lines->second.empty() ||
+      lines->second.front().second - item.DrawRect.Top <= kRowSlack)
+    return top;
+  int below = jqRtfRound((std::min(lines->second.front().second, item.DrawRect.Bottom) - rowTop) *
+                         ScaleY * 15);
+  // A line at the foot stays inside its cell as readers set it, a little taller than the page.
+  if (!multiLine_.count(&item))
+    below = std::min(below, jqRtfRound((item.DrawRect.Bottom - rowTop) * ScaleY * 15) -
+                                (item.FontSize * 24 + 40));
+  return std::max(below, top);
+}
+
 size_t TjqRTF_rsExport::TabbedRun(const std::vector<TjqTextRec*>& items, size_t from, int rightEdge,
                                   int below, int rowTop) const {
   size_t last = from;
@@ -546,7 +562,7 @@ size_t TjqRTF_rsExport::TabbedRun(const std::vector<TjqTextRec*>& items, size_t 
     // One face and size, standing on one base line as in cells of their own at one top.
     if (!PlainText(item) || item.FontName != items[from]->FontName ||
         item.FontSize != items[from]->FontSize ||
-        jqRtfRound((item.DrawRect.Top - rowTop) * ScaleY * 15) != below)
+        TextBelow(item, rowTop) != below)
       break;
     // The text fits the cell it would have, which starts at the item or where the cell before
     // ends: in the shared cell nothing wraps it.
@@ -728,7 +744,7 @@ bool TjqRTF_rsExport::WriteTable() {
       const int cutTwips = jqRtfRound(cut * ScaleY * 15);
       // An empty box stays whole: what lies inside it shows in it.
       for (const TjqTextRec* item : row.Items) {
-        const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
+        const int below = TextBelow(*item, row.Top);
         const bool oneLineAbove = !placeholders_.count(item) && !multiLine_.count(item) &&
                                   !(item->Alignment & jqtaVertical) &&
                                   !item->Text.trimmed().isEmpty() &&
@@ -744,8 +760,9 @@ bool TjqRTF_rsExport::WriteTable() {
     const int rowTwips = jqRtfRound(std::max(10, row.Bottom - row.Top) * ScaleY * 15);
     for (size_t n = 0; n < row.Items.size(); ++n) {
       TjqTextRec* item = row.Items[n];
-      // An object lower in the row keeps its place by the space above its paragraph.
-      const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
+      // An object lower in the row keeps its place by the space above its paragraph, and so does
+      // a text the page draws lower in its box.
+      const int below = TextBelow(*item, row.Top);
       if (exact) {
         const bool ownLine = std::none_of(row.Items.begin(), row.Items.end(), [&](const TjqTextRec* other) {
           return other != item && other->DrawRect == item->DrawRect;
@@ -1284,25 +1301,34 @@ void TjqRTF_rsExport::WriteLayers() {
       if (!multiLine_.count(item) || lines == lines_.end() || lines->second.size() < 2) {
         // A row of exact height shows its text at its foot: a line the page draws higher in a
         // taller box (at its top or middle) keeps that place as a row of its own height. A line
-        // at the box's top keeps the box's top, the row of the texts beside it.
+        // at the box's top keeps the box's top, the row of the texts beside it. A line lower
+        // than that is a row of its own height too, at the foot as well: a text beside it that
+        // starts a row under the box's top would end the box's row there, above the line.
         const auto step = steps_.find(item);
         if (lines != lines_.end() && lines->second.size() == 1 && step != steps_.end() &&
             step->second > 0) {
           const int top = lines->second[0].second, bottom = top + step->second;
+          if (top - item->DrawRect.Top > kRowSlack && bottom <= item->DrawRect.Bottom) {
+            placeLine(lines->second[0].first, top, bottom);
+            continue;
+          }
           if (top >= item->DrawRect.Top && item->DrawRect.Bottom - bottom > step->second / 4 + 2) {
-            placeLine(lines->second[0].first,
-                      top - item->DrawRect.Top <= kRowSlack ? item->DrawRect.Top : top, bottom);
+            placeLine(lines->second[0].first, item->DrawRect.Top, bottom);
             continue;
           }
         }
         place(item, line);
         continue;
       }
-      // Each line of a wrapped text between the top of its own line and the next one's.
+      // Each line of a wrapped text between the top of its own line and the next one's; the
+      // first at the box's top unless the page draws it clearly lower (a text in the middle or
+      // at the foot of a taller box).
       const std::vector<std::pair<QString, int>>& drawn = lines->second;
       const int step = drawn[1].second - drawn[0].second;
+      const int first = drawn[0].second - item->DrawRect.Top > kRowSlack ? drawn[0].second
+                                                                         : item->DrawRect.Top;
       for (size_t k = 0; k < drawn.size(); ++k) {
-        const int top = item->DrawRect.Top + (drawn[k].second - drawn[0].second);
+        const int top = first + (drawn[k].second - drawn[0].second);
         const int bottom = k + 1 < drawn.size() ? top + (drawn[k + 1].second - drawn[k].second)
                                                  : top + std::max(step, 1);
         placeLine(drawn[k].first, top, bottom);

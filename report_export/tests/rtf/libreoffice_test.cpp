@@ -1104,5 +1104,72 @@ TEST_F(RtfLibreOfficeTest, ARoundedBoxKeepsItsOneLineWhereItsAlignmentPutsIt) {
   }
 }
 
+// Boxes 100 pixels high, their texts at the top, in the middle and at the foot, side by side in
+// rows that each layout must share: a rounded box and a framed text of one line each, and a
+// framed text of two lines. Both enhanced layouts show every line where the page draws it
+// (its middle within a third of a line), on one page.
+TEST_F(RtfLibreOfficeTest, TallBoxesShowTheirLinesWhereTheirAlignmentPutsThem) {
+  const int alignments[] = {jqtaLeft, jqtaMiddle, jqtaDown};
+  struct Line {
+    QString word;
+    double middle;  // where the page draws the line's middle, page pixels
+  };
+  std::vector<Line> lines;
+  std::vector<std::unique_ptr<TjqView>> views;
+  constexpr double kLine = 18;  // a 12-point line's step
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      std::unique_ptr<TjqMemoView> box;
+      if (column == 0) {
+        auto rounded = std::make_unique<TjqRoundRectView>();
+        rounded->RoundSize = 40;
+        rounded->ShadowWidth = 0;
+        box = std::move(rounded);
+      } else {
+        box = std::make_unique<TjqMemoView>();
+      }
+      box->Name = QStringLiteral("Box%1%2").arg(row).arg(column);
+      box->SetBounds(20 + 260 * column, 40 + 160 * row, 240, 100);
+      box->FrameTyp = 15;
+      // Each row holds all three alignments, one in each column.
+      const int alignment = alignments[(row + column) % 3];
+      box->Alignment = alignment;
+      box->Font.SetName(QStringLiteral("Arial"));
+      box->Font.SetSize(12);
+      const int count = column == 2 ? 2 : 1;
+      QStringList texts;
+      for (int k = 0; k < count; ++k) texts << QStringLiteral("Строка%1%2%3").arg(row).arg(column).arg(k);
+      box->Memo.SetText(texts.join(QStringLiteral("\r\n")));
+      // A rounded box keeps its text a quarter of its rounding further inside.
+      const double gap = box->GapY + (column == 0 ? 10 : 0);
+      const double top = box->Top, bottom = box->Top + box->Height;
+      const double first = alignment == jqtaLeft     ? top + gap
+                           : alignment == jqtaMiddle ? (top + bottom - count * kLine) / 2
+                                                     : bottom - gap - count * kLine;
+      for (int k = 0; k < count; ++k) lines.push_back({texts[k], first + kLine * (k + 0.5)});
+      views.push_back(std::move(box));
+    }
+  }
+  AddViews(std::move(views));
+  const QStringList pdfs = LayoutPdfs(QStringLiteral("tall-boxes"));
+  ASSERT_EQ(pdfs.size(), 2);
+  for (int layout = 0; layout < 2; ++layout) {
+    SCOPED_TRACE(layout == 0 ? "table" : "layers");
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[layout]}, "poppler-utils")
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                     QStringLiteral("1"), pdfs[layout], QStringLiteral("-")},
+                                    "poppler-utils"));
+    for (const Line& line : lines) {
+      SCOPED_TRACE(line.word.toStdString());
+      const auto found = std::find_if(words.begin(), words.end(),
+                                      [&](const auto& w) { return w.first == line.word; });
+      ASSERT_NE(found, words.end()) << "the line is not on the page";
+      EXPECT_NEAR(found->second.center().y() / kPagePoints, line.middle, 6.0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
