@@ -33,15 +33,7 @@ constexpr double kPagePoints = 72.0 / jqPixelsPerInch;
 class RtfLibreOfficeTest : public RtfExportTest {
  protected:
   // The PDF's first page in grey at 150 dpi, kept in the scratch folder as name.pgm.
-  QImage FirstPage(const QString& pdf, const QString& name) {
-    const QString stem = Out(name);
-    Tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
-          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-          QStringLiteral("-singlefile"), pdf, stem},
-         "poppler-utils");
-    return QImage(stem + QStringLiteral(".pgm"));
-  }
+  QImage FirstPage(const QString& pdf, const QString& name) { return QImage(GreyPrint(pdf, name)); }
 
   // The pages exported through each form as stem-<form>.rtf and turned into PDF, in that order.
   QStringList ExportedPdfs(const std::vector<Form>& forms, const QString& stem) {
