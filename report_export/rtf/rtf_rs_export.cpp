@@ -45,6 +45,9 @@ constexpr int kLines = 201;
 // How far (twips) a text of the layers layout may stand from its place, less than half a page
 // pixel, so that rows of one look can share a paragraph.
 constexpr int kRowSlack = 7;
+// How far (page pixels) below its box's top a text's first line may stand and still be taken as
+// standing at the top, in the row of the texts beside it.
+constexpr int kTopSlack = 7;
 // The room (twips) between a table cell's edges and its text: the rows' \trgaph.
 constexpr int kCellGap = 15;
 // The least gap (twips) above a table row that an empty row keeps.
@@ -539,10 +542,9 @@ bool TjqRTF_rsExport::PlainText(const TjqTextRec& item) const {
 
 int TjqRTF_rsExport::TextBelow(const TjqTextRec& item, int rowTop) const {
   const int top = jqRtfRound((item.DrawRect.Top - rowTop) * ScaleY * 15);
-  // A line within the slack of its box's top stands at the top, beside the row's other texts.
   const auto lines = lines_.find(&item);
   if ((item.Alignment & jqtaVertical) || lines == lines_.end() || lines->second.empty() ||
-      lines->second.front().second - item.DrawRect.Top <= kRowSlack)
+      lines->second.front().second - item.DrawRect.Top <= kTopSlack)
     return top;
   int below = jqRtfRound((std::min(lines->second.front().second, item.DrawRect.Bottom) - rowTop) *
                          ScaleY * 15);
@@ -1308,7 +1310,7 @@ void TjqRTF_rsExport::WriteLayers() {
         if (lines != lines_.end() && lines->second.size() == 1 && step != steps_.end() &&
             step->second > 0) {
           const int top = lines->second[0].second, bottom = top + step->second;
-          if (top - item->DrawRect.Top > kRowSlack && bottom <= item->DrawRect.Bottom) {
+          if (top - item->DrawRect.Top > kTopSlack && bottom <= item->DrawRect.Bottom) {
             placeLine(lines->second[0].first, top, bottom);
             continue;
           }
@@ -1325,7 +1327,7 @@ void TjqRTF_rsExport::WriteLayers() {
       // at the foot of a taller box).
       const std::vector<std::pair<QString, int>>& drawn = lines->second;
       const int step = drawn[1].second - drawn[0].second;
-      const int first = drawn[0].second - item->DrawRect.Top > kRowSlack ? drawn[0].second
+      const int first = drawn[0].second - item->DrawRect.Top > kTopSlack ? drawn[0].second
                                                                          : item->DrawRect.Top;
       for (size_t k = 0; k < drawn.size(); ++k) {
         const int top = first + (drawn[k].second - drawn[0].second);
