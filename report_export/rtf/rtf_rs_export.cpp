@@ -727,9 +727,13 @@ bool TjqRTF_rsExport::WriteTable() {
   int tableLeft = INT_MAX;
   for (const TableRow& row : rows) tableLeft = std::min(tableLeft, row.Items.front()->X);
   shadeWhite_ = !drawings.isEmpty();
-  // Where the rows have come down to from the paper's top margin (twips), kept only where boxes
-  // are drawn behind them: their rows must stand in them as the page has them.
+  // Where the rows have come down to from the paper's top margin (twips). A row the page sets
+  // apart from the one above starts where the page has it, after an empty row as tall as the
+  // gap; rows that follow one another without a gap are stacked as they come (an empty row
+  // between each would double a list's rows), except over boxes drawn behind, where every row
+  // must stand in them as the page has it.
   int flow = 0;
+  int lastFoot = INT_MIN;  // the foot of the row above, page pixels
   // How tall the rows are at least (twips).
   int total = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -817,19 +821,19 @@ bool TjqRTF_rsExport::WriteTable() {
       exact = true;
     }
     const int rowHeight = jqRtfRound(height * ScaleY * 15);
-    if (!boxes.empty()) {
-      // The gap above the row as an empty row of its height.
-      const int gap = ScaledY(row.Top) - paper_.Top - flow;
-      if (gap > kMinGapRow) {
-        total += gap;
-        out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
-               "\\trleft" + jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" +
-               jqRtfNumber(ScaledX(rightEdge)) +
-               " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
-        flow += gap;
-      }
-      flow += rowHeight;
+    const bool apart = !boxes.empty() || lastFoot == INT_MIN ||
+                       ScaledY(row.Top) - ScaledY(lastFoot) > kMinGapRow;
+    lastFoot = row.Bottom;
+    // The gap above the row as an empty row of its height.
+    if (const int gap = ScaledY(row.Top) - paper_.Top - flow; apart && gap > kMinGapRow) {
+      total += gap;
+      out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
+             "\\trleft" + jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" +
+             jqRtfNumber(ScaledX(rightEdge)) +
+             " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
+      flow += gap;
     }
+    flow += rowHeight;
     // The row's left edge before its cells: readers that size each cell from the edge before
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
@@ -851,9 +855,10 @@ bool TjqRTF_rsExport::WriteTable() {
   StartPage();
   body_ += out;
   // The drawings stand in a paragraph of their own after the table: inside its last row's
-  // paragraph readers drop them.
-  if (!drawings.isEmpty()) body_ += "\\pard\\plain\\fs2 ";
-  body_ += drawings + "\r\n\\pard\r\n";
+  // paragraph readers drop them. That paragraph also carries the page break: a line of one
+  // twip, so that it still fits under a last row at the paper's foot (a line of text would go
+  // onto a sheet of its own, and the break after it give an empty one).
+  body_ += "\\pard\\plain\\fs2\\sl-1\\slmult0 " + drawings + "\r\n";
   return true;
 }
 

@@ -1163,5 +1163,47 @@ TEST_F(RtfLibreOfficeTest, TallBoxesShowTheirLinesWhereTheirAlignmentPutsThem) {
   }
 }
 
+// Texts 200 pixels apart down three pages, the page's foot included, one row holding two side
+// by side: the table layout keeps the page's gaps between its rows, so every text stands where
+// the page has it, each report page on a page of its own.
+TEST_F(RtfLibreOfficeTest, TableRowsKeepThePagesGapsBetweenThem) {
+  constexpr int kPages = 3;
+  for (int page = 0; page < kPages; ++page) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int row = 0; row < 6; ++row) {
+      const QString word = QStringLiteral("Стр%1ряд%2").arg(page).arg(row);
+      views.push_back(Text(word, word, 40, 20 + 200 * row, 200, 18));
+      if (row == 2) views.push_back(Text(word, word + QStringLiteral("б"), 300, 420, 200, 18));
+    }
+    AddViews(std::move(views));
+  }
+  TjqRTF_rsExport filter;
+  Export(filter, QStringLiteral("gaps.rtf"));
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("gaps.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")
+                  .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))));
+  for (int page = 0; page < kPages; ++page) {
+    SCOPED_TRACE(page);
+    const QString number = QString::number(page + 1);
+    const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                     QStringLiteral("-l"), number, pdfs[0], QStringLiteral("-")},
+                                    "poppler-utils"));
+    for (int row = 0; row < 6; ++row) {
+      for (const QString& word : {QStringLiteral("Стр%1ряд%2").arg(page).arg(row),
+                                  QStringLiteral("Стр%1ряд%2б").arg(page).arg(row)}) {
+        if (word.endsWith(u'б') && row != 2) continue;
+        SCOPED_TRACE(word.toStdString());
+        const auto found = std::find_if(words.begin(), words.end(),
+                                        [&](const auto& w) { return w.first == word; });
+        ASSERT_NE(found, words.end()) << "the text is not on its page";
+        // A 10-point line's middle 9 pixels below its box's top.
+        EXPECT_NEAR(found->second.center().y() / kPagePoints, 20 + 200 * row + 9, 6.0);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
