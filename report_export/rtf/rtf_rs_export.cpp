@@ -45,6 +45,9 @@ constexpr int kLines = 201;
 // How far (twips) a text of the layers layout may stand from its place, less than half a page
 // pixel, so that rows of one look can share a paragraph.
 constexpr int kRowSlack = 7;
+// How far (page pixels) below its box's top a text's first line may stand and still be taken as
+// standing at the top, in the row of the texts beside it.
+constexpr int kTopSlack = 7;
 // The room (twips) between a table cell's edges and its text: the rows' \trgaph.
 constexpr int kCellGap = 15;
 // The least gap (twips) above a table row that an empty row keeps.
@@ -537,6 +540,21 @@ bool TjqRTF_rsExport::PlainText(const TjqTextRec& item) const {
          !item.Text.trimmed().isEmpty();
 }
 
+int TjqRTF_rsExport::TextBelow(const TjqTextRec& item, int rowTop) const {
+  const int top = jqRtfRound((item.DrawRect.Top - rowTop) * ScaleY * 15);
+  const auto lines = lines_.find(&item);
+  if ((item.Alignment & jqtaVertical) || lines == lines_.end() || lines->second.empty() ||
+      lines->second.front().second - item.DrawRect.Top <= kTopSlack)
+    return top;
+  int below = jqRtfRound((std::min(lines->second.front().second, item.DrawRect.Bottom) - rowTop) *
+                         ScaleY * 15);
+  // A line at the foot stays inside its cell as readers set it, a little taller than the page.
+  if (!multiLine_.count(&item))
+    below = std::min(below, jqRtfRound((item.DrawRect.Bottom - rowTop) * ScaleY * 15) -
+                                (item.FontSize * 24 + 40));
+  return std::max(below, top);
+}
+
 size_t TjqRTF_rsExport::TabbedRun(const std::vector<TjqTextRec*>& items, size_t from, int rightEdge,
                                   int below, int rowTop) const {
   size_t last = from;
@@ -546,7 +564,7 @@ size_t TjqRTF_rsExport::TabbedRun(const std::vector<TjqTextRec*>& items, size_t 
     // One face and size, standing on one base line as in cells of their own at one top.
     if (!PlainText(item) || item.FontName != items[from]->FontName ||
         item.FontSize != items[from]->FontSize ||
-        jqRtfRound((item.DrawRect.Top - rowTop) * ScaleY * 15) != below)
+        TextBelow(item, rowTop) != below)
       break;
     // The text fits the cell it would have, which starts at the item or where the cell before
     // ends: in the shared cell nothing wraps it.
@@ -709,9 +727,13 @@ bool TjqRTF_rsExport::WriteTable() {
   int tableLeft = INT_MAX;
   for (const TableRow& row : rows) tableLeft = std::min(tableLeft, row.Items.front()->X);
   shadeWhite_ = !drawings.isEmpty();
-  // Where the rows have come down to from the paper's top margin (twips), kept only where boxes
-  // are drawn behind them: their rows must stand in them as the page has them.
+  // Where the rows have come down to from the paper's top margin (twips). A row the page sets
+  // apart from the one above starts where the page has it, after an empty row as tall as the
+  // gap; rows that follow one another without a gap are stacked as they come (an empty row
+  // between each would double a list's rows), except over boxes drawn behind, where every row
+  // must stand in them as the page has it.
   int flow = 0;
+  int lastFoot = INT_MIN;  // the foot of the row above, page pixels
   // How tall the rows are at least (twips).
   int total = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -728,7 +750,7 @@ bool TjqRTF_rsExport::WriteTable() {
       const int cutTwips = jqRtfRound(cut * ScaleY * 15);
       // An empty box stays whole: what lies inside it shows in it.
       for (const TjqTextRec* item : row.Items) {
-        const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
+        const int below = TextBelow(*item, row.Top);
         const bool oneLineAbove = !placeholders_.count(item) && !multiLine_.count(item) &&
                                   !(item->Alignment & jqtaVertical) &&
                                   !item->Text.trimmed().isEmpty() &&
@@ -744,8 +766,9 @@ bool TjqRTF_rsExport::WriteTable() {
     const int rowTwips = jqRtfRound(std::max(10, row.Bottom - row.Top) * ScaleY * 15);
     for (size_t n = 0; n < row.Items.size(); ++n) {
       TjqTextRec* item = row.Items[n];
-      // An object lower in the row keeps its place by the space above its paragraph.
-      const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
+      // An object lower in the row keeps its place by the space above its paragraph, and so does
+      // a text the page draws lower in its box.
+      const int below = TextBelow(*item, row.Top);
       if (exact) {
         const bool ownLine = std::none_of(row.Items.begin(), row.Items.end(), [&](const TjqTextRec* other) {
           return other != item && other->DrawRect == item->DrawRect;
@@ -798,19 +821,19 @@ bool TjqRTF_rsExport::WriteTable() {
       exact = true;
     }
     const int rowHeight = jqRtfRound(height * ScaleY * 15);
-    if (!boxes.empty()) {
-      // The gap above the row as an empty row of its height.
-      const int gap = ScaledY(row.Top) - paper_.Top - flow;
-      if (gap > kMinGapRow) {
-        total += gap;
-        out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
-               "\\trleft" + jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" +
-               jqRtfNumber(ScaledX(rightEdge)) +
-               " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
-        flow += gap;
-      }
-      flow += rowHeight;
+    const bool apart = !boxes.empty() || lastFoot == INT_MIN ||
+                       ScaledY(row.Top) - ScaledY(lastFoot) > kMinGapRow;
+    lastFoot = row.Bottom;
+    // The gap above the row as an empty row of its height.
+    if (const int gap = ScaledY(row.Top) - paper_.Top - flow; apart && gap > kMinGapRow) {
+      total += gap;
+      out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
+             "\\trleft" + jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" +
+             jqRtfNumber(ScaledX(rightEdge)) +
+             " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
+      flow += gap;
     }
+    flow += rowHeight;
     // The row's left edge before its cells: readers that size each cell from the edge before
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
@@ -832,9 +855,10 @@ bool TjqRTF_rsExport::WriteTable() {
   StartPage();
   body_ += out;
   // The drawings stand in a paragraph of their own after the table: inside its last row's
-  // paragraph readers drop them.
-  if (!drawings.isEmpty()) body_ += "\\pard\\plain\\fs2 ";
-  body_ += drawings + "\r\n\\pard\r\n";
+  // paragraph readers drop them. That paragraph also carries the page break: a line of one
+  // twip, so that it still fits under a last row at the paper's foot (a line of text would go
+  // onto a sheet of its own, and the break after it give an empty one).
+  body_ += "\\pard\\plain\\fs2\\sl-1\\slmult0 " + drawings + "\r\n";
   return true;
 }
 
@@ -1284,25 +1308,34 @@ void TjqRTF_rsExport::WriteLayers() {
       if (!multiLine_.count(item) || lines == lines_.end() || lines->second.size() < 2) {
         // A row of exact height shows its text at its foot: a line the page draws higher in a
         // taller box (at its top or middle) keeps that place as a row of its own height. A line
-        // at the box's top keeps the box's top, the row of the texts beside it.
+        // at the box's top keeps the box's top, the row of the texts beside it. A line lower
+        // than that is a row of its own height too, at the foot as well: a text beside it that
+        // starts a row under the box's top would end the box's row there, above the line.
         const auto step = steps_.find(item);
         if (lines != lines_.end() && lines->second.size() == 1 && step != steps_.end() &&
             step->second > 0) {
           const int top = lines->second[0].second, bottom = top + step->second;
+          if (top - item->DrawRect.Top > kTopSlack && bottom <= item->DrawRect.Bottom) {
+            placeLine(lines->second[0].first, top, bottom);
+            continue;
+          }
           if (top >= item->DrawRect.Top && item->DrawRect.Bottom - bottom > step->second / 4 + 2) {
-            placeLine(lines->second[0].first,
-                      top - item->DrawRect.Top <= kRowSlack ? item->DrawRect.Top : top, bottom);
+            placeLine(lines->second[0].first, item->DrawRect.Top, bottom);
             continue;
           }
         }
         place(item, line);
         continue;
       }
-      // Each line of a wrapped text between the top of its own line and the next one's.
+      // Each line of a wrapped text between the top of its own line and the next one's; the
+      // first at the box's top unless the page draws it clearly lower (a text in the middle or
+      // at the foot of a taller box).
       const std::vector<std::pair<QString, int>>& drawn = lines->second;
       const int step = drawn[1].second - drawn[0].second;
+      const int first = drawn[0].second - item->DrawRect.Top > kTopSlack ? drawn[0].second
+                                                                         : item->DrawRect.Top;
       for (size_t k = 0; k < drawn.size(); ++k) {
-        const int top = item->DrawRect.Top + (drawn[k].second - drawn[0].second);
+        const int top = first + (drawn[k].second - drawn[0].second);
         const int bottom = k + 1 < drawn.size() ? top + (drawn[k + 1].second - drawn[k].second)
                                                  : top + std::max(step, 1);
         placeLine(drawn[k].first, top, bottom);

@@ -81,6 +81,10 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // Whether a table item is one line of text showing nothing else of its cell (no frame line,
   // shading or turn), which can stand at a tab stop in a cell shared with its neighbours.
   bool PlainText(const TjqTextRec& item) const;
+  // How far below the row's top (twips) a table item's text starts as the page draws it: the
+  // item's top, or its first line where the page draws it clearly lower: in the middle or at the
+  // foot of a taller box, or under a wide gap (readers set a cell's text at its top).
+  int TextBelow(const TjqTextRec& item, int rowTop) const;
   // The last of the items from from on that can share one cell with it: plain texts of one
   // face, size and place below the row's top (twips) that each fit the cell they would have.
   // rightEdge: where the cell before ends (page pixels).

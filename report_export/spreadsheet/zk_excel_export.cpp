@@ -32,6 +32,7 @@
 #include "platform/spreadsheet/xlsx_stream.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/rich/rich_view.h"
+#include "report_addins/shapes/shape_view.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/view_picture.h"
 #include "report_export/matrix/progress.h"
@@ -207,10 +208,15 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
   } else {
     // Every other object (pictures, charts, shapes, barcodes, check boxes, OLE objects) is kept
     // as the picture the page shows of it, drawn now while the object exists; it writes no
-    // cell but lies over the sheet.
-    o.Kind = TZkObject::zkPicture;
+    // cell but lies over the sheet. An unfilled shape (a frame, a diagonal) is laid over the
+    // cells between its edges, and drawn a pixel wider and taller: its right and bottom lines
+    // stand on its last pixel's far side.
+    const bool unfilled =
+        dynamic_cast<const TjqShapeView*>(&view) && view.FillColor == clTransparent;
+    o.Kind = unfilled ? TZkObject::zkBody : TZkObject::zkPicture;
+    const int past = unfilled ? 1 : 0;
     const std::unique_ptr<TBitmap> picture =
-        jqDrawViewPicture(view, std::max(view.Width, 1), std::max(view.Height, 1));
+        jqDrawViewPicture(view, std::max(view.Width, 1) + past, std::max(view.Height, 1) + past);
     if (picture && !picture->Empty()) o.Picture = picture->Image();
   }
   return o;
@@ -236,7 +242,9 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
                       view->Top + view->Height + pageTop_, nullptr};
   TZkObject object = Record(*view);
   // An object that paints nothing (an empty picture) adds nothing to the sheet.
-  if (object.Kind == TZkObject::zkPicture && object.Picture.isNull()) return;
+  if (object.Kind != TZkObject::zkMemo && object.Kind != TZkObject::zkRich &&
+      object.Picture.isNull())
+    return;
   // A box the page draws rounded lies over the sheet as its body, its text framed no further.
   if (const std::unique_ptr<TBitmap> body =
           jqDrawRoundedBody(*view, std::max(view->Width, 1) + 1, std::max(view->Height, 1) + 1)) {
@@ -428,8 +436,8 @@ void TZkJqExcelExport::WritePage(const TOptimizer& page, int rowOffset) {
       for (int j = cells.Row1; j < cells.Row2 && j < rows; ++j)
         height += rowPoints[static_cast<size_t>(j)];
       if (height <= 0) height = jqPixelsToPoints(r.Bottom - r.Top);
-      // A body stays around the cells of its text, which readers lay narrower or wider than
-      // the page; a barcode keeps its size, which it needs to scan.
+      // A body or a frame stays around the cells it holds, which readers lay narrower or wider
+      // than the page; a barcode keeps its size, which it needs to scan.
       double width = 0;
       if (picture->Kind == TZkObject::zkBody)
         for (int c = cells.Col1; c < cells.Col2; ++c) width += columnPoints(c);

@@ -85,8 +85,9 @@ class TZkJqExcelExport : public TjqExportFilter {
   // alignment, frame and fill a cell shows, or the picture the page shows of it. A few dozen
   // bytes instead of a whole copy of the object, so that a block of thousands of pages fits.
   struct TZkObject {
-    // zkBody: the picture of a box's body (a rounded box's outline and fill), laid over the
-    // cells it spans as readers lay them; other pictures (barcodes) keep the page's size.
+    // zkBody: the picture of a box's body (a rounded box's outline and fill) or of an unfilled
+    // shape (a frame, a diagonal), laid over the cells it spans as readers lay them; other
+    // pictures (barcodes) keep the page's size.
     enum TKind : quint8 { zkMemo, zkRich, zkPicture, zkBody };
     TKind Kind = zkMemo;
     QString Text;  // a memo's lines joined by CR LF; a rich text's plain text

@@ -199,6 +199,25 @@ class ReportKindsTest : public RtfExportTest {
   }
 };
 
+// The rows of a print with a dark run longer than longer dots (a box's top or bottom line, not a
+// text's), each with the first such run's ends; rows within 3 dots of the last found are one line.
+std::vector<std::pair<int, std::pair<int, int>>> LongDarkRuns(const QImage& page, int longer) {
+  std::vector<std::pair<int, std::pair<int, int>>> edges;
+  for (int y = 0; y < page.height(); ++y) {
+    int run = 0;
+    for (int x = 0; x < page.width(); ++x) {
+      run = qGray(page.pixel(x, y)) < 100 ? run + 1 : 0;
+      if (run > longer && (edges.empty() || edges.back().first < y - 3)) {
+        const int from = x - run + 1;
+        while (x + 1 < page.width() && qGray(page.pixel(x + 1, y)) < 100) ++x;
+        edges.push_back({y, {from, x}});
+        break;
+      }
+    }
+  }
+  return edges;
+}
+
 // Whether the picture paints its whole box white: a picture that hides what lies under it and
 // shows nothing of its own.
 bool OpaqueWhite(const QImage& image) {
@@ -1081,6 +1100,55 @@ TEST_F(ReportKindsTest, EveryWorkbookDrawsADiagonalWholeOverTheTexts) {
   }
 }
 
+// An unfilled frame around a row of three texts filled grey, and a lone frame under it: the
+// workbooks that lay pictures over cells print the frame around the cells it holds as a reader
+// lays them (narrower than the page), so that the row's fill reaches the frame's right side, and
+// the lone frame as wide as the frame above it.
+TEST_F(ReportKindsTest, UnfilledFramesStandAroundTheCellsTheyHoldInThePrint) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  views.push_back(Text(QString(), QStringLiteral("Заказ"), 40, 4, 200, 20));
+  const QStringList heads{QStringLiteral("Товар"), QStringLiteral("Количество"),
+                          QStringLiteral("Сумма")};
+  for (int c = 0; c < 3; ++c) {
+    auto cell = Text(QString(), heads[c], 40 + 200 * c, 40, 200, 60);
+    cell->FillColor = TColor(0xA0A0A0);
+    views.push_back(std::move(cell));
+  }
+  for (const int top : {40, 140}) {
+    auto frame = std::make_unique<TjqShapeView>();
+    frame->SetBounds(40, top, 600, 60);
+    views.push_back(std::move(frame));
+  }
+  AddViews(std::move(views));
+  const QStringList workbooks = PictureWorkbooks(QStringLiteral("frame-row"));
+  const QStringList pdfs = ToPdf(workbooks);
+  ASSERT_EQ(pdfs.size(), workbooks.size());
+  // The type-library workbook writes no cell's fill: the late-bound and external-layout ones.
+  for (qsizetype i = 1; i < pdfs.size(); ++i) {
+    SCOPED_TRACE(workbooks[i].toStdString());
+    const QString text = PdfLayoutText(pdfs[i]);
+    for (const QString& head : heads) EXPECT_TRUE(text.contains(head)) << text.toStdString();
+    const QImage page(GreyPrint(pdfs[i], QStringLiteral("frame-row-print-%1").arg(i)));
+    ASSERT_FALSE(page.isNull());
+    // The frames' top and bottom lines, all four drawn.
+    const auto edges = LongDarkRuns(page, 400);
+    ASSERT_EQ(edges.size(), 4u);
+    const int midY = (edges[0].first + edges[1].first) / 2;
+    // From the last grey cell's middle to the frame's right side: fill, then the line at once.
+    const int right = edges[0].second.second;
+    int x = (edges[0].second.first + right) / 2 + (right - edges[0].second.first) / 3;
+    ASSERT_LT(x, right);
+    int paper = 0;
+    for (; x < page.width() && qGray(page.pixel(x, midY)) >= 100; ++x)
+      paper += qGray(page.pixel(x, midY)) > 230;
+    EXPECT_LE(paper, 3) << "paper between the fill and the frame";
+    EXPECT_LE(std::abs(x - right), 3) << "the frame's side is not where its top line ends";
+    // The lone frame is laid on the same columns: as wide as the one around the row.
+    EXPECT_LE(std::abs(edges[2].second.second - right), 3);
+    EXPECT_LE(std::abs(edges[2].second.first - edges[0].second.first), 3);
+  }
+}
+
 // Address labels in rounded frames, three across, each holding its address, a ticked check box
 // and an EAN-13 code; the lower row's frames cast a shadow. Every workbook that keeps pictures
 // shows each frame as a picture over the cells with see-through rounded corners and inside,
@@ -1133,14 +1201,10 @@ TEST_F(ReportKindsTest, LabelsKeepTheirRoundedFramesWhereTheWorkbookDrawsThem) {
   ASSERT_EQ(pdfs.size(), workbooks.size());
   for (qsizetype i = 0; i < pdfs.size(); ++i) {
     SCOPED_TRACE(workbooks[i].toStdString());
-    const QString stem = Out(QStringLiteral("rounded-print-%1").arg(i));
-    Tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
-          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-          QStringLiteral("-singlefile"), pdfs[i], stem},
-         "poppler-utils");
-    const QString read = Tool(QStringLiteral("zbarimg"),
-                              {QStringLiteral("-q"), stem + QStringLiteral(".pgm")}, "zbar-tools");
+    const QString read =
+        Tool(QStringLiteral("zbarimg"),
+             {QStringLiteral("-q"), GreyPrint(pdfs[i], QStringLiteral("rounded-print-%1").arg(i))},
+             "zbar-tools");
     for (const QString& code : codes)
       EXPECT_TRUE(read.contains(code)) << code.toStdString() << " not read; zbarimg read:\n"
                                        << read.toStdString();
@@ -1192,29 +1256,10 @@ TEST_F(ReportKindsTest, FilledRoundedBoxesKeepTheirRoundCornersInThePrint) {
     const QString text = PdfLayoutText(pdfs[i]);
     EXPECT_TRUE(text.contains(QStringLiteral("Итого к оплате: 1 234,50"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Примечание"))) << text.toStdString();
-    const QString stem = Out(QStringLiteral("filled-rounded-print-%1").arg(i));
-    Tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
-          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-          QStringLiteral("-singlefile"), pdfs[i], stem},
-         "poppler-utils");
-    const QImage page(stem + QStringLiteral(".pgm"));
+    const QImage page(GreyPrint(pdfs[i], QStringLiteral("filled-rounded-print-%1").arg(i)));
     ASSERT_FALSE(page.isNull());
-    // The boxes' top and bottom outlines: rows with a dark run longer than any text's, in
-    // pairs down the page.
-    std::vector<std::pair<int, std::pair<int, int>>> edges;  // row, the run's ends
-    for (int y = 0; y < page.height(); ++y) {
-      int run = 0, from = 0;
-      for (int x = 0; x < page.width(); ++x) {
-        run = qGray(page.pixel(x, y)) < 100 ? run + 1 : 0;
-        if (run > 250 && (edges.empty() || edges.back().first < y - 3)) {
-          from = x - run + 1;
-          while (x + 1 < page.width() && qGray(page.pixel(x + 1, y)) < 100) ++x;
-          edges.push_back({y, {from, x}});
-          break;
-        }
-      }
-    }
+    // The boxes' top and bottom outlines, in pairs down the page.
+    const auto edges = LongDarkRuns(page, 250);
     ASSERT_EQ(edges.size(), 4u);
     for (size_t k = 0; k < 4; k += 2) {
       const int top = edges[k].first, bottom = edges[k + 1].first;

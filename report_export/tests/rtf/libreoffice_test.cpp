@@ -33,15 +33,7 @@ constexpr double kPagePoints = 72.0 / jqPixelsPerInch;
 class RtfLibreOfficeTest : public RtfExportTest {
  protected:
   // The PDF's first page in grey at 150 dpi, kept in the scratch folder as name.pgm.
-  QImage FirstPage(const QString& pdf, const QString& name) {
-    const QString stem = Out(name);
-    Tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
-          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-          QStringLiteral("-singlefile"), pdf, stem},
-         "poppler-utils");
-    return QImage(stem + QStringLiteral(".pgm"));
-  }
+  QImage FirstPage(const QString& pdf, const QString& name) { return QImage(GreyPrint(pdf, name)); }
 
   // The pages exported through each form as stem-<form>.rtf and turned into PDF, in that order.
   QStringList ExportedPdfs(const std::vector<Form>& forms, const QString& stem) {
@@ -1101,6 +1093,115 @@ TEST_F(RtfLibreOfficeTest, ARoundedBoxKeepsItsOneLineWhereItsAlignmentPutsIt) {
     ASSERT_NE(found, words.end()) << "the word is not on the page";
     const double middle = found->second.center().y() / kPagePoints;
     EXPECT_NEAR(middle, expected[size_t(k)], 12.0);
+  }
+}
+
+// Boxes 100 pixels high, their texts at the top, in the middle and at the foot, side by side in
+// rows that each layout must share: a rounded box and a framed text of one line each, and a
+// framed text of two lines. Both enhanced layouts show every line where the page draws it
+// (its middle within a third of a line), on one page.
+TEST_F(RtfLibreOfficeTest, TallBoxesShowTheirLinesWhereTheirAlignmentPutsThem) {
+  const int alignments[] = {jqtaLeft, jqtaMiddle, jqtaDown};
+  struct Line {
+    QString word;
+    double middle;  // where the page draws the line's middle, page pixels
+  };
+  std::vector<Line> lines;
+  std::vector<std::unique_ptr<TjqView>> views;
+  constexpr double kLine = 18;  // a 12-point line's step
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      std::unique_ptr<TjqMemoView> box;
+      if (column == 0) {
+        auto rounded = std::make_unique<TjqRoundRectView>();
+        rounded->RoundSize = 40;
+        rounded->ShadowWidth = 0;
+        box = std::move(rounded);
+      } else {
+        box = std::make_unique<TjqMemoView>();
+      }
+      box->Name = QStringLiteral("Box%1%2").arg(row).arg(column);
+      box->SetBounds(20 + 260 * column, 40 + 160 * row, 240, 100);
+      box->FrameTyp = 15;
+      // Each row holds all three alignments, one in each column.
+      const int alignment = alignments[(row + column) % 3];
+      box->Alignment = alignment;
+      box->Font.SetName(QStringLiteral("Arial"));
+      box->Font.SetSize(12);
+      const int count = column == 2 ? 2 : 1;
+      QStringList texts;
+      for (int k = 0; k < count; ++k) texts << QStringLiteral("Строка%1%2%3").arg(row).arg(column).arg(k);
+      box->Memo.SetText(texts.join(QStringLiteral("\r\n")));
+      // A rounded box keeps its text a quarter of its rounding further inside.
+      const double gap = box->GapY + (column == 0 ? 10 : 0);
+      const double top = box->Top, bottom = box->Top + box->Height;
+      const double first = alignment == jqtaLeft     ? top + gap
+                           : alignment == jqtaMiddle ? (top + bottom - count * kLine) / 2
+                                                     : bottom - gap - count * kLine;
+      for (int k = 0; k < count; ++k) lines.push_back({texts[k], first + kLine * (k + 0.5)});
+      views.push_back(std::move(box));
+    }
+  }
+  AddViews(std::move(views));
+  const QStringList pdfs = LayoutPdfs(QStringLiteral("tall-boxes"));
+  ASSERT_EQ(pdfs.size(), 2);
+  for (int layout = 0; layout < 2; ++layout) {
+    SCOPED_TRACE(layout == 0 ? "table" : "layers");
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[layout]}, "poppler-utils")
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                     QStringLiteral("1"), pdfs[layout], QStringLiteral("-")},
+                                    "poppler-utils"));
+    for (const Line& line : lines) {
+      SCOPED_TRACE(line.word.toStdString());
+      const auto found = std::find_if(words.begin(), words.end(),
+                                      [&](const auto& w) { return w.first == line.word; });
+      ASSERT_NE(found, words.end()) << "the line is not on the page";
+      EXPECT_NEAR(found->second.center().y() / kPagePoints, line.middle, 6.0);
+    }
+  }
+}
+
+// Texts 200 pixels apart down three pages, the page's foot included, one row holding two side
+// by side: the table layout keeps the page's gaps between its rows, so every text stands where
+// the page has it, each report page on a page of its own.
+TEST_F(RtfLibreOfficeTest, TableRowsKeepThePagesGapsBetweenThem) {
+  constexpr int kPages = 3;
+  for (int page = 0; page < kPages; ++page) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int row = 0; row < 6; ++row) {
+      const QString word = QStringLiteral("Стр%1ряд%2").arg(page).arg(row);
+      views.push_back(Text(word, word, 40, 20 + 200 * row, 200, 18));
+      if (row == 2) views.push_back(Text(word, word + QStringLiteral("б"), 300, 420, 200, 18));
+    }
+    AddViews(std::move(views));
+  }
+  TjqRTF_rsExport filter;
+  Export(filter, QStringLiteral("gaps.rtf"));
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("gaps.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")
+                  .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))));
+  for (int page = 0; page < kPages; ++page) {
+    SCOPED_TRACE(page);
+    const QString number = QString::number(page + 1);
+    const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                     QStringLiteral("-l"), number, pdfs[0], QStringLiteral("-")},
+                                    "poppler-utils"));
+    for (int row = 0; row < 6; ++row) {
+      for (const QString& word : {QStringLiteral("Стр%1ряд%2").arg(page).arg(row),
+                                  QStringLiteral("Стр%1ряд%2б").arg(page).arg(row)}) {
+        if (word.endsWith(u'б') && row != 2) continue;
+        SCOPED_TRACE(word.toStdString());
+        const auto found = std::find_if(words.begin(), words.end(),
+                                        [&](const auto& w) { return w.first == word; });
+        ASSERT_NE(found, words.end()) << "the text is not on its page";
+        // A 10-point line's middle 9 pixels below its box's top.
+        EXPECT_NEAR(found->second.center().y() / kPagePoints, 20 + 200 * row + 9, 6.0);
+      }
+    }
   }
 }
 

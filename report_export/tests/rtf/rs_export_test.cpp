@@ -68,14 +68,16 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 "\\cell }\\pard"
                 "\\intbl{\\fs2 \\cell}\\pard"
                 " \\qc\\intbl{{\\f0\\fs20\\cf1 b}\\cell }\\pard"
-                "\\pard \\intbl \\row\r\n\r\n\\pard\r\n"
+                "\\pard \\intbl \\row\r\n"
+                // The page break in a paragraph of a one-twip line after the table.
+                "\\pard\\plain\\fs2\\sl-1\\slmult0 \r\n"
                 "{\\page \\par }\r\n"
                 // 12 pixels hold no line of 10 points: at least as tall.
                 "\\trowd \\trgaph15\\trrh180" +
                 kRowHead +
                 "\\trleft314 \\cellx1571 \\pard \\intbl"
                 " \\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
-                "\\pard \\intbl \\row\r\n\r\n\\pard\r\n\\par}")
+                "\\pard \\intbl \\row\r\n\\pard\\plain\\fs2\\sl-1\\slmult0 \r\n\\par}")
                 .toStdString());
   EXPECT_TRUE(doc.contains("{\\colortbl;\\red0\\green0\\blue0;}"))
       << doc.constData();

@@ -54,6 +54,17 @@ class RtfExportTest : public PageExportTest {
     };
   }
 
+  // The PDF's first page in grey at 150 dpi, kept in the scratch folder as name.pgm: its path.
+  static QString GreyPrint(const QString& pdf, const QString& name) {
+    const QString stem = Out(name);
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"),
+          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+          QStringLiteral("-singlefile"), pdf, stem},
+         "poppler-utils");
+    return stem + QStringLiteral(".pgm");
+  }
+
   static std::unique_ptr<TjqMemoView> Text(const QString& name, const QString& text, int left,
                                            int top, int width, int height) {
     auto memo = std::make_unique<TjqMemoView>();
