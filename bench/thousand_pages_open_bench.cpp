@@ -31,6 +31,12 @@
 // picture and every framed row in one shared cell took 72-81 s (with empty metafiles 62, without
 // the pictures 48) against 61 s with the cells bordered: half the cells save less than a
 // picture a page costs.
+// What a document's shapes cost grows with their number: the layers layout cost 1.14 times the
+// floor at 168 pages and 2.3 times at 1,008. With a page's rows as the page's own paragraphs
+// (only the frames picture a shape), side by side with the text boxes at load 15: 77 s against
+// 103 s of processor; at load 8-10 the layers 52 s (1.54 times the floor of 34 s), the table
+// 51 s (1.51). The frame lines as one freeform shape a page cost three times the picture, as a
+// group of line shapes far more.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>

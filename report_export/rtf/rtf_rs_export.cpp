@@ -52,6 +52,9 @@ constexpr int kTopSlack = 7;
 constexpr int kCellGap = 15;
 // The least gap (twips) above a table row that an empty row keeps.
 constexpr int kMinGapRow = 30;
+// The height (twips) of the small paragraph a page of the layers layout written as paragraphs
+// ends with, which the next page's break or the document's end fills.
+constexpr int kTailTwips = 24;
 const char kImg[] = "##jqImg##";
 const char kRich[] = "##jqRich#";
 const char kOle[] = "##jqOLE##";
@@ -200,6 +203,7 @@ void TjqRTF_rsExport::OnBeginDoc() {
     if (!(std::isfinite(scale) && scale > 0))
       throw ERtfExportError(QStringLiteral("The scales must be positive numbers"));
   pageWritten_ = false;
+  flowWritten_ = false;
   lastView_ = nullptr;
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   objects_.clear();
@@ -220,8 +224,11 @@ void TjqRTF_rsExport::OnBeginDoc() {
 void TjqRTF_rsExport::StartPage() {
   // The drawings and text boxes of the page before stand in its last paragraph, which must end
   // before the section does: the one the section break ends belongs to the next sheet.
-  if (pageWritten_ && !(written_ == paper_)) body_ += "\\pard\\plain\\fs2\\par\r\n";
-  body_ += jqRtfPageStart(pageWritten_ ? &written_ : nullptr, paper_, "{\\page \\par }\r\n");
+  if (pageWritten_ && !(written_ == paper_) && !flowWritten_)
+    body_ += "\\pard\\plain\\fs2\\par\r\n";
+  // After a page of paragraphs the open one is the small tail they left: the break goes into it.
+  body_ += jqRtfPageStart(pageWritten_ ? &written_ : nullptr, paper_,
+                          flowWritten_ ? QByteArray("\\page\\par\r\n") : "{\\page \\par }\r\n");
   written_ = paper_;
 }
 
@@ -1227,8 +1234,6 @@ QByteArray TjqRTF_rsExport::TextBox(int top, int bottom, int right, const QByteA
 }
 
 void TjqRTF_rsExport::WriteLayers() {
-  StartPage();
-  body_ += "\\fs1\r\n";
   // The texts of a row that share a top stand at the tab stops of a line, and the rows of a
   // page are the lines of the paragraphs of one text box, each of its exact height and with
   // the gap above a paragraph as its space before. Readers slow down with every positioned object
@@ -1243,6 +1248,7 @@ void TjqRTF_rsExport::WriteLayers() {
   // The further lines of texts that wrap, each a text of its own at the place the page draws
   // it; they live until the page is written.
   std::vector<std::unique_ptr<TjqTextRec>> wrapped;
+  QByteArray frames;  // the texts and objects in positioned frames of their own
   const auto place = [&](TjqTextRec* item, QByteArray& line) {
     auto& row =
         rows.try_emplace(item->DrawRect.Top, std::vector<TjqTextRec*>{}, INT_MIN).first->second;
@@ -1341,7 +1347,7 @@ void TjqRTF_rsExport::WriteLayers() {
         placeLine(drawn[k].first, top, bottom);
       }
     }
-    body_ += line;
+    frames += line;
   }
   // Pictures lie behind the texts, as the page draws texts over them, and in front of the page's
   // drawing of fills and frames, which they cover on the page.
@@ -1353,6 +1359,7 @@ void TjqRTF_rsExport::WriteLayers() {
   // rows are not (twips are rounded per row): a row joins only while it stays within the slack
   // of its place, so no text drifts off its cell.
   QByteArray paragraphs;
+  std::vector<std::tuple<int, int, int, QByteArray>> boxes;  // top, bottom, right, paragraphs
   RowLine open;  // the paragraph being written; no text when none is
   int openSpace = 0;
   int boxTop = 0, end = 0, right = 0;
@@ -1396,7 +1403,7 @@ void TjqRTF_rsExport::WriteLayers() {
     closeParagraph();
     // A row that would start above the end of the one before starts another box.
     if (started && rowTop < end - kRowSlack) {
-      body_ += TextBox(boxTop, end, right, paragraphs);
+      boxes.emplace_back(boxTop, end, right, std::move(paragraphs));
       paragraphs.clear();
     }
     if (paragraphs.isEmpty()) boxTop = end = rowTop;
@@ -1405,8 +1412,40 @@ void TjqRTF_rsExport::WriteLayers() {
     open = std::move(row);
   }
   closeParagraph();
-  if (!paragraphs.isEmpty()) body_ += TextBox(boxTop, end, right, paragraphs);
-  body_ += drawings;
+  if (!paragraphs.isEmpty()) boxes.emplace_back(boxTop, end, right, std::move(paragraphs));
+  // Readers pay more for every shape of a document the more shapes it has (a thousand pages of
+  // text boxes took twice the time of their text alone). Where the page's first box stands on
+  // the paper's text area, on a page that starts on the paper of the one before, its rows are
+  // the page's own paragraphs: an empty line of exact height reaches down to its top and
+  // carries the page break and the page's shapes, which keeps them on their page. What the
+  // page holds in frames of its own keeps the box, whose place no paragraph before it moves.
+  const bool samePaper = !pageWritten_ || written_ == paper_;
+  const int spacer = boxes.empty() ? 0 : std::get<0>(boxes.front()) - paper_.Top;
+  const bool flow = ExportFileType == 1 && paper_.Known && samePaper && frames.isEmpty() &&
+                    !boxes.empty() && spacer > 0 &&
+                    std::get<1>(boxes.front()) + kTailTwips <= paper_.Height - paper_.Bottom;
+  if (!flow) {
+    StartPage();
+    body_ += "\\fs1\r\n" + frames;
+    for (const auto& [top, bottom, right, text] : boxes) body_ += TextBox(top, bottom, right, text);
+    body_ += drawings;
+    flowWritten_ = false;
+    return;
+  }
+  if (!pageWritten_) StartPage();
+  written_ = paper_;
+  // The paragraph that holds the shapes of a page written in the other form ends on its page.
+  if (pageWritten_ && !flowWritten_) body_ += "\\par\r\n";
+  body_ += QByteArray("\\pard\\plain") + (pageWritten_ ? "\\pagebb" : "") + "\\sb0\\sa0\\sl-" +
+           jqRtfNumber(spacer) + "\\slmult0\\fs2 ";
+  for (size_t i = 1; i < boxes.size(); ++i) {
+    const auto& [top, bottom, right, text] = boxes[i];
+    body_ += TextBox(top, bottom, right, text);
+  }
+  body_ += drawings + "\\par\r\n" + std::get<3>(boxes.front());
+  // The paragraph the next page or the document's end adds stays within the paper.
+  body_ += "\\pard\\plain\\sb0\\sa0\\sl-" + jqRtfNumber(kTailTwips) + "\\slmult0\\fs2 ";
+  flowWritten_ = true;
 }
 
 void TjqRTF_rsExport::OnEndPage() {

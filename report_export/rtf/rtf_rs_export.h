@@ -5,7 +5,8 @@
 // drawings of other objects, rich text and OLE objects are embedded, lines and shapes become
 // drawing objects. In the layers layout, one-line texts are the rows of a text box per page,
 // each at a tab stop, rows of one look the lines of one paragraph; other texts and objects are
-// frames of their own.
+// frames of their own. Where the page's first box lies on the paper's text area, its rows are
+// the page's own paragraphs instead.
 //
 // Non-text objects reach the collector as placeholder items ("##jqImg##" and the index of the
 // object stream that holds their data); only items the object pass made are read as
@@ -166,6 +167,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // The page break, or the section of a page on another paper, before the page's content.
   void StartPage();
   bool pageWritten_ = false;
+  // Whether the last page written is paragraphs of the page (layers layout) rather than boxes.
+  bool flowWritten_ = false;
   // The view of the last item: its further text lines are not new items. Forgotten at each
   // page and each export; views of one page all live until the page is done.
   const TjqView* lastView_ = nullptr;

@@ -61,6 +61,16 @@ class RtfLibreOfficeTest : public RtfExportTest {
     return ToPdf(files);
   }
 
+  // The pages through the layers layout as name (its text in doc) and their PDF; an empty
+  // string when LibreOffice made none.
+  QString LayersPdf(const QString& name, QByteArray& doc) {
+    TjqRTF_rsExport filter;
+    filter.ExportFileType = 1;
+    doc = Export(filter, name);
+    const QStringList pdfs = ToPdf({Out(name)});
+    return pdfs.size() == 1 ? pdfs[0] : QString();
+  }
+
   // The PDF's first page in colour at 72 dpi (a pixel a point), kept as name.png.
   QImage FirstPageInColour(const QString& pdf, const QString& name) {
     const QString stem = Out(name);
@@ -396,15 +406,13 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   views.push_back(std::move(framed));
   AddViews(std::move(views));
 
-  TjqRTF_rsExport filter;
-  filter.ExportFileType = 1;
-  const QByteArray doc = Export(filter, QStringLiteral("rows.rtf"));
+  QByteArray doc;
+  const QStringList pdfs = {LayersPdf(QStringLiteral("rows.rtf"), doc)};
   // A row that starts within the one above it (the second line of the wrapping text, the
   // framed text) starts another box; the frame lines are one picture.
   EXPECT_LE(doc.count("{\\shp{"), 5);
   EXPECT_EQ(doc.count("\\pvpg"), 0);
-  const QStringList pdfs = ToPdf({Out(QStringLiteral("rows.rtf"))});
-  ASSERT_EQ(pdfs.size(), 1);
+  ASSERT_FALSE(pdfs[0].isEmpty());
   const auto words =
       WordsOf(Tool(QStringLiteral("pdftotext"),
                    {QStringLiteral("-bbox"), pdfs[0], QStringLiteral("-")}, "poppler-utils"));
@@ -512,6 +520,90 @@ TEST_F(RtfLibreOfficeTest, LayersRowsSharingAParagraphKeepEachTextsLookAndPlace)
   }
   EXPECT_EQ(darkInGaps, 0);
   EXPECT_GT(darkUnderTexts, 0);
+}
+
+// The layers layout writes a page's rows as the page's own paragraphs, without a text box
+// (readers pay more for every shape the more a document has): four pages of framed rows reaching
+// down to the paper's foot margin, the third with a text that reaches into its neighbour and so
+// keeps the text box and a frame of its own. Every page stays one page, the last one too, every
+// text at its place, and each page's frame lines drawn on that page.
+TEST_F(RtfLibreOfficeTest, LayersPagesOfRowsStayWholeWithEveryTextInPlace) {
+  constexpr int kPages = 4, kRows = 56, kTop = 40, kStep = 18;  // the last row ends at 1048 px
+  constexpr int kOverlapPage = 2, kOverlapRow = 10;
+  for (int p = 0; p < kPages; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < kRows; ++r) {
+      const int top = kTop + kStep * r;
+      auto name = Text(QStringLiteral("N%1_%2").arg(p).arg(r), QStringLiteral("P%1R%2").arg(p).arg(r),
+                       20, top, 180, kStep);
+      name->FrameTyp = 15;
+      views.push_back(std::move(name));
+      auto sum = Text(QStringLiteral("S%1_%2").arg(p).arg(r), QStringLiteral("%1,%2").arg(p).arg(r),
+                      200, top, 200, kStep);
+      sum->FrameTyp = 15;
+      sum->Alignment = jqtaRight;
+      views.push_back(std::move(sum));
+    }
+    if (p == kOverlapPage)
+      views.push_back(Text(QStringLiteral("Over"), QStringLiteral("Overlap"), 150,
+                           kTop + kStep * kOverlapRow, 120, kStep));
+    AddViews(std::move(views));
+  }
+  QByteArray doc;
+  const QStringList pdfs = {LayersPdf(QStringLiteral("pages.rtf"), doc)};
+  // Only the page with the overlapping text has a text box.
+  EXPECT_EQ(doc.count("{\\sv 202}"), 1);
+  EXPECT_EQ(doc.count("\\pvpg"), 1);
+  ASSERT_FALSE(pdfs[0].isEmpty());
+  ASSERT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")
+                  .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))));
+  const double k = kPagePoints * 150 / 72;  // 150 dpi dots per page pixel
+  for (int p = 0; p < kPages; ++p) {
+    SCOPED_TRACE(p);
+    const QString number = QString::number(p + 1);
+    std::map<QString, QRectF> at;
+    for (const auto& [text, box] :
+         WordsOf(Tool(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-bbox"), QStringLiteral("-f"), number, QStringLiteral("-l"),
+                       number, pdfs[0], QStringLiteral("-")},
+                      "poppler-utils")))
+      at[text] = box;
+    for (int r = 0; r < kRows; ++r) {
+      SCOPED_TRACE(r);
+      const QRectF name = at[QStringLiteral("P%1R%2").arg(p).arg(r)];
+      const QRectF sum = at[QStringLiteral("%1,%2").arg(p).arg(r)];
+      ASSERT_FALSE(name.isEmpty() || sum.isEmpty()) << "a text of the row is missing";
+      EXPECT_NEAR(name.left(), 22 * kPagePoints, 2);
+      EXPECT_NEAR(sum.right(), 398 * kPagePoints, 3);
+      for (const QRectF& box : {name, sum})
+        EXPECT_NEAR(box.top(), (kTop + kStep * r) * kPagePoints, 4);
+    }
+    if (p == kOverlapPage) {
+      ASSERT_TRUE(at.count(QStringLiteral("Overlap")));
+      EXPECT_NEAR(at[QStringLiteral("Overlap")].top(), (kTop + kStep * kOverlapRow) * kPagePoints, 4);
+    }
+    // The frame lines of this page: the first row's top, the last row's foot, the column edges.
+    const QString stem = Out(QStringLiteral("pages-%1").arg(p));
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
+          number, QStringLiteral("-l"), number, QStringLiteral("-singlefile"), pdfs[0], stem},
+         "poppler-utils");
+    const QImage page(stem + QStringLiteral(".pgm"));
+    ASSERT_FALSE(page.isNull());
+    const auto dark = [&](double x, double y) {
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+          if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 128) return true;
+      return false;
+    };
+    const int foot = kTop + kStep * kRows;
+    for (const int x : {60, 300}) {
+      EXPECT_TRUE(dark(x, kTop)) << x;
+      EXPECT_TRUE(dark(x, foot)) << x;
+    }
+    for (const int x : {20, 200, 400}) EXPECT_TRUE(dark(x, foot - kStep / 2)) << x;
+    EXPECT_FALSE(dark(300, foot - kStep / 2 - 4));
+  }
 }
 
 // The table RTF starts a page's rows where its leftmost text does, not at the paper's edge:

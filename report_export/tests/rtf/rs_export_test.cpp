@@ -111,14 +111,17 @@ TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   Page(std::move(memo));
   TjqRTF_rsExport filter;
   filter.ExportFileType = 1;
-  // The framed text is a row of the page's text box, at the right stop of its object's right
-  // edge; its frame line down its left edge is a line of a vector picture behind the text, from
+  // The framed text is a row of the page's paragraphs (an empty line of exact height reaching
+  // from the paper's top margin, 283 twips, down to the row's top, 440), at the right stop of its
+  // object's right edge; its frame line down its left edge is a line of a vector picture behind the text, from
   // 28 to 48 pixels down at 100 across (15.7 twips a pixel: the page's 758 pixels across A4), in
   // twips from the picture's corner, which lies half the line's width (15 twips) and a twip up and
   // left of the text's corner.
   const QByteArray body = QByteArray::fromStdString(Body(Export(filter, QStringLiteral("layers.rtf"))));
   EXPECT_FALSE(body.contains("\\pvpg")) << body.constData();
-  EXPECT_TRUE(body.contains("\\shptop440\\shpright11906\\shpbottom754")) << body.constData();
+  EXPECT_TRUE(body.startsWith("\\pard\\plain\\sb0\\sa0\\sl-157\\slmult0\\fs2 {\\shp{"))
+      << body.constData();
+  EXPECT_FALSE(body.contains("{\\sv 202}")) << "no text box: " << body.constData();
   EXPECT_TRUE(body.contains("\\tqr\\tx4681\\fs2\\tab{\\plain\\f0\\fs20\\b\\ul\\cf1 \\'c6}\\par"))
       << body.constData();
   EXPECT_FALSE(body.contains("\\do ")) << body.constData();
