@@ -194,6 +194,31 @@ struct MarkScan {
   std::vector<SqlToken> t;  // without blanks and comments
   std::vector<Frame> frames;
   std::vector<std::vector<size_t>> marksIn;  // for each mark, the frames around it and its place
+  size_t At(size_t k) const { return from + t[k].begin; }
+  size_t End(size_t k) const { return from + t[k].end; }
+  // token k of body upper-cased where it is a word, empty where not
+  std::string Word(const std::string& body, size_t k) const {
+    return k < t.size() && t[k].kind == SqlToken::Word
+               ? UpperAscii(body.substr(At(k), t[k].end - t[k].begin))
+               : std::string();
+  }
+  bool Is(const std::string& body, size_t k, const char* what) const {
+    return k < t.size() && body.compare(At(k), t[k].end - t[k].begin, what) == 0;
+  }
+  // (first token, its ';') of each declaration from token first up to token begin
+  std::vector<std::pair<size_t, size_t>> Declarations(const std::string& body, size_t first,
+                                                      size_t begin) const {
+    std::vector<std::pair<size_t, size_t>> out;
+    int depth = 0;
+    for (size_t k = first, from = first; k < begin; ++k) {
+      depth += Is(body, k, "(") ? 1 : Is(body, k, ")") ? -1 : 0;
+      if (depth == 0 && Is(body, k, ";")) {
+        out.emplace_back(from, k);
+        from = k + 1;
+      }
+    }
+    return out;
+  }
 };
 
 // False where the body has no marks or its tokens cannot be read.
@@ -484,29 +509,11 @@ bool HoistGuardedDeclarations(std::string& body, std::string& declarations) {
   MarkScan s;
   if (!ScanMarks(body, s)) return false;
   const std::vector<SqlToken>& t = s.t;
-  auto at_ = [&](size_t k) { return s.from + t[k].begin; };
-  auto end_ = [&](size_t k) { return s.from + t[k].end; };
-  auto word = [&](size_t k) {
-    return k < t.size() && t[k].kind == SqlToken::Word
-               ? UpperAscii(body.substr(at_(k), t[k].end - t[k].begin))
-               : std::string();
-  };
-  auto is = [&](size_t k, const char* what) {
-    return k < t.size() && body.compare(at_(k), t[k].end - t[k].begin, what) == 0;
-  };
-  // (first token, ';' after) of each declaration of the section from token first to begin
-  auto section = [&](size_t first, size_t begin) {
-    std::vector<std::pair<size_t, size_t>> out;
-    int depth = 0;
-    for (size_t k = first, from = first; k < begin; ++k) {
-      depth += is(k, "(") ? 1 : is(k, ")") ? -1 : 0;
-      if (depth == 0 && is(k, ";")) {
-        out.emplace_back(from, k);
-        from = k + 1;
-      }
-    }
-    return out;
-  };
+  auto at_ = [&](size_t k) { return s.At(k); };
+  auto end_ = [&](size_t k) { return s.End(k); };
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  auto section = [&](size_t first, size_t begin) { return s.Declarations(body, first, begin); };
   // every name the body declares, with how often, and each section's DECLARE by its BEGIN
   std::map<std::string, int> declared;
   std::map<size_t, size_t> declareOf;
@@ -614,6 +621,74 @@ std::string TransactionBlockBody(const std::string& body) {
     for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at))
       out.replace(at, mark.size(), statement);
   return out;
+}
+
+bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts) {
+  MarkScan s;
+  if (!ScanMarks(body, s) || s.marksIn.empty() || s.marksIn[0].size() != 2) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto at_ = [&](size_t k) { return s.At(k); };
+  auto end_ = [&](size_t k) { return s.End(k); };
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  // the first mark a statement of the outermost block, which has no handlers
+  const MarkScan::Frame& block = s.frames[s.marksIn[0][0]];
+  const size_t at = s.marksIn[0][1];
+  if (!block.block() || block.handlers != std::string::npos || block.end == std::string::npos ||
+      at < 2 || word(at - 2) != "RAISE" || word(at - 1) != "NOTICE" || !is(at + 1, ";"))
+    return false;
+  parts.mark = body.compare(at_(at) + 1, std::strlen(kCommitMark), kCommitMark) == 0
+                   ? TransactionMark::Commit
+                   : TransactionMark::Rollback;
+  // Its variables, carried as text: each a plain one whose value reads back from its text, or
+  // a cursor, closed at the mark; a record only where the rest does not read what it held.
+  std::vector<std::string> carried;
+  std::vector<std::pair<size_t, size_t>> firstValues;  // to drop from the rest's declarations
+  size_t declare = 0;
+  while (declare < block.begin && word(declare) != "DECLARE") ++declare;
+  for (const auto& [from, k] : s.Declarations(body, declare + 1, block.begin)) {
+    const std::string name = body.substr(at_(from), t[from].end - t[from].begin);
+    bool cursor = false, record = word(from + 1) == "RECORD" && from + 2 == k;
+    size_t value = from + 1;
+    for (; value < k && !is(value, ":=") && word(value) != "DEFAULT"; ++value) {
+      const std::string w = word(value);
+      if (w == "CONSTANT" || w == "ALIAS" || w == "NOT") return false;
+      cursor = cursor || w == "CURSOR" || w == "REFCURSOR";
+    }
+    if (t[from].kind != SqlToken::Word) return false;
+    if (record) {
+      // read after the mark only as a loop's row, which sets it first
+      const std::string upper = word(from);
+      for (size_t j = at + 2; j < block.end; ++j)
+        if (word(j) == upper) {
+          if (word(j - 1) != "FOR" || word(j + 1) != "IN") return false;
+          break;
+        }
+    } else if (!cursor) {
+      carried.push_back(name);
+    }
+    if (value < k) firstValues.emplace_back(at_(value), at_(k));
+  }
+  for (size_t k = 1; k <= params; ++k) carried.push_back("qoci_b" + std::to_string(k));
+  std::string keep = "PERFORM pg_catalog.set_config('qoci.carried', ARRAY[";
+  std::string take;
+  for (size_t k = 0; k < carried.size(); ++k) {
+    keep += (k ? ", " : "") + carried[k] + "::text";
+    take += " " + carried[k] + " := (pg_catalog.current_setting('qoci.carried')::text[])[" +
+            std::to_string(k + 1) + "];";
+  }
+  keep += "]::text[]::text, false);";
+  take += " PERFORM pg_catalog.set_config('qoci.carried', '', false);";
+  // the first part: up to the mark, which it tells by the values it leaves; the rest: its
+  // declarations without their first values, which the values carried replace
+  parts.first = body.substr(0, end_(block.begin)) +
+                " PERFORM pg_catalog.set_config('qoci.carried', '', false);" +
+                body.substr(end_(block.begin), at_(at - 2) - end_(block.begin)) + keep + " " +
+                body.substr(at_(block.end));
+  parts.rest = body.substr(0, end_(block.begin)) + take + body.substr(end_(at + 1));
+  for (auto f = firstValues.rbegin(); f != firstValues.rend(); ++f)
+    parts.rest.erase(f->first, f->second - f->first);
+  return true;
 }
 
 std::string MarksCountingWrites(const std::string& body) {

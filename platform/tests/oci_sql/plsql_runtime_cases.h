@@ -775,6 +775,28 @@ inline const DialectCase kPlsqlPendingEndCases[] = {
     {"WorkAfterLaterCommitUndone",
      "select listagg(id, ',') within group (order by id) from dp_t where id between 103 and 105",
      "103,104", nullptr},
+    // A block whose COMMIT stands among its own statements runs once: what it took before the
+    // COMMIT (a sequence's value) it takes once, and its values go on after the COMMIT.
+    {"SequenceOfPartedBlock", "create sequence dp_parted_seq", nullptr, nullptr},
+    {"PendingBeforeSequenceBlock", "insert into dp_t (id, name) values (110, 'p')", nullptr,
+     nullptr},
+    {"SequenceTakenBeforeCommit",
+     "declare n number; d date := to_date('05.03.2024', 'DD.MM.YYYY'); s varchar2(10) := 'ab '; "
+     "x number := 1.5; begin select dp_parted_seq.nextval into n from dual; x := x * 2; "
+     "insert into dp_t (id, name) values (111, to_char(n)); commit; "
+     "insert into dp_t (id, name) values (112, n || '|' || x); "
+     "insert into dp_t (id, name) values (113, to_char(d, 'DDMMYY') || s); end;",
+     nullptr, nullptr},
+    {"ValuesGoOnAfterCommit",
+     "select listagg(name, ',') within group (order by id) from dp_t where id in (112, 113)",
+     "1|3,050324ab ", nullptr},
+    {"RollbackAfterSequenceBlock", "rollback", nullptr, nullptr},
+    {"SequenceTakenOnce", "select dp_parted_seq.nextval from dual", "2", nullptr},
+    {"PartedBlockLeftItsLastWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 110 and 113",
+     "110=p,111=1", nullptr},
+    {"SequenceOfPartedBlockDropped", "drop sequence dp_parted_seq", nullptr, nullptr},
     {"PendingBeforeOutBind", "insert into dp_t (id, name) values (101, 'p')", nullptr, nullptr},
 };
 
