@@ -813,6 +813,9 @@ inline const BlockCase kPlsqlPendingEndBlockCases[] = {
      "insert into dp_t (id, name) values (107, 'a'); "
      "select count(*) into n from dp_t where id in (106, 107); :r := n; end;",
      "2"},
+    // with that work pending, an out-bind set before its ROLLBACK goes on after it
+    {"OutBindSetBeforeLaterRollback",
+     "declare n number := 2; begin :r := n * 10; rollback; :r := :r + n; end;", "22"},
 };
 
 // And the session's rollback after them finds that work committed, and undoes what the second
