@@ -461,8 +461,14 @@ bool SplitGuardedLoop(std::string& body, int& flags, std::string& declarations) 
         continue;
       const std::string n = std::to_string(flags + 1);
       declarations += " qoci_from_" + n + " integer; qoci_to_" + n + " integer;";
+      // a null bound raises here as the loop's head would
       bounds = "qoci_from_" + n + " := " + between(range, dots) + "; qoci_to_" + n +
-               " := " + between(dots + 1, loop.begin) + ";";
+               " := " + between(dots + 1, loop.begin) + "; IF qoci_from_" + n +
+               " IS NULL THEN RAISE EXCEPTION USING ERRCODE = '22004', MESSAGE = 'lower bound of "
+               "FOR loop cannot be null'; END IF; IF qoci_to_" +
+               n +
+               " IS NULL THEN RAISE EXCEPTION USING ERRCODE = '22004', MESSAGE = 'upper bound of "
+               "FOR loop cannot be null'; END IF;";
       loopHead = between(start, range) + "qoci_from_" + n + " .. qoci_to_" + n + " LOOP";
     }
     // the guarded block: its label, and what closes it

@@ -631,6 +631,13 @@ inline const DialectCase kPlsqlPendingCases[] = {
      "exception when others then insert into dp_t (id, name) values (262, 'h'); end;",
      nullptr, nullptr},
     {"RollbackAfterBoundsError", "rollback", nullptr, nullptr},
+    {"GuardedLoopNullBound",
+     "declare n number; begin insert into dp_t (id, name) values (290, 'v'); commit; "
+     "for i in 1 .. n loop commit; end loop; "
+     "exception when value_error then insert into dp_t (id, name) values (291, 'v'); end;",
+     nullptr, nullptr},
+    {"NullBoundTakenByHandler", "select name from dp_t where id = 291", "v", nullptr},
+    {"RollbackAfterNullBound", "rollback", nullptr, nullptr},
     {"GuardedNestedLoopsCommitThenWork",
      "begin for i in 1 .. 2 loop for j in 1 .. 2 loop "
      "insert into dp_t (id, name) values (260 + 2 * i + j, 'n'); commit; end loop; "
@@ -662,7 +669,7 @@ inline const DialectCase kPlsqlPendingCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 250 and 299",
      "251=a,256=w,257=w,260=b,263=n,264=n,265=n,266=n,271=n,282=e,283=e,285=11/1,286=21/1,"
-     "287=10/1",
+     "287=10/1,290=v",
      nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
