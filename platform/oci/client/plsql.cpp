@@ -194,6 +194,31 @@ struct MarkScan {
   std::vector<SqlToken> t;  // without blanks and comments
   std::vector<Frame> frames;
   std::vector<std::vector<size_t>> marksIn;  // for each mark, the frames around it and its place
+  size_t At(size_t k) const { return from + t[k].begin; }
+  size_t End(size_t k) const { return from + t[k].end; }
+  // token k of body upper-cased where it is a word, empty where not
+  std::string Word(const std::string& body, size_t k) const {
+    return k < t.size() && t[k].kind == SqlToken::Word
+               ? UpperAscii(body.substr(At(k), t[k].end - t[k].begin))
+               : std::string();
+  }
+  bool Is(const std::string& body, size_t k, const char* what) const {
+    return k < t.size() && body.compare(At(k), t[k].end - t[k].begin, what) == 0;
+  }
+  // (first token, its ';') of each declaration from token first up to token begin
+  std::vector<std::pair<size_t, size_t>> Declarations(const std::string& body, size_t first,
+                                                      size_t begin) const {
+    std::vector<std::pair<size_t, size_t>> out;
+    int depth = 0;
+    for (size_t k = first, from = first; k < begin; ++k) {
+      depth += Is(body, k, "(") ? 1 : Is(body, k, ")") ? -1 : 0;
+      if (depth == 0 && Is(body, k, ";")) {
+        out.emplace_back(from, k);
+        from = k + 1;
+      }
+    }
+    return out;
+  }
 };
 
 // False where the body has no marks or its tokens cannot be read.
@@ -380,14 +405,187 @@ bool SplitGuardedSection(std::string& body, int& flags) {
   return false;
 }
 
+// A plain or counting loop among a guarded section's own statements that holds a mark: the
+// section split into the statements before the loop, the loop's bounds, each pass of its body
+// and the statements after the loop, each under a copy of the section's handlers, so that the
+// pass around the mark can be split in turn. A handler that takes an error ends the loop and
+// skips the rest of the section, as it leaves the section. A loop over a query stays whole: its
+// query's errors would escape the handlers. Bounds' variables go to declarations.
+bool SplitGuardedLoop(std::string& body, int& flags, std::string& declarations) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto at_ = [&](size_t k) { return s.from + t[k].begin; };
+  auto end_ = [&](size_t k) { return s.from + t[k].end; };
+  auto text = [&](size_t first, size_t last) {  // tokens first..last
+    return body.substr(at_(first), end_(last) - at_(first));
+  };
+  auto between = [&](size_t first, size_t next) {  // from token first up to token next
+    return first >= next ? std::string() : body.substr(at_(first), at_(next) - at_(first));
+  };
+  auto is = [&](size_t k, const char* what) {
+    return k < t.size() && UpperAscii(text(k, k)) == what;
+  };
+  auto label = [&](size_t k) {  // "<<name>>" ending before token k
+    return k >= 5 && is(k - 1, ">") && is(k - 2, ">") && t[k - 3].kind == SqlToken::Word &&
+           is(k - 4, "<") && is(k - 5, "<");
+  };
+  for (const std::vector<size_t>& around : s.marksIn) {
+    int guards = 0;
+    const size_t g = GuardingFrame(s, around, guards);
+    if (g == std::string::npos) continue;
+    const size_t gi = std::find(around.begin(), around.end(), g) - around.begin();
+    if (gi + 2 >= around.size() || s.frames[around[gi + 1]].kind != 'l') continue;
+    const MarkScan::Frame& block = s.frames[g];
+    const MarkScan::Frame& loop = s.frames[around[gi + 1]];
+    if (block.end == std::string::npos || loop.end == std::string::npos) continue;
+    // the loop's statement: its label, its head and END LOOP with its label
+    size_t start = loop.begin;
+    while (start > block.begin + 1 && !is(start - 1, ";") && !is(start - 1, "BEGIN") &&
+           !is(start - 1, "THEN") && !is(start - 1, "ELSE") && !is(start - 1, "LOOP"))
+      --start;
+    size_t head = start;
+    if (label(start + 5)) head = start + 5;
+    size_t loopAfter = loop.end + 2;
+    if (loopAfter < t.size() && t[loopAfter].kind == SqlToken::Word) ++loopAfter;
+    if (!is(loop.end + 1, "LOOP") || !is(loopAfter, ";") || loopAfter >= block.handlers) continue;
+    std::string loopHead = between(start, loop.begin + 1), bounds;
+    if (head != loop.begin) {
+      // FOR i IN [REVERSE] low .. high: the bounds evaluated under the handlers first
+      size_t range = head + 3 + (is(head + 3, "REVERSE") ? 1 : 0), dots = range;
+      int depth = 0;
+      for (; dots < loop.begin && !(depth == 0 && is(dots, "..")); ++dots)
+        depth += is(dots, "(") ? 1 : is(dots, ")") ? -1 : 0;
+      if (!is(head, "FOR") || t[head + 1].kind != SqlToken::Word || !is(head + 2, "IN") ||
+          dots >= loop.begin || dots == range || dots + 1 == loop.begin)
+        continue;
+      const std::string n = std::to_string(flags + 1);
+      declarations += " qoci_from_" + n + " integer; qoci_to_" + n + " integer;";
+      // a null bound raises here as the loop's head would
+      bounds = "qoci_from_" + n + " := " + between(range, dots) + "; qoci_to_" + n +
+               " := " + between(dots + 1, loop.begin) + "; IF qoci_from_" + n +
+               " IS NULL THEN RAISE EXCEPTION USING ERRCODE = '22004', MESSAGE = 'lower bound of "
+               "FOR loop cannot be null'; END IF; IF qoci_to_" +
+               n +
+               " IS NULL THEN RAISE EXCEPTION USING ERRCODE = '22004', MESSAGE = 'upper bound of "
+               "FOR loop cannot be null'; END IF;";
+      loopHead = between(start, range) + "qoci_from_" + n + " .. qoci_to_" + n + " LOOP";
+    }
+    // the guarded block: its label, and what closes it
+    const std::string ownLabel = label(block.begin) ? text(block.begin - 5, block.begin - 1) : "";
+    size_t after = block.end + 1;
+    if (after < t.size() && t[after].kind == SqlToken::Word) ++after;  // END's label
+    const std::string closing = text(block.end, after) + (is(after, ";") ? "" : ";");
+    const bool outermost = gi == 0;
+    const bool sibling = !outermost && !block.declares && is(after, ";");
+    // what a statement's own error keeping sets before it leaves the section by its label
+    std::string kept = "false";
+    if (ownLabel.rfind("<<qoci_keep_", 0) == 0)
+      kept = "qoci_kept_" + ownLabel.substr(12, ownLabel.size() - 14);
+    const std::string flag = "qoci_went_" + std::to_string(++flags);
+    const std::string goesOn = " IF " + flag + " = 'y' AND NOT " + kept + " THEN ";
+    const std::string handlers = "EXCEPTION WHEN OTHERS THEN " + flag + " := ''; BEGIN RAISE; " +
+                                 text(block.handlers, block.end - 1) + " END; ";
+    auto part = [&](const std::string& statements) {
+      return " " + ownLabel + " BEGIN " + statements + " " + handlers + closing;
+    };
+    std::string parts = " " + flag + " := 'y';";
+    if (start > block.begin + 1) parts += part(between(block.begin + 1, start));
+    if (!bounds.empty()) parts += goesOn + part(bounds) + " END IF;";
+    parts += goesOn + loopHead + part(between(loop.begin + 1, loop.end)) + " EXIT WHEN " + flag +
+             " <> 'y' OR " + kept + "; " + text(loop.end, loopAfter) + " END IF;";
+    if (loopAfter + 1 < block.handlers)
+      parts += goesOn + part(between(loopAfter + 1, block.handlers)) + " END IF;";
+    const size_t blockStart = at_(ownLabel.empty() ? block.begin : block.begin - 5);
+    if (sibling)
+      body.replace(blockStart, end_(after) - blockStart, parts);
+    else
+      body.replace(end_(block.begin), at_(block.end) - end_(block.begin), parts + " ");
+    return true;
+  }
+  return false;
+}
+
+// A block with declarations inside a guarded section that holds a mark, made a plain block so
+// that it can give way to the section's split: its variables declared in the outermost block
+// instead (into declarations) and set at its start to their first values, each time it is
+// entered, as its declarations set them. Only plain variables whose names the body declares
+// nowhere else (a FOR loop's index included) move, so that every name still means the same.
+bool HoistGuardedDeclarations(std::string& body, std::string& declarations) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto at_ = [&](size_t k) { return s.At(k); };
+  auto end_ = [&](size_t k) { return s.End(k); };
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  auto section = [&](size_t first, size_t begin) { return s.Declarations(body, first, begin); };
+  // every name the body declares, with how often, and each section's DECLARE by its BEGIN
+  std::map<std::string, int> declared;
+  std::map<size_t, size_t> declareOf;
+  for (size_t k = 0, open = std::string::npos; k < t.size(); ++k) {
+    if (word(k) == "DECLARE") open = k;
+    if (word(k) == "BEGIN" && open != std::string::npos) {
+      declareOf[k] = open;
+      for (const auto& [first, semicolon] : section(open + 1, k)) ++declared[word(first)];
+      open = std::string::npos;
+    }
+    if (word(k) == "FOR" && word(k + 2) == "IN") ++declared[word(k + 1)];
+  }
+  for (const std::vector<size_t>& around : s.marksIn) {
+    int guards = 0;
+    const size_t g = GuardingFrame(s, around, guards);
+    if (g == std::string::npos) continue;
+    const size_t gi = std::find(around.begin(), around.end(), g) - around.begin();
+    for (size_t f = gi + 1; f + 1 < around.size(); ++f) {
+      const MarkScan::Frame& block = s.frames[around[f]];
+      if (!block.block() || !block.declares || declareOf.count(block.begin) == 0) continue;
+      const size_t declare = declareOf[block.begin];
+      std::string moved, firstValues;
+      bool plain = declare > 0 && !is(declare - 1, ">");  // no label names its variables
+      for (const auto& [first, semicolon] : section(declare + 1, block.begin)) {
+        const std::string name = word(first);
+        size_t value = first + 1;
+        while (value < semicolon && !is(value, ":=") && word(value) != "DEFAULT") {
+          const std::string w = word(value);
+          if (w == "CONSTANT" || w == "CURSOR" || w == "ALIAS" || w == "NOT" || w == "NULL" ||
+              (is(value, "%") && value >= 2 && !is(value - 2, ".")))
+            plain = false;  // a %TYPE of another variable too
+          ++value;
+        }
+        if (name.empty() || declared[name] != 1 || name.rfind("QOCI_", 0) == 0 ||
+            value == first + 1)
+          plain = false;
+        if (!plain) break;
+        const std::string ownName = body.substr(at_(first), t[first].end - t[first].begin);
+        moved += " " + body.substr(at_(first), at_(value) - at_(first)) + ";";
+        firstValues += " " + ownName + " := " +
+                       (value < semicolon ? body.substr(end_(value), at_(semicolon) - end_(value))
+                                          : std::string("NULL")) +
+                       ";";
+      }
+      if (!plain || moved.empty()) continue;
+      body.insert(end_(block.begin), firstValues);
+      body.erase(at_(declare), at_(block.begin) - at_(declare));
+      declarations += moved;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string GuardedMarksMoved(const std::string& body) {
   std::string out = body;
   int flags = 0;
+  std::string moved;  // declarations moved to the outermost block
   // each split brings a mark out of one guarded section; a mark the server cannot reach
   // outside them stays where it is
-  for (int step = 0; step < 64 && SplitGuardedSection(out, flags); ++step) {
+  for (int step = 0;
+       step < 64 && (SplitGuardedSection(out, flags) || SplitGuardedLoop(out, flags, moved) ||
+                     HoistGuardedDeclarations(out, moved));
+       ++step) {
   }
   if (flags == 0) return body;
   // the flags, declared in the outermost block
@@ -398,7 +596,7 @@ std::string GuardedMarksMoved(const std::string& body) {
   std::erase_if(s.t, [](const SqlToken& x) {
     return x.kind == SqlToken::Space || x.kind == SqlToken::Comment;
   });
-  std::string declarations;
+  std::string declarations = moved;
   for (int f = 1; f <= flags; ++f)
     declarations += " qoci_went_" + std::to_string(f) + " text := '';";
   for (const SqlToken& k : s.t) {
@@ -429,6 +627,74 @@ std::string TransactionBlockBody(const std::string& body) {
     for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at))
       out.replace(at, mark.size(), statement);
   return out;
+}
+
+bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts) {
+  MarkScan s;
+  if (!ScanMarks(body, s) || s.marksIn.empty() || s.marksIn[0].size() != 2) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto at_ = [&](size_t k) { return s.At(k); };
+  auto end_ = [&](size_t k) { return s.End(k); };
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  // the first mark a statement of the outermost block, which has no handlers
+  const MarkScan::Frame& block = s.frames[s.marksIn[0][0]];
+  const size_t at = s.marksIn[0][1];
+  if (!block.block() || block.handlers != std::string::npos || block.end == std::string::npos ||
+      at < 2 || word(at - 2) != "RAISE" || word(at - 1) != "NOTICE" || !is(at + 1, ";"))
+    return false;
+  parts.mark = body.compare(at_(at) + 1, std::strlen(kCommitMark), kCommitMark) == 0
+                   ? TransactionMark::Commit
+                   : TransactionMark::Rollback;
+  // Its variables, carried as text: each a plain one whose value reads back from its text, or
+  // a cursor, closed at the mark; a record only where the rest does not read what it held.
+  std::vector<std::string> carried;
+  std::vector<std::pair<size_t, size_t>> firstValues;  // to drop from the rest's declarations
+  size_t declare = 0;
+  while (declare < block.begin && word(declare) != "DECLARE") ++declare;
+  for (const auto& [from, k] : s.Declarations(body, declare + 1, block.begin)) {
+    const std::string name = body.substr(at_(from), t[from].end - t[from].begin);
+    bool cursor = false, record = word(from + 1) == "RECORD" && from + 2 == k;
+    size_t value = from + 1;
+    for (; value < k && !is(value, ":=") && word(value) != "DEFAULT"; ++value) {
+      const std::string w = word(value);
+      if (w == "CONSTANT" || w == "ALIAS" || w == "NOT") return false;
+      cursor = cursor || w == "CURSOR" || w == "REFCURSOR";
+    }
+    if (t[from].kind != SqlToken::Word) return false;
+    if (record) {
+      // read after the mark only as a loop's row, which sets it first
+      const std::string upper = word(from);
+      for (size_t j = at + 2; j < block.end; ++j)
+        if (word(j) == upper) {
+          if (word(j - 1) != "FOR" || word(j + 1) != "IN") return false;
+          break;
+        }
+    } else if (!cursor) {
+      carried.push_back(name);
+    }
+    if (value < k) firstValues.emplace_back(at_(value), at_(k));
+  }
+  for (size_t k = 1; k <= params; ++k) carried.push_back("qoci_b" + std::to_string(k));
+  std::string keep = "PERFORM pg_catalog.set_config('qoci.carried', ARRAY[";
+  std::string take;
+  for (size_t k = 0; k < carried.size(); ++k) {
+    keep += (k ? ", " : "") + carried[k] + "::text";
+    take += " " + carried[k] + " := (pg_catalog.current_setting('qoci.carried')::text[])[" +
+            std::to_string(k + 1) + "];";
+  }
+  keep += "]::text[]::text, false);";
+  take += " PERFORM pg_catalog.set_config('qoci.carried', '', false);";
+  // the first part: up to the mark, which it tells by the values it leaves; the rest: its
+  // declarations without their first values, which the values carried replace
+  parts.first = body.substr(0, end_(block.begin)) +
+                " PERFORM pg_catalog.set_config('qoci.carried', '', false);" +
+                body.substr(end_(block.begin), at_(at - 2) - end_(block.begin)) + keep + " " +
+                body.substr(at_(block.end));
+  parts.rest = body.substr(0, end_(block.begin)) + take + body.substr(end_(at + 1));
+  for (auto f = firstValues.rbegin(); f != firstValues.rend(); ++f)
+    parts.rest.erase(f->first, f->second - f->first);
+  return true;
 }
 
 std::string MarksCountingWrites(const std::string& body) {

@@ -47,6 +47,17 @@ inline constexpr const char* kTransactionWrites =
 // end with it.
 std::string MarksCountingWrites(const std::string& body);
 
+// A block whose first COMMIT or ROLLBACK is a statement of its outermost block, parted there:
+// the first part runs up to it and leaves the values of the block's variables and of its params
+// parameters in the session setting qoci.carried (left empty where it ends before the mark);
+// the rest starts from those values after the mark. False where the block cannot be parted so
+// (a constant or a NOT NULL variable, a record read after the mark).
+struct BlockParts {
+  std::string first, rest;
+  TransactionMark mark = TransactionMark::None;
+};
+bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts);
+
 // The body of a block that stops where it first reaches a COMMIT or ROLLBACK, with the error
 // kReachedCommit or kReachedRollback (its work undone), for a body TransactionBlockBody takes:
 // no handler stands around them. A block run inside work pending from before it tries it first,

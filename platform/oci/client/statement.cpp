@@ -1390,6 +1390,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   BlockRoutine routine;
   std::string body = st->sql;
   std::string replay;  // the block run again once its first COMMIT or ROLLBACK was reached
+  BlockParts parted;   // or the block run in two parts, before that and after it
   bool countWrites = false;
   if (s.rw.block == RewrittenSql::Plsql) {
     std::vector<std::string> types;
@@ -1425,12 +1426,18 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     if (!ending.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
       // A transaction that has only read (its cursors are held) ends here. Inside one that
       // wrote or locked rows the block first runs up to its first COMMIT or ROLLBACK: one that
-      // fails or ends before it leaves the work before it pending, as Oracle does; one that
-      // reaches it has its work undone, the pending work ended as it asks, and runs again
-      // where its COMMITs and ROLLBACKs are the server's own.
+      // fails or ends before it leaves the work before it pending, as Oracle does. Where that
+      // mark is a statement of the block's own, the part before it keeps its work and the
+      // rest goes on after the mark from its values; elsewhere the part's work is undone, the
+      // pending work ended as it asks, and the block runs again where its COMMITs and
+      // ROLLBACKs are the server's own.
       if (ReadOnlyTransaction(pg)) ExecSimple(nullptr, pg, "COMMIT");
     }
-    if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty()) {
+    if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty() &&
+        PartAtFirstEnd(body, types.size(), parted)) {
+      // parted at its first COMMIT or ROLLBACK: the part before it runs in the transaction
+      routine = MakeBlockRoutine(parted.first, types, out);
+    } else if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty()) {
       replay = ending;
       routine = MakeBlockRoutine(FirstTransactionEndProbe(body), types, out);
     } else if (ending.empty()) {
@@ -1506,6 +1513,38 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (ExecSimple(err, pg, routine.create.c_str()) != OCI_SUCCESS) return OCI_ERROR;
       TakeTransactionMark(pg);
       r = call();
+    }
+    if (parted.mark != TransactionMark::None &&
+        (PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK)) {
+      // The first part reached the mark where it left its variables' values: the mark ends
+      // the work pending before the block with the part's own, and the rest goes on from them.
+      PGresult* c = PQexec(pg, "SELECT pg_catalog.current_setting('qoci.carried', true)");
+      const std::string values = PQresultStatus(c) == PGRES_TUPLES_OK && PQntuples(c) == 1
+                                     ? PQgetvalue(c, 0, 0)
+                                     : std::string();
+      PQclear(c);
+      if (!values.empty()) {
+        PQclear(r);
+        if (EndStatement(svc, err, pg, bracketed, true, false) != OCI_SUCCESS) return OCI_ERROR;
+        bracketed = false;
+        if (ExecSimple(err, pg, parted.mark == TransactionMark::Commit ? "COMMIT" : "ROLLBACK") !=
+            OCI_SUCCESS)
+          return OCI_ERROR;
+        const char* value[] = {values.c_str()};
+        c = PQexecParams(pg, "SELECT pg_catalog.set_config('qoci.carried', $1, false)", 1, nullptr,
+                         value, nullptr, nullptr, 0);
+        const bool kept = PQresultStatus(c) == PGRES_TUPLES_OK;
+        PQclear(c);
+        if (!kept)
+          return Fail(err, 3001,
+                      "unimplemented feature: the block's values not carried past its COMMIT");
+        std::string rest = TransactionBlockBody(parted.rest);
+        routine =
+            MakeBlockRoutine(rest.empty() ? parted.rest : rest, routine.types, routine.out, true);
+        if (ExecSimple(err, pg, routine.create.c_str()) != OCI_SUCCESS) return OCI_ERROR;
+        TakeTransactionMark(pg);
+        r = call();
+      }
     }
     if ((s.rw.block == RewrittenSql::Call || s.rw.block == RewrittenSql::Plsql) &&
         !s.rw.alternative.empty() && PQresultStatus(r) == PGRES_FATAL_ERROR &&

@@ -483,8 +483,9 @@ class Rewriter {
     const size_t prev = Prev(i);
     if (prev == std::string::npos) return true;
     const std::string p = WordAt(prev);
+    // (the label after END LOOP names the loop)
     return Is(prev, SqlToken::Symbol, ";") || p == "BEGIN" || p == "THEN" || p == "ELSE" ||
-           p == "LOOP" || p == "DECLARE" || p == "IS" || p == "AS";
+           (p == "LOOP" && WordAt(Prev(prev)) != "END") || p == "DECLARE" || p == "IS" || p == "AS";
   }
   // The rewrite of tokens [from, to), as text to place elsewhere.
   std::string Captured(size_t from, size_t to) {

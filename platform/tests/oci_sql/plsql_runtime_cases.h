@@ -541,20 +541,23 @@ inline const DialectCase kPlsqlPendingCases[] = {
      "begin open c; fetch c into v; close c; commit; open c; fetch c into v; close c; "
      "insert into dp_t (id, name) values (217, v); commit; end;",
      nullptr, nullptr},
-    // Where the server cannot carry the COMMIT out where the block reaches it (inside a loop or
-    // a block with declarations that handlers guard, or with a cursor open across it) and work
-    // follows it, the block is refused and undone rather than ending that work too.
+    // So too inside a block with declarations or a loop that handlers guard. Where the server
+    // still cannot carry the COMMIT out where the block reaches it (a cursor open across it, a
+    // loop over a query that handlers guard) and work follows it, the block is refused and
+    // undone rather than ending that work too.
     {"DeclaringGuardedBlockCommitThenWork",
      "begin declare n number := 1; begin insert into dp_t (id, name) values (218, 'g'); "
      "commit; n := n + 1; insert into dp_t (id, name) values (219, to_char(n)); "
      "exception when dup_val_on_index then null; end; "
      "insert into dp_t (id, name) values (220, 'g'); exception when others then null; end;",
-     nullptr, "ORA-03001: unimplemented feature: work left pending after a COMMIT"},
+     nullptr, nullptr},
+    {"RollbackAfterDeclaringGuardedBlockCommit", "rollback", nullptr, nullptr},
     {"GuardedLoopCommitThenWork",
      "begin for i in 1 .. 2 loop insert into dp_t (id, name) values (224 + i, 'l'); "
      "commit; end loop; insert into dp_t (id, name) values (227, 'l'); "
      "exception when others then null; end;",
-     nullptr, "ORA-03001"},
+     nullptr, nullptr},
+    {"RollbackAfterGuardedLoopCommit", "rollback", nullptr, nullptr},
     {"CursorAcrossCommitThenWork",
      "declare cursor c is select name from dp_t where id = 200; v varchar2(10); begin open c; "
      "insert into dp_t (id, name) values (228, 'c'); commit; fetch c into v; close c; "
@@ -596,8 +599,77 @@ inline const DialectCase kPlsqlPendingCases[] = {
     {"GuardedSectionsLeftTheirLastWork",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 200 and 249",
-     "200=g,202=g,209=1,210=g,212=g,217=g,222=g,223=g,230=l,231=l,233=p,234=p,235=p,236=p,"
-     "237=p,240=x,247=r",
+     "200=g,202=g,209=1,210=g,212=g,217=g,218=g,222=g,223=g,225=l,226=l,230=l,231=l,233=p,"
+     "234=p,235=p,236=p,237=p,240=x,247=r",
+     nullptr},
+    // A loop that handlers guard commits in each pass and leaves its later work pending: an
+    // error a handler takes ends the loop and the rest of the section, EXIT leaves the loop for
+    // the statements after it, and the handlers take an error of the loop's bounds too.
+    {"GuardedLoopErrorInSecondPass",
+     "begin for i in 1 .. 3 loop insert into dp_t (id, name) values (250 + i, 'a'); "
+     "if i = 2 then raise_application_error(-20005, 'pass'); end if; commit; end loop; "
+     "insert into dp_t (id, name) values (254, 'a'); "
+     "exception when others then insert into dp_t (id, name) values (255, 'h'); end;",
+     nullptr, nullptr},
+    {"HandledPassLeftItsWorkPending",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 251 and 255",
+     "251=a,252=a,255=h", nullptr},
+    {"RollbackAfterHandledPass", "rollback", nullptr, nullptr},
+    {"GuardedWhileLeftByExitThenWork",
+     "declare n number := 0; begin while n < 5 loop n := n + 1; "
+     "insert into dp_t (id, name) values (255 + n, 'w'); commit; exit when n = 2; end loop; "
+     "insert into dp_t (id, name) values (259, to_char(n)); "
+     "exception when others then null; end;",
+     nullptr, nullptr},
+    {"WorkAfterExitSeen", "select name from dp_t where id = 259", "2", nullptr},
+    {"RollbackAfterWhileLeftByExit", "rollback", nullptr, nullptr},
+    {"GuardedLoopBoundsError",
+     "declare v varchar2(5) := 'x'; begin insert into dp_t (id, name) values (260, 'b'); "
+     "commit; insert into dp_t (id, name) values (261, 'b'); "
+     "for i in 1 .. to_number(v) loop commit; end loop; "
+     "exception when others then insert into dp_t (id, name) values (262, 'h'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterBoundsError", "rollback", nullptr, nullptr},
+    {"GuardedLoopNullBound",
+     "declare n number; begin insert into dp_t (id, name) values (290, 'v'); commit; "
+     "for i in 1 .. n loop commit; end loop; "
+     "exception when value_error then insert into dp_t (id, name) values (291, 'v'); end;",
+     nullptr, nullptr},
+    {"NullBoundTakenByHandler", "select name from dp_t where id = 291", "v", nullptr},
+    {"RollbackAfterNullBound", "rollback", nullptr, nullptr},
+    {"GuardedNestedLoopsCommitThenWork",
+     "begin for i in 1 .. 2 loop for j in 1 .. 2 loop "
+     "insert into dp_t (id, name) values (260 + 2 * i + j, 'n'); commit; end loop; "
+     "insert into dp_t (id, name) values (270 + i, 'n'); end loop; "
+     "insert into dp_t (id, name) values (275, 'n'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterNestedLoops", "rollback", nullptr, nullptr},
+    {"GuardedLabelledLoopCommitThenWork",
+     "begin <<passes>> for i in 1 .. 3 loop insert into dp_t (id, name) values (281 + i, 'e'); "
+     "commit; exit passes when i = 2; end loop passes; "
+     "insert into dp_t (id, name) values (284, 'e'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterLabelledLoop", "rollback", nullptr, nullptr},
+    // A block with declarations in each pass: its variables start anew each time it is entered.
+    {"GuardedDeclaringBlockInEachPass",
+     "begin for i in 1 .. 2 loop declare n number := 10 * i; m number; begin "
+     "m := nvl(m, 0) + 1; insert into dp_t (id, name) values (284 + i, n + 1 || '/' || m); "
+     "commit; insert into dp_t (id, name) values (286 + i, n || '/' || m); "
+     "exception when dup_val_on_index then null; end; end loop; "
+     "insert into dp_t (id, name) values (289, 'd'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterDeclaringBlockInEachPass", "rollback", nullptr, nullptr},
+    {"GuardedQueryLoopCommitThenWork",
+     "begin for r in (select id from dp_t where id in (200, 202)) loop "
+     "insert into dp_t (id, name) values (r.id + 76, 'q'); commit; end loop; "
+     "insert into dp_t (id, name) values (280, 'q'); exception when others then null; end;",
+     nullptr, "ORA-03001"},
+    {"GuardedLoopsLeftTheirLastWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 250 and 299",
+     "251=a,256=w,257=w,260=b,263=n,264=n,265=n,266=n,271=n,282=e,283=e,285=11/1,286=21/1,"
+     "287=10/1,290=v",
      nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
@@ -710,6 +782,28 @@ inline const DialectCase kPlsqlPendingEndCases[] = {
     {"WorkAfterLaterCommitUndone",
      "select listagg(id, ',') within group (order by id) from dp_t where id between 103 and 105",
      "103,104", nullptr},
+    // A block whose COMMIT stands among its own statements runs once: what it took before the
+    // COMMIT (a sequence's value) it takes once, and its values go on after the COMMIT.
+    {"SequenceOfPartedBlock", "create sequence dp_parted_seq", nullptr, nullptr},
+    {"PendingBeforeSequenceBlock", "insert into dp_t (id, name) values (110, 'p')", nullptr,
+     nullptr},
+    {"SequenceTakenBeforeCommit",
+     "declare n number; d date := to_date('05.03.2024', 'DD.MM.YYYY'); s varchar2(10) := 'ab '; "
+     "x number := 1.5; begin select dp_parted_seq.nextval into n from dual; x := x * 2; "
+     "insert into dp_t (id, name) values (111, to_char(n)); commit; "
+     "insert into dp_t (id, name) values (112, n || '|' || x); "
+     "insert into dp_t (id, name) values (113, to_char(d, 'DDMMYY') || s); end;",
+     nullptr, nullptr},
+    {"ValuesGoOnAfterCommit",
+     "select listagg(name, ',') within group (order by id) from dp_t where id in (112, 113)",
+     "1|3,050324ab ", nullptr},
+    {"RollbackAfterSequenceBlock", "rollback", nullptr, nullptr},
+    {"SequenceTakenOnce", "select dp_parted_seq.nextval from dual", "2", nullptr},
+    {"PartedBlockLeftItsLastWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 110 and 113",
+     "110=p,111=1", nullptr},
+    {"SequenceOfPartedBlockDropped", "drop sequence dp_parted_seq", nullptr, nullptr},
     {"PendingBeforeOutBind", "insert into dp_t (id, name) values (101, 'p')", nullptr, nullptr},
 };
 
@@ -726,6 +820,9 @@ inline const BlockCase kPlsqlPendingEndBlockCases[] = {
      "insert into dp_t (id, name) values (107, 'a'); "
      "select count(*) into n from dp_t where id in (106, 107); :r := n; end;",
      "2"},
+    // with that work pending, an out-bind set before its ROLLBACK goes on after it
+    {"OutBindSetBeforeLaterRollback",
+     "declare n number := 2; begin :r := n * 10; rollback; :r := :r + n; end;", "22"},
 };
 
 // And the session's rollback after them finds that work committed, and undoes what the second
