@@ -1333,6 +1333,10 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       after = Next(typeLast + 1, end);
     }
   if (schemaTypes_.count(w) != 0 && !Is(before, SqlToken::Symbol, ".")) OneTextElement(i, end);
+  // owner.t('a') or pkg.t('a') of a type a variable was declared of so
+  if (Is(after, SqlToken::Symbol, ".") && !Is(before, SqlToken::Symbol, ".") &&
+      Next(after + 1, end) < end && schemaTypes_.count(w + "." + WordAt(Next(after + 1, end))) != 0)
+    OneTextElement(Next(after + 1, end), end);
   if (w == "TYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
       (WordAt(Next(after + 1, end)) == "IS" || WordAt(Next(after + 1, end)) == "AS")) {
     const size_t kind = Next(Next(after + 1, end) + 1, end);
@@ -1429,7 +1433,8 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     const std::string name = WordAt(before);
     collections_[name] = "";  // its element type is the schema type's, unknown here
     dense_.insert(name);
-    if (!Is(after, SqlToken::Symbol, ".")) schemaTypes_.insert(w);
+    schemaTypes_.insert(Is(after, SqlToken::Symbol, ".") ? w + "." + WordAt(Next(after + 1, end))
+                                                         : w);
     const size_t stop = StatementEnd(i, end);
     if (stop < end && (GappedFirstValue(i, stop) != std::string::npos ||
                        DeletesElements(name, stop, end)))
@@ -1765,7 +1770,9 @@ bool Rewriter::ReadWhole(size_t i) const {
     if (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName) break;
     p = Prev(name);
   }
-  if (WordAt(p) == "INTO" || WordAt(p) == "COLLECT" || WordAt(p) == "OF") return false;
+  if (WordAt(p) == "INTO" || WordAt(p) == "COLLECT" ||
+      (WordAt(p) == "OF" && WordAt(Prev(p)) != "MEMBER"))
+    return false;
   const size_t open = enclosing_[i];
   if (open == std::string::npos) return true;
   size_t callee = Prev(open);
@@ -2897,7 +2904,7 @@ void Rewriter::CollectionOfOneText(size_t name, size_t end) {
                           (callee == "TABLE" || callee == "CARDINALITY");
   // elsewhere (an argument, an item) any name but Oracle's own functions may be the type's
   if (!collection &&
-      (first != name || BuiltInFunctionName(WordAt(name)) || WordAt(Prev(first)) == "INTO"))
+      ((first == name && BuiltInFunctionName(WordAt(name))) || WordAt(Prev(first)) == "INTO"))
     return;
   if (natural_ == nullptr) {
     if (std::find(out_.columnTables.begin(), out_.columnTables.end(), type) ==
