@@ -2712,7 +2712,13 @@ bool Rewriter::PackageRecord(size_t at, size_t stop) {
       if (Is(k, SqlToken::Symbol, ":=") || WordAt(k) == "DEFAULT" || WordAt(k) == "NOT")
         return false;
     std::string pg, record;
-    if (!DeclaredType(Next(first + 1, fieldEnd), fieldEnd, pg, record)) return false;
+    const size_t type = Next(first + 1, fieldEnd);
+    // a record type the package declared before: its composite type in the package's schema
+    if (type < fieldEnd && Next(type + 1, fieldEnd) >= fieldEnd &&
+        ownTypes_.count("qoci_record " + PgStored(type)) != 0)
+      pg = ownTypes_[PgStored(type)];
+    else if (!DeclaredType(type, fieldEnd, pg, record))
+      return false;
     fields += (fields.empty() ? "" : ", ") + Quote(PgStored(first), '"') + " " + pg;
   }
   const std::string item = PgStored(name);
@@ -2851,24 +2857,45 @@ size_t Rewriter::PackageRecordField(size_t i, size_t last, const std::string& pa
                                     const std::string& item, size_t end) {
   const std::string type = PackageVariableType(package, item);
   const size_t dot = Next(last + 1, end), field = Next(dot + 1, end);
-  if (type.empty() || type.ends_with("[]") || !Is(dot, SqlToken::Symbol, ".") || field >= end ||
-      (t_[field].kind != SqlToken::Word && t_[field].kind != SqlToken::QuotedName) ||
-      CollectionMethods().count(WordAt(field)) != 0)
+  auto isField = [&](size_t k) {
+    return k < end && (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName) &&
+           CollectionMethods().count(WordAt(k)) == 0;
+  };
+  if (type.empty() || type.ends_with("[]") || !Is(dot, SqlToken::Symbol, ".") || !isField(field))
     return std::string::npos;
+  // v.f, or v.f.g… of a record's record field
+  std::vector<size_t> fields = {field};
+  while (Is(Next(fields.back() + 1, end), SqlToken::Symbol, ".") &&
+         isField(Next(Next(fields.back() + 1, end) + 1, end)))
+    fields.push_back(Next(Next(fields.back() + 1, end) + 1, end));
   const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
   const std::string kept = "(qoci.package_get(" + key + ")::" + type + ")";
-  const size_t after = Next(field + 1, end);
+  const size_t after = Next(fields.back() + 1, end);
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
     const size_t stop = StatementEnd(after, end);
-    Emit("PERFORM qoci.package_set(" + key + ", pg_catalog.jsonb_populate_record(" + kept +
-             ", pg_catalog.jsonb_build_object(" + Quote(PgStored(field), '\'') + ", (",
-         t_[i].begin);
+    // the record with the field replaced; a record field's own fields kept beside it
+    std::string text = "PERFORM qoci.package_set(" + key + ", pg_catalog.jsonb_populate_record(" +
+                       kept + ", pg_catalog.jsonb_build_object(" +
+                       Quote(PgStored(fields.front()), '\'') + ", ";
+    std::string path;
+    for (size_t k = 0; k + 1 < fields.size(); ++k) {
+      path += (path.empty() ? "" : ", ") + Quote(PgStored(fields[k]), '\'');
+      const std::string held = "pg_catalog.to_jsonb(" + kept + ") #> ARRAY[" + path + "]";
+      text += "(CASE WHEN pg_catalog.jsonb_typeof(" + held + ") = 'object' THEN " + held +
+              " ELSE '{}'::jsonb END || pg_catalog.jsonb_build_object(" +
+              Quote(PgStored(fields[k + 1]), '\'') + ", ";
+    }
+    Emit(text + "(", t_[i].begin);
     Range(Next(after + 1, end), stop, 1);
-    Emit(")))::text)", t_[stop < end ? stop : after].begin);
+    std::string closing = ")";
+    for (size_t k = 0; k + 1 < fields.size(); ++k) closing += "))";
+    Emit(closing + "))::text)", t_[stop < end ? stop : after].begin);
     return stop - 1;
   }
-  Emit("(" + kept + "." + PgWord(field) + ")", t_[i].begin);
-  return field;
+  std::string read = kept;
+  for (size_t f : fields) read = "(" + read + "." + PgWord(f) + ")";
+  Emit(read, t_[i].begin);
+  return fields.back();
 }
 
 // A collection type's constructor given one text literal, t('a'): the server reads a call of a
