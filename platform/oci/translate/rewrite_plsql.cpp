@@ -1777,9 +1777,26 @@ bool Rewriter::ReadWhole(size_t i) const {
   if (open == std::string::npos) return true;
   size_t callee = Prev(open);
   if (callee == std::string::npos || t_[callee].kind == SqlToken::Symbol) return true;
+  const size_t name = callee;
   while (Is(Prev(callee), SqlToken::Symbol, ".") && Prev(Prev(callee)) != std::string::npos)
     callee = Prev(Prev(callee));
-  return !StatementStart(callee) || WordAt(callee) == "RETURN";
+  if (!StatementStart(callee) || WordAt(callee) == "RETURN") return true;
+  // a procedure's argument by place whose one form's parameter the catalog tells is IN only:
+  // no deleted element may come back in it
+  if (natural_ == nullptr || (callee != name && Prev(Prev(name)) != callee)) return false;
+  const auto found = natural_->find(
+      "(:)" + (callee != name ? PgStored(callee) + "." : std::string()) + PgStored(name));
+  if (found == natural_->end() || found->second.size() != 1) return false;
+  const auto args = Arguments(open, Close(open, end));
+  size_t place = 0;
+  while (place < args.size() && !(args[place].first <= i && i < args[place].second)) ++place;
+  if (place >= args.size() || Next(args[place].first, args[place].second) != i ||
+      Next(i + 1, args[place].second) < args[place].second)
+    return false;
+  const std::string& form = found->second.front();
+  size_t at = form.find('|');
+  for (size_t k = 0; at != std::string::npos && k < place; ++k) at = form.find(';', at + 1);
+  return at != std::string::npos && at + 1 < form.size() && form[at + 1] == 'i';
 }
 
 // Collections filled anew by the statement that ends at stop have no gaps.

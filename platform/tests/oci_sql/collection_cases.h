@@ -52,6 +52,16 @@ inline const DialectCase kCollectionCases[] = {
      "return n || ':' || t || ':' || x.count; end;",
      nullptr, nullptr},
     {"GappedInBlockRead", "select cc_gapped_count() from dual", "2:6:2", nullptr},
+    // A collection with gaps given to a procedure's IN parameter: its deleted elements stay gone.
+    {"GappedGivenToProcedureMade",
+     "create or replace procedure cc_gapped_sum(x cc_nums, s out varchar2) is begin "
+     "select count(*) || ':' || sum(column_value) into s from table(x); end;",
+     nullptr, nullptr},
+    {"GappedGivenToProcedure",
+     "declare x cc_nums := cc_nums(1, 2, 3); s varchar2(20); begin x.delete(2); "
+     "cc_gapped_sum(x, s); if s <> '2:4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedGivenToProcedureDropped", "drop procedure cc_gapped_sum", nullptr, nullptr},
     // DELETE of everything, and a range the wrong way round (nothing goes).
     {"DeletedWholeMade",
      "create or replace function cc_deleted return varchar2 is "
