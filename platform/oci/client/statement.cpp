@@ -10,6 +10,7 @@
 #include "platform/oci/translate/dml_clob_values.h"
 #include "platform/oci/translate/ddl_column_changes.h"
 #include "platform/oci/translate/dml_join_views.h"
+#include "platform/oci/translate/own_names.h"
 #include "platform/oci/translate/table_columns.h"
 #include "platform/oci/client/datetime.h"
 #include "platform/oci/client/lob.h"
@@ -1720,8 +1721,14 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
     const sword rc = CollectInPieces(err, st, iters, rowoff, mode);
     if (rc != OCI_SUCCESS) return rc;
   }
-  // The ROWID column of this library's tables takes no part in NATURAL JOIN, DISTINCT * or UNION.
   SqlRewriteError refused{0, "", 0};
+  // SCOTT.EMP of a user whose objects are the shared schema's.
+  if (ConvertOwnNames(conn->pg(), s.callerText, s.rw, refused)) st->sql = s.rw.sql;
+  if (refused.code != 0) {
+    s.parseErrorOffset = static_cast<ub4>(refused.offset);
+    return Fail(err, refused.code, refused.text);
+  }
+  // The ROWID column of this library's tables takes no part in NATURAL JOIN, DISTINCT * or UNION.
   if (ConvertWithTableColumns(conn->pg(), s.callerText, s.rw, refused)) st->sql = s.rw.sql;
   if (refused.code != 0) {
     s.parseErrorOffset = static_cast<ub4>(refused.offset);

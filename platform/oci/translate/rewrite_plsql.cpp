@@ -1333,6 +1333,10 @@ size_t Rewriter::Collection(size_t i, size_t end) {
       after = Next(typeLast + 1, end);
     }
   if (schemaTypes_.count(w) != 0 && !Is(before, SqlToken::Symbol, ".")) OneTextElement(i, end);
+  // owner.t('a') or pkg.t('a') of a type a variable was declared of so
+  if (Is(after, SqlToken::Symbol, ".") && !Is(before, SqlToken::Symbol, ".") &&
+      Next(after + 1, end) < end && schemaTypes_.count(w + "." + WordAt(Next(after + 1, end))) != 0)
+    OneTextElement(Next(after + 1, end), end);
   if (w == "TYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
       (WordAt(Next(after + 1, end)) == "IS" || WordAt(Next(after + 1, end)) == "AS")) {
     const size_t kind = Next(Next(after + 1, end) + 1, end);
@@ -1429,7 +1433,8 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     const std::string name = WordAt(before);
     collections_[name] = "";  // its element type is the schema type's, unknown here
     dense_.insert(name);
-    if (!Is(after, SqlToken::Symbol, ".")) schemaTypes_.insert(w);
+    schemaTypes_.insert(Is(after, SqlToken::Symbol, ".") ? w + "." + WordAt(Next(after + 1, end))
+                                                         : w);
     const size_t stop = StatementEnd(i, end);
     if (stop < end && (GappedFirstValue(i, stop) != std::string::npos ||
                        DeletesElements(name, stop, end)))
@@ -1765,14 +1770,33 @@ bool Rewriter::ReadWhole(size_t i) const {
     if (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName) break;
     p = Prev(name);
   }
-  if (WordAt(p) == "INTO" || WordAt(p) == "COLLECT" || WordAt(p) == "OF") return false;
+  if (WordAt(p) == "INTO" || WordAt(p) == "COLLECT" ||
+      (WordAt(p) == "OF" && WordAt(Prev(p)) != "MEMBER"))
+    return false;
   const size_t open = enclosing_[i];
   if (open == std::string::npos) return true;
   size_t callee = Prev(open);
   if (callee == std::string::npos || t_[callee].kind == SqlToken::Symbol) return true;
+  const size_t name = callee;
   while (Is(Prev(callee), SqlToken::Symbol, ".") && Prev(Prev(callee)) != std::string::npos)
     callee = Prev(Prev(callee));
-  return !StatementStart(callee) || WordAt(callee) == "RETURN";
+  if (!StatementStart(callee) || WordAt(callee) == "RETURN") return true;
+  // a procedure's argument by place whose one form's parameter the catalog tells is IN only:
+  // no deleted element may come back in it
+  if (natural_ == nullptr || (callee != name && Prev(Prev(name)) != callee)) return false;
+  const auto found = natural_->find(
+      "(:)" + (callee != name ? PgStored(callee) + "." : std::string()) + PgStored(name));
+  if (found == natural_->end() || found->second.size() != 1) return false;
+  const auto args = Arguments(open, Close(open, end));
+  size_t place = 0;
+  while (place < args.size() && !(args[place].first <= i && i < args[place].second)) ++place;
+  if (place >= args.size() || Next(args[place].first, args[place].second) != i ||
+      Next(i + 1, args[place].second) < args[place].second)
+    return false;
+  const std::string& form = found->second.front();
+  size_t at = form.find('|');
+  for (size_t k = 0; at != std::string::npos && k < place; ++k) at = form.find(';', at + 1);
+  return at != std::string::npos && at + 1 < form.size() && form[at + 1] == 'i';
 }
 
 // Collections filled anew by the statement that ends at stop have no gaps.
@@ -2705,7 +2729,13 @@ bool Rewriter::PackageRecord(size_t at, size_t stop) {
       if (Is(k, SqlToken::Symbol, ":=") || WordAt(k) == "DEFAULT" || WordAt(k) == "NOT")
         return false;
     std::string pg, record;
-    if (!DeclaredType(Next(first + 1, fieldEnd), fieldEnd, pg, record)) return false;
+    const size_t type = Next(first + 1, fieldEnd);
+    // a record type the package declared before: its composite type in the package's schema
+    if (type < fieldEnd && Next(type + 1, fieldEnd) >= fieldEnd &&
+        ownTypes_.count("qoci_record " + PgStored(type)) != 0)
+      pg = ownTypes_[PgStored(type)];
+    else if (!DeclaredType(type, fieldEnd, pg, record))
+      return false;
     fields += (fields.empty() ? "" : ", ") + Quote(PgStored(first), '"') + " " + pg;
   }
   const std::string item = PgStored(name);
@@ -2844,24 +2874,45 @@ size_t Rewriter::PackageRecordField(size_t i, size_t last, const std::string& pa
                                     const std::string& item, size_t end) {
   const std::string type = PackageVariableType(package, item);
   const size_t dot = Next(last + 1, end), field = Next(dot + 1, end);
-  if (type.empty() || type.ends_with("[]") || !Is(dot, SqlToken::Symbol, ".") || field >= end ||
-      (t_[field].kind != SqlToken::Word && t_[field].kind != SqlToken::QuotedName) ||
-      CollectionMethods().count(WordAt(field)) != 0)
+  auto isField = [&](size_t k) {
+    return k < end && (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName) &&
+           CollectionMethods().count(WordAt(k)) == 0;
+  };
+  if (type.empty() || type.ends_with("[]") || !Is(dot, SqlToken::Symbol, ".") || !isField(field))
     return std::string::npos;
+  // v.f, or v.f.g… of a record's record field
+  std::vector<size_t> fields = {field};
+  while (Is(Next(fields.back() + 1, end), SqlToken::Symbol, ".") &&
+         isField(Next(Next(fields.back() + 1, end) + 1, end)))
+    fields.push_back(Next(Next(fields.back() + 1, end) + 1, end));
   const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
   const std::string kept = "(qoci.package_get(" + key + ")::" + type + ")";
-  const size_t after = Next(field + 1, end);
+  const size_t after = Next(fields.back() + 1, end);
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
     const size_t stop = StatementEnd(after, end);
-    Emit("PERFORM qoci.package_set(" + key + ", pg_catalog.jsonb_populate_record(" + kept +
-             ", pg_catalog.jsonb_build_object(" + Quote(PgStored(field), '\'') + ", (",
-         t_[i].begin);
+    // the record with the field replaced; a record field's own fields kept beside it
+    std::string text = "PERFORM qoci.package_set(" + key + ", pg_catalog.jsonb_populate_record(" +
+                       kept + ", pg_catalog.jsonb_build_object(" +
+                       Quote(PgStored(fields.front()), '\'') + ", ";
+    std::string path;
+    for (size_t k = 0; k + 1 < fields.size(); ++k) {
+      path += (path.empty() ? "" : ", ") + Quote(PgStored(fields[k]), '\'');
+      const std::string held = "pg_catalog.to_jsonb(" + kept + ") #> ARRAY[" + path + "]";
+      text += "(CASE WHEN pg_catalog.jsonb_typeof(" + held + ") = 'object' THEN " + held +
+              " ELSE '{}'::jsonb END || pg_catalog.jsonb_build_object(" +
+              Quote(PgStored(fields[k + 1]), '\'') + ", ";
+    }
+    Emit(text + "(", t_[i].begin);
     Range(Next(after + 1, end), stop, 1);
-    Emit(")))::text)", t_[stop < end ? stop : after].begin);
+    std::string closing = ")";
+    for (size_t k = 0; k + 1 < fields.size(); ++k) closing += "))";
+    Emit(closing + "))::text)", t_[stop < end ? stop : after].begin);
     return stop - 1;
   }
-  Emit("(" + kept + "." + PgWord(field) + ")", t_[i].begin);
-  return field;
+  std::string read = kept;
+  for (size_t f : fields) read = "(" + read + "." + PgWord(f) + ")";
+  Emit(read, t_[i].begin);
+  return fields.back();
 }
 
 // A collection type's constructor given one text literal, t('a'): the server reads a call of a
@@ -2897,7 +2948,7 @@ void Rewriter::CollectionOfOneText(size_t name, size_t end) {
                           (callee == "TABLE" || callee == "CARDINALITY");
   // elsewhere (an argument, an item) any name but Oracle's own functions may be the type's
   if (!collection &&
-      (first != name || BuiltInFunctionName(WordAt(name)) || WordAt(Prev(first)) == "INTO"))
+      ((first == name && BuiltInFunctionName(WordAt(name))) || WordAt(Prev(first)) == "INTO"))
     return;
   if (natural_ == nullptr) {
     if (std::find(out_.columnTables.begin(), out_.columnTables.end(), type) ==

@@ -899,7 +899,7 @@ class Rewriter {
   std::map<std::string, std::string> keyed_;
   // Tables indexed by integers: their types; the variables of keyed_ whose keys are integers.
   std::set<std::string> intKeyedTypes_, intKeyed_;
-  std::set<std::string> schemaTypes_;  // the schema's collection types variables are of
+  std::set<std::string> schemaTypes_;  // the schema's collection types variables are of ([owner.]t)
   std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
   std::set<size_t> keptGaps_;      // gapped names given whole with their gaps
   std::string useText_, useKey_;   // a package's collection CollectionUse works on

@@ -130,10 +130,9 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     std::string name;
   };
   // The one form that takes these arguments: each named parameter after those given by place,
-  // every parameter without a default given. Several forms of the name (overloads) are told
-  // apart by that alone; where more than one takes the call, the server chooses as it does.
-  std::vector<Parameter> parameters;
-  int forms = 0;
+  // every parameter without a default given. Several forms of the name (overloads) that take
+  // them are told apart by the arguments' kinds (ChosenForm).
+  std::vector<std::vector<Parameter>> taking;
   for (const std::string& form : found->second) {
     const size_t bar = form.find('|');
     const size_t defaults = bar == npos ? 0 : std::strtoul(form.c_str(), nullptr, 10);
@@ -156,25 +155,76 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     }
     for (size_t k = 0; takes && k + defaults < own.size(); ++k) takes = given[k];
     if (!takes) continue;
-    ++forms;
-    parameters = std::move(own);
+    taking.push_back(std::move(own));
   }
-  if (forms != 1) return 0;
+  if (taking.empty()) return 0;
+  // the parameter an argument is given for in a form
+  auto parameterOf = [&](const std::vector<Parameter>& form, size_t k) -> const Parameter* {
+    const size_t head = Next(args[k].first, args[k].second);
+    if (!Is(Next(head + 1, args[k].second), SqlToken::Symbol, "=>")) return &form[k];
+    for (const Parameter& p : form)
+      if (p.name == PgStored(head)) return &p;
+    return nullptr;
+  };
+  if (taking.size() > 1) {
+    // Overloads by type alone: the form whose parameters are of the arguments' own kinds, else
+    // the one form that Oracle's implicit conversions reach (a NUMBER or DATE for a VARCHAR2, a
+    // text for a NUMBER or a DATE); the server's choice where that tells none.
+    std::vector<Kind> kinds;
+    for (size_t k = 0; k < args.size(); ++k) {
+      const size_t head = Next(args[k].first, args[k].second);
+      const size_t arrow = Next(head + 1, args[k].second);
+      const size_t value = Is(arrow, SqlToken::Symbol, "=>") ? Next(arrow + 1, args[k].second) : head;
+      Kind kind = value < args[k].second ? KindOf(value, args[k].second) : Kind::Unknown;
+      // a block's variable of one declared kind
+      if (kind == Kind::Unknown && plsql_ && t_[value].kind == SqlToken::Word &&
+          Next(value + 1, args[k].second) >= args[k].second) {
+        const std::string w = WordAt(value);
+        const int text = textVariables_.count(w), date = dateVariables_.count(w),
+                  number = numberVariables_.count(w);
+        if (text + date + number == 1)
+          kind = text != 0 ? Kind::Text : date != 0 ? Kind::Date : Kind::Number;
+      }
+      kinds.push_back(kind);
+    }
+    auto fits = [&](const std::vector<Parameter>& form, bool exact) {
+      for (size_t k = 0; k < args.size(); ++k) {
+        const Parameter* p = parameterOf(form, k);
+        if (p == nullptr) return false;
+        const Kind a = kinds[k];
+        const bool text = a == Kind::Text || a == Kind::Clob;
+        const bool date = a == Kind::Date || a == Kind::Timestamp;
+        if (a == Kind::Unknown) return false;
+        if (a == Kind::Null || p->mode != 'i') continue;
+        const bool own = (p->kind == 't' && text) || (p->kind == 'n' && a == Kind::Number) ||
+                         (p->kind == 'd' && date);
+        const bool reached = (p->kind == 't' && (a == Kind::Number || date)) ||
+                             ((p->kind == 'n' || p->kind == 'd') && text);
+        if (!own && (exact || !reached)) return false;
+      }
+      return true;
+    };
+    std::vector<Parameter> chosen;
+    for (const bool exact : {true, false}) {
+      int count = 0;
+      for (const auto& form : taking)
+        if (fits(form, exact)) ++count, chosen = form;
+      if (count == 1) break;
+      chosen.clear();
+      if (count > 1) return 0;
+    }
+    if (chosen.empty()) return 0;
+    taking = {chosen};
+  }
+  const std::vector<Parameter>& parameters = taking.front();
   // each argument's value's first token and the function that converts it
   std::vector<std::pair<size_t, const char*>> values;
   bool any = false;
   for (size_t k = 0; k < args.size(); ++k) {
     const size_t head = Next(args[k].first, args[k].second);
     const size_t arrow = Next(head + 1, args[k].second);
-    const Parameter* parameter = nullptr;
-    size_t value = head;
-    if (Is(arrow, SqlToken::Symbol, "=>")) {
-      value = Next(arrow + 1, args[k].second);
-      for (const Parameter& p : parameters)
-        if (p.name == PgStored(head)) parameter = &p;
-    } else {
-      parameter = &parameters[k];
-    }
+    const Parameter* parameter = parameterOf(parameters, k);
+    const size_t value = Is(arrow, SqlToken::Symbol, "=>") ? Next(arrow + 1, args[k].second) : head;
     if (head >= args[k].second || value >= args[k].second) return 0;
     const char* conversion = nullptr;
     if (parameter != nullptr && parameter->mode == 'i' &&

@@ -456,7 +456,7 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     DmlFunctionWithoutArguments(i, end);
   if (plsql_ && t_[i].kind == SqlToken::Word) BlockFunctionWithoutArguments(i, end);
   if (!plsql_ && !ddl_ && call) CollectionOfOneText(i, end);
-  if (!plsql_ && !ddl_ && (w == "NOT" || w == "MEMBER") && !afterDot)
+  if ((plsql_ || !ddl_) && (w == "NOT" || w == "MEMBER") && !afterDot)
     if (size_t j = Membership(i, end); j != std::string::npos) return j;
   // VARCHAR2(n CHAR) and VARCHAR2(n BYTE): the server's lengths are in characters; the
   // dictionary keeps which the column was made with.

@@ -138,6 +138,8 @@ struct RewrittenSql {
   // whose ROWID columns must not be matched, and those of a * where the ROWID would count.
   std::vector<std::string> columnTables;
   bool columnsChecked = false;
+  // The session user's name before names was weighed (see own_names.h).
+  bool ownNamesChecked = false;
   // UPDATE, DELETE or INSERT weighed for a view of a join, whose change goes to one table.
   bool joinViewChecked = false;
   // Text sorted by the statement: 0 none, 1 where the catalog names a key column's type as

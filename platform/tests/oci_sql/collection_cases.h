@@ -52,6 +52,16 @@ inline const DialectCase kCollectionCases[] = {
      "return n || ':' || t || ':' || x.count; end;",
      nullptr, nullptr},
     {"GappedInBlockRead", "select cc_gapped_count() from dual", "2:6:2", nullptr},
+    // A collection with gaps given to a procedure's IN parameter: its deleted elements stay gone.
+    {"GappedGivenToProcedureMade",
+     "create or replace procedure cc_gapped_sum(x cc_nums, s out varchar2) is begin "
+     "select count(*) || ':' || sum(column_value) into s from table(x); end;",
+     nullptr, nullptr},
+    {"GappedGivenToProcedure",
+     "declare x cc_nums := cc_nums(1, 2, 3); s varchar2(20); begin x.delete(2); "
+     "cc_gapped_sum(x, s); if s <> '2:4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedGivenToProcedureDropped", "drop procedure cc_gapped_sum", nullptr, nullptr},
     // DELETE of everything, and a range the wrong way round (nothing goes).
     {"DeletedWholeMade",
      "create or replace function cc_deleted return varchar2 is "
@@ -254,6 +264,11 @@ inline const DialectCase kCollectionCases[] = {
      "s := s || ';' || cc_pv.v.count; "
      "if s <> '3:2:3:n;6:22:60:140;33c;5' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    {"PackageVariableMemberOf",
+     "declare s varchar2(9); begin if 22 member of cc_pv.v then s := 'y'; end if; "
+     "if 2 not member of cc_pv.v then s := s || 'n'; end if; "
+     "if s is null or s <> 'yn' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     {"PackageVariableBeyondCount", "declare n number; begin n := cc_pv.v(9); end;", nullptr,
      "ORA-06533"},
     {"PackageVariableBeyondLimit", "begin cc_pv.t.extend; end;", nullptr, "ORA-06532"},
@@ -297,6 +312,17 @@ inline const DialectCase kCollectionCases[] = {
     {"OneTextGivenToFunction",
      "select cc_texts_count(cc_texts('abc')), cc_texts_count(cc_texts('a', 'b')) from dual",
      "13|21", nullptr},
+    // The session user's name before a table's, a type's or a function's is the user's own.
+    {"OwnNamesQualified",
+     "select (select count(*) from scott.dl_dept), scott.cc_texts_count(scott.cc_texts('abcd')), "
+     "cardinality(scott.cc_texts('x')), cc_texts_count(scott.cc_texts('a', 'b')) from dual",
+     "4|14|1|21", nullptr},
+    {"OwnNamesQualifiedInBlock",
+     "declare x scott.cc_texts := scott.cc_texts('a', 'b'); y cc_texts := scott.cc_texts('q'); "
+     "s varchar2(20); begin "
+     "s := x.count || y.count || x(2) || y(1) || scott.cc_texts_count(scott.cc_texts('abc')); "
+     "if s <> '21bq13' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // Whether a collection holds a value: Oracle's NULL where it holds a NULL and not the value.
     {"OneTextMemberOf",
      "select case when 'a' member of cc_texts('a') then 1 else 0 end, "
@@ -305,6 +331,46 @@ inline const DialectCase kCollectionCases[] = {
      "case when 'c' member of cc_texts('a', null) then 1 "
      "when 'c' not member of cc_texts('a', null) then 2 else 3 end from dual",
      "1|1|1|3", nullptr},
+    // MEMBER OF in PL/SQL: of a block's own type, NOT and OF left out, in a block's query, and
+    // of a collection with gaps (a deleted element is no member).
+    {"MemberOfInBlock",
+     "declare type t is table of varchar2(5); v t := t('a', null); x cc_nums := cc_nums(4, 5); "
+     "b boolean; n number; s varchar2(20); begin "
+     "b := 'c' member of v; s := case when b is null then 'u' when b then 't' else 'f' end; "
+     "b := 'a' member v; s := s || case when b is null then 'u' when b then 't' else 'f' end; "
+     "b := null member of v; s := s || case when b is null then 'u' when b then 't' else 'f' end; "
+     "b := 'c' not member of t('a', 'b'); "
+     "s := s || case when b is null then 'u' when b then 't' else 'f' end; "
+     "select count(*) into n from dual where 5 member of x and 6 not member of x; s := s || n; "
+     "if s <> 'utut1' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"MemberOfGappedMade",
+     "create or replace function cc_member(k number) return varchar2 is "
+     "x cc_nums := cc_nums(1, 2, 3); s varchar2(9); begin x.delete(k); "
+     "if k member of x then s := 'y'; elsif k not member of x then s := 'n'; end if; "
+     "return s || case when (k + 1) member of x then 'y' else 'n' end; end;",
+     nullptr, nullptr},
+    {"MemberOfGappedRead", "select cc_member(1), cc_member(3) from dual", "ny|nn", nullptr},
+    {"MemberOfGappedDropped", "drop function cc_member", nullptr, nullptr},
+    // A package's collection type's constructor of one text, in SQL and in a block.
+    {"PackageWordsMade",
+     "create or replace package cc_pk is type words is table of varchar2(10); "
+     "function n(w words) return number; end cc_pk;",
+     nullptr, nullptr},
+    {"PackageWordsBodyMade",
+     "create or replace package body cc_pk is function n(w words) return number is begin "
+     "return w.count * 10 + length(w(1)); end; end cc_pk;",
+     nullptr, nullptr},
+    {"PackageWordsOfOneText",
+     "select cc_pk.n(cc_pk.words('abc')), cc_pk.n(scott.cc_pk.words('a', 'b')), "
+     "cardinality(cc_pk.words('xy')), scott.cc_pk.n(cc_pk.words('q')) from dual",
+     "13|21|1|11", nullptr},
+    {"PackageWordsOfOneTextInBlock",
+     "declare x cc_pk.words := cc_pk.words('abc'); s varchar2(20); begin "
+     "s := x.count || x(1) || cc_pk.n(cc_pk.words('abcd')); "
+     "if s <> '1abc14' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"PackageWordsDropped", "drop package cc_pk", nullptr, nullptr},
     {"OneTextCounterDropped", "drop function cc_texts_count", nullptr, nullptr},
     {"OneTextTypeDropped", "drop type cc_texts", nullptr, nullptr},
     {"TrioTypeDropped", "drop type cc_trio", nullptr, nullptr},

@@ -776,6 +776,22 @@ inline const DialectCase kPackageCursorCases[] = {
     {"PackageRecordFieldsRead", "select dp_recv_read from dual", "abab/6", nullptr},
     {"PackageRecordReaderDropped", "drop function dp_recv_read", nullptr, nullptr},
     {"PackageRecordVariableDropped", "drop package dp_recv", nullptr, nullptr},
+    // A record of a package's record variable (a record type the package declared before) set
+    // and read field by field, from another unit and in the package's own body.
+    {"PackageNestedRecordMade",
+     "create or replace package dp_recn is type part is record (a number, b varchar2(10)); "
+     "type whole is record (i part, n number); v whole; procedure bump; end dp_recn;",
+     nullptr, nullptr},
+    {"PackageNestedRecordBodyMade",
+     "create or replace package body dp_recn is procedure bump is begin "
+     "v.i.a := nvl(v.i.a, 0) + 1; v.n := v.i.a * 10; end; end dp_recn;",
+     nullptr, nullptr},
+    {"PackageNestedRecordFieldsSet",
+     "begin dp_recn.v.i.b := 'x'; dp_recn.bump; dp_recn.v.i.a := dp_recn.v.i.a + 5; dp_recn.bump; "
+     "if dp_recn.v.i.a || dp_recn.v.i.b || dp_recn.v.n <> '7x70' then "
+     "raise_application_error(-20001, dp_recn.v.i.a || dp_recn.v.i.b || dp_recn.v.n); end if; end;",
+     nullptr, nullptr},
+    {"PackageNestedRecordDropped", "drop package dp_recn", nullptr, nullptr},
     {"PackageRecordWithFirstValue",
      "create or replace package dp_cur is\n"
      "  type name_rec is record (name varchar2(10) := 'x');\n"

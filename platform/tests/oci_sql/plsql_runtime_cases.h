@@ -70,6 +70,32 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
      "select dp_conv.both(7, substr('x4', 2)) || ' ' || dp_conv.both(n => 2, x => 0.25) || ' ' "
      "|| dp_conv.both(3) || ' ' || dp_conv.both(1, 2, substr('x3', 2)) from dual",
      "7/5 .25/3 3/2 1+5", nullptr},
+    // Overloads by parameter type alone: the form of the argument's own kind, else the one form
+    // Oracle's implicit conversions reach, its argument converted (a DATE for a VARCHAR2, not
+    // for a NUMBER).
+    {"OverloadsByTypeMade",
+     "create or replace package dp_over is function f(x number) return varchar2; "
+     "function f(x varchar2) return varchar2; function g(x number) return varchar2; "
+     "function g(x date) return varchar2; end dp_over;",
+     nullptr, nullptr},
+    {"OverloadsByTypeBodyMade",
+     "create or replace package body dp_over is "
+     "function f(x number) return varchar2 is begin return 'n' || x; end; "
+     "function f(x varchar2) return varchar2 is begin return 'v' || x; end; "
+     "function g(x number) return varchar2 is begin return 'n' || x; end; "
+     "function g(x date) return varchar2 is begin return 'd' || to_char(x, 'yyyy'); end; "
+     "end dp_over;",
+     nullptr, nullptr},
+    {"OverloadChosenByType",
+     "select dp_over.f(1) || dp_over.f('1') || dp_over.f(date '2024-01-02') || "
+     "dp_over.f(sysdate - sysdate) || dp_over.g(date '2024-01-02') || dp_over.g(2) from dual",
+     "n1v1v02.01.2024n0d2024n2", nullptr},
+    {"OverloadChosenByTypeInBlock",
+     "declare d date := date '2024-01-02'; s varchar2(40); begin "
+     "s := dp_over.f(d) || dp_over.g(5) || dp_over.f(3); "
+     "if s <> 'v02.01.2024n5n3' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OverloadsByTypeDropped", "drop package dp_over", nullptr, nullptr},
     {"ViewGivingANumberForTextMade",
      "create or replace view dp_echo_view as select dp_echo(5) e, dp_twice(substr('x3', 2)) t "
      "from dual",
