@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <map>
 #include <optional>
 
 #include "engine/files/prepared_pages.h"
@@ -31,6 +32,7 @@
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/export_file.h"
+#include "report_export/spreadsheet/typed_cell.h"
 #include "report_export/spreadsheet/xml_excel_dialog.h"
 
 namespace quarnel {
@@ -96,6 +98,22 @@ QString EscapedCellText(const QStringList& lines) {
   QString text = lines.join(QStringLiteral("\r\n"));
   text.remove(QChar(1));
   return Escaped(text);
+}
+
+// The value of a cell whose shown text reads as a plain number, with the format that shows it as
+// the page does; dates stay text. A text that does not start as a number is not looked at, so
+// that the words of a long list cost nothing.
+std::optional<TjqTypedCell> NumberCell(const QStringList& lines, const TFormatSettings& fs) {
+  if (lines.isEmpty()) return std::nullopt;
+  const QString& first = lines.front();
+  const auto start = std::find_if(first.begin(), first.end(),
+                                  [](QChar ch) { return !ch.isSpace() && ch != QChar(1); });
+  if (start == first.end() || !(start->isDigit() || *start == QLatin1Char('-'))) return std::nullopt;
+  QString text = lines.size() == 1 ? first : lines.join(QStringLiteral("\r\n"));
+  text.remove(QChar(1));
+  std::optional<TjqTypedCell> cell = jqTypedCell(text, fs);
+  if (cell && cell->IsDateTime) return std::nullopt;
+  return cell;
 }
 
 // The document as it is written: text gathered in a small buffer and handed on as UTF-8, so
@@ -265,6 +283,11 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
   TjqPageSpill body(QFileInfo(ExportFileName).absolutePath());
   TjqDocumentStyles styles;
   std::vector<int> breaks;
+  // A number's cell takes a style of its own: the document style it has (-1 without the style
+  // list) with the number format that shows it as the page does, named "n" and its index.
+  const TFormatSettings& fs = DefaultFormatSettings();
+  std::map<std::pair<int, QString>, int> numberStyleOf;
+  std::vector<std::pair<int, QString>> numberStyles;
   int rowsWritten = 0;
   bool cancelled = false;
   {
@@ -325,9 +348,26 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
             out += QLatin1String("ss:MergeDown=");
             out.Quoted(rowSpan - 1) += QLatin1Char(' ');
           }
+          const int style = Styles ? styleOf[size_t(o->StyleIndex)] : -1;
+          const std::optional<TjqTypedCell> number =
+              Numbers ? NumberCell(o->Text, fs) : std::nullopt;
+          if (number) {
+            const auto key = std::make_pair(style, number->NumberFormat);
+            auto it = numberStyleOf.find(key);
+            if (it == numberStyleOf.end()) {
+              it = numberStyleOf.emplace(key, int(numberStyles.size())).first;
+              numberStyles.push_back(key);
+            }
+            out += QLatin1String("ss:StyleID=\"n");
+            out += QString::number(it->second);
+            out += QLatin1String("\" ><Data ss:Type=\"Number\">");
+            out += Number(number->Value);
+            out += QLatin1String("</Data></Cell>");
+            continue;
+          }
           if (Styles) {
             out += QLatin1String("ss:StyleID=\"s");
-            out += QString::number(styleOf[size_t(o->StyleIndex)]);
+            out += QString::number(style);
             out += QLatin1String("\" ");
           }
           out += QLatin1String("><Data ss:Type=\"String\">");
@@ -380,12 +420,12 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
       "<ProtectStructure>False</ProtectStructure><ProtectWindows>False</ProtectWindows>"
       "</ExcelWorkbook>");
 
-  if (Styles) {
-    out += QLatin1String("<Styles>");
-    for (size_t i = 0; i < styles.List().size(); ++i) {
-      const TjqIEMStyle& style = *styles.List()[i];
+  // One style: the look of a matrix style (none without the style list) and a number format.
+  const auto writeStyle = [&](const QString& id, const TjqIEMStyle* look, const QString& format) {
+    out += QLatin1String("<Style ss:ID=") + q(id) + QLatin1Char('>');
+    if (look) {
+      const TjqIEMStyle& style = *look;
       const TFont& f = style.Font;
-      out += QLatin1String("<Style ss:ID=") + q(QStringLiteral("s%1").arg(i)) + QLatin1Char('>');
       out += QLatin1String("<Font ss:FontName=") + q(Escaped(f.Name())) +
              QLatin1String(" ss:Size=") + q(QString::number(f.Size())) +
              QLatin1String(" ss:Color=") + q(jqColorToHTML(f.Color()));
@@ -416,7 +456,21 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
         }
         out += QLatin1String("</Borders>");
       }
-      out += QLatin1String("</Style>");
+    }
+    if (!format.isEmpty())
+      out += QLatin1String("<NumberFormat ss:Format=") + q(Escaped(format)) + QLatin1String("/>");
+    out += QLatin1String("</Style>");
+  };
+  if (Styles || !numberStyles.empty()) {
+    out += QLatin1String("<Styles>");
+    if (Styles) {
+      for (size_t i = 0; i < styles.List().size(); ++i)
+        writeStyle(QStringLiteral("s%1").arg(i), styles.List()[i].get(), QString());
+    }
+    for (size_t k = 0; k < numberStyles.size(); ++k) {
+      const auto& [base, format] = numberStyles[k];
+      writeStyle(QStringLiteral("n%1").arg(k),
+                 base >= 0 ? styles.List()[size_t(base)].get() : nullptr, format);
     }
     out += QLatin1String("</Styles>");
   }

@@ -25,7 +25,9 @@ class TjqXMLExcelExport final : public TjqMatrixExportFilter {
 
   bool WrapWords = true;
   bool Borders = true;
-  bool Numbers = true;  // kept for the dialog; every cell is written as text
+  // A cell whose text reads as a plain number is written as that number, with a number format
+  // that shows it as the page does; off, every cell is text.
+  bool Numbers = true;
   bool PageBreaks = true;
   bool OpenExcelAfterExport = false;
   bool Styles = true;

@@ -18,6 +18,7 @@
 #include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/xml_excel_dialog.h"
 #include "report_export/tests/page_export_fixture.h"
+#include "tests/common/python3.h"
 #include "tests/common/soffice.h"
 
 namespace quarnel::test {
@@ -53,10 +54,11 @@ class XMLExcelExportTest : public PageExportTest {
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
   }
 
-  // The text of every <Data> element in document order.
+  // The text of every <Data> element in document order, numbers' among them.
   static QStringList DataTexts(const QString& document) {
     QStringList texts;
-    static const QRegularExpression data(QStringLiteral("<Data ss:Type=\"String\">(.*?)</Data>"));
+    static const QRegularExpression data(
+        QStringLiteral("<Data ss:Type=\"(?:String|Number)\">(.*?)</Data>"));
     for (const auto& match : data.globalMatch(document)) texts << match.captured(1);
     return texts;
   }
@@ -200,6 +202,79 @@ TEST_F(XMLExcelGridTest, LibreOfficeReadsEveryCellBack) {
   const std::vector<QStringList> expected = {
       {"Big", "", "a<b & \"c\""}, {"", "", "x\n12"}, {"", "", "Привет"}, {}, {"low"}};
   for (const QString& table : csv) EXPECT_EQ(ParseCsv(table), expected) << table.toStdString();
+}
+
+// With Numbers a text that reads as a plain number becomes that number, shown as the page shows
+// it, in its own style beside the frame and alignment of its text; other texts, dates among
+// them, stay text. Without Numbers every cell is text. Read back by openpyxl from the workbook
+// LibreOffice makes of each document.
+TEST_F(XMLExcelExportTest, NumbersTypeTheCellsThatReadAsNumbers) {
+  struct Case {
+    const char* text;
+    const char* value;   // the number, or the text where it stays text
+    const char* format;  // the number format of a number
+  };
+  const Case cases[] = {{"1 234,50", "1234.5", "#,##0.00"}, {"007", "7", "000"},
+                        {"-3", "-3", "0"},                  {"0,125", "0.125", "0.000"},
+                        {"12-ab", "12-ab", nullptr},        {"01.02.2024", "01.02.2024", nullptr},
+                        {"Итого", "Итого", nullptr}};
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    views.push_back(Memo({QString::fromUtf8(cases[i].text),
+                          TRect(10, 10 + 20 * i, 150, 28 + 20 * i), 15, jqtaRight}));
+  }
+  AddViews(std::move(views));
+  const QString on = Export(QStringLiteral("numbers_on.xls"));
+  filter->Numbers = false;
+  const QString off = Export(QStringLiteral("numbers_off.xls"));
+  ExpectWellFormed(on);
+  EXPECT_FALSE(Read(off).contains(u"ss:Type=\"Number\""));
+  EXPECT_FALSE(Read(off).contains(u"NumberFormat"));
+
+  const QStringList books =
+      SofficeConvert({on, off}, QStringLiteral("xlsx"), QStringLiteral("xlsx"),
+                     QDir(scratchDir()).filePath(QStringLiteral("xlsx")),
+                     QStringLiteral("MS Excel 2003 XML"));
+  ASSERT_EQ(books.size(), 2);
+  // Per text cell: its type, its value, its number format, its border and alignment.
+  const QString script = QStringLiteral(R"(
+import sys, openpyxl
+for path in sys.argv[1:]:
+    for row in openpyxl.load_workbook(path).worksheets[0].iter_rows():
+        for c in row:
+            if c.value is None: continue
+            kind = "n" if isinstance(c.value, (int, float)) else "s"
+            value = repr(float(c.value)) if kind == "n" else c.value
+            print(kind, value, c.number_format, c.border.left.style is not None,
+                  c.alignment.horizontal, sep="\t")
+    print("--")
+)");
+  const QString printed = RunProgram(Python3(), QStringList{QStringLiteral("-c"), script} + books);
+  ASSERT_FALSE(printed.isNull());
+  const QStringList sheets = printed.split(QStringLiteral("--\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(sheets.size(), 2) << printed.toStdString();
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    SCOPED_TRACE(sheet == 0 ? "Numbers on" : "Numbers off");
+    const QStringList lines = sheets[sheet].split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), int(std::size(cases))) << sheets[sheet].toStdString();
+    for (int i = 0; i < lines.size(); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.text);
+      const QStringList cell = lines[i].split(u'\t');
+      ASSERT_EQ(cell.size(), 5) << lines[i].toStdString();
+      if (sheet == 0 && c.format) {
+        EXPECT_EQ(cell[0].toStdString(), "n");
+        EXPECT_EQ(cell[1].toDouble(), QString::fromUtf8(c.value).toDouble());
+        EXPECT_EQ(cell[2].toStdString(), c.format);
+      } else {
+        EXPECT_EQ(cell[0].toStdString(), "s");
+        EXPECT_EQ(cell[1].toStdString(), c.text);
+      }
+      // The number's own style keeps the look of its text.
+      EXPECT_EQ(cell[3].toStdString(), "True");
+      EXPECT_EQ(cell[4].toStdString(), "right");
+    }
+  }
 }
 
 // Cancel in the writer's own progress window, early, half-way and late: the export stops there,
