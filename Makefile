@@ -19,7 +19,7 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config lld \
   imagemagick python3 python3-pil gifsicle libxml2-utils xvfb xauth xdotool \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
   libreoffice-writer-nogui unrtf postgresql-15 libpq-dev libssl-dev fonts-wine zbar-tools \
-  libgsf-1-dev libgsf-bin libreoffice-calc-nogui libxlsxwriter-dev zlib1g-dev xdg-utils \
+  libgsf-1-dev libgsf-bin libreoffice-calc-nogui libxlsxwriter-dev zlib1g-dev libisal-dev xdg-utils \
   python3-openpyxl \
   libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon dbus-bin desktop-file-utils \
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils \

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <QBuffer>
@@ -33,9 +35,9 @@ constexpr quint32 kZip32Limit = 0xFFFFFFFFu;
 // The format holds at most 1023 manual breaks; later pages break by size.
 constexpr size_t kMaxBreaks = 1023;
 constexpr double kEmuPerPixel = 9525;
-// The quickest deflate: the rows of a sheet repeat themselves, so it packs them nearly as
-// tightly as the default level at a fraction of the time.
-constexpr int kLevel = Z_BEST_SPEED;
+// ISA-L's level 1: about four times zlib's quickest level on a sheet's rows, which repeat
+// themselves, and a little tighter.
+constexpr int kLevel = 1;
 
 const char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -323,49 +325,63 @@ class TScratch {
   std::unique_ptr<QTemporaryFile> file_;
 };
 
-// A raw deflate compressor at the workbook's level, started once and reset for each stream: a
-// sheet per page makes thousands of entries, and each new compressor takes and clears a few
-// hundred kilobytes.
+// How a piece handed to TDeflater::Run ends.
+enum class TFlush {
+  None,  // more follows
+  Sync,  // on a byte boundary, in a block that is not the last
+  Full,  // as Sync, and nothing after it refers back across
+  Finish,  // the stream's last block
+};
+
+// A raw deflate compressor at the workbook's level, made once and reset for each stream: a
+// sheet per page makes thousands of entries.
 class TDeflater {
  public:
   TDeflater() = default;
-  ~TDeflater() {
-    if (started_) deflateEnd(&z_);
-  }
   TDeflater(const TDeflater&) = delete;
   TDeflater& operator=(const TDeflater&) = delete;
 
   void Start() {
-    if (started_) {
-      if (deflateReset(&z_) != Z_OK)
-        throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
+    if (!levelBuffer_) {
+      levelBuffer_ = std::make_unique<uint8_t[]>(ISAL_DEF_LVL1_DEFAULT);
+      isal_deflate_init(&z_);
+      z_.level = kLevel;
+      z_.level_buf = levelBuffer_.get();
+      z_.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
+      z_.gzip_flag = IGZIP_DEFLATE;
       return;
     }
-    z_ = z_stream{};
-    if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw ESpreadsheetError(QStringLiteral("The compressor could not be started"));
-    started_ = true;
+    isal_deflate_reset(&z_);
   }
-  // Feeds in with flush and hands what comes out to sink, in pieces.
+  // Feeds in and hands what comes out to sink, in pieces.
   template <class Sink>
-  void Run(const QByteArray& in, int flush, Sink&& sink) {
-    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    z_.avail_in = uInt(in.size());
+  void Run(const QByteArray& in, TFlush flush, Sink&& sink) {
+    z_.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(in.constData()));
+    z_.avail_in = uint32_t(in.size());
+    z_.flush = flush == TFlush::Sync ? SYNC_FLUSH : flush == TFlush::Full ? FULL_FLUSH : NO_FLUSH;
+    z_.end_of_stream = flush == TFlush::Finish;
     char chunk[65536];
     do {
-      z_.next_out = reinterpret_cast<Bytef*>(chunk);
+      z_.next_out = reinterpret_cast<uint8_t*>(chunk);
       z_.avail_out = sizeof chunk;
-      if (deflate(&z_, flush) == Z_STREAM_ERROR)
+      if (isal_deflate(&z_) != COMP_OK)
         throw ESpreadsheetError(QStringLiteral("The compressor failed"));
       const qint64 made = qint64(sizeof chunk) - z_.avail_out;
       if (made > 0) sink(QByteArray::fromRawData(chunk, int(made)));
-    } while (z_.avail_out == 0 || (flush == Z_FINISH && z_.avail_in > 0));
+    } while (z_.avail_out == 0 || z_.avail_in > 0 ||
+             (flush == TFlush::Finish && z_.internal_state.state != ZSTATE_END));
   }
 
  private:
-  bool started_ = false;  // z_ holds a compressor
-  z_stream z_{};
+  std::unique_ptr<uint8_t[]> levelBuffer_;  // the level's tables; set once z_ is made
+  isal_zstream z_{};
 };
+
+// The zip's check sum of bytes following those whose sum is crc.
+quint32 Crc(quint32 crc, const QByteArray& bytes) {
+  return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                         uint64_t(bytes.size()));
+}
 
 // A sheet's rows while it is open: in memory while they are few; past that deflated as they come
 // into a scratch file, so that a long sheet is written to the disk and read back packed (its
@@ -383,12 +399,12 @@ class TPackedRows {
     if (!packing_) {
       z_.Start();
       packing_ = true;
-      crc_ = crc32(0, nullptr, 0);
+      crc_ = 0;
       size_ = 0;
-      Pack(memory_, Z_NO_FLUSH);
+      Pack(memory_, TFlush::None);
       memory_.resize(0);
     }
-    Pack(bytes, Z_NO_FLUSH);
+    Pack(bytes, TFlush::None);
   }
 
   // Hands the rows to the entry: as text (plain), or packed with their check sum and length;
@@ -400,7 +416,7 @@ class TPackedRows {
       memory_.resize(0);
       return;
     }
-    Pack(QByteArray(), Z_SYNC_FLUSH);
+    Pack(QByteArray(), TFlush::Sync);
     packed(crc_, size_);
     packing_ = false;
   }
@@ -411,8 +427,8 @@ class TPackedRows {
   }
 
  private:
-  void Pack(const QByteArray& in, int flush) {
-    crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(in.constData()), uInt(in.size()));
+  void Pack(const QByteArray& in, TFlush flush) {
+    crc_ = Crc(crc_, in);
     size_ += in.size();
     z_.Run(in, flush, [this](const QByteArray& piece) { packed_.Append(piece); });
   }
@@ -421,7 +437,7 @@ class TPackedRows {
   TScratch packed_;
   bool packing_ = false;
   TDeflater z_;
-  uLong crc_ = 0;
+  quint32 crc_ = 0;
   qint64 size_ = 0;
 };
 
@@ -461,35 +477,35 @@ class TZipOut {
     // One compressor for every entry, reset between them.
     z_.Start();
     inEntry_ = true;
-    crc_ = crc32(0, nullptr, 0);
+    crc_ = 0;
     size_ = 0;
     packed_ = 0;
   }
 
   void Write(const QByteArray& bytes) {
     Q_ASSERT(inEntry_);
-    crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+    crc_ = Crc(crc_, bytes);
     size_ += bytes.size();
-    Deflate(bytes, Z_NO_FLUSH);
+    Deflate(bytes, TFlush::None);
   }
 
   // Bytes deflated elsewhere (ending on a byte boundary, in a block that is not the last, and
   // referring to nothing before them) into the entry: what was written before is flushed whole
   // so that nothing after them refers back across.
   template <class Source>
-  void WritePacked(uLong crc, qint64 size, Source&& source) {
+  void WritePacked(quint32 crc, qint64 size, Source&& source) {
     Q_ASSERT(inEntry_);
-    Deflate(QByteArray(), Z_FULL_FLUSH);
+    Deflate(QByteArray(), TFlush::Full);
     source([this](const QByteArray& piece) {
       packed_ += piece.size();
       Raw(piece);
     });
-    crc_ = crc32_combine(crc_, crc, z_off_t(size));
+    crc_ = quint32(crc32_combine(crc_, crc, z_off_t(size)));
     size_ += size;
   }
 
   void End() {
-    Deflate(QByteArray(), Z_FINISH);
+    Deflate(QByteArray(), TFlush::Finish);
     inEntry_ = false;
     if (size_ > kZip32Limit || packed_ > kZip32Limit || start_ > kZip32Limit)
       throw ESpreadsheetError(QStringLiteral("The workbook is larger than 4 GB: export fewer pages"));
@@ -572,7 +588,7 @@ class TZipOut {
  private:
   static constexpr quint32 kFlags = 0x0808;  // sizes after the data; UTF-8 names
 
-  void Deflate(const QByteArray& in, int flush) {
+  void Deflate(const QByteArray& in, TFlush flush) {
     z_.Run(in, flush, [this](const QByteArray& piece) {
       packed_ += piece.size();
       Raw(piece);
@@ -598,7 +614,7 @@ class TZipOut {
   qint64 entries_ = 0;
   bool inEntry_ = false;
   TDeflater z_;
-  uLong crc_ = 0;
+  quint32 crc_ = 0;
   qint64 size_ = 0, packed_ = 0, start_ = 0;
   QByteArray name_;
 };
@@ -888,7 +904,7 @@ void TXlsxStreamWriter::EndSheet(const TWbSheet& sheet) {
   head += "<sheetData>";
   s.zip.Write(head);
   s.rows.Drain([&s](const QByteArray& piece) { s.zip.Write(piece); },
-               [&s](uLong crc, qint64 size) {
+               [&s](quint32 crc, qint64 size) {
                  s.zip.WritePacked(crc, size, [&s](const auto& sink) { s.rows.DrainPacked(sink); });
                });
   s.zip.Write("</sheetData>");
