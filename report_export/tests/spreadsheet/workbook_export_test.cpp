@@ -355,6 +355,51 @@ TEST_F(WorkbookExportTest, ASheetLongerThanItsMemoryReadsBackWhole) {
   }
 }
 
+// Every entry of every workbook the exports pack unpacks to the length and check sum its
+// directory gives (python's zipfile reads each one whole): long sheets whose rows were packed
+// apart and put inside their entry, a sheet per page, the parts written at the end.
+TEST_F(WorkbookExportTest, EveryEntryUnpacksToItsCheckSum) {
+  constexpr int kPages = 60, kRows = 50;
+  for (int p = 0; p < kPages; ++p) AddViews(ListRows(kRows));
+  TjqExcelExport pages;
+  pages.ShowDialog = false;
+  report->ExportTo(&pages, Out(QStringLiteral("entries-pages.xlsx")));
+  TjqExcelExport one;
+  one.ShowDialog = false;
+  one.BreakOnSheets = false;
+  report->ExportTo(&one, Out(QStringLiteral("entries-one.xlsx")));
+  TZkJqExcelExport layout;
+  layout.ShowDialog = false;
+  layout.OpenAfterDone = false;
+  report->ExportTo(&layout, Out(QStringLiteral("entries-layout.xlsx")));
+  const struct {
+    QString path;
+    int sheets;
+  } books[] = {{Export(QStringLiteral("entries.xlsx")), 1},
+               {Out(QStringLiteral("entries-pages.xlsx")), kPages},
+               {Out(QStringLiteral("entries-one.xlsx")), 1},
+               {Out(QStringLiteral("entries-layout.xlsx")), 1}};
+  for (const auto& book : books) {
+    SCOPED_TRACE(book.path.toStdString());
+    QProcess python;
+    python.start(Python3(), {QStringLiteral("-c"),
+                             QStringLiteral("import sys, zipfile\n"
+                                            "z = zipfile.ZipFile(sys.argv[1])\n"
+                                            "names = z.namelist()\n"
+                                            "print(z.testzip(), len(names), "
+                                            "sum(n.startswith('xl/worksheets/sheet') for n in names), "
+                                            "names[-1])\n"),
+                             book.path});
+    ASSERT_TRUE(python.waitForFinished(60000)) << "python3 (Debian package python3)";
+    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(),
+              QStringLiteral("None %1 %2 xl/styles.xml")
+                  .arg(book.sheets + 5)
+                  .arg(book.sheets)
+                  .toStdString())
+        << python.readAllStandardError().toStdString();
+  }
+}
+
 // A list as a band lays it (a pixel between its rows): one data row is
 // one sheet row (the pixel between them made a row of its own, two sheet rows a data row).
 TEST_F(WorkbookExportTest, OneDataRowTakesOneSheetRow) {
