@@ -325,7 +325,7 @@ class TScratch {
   std::unique_ptr<QTemporaryFile> file_;
 };
 
-// How a piece handed to TDeflater::Run ends.
+// How the bytes handed to TDeflater::Run end.
 enum class TFlush {
   None,  // more follows
   Sync,  // on a byte boundary, in a block that is not the last

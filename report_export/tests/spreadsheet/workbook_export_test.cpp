@@ -158,6 +158,24 @@ class WorkbookExportTest : public PageExportTest {
     filter->ShowDialog = false;
   }
 
+  // A list of kLongPages pages of kLongRows rows, exported by each workbook that puts the
+  // pages on one sheet (the late-bound one, the type-library one and the external layout),
+  // file names beginning with stem: their rows outgrow what a workbook keeps in memory.
+  static constexpr int kLongPages = 60, kLongRows = 50;
+  QStringList ExportLongList(const QString& stem) {
+    for (int p = 0; p < kLongPages; ++p) AddViews(ListRows(kLongRows));
+    TjqExcelExport typeLibrary;
+    typeLibrary.ShowDialog = false;
+    typeLibrary.BreakOnSheets = false;
+    report->ExportTo(&typeLibrary, Out(stem + QStringLiteral("-typelib.xlsx")));
+    TZkJqExcelExport layout;
+    layout.ShowDialog = false;
+    layout.OpenAfterDone = false;
+    report->ExportTo(&layout, Out(stem + QStringLiteral("-layout.xlsx")));
+    return {Export(stem + QStringLiteral("-list.xlsx")), Out(stem + QStringLiteral("-typelib.xlsx")),
+            Out(stem + QStringLiteral("-layout.xlsx"))};
+  }
+
   // A bold framed memo over three columns and two rows, small memos around it, a line below.
   void AddBookPage() {
     AddMemos({{QStringLiteral("Head"), TRect(10, 10, 160, 50), 15},
@@ -326,19 +344,7 @@ TEST_F(WorkbookExportTest, CellTextsKeepEveryCharacterInEveryWorkbook) {
 // packed: every row reads back, with python's zipfile (which checks the entry's check sum) and
 // LibreOffice, from each workbook that puts the pages on one sheet.
 TEST_F(WorkbookExportTest, ASheetLongerThanItsMemoryReadsBackWhole) {
-  constexpr int kPages = 60, kRows = 50;
-  for (int p = 0; p < kPages; ++p) AddViews(ListRows(kRows));
-  TjqExcelExport typeLibrary;
-  typeLibrary.ShowDialog = false;
-  typeLibrary.BreakOnSheets = false;
-  report->ExportTo(&typeLibrary, Out(QStringLiteral("long-typelib.xlsx")));
-  TZkJqExcelExport layout;
-  layout.ShowDialog = false;
-  layout.OpenAfterDone = false;
-  report->ExportTo(&layout, Out(QStringLiteral("long-layout.xlsx")));
-  const QStringList paths = {Export(QStringLiteral("long-list.xlsx")),
-                             Out(QStringLiteral("long-typelib.xlsx")),
-                             Out(QStringLiteral("long-layout.xlsx"))};
+  const QStringList paths = ExportLongList(QStringLiteral("long"));
   const QStringList csv = ConvertToCsv(paths);
   ASSERT_EQ(csv.size(), paths.size());
   for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -347,40 +353,26 @@ TEST_F(WorkbookExportTest, ASheetLongerThanItsMemoryReadsBackWhole) {
     int cells = 0;
     for (const QString& line : XlsxSummary(paths[i]))
       if (line.startsWith(QLatin1String("cell ")) && line.section(u' ', 2).startsWith(u'N')) ++cells;
-    EXPECT_EQ(cells, kPages * kRows);
+    EXPECT_EQ(cells, kLongPages * kLongRows);
     int rows = 0;
     for (const QStringList& row : ParseCsv(csv[i]))
-      if (row.contains(QStringLiteral("N%1").arg(kRows - 1))) ++rows;
-    EXPECT_EQ(rows, kPages);
+      if (row.contains(QStringLiteral("N%1").arg(kLongRows - 1))) ++rows;
+    EXPECT_EQ(rows, kLongPages);
   }
 }
 
 // Every entry of every workbook the exports pack unpacks to the length and check sum its
 // directory gives (python's zipfile reads each one whole): long sheets whose rows were packed
-// apart and put inside their entry, a sheet per page, the parts written at the end.
+// apart and put inside their entry, a sheet per page, the entries written at the end.
 TEST_F(WorkbookExportTest, EveryEntryUnpacksToItsCheckSum) {
-  constexpr int kPages = 60, kRows = 50;
-  for (int p = 0; p < kPages; ++p) AddViews(ListRows(kRows));
+  QStringList paths = ExportLongList(QStringLiteral("entries"));
   TjqExcelExport pages;
   pages.ShowDialog = false;
-  report->ExportTo(&pages, Out(QStringLiteral("entries-pages.xlsx")));
-  TjqExcelExport one;
-  one.ShowDialog = false;
-  one.BreakOnSheets = false;
-  report->ExportTo(&one, Out(QStringLiteral("entries-one.xlsx")));
-  TZkJqExcelExport layout;
-  layout.ShowDialog = false;
-  layout.OpenAfterDone = false;
-  report->ExportTo(&layout, Out(QStringLiteral("entries-layout.xlsx")));
-  const struct {
-    QString path;
-    int sheets;
-  } books[] = {{Export(QStringLiteral("entries.xlsx")), 1},
-               {Out(QStringLiteral("entries-pages.xlsx")), kPages},
-               {Out(QStringLiteral("entries-one.xlsx")), 1},
-               {Out(QStringLiteral("entries-layout.xlsx")), 1}};
-  for (const auto& book : books) {
-    SCOPED_TRACE(book.path.toStdString());
+  paths << Out(QStringLiteral("entries-pages.xlsx"));
+  report->ExportTo(&pages, paths.back());
+  for (const QString& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    const int sheets = path == paths.back() ? kLongPages : 1;
     QProcess python;
     python.start(Python3(), {QStringLiteral("-c"),
                              QStringLiteral("import sys, zipfile\n"
@@ -389,13 +381,10 @@ TEST_F(WorkbookExportTest, EveryEntryUnpacksToItsCheckSum) {
                                             "print(z.testzip(), len(names), "
                                             "sum(n.startswith('xl/worksheets/sheet') for n in names), "
                                             "names[-1])\n"),
-                             book.path});
+                             path});
     ASSERT_TRUE(python.waitForFinished(60000)) << "python3 (Debian package python3)";
     EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(),
-              QStringLiteral("None %1 %2 xl/styles.xml")
-                  .arg(book.sheets + 5)
-                  .arg(book.sheets)
-                  .toStdString())
+              QStringLiteral("None %1 %2 xl/styles.xml").arg(sheets + 5).arg(sheets).toStdString())
         << python.readAllStandardError().toStdString();
   }
 }
