@@ -353,7 +353,7 @@ class TDeflater {
     }
     isal_deflate_reset(&z_);
   }
-  // Feeds in and hands what comes out to sink, in pieces.
+  // Feeds in with flush and hands what comes out to sink, in pieces.
   template <class Sink>
   void Run(const QByteArray& in, TFlush flush, Sink&& sink) {
     z_.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(in.constData()));
