@@ -307,7 +307,7 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
     if (const std::unique_ptr<TBitmap> body =
             jqDrawRoundedBody(*view, qMax(width, 1) + 1, qMax(height, 1) + 1)) {
       roundedMemo_ = view;
-      AddPicture(*view, body->Image());
+      AddPicture(*view, body->Image(), width, height);
     }
     // The text stands where its lines would be handed over, found without laying them out.
     if (!TakesTextLines) {
@@ -324,10 +324,10 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
                  jqDrawViewPicture(*view, qMax(width, 1), qMax(height, 1))) {
     image = picture->Image();
   }
-  AddPicture(*view, std::move(image));
+  AddPicture(*view, std::move(image), width, height);
 }
 
-void TjqExcelExport::AddPicture(const TjqView& view, QImage image) {
+void TjqExcelExport::AddPicture(const TjqView& view, QImage image, int width, int height) {
   // An object that paints nothing (an empty picture) adds nothing over the cells.
   if (image.isNull()) return;
   TjqExcelObject copy;
@@ -335,8 +335,8 @@ void TjqExcelExport::AddPicture(const TjqView& view, QImage image) {
   copy.Left = view.Left;
   copy.Top = view.Top;
   // A body takes its outline's last pixel too.
-  copy.Width = roundedMemo_ ? image.width() : view.Width;
-  copy.Height = roundedMemo_ ? image.height() : view.Height;
+  copy.Width = roundedMemo_ ? image.width() : width;
+  copy.Height = roundedMemo_ ? image.height() : height;
   copy.Tag = view.Tag;
   copy.Picture = std::move(image);
   objects_.push_back(std::move(copy));
