@@ -23,6 +23,7 @@
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
 #include "engine/views/display_format.h"
+#include "engine/views/memo_export_box.h"
 #include "engine/views/memo_layout.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -68,6 +69,20 @@ class DrawScope {
 };
 
 TCanvas& MeasureCanvas() { return jqMeasureBitmap->Canvas(); }
+
+// A memo that finds its own width takes the width its lines need (drawn vertically, the
+// height), right-aligned text keeping its right edge; in the designer it keeps its size.
+void FitAutoWidth(TjqMemoView& memo) {
+  if (!(memo.Flags & TjqMemoView::flAutoWidth) || jqDocMode == 0) return;
+  const int w = memo.CalcWidth(memo.Memo);
+  if (memo.Alignment & jqtaVertical) {
+    memo.Height = w;
+  } else {
+    const int horz = memo.Alignment & jqtaHorzMask;
+    if (horz == jqtaRight || horz == jqtaJustify) memo.Left += memo.Width - w;
+    memo.Width = w;
+  }
+}
 
 bool SameLines(const TStrings& a, const QStringList& b) {
   if (a.Count() != b.size()) return false;
@@ -602,16 +617,7 @@ void TjqMemoView::StreamOut(TStream& stream) {
 
 void TjqMemoView::Draw(TCanvas* canvas) {
   Canvas = canvas;
-  if ((Flags & flAutoWidth) && !Designing() && Memo.Count() > 0) {
-    const int w = CalcWidth(Memo);
-    if (Alignment & jqtaVertical) {
-      Height = w;
-    } else {
-      const int horz = Alignment & jqtaHorzMask;
-      if (horz == jqtaRight || horz == jqtaJustify) Left += Width - w;
-      Width = w;
-    }
-  }
+  if (Memo.Count() > 0) FitAutoWidth(*this);
   PrepareDraw(canvas);
   Measuring = false;
   splitFirst_ = 0;
@@ -659,6 +665,21 @@ void TjqMemoView::ExportData() {
     return;
   const TjqScopedValue<bool> exporting(ExportingLines, true);
   Draw(&MeasureCanvas());
+}
+
+std::optional<TjqMemoExportBox> jqMemoExportBox(TjqMemoView& memo) {
+  // Draw sends a line for every laid-out line, and every expanded line lays out into one or
+  // more: lines go out unless the text is empty or only its closing mark.
+  const int count = memo.Memo.Count();
+  if (count == 0 || (count == 1 && memo.Memo.Get(0) == kMark)) return std::nullopt;
+  // The geometry Draw gives the lines: its own width, its band's alignment, the drawing's
+  // rectangle; all put back.
+  const TjqScopedValue<qint32> keepLeft(memo.Left), keepTop(memo.Top), keepWidth(memo.Width),
+      keepHeight(memo.Height);
+  FitAutoWidth(memo);
+  memo.PrepareDraw(&MeasureCanvas());
+  const DrawScope draw(memo);
+  return TjqMemoExportBox{memo.DrawArea, memo.Width, memo.Height};
 }
 
 void TjqMemoView::LoadFromStream(TStream& stream) {

@@ -12,6 +12,7 @@
 #include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view_support.h"
+#include "engine/views/memo_export_box.h"
 #include "engine/views/memo_layout.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
@@ -128,9 +129,10 @@ void TjqExcel::SaveAs(const QString& fileName) {
 }
 
 TjqExcelExport::TjqExcelExport(TComponent* owner) : TjqExportFilter(owner) {
-  // A memo is copied at its first line; OnData marks where the next object starts, as memos
-  // may come through one shared view.
+  // A memo is copied whole in OnData, where its text would stand found without laying it out;
+  // memos may come through one shared view.
   TakesSharedViews = true;
+  TakesTextLines = false;
   if (ClassName() == QLatin1String("TjqExcelExport")) {
     registered_ = jqRegisterExportFilter(this, QStringLiteral("Excel file (*.xlsx)"),
                                          QStringLiteral("*.xlsx"));
@@ -301,13 +303,20 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   // picture still shows at the page's size.
   const int width = view->Width, height = view->Height;
   QImage image;
-  if (dynamic_cast<TjqMemoView*>(view)) {
-    const std::unique_ptr<TBitmap> body =
-        jqDrawRoundedBody(*view, qMax(width, 1) + 1, qMax(height, 1) + 1);
-    if (!body) return;
-    roundedMemo_ = view;
-    image = body->Image();
-  } else if (const TjqRtfResolution fine = jqRtfDrawingResolution(*view); fine.Fine()) {
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+    if (const std::unique_ptr<TBitmap> body =
+            jqDrawRoundedBody(*view, qMax(width, 1) + 1, qMax(height, 1) + 1)) {
+      roundedMemo_ = view;
+      AddPicture(*view, body->Image(), width, height);
+    }
+    // The text stands where its lines would be handed over, found without laying them out.
+    if (!TakesTextLines) {
+      if (const auto box = jqMemoExportBox(*memo))
+        AddMemo(*memo, box->DrawArea.Left, box->DrawArea.Top, box->Width, box->Height);
+    }
+    return;
+  }
+  if (const TjqRtfResolution fine = jqRtfDrawingResolution(*view); fine.Fine()) {
     // The sheet shows pictures a little smaller than the page: bars of a pixel each, shrunk,
     // lose their widths in a print and do not scan; drawn finer they keep them.
     image = jqRtfDrawViewPicture(*view, qMax(width, 1), qMax(height, 1), fine);
@@ -315,16 +324,20 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
                  jqDrawViewPicture(*view, qMax(width, 1), qMax(height, 1))) {
     image = picture->Image();
   }
+  AddPicture(*view, std::move(image), width, height);
+}
+
+void TjqExcelExport::AddPicture(const TjqView& view, QImage image, int width, int height) {
   // An object that paints nothing (an empty picture) adds nothing over the cells.
   if (image.isNull()) return;
   TjqExcelObject copy;
   copy.IsPicture = true;
-  copy.Left = view->Left;
-  copy.Top = view->Top;
+  copy.Left = view.Left;
+  copy.Top = view.Top;
   // A body takes its outline's last pixel too.
   copy.Width = roundedMemo_ ? image.width() : width;
   copy.Height = roundedMemo_ ? image.height() : height;
-  copy.Tag = view->Tag;
+  copy.Tag = view.Tag;
   copy.Picture = std::move(image);
   objects_.push_back(std::move(copy));
 }
@@ -334,20 +347,24 @@ void TjqExcelExport::OnText(const TRect& drawRect, int, TjqView* view, int, cons
   // One call arrives per line of a memo: the further lines of the same object are not copies.
   if (!memo || memo == lastMemo_) return;
   lastMemo_ = memo;
+  AddMemo(*memo, drawRect.Left, drawRect.Top, memo->Width, memo->Height);
+}
+
+void TjqExcelExport::AddMemo(const TjqMemoView& memo, int left, int top, int width, int height) {
   TjqExcelObject copy;
   // The place the page shows the memo at: while its text is drawn a vertically centred memo
   // stands moved by the centring, its drawing rectangle does not.
-  copy.Left = drawRect.Left;
-  copy.Top = drawRect.Top;
-  copy.Width = memo->Width;
-  copy.Height = memo->Height;
-  copy.Lines = memo->Memo.ToStringList();
-  copy.FontName = memo->Font.Name();
-  copy.FontSize = memo->Font.Size();
-  copy.Bold = memo->Font.Style() & fsBold;
-  copy.StrikeOut = memo->Font.Style() & fsStrikeOut;
-  copy.Filled = memo->FillColor != clTransparent && memo->FillColor != clNone;
-  copy.FrameTyp = memo == roundedMemo_ ? 0 : memo->FrameTyp;
+  copy.Left = left;
+  copy.Top = top;
+  copy.Width = width;
+  copy.Height = height;
+  copy.Lines = memo.Memo.ToStringList();
+  copy.FontName = memo.Font.Name();
+  copy.FontSize = memo.Font.Size();
+  copy.Bold = memo.Font.Style() & fsBold;
+  copy.StrikeOut = memo.Font.Style() & fsStrikeOut;
+  copy.Filled = memo.FillColor != clTransparent && memo.FillColor != clNone;
+  copy.FrameTyp = &memo == roundedMemo_ ? 0 : memo.FrameTyp;
   InsertEdge(xEdges_, copy.Left);
   InsertEdge(xEdges_, copy.Left + copy.Width);
   InsertEdge(yEdges_, copy.Top);

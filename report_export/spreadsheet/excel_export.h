@@ -127,6 +127,11 @@ class TjqExcelExport : public TjqExportFilter {
 
  private:
   void AfterExport(const QString& fileName);
+  // The copies of the page's objects: a picture of what the page shows of a view, in the box
+  // the view had before it was drawn (drawing a barcode narrows it to its bars), and a memo at
+  // the place its text stands (its drawing rectangle's corner, its width and height there).
+  void AddPicture(const TjqView& view, QImage image, int width, int height);
+  void AddMemo(const TjqMemoView& memo, int left, int top, int width, int height);
   // Runs a step of the workbook's writer; a refusal of the device names the target.
   void Write(const std::function<void()>& step);
   // One part of a memo: the first carries its text.

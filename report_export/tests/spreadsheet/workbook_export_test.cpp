@@ -15,6 +15,7 @@
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/views/line_view.h"
+#include "engine/views/memo_layout.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/tests/ui/ui_test_support.h"
 #include "report_export/spreadsheet/excel_export.h"
@@ -24,6 +25,8 @@
 #include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/tests/page_export_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
+#include "report_addins/addins_registration.h"
+#include "report_addins/shapes/round_rect_view.h"
 #include "tests/common/python3.h"
 #include "tests/common/soffice.h"
 #include "tests/common/test_support.h"
@@ -584,6 +587,74 @@ TEST_F(WorkbookExportTest, TypeLibraryOneSheetCountsItsRowsBeforeItBegins) {
   ASSERT_GT(sheetRows, 3 * 13);
   const TjqScopedValue<TjqReport*> current(jqCurReport, report);
   EXPECT_EQ(typeLibrary.SheetRowsNeeded(), sheetRows);
+}
+
+// The type-library workbook takes a memo's place without laying its text out into lines: it
+// writes what it writes from the lines' own place, whatever moves the text inside its box
+// (thick frames on some sides, centring, a width found from the text, rotation, a rounded box,
+// wrapping), and a memo that sends no line makes no cell, on sheets per page and on one sheet.
+TEST_F(WorkbookExportTest, TypeLibraryCellsStandWhereTheMemosLinesWould) {
+  jqRegisterAddIns();
+  struct Unregister {
+    ~Unregister() { jqUnRegisterAddIns(); }
+  } unregister;
+  std::vector<std::unique_ptr<TjqView>> views;
+  const auto add = [&](const FramedMemo& item, float frameWidth, quint16 flags = 0) {
+    std::unique_ptr<TjqView> memo = Memo(item);
+    memo->FrameWidth = frameWidth;
+    memo->Flags |= flags;
+    views.push_back(std::move(memo));
+  };
+  add({QStringLiteral("тонкая"), TRect(20, 20, 120, 40), 15}, 1);
+  add({QStringLiteral("середина"), TRect(120, 20, 260, 70), 15, jqtaMiddle}, 3.5f);
+  add({QStringLiteral("низ"), TRect(260, 20, 380, 70), 12, jqtaDown | jqtaCenter}, 5);
+  add({QStringLiteral("12 345,00"), TRect(20, 80, 200, 98), 15, jqtaRight}, 2,
+      TjqMemoView::flAutoWidth);
+  add({QStringLiteral("по ширине текста"), TRect(200, 80, 260, 98), 3}, 4,
+      TjqMemoView::flAutoWidth);
+  add({QStringLiteral("повёрнут"), TRect(400, 20, 430, 150), 15, jqtaVertical}, 3);
+  add({QString(), TRect(20, 110, 200, 130), 15}, 2);
+  add({QString(jqLineMark), TRect(200, 110, 300, 130), 15}, 2);
+  add({QStringLiteral("длинный текст, который переносится на несколько строк в узкой рамке"),
+       TRect(20, 140, 120, 200), 15},
+      2.5f, TjqMemoView::flWordWrap);
+  add({QStringLiteral("поверх"), TRect(60, 150, 220, 170), 15}, 1);
+  auto label = std::make_unique<TjqRoundRectView>();
+  label->SetBounds(240, 160, 150, 60);
+  label->Memo.SetText(QStringLiteral("Получатель\r\nул. Ленина, 1"));
+  label->FrameTyp = frAll;
+  label->RoundSize = 24;
+  label->Font.SetName(QStringLiteral("Arial"));
+  views.push_back(std::move(label));
+  AddViews(std::move(views));
+  AddViews(ListRows(5));
+
+  for (const bool onSheets : {true, false}) {
+    SCOPED_TRACE(onSheets ? "a sheet per page" : "one sheet");
+    const auto bytes = [&](bool lines) {
+      TjqExcelExport typeLibrary;
+      typeLibrary.ShowDialog = false;
+      typeLibrary.OpenAfterExport = false;
+      typeLibrary.BreakOnSheets = onSheets;
+      EXPECT_FALSE(typeLibrary.TakesTextLines);
+      typeLibrary.TakesTextLines = lines;
+      const QString path = Out(QStringLiteral("place-%1.xlsx").arg(lines));
+      report->ExportTo(&typeLibrary, path);
+      return FileBytes(path);
+    };
+    const QByteArray placed = bytes(false);
+    EXPECT_TRUE(placed == bytes(true));
+    const QStringList summary = XlsxSummary(Out(QStringLiteral("place-0.xlsx")));
+    for (const char* text : {"тонкая", "середина", "низ", "12 345,00", "по ширине текста",
+                             "повёрнут", "поверх", "Получатель\\nул. Ленина, 1"}) {
+      const QRegularExpression cell(QStringLiteral("^cell [A-Z]+\\d+ ") +
+                                    QRegularExpression::escape(QString::fromUtf8(text)) + '$');
+      EXPECT_EQ(summary.filter(cell).size(), 1) << text;
+    }
+    // The second page's rows follow the first's on one sheet.
+    if (!onSheets)
+      EXPECT_EQ(summary.filter(QRegularExpression(QStringLiteral("^cell A\\d+ N4$"))).size(), 1);
+  }
 }
 
 // A report whose rows lie mostly on a few heavy pages behind many light ones: 2,000 pages of a

@@ -54,24 +54,30 @@ const std::vector<Format>& Formats() {
 // Every sheet export, with the options its dialog starts with: the late-bound workbook, the
 // type-library workbook a sheet per page and on one sheet, the XML sheet and the
 // external-layout workbook in its smart layout.
+// Bounds: room for a busy machine above what they measure at a load of about forty (the best
+// of five: the late-bound workbook 2.7 to 3.5, the XML sheet 2.7 to 5.0, the external layout
+// 1.9 to 2.5; the type-library workbook, which lays no text into lines, 1.5 to 2.6).
 const std::vector<Format>& Sheets() {
   static const std::vector<Format> sheets = {
-      Quiet<TjqOLEExcelExport>("xlsx"),
-      Quiet<TjqExcelExport>("pages.xlsx"),
+      {"xlsx", Quiet<TjqOLEExcelExport>("xlsx").make, 7},
+      {"pages.xlsx", Quiet<TjqExcelExport>("pages.xlsx").make, 5},
       {"one.xlsx",
        [] {
          auto filter = std::make_unique<TjqExcelExport>();
          filter->ShowDialog = false;
          filter->BreakOnSheets = false;
          return std::unique_ptr<TjqExportFilter>(std::move(filter));
-       }},
-      Quiet<TjqXMLExcelExport>("xml"),
-      {"zk.xlsx", [] {
+       },
+       5},
+      {"xml", Quiet<TjqXMLExcelExport>("xml").make, 7},
+      {"zk.xlsx",
+       [] {
          auto filter = std::make_unique<TZkJqExcelExport>();
          filter->ShowDialog = false;
          filter->OptimizationMode = optSmart;
          return std::unique_ptr<TjqExportFilter>(std::move(filter));
-       }}};
+       },
+       7}};
   return sheets;
 }
 
@@ -180,17 +186,18 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
     EXPECT_TRUE(Export(Formats()[i], false) == before[i]) << Formats()[i].name;
 }
 
-// Each sheet export costs about four times building the same pages or less (bounded at eight
-// times: a quiet machine measures 3.5 to 4.4 at this size, the whole suite run eight at a time
-// has measured 6): memos come through the shared views without being laid out into lines, a
-// page kept on disk is read back once, and formats are found without building keys.
+// Each sheet export costs about four times building the same pages or less (bounded at seven
+// times, the type-library workbook at five, with room for a loaded machine): memos come
+// through the shared views without being laid out into lines, a page kept on disk is read back
+// once, and formats are found without building keys.
 TEST_F(ExportCostTest, SheetExportsCostAtMostFourTimesTheBuild) {
   MakeList();
   std::vector<double> ratio;
   Measure(Sheets(), ratio);
   if (HasFatalFailure()) return;
   for (size_t i = 0; i < Sheets().size(); ++i)
-    EXPECT_LE(ratio[i], 8) << Sheets()[i].name << ": the build's time times " << ratio[i];
+    EXPECT_LE(ratio[i], Sheets()[i].bound) << Sheets()[i].name << ": the build's time times "
+                                           << ratio[i];
 }
 
 // The sheets write the same bytes whether a page's memos come through the shared views, not
