@@ -449,9 +449,9 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
   for (size_t k = item, depth = 0; k < stop; ++k) {
     if (is(k, "(")) ++depth;
     if (is(k, ")") && depth-- == 0) return "";  // the query's own closing parenthesis
-    const bool ends = depth == 0 && (is(k, ",") || word(k) == "FROM" || word(k) == "INTO" ||
-                                     word(k) == "UNION" || word(k) == "INTERSECT" ||
-                                     word(k) == "EXCEPT" || k + 1 == stop);
+    const bool ends =
+        depth == 0 && (is(k, ",") || word(k) == "FROM" || word(k) == "INTO" || word(k) == "UNION" ||
+                       word(k) == "INTERSECT" || word(k) == "EXCEPT" || k + 1 == stop);
     if (!ends) continue;
     const size_t last = is(k, ",") || !word(k).empty() ? k - 1 : k;
     if (last < item) return "";
@@ -541,6 +541,10 @@ bool SplitGuardedLoop(std::string& body, int& flags, std::string& declarations) 
       // its errors, and the passes read that table, whose rows outlive each COMMIT
       const std::string columns = SelectedColumnNames(body, s, query, loop.begin);
       if (columns == "-") continue;  // two columns of one name
+      bool locks = false;  // its rows locked: Oracle fetches from it no more after a COMMIT
+      for (size_t k = query; k + 1 < loop.begin; ++k)
+        locks = locks || (is(k, "FOR") && is(k + 1, "UPDATE"));
+      if (locks) continue;
       const std::string rows = "pg_temp.qoci_rows_" + std::to_string(flags + 1);
       dropRows = " DROP TABLE IF EXISTS " + rows + ";";
       bounds = dropRows + " CREATE TEMPORARY TABLE " + rows + columns + " AS " +
@@ -713,13 +717,16 @@ bool HoldOneCursor(std::string& body) {
     for (size_t j = openEnd + 1; j < t.size() && whole && close == std::string::npos; ++j) {
       const std::string w = word(j), before = word(j - 1);
       if (marks.count(j) != 0) crossed = true;
-      if (is(j, "<<") || (is(j, "<") && is(j + 1, "<"))) labels.insert(word(j + (is(j, "<<") ? 1 : 2)));
+      if (is(j, "<<") || (is(j, "<") && is(j + 1, "<")))
+        labels.insert(word(j + (is(j, "<<") ? 1 : 2)));
       if (w == "BEGIN" || w == "CASE" || (w == "LOOP" && before != "END") ||
           (w == "IF" && before != "END" && start(j))) {
         frames.push_back(w);
       } else if (w == "END") {
-        if (frames.empty()) whole = false;  // the statement list ends before its CLOSE
-        else frames.pop_back();
+        if (frames.empty())
+          whole = false;  // the statement list ends before its CLOSE
+        else
+          frames.pop_back();
         const std::string closes = word(j + 1);
         if (closes == "IF" || closes == "LOOP" || closes == "CASE") ++j;
       } else if (frames.empty() && (w == "ELSE" || w == "ELSIF" ||
@@ -745,13 +752,13 @@ bool HoldOneCursor(std::string& body) {
     const std::string none = "qoci_none_" + LowerAscii(n);
     const std::string args = body.substr(s.End(k + 1), s.At(openEnd) - s.End(k + 1));
     const std::string statements = body.substr(s.End(openEnd), s.At(close) - s.End(openEnd));
-    const std::string held =
-        "<<" + label + ">> BEGIN FOR qoci_row_" + LowerAscii(n) + " IN " + n + args +
-        " LOOP MOVE ABSOLUTE 0 FROM " + n + ";" + statements + " EXIT; END LOOP; IF NOT FOUND THEN " +
-        n + " := '" + none + "'; IF EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name = '" +
-        none + "') THEN CLOSE " + n + "; END IF; EXECUTE 'DECLARE " + none +
-        " SCROLL CURSOR WITH HOLD FOR SELECT WHERE false';" + statements + " CLOSE " + n +
-        "; END IF; END " + label + ";";
+    const std::string held = "<<" + label + ">> BEGIN FOR qoci_row_" + LowerAscii(n) + " IN " + n +
+                             args + " LOOP MOVE ABSOLUTE 0 FROM " + n + ";" + statements +
+                             " EXIT; END LOOP; IF NOT FOUND THEN " + n + " := '" + none +
+                             "'; IF EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name = '" +
+                             none + "') THEN CLOSE " + n + "; END IF; EXECUTE 'DECLARE " + none +
+                             " SCROLL CURSOR WITH HOLD FOR SELECT WHERE false';" + statements +
+                             " CLOSE " + n + "; END IF; END " + label + ";";
     body.replace(s.At(k), s.End(close + 2) - s.At(k), held);
     return true;
   }

@@ -868,6 +868,19 @@ inline const DialectCase kPlsqlPendingEndCases[] = {
     {"WorkAfterLaterCommitUndone",
      "select listagg(id, ',') within group (order by id) from dp_t where id between 103 and 105",
      "103,104", nullptr},
+    // A cursor open across the block's COMMIT reads on after it, the work before ended with it.
+    {"PendingBeforeHeldCursor", "insert into dp_t (id, name) values (108, 'p')", nullptr,
+     nullptr},
+    {"HeldCursorAfterPendingWork",
+     "declare cursor c is select name from dp_t where id = 104; v varchar2(10); begin open c; "
+     "commit; fetch c into v; close c; insert into dp_t (id, name) values (109, v); end;",
+     nullptr, nullptr},
+    {"HeldCursorReadAfterCommit", "select name from dp_t where id = 109", "b", nullptr},
+    {"RollbackAfterHeldCursor", "rollback", nullptr, nullptr},
+    {"HeldCursorCommittedPendingWork",
+     "select listagg(id || name, ',') within group (order by id) from dp_t "
+     "where id between 108 and 109",
+     "108p", nullptr},
     // A block whose COMMIT stands among its own statements runs once: what it took before the
     // COMMIT (a sequence's value) it takes once, and its values go on after the COMMIT.
     {"SequenceOfPartedBlock", "create sequence dp_parted_seq", nullptr, nullptr},
