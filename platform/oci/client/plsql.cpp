@@ -449,11 +449,10 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
   for (size_t k = item, depth = 0; k < stop; ++k) {
     if (is(k, "(")) ++depth;
     if (is(k, ")") && depth-- == 0) return "";  // the query's own closing parenthesis
-    const bool ends =
-        depth == 0 && (is(k, ",") || word(k) == "FROM" || word(k) == "INTO" || word(k) == "UNION" ||
-                       word(k) == "INTERSECT" || word(k) == "EXCEPT" || k + 1 == stop);
-    if (!ends) continue;
-    const size_t last = is(k, ",") || !word(k).empty() ? k - 1 : k;
+    const bool boundary = is(k, ",") || word(k) == "FROM" || word(k) == "INTO" ||
+                          word(k) == "UNION" || word(k) == "INTERSECT" || word(k) == "EXCEPT";
+    if (depth != 0 || (!boundary && k + 1 != stop)) continue;
+    const size_t last = boundary ? k - 1 : k;
     if (last < item) return "";
     if (is(last, "*")) {
       // the tables' own names, but two tables give two of their row identifiers
