@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -112,6 +113,15 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
     for (const Branch& b : open) p.push_back(b.id);
     return p;
   };
+  // The blocks that hold a cursor across marks (HoldOneCursor): the cursor is closed where
+  // such a block ends, whatever runs inside it. By the depth of the block, the cursor's name.
+  std::map<size_t, std::string> held;
+  auto heldCursor = [&](size_t k) {  // whether the name after k is a held block's cursor
+    const std::string name = word(k + 1);
+    for (const auto& [depth, cursor] : held)
+      if (cursor == name) return true;
+    return false;
+  };
   for (size_t k = 0; k < t.size(); ++k) {
     const std::string w = word(k), before = k > 0 ? word(k - 1) : std::string();
     const bool start = k == 0 || symbol(k - 1, ';') || before == "BEGIN" || before == "THEN" ||
@@ -119,9 +129,13 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
     if (std::find(marks.begin(), marks.end(), k) != marks.end()) markPaths[k] = path();
     if (w == "BEGIN") {
       open.push_back({next++, 'b'});
+      size_t l = k;
+      while (l > 0 && t[l - 1].kind == SqlToken::Symbol && body[from + t[l - 1].begin] == '>') --l;
+      if (l < k && l > 0 && word(l - 1).rfind("QOCI_HELD_", 0) == 0)
+        held[open.size()] = word(l - 1).substr(10);
     } else if (w == "CASE") {
       open.push_back({next++, 'c'});
-    } else if (w == "IF" && before != "END") {
+    } else if (w == "IF" && before != "END" && start) {  // not a definition's IF EXISTS
       open.push_back({next++, 'i'});
     } else if (w == "LOOP" && before != "END") {
       open.push_back({next++, 'l'});
@@ -137,9 +151,16 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
       const std::string closes = word(k + 1);
       if (!open.empty()) {
         if (open.back().kind == 'l') loopEnds[open.back().id] = k;
+        const auto h = held.find(open.size());
         open.pop_back();
+        if (h != held.end()) {
+          events[h->second].push_back({k, false, path()});
+          held.erase(h);
+        }
       }
       if (closes == "IF" || closes == "LOOP" || closes == "CASE") ++k;
+    } else if (start && (w == "OPEN" || w == "CLOSE") && heldCursor(k)) {
+      continue;  // the held block's own
     } else if (start && (w == "OPEN" || w == "CLOSE")) {
       const std::string name = word(k + 1);
       if (name.empty()) return false;  // a bind's cursor
@@ -405,12 +426,71 @@ bool SplitGuardedSection(std::string& body, int& flags) {
   return false;
 }
 
-// A plain or counting loop among a guarded section's own statements that holds a mark: the
-// section split into the statements before the loop, the loop's bounds, each pass of its body
-// and the statements after the loop, each under a copy of the section's handlers, so that the
-// pass around the mark can be split in turn. A handler that takes an error ends the loop and
-// skips the rest of the section, as it leaves the section. A loop over a query stays whole: its
-// query's errors would escape the handlers. Bounds' variables go to declarations.
+// The column names of the query from token first up to token stop ("(" and ")" around it
+// or not), as " (a, b, …)" for a table made of its rows: each item's alias or column's name, a
+// name of our own for an expression; "" where a * of one table leaves them to the query, "-"
+// where two items have one name (Oracle refuses such a loop's record) or a * reads several
+// tables.
+std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size_t first,
+                                size_t stop) {
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  size_t select = first;
+  for (int depth = 0; select < stop; ++select) {
+    depth += is(select, "(") ? 1 : is(select, ")") ? -1 : 0;
+    if (word(select) == "SELECT" && depth <= (is(first, "(") ? 1 : 0)) break;
+  }
+  if (select >= stop) return "";
+  size_t item = select + 1;
+  if (word(item) == "DISTINCT" || word(item) == "ALL") ++item;
+  if (is(item, "(") || word(item) == "ON") return "";  // DISTINCT ON: kept as it is
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (size_t k = item, depth = 0; k < stop; ++k) {
+    if (is(k, "(")) ++depth;
+    if (is(k, ")") && depth-- == 0) return "";  // the query's own closing parenthesis
+    const bool boundary = is(k, ",") || word(k) == "FROM" || word(k) == "INTO" ||
+                          word(k) == "UNION" || word(k) == "INTERSECT" || word(k) == "EXCEPT";
+    if (depth != 0 || (!boundary && k + 1 != stop)) continue;
+    const size_t last = boundary ? k - 1 : k;
+    if (last < item) return "";
+    if (is(last, "*")) {
+      // the tables' own names, but two tables give two of their row identifiers
+      bool from = false;
+      for (size_t j = k; j < stop; ++j) {
+        depth += is(j, "(") ? 1 : is(j, ")") && depth > 0 ? -1 : 0;
+        from = from || (depth == 0 && word(j) == "FROM");
+        if (from && depth == 0 && (is(j, ",") || word(j) == "JOIN")) return "-";
+      }
+      return "";
+    }
+    std::string name;  // as the server keeps it, quoted
+    const bool named = (s.t[last].kind == SqlToken::Word && word(last) != "END") ||
+                       s.t[last].kind == SqlToken::QuotedName;
+    if (named && (last == item || is(last - 1, ".") || word(last - 1) == "AS" ||
+                  s.t[last - 1].kind == SqlToken::Word || is(last - 1, ")") ||
+                  s.t[last - 1].kind == SqlToken::QuotedName)) {
+      name = body.substr(s.At(last), s.t[last].end - s.t[last].begin);
+      if (s.t[last].kind == SqlToken::Word) name = "\"" + LowerAscii(name) + "\"";
+    } else {
+      name = "qoci_column_" + std::to_string(names.size() + 1);
+    }
+    if (!seen.insert(name).second) return "-";
+    names.push_back(name);
+    if (!is(k, ",")) break;
+    item = k + 1;
+  }
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? " (" : ", ") + n;
+  return list.empty() ? "" : list + ")";
+}
+
+// A plain, counting or query loop among a guarded section's own statements that holds a mark:
+// the section split into the statements before the loop, the loop's bounds (a query's rows),
+// each pass of its body and the statements after the loop, each under a copy of the section's
+// handlers, so that the pass around the mark can be split in turn. A handler that takes an
+// error ends the loop and skips the rest of the section, as it leaves the section. Bounds'
+// variables go to declarations.
 bool SplitGuardedLoop(std::string& body, int& flags, std::string& declarations) {
   MarkScan s;
   if (!ScanMarks(body, s)) return false;
@@ -449,8 +529,27 @@ bool SplitGuardedLoop(std::string& body, int& flags, std::string& declarations) 
     size_t loopAfter = loop.end + 2;
     if (loopAfter < t.size() && t[loopAfter].kind == SqlToken::Word) ++loopAfter;
     if (!is(loop.end + 1, "LOOP") || !is(loopAfter, ";") || loopAfter >= block.handlers) continue;
-    std::string loopHead = between(start, loop.begin + 1), bounds;
-    if (head != loop.begin) {
+    std::string loopHead = between(start, loop.begin + 1), bounds, dropRows;
+    const size_t query = head + 3;
+    const bool overQuery = head != loop.begin && is(head, "FOR") && is(head + 2, "IN") &&
+                           t[head + 1].kind == SqlToken::Word &&
+                           (is(query, "SELECT") || is(query, "WITH") ||
+                            (is(query, "(") && (is(query + 1, "SELECT") || is(query + 1, "WITH"))));
+    if (overQuery) {
+      // FOR r IN query: its rows made a table of the session under the handlers, which take
+      // its errors, and the passes read that table, whose rows outlive each COMMIT
+      const std::string columns = SelectedColumnNames(body, s, query, loop.begin);
+      if (columns == "-") continue;  // two columns of one name
+      bool locks = false;  // its rows locked: Oracle fetches from it no more after a COMMIT
+      for (size_t k = query; k + 1 < loop.begin; ++k)
+        locks = locks || (is(k, "FOR") && is(k + 1, "UPDATE"));
+      if (locks) continue;
+      const std::string rows = "pg_temp.qoci_rows_" + std::to_string(flags + 1);
+      dropRows = " DROP TABLE IF EXISTS " + rows + ";";
+      bounds = dropRows + " CREATE TEMPORARY TABLE " + rows + columns + " AS " +
+               between(query, loop.begin) + ";";
+      loopHead = between(start, query) + "SELECT * FROM " + rows + " LOOP";
+    } else if (head != loop.begin) {
       // FOR i IN [REVERSE] low .. high: the bounds evaluated under the handlers first
       size_t range = head + 3 + (is(head + 3, "REVERSE") ? 1 : 0), dots = range;
       int depth = 0;
@@ -493,7 +592,7 @@ bool SplitGuardedLoop(std::string& body, int& flags, std::string& declarations) 
     if (start > block.begin + 1) parts += part(between(block.begin + 1, start));
     if (!bounds.empty()) parts += goesOn + part(bounds) + " END IF;";
     parts += goesOn + loopHead + part(between(loop.begin + 1, loop.end)) + " EXIT WHEN " + flag +
-             " <> 'y' OR " + kept + "; " + text(loop.end, loopAfter) + " END IF;";
+             " <> 'y' OR " + kept + "; " + text(loop.end, loopAfter) + " END IF;" + dropRows;
     if (loopAfter + 1 < block.handlers)
       parts += goesOn + part(between(loopAfter + 1, block.handlers)) + " END IF;";
     const size_t blockStart = at_(ownLabel.empty() ? block.begin : block.begin - 5);
@@ -574,7 +673,105 @@ bool HoistGuardedDeclarations(std::string& body, std::string& declarations) {
   return false;
 }
 
+// The first OPEN of a scrolling cursor whose CLOSE stands later in the same statement list,
+// with a COMMIT or ROLLBACK mark between them, given the statements between as a loop over the
+// cursor: the server keeps the portal of such a loop across its transaction's end (rows as of
+// the OPEN), where it drops one that OPEN made, and FETCH reads the loop's portal. A query with
+// no rows runs the statements over an empty cursor that outlives the transaction. Left alone
+// where a branch, a handler or an EXIT to a loop outside lies between OPEN and CLOSE.
+bool HoldOneCursor(std::string& body) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  std::set<size_t> marks;
+  for (const std::vector<size_t>& around : s.marksIn) marks.insert(around.back());
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  auto start = [&](size_t k) {
+    if (k == 0) return true;
+    const std::string before = word(k - 1);
+    return is(k - 1, ";") || before == "BEGIN" || before == "THEN" || before == "ELSE" ||
+           before == "LOOP" || is(k - 1, ">>") || is(k - 1, ">");
+  };
+  for (size_t k = 0; k + 2 < t.size(); ++k) {
+    if (word(k) != "OPEN" || !start(k) || t[k + 1].kind != SqlToken::Word) continue;
+    const std::string name = word(k + 1);
+    bool scrolls = false;  // declared "name SCROLL CURSOR": neither a cursor variable nor locking
+    for (size_t j = 0; j + 2 < t.size() && !scrolls; ++j)
+      scrolls = word(j) == name && word(j + 1) == "SCROLL" && word(j + 2) == "CURSOR";
+    size_t openEnd = k + 2;
+    if (is(openEnd, "(")) {
+      for (int depth = 0; openEnd < t.size(); ++openEnd) {
+        depth += is(openEnd, "(") ? 1 : is(openEnd, ")") ? -1 : 0;
+        if (depth == 0) break;
+      }
+      ++openEnd;
+    }
+    if (!scrolls || !is(openEnd, ";")) continue;
+    // the statements up to its CLOSE at the same level
+    std::vector<std::string> frames;  // kinds opened since, innermost last
+    std::set<std::string> labels;
+    bool crossed = false, whole = true;
+    size_t close = std::string::npos;
+    for (size_t j = openEnd + 1; j < t.size() && whole && close == std::string::npos; ++j) {
+      const std::string w = word(j), before = word(j - 1);
+      if (marks.count(j) != 0) crossed = true;
+      if (is(j, "<<") || (is(j, "<") && is(j + 1, "<")))
+        labels.insert(word(j + (is(j, "<<") ? 1 : 2)));
+      if (w == "BEGIN" || w == "CASE" || (w == "LOOP" && before != "END") ||
+          (w == "IF" && before != "END" && start(j))) {
+        frames.push_back(w);
+      } else if (w == "END") {
+        if (frames.empty())
+          whole = false;  // the statement list ends before its CLOSE
+        else
+          frames.pop_back();
+        const std::string closes = word(j + 1);
+        if (closes == "IF" || closes == "LOOP" || closes == "CASE") ++j;
+      } else if (frames.empty() && (w == "ELSE" || w == "ELSIF" ||
+                                    (w == "WHEN" && before != "EXIT" && before != "CONTINUE") ||
+                                    (w == "EXCEPTION" && before != "RAISE"))) {
+        whole = false;  // another branch of what holds the OPEN
+      } else if ((w == "EXIT" || w == "CONTINUE") && start(j)) {
+        const std::string target = word(j + 1);
+        if (target.empty() || target == "WHEN")
+          whole = std::find(frames.begin(), frames.end(), "LOOP") != frames.end();
+        else
+          whole = labels.count(target) != 0;
+      } else if (start(j) && w == "OPEN" && word(j + 1) == name) {
+        whole = false;
+      } else if (frames.empty() && start(j) && w == "CLOSE" && word(j + 1) == name &&
+                 is(j + 2, ";")) {
+        close = j;
+      }
+    }
+    if (!whole || !crossed || close == std::string::npos) continue;
+    const std::string n = body.substr(s.At(k + 1), t[k + 1].end - t[k + 1].begin);
+    const std::string label = "qoci_held_" + LowerAscii(n);
+    const std::string none = "qoci_none_" + LowerAscii(n);
+    const std::string args = body.substr(s.End(k + 1), s.At(openEnd) - s.End(k + 1));
+    const std::string statements = body.substr(s.End(openEnd), s.At(close) - s.End(openEnd));
+    const std::string held = "<<" + label + ">> BEGIN FOR qoci_row_" + LowerAscii(n) + " IN " + n +
+                             args + " LOOP MOVE ABSOLUTE 0 FROM " + n + ";" + statements +
+                             " EXIT; END LOOP; IF NOT FOUND THEN " + n + " := '" + none +
+                             "'; IF EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name = '" +
+                             none + "') THEN CLOSE " + n + "; END IF; EXECUTE 'DECLARE " + none +
+                             " SCROLL CURSOR WITH HOLD FOR SELECT WHERE false';" + statements +
+                             " CLOSE " + n + "; END IF; END " + label + ";";
+    body.replace(s.At(k), s.End(close + 2) - s.At(k), held);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string CursorsHeldAcrossMarks(const std::string& body) {
+  std::string out = body;
+  for (int step = 0; step < 16 && HoldOneCursor(out); ++step) {
+  }
+  return out;
+}
 
 std::string GuardedMarksMoved(const std::string& body) {
   std::string out = body;

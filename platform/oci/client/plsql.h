@@ -37,6 +37,11 @@ std::string TransactionBlockBody(const std::string& body);
 // it is reached there only where the block's statements ran to it without an error.
 std::string GuardedMarksMoved(const std::string& body);
 
+// The body with each scrolling cursor that stays open across a COMMIT or ROLLBACK mark between
+// its OPEN and its CLOSE (in one statement list) read through a cursor loop, whose rows the
+// server keeps past the end of a transaction, as Oracle keeps an open cursor's.
+std::string CursorsHeldAcrossMarks(const std::string& body);
+
 // The rows the session's transaction has written to the user's tables so far, as a query.
 inline constexpr const char* kTransactionWrites =
     "SELECT coalesce(pg_catalog.sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "

@@ -1421,7 +1421,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     // reaches none) stays pending unless the statement commits on success.
     std::string ending;
     if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1) {
-      body = GuardedMarksMoved(body);
+      body = CursorsHeldAcrossMarks(GuardedMarksMoved(body));
       ending = TransactionBlockBody(body);
     }
     if (!ending.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {

@@ -588,7 +588,7 @@ inline const DialectCase kPlsqlPendingCases[] = {
      "declare cursor c is select name from dp_t where id = 200; v varchar2(10); begin open c; "
      "insert into dp_t (id, name) values (228, 'c'); commit; fetch c into v; close c; "
      "insert into dp_t (id, name) values (229, v); end;",
-     nullptr, "ORA-03001"},
+     nullptr, nullptr},
     {"GuardedLoopCommitLast",
      "begin for i in 1 .. 2 loop insert into dp_t (id, name) values (229 + i, 'l'); "
      "commit; end loop; exception when others then null; end;",
@@ -625,7 +625,8 @@ inline const DialectCase kPlsqlPendingCases[] = {
     {"GuardedSectionsLeftTheirLastWork",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 200 and 249",
-     "200=g,202=g,209=1,210=g,212=g,217=g,218=g,222=g,223=g,225=l,226=l,230=l,231=l,233=p,"
+     "200=g,202=g,209=1,210=g,212=g,217=g,218=g,222=g,223=g,225=l,226=l,228=c,229=g,230=l,"
+     "231=l,233=p,"
      "234=p,235=p,236=p,237=p,240=x,247=r",
      nullptr},
     // A loop that handlers guard commits in each pass and leaves its later work pending: an
@@ -690,13 +691,72 @@ inline const DialectCase kPlsqlPendingCases[] = {
      "begin for r in (select id from dp_t where id in (200, 202)) loop "
      "insert into dp_t (id, name) values (r.id + 76, 'q'); commit; end loop; "
      "insert into dp_t (id, name) values (280, 'q'); exception when others then null; end;",
-     nullptr, "ORA-03001"},
+     nullptr, nullptr},
+    {"RollbackAfterGuardedQueryLoop", "rollback", nullptr, nullptr},
+    // A loop over a query reads the rows the query had when the loop began, by the block's
+    // variables; the query's errors go to the handlers.
+    {"GuardedQueryLoopOverVariable",
+     "declare lo number := 200; begin for r in (select id, name n, id * 2 from dp_t "
+     "where id between lo and lo + 2 order by id desc) loop "
+     "insert into dp_t (id, name) values (r.id + 95, r.n || 'v'); commit; end loop; "
+     "insert into dp_t (id, name) values (298, 'v'); exception when others then null; end;",
+     nullptr, nullptr},
+    {"RollbackAfterQueryLoopOverVariable", "rollback", nullptr, nullptr},
+    {"GuardedQueryLoopErrorTaken",
+     "begin for r in (select 1 / (id - 202) q from dp_t where id in (200, 202) order by id) "
+     "loop insert into dp_t (id, name) values (292, 'e'); commit; end loop; "
+     "insert into dp_t (id, name) values (293, 'e'); "
+     "exception when zero_divide then insert into dp_t (id, name) values (294, 'z'); end;",
+     nullptr, nullptr},
+    {"QueryErrorTakenBeforeAnyPass",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 292 and 294",
+     "294=z", nullptr},
+    {"RollbackAfterQueryError", "rollback", nullptr, nullptr},
     {"GuardedLoopsLeftTheirLastWork",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 250 and 299",
-     "251=a,256=w,257=w,260=b,263=n,264=n,265=n,266=n,271=n,282=e,283=e,285=11/1,286=21/1,"
-     "287=10/1,290=v",
+     "251=a,256=w,257=w,260=b,263=n,264=n,265=n,266=n,271=n,276=q,278=q,282=e,283=e,285=11/1,"
+     "286=21/1,287=10/1,290=v,295=gv,297=gv",
      nullptr},
+    // An open cursor reads on after a COMMIT or ROLLBACK, the rows it had at its OPEN whatever
+    // the block changes between; a FETCH past its rows leaves the targets alone; what follows
+    // the block's last COMMIT or ROLLBACK stays pending.
+    {"HeldCursorRowsMade",
+     "insert into dp_t (id, name) select 328 + 2 * level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitHeldCursorRows", "commit", nullptr, nullptr},
+    {"CursorBatchesCommitted",
+     "declare cursor c(lo number) is select id, name from dp_t where id between lo and 339 "
+     "order by id; r c%rowtype; n number := 0; begin open c(330); loop fetch c into r; "
+     "exit when c%notfound; n := n + 1; "
+     "if c%rowcount = 1 then insert into dp_t (id, name) values (331, 'n'); end if; "
+     "insert into dp_t (id, name) values (r.id + 10, r.name || c%rowcount); commit; end loop; "
+     "close c; insert into dp_t (id, name) values (349, to_char(n)); end;",
+     nullptr, nullptr},
+    {"WorkAfterBatchesPending", "select name from dp_t where id = 349", "3", nullptr},
+    {"RollbackAfterBatches", "rollback", nullptr, nullptr},
+    {"EmptyCursorAcrossCommit",
+     "declare cursor c is select name from dp_t where id = -1; v varchar2(10) := 'x'; begin "
+     "open c; insert into dp_t (id, name) values (335, 'e'); commit; fetch c into v; "
+     "insert into dp_t (id, name) values (336, v || c%rowcount || "
+     "case when c%notfound then 'n' end); close c; end;",
+     nullptr, nullptr},
+    {"EmptyCursorFetchedNothing", "select name from dp_t where id = 336", "x0n", nullptr},
+    {"RollbackAfterEmptyCursor", "rollback", nullptr, nullptr},
+    {"CursorAcrossRollback",
+     "declare cursor c is select name from dp_t where id in (330, 332) order by id; "
+     "v varchar2(10); w varchar2(10); begin open c; fetch c into v; "
+     "insert into dp_t (id, name) values (337, 'r'); rollback; fetch c into w; close c; "
+     "insert into dp_t (id, name) values (338, v || w); end;",
+     nullptr, nullptr},
+    {"CursorReadOnAfterRollback", "select name from dp_t where id = 338", "ab", nullptr},
+    {"RollbackAfterCursorAcrossRollback", "rollback", nullptr, nullptr},
+    {"HeldCursorsLeftTheirWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 330 and 349",
+     "330=a,331=n,332=b,334=c,335=e,340=a1,342=b2,344=c3", nullptr},
     // A definition run by EXECUTE IMMEDIATE commits what was pending before it, whether its
     // text is known before the block runs or made as it runs.
     {"PendingBeforeDefinition", "insert into dp_t (id, name) values (70, 'd')", nullptr, nullptr},
@@ -808,6 +868,19 @@ inline const DialectCase kPlsqlPendingEndCases[] = {
     {"WorkAfterLaterCommitUndone",
      "select listagg(id, ',') within group (order by id) from dp_t where id between 103 and 105",
      "103,104", nullptr},
+    // A cursor open across the block's COMMIT reads on after it, the work before ended with it.
+    {"PendingBeforeHeldCursor", "insert into dp_t (id, name) values (108, 'p')", nullptr,
+     nullptr},
+    {"HeldCursorAfterPendingWork",
+     "declare cursor c is select name from dp_t where id = 104; v varchar2(10); begin open c; "
+     "commit; fetch c into v; close c; insert into dp_t (id, name) values (109, v); end;",
+     nullptr, nullptr},
+    {"HeldCursorReadAfterCommit", "select name from dp_t where id = 109", "b", nullptr},
+    {"RollbackAfterHeldCursor", "rollback", nullptr, nullptr},
+    {"HeldCursorCommittedPendingWork",
+     "select listagg(id || name, ',') within group (order by id) from dp_t "
+     "where id between 108 and 109",
+     "108p", nullptr},
     // A block whose COMMIT stands among its own statements runs once: what it took before the
     // COMMIT (a sequence's value) it takes once, and its values go on after the COMMIT.
     {"SequenceOfPartedBlock", "create sequence dp_parted_seq", nullptr, nullptr},
