@@ -1373,6 +1373,20 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
   return Warn(err, 24344, "success with compilation error");
 }
 
+// Whether the rest of a block parted inside its loops or IFs compiles: known before the first
+// run ends the transaction, so that a block the parting cannot serve runs the other way.
+bool RestCompiles(PGconn* pg, const std::string& rest, const std::vector<std::string>& types,
+                  const std::vector<bool>& out) {
+  const std::string ending = TransactionBlockBody(rest);
+  const BlockRoutine routine = MakeBlockRoutine(ending.empty() ? rest : ending, types, out, true);
+  if (ExecSimple(nullptr, pg, "SAVEPOINT qoci_rest") != OCI_SUCCESS) return false;
+  const bool compiled = ExecSimple(nullptr, pg, routine.create.c_str()) == OCI_SUCCESS;
+  ExecSimple(nullptr, pg, compiled ? "RELEASE SAVEPOINT qoci_rest"
+                                   : "ROLLBACK TO SAVEPOINT qoci_rest");
+  if (!compiled) ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_rest");
+  return compiled;
+}
+
 // What a rollback leaves as it was in the session: its packages' variables and the sequences'
 // values, as one text that changes where either does.
 std::string LastingState(PGconn* pg) {
@@ -1450,7 +1464,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (ReadOnlyTransaction(pg)) ExecSimple(nullptr, pg, "COMMIT");
     }
     if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty() &&
-        PartAtFirstEnd(body, types.size(), parted)) {
+        PartAtFirstEnd(body, types.size(), parted) &&
+        (parted.marks.empty() || RestCompiles(pg, parted.rest, types, out))) {
       // parted at its first COMMIT or ROLLBACK: the part before it runs in the transaction
       routine = MakeBlockRoutine(parted.first, types, out);
     } else if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty()) {
