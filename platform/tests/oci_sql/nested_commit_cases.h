@@ -111,6 +111,19 @@ inline const DialectCase kNestedCommitCases[] = {
     {"RollbackAfterQueryLoop", "rollback", nullptr, nullptr},
     {"QueryLoopLeftNothing", "select count(*) from dp_t where id between 370 and 371", "0",
      nullptr},
+    // without such work before it, the block runs whole after the pending work is committed
+    {"PendingBeforePlainQueryLoop", "insert into dp_t (id, name) values (380, 'p')", nullptr,
+     nullptr},
+    {"CommitInQueryLoop",
+     "begin for r in (select id from dp_t where id = 380) loop "
+     "insert into dp_t (id, name) values (r.id + 1, 'q'); commit; end loop; "
+     "insert into dp_t (id, name) values (382, 'a'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterPlainQueryLoop", "rollback", nullptr, nullptr},
+    {"QueryLoopCommittedOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 380 and 382",
+     "380=p,381=q", nullptr},
 };
 
 // An out-bind set before a COMMIT inside a loop goes on after it (the sets that bind one).
