@@ -702,7 +702,7 @@ bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& part
 }
 
 // Parted at whichever COMMIT or ROLLBACK it reaches first, where those stand inside IFs, loops
-// (plain, WHILE, counting FOR) and blocks without handlers. The first run leaves, at the mark
+// (plain, WHILE, counting FOR), searched CASEs and blocks without handlers. The first run leaves, at the mark
 // it reaches, that mark's number and the values it holds (the block's variables and params, the
 // variables of the inner blocks around the mark, each FOR's counter and end bound), then
 // returns. The rest takes them and goes straight to that mark: the statements before it on its
@@ -736,7 +736,9 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       return false;
     for (size_t j = 0; j + 1 < around.size(); ++j) {
       const MarkScan::Frame& f = s.frames[around[j]];
-      if (f.kind == 'c' || (f.block() && f.handlers != npos) || f.end == npos) return false;
+      if ((f.kind == 'c' && word(f.begin + 1) != "WHEN") || (f.block() && f.handlers != npos) ||
+          f.end == npos)
+        return false;
       onPath.insert(around[j]);
     }
   }
@@ -782,16 +784,16 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     }
     return k;
   };
-  // An IF's branches: its condition's tokens (none for ELSE) and its statements' first token
-  // and the word ending them.
+  // An IF's or a searched CASE's branches: its condition's tokens (none for ELSE) and its
+  // statements' first token and the word ending them.
   struct Branch {
     size_t cond = npos, then = npos, from = 0, to = 0;
   };
   auto branches = [&](const MarkScan::Frame& f, std::vector<Branch>& out) {
     std::vector<std::pair<size_t, size_t>> list;
-    for (size_t k = f.begin;;) {
+    for (size_t k = f.kind == 'c' ? f.begin + 1 : f.begin;;) {
       Branch b;
-      if (word(k) == "IF" || word(k) == "ELSIF") {
+      if (word(k) == "IF" || word(k) == "ELSIF" || word(k) == "WHEN") {
         b.cond = k + 1;
         b.then = thenOf(k);
         if (b.then >= t.size() || b.then == b.cond) return false;
@@ -804,7 +806,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       b.to = end;
       out.push_back(b);
       if (word(end) == "END") return end == f.end;
-      if (word(end) != "ELSIF" && word(end) != "ELSE") return false;
+      if (word(end) != "ELSIF" && word(end) != "ELSE" && word(end) != "WHEN") return false;
       k = end;
     }
   };
@@ -895,7 +897,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
                                                             " END IF;"});
       return true;
     }
-    if (G.kind == 'i') {
+    if (G.kind == 'i' || G.kind == 'c') {
       std::vector<Branch> list;
       if (!branches(G, list)) return false;
       for (const Branch& b : list) {
@@ -973,7 +975,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   for (const size_t f : onPath) {
     const MarkScan::Frame& F = s.frames[f];
     std::vector<size_t> starts;
-    if (F.kind == 'i') {
+    if (F.kind == 'i' || F.kind == 'c') {
       std::vector<Branch> all;
       if (!branches(F, all)) return false;
       for (const Branch& b : all) starts.push_back(b.from);

@@ -73,6 +73,20 @@ inline const DialectCase kNestedCommitCases[] = {
      "select listagg(id, ',') within group (order by id) from dp_t where id between 330 and 331",
      "330", nullptr},
     {"NestedLoopsTookOnce", "select dp_nested_seq.nextval from dual", "9", nullptr},
+    // COMMIT in a branch of a searched CASE: no condition is worked out again
+    {"PendingBeforeCommitInCase", "insert into dp_t (id, name) values (390, 'p')", nullptr,
+     nullptr},
+    {"CommitInCase",
+     "declare n number := dp_nested_seq.nextval; begin case when n < 0 then null; "
+     "when n > 0 then insert into dp_t (id, name) values (391, to_char(n)); commit; "
+     "insert into dp_t (id, name) values (392, 'a'); else null; end case; end;",
+     nullptr, nullptr},
+    {"RollbackAfterCommitInCase", "rollback", nullptr, nullptr},
+    {"CommitInCaseRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 390 and 392",
+     "390=p,391=10", nullptr},
+    {"CaseTookOnce", "select dp_nested_seq.nextval from dual", "11", nullptr},
     // an error after the COMMIT undoes only what came after it
     {"PendingBeforeCommitThenError", "insert into dp_t (id, name) values (340, 'p')", nullptr,
      nullptr},
@@ -95,7 +109,7 @@ inline const DialectCase kNestedCommitCases[] = {
     {"RollbackAfterUnreachedCommit", "rollback", nullptr, nullptr},
     {"UnreachedCommitLeftNothing", "select count(*) from dp_t where id between 350 and 351", "0",
      nullptr},
-    {"UnreachedCommitTookOnce", "select dp_nested_seq.nextval from dual", "11", nullptr},
+    {"UnreachedCommitTookOnce", "select dp_nested_seq.nextval from dual", "13", nullptr},
     // a COMMIT inside a query loop cannot be resumed after: where the block took a sequence's
     // value before it, running it again would take another, so it is refused, that work left
     // pending
