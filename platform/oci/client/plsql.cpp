@@ -702,12 +702,12 @@ bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& part
 }
 
 // Parted at whichever COMMIT or ROLLBACK it reaches first, where those stand inside IFs, loops
-// (plain, WHILE, counting FOR), searched CASEs and blocks without handlers. The first run leaves, at the mark
-// it reaches, that mark's number and the values it holds (the block's variables and params, the
-// variables of the inner blocks around the mark, each FOR's counter and end bound), then
-// returns. The rest takes them and goes straight to that mark: the statements before it on its
-// way are skipped, no condition or bound is evaluated again and no inner declaration's first
-// value either; from the mark on it runs as the block would.
+// (plain, WHILE, counting FOR), searched CASEs and blocks without handlers. The first run
+// leaves, at the mark it reaches, that mark's number and the values it holds (the block's
+// variables and params, the variables of the inner blocks around the mark, each FOR's counter
+// and end bound), then returns. The rest takes them and goes straight to that mark: the
+// statements before it on its way are skipped, no condition or bound is evaluated again and no
+// inner declaration's first value either; from the mark on it runs as the block would.
 bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) {
   constexpr size_t npos = std::string::npos;
   MarkScan s;
@@ -905,7 +905,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
         const std::string within = marksWithin(b.from, b.to);
         rest.push_back({s.At(b.cond), s.End(b.then - 1),
                         "(CASE WHEN qoci_at <> 0 THEN " +
-                            (within.empty() ? std::string("false") : "qoci_at IN (" + within + ")") +
+                            (within.empty() ? std::string("false")
+                                            : "qoci_at IN (" + within + ")") +
                             " ELSE (" + text(b.cond, b.then - 1) + ") END)"});
       }
       return true;
