@@ -24,6 +24,7 @@
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/nested_commit_cases.h"
 #include "platform/tests/oci_sql/nls_bind_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/plsql_runtime_cases.h"
@@ -297,6 +298,14 @@ TEST_F(OracleDataSetDialect, PlsqlRunTimeIsOracles) {
   RunCases(qoci_dialect::kPlsqlPendingCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCleanUpCases);
+}
+
+// A block inside pending work whose first COMMIT or ROLLBACK stands inside an IF, a loop or an
+// inner block runs once, through the data set's session.
+TEST_F(OracleDataSetDialect, BlockEndingInsideLoopsRunsOnce) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kPlsqlTablesSql), "");
+  RunCases(qoci_dialect::kNestedCommitCases);
+  RunCases(qoci_dialect::kNestedCommitEndCases);
 }
 
 // ALTER TABLE … MODIFY and the mistakes of report authors, with Oracle's numbers.

@@ -19,6 +19,7 @@
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/nested_commit_cases.h"
 #include "platform/tests/oci_sql/nls_bind_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/plsql_runtime_cases.h"
@@ -361,6 +362,16 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
   RunBindCases(qoci_dialect::kBindCases);
+}
+
+// A block inside pending work whose first COMMIT or ROLLBACK stands inside an IF, a loop or an
+// inner block runs once (the set's session commits only when told).
+TEST_F(OracleDialect, BlockEndingInsideLoopsRunsOnce) {
+  RunCases(qoci_dialect::kNestedCommitCases);
+  RunCases(qoci_dialect::kNestedCommitOutBindCases);
+  RunBlockCases(qoci_dialect::kNestedCommitBlockCases);
+  RunCases(qoci_dialect::kNestedCommitOutBindEndCases);
+  RunCases(qoci_dialect::kNestedCommitEndCases);
 }
 
 // Parameters against columns of each type, CHAR beside a text parameter, the session's NLS

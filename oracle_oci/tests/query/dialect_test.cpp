@@ -19,6 +19,7 @@
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/nested_commit_cases.h"
 #include "platform/tests/oci_sql/nls_bind_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/plsql_runtime_cases.h"
@@ -367,6 +368,18 @@ TEST_F(OracleDialect, BoundValuesAndNlsAreOracles) {
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
   RunBindCases(qoci_dialect::kBindCases);
+}
+
+// A block inside pending work whose first COMMIT or ROLLBACK stands inside an IF, a loop or an
+// inner block runs once.
+TEST_F(OracleDialect, BlockEndingInsideLoopsRunsOnce) {
+  db->SetAutoCommit(false);
+  RunCases(qoci_dialect::kNestedCommitCases);
+  RunCases(qoci_dialect::kNestedCommitOutBindCases);
+  RunBlockCases(qoci_dialect::kNestedCommitBlockCases);
+  RunCases(qoci_dialect::kNestedCommitOutBindEndCases);
+  RunCases(qoci_dialect::kNestedCommitEndCases);
+  db->SetAutoCommit(true);
 }
 
 // Nesting of any depth is refused at once with the reason, never a crash; a depth people write

@@ -826,7 +826,10 @@ std::string TransactionBlockBody(const std::string& body) {
   return out;
 }
 
-bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts) {
+namespace {
+
+// Parted where the first mark is a statement of the outermost block: the rest is what follows it.
+bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& parts) {
   MarkScan s;
   if (!ScanMarks(body, s) || s.marksIn.empty() || s.marksIn[0].size() != 2) return false;
   const std::vector<SqlToken>& t = s.t;
@@ -882,7 +885,7 @@ bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts) {
   }
   keep += "]::text[]::text, false);";
   take += " PERFORM pg_catalog.set_config('qoci.carried', '', false);";
-  // the first part: up to the mark, which it tells by the values it leaves; the rest: its
+  // the first run: up to the mark, which it tells by the values it leaves; the rest: its
   // declarations without their first values, which the values carried replace
   parts.first = body.substr(0, end_(block.begin)) +
                 " PERFORM pg_catalog.set_config('qoci.carried', '', false);" +
@@ -892,6 +895,372 @@ bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts) {
   for (auto f = firstValues.rbegin(); f != firstValues.rend(); ++f)
     parts.rest.erase(f->first, f->second - f->first);
   return true;
+}
+
+// Parted at whichever COMMIT or ROLLBACK it reaches first, where those stand inside IFs, loops
+// (plain, WHILE, counting FOR), searched CASEs and blocks without handlers. The first run
+// leaves, at the mark it reaches, that mark's number and the values it holds (the block's
+// variables and params, the variables of the inner blocks around the mark, each FOR's counter
+// and end bound), then returns. The rest takes them and goes straight to that mark: the
+// statements before it on its way are skipped, no condition or bound is evaluated again and no
+// inner declaration's first value either; from the mark on it runs as the block would.
+bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) {
+  constexpr size_t npos = std::string::npos;
+  MarkScan s;
+  if (!ScanMarks(body, s) || s.marksIn.empty()) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  auto text = [&](size_t a, size_t b) { return body.substr(s.At(a), s.End(b) - s.At(a)); };
+  // every mark stands as a statement the scan found, none inside a text
+  size_t written = 0;
+  for (const char* mark : {kCommitMark, kRollbackMark}) {
+    const std::string notice = std::string("RAISE NOTICE '") + mark + "'";
+    for (size_t at = body.find(notice); at != npos; at = body.find(notice, at + 1)) ++written;
+  }
+  if (written != s.marksIn.size()) return false;
+  const size_t top = s.marksIn[0][0];
+  const MarkScan::Frame& outer = s.frames[top];
+  if (!outer.block() || outer.handlers != npos || outer.end == npos) return false;
+  std::map<size_t, size_t> frameAt;  // a frame's first token: the frame
+  for (size_t f = 0; f < s.frames.size(); ++f) frameAt[s.frames[f].begin] = f;
+  std::set<size_t> onPath;  // the frames around some mark
+  for (const std::vector<size_t>& around : s.marksIn) {
+    const size_t at = around.back();
+    if (around[0] != top || at < 2 || word(at - 2) != "RAISE" || word(at - 1) != "NOTICE" ||
+        !is(at + 1, ";"))
+      return false;
+    for (size_t j = 0; j + 1 < around.size(); ++j) {
+      const MarkScan::Frame& f = s.frames[around[j]];
+      if ((f.kind == 'c' && word(f.begin + 1) != "WHEN") || (f.block() && f.handlers != npos) ||
+          f.end == npos)
+        return false;
+      onPath.insert(around[j]);
+    }
+  }
+  auto marksWithin = [&](size_t a, size_t b) {
+    std::string ids;
+    for (size_t m = 0; m < s.marksIn.size(); ++m)
+      if (s.marksIn[m].back() >= a && s.marksIn[m].back() <= b)
+        ids += (ids.empty() ? "" : ", ") + std::to_string(m + 1);
+    return ids;
+  };
+  // The statements of a list from token k up to the word that ends it (END, ELSIF, ELSE,
+  // EXCEPTION, WHEN), where k is left: (first token, its ';').
+  auto statements = [&](size_t& k, std::vector<std::pair<size_t, size_t>>& out) {
+    out.clear();
+    while (k < t.size()) {
+      const std::string w = word(k);
+      if (w == "END" || w == "ELSIF" || w == "ELSE" || w == "EXCEPTION" || w == "WHEN")
+        return true;
+      const size_t first = k;
+      while (k < t.size() && !is(k, ";")) {
+        if (const auto f = frameAt.find(k); f != frameAt.end()) {
+          const MarkScan::Frame& g = s.frames[f->second];
+          if (g.end == npos) return false;
+          k = g.end + 1;
+          if (!g.block() && (word(k) == "IF" || word(k) == "LOOP" || word(k) == "CASE")) ++k;
+        } else if (word(k) == "DECLARE") {
+          while (k < t.size() && word(k) != "BEGIN") ++k;
+        } else {
+          ++k;
+        }
+      }
+      if (k >= t.size()) return false;
+      out.emplace_back(first, k++);
+    }
+    return false;
+  };
+  // the THEN of a condition that starts after token k
+  auto thenOf = [&](size_t k) {
+    for (++k; k < t.size() && word(k) != "THEN";) {
+      const auto f = frameAt.find(k);
+      k = f != frameAt.end() && s.frames[f->second].end != npos ? s.frames[f->second].end + 1
+                                                                 : k + 1;
+    }
+    return k;
+  };
+  // An IF's or a searched CASE's branches: its condition's tokens (none for ELSE) and its
+  // statements' first token and the word ending them.
+  struct Branch {
+    size_t cond = npos, then = npos, from = 0, to = 0;
+  };
+  auto branches = [&](const MarkScan::Frame& f, std::vector<Branch>& out) {
+    std::vector<std::pair<size_t, size_t>> list;
+    for (size_t k = f.kind == 'c' ? f.begin + 1 : f.begin;;) {
+      Branch b;
+      if (word(k) == "IF" || word(k) == "ELSIF" || word(k) == "WHEN") {
+        b.cond = k + 1;
+        b.then = thenOf(k);
+        if (b.then >= t.size() || b.then == b.cond) return false;
+        b.from = b.then + 1;
+      } else {
+        b.from = k + 1;
+      }
+      size_t end = b.from;
+      if (!statements(end, list)) return false;
+      b.to = end;
+      out.push_back(b);
+      if (word(end) == "END") return end == f.end;
+      if (word(end) != "ELSIF" && word(end) != "ELSE" && word(end) != "WHEN") return false;
+      k = end;
+    }
+  };
+  struct Edit {
+    size_t from, to;
+    std::string text;
+  };
+  std::vector<Edit> first, rest;
+  auto both = [&](size_t from, size_t to, const std::string& a, const std::string& b) {
+    first.push_back({from, to, a});
+    rest.push_back({from, to, b});
+  };
+  // What the first run carries: slot 1 is the mark's number, slot k+2 items[k], in scope for
+  // a mark among tokens from..to.
+  struct Item {
+    std::string save;
+    size_t from, to;
+  };
+  std::vector<Item> items;
+  std::vector<std::string> names;  // the variables carried by name, upper-cased
+  auto slot = [&] { return "qoci_carried[" + std::to_string(items.size() + 2) + "]"; };
+  // A block's declarations among tokens from..begin: each plain variable carried; the
+  // outermost block's take their values from it, an inner one's theirs only when the rest
+  // resumes in it (restore).
+  auto declarations = [&](size_t from, size_t begin, size_t scopeTo, bool inner,
+                          std::string& restore) {
+    for (const auto& [name, k] : s.Declarations(body, from, begin)) {
+      if (t[name].kind != SqlToken::Word) return false;
+      bool cursor = false, record = word(name + 1) == "RECORD" && name + 2 == k;
+      size_t value = name + 1;
+      for (; value < k && !is(value, ":=") && word(value) != "DEFAULT"; ++value) {
+        const std::string w = word(value);
+        if (w == "ALIAS" || (inner && (w == "CONSTANT" || w == "NOT"))) return false;
+        cursor = cursor || w == "CURSOR" || w == "REFCURSOR";
+      }
+      if (cursor) continue;  // closed at every mark
+      const std::string upper = word(name);
+      if (record) {
+        // a query loop's row, which each loop sets first
+        for (size_t j = 0; j < t.size(); ++j)
+          if (j != name && word(j) == upper && (word(j - 1) != "FOR" || word(j + 1) != "IN"))
+            return false;
+        continue;
+      }
+      if (std::find(names.begin(), names.end(), upper) != names.end()) return false;
+      names.push_back(upper);
+      const std::string taken = slot();
+      items.push_back({text(name, name) + "::text", inner ? begin : 0, scopeTo});
+      if (!inner) {
+        rest.push_back({s.At(value), s.At(k), " := " + taken});
+      } else {
+        if (value < k)
+          rest.push_back({s.At(value), s.At(k),
+                          " := CASE WHEN qoci_at <> 0 THEN NULL ELSE (" + text(value + 1, k - 1) +
+                              ") END"});
+        restore += " " + text(name, name) + " := " + taken + ";";
+      }
+    }
+    return true;
+  };
+  std::string firstDeclared, restDeclared;  // the helpers' declarations in the outermost block
+  int loops = 0;
+  // A statement holding marks, of the frame f's list: entered in the rest only where it holds
+  // the mark resumed at; the frame g it holds opens as that needs.
+  auto enter = [&](size_t f, size_t from, size_t last) {
+    const std::string ids = marksWithin(from, last);
+    size_t g = npos;
+    for (const std::vector<size_t>& around : s.marksIn) {
+      if (around.back() < from || around.back() > last) continue;
+      const auto j = std::find(around.begin(), around.end() - 1, f);
+      if (j == around.end() - 1 || j + 2 >= around.end()) return false;
+      if (g != npos && g != *(j + 1)) return false;
+      g = *(j + 1);
+    }
+    const MarkScan::Frame& G = s.frames[g];
+    if (G.begin < from || G.end > last) return false;
+    rest.push_back({s.At(from), s.At(from), "IF qoci_at = 0 OR qoci_at IN (" + ids + ") THEN "});
+    rest.push_back({s.End(last), s.End(last), " END IF;"});
+    if (G.kind == 'b') {
+      if (!G.declares) return true;
+      size_t declare = from;
+      while (declare < G.begin && word(declare) != "DECLARE") ++declare;
+      std::string restore;
+      if (declare == G.begin || !declarations(declare + 1, G.begin, G.end, true, restore))
+        return false;
+      if (!restore.empty())
+        rest.push_back({s.End(G.begin), s.End(G.begin), " IF qoci_at <> 0 THEN" + restore +
+                                                            " END IF;"});
+      return true;
+    }
+    if (G.kind == 'i' || G.kind == 'c') {
+      std::vector<Branch> list;
+      if (!branches(G, list)) return false;
+      for (const Branch& b : list) {
+        if (b.cond == npos) continue;
+        const std::string within = marksWithin(b.from, b.to);
+        rest.push_back({s.At(b.cond), s.End(b.then - 1),
+                        "(CASE WHEN qoci_at <> 0 THEN " +
+                            (within.empty() ? std::string("false")
+                                            : "qoci_at IN (" + within + ")") +
+                            " ELSE (" + text(b.cond, b.then - 1) + ") END)"});
+      }
+      return true;
+    }
+    // a loop: plain, WHILE or a counting FOR, after its label
+    size_t h = from;
+    if (is(h, "<") && is(h + 1, "<") && is(h + 3, ">") && is(h + 4, ">")) h += 5;
+    if (h == G.begin) return true;
+    if (word(h) == "WHILE" && h + 1 < G.begin) {
+      rest.push_back({s.At(h + 1), s.End(G.begin - 1),
+                      "(CASE WHEN qoci_at <> 0 THEN true ELSE (" + text(h + 1, G.begin - 1) +
+                          ") END)"});
+      return true;
+    }
+    if (word(h) != "FOR" || word(h + 1).empty() || word(h + 2) != "IN") return false;
+    size_t lower = h + 3, dots = npos;
+    if (word(lower) == "REVERSE") ++lower;
+    int depth = 0;
+    for (size_t k = lower; k < G.begin; ++k) {
+      depth += is(k, "(") ? 1 : is(k, ")") ? -1 : 0;
+      if (depth == 0 && is(k, "..")) dots = dots == npos ? k : npos - 1;
+      if (depth == 0 && word(k) == "BY") return false;
+    }
+    if (dots >= npos - 1 || dots == lower || dots + 1 == G.begin) return false;
+    const std::string upper = word(h + 1);
+    if (std::find(names.begin(), names.end(), upper) != names.end()) return false;
+    names.push_back(upper);
+    const std::string n = std::to_string(++loops);
+    const std::string l = "qoci_l" + n, hi = "qoci_h" + n, v = "qoci_v" + n;
+    const std::string bounds =
+        l + " := (" + text(lower, dots - 1) + "); " + hi + " := (" + text(dots + 1, G.begin - 1) +
+        "); ";
+    // the bounds evaluated once as the loop starts, kept where the first run can carry them
+    first.push_back({s.At(from), s.At(from), bounds});
+    rest.push_back({s.At(from), s.At(from),
+                    "IF qoci_at = 0 THEN " + bounds + "ELSE " + l + " := " + v + "; END IF; "});
+    both(s.At(lower), s.End(G.begin - 1), l + " .. " + hi, l + " .. " + hi);
+    firstDeclared += " " + l + " integer; " + hi + " integer;";
+    restDeclared += " " + l + " integer; " + v + " integer := " + slot() + ";";
+    items.push_back({text(h + 1, h + 1) + "::text", G.begin, G.end});
+    restDeclared += " " + hi + " integer := " + slot() + ";";
+    items.push_back({hi + "::text", G.begin, G.end});
+    return true;
+  };
+  // the outermost block's declarations and params
+  size_t declare = npos;
+  if (outer.declares)
+    for (size_t k = 0; k < outer.begin && declare == npos; ++k)
+      if (word(k) == "DECLARE") declare = k;
+  std::string unused;
+  if (outer.declares &&
+      (declare == npos || !declarations(declare + 1, outer.begin, t.size(), false, unused)))
+    return false;
+  std::string restoreParams;
+  for (size_t k = 1; k <= params; ++k) {
+    restoreParams += " qoci_b" + std::to_string(k) + " := " + slot() + ";";
+    items.push_back({"qoci_b" + std::to_string(k) + "::text", 0, t.size()});
+  }
+  both(s.End(outer.begin), s.End(outer.begin),
+       " PERFORM pg_catalog.set_config('qoci.carried', '', false);", restoreParams);
+  // each list of a frame around a mark: what stands before its last statement holding marks is
+  // skipped in the rest unless the mark is passed, those statements are entered only for their
+  // own marks, and each mark leaves (first run) or is passed (rest)
+  std::vector<std::pair<size_t, size_t>> list;
+  std::vector<std::pair<size_t, size_t>> saves;  // each mark's edit of the first run, its number
+  parts.marks.assign(s.marksIn.size(), TransactionMark::None);
+  for (const size_t f : onPath) {
+    const MarkScan::Frame& F = s.frames[f];
+    std::vector<size_t> starts;
+    if (F.kind == 'i' || F.kind == 'c') {
+      std::vector<Branch> all;
+      if (!branches(F, all)) return false;
+      for (const Branch& b : all) starts.push_back(b.from);
+    } else {
+      starts.push_back(F.begin + 1);
+    }
+    for (const size_t start : starts) {
+      size_t k = start;
+      if (!statements(k, list)) return false;
+      size_t last = npos;
+      for (size_t i = 0; i < list.size(); ++i)
+        if (!marksWithin(list[i].first, list[i].second).empty()) last = i;
+      size_t run = npos;  // the first of statements holding no mark
+      for (size_t i = 0; last != npos && i <= last; ++i) {
+        const auto [from, to] = list[i];
+        if (marksWithin(from, to).empty()) {
+          if (run == npos) run = i;
+          continue;
+        }
+        if (run != npos) {
+          rest.push_back({s.At(list[run].first), s.At(list[run].first), "IF qoci_at = 0 THEN "});
+          rest.push_back({s.End(list[i - 1].second), s.End(list[i - 1].second), " END IF;"});
+          run = npos;
+        }
+        size_t m = 0;
+        while (m < s.marksIn.size() && s.marksIn[m].back() != from + 2) ++m;
+        if (m < s.marksIn.size() && to == from + 3) {
+          // the mark itself: what the first run leaves there is known once every item is
+          const size_t at = s.marksIn[m].back();
+          saves.emplace_back(first.size(), m);
+          both(s.At(from), s.End(to), std::string(),
+               "IF qoci_at = " + std::to_string(m + 1) +
+                   " THEN qoci_at := 0; PERFORM pg_catalog.set_config('qoci.carried', '', "
+                   "false); ELSE " +
+                   text(from, to) + " END IF;");
+          parts.marks[m] =
+              body.compare(s.At(at) + 1, std::strlen(kCommitMark), kCommitMark) == 0
+                  ? TransactionMark::Commit
+                  : TransactionMark::Rollback;
+        } else if (!enter(f, from, to)) {
+          return false;
+        }
+      }
+    }
+  }
+  if (std::count(parts.marks.begin(), parts.marks.end(), TransactionMark::None) > 0) return false;
+  for (const auto& [edit, m] : saves) {
+    const size_t at = s.marksIn[m].back();
+    std::string& save = first[edit].text;
+    save = "PERFORM pg_catalog.set_config('qoci.carried', ARRAY['" + std::to_string(m + 1) + "'";
+    for (const Item& item : items)
+      save += ", " + (at >= item.from && at <= item.to ? item.save : std::string("NULL"));
+    save += "]::text[]::text, false); RETURN;";
+  }
+  // the mark reached and the helpers, declared before the block's own variables
+  restDeclared = " qoci_carried text[] := pg_catalog.current_setting('qoci.carried')::text[]; "
+                 "qoci_at integer := qoci_carried[1];" +
+                 restDeclared;
+  if (declare != npos) {
+    both(s.End(declare), s.End(declare), firstDeclared, restDeclared);
+  } else {
+    both(s.At(outer.begin), s.At(outer.begin), "DECLARE" + firstDeclared + " ",
+         "DECLARE" + restDeclared + " ");
+  }
+  auto apply = [&](std::vector<Edit>& edits, std::string& out) {
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const Edit& a, const Edit& b) { return a.from < b.from; });
+    out.clear();
+    size_t at = 0;
+    for (const Edit& e : edits) {
+      if (e.from < at) return false;
+      out += body.substr(at, e.from - at) + e.text;
+      at = e.to;
+    }
+    out += body.substr(at);
+    return true;
+  };
+  parts.mark = parts.marks[0];
+  return apply(first, parts.first) && apply(rest, parts.rest);
+}
+
+}  // namespace
+
+bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts) {
+  parts = BlockParts();
+  if (PartAtOutermostEnd(body, params, parts)) return true;
+  parts = BlockParts();
+  return PartAtNestedEnd(body, params, parts);
 }
 
 std::string MarksCountingWrites(const std::string& body) {

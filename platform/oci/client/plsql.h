@@ -52,14 +52,19 @@ inline constexpr const char* kTransactionWrites =
 // end with it.
 std::string MarksCountingWrites(const std::string& body);
 
-// A block whose first COMMIT or ROLLBACK is a statement of its outermost block, parted there:
-// the first part runs up to it and leaves the values of the block's variables and of its params
-// parameters in the session setting qoci.carried (left empty where it ends before the mark);
-// the rest starts from those values after the mark. False where the block cannot be parted so
-// (a constant or a NOT NULL variable, a record read after the mark).
+// A block parted at the first COMMIT or ROLLBACK it reaches: the first run goes up to it and
+// leaves the values of the block's variables and of its params parameters in the session
+// setting qoci.carried (left empty where it ends before any); the rest starts from those values
+// after the mark. Where the first mark is a statement of the outermost block, the rest is what
+// follows it; where marks stand inside IFs, searched CASEs, loops (plain, WHILE, counting FOR)
+// or inner blocks without handlers, the values start with the number of the mark reached
+// (marks[n - 1] tells which end it is) and the rest goes straight to it. False where the block
+// cannot be parted so (a record read after the mark, a query loop around a mark, an inner
+// constant…).
 struct BlockParts {
   std::string first, rest;
   TransactionMark mark = TransactionMark::None;
+  std::vector<TransactionMark> marks;  // by number, where the values start with one
 };
 bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts);
 

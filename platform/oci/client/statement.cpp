@@ -1373,6 +1373,35 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
   return Warn(err, 24344, "success with compilation error");
 }
 
+// Whether the rest of a block parted inside its loops or IFs compiles: known before the first
+// run ends the transaction, so that a block the parting cannot serve runs the other way.
+bool RestCompiles(PGconn* pg, const std::string& rest, const std::vector<std::string>& types,
+                  const std::vector<bool>& out) {
+  const std::string ending = TransactionBlockBody(rest);
+  const BlockRoutine routine = MakeBlockRoutine(ending.empty() ? rest : ending, types, out, true);
+  if (ExecSimple(nullptr, pg, "SAVEPOINT qoci_rest") != OCI_SUCCESS) return false;
+  const bool compiled = ExecSimple(nullptr, pg, routine.create.c_str()) == OCI_SUCCESS;
+  ExecSimple(nullptr, pg, compiled ? "RELEASE SAVEPOINT qoci_rest"
+                                   : "ROLLBACK TO SAVEPOINT qoci_rest");
+  if (!compiled) ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_rest");
+  return compiled;
+}
+
+// What a rollback leaves as it was in the session: its packages' variables and the sequences'
+// values, as one text that changes where either does.
+std::string LastingState(PGconn* pg) {
+  PGresult* r = PQexec(
+      pg,
+      "SELECT coalesce((SELECT pg_catalog.md5(pg_catalog.string_agg(name || statement, ',' "
+      "ORDER BY name)) FROM pg_catalog.pg_prepared_statements WHERE name LIKE 'qoci\\_pkg\\_%'), "
+      "'') || '/' || (SELECT coalesce(pg_catalog.sum(last_value), 0) || ':' || "
+      "pg_catalog.count(last_value) FROM pg_catalog.pg_sequences WHERE schemaname <> 'qoci')");
+  const std::string state =
+      PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? PQgetvalue(r, 0, 0) : "?";
+  PQclear(r);
+  return state;
+}
+
 // Whether the session's open transaction has only read: it has changed and locked nothing.
 bool ReadOnlyTransaction(PGconn* pg) {
   PGresult* r = PQexec(pg, "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL");
@@ -1435,7 +1464,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (ReadOnlyTransaction(pg)) ExecSimple(nullptr, pg, "COMMIT");
     }
     if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty() &&
-        PartAtFirstEnd(body, types.size(), parted)) {
+        PartAtFirstEnd(body, types.size(), parted) &&
+        (parted.marks.empty() || RestCompiles(pg, parted.rest, types, out))) {
       // parted at its first COMMIT or ROLLBACK: the part before it runs in the transaction
       routine = MakeBlockRoutine(parted.first, types, out);
     } else if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty()) {
@@ -1475,6 +1505,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     }
   }
   TakeTransactionMark(pg);
+  // A block run again from its start must not take twice what no rollback gives back.
+  const std::string lasting = replay.empty() ? std::string() : LastingState(pg);
   for (ub4 i = 0; i < std::max<ub4>(iters, 1); ++i) {
     const ub4 row = rowoff + i;
     Params p;
@@ -1508,6 +1540,11 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       PQclear(r);
       EndStatement(svc, nullptr, pg, bracketed, false, false);
       bracketed = false;
+      if (LastingState(pg) != lasting)
+        return Fail(err, 3001,
+                    "unimplemented feature: a COMMIT or ROLLBACK inside a query loop, a CASE or "
+                    "a handler, reached after the block took a sequence's value or set a "
+                    "package's variable, inside pending work");
       if (ExecSimple(err, pg, commit ? "COMMIT" : "ROLLBACK") != OCI_SUCCESS) return OCI_ERROR;
       routine = MakeBlockRoutine(replay, routine.types, routine.out, true);
       replay.clear();
@@ -1525,10 +1562,19 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
                                      : std::string();
       PQclear(c);
       if (!values.empty()) {
+        // which of the block's marks it reached, where it has several: the first value
+        TransactionMark reached = parted.mark;
+        if (!parted.marks.empty()) {
+          const size_t n = std::strtoul(values.c_str() + 1, nullptr, 10);
+          if (n == 0 || n > parted.marks.size())
+            return PQclear(r), EndStatement(svc, nullptr, pg, bracketed, false, false),
+                   Fail(err, 3001, "unimplemented feature: the block's COMMIT not found");
+          reached = parted.marks[n - 1];
+        }
         PQclear(r);
         if (EndStatement(svc, err, pg, bracketed, true, false) != OCI_SUCCESS) return OCI_ERROR;
         bracketed = false;
-        if (ExecSimple(err, pg, parted.mark == TransactionMark::Commit ? "COMMIT" : "ROLLBACK") !=
+        if (ExecSimple(err, pg, reached == TransactionMark::Commit ? "COMMIT" : "ROLLBACK") !=
             OCI_SUCCESS)
           return OCI_ERROR;
         const char* value[] = {values.c_str()};
