@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 
 #include "app/tests/shell/user_report.h"
 #include "app/tests/shell/x_server.h"
@@ -95,11 +96,13 @@ QString PdfText(const QString& pdf) {
   return QString::fromUtf8(text.readAllStandardOutput());
 }
 
-// Both RTF writers that draw the page, from the program's own save dialog, read by LibreOffice:
-// one page a report page on A4, every amount once and whole on the paper (its column ends 16
-// pixels inside it), no turned caption joined to an amount, the summary's rich text there; the
-// build's progress window never shows during an export.
-TEST(ExportsX11, TheSaveDialogsRtfFilesReadBackAsThePreviewShowsThem) {
+// The save dialog's RTF writers that draw the page and three sheet writers, read by LibreOffice.
+// The RTFs: one page a report page on A4, every amount once and whole on the paper (its column
+// ends 16 pixels inside it), no turned caption joined to an amount, the summary's rich text
+// there. The sheets: every amount and every caption in a cell of its own, and the rich text's
+// words where the sheet writes rich text as text. The build's progress window never shows
+// during an export.
+TEST(ExportsX11, TheSaveDialogsFilesReadBackAsThePreviewShowsThem) {
   TXServer x;
   ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb and xdotool are needed: packages xvfb, xdotool";
   const QString folder = scratchDir();
@@ -110,27 +113,37 @@ TEST(ExportsX11, TheSaveDialogsRtfFilesReadBackAsThePreviewShowsThem) {
   const quint32 preview = x.Window(kPreviewTitle);
   ASSERT_NE(preview, 0u) << "the report was not previewed";
 
-  // The file types as the save dialog lists them after the prepared report.
+  // The file types as the save dialog lists them after the prepared report; the file takes the
+  // type's extension.
   const struct Row {
     const char* name;
     int typeIndex;
     const char* options;
-  } rows[] = {{"enhanced", 7, "Экспорт в RTF"}, {"table", 10, "Экспорт в RTF"}};
-  QStringList files;
+    bool sheet;
+    bool richAsText;
+  } rows[] = {
+      {"enhanced.rtf", 7, "Экспорт в RTF", false, true},
+      {"table.rtf", 10, "Экспорт в RTF", false, true},
+      {"layout.xlsx", 8, "Экспорт в Excel", true, true},
+      {"xml.xls", 13, "Экспорт в Excel (XML)", true, true},
+      {"latebound.xlsx", 15, "Экспорт в Excel", true, false},
+  };
+  QStringList rtfs, sheets;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    files << folder + QStringLiteral("/orders-%1.rtf").arg(QString::fromLatin1(row.name));
+    const QString file = folder + QStringLiteral("/orders-") + QString::fromLatin1(row.name);
+    (row.sheet ? sheets : rtfs) << file;
     const TExported done = ExportThroughTheDialog(x, preview, row.typeIndex,
-                                                  QString::fromUtf8(row.options), files.back());
+                                                  QString::fromUtf8(row.options), file);
     ASSERT_TRUE(done.written) << "the export wrote no file";
     EXPECT_FALSE(done.buildWindowSeen) << "the export showed the build's progress window";
   }
   ASSERT_TRUE(x.CloseProgram(program, main)) << "the program still runs";
 
-  const QStringList pdfs = ConvertToPdf(files);
-  ASSERT_EQ(pdfs.size(), files.size());
+  const QStringList pdfs = ConvertToPdf(rtfs);
+  ASSERT_EQ(pdfs.size(), rtfs.size());
   for (qsizetype i = 0; i < pdfs.size(); ++i) {
-    SCOPED_TRACE(files[i].toStdString());
+    SCOPED_TRACE(rtfs[i].toStdString());
     const QString text = PdfText(pdfs[i]);
     // The page footer says how many pages the preview has.
     const auto total = QRegularExpression(QStringLiteral("Страница 1 из (\\d+)")).match(text);
@@ -150,6 +163,25 @@ TEST(ExportsX11, TheSaveDialogsRtfFilesReadBackAsThePreviewShowsThem) {
     // A turned caption never reads as part of a number ("№ 3 3 137,50").
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("№ ?\\d+ \\d+ 137,50"))));
     EXPECT_TRUE(text.simplified().contains(TUserReport::Note())) << text.toStdString();
+  }
+
+  const QStringList tables = ConvertToCsv(sheets);
+  ASSERT_EQ(tables.size(), sheets.size());
+  for (qsizetype i = 0; i < tables.size(); ++i) {
+    SCOPED_TRACE(sheets[i].toStdString());
+    QStringList cells;
+    for (const QStringList& line : ParseCsv(tables[i])) cells << line;
+    for (int id = 1; id <= report.rows; ++id) {
+      EXPECT_EQ(cells.count(TUserReport::Amount(id).replace(u' ', QChar(0xA0))) +
+                    cells.count(TUserReport::Amount(id)),
+                1)
+          << TUserReport::Amount(id).toStdString();
+      EXPECT_EQ(cells.count(TUserReport::Caption(id)), 1) << TUserReport::Caption(id).toStdString();
+    }
+    const bool richAsText = std::find_if(std::begin(rows), std::end(rows), [&](const Row& row) {
+                              return sheets[i].endsWith(QString::fromLatin1(row.name));
+                            })->richAsText;
+    if (richAsText) EXPECT_EQ(cells.count(TUserReport::Note()), 1) << tables[i].toStdString();
   }
 }
 
