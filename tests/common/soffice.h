@@ -309,6 +309,9 @@ inline QStringList SofficeConvert(const QStringList& files, const QString& conve
     if (!infilter.isEmpty()) arguments << QStringLiteral("--infilter=") + infilter;
     for (int i = call; i < files.size(); i += calls) arguments << files[i];
     auto& process = processes.emplace_back(std::make_unique<QProcess>());
+    // Not the test program's own folder: an earlier test may have left it in a scratch folder
+    // that is gone, where soffice loads no file at all.
+    process->setWorkingDirectory(outDir);
     StartSoffice(*process, soffice, arguments);
   }
   QString output;
