@@ -95,6 +95,11 @@ inline const DialectCase kCollectionCases[] = {
      "begin x.delete(1); show(x); "
      "if s <> '2:3:2:n:3' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // what carries the deleted indexes is no argument a caller sees
+    {"GappedWalkArguments",
+     "select argument_name from all_arguments where object_name = 'CC_GAPPED_WALK' "
+     "and argument_name is not null",
+     "X", nullptr},
     {"GappedWalkDropped", "drop function cc_gapped_walk", nullptr, nullptr},
     {"GappedCopyDropped", "drop procedure cc_gapped_copy", nullptr, nullptr},
     // DELETE of everything, and a range the wrong way round (nothing goes).
