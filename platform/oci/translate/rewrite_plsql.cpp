@@ -1726,7 +1726,10 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
   if (!Is(after, SqlToken::Symbol, ".")) {
     // an associative array's keys are its own: it is read as it is kept, as is the first value
     // of a collection declared with its gaps
-    if (dense_.count(WordAt(i)) == 0 || keptGaps_.count(i) != 0) return std::string::npos;
+    // p => x names the parameter p, whatever collection shares its name
+    if (dense_.count(WordAt(i)) == 0 || keptGaps_.count(i) != 0 ||
+        Is(after, SqlToken::Symbol, "=>"))
+      return std::string::npos;
     // a routine that takes them beside it gets its deleted indexes too, and sees the caller's
     size_t close = std::string::npos;
     if (const std::string parameter = GapParameter(i, close); !parameter.empty()) {

@@ -95,6 +95,19 @@ inline const DialectCase kCollectionCases[] = {
      "begin x.delete(1); show(x); "
      "if s <> '2:3:2:n:3' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    {"GappedPackageMade",
+     "create or replace package cc_gap_pk is function span(x cc_nums) return varchar2; end;",
+     nullptr, nullptr},
+    {"GappedPackageBodyMade",
+     "create or replace package body cc_gap_pk is function span(x cc_nums) return varchar2 is "
+     "begin return x.first || '-' || x.last || '/' || x.count; end; end;",
+     nullptr, nullptr},
+    {"GappedIndexesSeenByPackage",
+     "declare x cc_nums := cc_nums(1, 2, 3, 4); s varchar2(20); begin x.delete(1); x.delete(3); "
+     "s := cc_gap_pk.span(x => x); "
+     "if s <> '2-4/2' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedPackageDropped", "drop package cc_gap_pk", nullptr, nullptr},
     // what carries the deleted indexes is no argument a caller sees
     {"GappedWalkArguments",
      "select argument_name from all_arguments where object_name = 'CC_GAPPED_WALK' "
