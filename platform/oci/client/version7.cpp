@@ -737,6 +737,7 @@ a AS (
            pg_catalog.unnest(modes[1:k]) m WHERE m IN ('i', 'b', 'v')) > pronargs - pronargdefaults
            AS defaulted
     FROM r, pg_catalog.generate_series(1, pg_catalog.cardinality(types)) k
+   WHERE coalesce(names[k] NOT LIKE 'qoci\_gone\_%', true)
   UNION ALL
   SELECT CASE WHEN routines > 1 THEN overload ELSE 0 END, 0, '', qoci.ora_type(prorettype, -1),
          'o', false

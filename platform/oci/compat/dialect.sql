@@ -204,7 +204,8 @@ CREATE OR REPLACE VIEW qoci.all_arguments AS
                                           ARRAY[coalesce(pg_catalog.cardinality(p.proargnames), 0)]))) AS mode,
              pg_catalog.generate_series(1, pg_catalog.cardinality(p.proargnames)) AS position
     ) a ON true
-   WHERE qoci.user_schema(n.nspname);
+   -- the deleted indexes of a collection parameter go beside it, unseen by the caller
+   WHERE qoci.user_schema(n.nspname) AND coalesce(a.name NOT LIKE 'qoci\_gone\_%', true);
 CREATE OR REPLACE VIEW qoci.all_tables AS
   SELECT qoci.ora_name(n.nspname)::varchar(128) AS owner,
          qoci.ora_name(c.relname)::varchar(128) AS table_name

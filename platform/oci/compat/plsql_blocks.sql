@@ -29,6 +29,23 @@ BEGIN
   END LOOP;
   RETURN true;
 END $$;
+-- The session's routines of blocks that take the type named: they go before it, as a block's
+-- subprograms hold no type of the schema once the block has run.
+CREATE OR REPLACE FUNCTION qoci.forget_block_routines(type_name text) RETURNS void
+  LANGUAGE plpgsql AS $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT DISTINCT p.oid::regprocedure AS routine, p.prokind
+             FROM pg_catalog.pg_proc p
+             JOIN pg_catalog.pg_depend d ON d.classid = 'pg_catalog.pg_proc'::regclass
+                  AND d.objid = p.oid AND d.refclassid = 'pg_catalog.pg_type'::regclass
+            WHERE p.pronamespace = pg_catalog.pg_my_temp_schema()
+              AND d.refobjid = pg_catalog.to_regtype(type_name) LOOP
+    EXECUTE CASE WHEN r.prokind = 'p' THEN 'DROP PROCEDURE ' ELSE 'DROP FUNCTION ' END ||
+            r.routine::text;
+  END LOOP;
+END $$;
 -- A statement held in a variable, for EXECUTE IMMEDIATE and OPEN FOR: its :names become the
 -- server's $1, $2, ... in the order they stand, as Oracle binds them by place, and the INTO list
 -- of its RETURNING goes, the caller's INTO taking the returned row. The text is the author's

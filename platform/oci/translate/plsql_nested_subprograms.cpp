@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -114,6 +115,7 @@ class Lifter {
     // A block of BEGIN alone gets a DECLARE of its own, where the routines are made first.
     if (bare) blockEdits.push_back({s_[p].begin, s_[p].begin, "DECLARE "});
     lifted.block = Applied(0, text_.size(), blockEdits);
+    lifted.names = names_;
     for (const Subprogram& sub : subs_) {
       if (sub.forward) continue;
       lifted.units.push_back(Unit(sub, lifted.prefix, edits));
@@ -136,7 +138,10 @@ class Lifter {
     if (!Sym(open, "(")) return "";
     static const std::set<std::string> kTexts = {"VARCHAR2", "VARCHAR", "CHAR", "NCHAR",
                                                  "NVARCHAR2", "STRING", "CHARACTER"};
-    static const std::set<std::string> kNumbers = {"NUMBER", "NUMERIC", "DECIMAL", "DEC"};
+    // as the routine's parameters are made: every number of these is the server's numeric
+    static const std::set<std::string> kNumbers = {
+        "NUMBER",   "NUMERIC", "DECIMAL", "DEC",     "INTEGER", "INT",     "PLS_INTEGER",
+        "BINARY_INTEGER", "FLOAT", "SMALLINT", "NATURAL", "POSITIVE"};
     std::string parameters;
     size_t defaults = 0;
     for (size_t j = open + 1, level = 0, first = j; j <= close_[open] && j < s_.size(); ++j) {
@@ -638,38 +643,77 @@ bool LiftSubprograms(const std::string& text, const std::vector<SqlToken>& token
 
 bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewriteError& error,
                         const ClobColumns* clobs, const TableColumns* natural) {
-  std::vector<std::string> creates, tables;
-  for (size_t k = 0; k < lifted.units.size(); ++k) {
-    RewrittenSql unit;
-    SqlRewriteError unitError{0, "", 0};
-    if (!RewriteSql(lifted.units[k], unit, unitError, nullptr, natural)) {
-      error = {unitError.code, unitError.text, lifted.unitOffsets[k]};
-      return false;
+  // A call the compiler refuses names the subprogram as the block does.
+  auto named = [&](SqlRewriteError e) {
+    const std::string own = "'" + UpperAscii(lifted.prefix);
+    const size_t at = e.text.find(own);
+    if (at == std::string::npos) return e;
+    const size_t digits = at + own.size();
+    size_t stop = digits;
+    while (stop < e.text.size() && std::isdigit(static_cast<unsigned char>(e.text[stop]))) ++stop;
+    const size_t quote = e.text.find('\'', stop);
+    const size_t index = std::strtoul(e.text.c_str() + digits, nullptr, 10);
+    if (stop == digits || quote == std::string::npos || index >= lifted.names.size()) return e;
+    e.text.replace(at + 1, quote - at - 1, lifted.names[index]);
+    return e;
+  };
+  std::vector<RewrittenSql> units(lifted.units.size());
+  auto rewriteUnits = [&](const TableColumns* known) {
+    for (size_t k = 0; k < lifted.units.size(); ++k) {
+      units[k] = RewrittenSql();
+      SqlRewriteError unitError{0, "", 0};
+      if (!RewriteSql(lifted.units[k], units[k], unitError, nullptr, known)) {
+        unitError = named(unitError);
+        error = {unitError.code, unitError.text, lifted.unitOffsets[k]};
+        return false;
+      }
+      if (units[k].block != RewrittenSql::Unit) {
+        error = {lifting::kUnimplemented,
+                 "unimplemented feature: this procedure or function declared in a block",
+                 lifted.unitOffsets[k]};
+        return false;
+      }
     }
-    if (unit.block != RewrittenSql::Unit) {
-      error = {lifting::kUnimplemented, "unimplemented feature: this procedure or function declared in a block",
-               lifted.unitOffsets[k]};
-      return false;
-    }
-    creates.push_back(OwnQuote(InSessionSchema(unit.sql, lifted.prefix)));
-    tables.insert(tables.end(), unit.columnTables.begin(), unit.columnTables.end());
-  }
+    return true;
+  };
+  if (!rewriteUnits(natural)) return false;
   // Calls of the units take their parameters from the units' texts, where the catalog, asked
-  // first, has none of them yet.
+  // first, has none of them yet: every form of an overloaded name, with the parameters its
+  // rewrite added last.
   TableColumns withUnits;
   if (natural != nullptr) {
     withUnits = *natural;
-    for (const std::string& unit : lifted.units) {
+    std::set<std::string> seen;
+    for (size_t k = 0; k < lifted.units.size(); ++k) {
       std::vector<SqlToken> tokens;
       size_t bad = 0;
-      if (!TokenizeSql(unit, tokens, bad)) continue;
+      if (!TokenizeSql(lifted.units[k], tokens, bad)) continue;
       std::string name;
-      const std::string parameters = lifting::Lifter(unit, tokens).Parameters(name);
-      if (!name.empty()) withUnits["(:)" + name] = {parameters};
+      std::string parameters = lifting::Lifter(lifted.units[k], tokens).Parameters(name);
+      if (name.empty()) continue;
+      if (const size_t added = units[k].gapParameters.size(); added != 0 && !parameters.empty()) {
+        const size_t bar = parameters.find('|');
+        parameters = std::to_string(std::strtoul(parameters.c_str(), nullptr, 10) + added) +
+                     parameters.substr(bar);
+        for (const std::string& gone : units[k].gapParameters) parameters += "io" + gone + ";";
+      }
+      std::vector<std::string>& forms = withUnits["(:)" + name];
+      if (seen.insert(name).second) forms.clear();
+      forms.push_back(parameters);
     }
+    // their calls of each other too
+    if (!rewriteUnits(&withUnits)) return false;
   }
-  if (!RewriteSql(lifted.block, out, error, clobs, natural != nullptr ? &withUnits : nullptr))
+  const TableColumns* known = natural != nullptr ? &withUnits : nullptr;
+  std::vector<std::string> creates, tables;
+  for (const RewrittenSql& unit : units) {
+    creates.push_back(OwnQuote(InSessionSchema(unit.sql, lifted.prefix)));
+    tables.insert(tables.end(), unit.columnTables.begin(), unit.columnTables.end());
+  }
+  if (!RewriteSql(lifted.block, out, error, clobs, known)) {
+    error = named(error);
     return false;
+  }
   for (const std::string& t : tables)
     if (std::find(out.columnTables.begin(), out.columnTables.end(), t) == out.columnTables.end())
       out.columnTables.push_back(t);

@@ -15,6 +15,7 @@ struct LiftedBlock {
   std::vector<std::string> units;  // CREATE OR REPLACE of each, in Oracle's words
   std::vector<size_t> unitOffsets;  // where each stood in the caller's text
   std::string prefix;              // the names the units got start so
+  std::vector<std::string> names;  // the subprograms' names as Oracle spells them, by index
 };
 
 // Whether the block declares subprograms at its top; false with error.code 0 when it declares

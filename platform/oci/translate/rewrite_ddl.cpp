@@ -602,6 +602,30 @@ bool Rewriter::ObjectTable() {
   return true;
 }
 
+// DROP TYPE name: the routines the session made of blocks' subprograms that take it go first
+// (they would hold the type until the session ends).
+void Rewriter::DropTypeOfBlocks(size_t first) {
+  const size_t n = t_.size();
+  const size_t type = Next(first + 1, n), name = Next(type + 1, n);
+  if (WordAt(type) != "TYPE" || name >= n ||
+      (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
+    return;
+  std::string qualified = PgWord(name);
+  if (const size_t dot = Next(name + 1, n); Is(dot, SqlToken::Symbol, ".")) {
+    const size_t second = Next(dot + 1, n);
+    if (second >= n) return;
+    qualified += "." + PgWord(second);
+  }
+  // one statement, as the sets prepare it
+  Emit("DO $qoci_drop$ BEGIN PERFORM qoci.forget_block_routines(" + SqlLiteral(qualified) +
+           "); ",
+       t_[first].begin);
+  size_t last = n;
+  while (last > 0 && !Sig(last - 1)) --last;
+  statementTail_ += std::string(last > 0 && Is(last - 1, SqlToken::Symbol, ";") ? "" : ";") +
+                    " END $qoci_drop$";
+}
+
 // CREATE GLOBAL TEMPORARY TABLE: the server's temporary table is the session's alone, where
 // Oracle's definition is the schema's; once it stands, the compatibility schema shares its
 // definition with every other session (temporary_tables.sql). Oracle empties the table at COMMIT

@@ -1726,8 +1726,17 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
   if (!Is(after, SqlToken::Symbol, ".")) {
     // an associative array's keys are its own: it is read as it is kept, as is the first value
     // of a collection declared with its gaps
-    if (dense_.count(WordAt(i)) == 0 || keptGaps_.count(i) != 0 || !ReadWhole(i))
+    // p => x names the parameter p, whatever collection shares its name
+    if (dense_.count(WordAt(i)) == 0 || keptGaps_.count(i) != 0 ||
+        Is(after, SqlToken::Symbol, "=>"))
       return std::string::npos;
+    // a routine that takes them beside it gets its deleted indexes too, and sees the caller's
+    size_t close = std::string::npos;
+    if (const std::string parameter = GapParameter(i, close); !parameter.empty()) {
+      before_[close] += ", " + parameter + " => " + gone;
+      return std::string::npos;
+    }
+    if (!ReadWhole(i)) return std::string::npos;
     Emit("qoci.gap_compact(" + x + ", " + gone + ")", t_[i].begin);
     return i;
   }
@@ -1797,6 +1806,60 @@ bool Rewriter::ReadWhole(size_t i) const {
   size_t at = form.find('|');
   for (size_t k = 0; at != std::string::npos && k < place; ++k) at = form.find(';', at + 1);
   return at != std::string::npos && at + 1 < form.size() && form[at + 1] == 'i';
+}
+
+// The parameter (qoci_gone_<name>) of the routine called that takes the deleted indexes of
+// the collection given alone at i for its IN parameter name, by place or by name, where the
+// routine has one form; close: the call's ')'. Empty where there is none.
+std::string Rewriter::GapParameter(size_t i, size_t& close) const {
+  constexpr size_t npos = std::string::npos;
+  const size_t end = t_.size();
+  const size_t open = enclosing_[i];
+  if (natural_ == nullptr || open == npos) return "";
+  const size_t name = Prev(open);
+  if (name == npos || (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
+    return "";
+  std::string key = PgStored(name);
+  if (const size_t dot = Prev(name); Is(dot, SqlToken::Symbol, ".")) {
+    const size_t first = Prev(dot);
+    if (first == npos || Is(Prev(first), SqlToken::Symbol, ".")) return "";
+    key = PgStored(first) + "." + key;
+  } else if (!ownPackage_.empty() && ownRoutines_.count(key) != 0) {
+    key = ownPackage_ + "." + key;
+  }
+  const auto found = natural_->find("(:)" + key);
+  if (found == natural_->end() || found->second.size() != 1) return "";
+  close = Close(open, end);
+  if (close >= end) return "";
+  const auto args = Arguments(open, close);
+  size_t place = 0;
+  while (place < args.size() && !(args[place].first <= i && i < args[place].second)) ++place;
+  if (place >= args.size()) return "";
+  size_t value = Next(args[place].first, args[place].second);
+  std::string named;
+  if (const size_t arrow = Next(value + 1, args[place].second); Is(arrow, SqlToken::Symbol, "=>")) {
+    named = PgStored(value);
+    value = Next(arrow + 1, args[place].second);
+  }
+  if (value != i || Next(i + 1, args[place].second) < args[place].second) return "";
+  // the form's entries: "<mode><kind><name>;" after "|"
+  const std::string& form = found->second.front();
+  std::vector<std::pair<char, std::string>> entries;
+  for (size_t at = form.find('|') + 1; at != 0 && at + 2 <= form.size();) {
+    const size_t semicolon = form.find(';', at);
+    if (semicolon == npos) break;
+    entries.emplace_back(form[at], form.substr(at + 2, semicolon - at - 2));
+    at = semicolon + 1;
+  }
+  const std::pair<char, std::string>* parameter = nullptr;
+  if (named.empty() && place < entries.size()) parameter = &entries[place];
+  for (const auto& e : entries)
+    if (!named.empty() && e.second == named) parameter = &e;
+  if (parameter == nullptr || parameter->first != 'i') return "";
+  const std::string gone = "qoci_gone_" + parameter->second;
+  for (const auto& e : entries)
+    if (e.second == gone) return gone;
+  return "";
 }
 
 // Collections filled anew by the statement that ends at stop have no gaps.
@@ -3188,6 +3251,12 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
     }
     j = Next(close + 1, end);
   }
+  // the lists of deleted indexes last, each with its default: a caller that gives none has none
+  const std::vector<std::string> gapped = std::exchange(gapParameters_, {});
+  for (const std::string& parameter : gapped) {
+    Emit(", " + Gone(parameter) + " integer[] DEFAULT '{}'", t_[j < end ? j : kw].begin);
+    out_.gapParameters.push_back(Gone(parameter));
+  }
   Emit(")", t_[j < end ? j : kw].begin);
   if (function && WordAt(j) == "RETURN") {
     const size_t type = Next(j + 1, end);
@@ -3257,6 +3326,11 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   }
   blockDeclarations_ = outer;
   errorsDeclared_ = declared;
+  // the parameters are this routine's: a package's next routine may use the names otherwise
+  for (const std::string& parameter : gapped) {
+    gapped_.erase(parameter);
+    dense_.erase(parameter);
+  }
   Emit(kBodyTag, t_[std::min(last, end - 1)].end);
   return last;
 }
@@ -3307,8 +3381,16 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
   Emit(std::string(first ? "" : ", ") + (out ? "INOUT " : "") + PgWord(name) + " ",
        t_[name].begin);
   if (collectionTypes_.count(WordAt(j)) == 0 && recordDefs_.count(WordAt(j)) == 0 &&
-      SchemaCollectionVariable(WordAt(name), j, t_.size()))
+      SchemaCollectionVariable(WordAt(name), j, t_.size())) {
     collections_[WordAt(name)] = "";
+    // An IN parameter of a schema's nested table or VARRAY type: the indexes the caller deleted
+    // come beside it, so that its methods pass over them as the caller's do.
+    if (!out && Next(j + 1, end) == typeEnd &&
+        (ownPackage_.empty() || PackageTypeOf(ownPackage_, PgStored(j)).empty())) {
+      if (gapped_.insert(WordAt(name)).second) gapParameters_.push_back(WordAt(name));
+      dense_.insert(WordAt(name));
+    }
+  }
   ParameterType(j, typeEnd);
   if (typeEnd < end) {
     Emit(" DEFAULT ", t_[typeEnd].begin);

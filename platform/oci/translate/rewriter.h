@@ -590,6 +590,7 @@ class Rewriter {
   void ViewRefusesChanges(const std::string& function, size_t clause);
   bool ObjectType();
   bool ObjectTable();
+  void DropTypeOfBlocks(size_t first);
   void TemporaryTable(size_t first);
   bool SequenceDefinition();
   static std::string SqlLiteral(const std::string& s);
@@ -665,6 +666,8 @@ class Rewriter {
   static char KindClass(Kind k);
   static Kind KindOfServerType(const std::string& type);
   Kind KindOf(size_t from, size_t end, bool alias = false, size_t* exprEnd = nullptr);
+  Kind ArgumentKind(size_t value, size_t end);
+  Kind VariableKind(const std::string& name);
   Kind SumKind(size_t& k, size_t end);
   Kind TermKind(size_t& k, size_t end);
   static Kind Combined(Kind a, const std::string& op, Kind b);
@@ -745,6 +748,7 @@ class Rewriter {
   static std::string Gone(const std::string& name);
   size_t GappedUse(size_t i, size_t end);
   bool ReadWhole(size_t i) const;
+  std::string GapParameter(size_t i, size_t& close) const;
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
   bool UsedAsArray(const std::string& name, size_t from, size_t end) const;
   bool SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const;
@@ -849,6 +853,8 @@ class Rewriter {
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here
   std::string statementTail_;  // written after the statement's last token
   std::optional<std::set<std::string>> textRoutines_;  // names of routines the text declares
+  // a block's variables by their declared types' kinds, Unknown where two declarations differ
+  std::optional<std::map<std::string, Kind>> variableKinds_;
   std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
   std::string typeRecord_;
   int aliases_ = 0;
@@ -902,6 +908,7 @@ class Rewriter {
   std::set<std::string> schemaTypes_;  // the schema's collection types variables are of ([owner.]t)
   std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
   std::set<size_t> keptGaps_;      // gapped names given whole with their gaps
+  std::vector<std::string> gapParameters_;  // of the routine whose parameters are being read
   std::string useText_, useKey_;   // a package's collection CollectionUse works on
   bool useStart_ = false;          // … named at a statement's start
   std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs

@@ -59,6 +59,74 @@ bool DeclaredBefore(const std::string& w) {
 
 }  // namespace
 
+// The kind of a call's argument value..end: its expression's, else, in PL/SQL, a block's
+// variable's by its declared type or a record's field by its table's column.
+Rewriter::Kind Rewriter::ArgumentKind(size_t value, size_t end) {
+  const Kind kind = KindOf(value, end);
+  if (kind != Kind::Unknown || !plsql_ || value >= end || t_[value].kind != SqlToken::Word)
+    return kind;
+  const size_t dot = Next(value + 1, end);
+  if (dot >= end) return VariableKind(WordAt(value));
+  const size_t field = Next(dot + 1, end);
+  if (!Is(dot, SqlToken::Symbol, ".") || field >= end || Next(field + 1, end) < end)
+    return Kind::Unknown;
+  const std::string type = RowFieldType(value, field);
+  return type.empty() ? Kind::Unknown : KindOfServerType(type);
+}
+
+Rewriter::Kind Rewriter::VariableKind(const std::string& name) {
+  if (!variableKinds_) {
+    static const std::set<std::string> kTexts = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR",
+                                                 "NCHAR",    "STRING",  "LONG", "CHARACTER"};
+    static const std::set<std::string> kNumbers = {
+        "NUMBER",  "NUMERIC",        "DECIMAL", "DEC",      "INTEGER",  "INT",
+        "SMALLINT", "PLS_INTEGER",   "BINARY_INTEGER", "NATURAL", "POSITIVE", "FLOAT",
+        "REAL",    "SIMPLE_INTEGER", "NATURALN", "POSITIVEN", "SIGNTYPE"};
+    std::map<std::string, Kind> kinds;
+    const size_t end = t_.size();
+    for (size_t j = 0; j < end; ++j) {
+      if (t_[j].kind != SqlToken::Word || !Sig(j) || PlsqlKeyword(WordAt(j))) continue;
+      size_t type = Next(j + 1, end);
+      while (WordAt(type) == "CONSTANT" || WordAt(type) == "IN" || WordAt(type) == "OUT" ||
+             WordAt(type) == "NOCOPY")
+        type = Next(type + 1, end);
+      if (type >= end || t_[type].kind != SqlToken::Word) continue;
+      const std::string w = WordAt(type);
+      Kind kind = kTexts.count(w) != 0     ? Kind::Text
+                  : kNumbers.count(w) != 0 ? Kind::Number
+                  : w == "DATE"            ? Kind::Date
+                  : w == "TIMESTAMP" && WordAt(Next(type + 1, end)) != "WITH" ? Kind::Timestamp
+                                           : Kind::Unknown;
+      // v other%TYPE, v table.column%TYPE
+      const size_t after = Next(type + 1, end);
+      if (Is(after, SqlToken::Symbol, "%") && WordAt(Next(after + 1, end)) == "TYPE") {
+        const auto earlier = kinds.find(w);
+        kind = earlier == kinds.end() ? Kind::Unknown : earlier->second;
+      } else if (Is(after, SqlToken::Symbol, ".")) {
+        const size_t column = Next(after + 1, end), percent = Next(column + 1, end);
+        if (column < end && Is(percent, SqlToken::Symbol, "%") &&
+            WordAt(Next(percent + 1, end)) == "TYPE") {
+          const std::string table = PgWord(type);
+          if (natural_ == nullptr) {
+            out_.columnTables.push_back(table);
+          } else if (const auto names = natural_->find(table), types = natural_->find("%" + table);
+                     names != natural_->end() && types != natural_->end()) {
+            const auto at = std::find(names->second.begin(), names->second.end(), PgWord(column));
+            if (at != names->second.end())
+              kind = KindOfServerType(types->second[at - names->second.begin()]);
+          }
+        }
+      }
+      if (kind == Kind::Unknown) continue;
+      const auto [at, added] = kinds.emplace(WordAt(j), kind);
+      if (!added && at->second != kind) at->second = Kind::Unknown;
+    }
+    variableKinds_ = std::move(kinds);
+  }
+  const auto found = variableKinds_->find(name);
+  return found == variableKinds_->end() ? Kind::Unknown : found->second;
+}
+
 // A call of one of the schema's routines (or a package's, a schema here): Oracle converts each
 // IN argument to its parameter's type (a NUMBER or DATE given for a VARCHAR2, a text for a
 // NUMBER or a DATE), where the server finds no routine for such arguments or reads a text
@@ -106,6 +174,9 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     if (std::find(out_.columnTables.begin(), out_.columnTables.end(), key) ==
         out_.columnTables.end())
       out_.columnTables.push_back(key);
+    // the tables whose columns tell the arguments' kinds are asked for with the routine
+    if (Next(open + 1, close) < close)
+      for (const auto& [from, to] : Arguments(open, close)) ArgumentKind(Next(from, to), to);
     return 0;
   }
   const auto found = natural_->find(key);
@@ -175,18 +246,9 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
       const size_t head = Next(args[k].first, args[k].second);
       const size_t arrow = Next(head + 1, args[k].second);
       const size_t value = Is(arrow, SqlToken::Symbol, "=>") ? Next(arrow + 1, args[k].second) : head;
-      Kind kind = value < args[k].second ? KindOf(value, args[k].second) : Kind::Unknown;
-      // a block's variable of one declared kind
-      if (kind == Kind::Unknown && plsql_ && t_[value].kind == SqlToken::Word &&
-          Next(value + 1, args[k].second) >= args[k].second) {
-        const std::string w = WordAt(value);
-        const int text = textVariables_.count(w), date = dateVariables_.count(w),
-                  number = numberVariables_.count(w);
-        if (text + date + number == 1)
-          kind = text != 0 ? Kind::Text : date != 0 ? Kind::Date : Kind::Number;
-      }
-      kinds.push_back(kind);
+      kinds.push_back(value < args[k].second ? ArgumentKind(value, args[k].second) : Kind::Unknown);
     }
+    // An OUT argument is a variable whose own type must match as an IN argument's does.
     auto fits = [&](const std::vector<Parameter>& form, bool exact) {
       for (size_t k = 0; k < args.size(); ++k) {
         const Parameter* p = parameterOf(form, k);
@@ -195,7 +257,7 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
         const bool text = a == Kind::Text || a == Kind::Clob;
         const bool date = a == Kind::Date || a == Kind::Timestamp;
         if (a == Kind::Unknown) return false;
-        if (a == Kind::Null || p->mode != 'i') continue;
+        if (a == Kind::Null) continue;
         const bool own = (p->kind == 't' && text) || (p->kind == 'n' && a == Kind::Number) ||
                          (p->kind == 'd' && date);
         const bool reached = (p->kind == 't' && (a == Kind::Number || date)) ||
@@ -211,6 +273,15 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
         if (fits(form, exact)) ++count, chosen = form;
       if (count == 1) break;
       chosen.clear();
+      // Forms that take the arguments' own kinds alike (a NULL fits any): PL/SQL's compiler
+      // refuses the call. Where only conversions reach several, the server's choice stands.
+      if (count > 1 && exact) {
+        failed_ = {6550,
+                   "PLS-00307: too many declarations of '" + OracleWord(name) +
+                       "' match this call",
+                   t_[name].begin};
+        return close;
+      }
       if (count > 1) return 0;
     }
     if (chosen.empty()) return 0;
@@ -258,6 +329,10 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     Emit(")", t_[std::min(args[k].second, t_.size() - 1)].begin);
   }
   openers_.pop_back();
+  if (const auto put = before_.find(close); put != before_.end()) {
+    Emit(put->second, t_[close].begin);
+    before_.erase(put);
+  }
   Emit(")", t_[close].begin);
   return close;
 }

@@ -162,6 +162,7 @@ bool Rewriter::Run(SqlRewriteError& error) {
     return failed_.text.empty() || Failed(error);
   if (alterTable_ && ModifyColumns(first)) return failed_.text.empty() || Failed(error);
   if (head == "CREATE" || head == "DROP") TemporaryTable(first);
+  if (head == "DROP") DropTypeOfBlocks(first);
   // RETURNING SUM(…) INTO: the changed rows are gathered and their aggregates selected.
   if (dml_ && AggregateReturning(first, t_.size())) Emit("WITH qoci_changed AS (", t_[first].begin);
   Range(0, t_.size(), 0);
@@ -360,7 +361,13 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
             out_.rowidTable = TableName();
             Emit(", rowid varchar(18)", t_[close].begin);
           }
-          if (close < end) Emit(")", t_[close].begin);
+          if (close < end) {
+            if (const auto put = before_.find(close); put != before_.end()) {
+              Emit(put->second, t_[close].begin);
+              before_.erase(put);
+            }
+            Emit(")", t_[close].begin);
+          }
           // PostgreSQL wants a name for every subquery in FROM; the FROM of EXTRACT(… FROM
           // (e)) and TRIM(… FROM (e)) is followed by an expression.
           const bool ofFunction =

@@ -82,6 +82,9 @@ struct RewrittenSql {
   // schema for a package body, whose unitPgName is empty). Names as PostgreSQL stores them;
   // an empty schema is the current one.
   bool unitReplace = false;
+  // The routine's parameters that take the deleted indexes of a collection parameter beside it
+  // (qoci_gone_<name>, last, each with a default).
+  std::vector<std::string> gapParameters;
   std::string unitSchema, unitPgName;
   // A table created with CLOB or BLOB columns: its rows free their large objects.
   std::string lobTable;

@@ -62,6 +62,59 @@ inline const DialectCase kCollectionCases[] = {
      "cc_gapped_sum(x, s); if s <> '2:4' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     {"GappedGivenToProcedureDropped", "drop procedure cc_gapped_sum", nullptr, nullptr},
+    // The routine given it sees the caller's indexes: FIRST, LAST, NEXT, PRIOR, EXISTS and a
+    // walk pass over the gaps, a copy it deletes from keeps them; a collection without gaps and
+    // a constructor go as ever. The same for a procedure the block declares.
+    {"GappedWalkMade",
+     "create or replace function cc_gapped_walk(x cc_nums) return varchar2 is "
+     "s varchar2(200); i pls_integer; begin "
+     "s := x.count || ':' || x.first || ':' || x.last || ':' || x.next(1) || ':' || "
+     "x.prior(3) || ':' || case when x.exists(2) then 'y' else 'n' end || ':'; "
+     "i := x.first; while i is not null loop s := s || i || '=' || x(i) || ','; "
+     "i := x.next(i); end loop; return s; end;",
+     nullptr, nullptr},
+    {"GappedCopyMade",
+     "create or replace procedure cc_gapped_copy(x cc_nums, s out varchar2) is "
+     "y cc_nums := x; begin y.delete(y.first); "
+     "s := y.count || ':' || y.first || ':' || x.count || ':' || x.first; end;",
+     nullptr, nullptr},
+    {"GappedIndexesSeenByCallee",
+     "declare x cc_nums := cc_nums(10, 20, 30, 40); y cc_nums := cc_nums(7, 8); "
+     "s varchar2(200); t varchar2(50); begin x.delete(2); x.delete(4); "
+     "s := cc_gapped_walk(x); cc_gapped_copy(x, t); s := s || '|' || t || '|' || "
+     "cc_gapped_walk(y) || '|' || cc_gapped_walk(cc_nums(5)); "
+     "if s <> '2:1:3:3:1:n:1=10,3=30,|1:3:2:1|2:1:2:2:2:y:1=7,2=8,|1:1:1::1:n:1=5,' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedIndexesSeenInQuery",
+     "select cc_gapped_walk(cc_nums(1, 2)) from dual", "2:1:2:2:2:y:1=1,2=2,", nullptr},
+    {"GappedIndexesSeenByOwnProcedure",
+     "declare x cc_nums := cc_nums(5, 6, 7); s varchar2(50); "
+     "procedure show(c cc_nums) is begin s := c.first || ':' || c.last || ':' || c.count || "
+     "':' || case when c.exists(1) then 'y' else 'n' end || ':' || c.next(c.first); end; "
+     "begin x.delete(1); show(x); "
+     "if s <> '2:3:2:n:3' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedPackageMade",
+     "create or replace package cc_gap_pk is function span(x cc_nums) return varchar2; end;",
+     nullptr, nullptr},
+    {"GappedPackageBodyMade",
+     "create or replace package body cc_gap_pk is function span(x cc_nums) return varchar2 is "
+     "begin return x.first || '-' || x.last || '/' || x.count; end; end;",
+     nullptr, nullptr},
+    {"GappedIndexesSeenByPackage",
+     "declare x cc_nums := cc_nums(1, 2, 3, 4); s varchar2(20); begin x.delete(1); x.delete(3); "
+     "s := cc_gap_pk.span(x => x); "
+     "if s <> '2-4/2' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedPackageDropped", "drop package cc_gap_pk", nullptr, nullptr},
+    // what carries the deleted indexes is no argument a caller sees
+    {"GappedWalkArguments",
+     "select argument_name from all_arguments where object_name = 'CC_GAPPED_WALK' "
+     "and argument_name is not null",
+     "X", nullptr},
+    {"GappedWalkDropped", "drop function cc_gapped_walk", nullptr, nullptr},
+    {"GappedCopyDropped", "drop procedure cc_gapped_copy", nullptr, nullptr},
     // DELETE of everything, and a range the wrong way round (nothing goes).
     {"DeletedWholeMade",
      "create or replace function cc_deleted return varchar2 is "

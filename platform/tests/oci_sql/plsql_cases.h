@@ -309,6 +309,25 @@ inline const BlockCase kNestedSubprogramCases[] = {
      "procedure put(a varchar2, times pls_integer) is begin for i in 1 .. times loop "
      "s := s || a; end loop; end; begin put('x'); put('y', 3); :r := s; end;",
      "xyyy"},
+    // Overloads that differ by type: the form of the argument's own kind (a variable's by its
+    // declared type, a record's field and a %TYPE by their column's), else the one the
+    // implicit conversions reach (a DATE for a VARCHAR2).
+    {"OverloadedByArgumentType",
+     "declare d date := date '2024-03-05'; n number := 4; s varchar2(10) := 'q'; "
+     "k pls_integer := 2; function f(x number) return varchar2 is begin return 'n' || x; end; "
+     "function f(x varchar2) return varchar2 is begin return 'v' || x; end; "
+     "begin :r := f(1) || f('a') || f(n) || f(s) || f(k) || substr(f(d), 1, 1); end;",
+     "n1van4vqn2v"},
+    {"OverloadedByFieldAndColumnType",
+     "declare e dl_emp%rowtype; h dl_emp.hiredate%type; m dl_emp.sal%type; "
+     "function f(x number) return varchar2 is begin return 'n'; end; "
+     "function f(x varchar2) return varchar2 is begin return 'v'; end; "
+     "function g(x number) return varchar2 is begin return 'n'; end; "
+     "function g(x date) return varchar2 is begin return 'd'; end; "
+     "begin select * into e from dl_emp where empno = 7839; h := e.hiredate; m := e.sal; "
+     ":r := f(e.hiredate) || f(e.sal) || f(e.ename) || g(e.hiredate) || g(e.sal) || f(h) || "
+     "f(m) || g(h); end;",
+     "vnvdnvnd"},
     {"FunctionSelectsInto",
      "declare function dept_total(d number) return number is t number; begin "
      "select sum(sal) into t from dl_emp where deptno = d; return t; end; "
@@ -485,6 +504,15 @@ inline const DialectCase kNestedSubprogramErrorCases[] = {
      nullptr,
      "ORA-03001: unimplemented feature: a function declared in a block that changes the block's "
      "variables"},
+    // Calls that two of a block's overloads take alike: the compiler refuses them by name.
+    {"AmbiguousOwnOverload",
+     "declare procedure p(a number) is begin null; end; "
+     "procedure p(a number, b number := 0) is begin null; end; begin p(1); end;",
+     nullptr, "PLS-00307: too many declarations of 'P' match this call"},
+    {"NullFitsOwnOverloadsAlike",
+     "declare v varchar2(5); function f(x number) return varchar2 is begin return 'n'; end; "
+     "function f(x varchar2) return varchar2 is begin return 'v'; end; begin v := f(null); end;",
+     nullptr, "PLS-00307: too many declarations of 'F' match this call"},
     {"SubprogramInSubprogram",
      "declare procedure outer_p is procedure inner_p is begin null; end; begin inner_p; end; "
      "begin outer_p; end;",
