@@ -41,13 +41,17 @@ constexpr double kPaperTwips = 5.67;  // per 0.1 mm
 constexpr int kZeroSideMargin = 227;  // twips for a left or right margin of 0
 constexpr int kZeroTopMargin = 57;    // twips for a top or bottom margin of 0
 constexpr long double kRowGapTolerance = 2.5L;  // page pixels
+// The paragraphs between the tables of two pages, one twip tall: the rows stand where the page
+// has them on the paper, down to its foot, and a line of text after the last would go onto a
+// sheet of its own.
+const QByteArray kTinyParagraph = "\\pard\\plain\\fs1\\sl-1\\slmult0";
 // A page break between the tables of two pages: the first table ends in a paragraph of its own,
 // and the next page starts with a tiny paragraph that breaks before itself. (A break character
 // right before a table lets readers move it behind the table's first rows.) The next page's
 // drawings stand in that tiny paragraph, on its sheet but outside the table: in a cell they
 // would stretch its row.
 QByteArray PageBreak(const QByteArray& drawings) {
-  return "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1" + drawings + "\\par\r\n";
+  return kTinyParagraph + "\\par\\pard\\pagebb\\fs1\\sl-1\\slmult0" + drawings + "\\par\r\n";
 }
 
 // The cell text of a plain text object: lines each ended by a line break, marks of code 1
@@ -438,6 +442,11 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     pageTop_ = pageTop;
     const double usedTwips = double(used * ScaleX * twipsX_);
     fit = paper.Known && usedTwips > paper.Width ? paper.Width / usedTwips : 1.0;
+    // Rows that would reach past the paper's bottom margin (a page laid over the whole sheet,
+    // a scale above 1) are drawn closer, so that the page stays one sheet.
+    const double depth = RowTwips(m.UsedHeight);
+    const int room = paper.Height - paper.Top - paper.Bottom - kRtfFootRoom;
+    if (paper.Known && room > 0 && depth > room) twipsY_ *= room / depth;
     // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
     // run on and no sheet is the page's own.
     drawings = Drawings(m, pageTop, fit);
@@ -492,13 +501,13 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
           if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
           if (pageStart && d == 0) {
             if (newPaper)
-              rows += jqRtfPageStart(&previous, paper, {}) +
+              rows += jqRtfPageStart(&previous, paper, {}, kTinyParagraph) +
                       (drawings.isEmpty() ? QByteArray()
-                                          : "\\pard\\plain\\fs1" + drawings + "\\par\r\n");
+                                          : kTinyParagraph + drawings + "\\par\r\n");
             else
               rows += PageBreak(drawings);
           } else if (d == 0 && !drawings.isEmpty()) {
-            rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
+            rows += kTinyParagraph + drawings + "\\par\r\n";
           }
           WriteRow(laidRows[d], tableLeft, !merging, rows);
         }
@@ -519,7 +528,9 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   out += first.Words() + "\r\n";
   stream.WriteBuffer(out.constData(), out.size());
   rows.WriteTo(stream);
-  stream.WriteBuffer("}\r\n", 3);
+  // The document's last paragraph, after the last table, as tiny as those between the pages.
+  const QByteArray end = kTinyParagraph + "\\par}\r\n";
+  stream.WriteBuffer(end.constData(), end.size());
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/views/line_view.h"
@@ -50,6 +51,8 @@ constexpr int kRowSlack = 7;
 constexpr int kTopSlack = 7;
 // The room (twips) between a table cell's edges and its text: the rows' \trgaph.
 constexpr int kCellGap = 15;
+// How much closer than the page has them the table's rows may be drawn to stay on its paper.
+constexpr double kClosest = 0.95;
 // The least gap (twips) above a table row that an empty row keeps.
 constexpr int kMinGapRow = 30;
 // The height (twips) of the small paragraph a page of the layers layout written as paragraphs
@@ -641,7 +644,7 @@ bool HoldsAnother(const TjqTextRec& box, const std::vector<TjqTextRec*>& all) {
 
 }  // namespace
 
-bool TjqRTF_rsExport::WriteTable() {
+bool TjqRTF_rsExport::WriteTable(bool closer) {
   QByteArray out, drawings, kind;
   // Empty boxes that hold other objects are drawn behind the rows, as the page draws them
   // under what they hold, instead of taking cells of their own.
@@ -855,10 +858,20 @@ bool TjqRTF_rsExport::WriteTable() {
            // cell's text, in the document's size, lowering and moving on what follows it.
            " \\pard \\intbl" + cells + "\\pard \\intbl \\row\r\n";
   }
-  // Objects that overlap across rows (a caption beside the rows it names, a code standing
-  // down beside them) can make the rows, stacked, taller than the paper holds: the page is
-  // then better laid as layers, where it stays one page.
-  if (paper_.Known && total > paper_.Height - paper_.Top - paper_.Bottom) return false;
+  // Rows that end on the paper's bottom margin leave the reader no room for its rounding and
+  // the paragraph after them: a little over, they are drawn a little closer, the page's objects
+  // all alike. Objects that overlap across rows (a caption beside the rows it names, a code
+  // standing down beside them) can make the rows, stacked, taller than the paper holds: the
+  // page is then better laid as layers, where it stays one page.
+  if (const int room = paper_.Height - paper_.Top - paper_.Bottom - kRtfFootRoom;
+      paper_.Known && total > room) {
+    const double k = double(room - 2) / total;
+    if (closer || !(k >= kClosest)) return false;
+    const double own = twipsY_;
+    TjqScopeExit restore([&] { twipsY_ = own; });
+    twipsY_ *= k;
+    return WriteTable(true);
+  }
   StartPage();
   body_ += out;
   // The drawings stand in a paragraph of their own after the table: inside its last row's

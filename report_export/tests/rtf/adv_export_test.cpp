@@ -191,11 +191,14 @@ TEST_F(AdvExportTest, DocumentHeadMarginsAndPageBreaks) {
   // The top margin is the rows' own: each page starts at its top edge.
   EXPECT_TRUE(doc.contains("\\margl227\\margr227\\margt0\\margb57\r\n")) << doc.constData();
   EXPECT_FALSE(doc.contains("\\lndscpsxn"));
-  const QByteArray pageBreak = "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1\\par\r\n";
+  // One-twip paragraphs between the pages' tables and after the last: a page's rows may end on
+  // its paper's bottom margin.
+  const QByteArray pageBreak =
+      "\\pard\\plain\\fs1\\sl-1\\slmult0\\par\\pard\\pagebb\\fs1\\sl-1\\slmult0\\par\r\n";
   EXPECT_EQ(doc.count(pageBreak), 1);
   EXPECT_LT(doc.indexOf(" one\\cell}"), doc.indexOf(pageBreak));
   EXPECT_LT(doc.indexOf(pageBreak), doc.indexOf(" two\\cell}"));
-  EXPECT_TRUE(doc.endsWith("\\pard {\\row}\r\n}\r\n"));
+  EXPECT_TRUE(doc.endsWith("\\pard {\\row}\r\n\\pard\\plain\\fs1\\sl-1\\slmult0\\par}\r\n"));
   filter.PageBreaks = false;
   doc = Export(filter, QStringLiteral("nobreaks.rtf"));
   EXPECT_FALSE(doc.contains("\\page"));  // neither \\page nor \\pagebb

@@ -1298,16 +1298,22 @@ TEST_F(RtfLibreOfficeTest, TableRowsKeepThePagesGapsBetweenThem) {
 }
 
 // A list of 50 rows with no gap between them and a right-aligned column that ends 16 pixels
-// inside the page, on a page as the engine lays A4 out and on one of a printer of 96 dots per
-// inch: in the table RTF and in both enhanced layouts every row stands where the page has it,
-// down to the last (rows were rounded to 15 twips a pixel where the page's pixel is 15.7 on its
+// inside the page, a footer on the bottom margin, on a page as the engine lays A4 out and on
+// one of a printer of 96 dots per inch: in the table RTF and in both enhanced layouts every row
+// stands where the page has it, down to the last (rows were rounded to 15 twips a pixel where the page's pixel is 15.7 on its
 // paper, and the list's end stood 40 pixels higher), every amount ends where its column does,
 // on the paper, and each report page is one page.
 TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
   constexpr int kRows = 50, kTop = 40, kStep = 19;
   const int widths[] = {jqPaperToPixels(2100), 794};  // page pixels across A4
+  const int heights[] = {jqPaperToPixels(2970), 1123};
+  const int margins[] = {36, 38};  // 10 mm
+  report->Pages->Pages(0)->PageMargins = {36, 36, 36, 36};
   for (int p = 0; p < 2; ++p) {
     std::vector<std::unique_ptr<TjqView>> views;
+    // A footer that ends on the page's bottom margin.
+    views.push_back(Text(QString(), QStringLiteral("Итог%1").arg(p), 40,
+                         heights[p] - margins[p] - kStep, 200, kStep));
     for (int r = 0; r < kRows; ++r) {
       const int top = kTop + kStep * r;
       views.push_back(Text(QString(), QStringLiteral("Ряд%1x%2").arg(p).arg(r), 40, top, 200, kStep));
@@ -1348,6 +1354,9 @@ TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
       const auto find = [&](const QString& word) {
         return std::find_if(words.begin(), words.end(), [&](const auto& w) { return w.first == word; });
       };
+      const auto footer = find(QStringLiteral("Итог%1").arg(p));
+      ASSERT_NE(footer, words.end());
+      EXPECT_NEAR(footer->second.center().y() / points, heights[p] - margins[p] - kStep + 9, 4.0);
       for (int r = 0; r < kRows; ++r) {
         SCOPED_TRACE(r);
         const auto name = find(QStringLiteral("Ряд%1x%2").arg(p).arg(r));
