@@ -598,16 +598,7 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
 
 // The pages are 794 x 1123 pixels on A4, as a printer of 96 dots per inch lays them out.
 void PagesOf96Dpi(TjqEMFPages& pages) {
-  for (int i = 0; i < pages.Count(); ++i) {
-    TjqPreparedPageRec& page = pages.Pages(i);
-    page.PaperSize = 9;
-    page.PaperWidth = 2100;
-    page.PaperHeight = 2970;
-    page.Orientation = 0;
-    page.Geometry = TjqPageGeometry();
-    page.Geometry.PageWidth = 794;
-    page.Geometry.PageHeight = 1123;
-  }
+  for (int i = 0; i < pages.Count(); ++i) PageOf96Dpi(pages.Pages(i));
 }
 
 // The words pdftotext finds on the pages, each with its right edge (points).

@@ -1324,13 +1324,7 @@ TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
     }
     AddViews(std::move(views));
   }
-  TjqPreparedPageRec& printed = report->PreparedPages->Pages(1);
-  printed.PaperSize = 9;
-  printed.PaperWidth = 2100;
-  printed.PaperHeight = 2970;
-  printed.Geometry = TjqPageGeometry();
-  printed.Geometry.PageWidth = 794;
-  printed.Geometry.PageHeight = 1123;
+  PageOf96Dpi(report->PreparedPages->Pages(1));
   QStringList files;
   for (const Form& form : PictureForms()) {
     const QString name = QStringLiteral("list-%1.rtf").arg(QLatin1String(form.name));
