@@ -45,6 +45,10 @@ constexpr long double kRowGapTolerance = 2.5L;  // page pixels
 // has them on the paper, down to its foot, and a line of text after the last would go onto a
 // sheet of its own.
 const QByteArray kTinyParagraph = "\\pard\\plain\\fs1\\sl-1\\slmult0";
+// The room (twips) a page's rows leave above the paper's bottom margin: besides the reader's
+// rounding, a turned text or a wrapped note in a cell merged over rows comes out a little
+// taller in the reader than on the page.
+constexpr int kTableFootRoom = 100;
 // A page break between the tables of two pages: the first table ends in a paragraph of its own,
 // and the next page starts with a tiny paragraph that breaks before itself. (A break character
 // right before a table lets readers move it behind the table's first rows.) The next page's
@@ -445,7 +449,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     // Rows that would reach past the paper's bottom margin (a page laid over the whole sheet,
     // a scale above 1) are drawn closer, so that the page stays one sheet.
     const double depth = RowTwips(m.UsedHeight);
-    const int room = paper.Height - paper.Top - paper.Bottom - kRtfFootRoom;
+    const int room = paper.Height - paper.Top - paper.Bottom - kTableFootRoom;
     if (paper.Known && room > 0 && depth > room) twipsY_ *= room / depth;
     // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
     // run on and no sheet is the page's own.
