@@ -41,13 +41,21 @@ constexpr double kPaperTwips = 5.67;  // per 0.1 mm
 constexpr int kZeroSideMargin = 227;  // twips for a left or right margin of 0
 constexpr int kZeroTopMargin = 57;    // twips for a top or bottom margin of 0
 constexpr long double kRowGapTolerance = 2.5L;  // page pixels
+// The paragraphs between the tables of two pages, one twip tall: the rows stand where the page
+// has them on the paper, down to its foot, and a line of text after the last would go onto a
+// sheet of its own.
+const QByteArray kTinyParagraph = "\\pard\\plain\\fs1\\sl-1\\slmult0";
+// The room (twips) a page's rows leave above the paper's bottom margin: besides the reader's
+// rounding, a turned text or a wrapped note in a cell merged over rows comes out a little
+// taller in the reader than on the page.
+constexpr int kTableFootRoom = 100;
 // A page break between the tables of two pages: the first table ends in a paragraph of its own,
 // and the next page starts with a tiny paragraph that breaks before itself. (A break character
 // right before a table lets readers move it behind the table's first rows.) The next page's
 // drawings stand in that tiny paragraph, on its sheet but outside the table: in a cell they
 // would stretch its row.
 QByteArray PageBreak(const QByteArray& drawings) {
-  return "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1" + drawings + "\\par\r\n";
+  return kTinyParagraph + "\\par\\pard\\pagebb\\fs1\\sl-1\\slmult0" + drawings + "\\par\r\n";
 }
 
 // The cell text of a plain text object: lines each ended by a line break, marks of code 1
@@ -78,8 +86,9 @@ bool HasContent(const TjqIEMObject& o) {
 constexpr double kTwipsPerPixel = 25.3 * 1440 / 2540;
 // Pixels of a rounded body's picture to a page pixel.
 constexpr int kBodyScale = 4;
-// Twips per page pixel of the table's cells.
+// Twips per page pixel across and down where the page's paper is not known.
 constexpr double kCellTwips = 15.2;
+constexpr double kRowTwips = 15;
 // The room (twips) between a cell's edges and its text: the rows' \trgaph.
 constexpr int kCellGap = 15;
 
@@ -87,11 +96,11 @@ constexpr int kCellGap = 15;
 // through it is the cell's colour, which the picture may as well hold. Readers then have no
 // mask to carry for it.
 QByteArray PngGroup(const TjqIEMObject& o, const QImage& image, double w, double h,
-                    double twipsPerPixel = kTwipsPerPixel) {
+                    double twipsX = kTwipsPerPixel, double twipsY = kTwipsPerPixel) {
   QImage flat(image.size(), QImage::Format_RGB32);
   flat.fill(ColorToQColor(o.Style->FillColor));
   QPainter(&flat).drawImage(0, 0, image);
-  return jqRtfPngPicture(flat, jqRtfRound(w * twipsPerPixel), jqRtfRound(h * twipsPerPixel));
+  return jqRtfPngPicture(flat, jqRtfRound(w * twipsX), jqRtfRound(h * twipsY));
 }
 
 // The picture group of a drawn object at its size on the page: an opaque one as the metafile
@@ -109,12 +118,12 @@ QByteArray PictureGroup(const TjqIEMObject& o) {
 // it covers (a metafile's bitmap of it is megabytes) and without its blank right and bottom,
 // which are the cell's: readers pay for every pixel. It is shown at the size the paper gives
 // the page: a tenth smaller, a code of modules a page pixel wide no longer scanned at 150 dpi
-// wherever its bars fell between the reader's pixels.
-QByteArray CellPicture(const TjqIEMObject& o) {
+// wherever its bars fell between the reader's pixels. twipsX and twipsY: a page pixel on the paper.
+QByteArray CellPicture(const TjqIEMObject& o, double twipsX, double twipsY) {
   if (o.PictureScaleX == 1 && o.PictureScaleY == 1) return PictureGroup(o);
   QImage image = o.Picture->Image();
   const QSize kept = jqRtfTrimBlank(image, {o.PictureScaleX, o.PictureScaleY});
-  return PngGroup(o, image, kept.width(), kept.height(), kRtfPixelTwips);
+  return PngGroup(o, image, kept.width(), kept.height(), twipsX, twipsY);
 }
 
 // Whether an object handed over after object index of the page lies over a part of it, or
@@ -129,6 +138,36 @@ bool MayBeCovered(TjqIEMatrix& page, int index) {
       return true;
   }
   return false;
+}
+
+// The paper of a prepared page as the table's section has it: the sheet turned as the page is,
+// the side and bottom margins of the page (a margin of 0 given a little room) and no top margin:
+// the rows start at the page's top edge, its top margin being their first (empty) row, since
+// the document's own top margin would push the page's end onto another sheet.
+TjqRtfPaper TablePaper(const TjqPreparedPageRec& page) {
+  TjqRtfPaper paper;
+  const auto margin = [](qint32 v, int zero) { return v ? jqRtfRound(v * kMarginTwips) : zero; };
+  paper.Left = margin(page.Margins.Left, kZeroSideMargin);
+  paper.Right = margin(page.Margins.Right, kZeroSideMargin);
+  paper.Top = 0;
+  paper.Bottom = margin(page.Margins.Bottom, kZeroTopMargin);
+  qint32 w = 0, h = 0;
+  jqRtfSheetSize(page, w, h);
+  paper.Width = jqRtfRound(w * kPaperTwips);
+  paper.Height = jqRtfRound(h * kPaperTwips);
+  paper.Landscape = page.Orientation == 1;
+  if ((paper.Width > paper.Height) != paper.Landscape) std::swap(paper.Width, paper.Height);
+  paper.Known = paper.Width > 0 && paper.Height > 0;
+  // Cells and rows stand where the page has its objects on this paper.
+  const TjqRtfPaper sheet = jqRtfPaperOf(page);
+  if (sheet.Known) {
+    paper.PixelTwipsX = sheet.PixelTwipsX;
+    paper.PixelTwipsY = sheet.PixelTwipsY;
+  } else {
+    paper.PixelTwipsX = kCellTwips;
+    paper.PixelTwipsY = kRowTwips;
+  }
+  return paper;
 }
 
 QByteArray PngBase64(const QImage& image) { return jqRtfPngBytes(image).toBase64(); }
@@ -239,6 +278,13 @@ void TjqRtfAdvExport::OnEndPage() {
   TjqMatrixExportFilter::OnEndPage();
   TjqIEMatrix* page = pages_ ? pages_->Page() : nullptr;
   if (!page) return;
+  // A barcode's picture at the size the page's paper gives it.
+  TjqRtfPaper paper;
+  if (jqCurReport && !pageIndices_.empty() &&
+      pageIndices_.back() < jqCurReport->PreparedPages->Count())
+    paper = TablePaper(jqCurReport->PreparedPages->Pages(pageIndices_.back()));
+  else
+    paper.PixelTwipsX = kCellTwips, paper.PixelTwipsY = kRowTwips;
   std::vector<long double> rows;
   for (int i = 0; i < page->PlacementCount(); ++i) {
     TjqIEMObject& o = *page->ObjectByIndex(i);
@@ -248,7 +294,8 @@ void TjqRtfAdvExport::OnEndPage() {
     // behind the rows at the size they give it, never cut: it goes as its PNG.
     if (!o.IsText && o.Picture && (o.Unfilled || !MayBeCovered(*page, i))) {
       o.Text = QStringList(
-          QString::fromLatin1(o.Unfilled ? PngBase64(o.Picture->Image()) : CellPicture(o)));
+          QString::fromLatin1(o.Unfilled ? PngBase64(o.Picture->Image())
+                                    : CellPicture(o, paper.PixelTwipsX, paper.PixelTwipsY)));
       o.Picture.reset();
     }
     rows.push_back(o.Top);
@@ -339,30 +386,6 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, bool mergeFirs
   return def + Borders(o, lines) + jqRtfCellTextFlow(s.Alignment);
 }
 
-namespace {
-
-// The paper of a prepared page as the table's section has it: the sheet turned as the page is,
-// the side and bottom margins of the page (a margin of 0 given a little room) and no top margin:
-// the rows start at the page's top edge, its top margin being their first (empty) row, since
-// the document's own top margin would push the page's end onto another sheet.
-TjqRtfPaper TablePaper(const TjqPreparedPageRec& page) {
-  TjqRtfPaper paper;
-  const auto margin = [](qint32 v, int zero) { return v ? jqRtfRound(v * kMarginTwips) : zero; };
-  paper.Left = margin(page.Margins.Left, kZeroSideMargin);
-  paper.Right = margin(page.Margins.Right, kZeroSideMargin);
-  paper.Top = 0;
-  paper.Bottom = margin(page.Margins.Bottom, kZeroTopMargin);
-  qint32 w = 0, h = 0;
-  jqRtfSheetSize(page, w, h);
-  paper.Width = jqRtfRound(w * kPaperTwips);
-  paper.Height = jqRtfRound(h * kPaperTwips);
-  paper.Landscape = page.Orientation == 1;
-  if ((paper.Width > paper.Height) != paper.Landscape) std::swap(paper.Width, paper.Height);
-  paper.Known = paper.Width > 0 && paper.Height > 0;
-  return paper;
-}
-
-}  // namespace
 
 bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseSensitive);
@@ -373,6 +396,8 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     paper.Left = paper.Right = kZeroSideMargin;
     paper.Top = 0;
     paper.Bottom = kZeroTopMargin;
+    paper.PixelTwipsX = kCellTwips;
+    paper.PixelTwipsY = kRowTwips;
     if (report && index >= 0 && index < report->PreparedPages->Count())
       paper = TablePaper(report->PreparedPages->Pages(index));
     return paper;
@@ -392,7 +417,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   double fit = 1.0;
   TjqRtfPaper paper = first;
   const auto cellRight = [&](const TjqIEMObject& o) {
-    return jqRtfRound(double((o.Left + o.Width) * ScaleX * kCellTwips) * fit) - paper.Left;
+    return jqRtfRound(double((o.Left + o.Width) * ScaleX * twipsX_) * fit) - paper.Left;
   };
 
   TjqProgress progress;
@@ -416,8 +441,16 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       const TjqIEMObject& o = *m.ObjectByIndex(i);
       used = std::max(used, o.Left + o.Width);
     }
-    const double usedTwips = double(used * ScaleX * kCellTwips);
+    twipsX_ = paper.PixelTwipsX;
+    twipsY_ = paper.PixelTwipsY;
+    pageTop_ = pageTop;
+    const double usedTwips = double(used * ScaleX * twipsX_);
     fit = paper.Known && usedTwips > paper.Width ? paper.Width / usedTwips : 1.0;
+    // Rows that would reach past the paper's bottom margin (a page laid over the whole sheet,
+    // a scale above 1) are drawn closer, so that the page stays one sheet.
+    const double depth = RowTwips(m.UsedHeight);
+    const int room = paper.Height - paper.Top - paper.Bottom - kTableFootRoom;
+    if (paper.Known && room > 0 && depth > room) twipsY_ *= room / depth;
     // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
     // run on and no sheet is the page's own.
     drawings = Drawings(m, pageTop, fit);
@@ -472,13 +505,13 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
           if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
           if (pageStart && d == 0) {
             if (newPaper)
-              rows += jqRtfPageStart(&previous, paper, {}) +
+              rows += jqRtfPageStart(&previous, paper, {}, kTinyParagraph) +
                       (drawings.isEmpty() ? QByteArray()
-                                          : "\\pard\\plain\\fs1" + drawings + "\\par\r\n");
+                                          : kTinyParagraph + drawings + "\\par\r\n");
             else
               rows += PageBreak(drawings);
           } else if (d == 0 && !drawings.isEmpty()) {
-            rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
+            rows += kTinyParagraph + drawings + "\\par\r\n";
           }
           WriteRow(laidRows[d], tableLeft, !merging, rows);
         }
@@ -499,8 +532,14 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   out += first.Words() + "\r\n";
   stream.WriteBuffer(out.constData(), out.size());
   rows.WriteTo(stream);
-  stream.WriteBuffer("}\r\n", 3);
+  // The document's last paragraph, after the last table, as tiny as those between the pages.
+  const QByteArray end = kTinyParagraph + "\\par}\r\n";
+  stream.WriteBuffer(end.constData(), end.size());
   return true;
+}
+
+int TjqRtfAdvExport::RowTwips(long double y) const {
+  return jqRtfRound(double((y - pageTop_) * ScaleY * twipsY_));
 }
 
 QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double fit) {
@@ -518,11 +557,11 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
         std::max(1.0L, std::nearbyint(picture.width() / (std::nearbyint(o.Width) + 1)));
     // On the paper as the rows are: from its left edge and from the page's first row, the
     // picture's extra pixel past the object included.
-    const int left = jqRtfRound(double(o.Left * ScaleX * kCellTwips) * fit);
+    const int left = jqRtfRound(double(o.Left * ScaleX * twipsX_) * fit);
     const int right =
-        jqRtfRound(double((o.Left + picture.width() / k) * ScaleX * kCellTwips) * fit);
-    const int upper = jqRtfRound(double((o.Top - pageTop) * ScaleY * 15));
-    const int lower = jqRtfRound(double((o.Top + picture.height() / k - pageTop) * ScaleY * 15));
+        jqRtfRound(double((o.Left + picture.width() / k) * ScaleX * twipsX_) * fit);
+    const int upper = jqRtfRound(double((o.Top - pageTop) * ScaleY * twipsY_));
+    const int lower = jqRtfRound(double((o.Top + picture.height() / k - pageTop) * ScaleY * twipsY_));
     out += jqRtfPictureBehindText(jqRtfPngPicture(picture, right - left, lower - upper), left,
                                   upper, right, lower, drawings_++);
   }
@@ -532,7 +571,9 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
 TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
     TjqIEMatrix& m, int d, bool pageStart,
     const std::function<int(const TjqIEMObject&)>& cellRight, int limit, int rowLeft) {
-  const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
+  // Rows end where the page has their foot, counted from the page's top: twips rounded row by
+  // row would drift away from the page down a long list.
+  const int hT = RowTwips(m.YEdgeAt(d + 1)) - RowTwips(m.YEdgeAt(d));
   // A size of 0 is no size: readers take their default, far taller than the row.
   const int fsEmpty = std::clamp(hT / 16, 1, 20);
   Row laid;
@@ -584,7 +625,7 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
         if (HasVisibleText(body) && !o->IsRich && lines > 1) {
           // Never closer than the type's own size, where the lines would overlap.
           const int pitch =
-              std::max(std::min(s.Font.Size() * 20 + 40, int(double(o->Height * ScaleY * 15) / lines)),
+              std::max(std::min(s.Font.Size() * 20 + 40, int(double(o->Height * ScaleY * twipsY_) / lines)),
                        s.Font.Size() * 20);
           sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
         }
@@ -605,7 +646,7 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
           cell.Alignment = (s.Alignment & 2) ? 2 : (s.Alignment & 1);
         }
       } else if (o->Picture && !o->Picture->Image().isNull()) {
-        cell.Body = "{\\sl000 " + CellPicture(*o) + "\\cell}\r\n";
+        cell.Body = "{\\sl000 " + CellPicture(*o, twipsX_, twipsY_) + "\\cell}\r\n";
       } else if (!o->IsText && !o->Text.isEmpty()) {
         // A picture whose RTF was made when its page ended.
         cell.Body = "{\\sl000 " + o->Text.front().toLatin1() + "\\cell}\r\n";

@@ -93,6 +93,8 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   // The definition of an object's cell: merge start, fill, vertical alignment, borders and text
   // flow; its edge goes with the row (WriteRow), which may start the cell elsewhere.
   QByteArray CellDefinition(const TjqIEMObject& o, bool mergeFirst, int lines);
+  // How far below the top of the page being laid a row edge of its grid stands (twips).
+  int RowTwips(long double y) const;
 
   bool registered_ = false;
   std::unique_ptr<TjqRtfTables> tables_;
@@ -101,6 +103,9 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   int drawings_ = 0;      // drawings written, which number them
   bool shadeWhite_ = true;  // white cells of the page being written are shaded
   int pageIndex_ = 0;     // of the next prepared page
+  // Twips per page pixel of the page being laid, on its paper, and where its rows start.
+  double twipsX_ = 15.2, twipsY_ = 15;
+  long double pageTop_ = 0;
   std::vector<int> pageIndices_;  // the prepared page of each selected page
 };
 

@@ -181,13 +181,13 @@ QByteArray TjqRtfPaper::SectionWords() const {
 }
 
 QByteArray jqRtfPageStart(const TjqRtfPaper* before, const TjqRtfPaper& page,
-                          const QByteArray& pageBreak) {
+                          const QByteArray& pageBreak, const QByteArray& paragraph) {
   if (!before) return page.SectionWords() + "\r\n";
   if (*before == page) return pageBreak;
   // The section break ends the paragraph it stands in: a paragraph of its own in the smallest
   // size, so that it does not join a table's last row. A section must start with a paragraph
   // (readers drop the paper of one that starts with a table): another such one.
-  return "\\pard\\plain\\fs2\\sect" + page.SectionWords() + "\\pard\\plain\\fs2\\par\r\n";
+  return paragraph + "\\sect" + page.SectionWords() + paragraph + "\\par\r\n";
 }
 
 void jqRtfSheetSize(const TjqPreparedPageRec& page, qint32& width, qint32& height) {

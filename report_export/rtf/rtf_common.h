@@ -72,6 +72,10 @@ struct TjqRtfPaper {
   QByteArray SectionWords() const;
   bool operator==(const TjqRtfPaper&) const = default;
 };
+// The room (twips) a page's table rows leave above the paper's bottom margin, where they stand
+// as the page has them: readers round each row's height, and the one-twip paragraph after the
+// table must fit on the sheet too, or the page's end goes onto another.
+inline constexpr int kRtfFootRoom = 30;
 // Twips per pixel of a rich text's own document, which lays its lines at 96 pixels an inch.
 inline constexpr double kRichTwips = 15.0;
 // Twips per page pixel (18 pixels to 5 mm).
@@ -86,9 +90,10 @@ TjqRtfPaper jqRtfReportPaper();
 TjqRtfPaper jqRtfPagePaper(int index);
 // Where the next page starts: after a page break, or, when its paper differs from the page
 // before, in a section of its own on its paper. The first page (none before) opens the first
-// section with its paper.
+// section with its paper. paragraph opens the section break's two small paragraphs.
 QByteArray jqRtfPageStart(const TjqRtfPaper* before, const TjqRtfPaper& page,
-                          const QByteArray& pageBreak);
+                          const QByteArray& pageBreak,
+                          const QByteArray& paragraph = QByteArrayLiteral("\\pard\\plain\\fs2"));
 
 // The font and colour tables of one document. Fonts are numbered from 0 and colours from 1 in
 // order of first use (colour 0 is the reader's automatic colour).

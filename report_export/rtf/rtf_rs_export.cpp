@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/views/line_view.h"
@@ -50,6 +51,8 @@ constexpr int kRowSlack = 7;
 constexpr int kTopSlack = 7;
 // The room (twips) between a table cell's edges and its text: the rows' \trgaph.
 constexpr int kCellGap = 15;
+// How much closer than the page has them the table's rows may be drawn to stay on its paper.
+constexpr double kClosest = 0.95;
 // The least gap (twips) above a table row that an empty row keeps.
 constexpr int kMinGapRow = 30;
 // The height (twips) of the small paragraph a page of the layers layout written as paragraphs
@@ -444,14 +447,10 @@ QByteArray TjqRTF_rsExport::TextFormat(TjqTextRec& item) {
 
 QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream& o,
                                       bool inCell) const {
-  // In a frame a picture takes its object's box; in a cell, the rows' height of the object
-  // (15 twips a pixel) less the depth of the smallest text it stands on, so that it never
-  // makes its row taller than the page has it. A graphic keeps its aspect there; a drawn object
-  // (a bar code) keeps the width the paper gives it, at which its bars scan.
-  const int width =
-      inCell && kind != kMImg ? jqRtfRound(o.Width * ScaleX * 15.0) : ScaledX(o.Width);
-  const int height =
-      std::max(1, inCell ? jqRtfRound(o.Height * ScaleY * 15.0) - 10 : ScaledY(o.Height));
+  // In a frame a picture takes its object's box; in a cell, its height less the depth of the
+  // smallest text it stands on, so that it never makes its row taller than the page has it.
+  const int width = ScaledX(o.Width);
+  const int height = std::max(1, inCell ? ScaledY(o.Height) - 10 : ScaledY(o.Height));
   if (kind == kImg) {
     return ObjectPicture(o, width, height) +
            jqRtfBitmapMetafileHex(o.Data, o.GraphicWidth, o.GraphicHeight, false) + "}\\par\r\n";
@@ -489,7 +488,7 @@ QByteArray TjqRTF_rsExport::CellText(const TjqTextRec& item, QByteArray& spacing
   if (!multiLine_.count(&item) || lines == lines_.end() || lines->second.size() < 2)
     return jqRtfText(item.Text);
   const std::vector<std::pair<QString, int>>& drawn = lines->second;
-  const int pitch = jqRtfRound((drawn[1].second - drawn[0].second) * ScaleY * 15);
+  const int pitch = ScaledY(drawn[1].second - drawn[0].second);
   if (pitch > 0) spacing = "\\sl-" + jqRtfNumber(pitch) + "\\slmult0";
   QByteArray out;
   for (size_t k = 0; k < drawn.size(); ++k) {
@@ -548,16 +547,15 @@ bool TjqRTF_rsExport::PlainText(const TjqTextRec& item) const {
 }
 
 int TjqRTF_rsExport::TextBelow(const TjqTextRec& item, int rowTop) const {
-  const int top = jqRtfRound((item.DrawRect.Top - rowTop) * ScaleY * 15);
+  const int top = ScaledY(item.DrawRect.Top - rowTop);
   const auto lines = lines_.find(&item);
   if ((item.Alignment & jqtaVertical) || lines == lines_.end() || lines->second.empty() ||
       lines->second.front().second - item.DrawRect.Top <= kTopSlack)
     return top;
-  int below = jqRtfRound((std::min(lines->second.front().second, item.DrawRect.Bottom) - rowTop) *
-                         ScaleY * 15);
+  int below = ScaledY(std::min(lines->second.front().second, item.DrawRect.Bottom) - rowTop);
   // A line at the foot stays inside its cell as readers set it, a little taller than the page.
   if (!multiLine_.count(&item))
-    below = std::min(below, jqRtfRound((item.DrawRect.Bottom - rowTop) * ScaleY * 15) -
+    below = std::min(below, ScaledY(item.DrawRect.Bottom - rowTop) -
                                 (item.FontSize * 24 + 40));
   return std::max(below, top);
 }
@@ -646,7 +644,7 @@ bool HoldsAnother(const TjqTextRec& box, const std::vector<TjqTextRec*>& all) {
 
 }  // namespace
 
-bool TjqRTF_rsExport::WriteTable() {
+bool TjqRTF_rsExport::WriteTable(bool closer) {
   QByteArray out, drawings, kind;
   // Empty boxes that hold other objects are drawn behind the rows, as the page draws them
   // under what they hold, instead of taking cells of their own.
@@ -754,7 +752,7 @@ bool TjqRTF_rsExport::WriteTable() {
     int cut = 0;
     if (r + 1 < rows.size() && rows[r + 1].Top < row.Bottom && rows[r + 1].Top > row.Top) {
       cut = rows[r + 1].Top - row.Top;
-      const int cutTwips = jqRtfRound(cut * ScaleY * 15);
+      const int cutTwips = ScaledY(cut);
       // An empty box stays whole: what lies inside it shows in it.
       for (const TjqTextRec* item : row.Items) {
         const int below = TextBelow(*item, row.Top);
@@ -770,7 +768,7 @@ bool TjqRTF_rsExport::WriteTable() {
     // line somewhat taller than the page does, and rows of small text laid at least as tall as
     // the page has them add up to a page's foot pushed onto a page of its own.
     bool exact = true;
-    const int rowTwips = jqRtfRound(std::max(10, row.Bottom - row.Top) * ScaleY * 15);
+    const int rowTwips = ScaledY(std::max(10, row.Bottom - row.Top));
     for (size_t n = 0; n < row.Items.size(); ++n) {
       TjqTextRec* item = row.Items[n];
       // An object lower in the row keeps its place by the space above its paragraph, and so does
@@ -802,7 +800,7 @@ bool TjqRTF_rsExport::WriteTable() {
         // stands on more room than the picture, and rows of pictures would push the page's
         // end onto another sheet. A rich text sets its own lines.
         exact = exact && kind != kRich &&
-                jqRtfRound((item->DrawRect.Bottom - row.Top) * ScaleY * 15) <= rowTwips;
+                ScaledY(item->DrawRect.Bottom - row.Top) <= rowTwips;
         // The cell holds the whole picture: narrower (a bar code drawn narrower than its
         // object), the reader shrinks the picture into it, and the bars no longer scan.
         OpenCell(*item, prefix, cells, height, rightEdge, below, {}, row.Top,
@@ -827,7 +825,6 @@ bool TjqRTF_rsExport::WriteTable() {
       height = std::max(10, cut);
       exact = true;
     }
-    const int rowHeight = jqRtfRound(height * ScaleY * 15);
     const bool apart = !boxes.empty() || lastFoot == INT_MIN ||
                        ScaledY(row.Top) - ScaledY(lastFoot) > kMinGapRow;
     lastFoot = row.Bottom;
@@ -840,6 +837,12 @@ bool TjqRTF_rsExport::WriteTable() {
              " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
       flow += gap;
     }
+    // The row ends where the page has its foot, counted from the paper's top like every row
+    // (twips rounded per row would drift away from the page down a list of rows without gaps):
+    // a row that starts a little higher, after a gap too small for a row of its own, takes it
+    // in. One that starts lower, after objects reaching down over its top, keeps its own height.
+    const int rowHeight =
+        ScaledY(row.Top + height) - std::min(paper_.Top + flow, ScaledY(row.Top));
     flow += rowHeight;
     // The row's left edge before its cells: readers that size each cell from the edge before
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
@@ -855,10 +858,20 @@ bool TjqRTF_rsExport::WriteTable() {
            // cell's text, in the document's size, lowering and moving on what follows it.
            " \\pard \\intbl" + cells + "\\pard \\intbl \\row\r\n";
   }
-  // Objects that overlap across rows (a caption beside the rows it names, a code standing
-  // down beside them) can make the rows, stacked, taller than the paper holds: the page is
-  // then better laid as layers, where it stays one page.
-  if (paper_.Known && total > paper_.Height - paper_.Top - paper_.Bottom) return false;
+  // Rows that end on the paper's bottom margin leave the reader no room for its rounding and
+  // the paragraph after them: a little over, they are drawn a little closer, the page's objects
+  // all alike. Objects that overlap across rows (a caption beside the rows it names, a code
+  // standing down beside them) can make the rows, stacked, taller than the paper holds: the
+  // page is then better laid as layers, where it stays one page.
+  if (const int room = paper_.Height - paper_.Top - paper_.Bottom - kRtfFootRoom;
+      paper_.Known && total > room) {
+    const double k = double(room - 2) / total;
+    if (closer || !(k >= kClosest)) return false;
+    const double own = twipsY_;
+    TjqScopeExit restore([&] { twipsY_ = own; });
+    twipsY_ *= k;
+    return WriteTable(true);
+  }
   StartPage();
   body_ += out;
   // The drawings stand in a paragraph of their own after the table: inside its last row's

@@ -72,7 +72,9 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // The stream a placeholder item refers to, or nullptr for a text item.
   const ObjectStream* PlaceholderObject(const TjqTextRec& item, QByteArray& kind) const;
   // Answers false, having written nothing, where the rows would not keep to the page's paper.
-  bool WriteTable();
+  // closer: a second try with the rows drawn a little closer, where at the page's own scale
+  // they ran a little past the paper's bottom margin.
+  bool WriteTable(bool closer = false);
   void WriteLayers();
   // paragraph: further paragraph words of the cell; rowTop: the top of the row (page pixels).
   // The cell ends at right (page pixels), the item's own right edge by default.

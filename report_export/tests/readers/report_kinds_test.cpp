@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include "engine/build/build_driver.h"
+#include "engine/model/printer.h"
 #include "engine/views/band_view.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/rtl/codepages.h"
@@ -575,12 +576,13 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
          "poppler-utils");
     const QImage image(png + QStringLiteral(".png"));
     ASSERT_FALSE(image.isNull());
-    // Dark points within a box given in engine pixels, which the page shows at 144 dots per
-    // inch at about one and a half times their number.
+    // Dark points within a box given in engine pixels, which the page shows on its paper,
+    // here at 144 dots per inch.
     const auto dark = [&image](int left, int top, int right, int bottom) {
+      const double k = 144 / jqPixelsPerInch;
       int count = 0;
-      for (int y = top * 3 / 2; y <= bottom * 3 / 2 && y < image.height(); ++y)
-        for (int x = left * 3 / 2; x <= right * 3 / 2 && x < image.width(); ++x)
+      for (int y = int(top * k); y <= int(bottom * k) && y < image.height(); ++y)
+        for (int x = int(left * k); x <= int(right * k) && x < image.width(); ++x)
           if (qGray(image.pixel(x, y)) < 230) ++count;
       return count;
     };
@@ -596,16 +598,7 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
 
 // The pages are 794 x 1123 pixels on A4, as a printer of 96 dots per inch lays them out.
 void PagesOf96Dpi(TjqEMFPages& pages) {
-  for (int i = 0; i < pages.Count(); ++i) {
-    TjqPreparedPageRec& page = pages.Pages(i);
-    page.PaperSize = 9;
-    page.PaperWidth = 2100;
-    page.PaperHeight = 2970;
-    page.Orientation = 0;
-    page.Geometry = TjqPageGeometry();
-    page.Geometry.PageWidth = 794;
-    page.Geometry.PageHeight = 1123;
-  }
+  for (int i = 0; i < pages.Count(); ++i) PageOf96Dpi(pages.Pages(i));
 }
 
 // The words pdftotext finds on the pages, each with its right edge (points).

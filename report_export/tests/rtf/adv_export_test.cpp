@@ -35,14 +35,16 @@ TEST_F(AdvExportTest, AMemoOverTwoRowsIsMergedVertically) {
   const QByteArray doc = Export(filter, QStringLiteral("merged.rtf"));
   const QStringList rows = Rows(doc);
   ASSERT_EQ(rows.size(), 2) << doc.constData();
-  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmgf\\cellx1293")))
+  // A4's 1071 pixels down, 758 across spread over its 16838 x 11906 twips: the rows end at
+  // 314 and 629 twips, the columns at 1571 and 3141 from the paper's edge.
+  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh314\\trgaph15\\trleft-227\\clvmgf\\cellx1344")))
       << rows[0].toStdString();
-  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cellx1293\\cellx2813")));
+  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cellx1344\\cellx2914")));
   EXPECT_TRUE(
-      rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmrg"
-                                       "\\cellx1293\\cellx2813")))
+      rows[1].startsWith(QLatin1String("\\trowd \\trrh315\\trgaph15\\trleft-227\\clvmrg"
+                                       "\\cellx1344\\cellx2914")))
       << rows[1].toStdString();
-  EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs18 \\cell}\\ql{")));
+  EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs19 \\cell}\\ql{")));
   EXPECT_EQ(doc.count(" tall\\cell}"), 1);
 }
 
@@ -69,14 +71,14 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
       << doc.constData();
   EXPECT_TRUE(
       doc.contains("\\clvertalc\\clbrdrt\\brdrs\\brdrw40 \\brdrcf2 \\clbrdrb\\brdrs"
-                   "\\brdrw40 \\brdrcf2 \\cellx1293"))
+                   "\\brdrw40 \\brdrcf2 \\cellx1344"))
       << doc.constData();
   EXPECT_TRUE(
       doc.contains("\\qr\\qc\\sl-200\\slmult0{\\f0\\fs20\\i\\b\\cf3 a\\{b\\}\\\\c\\line\r\n"
                    "\\'c6\\cell}"))
       << doc.constData();
-  // Empty cells take a font size from their row: 300 twips give 18, 405 give 20 (at most).
-  EXPECT_TRUE(doc.contains("\\ql{\\f0\\fs18\\cf3 \\cell}"));
+  // Empty cells take a font size from their row: 314 twips give 19, 425 give 20 (at most).
+  EXPECT_TRUE(doc.contains("\\ql{\\f0\\fs19\\cf3 \\cell}"));
   EXPECT_TRUE(doc.contains("\\ql{\\f0\\fs20\\cf3 \\cell}"));
 }
 
@@ -99,28 +101,28 @@ TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd)
   const QStringList rows = Rows(doc);
   ASSERT_EQ(rows.size(), 6) << doc.constData();
   const auto cells = [](const QString& row) { return row.count(QLatin1String("\\cellx")); };
-  // The row ends where its object does (200 pixels of 15.2 twips from the paper's edge).
+  // The row ends where its object does (200 pixels of 15.7 twips from the paper's edge).
   EXPECT_TRUE(rows[0].startsWith(
-      QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\cellx1293"
-                    "\\cellx2813\\pard \\intbl\r\n")))
+      QLatin1String("\\trowd \\trrh314\\trgaph15\\trleft-227\\cellx1344"
+                    "\\cellx2914\\pard \\intbl\r\n")))
       << rows[0].toStdString();
   EXPECT_TRUE(rows[0].contains(QLatin1String(" mid\\cell}\\pard")));
   // The gap between the objects keeps one cell, which holds its height.
   EXPECT_EQ(cells(rows[1]), 1) << rows[1].toStdString();
   // A coloured fill is kept, a framed empty cell too, and the blanks between them.
-  EXPECT_TRUE(rows[2].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clcbpat")))
+  EXPECT_TRUE(rows[2].startsWith(QLatin1String("\\trowd \\trrh314\\trgaph15\\trleft-227\\clcbpat")))
       << rows[2].toStdString();
   EXPECT_EQ(cells(rows[2]), 4) << rows[2].toStdString();
   EXPECT_TRUE(rows[2].contains(QLatin1String("\\clbrdrr\\brdrs\\brdrw20 \\brdrcf2 "
-                                             "\\cellx4333\\pard")))
+                                             "\\cellx4485\\pard")))
       << rows[2].toStdString();
   EXPECT_EQ(rows[0].count(QLatin1String("\\clcbpat")) + rows[1].count(QLatin1String("\\clcbpat")),
             0);
   // The merged object is the second cell of both its rows.
   for (int r : {4, 5}) {
     EXPECT_TRUE(rows[r].contains(QRegularExpression(
-        QStringLiteral("^\\\\trowd \\\\trrh300\\\\trgaph15\\\\trleft-227"
-                       "\\\\cellx1293\\\\clvm"))))
+        QStringLiteral("^\\\\trowd \\\\trrh31[45]\\\\trgaph15\\\\trleft-227"
+                       "\\\\cellx1344\\\\clvm"))))
         << rows[r].toStdString();
   }
 }
@@ -189,11 +191,14 @@ TEST_F(AdvExportTest, DocumentHeadMarginsAndPageBreaks) {
   // The top margin is the rows' own: each page starts at its top edge.
   EXPECT_TRUE(doc.contains("\\margl227\\margr227\\margt0\\margb57\r\n")) << doc.constData();
   EXPECT_FALSE(doc.contains("\\lndscpsxn"));
-  const QByteArray pageBreak = "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1\\par\r\n";
+  // One-twip paragraphs between the pages' tables and after the last: a page's rows may end on
+  // its paper's bottom margin.
+  const QByteArray pageBreak =
+      "\\pard\\plain\\fs1\\sl-1\\slmult0\\par\\pard\\pagebb\\fs1\\sl-1\\slmult0\\par\r\n";
   EXPECT_EQ(doc.count(pageBreak), 1);
   EXPECT_LT(doc.indexOf(" one\\cell}"), doc.indexOf(pageBreak));
   EXPECT_LT(doc.indexOf(pageBreak), doc.indexOf(" two\\cell}"));
-  EXPECT_TRUE(doc.endsWith("\\pard {\\row}\r\n}\r\n"));
+  EXPECT_TRUE(doc.endsWith("\\pard {\\row}\r\n\\pard\\plain\\fs1\\sl-1\\slmult0\\par}\r\n"));
   filter.PageBreaks = false;
   doc = Export(filter, QStringLiteral("nobreaks.rtf"));
   EXPECT_FALSE(doc.contains("\\page"));  // neither \\page nor \\pagebb

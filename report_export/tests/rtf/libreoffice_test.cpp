@@ -619,7 +619,7 @@ TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPl
     const char* left;  // every row's \trleft
   };
   const Case cases[] = {
-      {"margin", false, true, "\\trleft1293"},
+      {"margin", false, true, "\\trleft1344"},
       {"merged", true, true, "\\trleft-227"},
       {"running", false, false, "\\trleft-227"},
   };
@@ -661,7 +661,7 @@ TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPl
                                                  {QStringLiteral("-bbox"), pdfs[i], QStringLiteral("-")},
                                                  "poppler-utils")))
       at[text] = box;
-    // 0.76 points per page pixel, the text a cell's gap (0.75 points) inside it.
+    // A page pixel on the paper, the text a cell's gap (0.75 points) inside it.
     for (const auto& [word, left] : std::map<QString, int>{{QStringLiteral("Title"), 100},
                                                            {QStringLiteral("First"), 100},
                                                            {QStringLiteral("Further"), 180},
@@ -669,7 +669,7 @@ TEST_F(RtfLibreOfficeTest, TableRowsStartAtThePagesLeftmostTextWithEveryTextInPl
                                                            {QStringLiteral("Tall"), 120},
                                                            {QStringLiteral("Beside"), 200}}) {
       ASSERT_TRUE(at.count(word)) << word.toStdString() << " missing";
-      EXPECT_NEAR(at[word].left(), left * 0.76 + 0.75, 2) << word.toStdString();
+      EXPECT_NEAR(at[word].left(), left * kPagePoints + 0.75, 2) << word.toStdString();
     }
   }
 }
@@ -720,7 +720,7 @@ TEST_F(RtfLibreOfficeTest, PlainRowsShareACellWithEveryTextWhereItsCellPutsIt) {
     double points;  // a page pixel on the paper
   };
   const Case cases[] = {
-      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }, 0.76},
+      {"table", [] { return std::make_unique<TjqRtfAdvExport>(); }, kPagePoints},
       {"enhanced-table", [] { return std::make_unique<TjqRTF_rsExport>(); }, kPagePoints},
   };
   QStringList files;
@@ -1035,9 +1035,9 @@ TEST_F(RtfLibreOfficeTest, TableRtfShowsADiagonalOverItsTexts) {
   ASSERT_EQ(pdfs.size(), 1);
   const QImage page = FirstPage(pdfs[0], QStringLiteral("diagonal-page"));
   ASSERT_FALSE(page.isNull());
-  // The table's cells are 15.2 twips a page pixel across and 15 down, from the paper's corner.
+  // The table's cells stand where the page has them on the paper, from its corner.
   const auto dark = [&](double x, double y) {
-    const int px = int(x * 15.2 / 20 * 150 / 72), py = int(y * 0.75 * 150 / 72);
+    const int px = int(x * kPagePoints * 150 / 72), py = int(y * kPagePoints * 150 / 72);
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx)
         if (qGray(page.pixel(px + dx, py + dy)) < 128) return true;
@@ -1292,6 +1292,81 @@ TEST_F(RtfLibreOfficeTest, TableRowsKeepThePagesGapsBetweenThem) {
         ASSERT_NE(found, words.end()) << "the text is not on its page";
         // A 10-point line's middle 9 pixels below its box's top.
         EXPECT_NEAR(found->second.center().y() / kPagePoints, 20 + 200 * row + 9, 6.0);
+      }
+    }
+  }
+}
+
+// A list of 50 rows with no gap between them and a right-aligned column that ends 16 pixels
+// inside the page, a footer on the bottom margin, on a page as the engine lays A4 out and on
+// one of a printer of 96 dots per inch: in the table RTF and in both enhanced layouts every row
+// stands where the page has it, down to the last (rows were rounded to 15 twips a pixel where the page's pixel is 15.7 on its
+// paper, and the list's end stood 40 pixels higher), every amount ends where its column does,
+// on the paper, and each report page is one page.
+TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
+  constexpr int kRows = 50, kTop = 40, kStep = 19;
+  const int widths[] = {jqPaperToPixels(2100), 794};  // page pixels across A4
+  const int heights[] = {jqPaperToPixels(2970), 1123};
+  const int margins[] = {36, 38};  // 10 mm
+  report->Pages->Pages(0)->PageMargins = {36, 36, 36, 36};
+  for (int p = 0; p < 2; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    // A footer that ends on the page's bottom margin.
+    views.push_back(Text(QString(), QStringLiteral("Итог%1").arg(p), 40,
+                         heights[p] - margins[p] - kStep, 200, kStep));
+    for (int r = 0; r < kRows; ++r) {
+      const int top = kTop + kStep * r;
+      views.push_back(Text(QString(), QStringLiteral("Ряд%1x%2").arg(p).arg(r), 40, top, 200, kStep));
+      auto sum = Text(QString(), QStringLiteral("%1,%2").arg(1000 * p + r).arg(p), widths[p] - 216,
+                      top, 200, kStep);
+      sum->Alignment = jqtaRight;
+      views.push_back(std::move(sum));
+    }
+    AddViews(std::move(views));
+  }
+  PageOf96Dpi(report->PreparedPages->Pages(1));
+  QStringList files;
+  for (const Form& form : PictureForms()) {
+    const QString name = QStringLiteral("list-%1.rtf").arg(QLatin1String(form.name));
+    Export(*form.make(), name);
+    files << Out(name);
+  }
+  const QStringList pdfs = ToPdf(files);
+  ASSERT_EQ(pdfs.size(), files.size());
+  for (qsizetype f = 0; f < pdfs.size(); ++f) {
+    SCOPED_TRACE(files[f].toStdString());
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[f]}, "poppler-utils")
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    // The table RTF draws a page whose rows reach its bottom margin up to 0.7 % closer, room
+    // for the reader's taller turned and wrapped texts.
+    const double near = f == 0 ? 7.0 : 4.0;
+    for (int p = 0; p < 2; ++p) {
+      SCOPED_TRACE(p);
+      const double points = 595.3 / widths[p];  // a page pixel on A4
+      const QString number = QString::number(p + 1);
+      const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
+                                      {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                       QStringLiteral("-l"), number, pdfs[f], QStringLiteral("-")},
+                                      "poppler-utils"));
+      const auto find = [&](const QString& word) {
+        return std::find_if(words.begin(), words.end(), [&](const auto& w) { return w.first == word; });
+      };
+      const auto footer = find(QStringLiteral("Итог%1").arg(p));
+      ASSERT_NE(footer, words.end());
+      EXPECT_NEAR(footer->second.center().y() / points, heights[p] - margins[p] - kStep + 9, near);
+      for (int r = 0; r < kRows; ++r) {
+        SCOPED_TRACE(r);
+        const auto name = find(QStringLiteral("Ряд%1x%2").arg(p).arg(r));
+        const auto sum = find(QStringLiteral("%1,%2").arg(1000 * p + r).arg(p));
+        ASSERT_NE(name, words.end());
+        ASSERT_NE(sum, words.end());
+        // A 10-point line's middle about 9 pixels below its box's top.
+        const double middle = kTop + kStep * r + 9;
+        EXPECT_NEAR(name->second.center().y() / points, middle, near);
+        EXPECT_NEAR(sum->second.center().y() / points, middle, near);
+        // Right-aligned a cell's gap inside the column's end.
+        EXPECT_NEAR(sum->second.right() / points, widths[p] - 18, 4.0);
+        EXPECT_LE(sum->second.right(), 595.3);
       }
     }
   }

@@ -55,16 +55,17 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
       << doc.left(80).constData();
   EXPECT_EQ(Body(doc),
             QByteArray(
-                // Row height: the framed memo's 20 pixels at 15 twips, exactly, as its lines of
-                // text fit it; B lies 10 pixels right of A's edge and gets a spacer cell in the
-                // smallest size; justified text is centred.
-                "\\trowd \\trgaph15\\trrh-300" + kRowHead +
+                // Row height: the framed memo's 20 pixels on the paper (A4's 1071 pixels down
+                // its 16838 twips), exactly, as its lines of text fit it; B lies 10 pixels right
+                // of A's edge and gets a spacer cell in the smallest size; justified text is
+                // centred.
+                "\\trowd \\trgaph15\\trrh-314" + kRowHead +
                 "\\trleft314 \\cellx1571"
                 "\\cellx1728"
                 "\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20"
                 "\\cellx2513 \\pard \\intbl"
                 // The memo's lines as the page draws them, at its line pitch.
-                " \\ql\\sl-225\\slmult0\\intbl{{\\f0\\fs20\\cf1 one\\line two\\line three}"
+                " \\ql\\sl-236\\slmult0\\intbl{{\\f0\\fs20\\cf1 one\\line two\\line three}"
                 "\\cell }\\pard"
                 "\\intbl{\\fs2 \\cell}\\pard"
                 " \\qc\\intbl{{\\f0\\fs20\\cf1 b}\\cell }\\pard"
@@ -73,7 +74,7 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 "\\pard\\plain\\fs2\\sl-1\\slmult0 \r\n"
                 "{\\page \\par }\r\n"
                 // 12 pixels hold no line of 10 points: at least as tall.
-                "\\trowd \\trgaph15\\trrh180" +
+                "\\trowd \\trgaph15\\trrh189" +
                 kRowHead +
                 "\\trleft314 \\cellx1571 \\pard \\intbl"
                 " \\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
@@ -268,7 +269,7 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   const QByteArray doc = Export(filter, QStringLiteral("objects.rtf"));
   EXPECT_TRUE(
       doc.contains("{{\\fs2 {\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0"
-                   "\\piccropt0\\piccropb0\\picw616\\pich308\\picwgoal600\\pichgoal290\\wmetafile8\r\n"
+                   "\\piccropt0\\piccropb0\\picw616\\pich308\\picwgoal628\\pichgoal304\\wmetafile8\r\n"
                    "010009000003"))
       << doc.constData();
   // In its cell the picture ends without a paragraph end of its own, so the row keeps its
@@ -411,10 +412,10 @@ TEST_F(RsExportTest, BarcodePicturesShowWhatThePreviewDraws) {
         EXPECT_NEAR(across / down, 1, 0.02);
         EXPECT_NEAR(across, 11906 / 758.0, 0.1);
       } else {
-        // Across at the paper's twips a page pixel (a page of 758 pixels on A4); down, in a
-        // table row, at the rows' 15.
+        // Across at the paper's twips a page pixel (a page of 758 pixels on A4); down too, in
+        // a table row less the depth of the line it stands on.
         EXPECT_NEAR(across, 11906 / 758.0, 0.1);
-        EXPECT_NEAR(down, layout == 0 ? 15.0 : across, 0.3);
+        EXPECT_NEAR(down, across, 0.3);
       }
       // The same pixels at the page's size, and nothing left out but blank.
       const auto pagePixels = [&](const QImage& image) {

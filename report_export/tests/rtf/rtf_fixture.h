@@ -32,6 +32,17 @@
 
 namespace quarnel::test {
 
+// A page of 794 x 1123 pixels on A4, as a printer of 96 dots per inch lays it out.
+inline void PageOf96Dpi(TjqPreparedPageRec& page) {
+  page.PaperSize = 9;
+  page.PaperWidth = 2100;
+  page.PaperHeight = 2970;
+  page.Orientation = 0;
+  page.Geometry = TjqPageGeometry();
+  page.Geometry.PageWidth = 794;
+  page.Geometry.PageHeight = 1123;
+}
+
 class RtfExportTest : public PageExportTest {
  protected:
   RtfExportTest() { jqRegisterAddIns(); }
