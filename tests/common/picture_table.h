@@ -1,10 +1,12 @@
 #pragma once
-// A SQLite table of pictures for the tests of pictures read from blob fields: pics (id, img)
-// with rows 1 to count holding a small bitmap, except the rows named in damaged, whose bytes
-// are a bitmap cut short.
+// Pictures for tests: a SQLite table of pictures for the tests of pictures read from blob fields,
+// pics (id, img), with rows 1 to count holding a small bitmap, except the rows named in damaged,
+// whose bytes are a bitmap cut short; a two-coloured JPEG.
 #include <sqlite3.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -31,6 +33,20 @@ inline QString WritePictureTable(const QString& file, int count, const QList<int
   sqlite3_finalize(insert);
   sqlite3_close(db);
   return file;
+}
+
+// A JPEG of w x h pixels: a red left half and a blue right half, so that a reader can tell
+// which part of a picture was kept.
+inline QByteArray TwoColourJpeg(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w / 2; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG", 95);
+  return bytes;
 }
 
 }  // namespace quarnel::test

@@ -181,7 +181,9 @@ TEST(ExportsX11, TheSaveDialogsFilesReadBackAsThePreviewShowsThem) {
     const bool richAsText = std::find_if(std::begin(rows), std::end(rows), [&](const Row& row) {
                               return sheets[i].endsWith(QString::fromLatin1(row.name));
                             })->richAsText;
-    if (richAsText) EXPECT_EQ(cells.count(TUserReport::Note()), 1) << tables[i].toStdString();
+    if (richAsText) {
+      EXPECT_EQ(cells.count(TUserReport::Note()), 1) << tables[i].toStdString();
+    }
   }
 }
 

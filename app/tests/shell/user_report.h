@@ -25,6 +25,7 @@
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/shape_view.h"
 #include "report_data/bde/bde_adapters.h"
+#include "tests/common/picture_table.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -38,19 +39,6 @@ struct TUserReport {
   static QString Note() { return QStringLiteral("Итоги квартала по всем заказам"); }
   static QString AmountHead() { return QStringLiteral("Сумма, руб."); }
 };
-
-// A JPEG of w x h pixels: a red left half and a blue right half.
-inline QByteArray UserReportJpeg(int w, int h) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(Qt::blue);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w / 2; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", 95);
-  return bytes;
-}
 
 // Writes the table of rows and the report into folder as name.db and name.jqf.
 inline TUserReport WriteUserReport(const QString& folder, const QString& name, int rows) {
@@ -119,7 +107,7 @@ inline TUserReport WriteUserReport(const QString& folder, const QString& name, i
     picture->Flags |= TjqPictureView::flStretched | TjqPictureView::flKeepAspect |
                       TjqPictureView::flCenter;
     auto graphic = std::make_unique<TJPEGImage>();
-    graphic->LoadFromBytes(UserReportJpeg(240, 64));
+    graphic->LoadFromBytes(TwoColourJpeg(240, 64));
     picture->Picture().SetGraphic(std::move(graphic));
     add(std::move(picture), 250, top + 6, 120, 88);
     text(field.arg(QStringLiteral("customer")), 40, top + 10, 200, 20);

@@ -25,6 +25,7 @@
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
+#include "tests/common/picture_table.h"
 #include "tests/common/python3.h"
 
 namespace quarnel::test {
@@ -81,26 +82,13 @@ class ReportKindsTest : public RtfExportTest {
     return rows;
   }
 
-  // A JPEG of w x h pixels: a red left half and a blue right half.
-  static QByteArray Jpeg(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w / 2; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 95);
-    return bytes;
-  }
-
   // Pages of rows, each a text, a 312 x 56 JPEG kept in aspect and centred in a 120 x 86 box,
   // an empty picture object over the text and an unfilled frame around the whole row; a page
   // footer at the foot of each page.
   // With frameFirst the frame comes before the row's objects, a ticked check box stands in
   // the row's corner and a green rich text "Note <row>" under the row's text.
   void AddPictureRows(int pages, int rowsPerPage, bool frameFirst = false) {
-    const QByteArray jpeg = Jpeg(312, 56);
+    const QByteArray jpeg = TwoColourJpeg(312, 56);
     for (int p = 0; p < pages; ++p) {
       std::vector<std::unique_ptr<TjqView>> views;
       for (int r = 0; r < rowsPerPage; ++r) {
