@@ -164,6 +164,7 @@ void TjqExcelExport::OnBeginDoc() {
   }
   excel_ = std::make_unique<TjqExcel>();
   excel_->Start();
+  faces_.clear();
   excel_->WorkSheet = nullptr;
   replacement_ = std::make_unique<TFileReplacement>(ExportFileName);
   Write([this] {
@@ -269,6 +270,7 @@ void TjqExcelExport::ReleaseDocument() {
   replacement_.reset();
   sheet_.reset();
   excel_.reset();
+  faces_.clear();
   objects_.clear();
   xEdges_.clear();
   yEdges_.clear();
@@ -542,26 +544,58 @@ void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& 
   maxRow_ = std::max(maxRow_, r2);
   TjqExcel& excel = *excel_;
   if (content) excel.PutValue(r1, c1, MemoText(memo.Lines));
-  TWbRange range = excel.WorkSheet->Range(r1, c1, r2, c2);
-  if (r1 < r2 || c1 < c2) range.Merge();
-  range.SetVerticalAlignment(xlVAlignJustify);
-  range.SetFontName(memo.FontName);
-  range.SetFontSize(memo.FontSize);
-  if (memo.Bold) range.SetBold(true);
-  if (memo.StrikeOut) range.SetStrikeOut(true);
-  // Each part keeps the frame lines of the memo's own edges it lies on.
+  TWbSheet& sheet = *excel.WorkSheet;
+  // Each part keeps the frame lines of the memo's own edges it lies on: a whole frame goes
+  // round every cell of the area, a part of one along the area's outer edges. The cells are
+  // new to the sheet (no two parts share one), so each is given its whole format.
   const int frame = memo.FrameTyp & piece.Sides & 15;
-  if (frame == 15) {
-    range.SetCellsBorder(xlEdgeLeft, xlContinuous);
-    range.SetCellsBorder(xlEdgeRight, xlContinuous);
-    range.SetCellsBorder(xlEdgeTop, xlContinuous);
-    range.SetCellsBorder(xlEdgeBottom, xlContinuous);
-  } else {
-    if (frame & 1) range.SetBorder(xlEdgeRight, xlContinuous);
-    if (frame & 2) range.SetBorder(xlEdgeBottom, xlContinuous);
-    if (frame & 4) range.SetBorder(xlEdgeLeft, xlContinuous);
-    if (frame & 8) range.SetBorder(xlEdgeTop, xlContinuous);
+  if (r1 == r2 && c1 == c2) {
+    sheet.Cells(r1, c1).Assign(CellFormat(memo, frame));
+    return;
   }
+  sheet.Range(r1, c1, r2, c2).Merge();
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) {
+      const int sides = frame == 15 ? 15
+                                    : frame & ((c == c2 ? 1 : 0) | (r == r2 ? 2 : 0) |
+                                               (c == c1 ? 4 : 0) | (r == r1 ? 8 : 0));
+      sheet.Cells(r, c).Assign(CellFormat(memo, sides));
+    }
+}
+
+int TjqExcelExport::CellFormat(const TjqExcelObject& memo, int sides) {
+  const auto same = [&memo](const TFace& face) {
+    return face.Size == memo.FontSize && face.Bold == memo.Bold &&
+           face.StrikeOut == memo.StrikeOut && face.Name == memo.FontName;
+  };
+  // A list's memos mostly share the face of the memo before.
+  if (lastFace_ >= faces_.size() || !same(faces_[lastFace_])) {
+    lastFace_ = size_t(std::find_if(faces_.begin(), faces_.end(), same) - faces_.begin());
+    if (lastFace_ == faces_.size()) {
+      TFace& face = faces_.emplace_back();
+      face.Name = memo.FontName;
+      face.Size = memo.FontSize;
+      face.Bold = memo.Bold;
+      face.StrikeOut = memo.StrikeOut;
+      face.Formats.fill(-1);
+    }
+  }
+  int& index = faces_[lastFace_].Formats[size_t(sides & 15)];
+  if (index < 0) {
+    TWbFormat format;
+    format.VerticalAlignment = xlVAlignJustify;
+    format.FontName = memo.FontName;
+    format.FontSize = memo.FontSize;
+    format.Bold = memo.Bold;
+    format.StrikeOut = memo.StrikeOut;
+    const TWbBorder line{xlContinuous, xlThin, clBlack};
+    if (sides & 1) format.Borders[xlEdgeRight - xlEdgeLeft] = line;
+    if (sides & 2) format.Borders[xlEdgeBottom - xlEdgeLeft] = line;
+    if (sides & 4) format.Borders[0] = line;
+    if (sides & 8) format.Borders[xlEdgeTop - xlEdgeLeft] = line;
+    index = excel_->WorkBook->FormatIndex(format);
+  }
+  return index;
 }
 
 void TjqExcelExport::WritePicture(const TjqExcelObject& picture) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -136,6 +137,10 @@ class TjqExcelExport : public TjqExportFilter {
   void Write(const std::function<void()>& step);
   // One part of a memo: the first carries its text.
   void WriteMemo(const TjqExcelObject& memo, const TOptPlacement& piece, bool content);
+  // The workbook's format of a memo's cell with frame lines on these sides (1 right, 2 bottom,
+  // 4 left, 8 top): found once for each face and sides, where setting the cell's alignment,
+  // font and lines one at a time looked up the workbook's formats for each.
+  int CellFormat(const TjqExcelObject& memo, int sides);
   void WritePicture(const TjqExcelObject& picture);
   // Gives the page's sheet the report page's paper and shrinks its print so that the page,
   // its cols columns and rows rows, prints on one sheet page.
@@ -164,6 +169,15 @@ class TjqExcelExport : public TjqExportFilter {
   std::unique_ptr<TXlsxStreamWriter> writer_;
   std::unique_ptr<TWbSheet> sheet_;  // the page's sheet, or the one sheet of all pages
   std::vector<TjqExcelObject> objects_;
+  // The faces of the workbook's memos, each with its formats by frame sides (-1: not made yet).
+  struct TFace {
+    QString Name;
+    int Size = 0;
+    bool Bold = false, StrikeOut = false;
+    std::array<int, 16> Formats;
+  };
+  std::vector<TFace> faces_;
+  size_t lastFace_ = 0;
   const TjqView* lastMemo_ = nullptr;  // the view whose lines arrive now
   const TjqView* roundedMemo_ = nullptr;  // the memo whose rounded body was drawn as a picture
   bool counting_ = false;  // the pages go by only to be counted
