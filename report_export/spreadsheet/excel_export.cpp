@@ -36,15 +36,23 @@ namespace {
 
 // The lines joined by line feeds, without line marks and carriage returns, and without a final
 // line feed; in one pass, as a list's memos are nearly all one plain line each.
-QString MemoText(const QStringList& lines) {
+QString MemoText(const TStrings& memo) {
   const auto plain = [](QStringView line) {
     return !line.contains(QChar(1)) && !line.contains(QLatin1Char('\r'));
   };
-  if (lines.isEmpty()) return {};
-  if (lines.size() == 1 && plain(lines.front()) && !lines.front().endsWith(QLatin1Char('\n')))
-    return lines.front();
+  const int count = memo.Count();
+  if (count == 0) return {};
+  if (count == 1) {
+    QString line = memo.Get(0);
+    if (plain(line) && !line.endsWith(QLatin1Char('\n'))) return line;
+  }
+  QStringList lines;
+  lines.reserve(count);
   qsizetype size = 0;
-  for (const QString& line : lines) size += line.size() + 1;
+  for (int i = 0; i < count; ++i) {
+    lines.append(memo.Get(i));
+    size += lines.back().size() + 1;
+  }
   QString text;
   text.reserve(size);
   for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -284,9 +292,9 @@ void TjqExcelExport::OnBeginPage() {
   lastMemo_ = nullptr;
 }
 
-void TjqExcelExport::InsertEdge(std::vector<int>& edges, int value) {
-  const auto it = std::lower_bound(edges.begin(), edges.end(), value);
-  if (it == edges.end() || *it != value) edges.insert(it, value);
+void TjqExcelExport::SortEdges(std::vector<int>& edges) {
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 }
 
 void TjqExcelExport::OnData(int, int, TjqView* view) {
@@ -360,17 +368,16 @@ void TjqExcelExport::AddMemo(const TjqMemoView& memo, int left, int top, int wid
   copy.Top = top;
   copy.Width = width;
   copy.Height = height;
-  copy.Lines = memo.Memo.ToStringList();
+  copy.Text = MemoText(memo.Memo);
   copy.FontName = memo.Font.Name();
   copy.FontSize = memo.Font.Size();
   copy.Bold = memo.Font.Style() & fsBold;
   copy.StrikeOut = memo.Font.Style() & fsStrikeOut;
   copy.Filled = memo.FillColor != clTransparent && memo.FillColor != clNone;
   copy.FrameTyp = &memo == roundedMemo_ ? 0 : memo.FrameTyp;
-  InsertEdge(xEdges_, copy.Left);
-  InsertEdge(xEdges_, copy.Left + copy.Width);
-  InsertEdge(yEdges_, copy.Top);
-  InsertEdge(yEdges_, copy.Top + copy.Height);
+  // Sorted once the page ends.
+  xEdges_.insert(xEdges_.end(), {copy.Left, copy.Left + copy.Width});
+  yEdges_.insert(yEdges_.end(), {copy.Top, copy.Top + copy.Height});
   objects_.push_back(std::move(copy));
 }
 
@@ -383,6 +390,8 @@ void TjqExcelExport::OnEndPage() {
     Write([this] { writer_->BeginSheet(sheet_->Name()); });
   }
   excel.WorkSheet = sheet_.get();
+  SortEdges(xEdges_);
+  SortEdges(yEdges_);
   // Each page after the first starts on a new printed page; the last one is followed by none.
   if (!BreakOnSheets && rowOffset_ > 0 && rowOffset_ + 1 <= wbMaxRows &&
       sheet_->PageBreaks().size() < 1023)
@@ -425,8 +434,6 @@ void TjqExcelExport::OnEndPage() {
                                 inches(yEdges_[0] + page.Margins.Top), inches(page.Margins.Bottom));
     PrintAsThePage(page, cols, rows);
   }
-  excel.Buffer.SetRightColumn(static_cast<int>(xEdges_.size()));
-  excel.Buffer.SetCapacity(static_cast<int>(yEdges_.size()));
   int memoIndex = 0;
   // Events every few dozen objects: the page loop processes them at every page besides.
   int written = 0;
@@ -443,8 +450,6 @@ void TjqExcelExport::OnEndPage() {
     }
     if (++written % 64 == 0) ProcessMessages();
   }
-  excel.Buffer.Flush();
-  excel.Buffer.Clear();
   objects_.clear();
   xEdges_.clear();
   yEdges_.clear();
@@ -542,18 +547,21 @@ void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& 
   const int r1 = piece.Row1 + 1 + rowOffset_;
   const int r2 = piece.Row2 + rowOffset_;
   maxRow_ = std::max(maxRow_, r2);
-  TjqExcel& excel = *excel_;
-  if (content) excel.PutValue(r1, c1, MemoText(memo.Lines));
-  TWbSheet& sheet = *excel.WorkSheet;
+  TWbSheet& sheet = *excel_->WorkSheet;
   // Each part keeps the frame lines of the memo's own edges it lies on: a whole frame goes
   // round every cell of the area, a part of one along the area's outer edges. The cells are
   // new to the sheet (no two parts share one), so each is given its whole format.
   const int frame = memo.FrameTyp & piece.Sides & 15;
+  // The text goes straight into its cell: gathered into blocks of rows first, each cell was
+  // looked up once more to take it.
   if (r1 == r2 && c1 == c2) {
-    sheet.Cells(r1, c1).Assign(CellFormat(memo, frame));
+    TWbRange cell = sheet.Cells(r1, c1);
+    cell.Assign(CellFormat(memo, frame));
+    if (content) cell.SetValue(memo.Text);
     return;
   }
   sheet.Range(r1, c1, r2, c2).Merge();
+  if (content) sheet.Cells(r1, c1).SetValue(memo.Text);
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c) {
       const int sides = frame == 15 ? 15

@@ -86,7 +86,7 @@ class TjqExcel final {
 struct TjqExcelObject {
   bool IsPicture = false;
   int Left = 0, Top = 0, Width = 0, Height = 0;
-  QStringList Lines;
+  QString Text;  // a memo's lines as its cell holds them
   QString FontName;
   int FontSize = 10;
   bool Bold = false;
@@ -150,7 +150,8 @@ class TjqExcelExport : public TjqExportFilter {
   // One sheet of all pages: every page is laid on the columns the last page that set them left,
   // so the sheet is shrunk as much as the widest of them needs on the narrowest paper.
   void FitTheLastColumns();
-  static void InsertEdge(std::vector<int>& edges, int value);
+  // Sorts the page's edges and drops the repeated ones.
+  static void SortEdges(std::vector<int>& edges);
   // Whether the pages may take more rows than a sheet holds: by their heights, then by the rows
   // of some of them.
   bool MayOverflowASheet(TjqEMFPages& pages);
