@@ -399,7 +399,9 @@ void TjqIEMatrix::MergeEdges(std::vector<TjqIEMPos>& list, long double tolerance
 
 void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
   auto byValue = [](const TjqIEMPos& a, const TjqIEMPos& b) { return a.Value < b.Value; };
-  std::sort(list.begin(), list.end(), byValue);
+  // Pages of rows bring their boundaries in order: most lists need no sorting.
+  if (!std::is_sorted(list.begin(), list.end(), byValue))
+    std::sort(list.begin(), list.end(), byValue);
   // Sorted, the list's last boundary is its top, whoever added the boundaries.
   long double& top = kind == EdgeKind::Rows ? yTop_ : xTop_;
   top = list.empty() ? kNoEdge : list.back().Value;
@@ -432,7 +434,7 @@ void TjqIEMatrix::JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const {
   spans.reserve(placements_.size() + rowBoxes_.size());
   for (const auto& placement : placements_)
     spans.emplace_back(placement.Obj->Top, placement.Obj->Top + placement.Obj->Height);
-  std::sort(spans.begin(), spans.end());
+  if (!std::is_sorted(spans.begin(), spans.end())) std::sort(spans.begin(), spans.end());
   for (size_t i = 1; i < spans.size(); ++i)
     spans[i].second = std::max(spans[i].second, spans[i - 1].second);
   std::vector<TjqIEMPos> kept;
@@ -451,13 +453,26 @@ void TjqIEMatrix::JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const {
 }
 
 void TjqIEMatrix::PlaceObjects() {
-  auto place = [](const std::vector<TjqIEMPos>& edges, long double start, long double size,
-                  qint32& first, qint32& span) {
-    const auto it =
-        std::lower_bound(edges.begin(), edges.end(), start,
-                         [](const TjqIEMPos& pos, long double value) { return pos.Value < value; });
-    if (it == edges.end()) return;
-    first = static_cast<qint32>(it - edges.begin());
+  // The first boundary at or past start. Objects come in rows: the one found last, kept in
+  // hint, mostly answers the next object too.
+  const auto firstEdge = [](const std::vector<TjqIEMPos>& edges, long double start,
+                            size_t& hint) {
+    if (hint < edges.size() && edges[hint].Value >= start &&
+        (hint == 0 || edges[hint - 1].Value < start))
+      return hint;
+    hint = size_t(std::lower_bound(edges.begin(), edges.end(), start,
+                                   [](const TjqIEMPos& pos, long double value) {
+                                     return pos.Value < value;
+                                   }) -
+                  edges.begin());
+    return hint;
+  };
+  size_t xHint = 0, yHint = 0;
+  auto place = [&](const std::vector<TjqIEMPos>& edges, long double start, long double size,
+                   qint32& first, qint32& span, size_t& hint) {
+    const size_t at = firstEdge(edges, start, hint);
+    if (at == edges.size()) return;
+    first = static_cast<qint32>(at);
     long double a = start;
     int j = first;
     span = 0;
@@ -470,8 +485,8 @@ void TjqIEMatrix::PlaceObjects() {
   };
   for (TjqIEMObjectList& placement : placements_) {
     const TjqIEMObject& o = *placement.Obj;
-    place(xEdges_, o.Left, o.Width, placement.Col, placement.ColSpan);
-    place(yEdges_, o.Top, o.Height, placement.Row, placement.RowSpan);
+    place(xEdges_, o.Left, o.Width, placement.Col, placement.ColSpan, xHint);
+    place(yEdges_, o.Top, o.Height, placement.Row, placement.RowSpan, yHint);
   }
 }
 
@@ -556,22 +571,24 @@ void TjqIEMatrix::FillCells() {
 }
 
 void TjqIEMatrix::RunRect(int col, int row, int& w, int& h) const {
-  const int p = CellAt(col, row);
+  // Called for cells of the grid only, whose rows lie one after another in cells_.
+  const qint32* first = cells_.data() + static_cast<size_t>(row) * colCount_ + col;
+  const qint32 p = *first;
+  const int room = colCount_ - col;
   w = 0;
-  while (col + w < colCount_ && CellAt(col + w, row) == p) ++w;
-  h = 0;
-  for (int r = row; r < rowCount_; ++r) {
-    int run = 0;
-    while (col + run < colCount_ && CellAt(col + run, r) == p) ++run;
-    if (run < w) break;
-    ++h;
+  while (w < room && first[w] == p) ++w;
+  // A row continues the rectangle when its first w cells are p's.
+  h = 1;
+  for (const qint32* line = first + colCount_; row + h < rowCount_; line += colCount_, ++h) {
+    if (!std::all_of(line, line + w, [p](qint32 cell) { return cell == p; })) break;
   }
 }
 
 void TjqIEMatrix::CutOverlapped() {
   for (int row = 0; row < rowCount_; ++row) {
+    const qint32* line = cells_.data() + static_cast<size_t>(row) * colCount_;
     for (int col = 0; col < colCount_; ++col) {
-      const int p = CellAt(col, row);
+      const int p = line[col];
       if (p < 0 || placements_[p].Settled) continue;
       int w = 0, h = 0;
       RunRect(col, row, w, h);
@@ -686,12 +703,6 @@ void TjqIEMatrix::TakeRoom(TjqIEMatrix& done) {
   pageEnds_.swap(done.pageEnds_);
   rowBoxes_.swap(done.rowBoxes_);
   cells_.swap(done.cells_);
-}
-
-int TjqIEMatrix::CellAt(int col, int row) const {
-  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return -1;
-  const size_t index = static_cast<size_t>(row) * colCount_ + col;
-  return index < cells_.size() ? cells_[index] : -1;
 }
 
 TjqIEMObject* TjqIEMatrix::ObjectAt(int col, int row) const {

@@ -177,7 +177,11 @@ class TjqIEMatrix final {
 
   int ColCount() const { return colCount_; }
   int RowCount() const { return rowCount_; }
-  int CellAt(int col, int row) const;
+  int CellAt(int col, int row) const {
+    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return -1;
+    const size_t index = static_cast<size_t>(row) * colCount_ + col;
+    return index < cells_.size() ? cells_[index] : -1;
+  }
   TjqIEMObject* ObjectAt(int col, int row) const;
   TjqIEMObject* ObjectByIndex(int index) const;
   int PlacementCount() const { return static_cast<int>(placements_.size()); }
