@@ -37,8 +37,10 @@ namespace {
 // The lines joined by line feeds, without line marks and carriage returns, and without a final
 // line feed; in one pass, as a list's memos are nearly all one plain line each.
 QString MemoText(const TStrings& memo) {
+  // One look at each character: the lines are short, and two searches cost more than they.
   const auto plain = [](QStringView line) {
-    return !line.contains(QChar(1)) && !line.contains(QLatin1Char('\r'));
+    return std::none_of(line.begin(), line.end(),
+                        [](QChar c) { return c.unicode() == 1 || c.unicode() == '\r'; });
   };
   const int count = memo.Count();
   if (count == 0) return {};
@@ -375,9 +377,14 @@ void TjqExcelExport::AddMemo(const TjqMemoView& memo, int left, int top, int wid
   copy.StrikeOut = memo.Font.Style() & fsStrikeOut;
   copy.Filled = memo.FillColor != clTransparent && memo.FillColor != clNone;
   copy.FrameTyp = &memo == roundedMemo_ ? 0 : memo.FrameTyp;
-  // Sorted once the page ends.
-  xEdges_.insert(xEdges_.end(), {copy.Left, copy.Left + copy.Width});
-  yEdges_.insert(yEdges_.end(), {copy.Top, copy.Top + copy.Height});
+  // Sorted once the page ends; a row's memos share their top and bottom.
+  const auto add = [](std::vector<int>& edges, int value) {
+    if (edges.empty() || edges.back() != value) edges.push_back(value);
+  };
+  add(xEdges_, copy.Left);
+  add(xEdges_, copy.Left + copy.Width);
+  if (yEdges_.size() < 2 || yEdges_[yEdges_.size() - 2] != copy.Top) add(yEdges_, copy.Top);
+  add(yEdges_, copy.Top + copy.Height);
   objects_.push_back(std::move(copy));
 }
 
