@@ -56,11 +56,12 @@ const std::vector<Format>& Formats() {
 // external-layout workbook in its smart layout.
 // Bounds: room for a busy machine above what they measure at a load of about forty (the best
 // of five: the late-bound workbook 2.7 to 3.5, the XML sheet 2.7 to 5.0, the external layout
-// 1.9 to 2.5; the type-library workbook, which lays no text into lines, 1.5 to 2.6).
+// 1.9 to 2.5); the type-library workbook, which lays no text into lines and gives each cell its
+// whole format at once, 0.6 to 2.1 at a load of fifteen, both forms.
 const std::vector<Format>& Sheets() {
   static const std::vector<Format> sheets = {
       {"xlsx", Quiet<TjqOLEExcelExport>("xlsx").make, 7},
-      {"pages.xlsx", Quiet<TjqExcelExport>("pages.xlsx").make, 5},
+      {"pages.xlsx", Quiet<TjqExcelExport>("pages.xlsx").make, 4},
       {"one.xlsx",
        [] {
          auto filter = std::make_unique<TjqExcelExport>();
@@ -68,7 +69,7 @@ const std::vector<Format>& Sheets() {
          filter->BreakOnSheets = false;
          return std::unique_ptr<TjqExportFilter>(std::move(filter));
        },
-       5},
+       4},
       {"xml", Quiet<TjqXMLExcelExport>("xml").make, 7},
       {"zk.xlsx",
        [] {
@@ -187,7 +188,7 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
 }
 
 // Each sheet export costs about four times building the same pages or less (bounded at seven
-// times, the type-library workbook at five, with room for a loaded machine): memos come
+// times, the type-library workbook at four, with room for a loaded machine): memos come
 // through the shared views without being laid out into lines, a page kept on disk is read back
 // once, and formats are found without building keys.
 TEST_F(ExportCostTest, SheetExportsCostAtMostFourTimesTheBuild) {
