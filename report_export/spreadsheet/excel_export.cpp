@@ -555,9 +555,9 @@ void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& 
   const int r2 = piece.Row2 + rowOffset_;
   maxRow_ = std::max(maxRow_, r2);
   TWbSheet& sheet = *excel_->WorkSheet;
-  // Each part keeps the frame lines of the memo's own edges it lies on: a whole frame goes
-  // round every cell of the area, a part of one along the area's outer edges. The cells are
-  // new to the sheet (no two parts share one), so each is given its whole format.
+  // The cells keep the frame lines of the memo's own edges they lie on: a whole frame goes
+  // round every cell of the area, the sides of a covered memo along the area's outer edges. The
+  // cells are new to the sheet (no two areas share one), so each is given its whole format.
   const int frame = memo.FrameTyp & piece.Sides & 15;
   // The text goes straight into its cell: gathered into blocks of rows first, each cell was
   // looked up once more to take it.
