@@ -921,22 +921,57 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   if (written != s.marksIn.size()) return false;
   const size_t top = s.marksIn[0][0];
   const MarkScan::Frame& outer = s.frames[top];
-  if (!outer.block() || outer.handlers != npos || outer.end == npos) return false;
+  if (!outer.block() || outer.end == npos) return false;
   std::map<size_t, size_t> frameAt;  // a frame's first token: the frame
   for (size_t f = 0; f < s.frames.size(); ++f) frameAt[s.frames[f].begin] = f;
   std::set<size_t> onPath;  // the frames around some mark
+  // A block whose handler holds a mark: the rest raises the error the handler took again as
+  // the block starts. One such block on a mark's way, whose guarded statements hold none.
+  std::set<size_t> handling;
   for (const std::vector<size_t>& around : s.marksIn) {
     const size_t at = around.back();
     if (around[0] != top || at < 2 || word(at - 2) != "RAISE" || word(at - 1) != "NOTICE" ||
         !is(at + 1, ";"))
       return false;
+    int handled = 0;
     for (size_t j = 0; j + 1 < around.size(); ++j) {
       const MarkScan::Frame& f = s.frames[around[j]];
-      if ((f.kind == 'c' && word(f.begin + 1) != "WHEN") || (f.block() && f.handlers != npos) ||
-          f.end == npos)
+      if (f.end == npos || (f.block() && f.handlers != npos && (at < f.handlers || ++handled > 1)))
         return false;
+      if (f.block() && f.handlers != npos) handling.insert(around[j]);
       onPath.insert(around[j]);
     }
+  }
+  for (const size_t b : handling)
+    for (const std::vector<size_t>& around : s.marksIn)
+      if (around.back() > s.frames[b].begin && around.back() < s.frames[b].handlers) return false;
+  // A simple CASE's first WHEN, after its selector; a searched CASE's is the word after CASE.
+  auto firstWhen = [&](const MarkScan::Frame& f) {
+    size_t k = f.begin + 1;
+    while (k < f.end && word(k) != "WHEN") {
+      const auto g = frameAt.find(k);
+      k = g != frameAt.end() && s.frames[g->second].end != npos ? s.frames[g->second].end + 1
+                                                                 : k + 1;
+    }
+    return k;
+  };
+  // The rest works a simple CASE's selector out again in each branch's condition: only one
+  // that reads variables and literals, calling nothing and reading no table, gives the same
+  // value each time.
+  auto plainSelector = [&](size_t a, size_t b) {
+    if (a >= b) return false;
+    for (size_t k = a; k < b; ++k)
+      if ((t[k].kind == SqlToken::Word && (is(k + 1, "(") || frameAt.count(k) != 0 ||
+                                           word(k) == "SELECT")) ||
+          t[k].kind == SqlToken::Comment)
+        return false;
+    return true;
+  };
+  for (const size_t f : onPath) {
+    const MarkScan::Frame& F = s.frames[f];
+    if (F.kind == 'c' && word(F.begin + 1) != "WHEN" &&
+        (firstWhen(F) >= F.end || !plainSelector(F.begin + 1, firstWhen(F))))
+      return false;
   }
   auto marksWithin = [&](size_t a, size_t b) {
     std::string ids;
@@ -987,7 +1022,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   };
   auto branches = [&](const MarkScan::Frame& f, std::vector<Branch>& out) {
     std::vector<std::pair<size_t, size_t>> list;
-    for (size_t k = f.kind == 'c' ? f.begin + 1 : f.begin;;) {
+    for (size_t k = f.kind == 'c' ? firstWhen(f) : f.begin;;) {
       Branch b;
       if (word(k) == "IF" || word(k) == "ELSIF" || word(k) == "WHEN") {
         b.cond = k + 1;
@@ -1023,7 +1058,18 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   };
   std::vector<Item> items;
   std::vector<std::string> names;  // the variables carried by name, upper-cased
+  int fixedCount = 0;              // inner CONSTANT and NOT NULL variables
   auto slot = [&] { return "qoci_carried[" + std::to_string(items.size() + 2) + "]"; };
+  // The FOR of a loop frame that is a FOR loop (its target follows it), npos for another.
+  auto loopHead = [&](const MarkScan::Frame& g) {
+    for (size_t h = g.begin; h-- > 0 && !is(h, ";");)
+      if (word(h) == "FOR" && word(h + 2) == "IN") {
+        for (const MarkScan::Frame& l : s.frames)
+          if (l.kind == 'l' && l.begin > h) return &l == &g ? h : npos;
+        return npos;
+      }
+    return npos;
+  };
   // A block's declarations among tokens from..begin: each plain variable carried; the
   // outermost block's take their values from it, an inner one's theirs only when the rest
   // resumes in it (restore).
@@ -1031,20 +1077,27 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
                           std::string& restore) {
     for (const auto& [name, k] : s.Declarations(body, from, begin)) {
       if (t[name].kind != SqlToken::Word) return false;
-      bool cursor = false, record = word(name + 1) == "RECORD" && name + 2 == k;
+      bool cursor = false, record = word(name + 1) == "RECORD" && name + 2 == k, fixed = false;
       size_t value = name + 1;
       for (; value < k && !is(value, ":=") && word(value) != "DEFAULT"; ++value) {
         const std::string w = word(value);
-        if (w == "ALIAS" || (inner && (w == "CONSTANT" || w == "NOT"))) return false;
+        if (w == "ALIAS") return false;
+        fixed = fixed || w == "CONSTANT" || w == "NOT";
         cursor = cursor || w == "CURSOR" || w == "REFCURSOR";
       }
       if (cursor) continue;  // closed at every mark
       const std::string upper = word(name);
       if (record) {
-        // a query loop's row, which each loop sets first
-        for (size_t j = 0; j < t.size(); ++j)
-          if (j != name && word(j) == upper && (word(j - 1) != "FOR" || word(j + 1) != "IN"))
-            return false;
+        // a query loop's row, which each loop sets first, read only inside such a loop
+        for (size_t j = 0; j < t.size(); ++j) {
+          if (j == name || word(j) != upper || (word(j - 1) == "FOR" && word(j + 1) == "IN"))
+            continue;
+          bool inside = false;
+          for (const MarkScan::Frame& g : s.frames)
+            inside = inside || (g.kind == 'l' && g.begin < j && j < g.end &&
+                                word(loopHead(g) + 1) == upper);
+          if (!inside) return false;
+        }
         continue;
       }
       if (std::find(names.begin(), names.end(), upper) != names.end()) return false;
@@ -1053,6 +1106,24 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       items.push_back({text(name, name) + "::text", inner ? begin : 0, scopeTo});
       if (!inner) {
         rest.push_back({s.At(value), s.At(k), " := " + taken});
+      } else if (fixed) {
+        // a CONSTANT or NOT NULL one keeps its declaration: its first value and the value
+        // carried each go to a variable of its type declared before it, and it takes one
+        size_t type = name + 1, typeEnd = value - 1;
+        if (word(type) == "CONSTANT") ++type;
+        if (typeEnd > type && word(typeEnd) == "NULL" && word(typeEnd - 1) == "NOT") typeEnd -= 2;
+        if (value >= k || type > typeEnd) return false;
+        for (size_t j = type; j <= typeEnd; ++j)
+          if (word(j) == "CONSTANT" || word(j) == "NOT") return false;
+        const std::string n = std::to_string(++fixedCount);
+        const std::string declared = text(type, typeEnd);
+        const std::string firstValue = "qoci_fixed_first_" + n, kept = "qoci_fixed_kept_" + n;
+        rest.push_back({s.At(name), s.At(name),
+                        firstValue + " " + declared + " := CASE WHEN qoci_at <> 0 THEN NULL ELSE (" +
+                            text(value + 1, k - 1) + ") END; " + kept + " " + declared + " := " +
+                            taken + "; "});
+        rest.push_back({s.At(value), s.At(k),
+                        " := CASE WHEN qoci_at <> 0 THEN " + kept + " ELSE " + firstValue + " END"});
       } else {
         if (value < k)
           rest.push_back({s.At(value), s.At(k),
@@ -1064,7 +1135,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     return true;
   };
   std::string firstDeclared, restDeclared;  // the helpers' declarations in the outermost block
-  int loops = 0;
+  int loops = 0, passes = 0;
   // A statement holding marks, of the frame f's list: entered in the rest only where it holds
   // the mark resumed at; the frame g it holds opens as that needs.
   auto enter = [&](size_t f, size_t from, size_t last) {
@@ -1096,14 +1167,22 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     if (G.kind == 'i' || G.kind == 'c') {
       std::vector<Branch> list;
       if (!branches(G, list)) return false;
+      // a simple CASE becomes a searched one: each branch compares the selector itself
+      const size_t when = G.kind == 'c' ? firstWhen(G) : npos;
+      const bool simple = G.kind == 'c' && when != G.begin + 1;
+      if (simple) rest.push_back({s.End(G.begin), s.At(when), " "});
       for (const Branch& b : list) {
         if (b.cond == npos) continue;
         const std::string within = marksWithin(b.from, b.to);
+        const std::string condition = text(b.cond, b.then - 1);
         rest.push_back({s.At(b.cond), s.End(b.then - 1),
                         "(CASE WHEN qoci_at <> 0 THEN " +
                             (within.empty() ? std::string("false")
                                             : "qoci_at IN (" + within + ")") +
-                            " ELSE (" + text(b.cond, b.then - 1) + ") END)"});
+                            " ELSE (" +
+                            (simple ? "(" + text(G.begin + 1, when - 1) + ") IN (" + condition + ")"
+                                    : condition) +
+                            ") END)"});
       }
       return true;
     }
@@ -1118,6 +1197,49 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       return true;
     }
     if (word(h) != "FOR" || word(h + 1).empty() || word(h + 2) != "IN") return false;
+    if (const size_t q = h + 3;
+        word(q) == "SELECT" || word(q) == "WITH" ||
+        (is(q, "(") && (word(q + 1) == "SELECT" || word(q + 1) == "WITH"))) {
+      // A query loop: its rows as of its start made a table of the session that the passes
+      // read. A mark carries the rows from its own pass on and their columns' types, and the
+      // rest makes that table again from them, where a COMMIT kept it and a ROLLBACK did not.
+      if (h != from && word(from + 2).rfind("QOCI_HELD_", 0) == 0) return false;
+      const std::string columns = SelectedColumnNames(body, s, q, G.begin);
+      if (columns == "-") return false;
+      for (size_t k = q; k + 1 < G.begin; ++k)
+        if (word(k) == "FOR" && word(k + 1) == "UPDATE") return false;  // Oracle: ORA-01002
+      const std::string n = std::to_string(++passes);
+      const std::string table = "pg_temp.qoci_pass_" + n, pass = "qoci_p" + n;
+      const std::string made = "DROP TABLE IF EXISTS " + table + "; CREATE TEMPORARY TABLE " +
+                               table + columns + " AS " + text(q, G.begin - 1) + "; ";
+      const std::string types = slot();
+      items.push_back(
+          {"(SELECT pg_catalog.string_agg(pg_catalog.quote_ident(qoci_column.attname) || ' ' || "
+           "pg_catalog.format_type(qoci_column.atttypid, qoci_column.atttypmod), ', ' ORDER BY "
+           "qoci_column.attnum) FROM pg_catalog.pg_attribute qoci_column WHERE "
+           "qoci_column.attrelid = pg_catalog.to_regclass('" +
+               table + "') AND qoci_column.attnum > 0 AND NOT qoci_column.attisdropped)",
+           G.begin, G.end});
+      const std::string rows = slot();
+      items.push_back({"ARRAY(SELECT qoci_pass FROM " + table + " qoci_pass OFFSET " + pass +
+                           " - 1)::text",
+                       G.begin, G.end});
+      first.push_back({s.At(from), s.At(from), pass + " := 0; " + made});
+      rest.push_back({s.At(from), s.At(from),
+                      pass + " := 0; IF qoci_at = 0 THEN " + made + "ELSE DROP TABLE IF EXISTS " +
+                          table + "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " +
+                          types + " || ')'; EXECUTE 'INSERT INTO " + table +
+                          " SELECT * FROM pg_catalog.unnest($1::" + table + "[])' USING " + rows +
+                          "; END IF; "});
+      both(s.At(q), s.End(G.begin - 1), "SELECT * FROM " + table, "SELECT * FROM " + table);
+      both(s.End(G.begin), s.End(G.begin), " " + pass + " := " + pass + " + 1;",
+           " " + pass + " := " + pass + " + 1;");
+      both(s.End(last), s.End(last), " DROP TABLE IF EXISTS " + table + ";",
+           " DROP TABLE IF EXISTS " + table + ";");
+      firstDeclared += " " + pass + " integer;";
+      restDeclared += " " + pass + " integer;";
+      return true;
+    }
     size_t lower = h + 3, dots = npos;
     if (word(lower) == "REVERSE") ++lower;
     int depth = 0;
@@ -1168,6 +1290,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   // own marks, and each mark leaves (first run) or is passed (rest)
   std::vector<std::pair<size_t, size_t>> list;
   std::vector<std::pair<size_t, size_t>> saves;  // each mark's edit of the first run, its number
+  std::map<size_t, std::string> handlerSaves;     // what a mark in a handler of block f keeps
   parts.marks.assign(s.marksIn.size(), TransactionMark::None);
   for (const size_t f : onPath) {
     const MarkScan::Frame& F = s.frames[f];
@@ -1178,6 +1301,36 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       for (const Branch& b : all) starts.push_back(b.from);
     } else {
       starts.push_back(F.begin + 1);
+      if (handling.count(f) != 0) {
+        // each handler's statements, after its WHEN … THEN
+        std::vector<std::pair<size_t, size_t>> skipped;
+        for (size_t k = F.handlers + 1; k < F.end;) {
+          if (word(k) != "WHEN") return false;
+          const size_t then = thenOf(k);
+          if (then >= F.end) return false;
+          starts.push_back(then + 1);
+          k = then + 1;
+          if (!statements(k, skipped) || (word(k) != "WHEN" && k != F.end)) return false;
+        }
+        // the rest takes the error again before the guarded statements, for the handler
+        const std::string n = std::to_string(f);
+        const std::string state = slot();
+        items.push_back({"SQLSTATE", F.handlers, F.end});
+        const std::string message = slot();
+        items.push_back({"SQLERRM", F.handlers, F.end});
+        const std::string detail = slot();
+        items.push_back({"qoci_detail_" + n, F.handlers, F.end});
+        const std::string hint = slot();
+        items.push_back({"qoci_hint_" + n, F.handlers, F.end});
+        firstDeclared += " qoci_detail_" + n + " text; qoci_hint_" + n + " text;";
+        handlerSaves[f] = "GET STACKED DIAGNOSTICS qoci_detail_" + n +
+                          " = PG_EXCEPTION_DETAIL, qoci_hint_" + n + " = PG_EXCEPTION_HINT; ";
+        rest.push_back({s.End(F.begin), s.End(F.begin),
+                        " IF qoci_at IN (" + marksWithin(F.handlers, F.end) +
+                            ") THEN RAISE EXCEPTION USING ERRCODE = " + state + ", MESSAGE = " +
+                            message + ", DETAIL = coalesce(" + detail + ", ''), HINT = coalesce(" +
+                            hint + ", ''); END IF;"});
+      }
     }
     for (const size_t start : starts) {
       size_t k = start;
@@ -1222,7 +1375,10 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   for (const auto& [edit, m] : saves) {
     const size_t at = s.marksIn[m].back();
     std::string& save = first[edit].text;
-    save = "PERFORM pg_catalog.set_config('qoci.carried', ARRAY['" + std::to_string(m + 1) + "'";
+    save.clear();
+    for (const auto& [b, diagnostics] : handlerSaves)
+      if (at > s.frames[b].handlers && at < s.frames[b].end) save += diagnostics;
+    save += "PERFORM pg_catalog.set_config('qoci.carried', ARRAY['" + std::to_string(m + 1) + "'";
     for (const Item& item : items)
       save += ", " + (at >= item.from && at <= item.to ? item.save : std::string("NULL"));
     save += "]::text[]::text, false); RETURN;";

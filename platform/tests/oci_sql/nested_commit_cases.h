@@ -110,21 +110,20 @@ inline const DialectCase kNestedCommitCases[] = {
     {"UnreachedCommitLeftNothing", "select count(*) from dp_t where id between 350 and 351", "0",
      nullptr},
     {"UnreachedCommitTookOnce", "select dp_nested_seq.nextval from dual", "13", nullptr},
-    // a COMMIT inside a query loop cannot be resumed after: where the block took a sequence's
-    // value before it, running it again would take another, so it is refused, that work left
-    // pending
+    // a COMMIT inside a query loop after a sequence's value: the loop goes on after it over
+    // its rows, the value taken once
     {"PendingBeforeQueryLoop", "insert into dp_t (id, name) values (370, 'p')", nullptr, nullptr},
     {"CommitInQueryLoopAfterSequence",
      "declare n number; begin select dp_nested_seq.nextval into n from dual; "
      "for r in (select id from dp_t where id = 370) loop "
      "insert into dp_t (id, name) values (r.id + 1, to_char(n)); commit; end loop; end;",
-     nullptr, "ORA-03001: unimplemented feature"},
-    {"QueryLoopLeftWorkPending",
-     "select listagg(id, ',') within group (order by id) from dp_t where id between 370 and 371",
-     "370", nullptr},
+     nullptr, nullptr},
     {"RollbackAfterQueryLoop", "rollback", nullptr, nullptr},
-    {"QueryLoopLeftNothing", "select count(*) from dp_t where id between 370 and 371", "0",
-     nullptr},
+    {"QueryLoopAfterSequenceCommitted",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 370 and 371",
+     "370=p,371=14", nullptr},
+    {"QueryLoopAfterSequenceTookOnce", "select dp_nested_seq.nextval from dual", "15", nullptr},
     // without such work before it, the block runs whole after the pending work is committed
     {"PendingBeforePlainQueryLoop", "insert into dp_t (id, name) values (380, 'p')", nullptr,
      nullptr},
@@ -138,6 +137,86 @@ inline const DialectCase kNestedCommitCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 380 and 382",
      "380=p,381=q", nullptr},
+    // a sequence of their own for the rows below: each row's values stand alone
+    {"ResumeSequenceMade", "create sequence dp_resume_seq", nullptr, nullptr},
+    // COMMIT in a branch of a simple CASE after a sequence's value: the selector is not worked
+    // out again where the block goes on
+    {"PendingBeforeSimpleCase", "insert into dp_t (id, name) values (400, 'p')", nullptr, nullptr},
+    {"CommitInSimpleCase",
+     "declare n number := dp_resume_seq.nextval; k number := 2; begin "
+     "case k when 1 then null; when 2 then insert into dp_t (id, name) values (401, to_char(n)); "
+     "commit; insert into dp_t (id, name) values (402, 'a'); else null; end case; "
+     "insert into dp_t (id, name) values (403, 'b'); end;",
+     nullptr, nullptr},
+    {"SimpleCaseWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 400 and 403",
+     "400=p,401=1,402=a,403=b", nullptr},
+    {"RollbackAfterSimpleCase", "rollback", nullptr, nullptr},
+    {"SimpleCaseRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 400 and 403",
+     "400=p,401=1", nullptr},
+    {"SimpleCaseTookOnce", "select dp_resume_seq.nextval from dual", "2", nullptr},
+    // the same in a loop: each pass after the COMMIT chooses its branch by its own selector
+    {"PendingBeforeSimpleCaseInLoop", "insert into dp_t (id, name) values (410, 'p')", nullptr,
+     nullptr},
+    {"CommitInSimpleCaseInLoop",
+     "declare n number := dp_resume_seq.nextval; s varchar2(20) := 'x'; k number; begin "
+     "for i in 1 .. 3 loop k := mod(i, 2); "
+     "case k when 0 then s := s || 'e' || i; insert into dp_t (id, name) values (410 + i, s); "
+     "commit; else s := s || 'o' || i; end case; end loop; "
+     "insert into dp_t (id, name) values (414, s || n); end;",
+     nullptr, nullptr},
+    {"SimpleCaseInLoopWentOn", "select name from dp_t where id = 414", "xo1e2o33", nullptr},
+    {"RollbackAfterSimpleCaseInLoop", "rollback", nullptr, nullptr},
+    {"SimpleCaseInLoopCommittedItsPass",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 410 and 414",
+     "410=p,412=xo1e2", nullptr},
+    {"SimpleCaseInLoopTookOnce", "select dp_resume_seq.nextval from dual", "4", nullptr},
+    // COMMIT inside an inner block with a CONSTANT worked out from a sequence and a NOT NULL
+    // variable: neither first value is worked out again, and the NOT NULL variable goes on
+    {"PendingBeforeInnerConstant", "insert into dp_t (id, name) values (420, 'p')", nullptr,
+     nullptr},
+    {"CommitInInnerConstantBlock",
+     "begin for i in 1 .. 2 loop declare c constant varchar2(10) := 'c' || dp_resume_seq.nextval; "
+     "m number not null := i * 10; begin insert into dp_t (id, name) values (420 + i, c || m); "
+     "commit; m := m + 1; insert into dp_t (id, name) values (425 + i, c || m); end; end loop; "
+     "end;",
+     nullptr, nullptr},
+    {"RollbackAfterInnerConstant", "rollback", nullptr, nullptr},
+    {"InnerConstantBlockRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 420 and 429",
+     "420=p,421=c510,422=c620,426=c511", nullptr},
+    {"InnerConstantTookOnce", "select dp_resume_seq.nextval from dual", "7", nullptr},
+    // COMMIT or ROLLBACK in each pass of a query loop: every pass reads the rows as of the
+    // loop's start (not the rows it inserts into the range it reads), a ROLLBACK included
+    {"QueryLoopRowsMade",
+     "insert into dp_t (id, name) select 440 + level, 'r' || level from dual connect by level <= 3",
+     nullptr, nullptr},
+    {"QueryLoopRowsCommitted", "commit", nullptr, nullptr},
+    {"PendingBeforeQueryLoopPasses", "insert into dp_t (id, name) values (430, 'p')", nullptr,
+     nullptr},
+    {"EndsInEachQueryLoopPass",
+     "declare n number := dp_resume_seq.nextval; s varchar2(40); begin "
+     "for r in (select id, name from dp_t where id between 441 and 449 order by id) loop "
+     "insert into dp_t (id, name) values (r.id + 5, r.name || n); "
+     "if r.id = 442 then rollback; else commit; end if; s := s || r.name; end loop; "
+     "insert into dp_t (id, name) values (439, s); end;",
+     nullptr, nullptr},
+    {"QueryLoopPassesWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 430 and 449",
+     "430=p,439=r1r2r3,441=r1,442=r2,443=r3,446=r18,448=r38", nullptr},
+    {"RollbackAfterQueryLoopPasses", "rollback", nullptr, nullptr},
+    {"QueryLoopPassesEndedAsOracle",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 430 and 449",
+     "430=p,441=r1,442=r2,443=r3,446=r18,448=r38", nullptr},
+    {"QueryLoopPassesTookOnce", "select dp_resume_seq.nextval from dual", "9", nullptr},
+    {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
 };
 
 // An out-bind set before a COMMIT inside a loop goes on after it (the sets that bind one).
