@@ -216,6 +216,43 @@ inline const DialectCase kNestedCommitCases[] = {
      "where id between 430 and 449",
      "430=p,441=r1,442=r2,443=r3,446=r18,448=r38", nullptr},
     {"QueryLoopPassesTookOnce", "select dp_resume_seq.nextval from dual", "9", nullptr},
+    // COMMIT in a handler of an inner block: the handler goes on after it with the error it
+    // took (SQLCODE, SQLERRM), the work before the error kept as Oracle keeps it
+    {"PendingBeforeCommitInHandler", "insert into dp_t (id, name) values (450, 'p')", nullptr,
+     nullptr},
+    {"CommitInHandler",
+     "declare n number := dp_resume_seq.nextval; begin "
+     "insert into dp_t (id, name) values (451, 'a' || n); "
+     "begin insert into dp_t (id, name) values (452, 'b'); n := n / 0; "
+     "exception when zero_divide then insert into dp_t (id, name) values (453, sqlcode || n); "
+     "commit; insert into dp_t (id, name) values (454, substr(sqlerrm, 1, 9)); end; "
+     "insert into dp_t (id, name) values (455, 'c'); end;",
+     nullptr, nullptr},
+    {"HandlerWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 450 and 459",
+     "450=p,451=a10,452=b,453=-147610,454=ORA-01476,455=c", nullptr},
+    {"RollbackAfterCommitInHandler", "rollback", nullptr, nullptr},
+    {"HandlerCommittedOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 450 and 459",
+     "450=p,451=a10,452=b,453=-147610", nullptr},
+    // COMMIT in the outermost block's handler, which raises the error again after it: the
+    // work after the COMMIT is undone, the error is the one the handler took
+    {"PendingBeforeCommitInOuterHandler", "insert into dp_t (id, name) values (460, 'p')",
+     nullptr, nullptr},
+    {"CommitInOuterHandler",
+     "declare n number := dp_resume_seq.nextval; begin "
+     "insert into dp_t (id, name) values (461, to_char(n)); "
+     "raise_application_error(-20005, 'bad ' || n); "
+     "exception when others then insert into dp_t (id, name) values (462, substr(sqlerrm, 1, 9)); "
+     "commit; insert into dp_t (id, name) values (463, 'x'); raise; end;",
+     nullptr, "ORA-20005: bad 11"},
+    {"OuterHandlerCommittedOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 460 and 463",
+     "460=p,461=11,462=ORA-20005", nullptr},
+    {"HandlersTookOnce", "select dp_resume_seq.nextval from dual", "12", nullptr},
     {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
 };
 
