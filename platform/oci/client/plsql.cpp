@@ -1136,6 +1136,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   };
   std::string firstDeclared, restDeclared;  // the helpers' declarations in the outermost block
   int loops = 0, passes = 0;
+  std::set<std::string> loopRecords;  // declared for cursor loops made query loops
   // A statement holding marks, of the frame f's list: entered in the rest only where it holds
   // the mark resumed at; the frame g it holds opens as that needs.
   auto enter = [&](size_t f, size_t from, size_t last) {
@@ -1197,21 +1198,99 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       return true;
     }
     if (word(h) != "FOR" || word(h + 1).empty() || word(h + 2) != "IN") return false;
-    if (const size_t q = h + 3;
-        word(q) == "SELECT" || word(q) == "WITH" ||
+    // The query a loop reads (tokens q..qEnd): its own, or a declared cursor's, whose
+    // parameters are then declared around it with the loop's arguments as their values.
+    size_t q = h + 3, qEnd = G.begin - 1, cursor = npos;
+    std::string parameters;
+    if (t[q].kind == SqlToken::Word && (q + 1 == G.begin || is(q + 1, "("))) {
+      const std::string name = word(q);
+      int uses = 0;
+      for (size_t j = 0; j < t.size(); ++j) {
+        if (word(j) != name) continue;
+        ++uses;
+        size_t c = j + 1;
+        if (word(c) == "NO") ++c;
+        if (word(c) == "SCROLL") ++c;
+        if (word(c) == "CURSOR" && j > 0 && (is(j - 1, ";") || word(j - 1) == "DECLARE"))
+          cursor = cursor == npos ? c : npos - 1;
+      }
+      if (cursor == npos - 1 || (cursor != npos && uses != 2)) return false;
+    }
+    if (cursor != npos) {
+      // the parameters and the arguments, each split at its commas
+      auto split = [&](size_t open, size_t& close, std::vector<std::pair<size_t, size_t>>& out) {
+        int depth = 0;
+        for (size_t k = open, item = open + 1; k < t.size(); ++k) {
+          depth += is(k, "(") ? 1 : is(k, ")") ? -1 : 0;
+          if ((depth == 1 && is(k, ",")) || (depth == 0 && is(k, ")"))) {
+            if (item == k) return false;
+            out.emplace_back(item, k - 1);
+            item = k + 1;
+          }
+          if (depth == 0) {
+            close = k;
+            return true;
+          }
+        }
+        return false;
+      };
+      std::vector<std::pair<size_t, size_t>> params, args;
+      size_t k = cursor + 1, close = npos;
+      if (is(k, "(")) {
+        if (!split(k, close, params)) return false;
+        k = close + 1;
+      }
+      if (word(k) != "FOR" && word(k) != "IS") return false;
+      q = k + 1;
+      for (qEnd = q; qEnd < t.size() && !is(qEnd, ";");) {
+        const auto g = frameAt.find(qEnd);
+        qEnd = g != frameAt.end() && s.frames[g->second].end != npos ? s.frames[g->second].end + 1
+                                                                      : qEnd + 1;
+      }
+      if (qEnd >= t.size() || qEnd == q) return false;
+      --qEnd;
+      if (is(h + 4, "(") && (!split(h + 4, close, args) || close + 1 != G.begin)) return false;
+      if (args.size() != params.size()) return false;
+      for (size_t i = 0; i < params.size(); ++i) {
+        for (size_t j = args[i].first; j <= args[i].second; ++j)
+          if (is(j, ":=") || is(j, "=>")) return false;  // by name: left to the server
+        if (params[i].first == params[i].second) return false;
+        parameters += text(params[i].first, params[i].second) + " := (" +
+                      text(args[i].first, args[i].second) + "); ";
+      }
+      // the loop's record, which a cursor's loop declares itself and a query's does not
+      const std::string record = word(h + 1);
+      for (size_t j = 0; j < t.size(); ++j)
+        if (word(j) == record && j != h + 1) {
+          bool inside = false;
+          for (const MarkScan::Frame& g : s.frames)
+            inside = inside || (g.kind == 'l' && g.begin < j && j < g.end &&
+                                word(loopHead(g) + 1) == record);
+          if (!inside) return false;
+        }
+      if (loopRecords.insert(record).second) {
+        firstDeclared += " " + text(h + 1, h + 1) + " RECORD;";
+        restDeclared += " " + text(h + 1, h + 1) + " RECORD;";
+      }
+    }
+    if (cursor != npos || word(q) == "SELECT" || word(q) == "WITH" ||
         (is(q, "(") && (word(q + 1) == "SELECT" || word(q + 1) == "WITH"))) {
       // A query loop: its rows as of its start made a table of the session that the passes
       // read. A mark carries the rows from its own pass on and their columns' types, and the
       // rest makes that table again from them, where a COMMIT kept it and a ROLLBACK did not.
       if (h != from && word(from + 2).rfind("QOCI_HELD_", 0) == 0) return false;
-      const std::string columns = SelectedColumnNames(body, s, q, G.begin);
+      const std::string columns = SelectedColumnNames(body, s, q, qEnd + 1);
       if (columns == "-") return false;
-      for (size_t k = q; k + 1 < G.begin; ++k)
+      for (size_t k = q; k < qEnd; ++k)
         if (word(k) == "FOR" && word(k + 1) == "UPDATE") return false;  // Oracle: ORA-01002
       const std::string n = std::to_string(++passes);
       const std::string table = "pg_temp.qoci_pass_" + n, pass = "qoci_p" + n;
-      const std::string made = "DROP TABLE IF EXISTS " + table + "; CREATE TEMPORARY TABLE " +
-                               table + columns + " AS " + text(q, G.begin - 1) + "; ";
+      const std::string create = "CREATE TEMPORARY TABLE " + table + columns + " AS " +
+                                 text(q, qEnd) + ";";
+      const std::string made =
+          "DROP TABLE IF EXISTS " + table + "; " +
+          (parameters.empty() ? create : "DECLARE " + parameters + "BEGIN " + create + " END;") +
+          " ";
       const std::string types = slot();
       items.push_back(
           {"(SELECT pg_catalog.string_agg(pg_catalog.quote_ident(qoci_column.attname) || ' ' || "
@@ -1231,7 +1310,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
                           types + " || ')'; EXECUTE 'INSERT INTO " + table +
                           " SELECT * FROM pg_catalog.unnest($1::" + table + "[])' USING " + rows +
                           "; END IF; "});
-      both(s.At(q), s.End(G.begin - 1), "SELECT * FROM " + table, "SELECT * FROM " + table);
+      both(s.At(h + 3), s.End(G.begin - 1), "SELECT * FROM " + table, "SELECT * FROM " + table);
       both(s.End(G.begin), s.End(G.begin), " " + pass + " := " + pass + " + 1;",
            " " + pass + " := " + pass + " + 1;");
       both(s.End(last), s.End(last), " DROP TABLE IF EXISTS " + table + ";",

@@ -253,6 +253,38 @@ inline const DialectCase kNestedCommitCases[] = {
      "where id between 460 and 463",
      "460=p,461=11,462=ORA-20005", nullptr},
     {"HandlersTookOnce", "select dp_resume_seq.nextval from dual", "12", nullptr},
+    // COMMIT in a loop over a declared cursor, with and without parameters: its rows as of the
+    // loop's start go on after it
+    {"CursorLoopRowsMade",
+     "insert into dp_t (id, name) select 470 + level, 'c' || level from dual connect by level <= 3",
+     nullptr, nullptr},
+    {"CursorLoopRowsCommitted", "commit", nullptr, nullptr},
+    {"PendingBeforeCursorLoop", "insert into dp_t (id, name) values (470, 'p')", nullptr, nullptr},
+    {"CommitInCursorLoop",
+     "declare cursor c (lo number) is select id, name from dp_t where id between lo and 479 "
+     "order by id; n number := dp_resume_seq.nextval; s varchar2(40); begin "
+     "for r in c(472) loop insert into dp_t (id, name) values (r.id + 5, r.name || n); commit; "
+     "s := s || r.name; end loop; insert into dp_t (id, name) values (479, s); end;",
+     nullptr, nullptr},
+    {"RollbackAfterCursorLoop", "rollback", nullptr, nullptr},
+    {"CursorLoopWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 470 and 479",
+     "470=p,471=c1,472=c2,473=c3,477=c213,478=c313", nullptr},
+    {"PendingBeforePlainCursorLoop", "insert into dp_t (id, name) values (480, 'p')", nullptr,
+     nullptr},
+    {"CommitInPlainCursorLoop",
+     "declare n number := dp_resume_seq.nextval; "
+     "cursor c is select id, name from dp_t where id between 471 and 473 order by id desc; begin "
+     "for r in c loop if r.id = 472 then insert into dp_t (id, name) values (481, r.name || n); "
+     "commit; end if; insert into dp_t (id, name) values (r.id + 11, 'x'); end loop; end;",
+     nullptr, nullptr},
+    {"RollbackAfterPlainCursorLoop", "rollback", nullptr, nullptr},
+    {"PlainCursorLoopWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 480 and 489",
+     "480=p,481=c214,484=x", nullptr},
+    {"CursorLoopsTookOnce", "select dp_resume_seq.nextval from dual", "15", nullptr},
     {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
 };
 
