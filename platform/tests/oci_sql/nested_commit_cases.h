@@ -285,6 +285,23 @@ inline const DialectCase kNestedCommitCases[] = {
      "where id between 480 and 489",
      "480=p,481=c214,484=x", nullptr},
     {"CursorLoopsTookOnce", "select dp_resume_seq.nextval from dual", "15", nullptr},
+    // a ROLLBACK the first mark a query loop reaches: the rows after it keep their types (a
+    // date stays a date)
+    {"PendingBeforeRollbackInQueryLoop", "insert into dp_t (id, name) values (490, 'p')", nullptr,
+     nullptr},
+    {"RollbackInQueryLoop",
+     "declare n number := dp_resume_seq.nextval; begin "
+     "for r in (select id, name, date '2024-02-27' + (id - 440) as d from dp_t "
+     "where id between 441 and 443 order by id desc) loop "
+     "insert into dp_t (id, name) values (r.id + 50, r.name || to_char(r.d, 'DD') || n); "
+     "if r.id = 443 then rollback; end if; end loop; end;",
+     nullptr, nullptr},
+    {"RollbackInQueryLoopWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 490 and 499",
+     "491=r12816,492=r22916", nullptr},
+    {"RollbackAfterRollbackInQueryLoop", "rollback", nullptr, nullptr},
+    {"RollbackInQueryLoopTookOnce", "select dp_resume_seq.nextval from dual", "17", nullptr},
     {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
 };
 
