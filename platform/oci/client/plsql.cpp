@@ -955,24 +955,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     }
     return k;
   };
-  // The rest works a simple CASE's selector out again in each branch's condition: only one
-  // that reads variables and literals, calling nothing and reading no table, gives the same
-  // value each time.
-  auto plainSelector = [&](size_t a, size_t b) {
-    if (a >= b) return false;
-    for (size_t k = a; k < b; ++k)
-      if ((t[k].kind == SqlToken::Word && (is(k + 1, "(") || frameAt.count(k) != 0 ||
-                                           word(k) == "SELECT")) ||
-          t[k].kind == SqlToken::Comment)
-        return false;
-    return true;
-  };
-  for (const size_t f : onPath) {
-    const MarkScan::Frame& F = s.frames[f];
-    if (F.kind == 'c' && word(F.begin + 1) != "WHEN" &&
-        (firstWhen(F) >= F.end || !plainSelector(F.begin + 1, firstWhen(F))))
-      return false;
-  }
+  for (const size_t f : onPath)
+    if (s.frames[f].kind == 'c' && firstWhen(s.frames[f]) >= s.frames[f].end) return false;
   auto marksWithin = [&](size_t a, size_t b) {
     std::string ids;
     for (size_t m = 0; m < s.marksIn.size(); ++m)
@@ -1168,10 +1152,18 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     if (G.kind == 'i' || G.kind == 'c') {
       std::vector<Branch> list;
       if (!branches(G, list)) return false;
-      // a simple CASE becomes a searched one: each branch compares the selector itself
+      // A simple CASE becomes a searched one whose branches compare the selector's value,
+      // worked out first into a record of its type (its type even where resuming skips it).
       const size_t when = G.kind == 'c' ? firstWhen(G) : npos;
       const bool simple = G.kind == 'c' && when != G.begin + 1;
-      if (simple) rest.push_back({s.End(G.begin), s.At(when), " "});
+      const std::string selector = "qoci_selector_" + std::to_string(g);
+      if (simple) {
+        rest.push_back({s.At(from), s.At(from),
+                        "SELECT (CASE WHEN qoci_at <> 0 THEN NULL ELSE (" +
+                            text(G.begin + 1, when - 1) + ") END) AS v INTO " + selector + "; "});
+        rest.push_back({s.End(G.begin), s.At(when), " "});
+        restDeclared += " " + selector + " record;";
+      }
       for (const Branch& b : list) {
         if (b.cond == npos) continue;
         const std::string within = marksWithin(b.from, b.to);
@@ -1181,8 +1173,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
                             (within.empty() ? std::string("false")
                                             : "qoci_at IN (" + within + ")") +
                             " ELSE (" +
-                            (simple ? "(" + text(G.begin + 1, when - 1) + ") IN (" + condition + ")"
-                                    : condition) +
+                            (simple ? selector + ".v IN (" + condition + ")" : condition) +
                             ") END)"});
       }
       return true;

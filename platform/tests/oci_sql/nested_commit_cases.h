@@ -158,14 +158,16 @@ inline const DialectCase kNestedCommitCases[] = {
      "where id between 400 and 403",
      "400=p,401=1", nullptr},
     {"SimpleCaseTookOnce", "select dp_resume_seq.nextval from dual", "2", nullptr},
-    // the same in a loop: each pass after the COMMIT chooses its branch by its own selector
+    // the same in a loop, the selector a call: each pass after the COMMIT chooses its branch
+    // by its own selector's value
     {"PendingBeforeSimpleCaseInLoop", "insert into dp_t (id, name) values (410, 'p')", nullptr,
      nullptr},
     {"CommitInSimpleCaseInLoop",
-     "declare n number := dp_resume_seq.nextval; s varchar2(20) := 'x'; k number; begin "
-     "for i in 1 .. 3 loop k := mod(i, 2); "
-     "case k when 0 then s := s || 'e' || i; insert into dp_t (id, name) values (410 + i, s); "
-     "commit; else s := s || 'o' || i; end case; end loop; "
+     "declare n number := dp_resume_seq.nextval; s varchar2(20) := 'x'; begin "
+     "for i in 1 .. 3 loop "
+     "case mod(i, 2) when 0 then s := s || 'e' || i; "
+     "insert into dp_t (id, name) values (410 + i, s); commit; "
+     "else s := s || 'o' || i; end case; end loop; "
      "insert into dp_t (id, name) values (414, s || n); end;",
      nullptr, nullptr},
     {"SimpleCaseInLoopWentOn", "select name from dp_t where id = 414", "xo1e2o33", nullptr},
