@@ -897,13 +897,15 @@ bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& part
   return true;
 }
 
-// Parted at whichever COMMIT or ROLLBACK it reaches first, where those stand inside IFs, loops
-// (plain, WHILE, counting FOR), searched CASEs and blocks without handlers. The first run
-// leaves, at the mark it reaches, that mark's number and the values it holds (the block's
-// variables and params, the variables of the inner blocks around the mark, each FOR's counter
-// and end bound), then returns. The rest takes them and goes straight to that mark: the
-// statements before it on its way are skipped, no condition or bound is evaluated again and no
-// inner declaration's first value either; from the mark on it runs as the block would.
+// Parted at whichever COMMIT or ROLLBACK it reaches first, where those stand inside IFs, CASEs,
+// loops (plain, WHILE, counting FOR, over a query or a declared cursor), inner blocks and the
+// handlers of one block on the way. The first run leaves, at the mark it reaches, that mark's
+// number and the values it holds (the block's variables and params, the variables of the inner
+// blocks around the mark, each FOR's counter and end bound, each query loop's rows from the
+// mark's pass on, the error a handler took), then returns. The rest takes them and goes
+// straight to that mark: the statements before it on its way are skipped, no condition, bound,
+// selector or query is evaluated again and no inner declaration's first value either (a handler
+// is entered by its error raised again); from the mark on it runs as the block would.
 bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) {
   constexpr size_t npos = std::string::npos;
   MarkScan s;
