@@ -898,8 +898,8 @@ bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& part
 }
 
 // Parted at whichever COMMIT or ROLLBACK it reaches first, where those stand inside IFs, CASEs,
-// loops (plain, WHILE, counting FOR, over a query or a declared cursor), inner blocks and the
-// handlers of one block on the way. The first run leaves, at the mark it reaches, that mark's
+// loops (plain, WHILE, counting FOR, over a query or a declared cursor), inner blocks and
+// handlers. The first run leaves, at the mark it reaches, that mark's
 // number and the values it holds (the block's variables and params, the variables of the inner
 // blocks around the mark, each FOR's counter and end bound, each query loop's rows from the
 // mark's pass on, the error a handler took), then returns. The rest takes them and goes
@@ -928,18 +928,16 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   for (size_t f = 0; f < s.frames.size(); ++f) frameAt[s.frames[f].begin] = f;
   std::set<size_t> onPath;  // the frames around some mark
   // A block whose handler holds a mark: the rest raises the error the handler took again as
-  // the block starts. One such block on a mark's way, whose guarded statements hold none.
+  // the block starts. Its guarded statements hold none.
   std::set<size_t> handling;
   for (const std::vector<size_t>& around : s.marksIn) {
     const size_t at = around.back();
     if (around[0] != top || at < 2 || word(at - 2) != "RAISE" || word(at - 1) != "NOTICE" ||
         !is(at + 1, ";"))
       return false;
-    int handled = 0;
     for (size_t j = 0; j + 1 < around.size(); ++j) {
       const MarkScan::Frame& f = s.frames[around[j]];
-      if (f.end == npos || (f.block() && f.handlers != npos && (at < f.handlers || ++handled > 1)))
-        return false;
+      if (f.end == npos || (f.block() && f.handlers != npos && at < f.handlers)) return false;
       if (f.block() && f.handlers != npos) handling.insert(around[j]);
       onPath.insert(around[j]);
     }
@@ -1362,7 +1360,6 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   // own marks, and each mark leaves (first run) or is passed (rest)
   std::vector<std::pair<size_t, size_t>> list;
   std::vector<std::pair<size_t, size_t>> saves;  // each mark's edit of the first run, its number
-  std::map<size_t, std::string> handlerSaves;     // what a mark in a handler of block f keeps
   parts.marks.assign(s.marksIn.size(), TransactionMark::None);
   for (const size_t f : onPath) {
     const MarkScan::Frame& F = s.frames[f];
@@ -1374,29 +1371,36 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     } else {
       starts.push_back(F.begin + 1);
       if (handling.count(f) != 0) {
-        // each handler's statements, after its WHEN … THEN
+        // each handler's statements, after its WHEN … THEN; the first run keeps the error
+        // as a handler starts (a handler inside it has its own)
+        const std::string n = std::to_string(f);
+        const std::string taken = "qoci_state_" + n + ", qoci_message_" + n + ", qoci_detail_" +
+                                  n + ", qoci_hint_" + n;
         std::vector<std::pair<size_t, size_t>> skipped;
         for (size_t k = F.handlers + 1; k < F.end;) {
           if (word(k) != "WHEN") return false;
           const size_t then = thenOf(k);
           if (then >= F.end) return false;
           starts.push_back(then + 1);
+          first.push_back({s.End(then), s.End(then),
+                           " GET STACKED DIAGNOSTICS qoci_state_" + n +
+                               " = RETURNED_SQLSTATE, qoci_message_" + n +
+                               " = MESSAGE_TEXT, qoci_detail_" + n +
+                               " = PG_EXCEPTION_DETAIL, qoci_hint_" + n + " = PG_EXCEPTION_HINT;"});
           k = then + 1;
           if (!statements(k, skipped) || (word(k) != "WHEN" && k != F.end)) return false;
         }
         // the rest takes the error again before the guarded statements, for the handler
-        const std::string n = std::to_string(f);
         const std::string state = slot();
-        items.push_back({"SQLSTATE", F.handlers, F.end});
+        items.push_back({"qoci_state_" + n, F.handlers, F.end});
         const std::string message = slot();
-        items.push_back({"SQLERRM", F.handlers, F.end});
+        items.push_back({"qoci_message_" + n, F.handlers, F.end});
         const std::string detail = slot();
         items.push_back({"qoci_detail_" + n, F.handlers, F.end});
         const std::string hint = slot();
         items.push_back({"qoci_hint_" + n, F.handlers, F.end});
-        firstDeclared += " qoci_detail_" + n + " text; qoci_hint_" + n + " text;";
-        handlerSaves[f] = "GET STACKED DIAGNOSTICS qoci_detail_" + n +
-                          " = PG_EXCEPTION_DETAIL, qoci_hint_" + n + " = PG_EXCEPTION_HINT; ";
+        firstDeclared += " qoci_state_" + n + " text; qoci_message_" + n + " text; qoci_detail_" +
+                         n + " text; qoci_hint_" + n + " text;";
         rest.push_back({s.End(F.begin), s.End(F.begin),
                         " IF qoci_at IN (" + marksWithin(F.handlers, F.end) +
                             ") THEN RAISE EXCEPTION USING ERRCODE = " + state + ", MESSAGE = " +
@@ -1447,10 +1451,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   for (const auto& [edit, m] : saves) {
     const size_t at = s.marksIn[m].back();
     std::string& save = first[edit].text;
-    save.clear();
-    for (const auto& [b, diagnostics] : handlerSaves)
-      if (at > s.frames[b].handlers && at < s.frames[b].end) save += diagnostics;
-    save += "PERFORM pg_catalog.set_config('qoci.carried', ARRAY['" + std::to_string(m + 1) + "'";
+    save = "PERFORM pg_catalog.set_config('qoci.carried', ARRAY['" + std::to_string(m + 1) + "'";
     for (const Item& item : items)
       save += ", " + (at >= item.from && at <= item.to ? item.save : std::string("NULL"));
     save += "]::text[]::text, false); RETURN;";

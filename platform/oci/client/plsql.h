@@ -58,10 +58,9 @@ std::string MarksCountingWrites(const std::string& body);
 // after the mark. Where the first mark is a statement of the outermost block, the rest is what
 // follows it; where marks stand inside IFs, CASEs, loops (plain, WHILE, counting FOR, over a
 // query or a declared cursor, whose rows from the mark's pass on are carried too), inner blocks
-// or one block's handlers, the values start with the number of the mark reached (marks[n - 1]
-// tells which end it is) and the rest goes straight to it. False where the block cannot be
-// parted so (a handler's mark inside another handler, a locking query's loop, a name declared
-// twice…).
+// or handlers, the values start with the number of the mark reached (marks[n - 1] tells which
+// end it is) and the rest goes straight to it. False where the block cannot be parted so (a
+// mark among a handler's guarded statements, a locking query's loop, a name declared twice…).
 struct BlockParts {
   std::string first, rest;
   TransactionMark mark = TransactionMark::None;

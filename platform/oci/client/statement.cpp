@@ -1543,7 +1543,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (LastingState(pg) != lasting)
         return Fail(err, 3001,
                     "unimplemented feature: a COMMIT or ROLLBACK the block cannot go on after "
-                    "(a handler's inside another's, a locking query's loop), reached after the "
+                    "(in a locking query's loop, among names declared twice), reached after the "
                     "block took a sequence's value or set a package's variable, inside pending "
                     "work");
       if (ExecSimple(err, pg, commit ? "COMMIT" : "ROLLBACK") != OCI_SUCCESS) return OCI_ERROR;

@@ -304,21 +304,27 @@ inline const DialectCase kNestedCommitCases[] = {
      "491=r12816,492=r22916", nullptr},
     {"RollbackAfterRollbackInQueryLoop", "rollback", nullptr, nullptr},
     {"RollbackInQueryLoopTookOnce", "select dp_resume_seq.nextval from dual", "17", nullptr},
-    // what still cannot go on after its COMMIT (a handler's inside another handler) is
-    // refused where running it again would take a sequence's value twice, that work left
-    // pending
+    // COMMIT in a handler inside another handler: each handler goes on with its own error
     {"PendingBeforeNestedHandlers", "insert into dp_t (id, name) values (495, 'p')", nullptr,
      nullptr},
-    {"CommitInNestedHandlersAfterSequence",
+    {"CommitInNestedHandlers",
      "declare n number := dp_resume_seq.nextval; begin "
      "begin raise_application_error(-20001, 'a'); exception when others then "
      "begin raise_application_error(-20002, 'b'); exception when others then "
-     "insert into dp_t (id, name) values (496, to_char(n)); commit; end; end; end;",
-     nullptr, "ORA-03001: unimplemented feature"},
-    {"NestedHandlersLeftWorkPending",
-     "select listagg(id, ',') within group (order by id) from dp_t where id between 495 and 496",
-     "495", nullptr},
+     "insert into dp_t (id, name) values (496, sqlcode || n); commit; "
+     "insert into dp_t (id, name) values (497, sqlcode); end; "
+     "insert into dp_t (id, name) values (498, sqlcode); end; end;",
+     nullptr, nullptr},
+    {"NestedHandlersWentOnWithTheirErrors",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 495 and 498",
+     "495=p,496=-2000218,497=-20002,498=-20001", nullptr},
     {"RollbackAfterNestedHandlers", "rollback", nullptr, nullptr},
+    {"NestedHandlersCommittedOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 495 and 498",
+     "495=p,496=-2000218", nullptr},
+    {"NestedHandlersTookOnce", "select dp_resume_seq.nextval from dual", "19", nullptr},
     {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
 };
 
