@@ -1054,6 +1054,20 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       }
     return npos;
   };
+  // Whether a record's name (upper-cased) stands nowhere but as a FOR loop's target, inside a
+  // loop over it, and at its declaration (token declared).
+  auto readInLoopsOver = [&](const std::string& upper, size_t declared) {
+    for (size_t j = 0; j < t.size(); ++j) {
+      if (j == declared || word(j) != upper || (word(j - 1) == "FOR" && word(j + 1) == "IN"))
+        continue;
+      bool inside = false;
+      for (const MarkScan::Frame& g : s.frames)
+        inside = inside || (g.kind == 'l' && g.begin < j && j < g.end &&
+                            word(loopHead(g) + 1) == upper);
+      if (!inside) return false;
+    }
+    return true;
+  };
   // A block's declarations among tokens from..begin: each plain variable carried; the
   // outermost block's take their values from it, an inner one's theirs only when the rest
   // resumes in it (restore).
@@ -1072,16 +1086,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       if (cursor) continue;  // closed at every mark
       const std::string upper = word(name);
       if (record) {
-        // a query loop's row, which each loop sets first, read only inside such a loop
-        for (size_t j = 0; j < t.size(); ++j) {
-          if (j == name || word(j) != upper || (word(j - 1) == "FOR" && word(j + 1) == "IN"))
-            continue;
-          bool inside = false;
-          for (const MarkScan::Frame& g : s.frames)
-            inside = inside || (g.kind == 'l' && g.begin < j && j < g.end &&
-                                word(loopHead(g) + 1) == upper);
-          if (!inside) return false;
-        }
+        // a query loop's row, which each loop sets first
+        if (!readInLoopsOver(upper, name)) return false;
         continue;
       }
       if (std::find(names.begin(), names.end(), upper) != names.end()) return false;
@@ -1251,14 +1257,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       }
       // the loop's record, which a cursor's loop declares itself and a query's does not
       const std::string record = word(h + 1);
-      for (size_t j = 0; j < t.size(); ++j)
-        if (word(j) == record && j != h + 1) {
-          bool inside = false;
-          for (const MarkScan::Frame& g : s.frames)
-            inside = inside || (g.kind == 'l' && g.begin < j && j < g.end &&
-                                word(loopHead(g) + 1) == record);
-          if (!inside) return false;
-        }
+      if (!readInLoopsOver(record, npos)) return false;
       if (loopRecords.insert(record).second) {
         firstDeclared += " " + text(h + 1, h + 1) + " RECORD;";
         restDeclared += " " + text(h + 1, h + 1) + " RECORD;";
