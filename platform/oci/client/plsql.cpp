@@ -951,7 +951,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     while (k < f.end && word(k) != "WHEN") {
       const auto g = frameAt.find(k);
       k = g != frameAt.end() && s.frames[g->second].end != npos ? s.frames[g->second].end + 1
-                                                                 : k + 1;
+                                                                : k + 1;
     }
     return k;
   };
@@ -1062,8 +1062,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
         continue;
       bool inside = false;
       for (const MarkScan::Frame& g : s.frames)
-        inside = inside || (g.kind == 'l' && g.begin < j && j < g.end &&
-                            word(loopHead(g) + 1) == upper);
+        inside =
+            inside || (g.kind == 'l' && g.begin < j && j < g.end && word(loopHead(g) + 1) == upper);
       if (!inside) return false;
     }
     return true;
@@ -1109,11 +1109,12 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
         const std::string declared = text(type, typeEnd);
         const std::string firstValue = "qoci_fixed_first_" + n, kept = "qoci_fixed_kept_" + n;
         rest.push_back({s.At(name), s.At(name),
-                        firstValue + " " + declared + " := CASE WHEN qoci_at <> 0 THEN NULL ELSE (" +
-                            text(value + 1, k - 1) + ") END; " + kept + " " + declared + " := " +
-                            taken + "; "});
-        rest.push_back({s.At(value), s.At(k),
-                        " := CASE WHEN qoci_at <> 0 THEN " + kept + " ELSE " + firstValue + " END"});
+                        firstValue + " " + declared +
+                            " := CASE WHEN qoci_at <> 0 THEN NULL ELSE (" + text(value + 1, k - 1) +
+                            ") END; " + kept + " " + declared + " := " + taken + "; "});
+        rest.push_back(
+            {s.At(value), s.At(k),
+             " := CASE WHEN qoci_at <> 0 THEN " + kept + " ELSE " + firstValue + " END"});
       } else {
         if (value < k)
           rest.push_back({s.At(value), s.At(k),
@@ -1174,13 +1175,12 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
         if (b.cond == npos) continue;
         const std::string within = marksWithin(b.from, b.to);
         const std::string condition = text(b.cond, b.then - 1);
-        rest.push_back({s.At(b.cond), s.End(b.then - 1),
-                        "(CASE WHEN qoci_at <> 0 THEN " +
-                            (within.empty() ? std::string("false")
-                                            : "qoci_at IN (" + within + ")") +
-                            " ELSE (" +
-                            (simple ? selector + ".v IN (" + condition + ")" : condition) +
-                            ") END)"});
+        rest.push_back(
+            {s.At(b.cond), s.End(b.then - 1),
+             "(CASE WHEN qoci_at <> 0 THEN " +
+                 (within.empty() ? std::string("false") : "qoci_at IN (" + within + ")") +
+                 " ELSE (" + (simple ? selector + ".v IN (" + condition + ")" : condition) +
+                 ") END)"});
       }
       return true;
     }
@@ -1242,7 +1242,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       for (qEnd = q; qEnd < t.size() && !is(qEnd, ";");) {
         const auto g = frameAt.find(qEnd);
         qEnd = g != frameAt.end() && s.frames[g->second].end != npos ? s.frames[g->second].end + 1
-                                                                      : qEnd + 1;
+                                                                     : qEnd + 1;
       }
       if (qEnd >= t.size() || qEnd == q) return false;
       --qEnd;
@@ -1275,8 +1275,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
         if (word(k) == "FOR" && word(k + 1) == "UPDATE") return false;  // Oracle: ORA-01002
       const std::string n = std::to_string(++passes);
       const std::string table = "pg_temp.qoci_pass_" + n, pass = "qoci_p" + n;
-      const std::string create = "CREATE TEMPORARY TABLE " + table + columns + " AS " +
-                                 text(q, qEnd) + ";";
+      const std::string create =
+          "CREATE TEMPORARY TABLE " + table + columns + " AS " + text(q, qEnd) + ";";
       const std::string made =
           "DROP TABLE IF EXISTS " + table + "; " +
           (parameters.empty() ? create : "DECLARE " + parameters + "BEGIN " + create + " END;") +
@@ -1290,14 +1290,14 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
                table + "') AND qoci_column.attnum > 0 AND NOT qoci_column.attisdropped)",
            G.begin, G.end});
       const std::string rows = slot();
-      items.push_back({"ARRAY(SELECT qoci_pass FROM " + table + " qoci_pass OFFSET " + pass +
-                           " - 1)::text",
-                       G.begin, G.end});
+      items.push_back(
+          {"ARRAY(SELECT qoci_pass FROM " + table + " qoci_pass OFFSET " + pass + " - 1)::text",
+           G.begin, G.end});
       first.push_back({s.At(from), s.At(from), pass + " := 0; " + made});
       rest.push_back({s.At(from), s.At(from),
                       pass + " := 0; IF qoci_at = 0 THEN " + made + "ELSE DROP TABLE IF EXISTS " +
-                          table + "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " +
-                          types + " || ')'; EXECUTE 'INSERT INTO " + table +
+                          table + "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " + types +
+                          " || ')'; EXECUTE 'INSERT INTO " + table +
                           " SELECT * FROM pg_catalog.unnest($1::" + table + "[])' USING " + rows +
                           "; END IF; "});
       both(s.At(h + 3), s.End(G.begin - 1), "SELECT * FROM " + table, "SELECT * FROM " + table);
@@ -1373,8 +1373,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
         // each handler's statements, after its WHEN … THEN; the first run keeps the error
         // as a handler starts (a handler inside it has its own)
         const std::string n = std::to_string(f);
-        const std::string taken = "qoci_state_" + n + ", qoci_message_" + n + ", qoci_detail_" +
-                                  n + ", qoci_hint_" + n;
+        const std::string taken =
+            "qoci_state_" + n + ", qoci_message_" + n + ", qoci_detail_" + n + ", qoci_hint_" + n;
         std::vector<std::pair<size_t, size_t>> skipped;
         for (size_t k = F.handlers + 1; k < F.end;) {
           if (word(k) != "WHEN") return false;
@@ -1402,9 +1402,9 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
                          n + " text; qoci_hint_" + n + " text;";
         rest.push_back({s.End(F.begin), s.End(F.begin),
                         " IF qoci_at IN (" + marksWithin(F.handlers, F.end) +
-                            ") THEN RAISE EXCEPTION USING ERRCODE = " + state + ", MESSAGE = " +
-                            message + ", DETAIL = coalesce(" + detail + ", ''), HINT = coalesce(" +
-                            hint + ", ''); END IF;"});
+                            ") THEN RAISE EXCEPTION USING ERRCODE = " + state +
+                            ", MESSAGE = " + message + ", DETAIL = coalesce(" + detail +
+                            ", ''), HINT = coalesce(" + hint + ", ''); END IF;"});
       }
     }
     for (const size_t start : starts) {

@@ -58,8 +58,7 @@ inline const DialectCase kNestedCommitCases[] = {
      "322=v6,326=v5a", nullptr},
     {"InnerValueTakenOnce", "select dp_nested_seq.nextval from dual", "7", nullptr},
     // nested counting loops, one counting down, a labelled EXIT after the COMMIT
-    {"PendingBeforeNestedLoops", "insert into dp_t (id, name) values (330, 'p')", nullptr,
-     nullptr},
+    {"PendingBeforeNestedLoops", "insert into dp_t (id, name) values (330, 'p')", nullptr, nullptr},
     {"CommitInNestedLoops",
      "declare s varchar2(10); begin s := to_char(dp_nested_seq.nextval); "
      "<<outer>> for i in 1 .. 3 loop for j in reverse 1 .. 2 loop "
@@ -241,8 +240,8 @@ inline const DialectCase kNestedCommitCases[] = {
      "450=p,451=a10,452=b,453=-147610", nullptr},
     // COMMIT in the outermost block's handler, which raises the error again after it: the
     // work after the COMMIT is undone, the error is the one the handler took
-    {"PendingBeforeCommitInOuterHandler", "insert into dp_t (id, name) values (460, 'p')",
-     nullptr, nullptr},
+    {"PendingBeforeCommitInOuterHandler", "insert into dp_t (id, name) values (460, 'p')", nullptr,
+     nullptr},
     {"CommitInOuterHandler",
      "declare n number := dp_resume_seq.nextval; begin "
      "insert into dp_t (id, name) values (461, to_char(n)); "
