@@ -58,7 +58,8 @@ inline const DialectCase kNestedCommitCases[] = {
      "322=v6,326=v5a", nullptr},
     {"InnerValueTakenOnce", "select dp_nested_seq.nextval from dual", "7", nullptr},
     // nested counting loops, one counting down, a labelled EXIT after the COMMIT
-    {"PendingBeforeNestedLoops", "insert into dp_t (id, name) values (330, 'p')", nullptr, nullptr},
+    {"PendingBeforeNestedLoops", "insert into dp_t (id, name) values (330, 'p')", nullptr,
+     nullptr},
     {"CommitInNestedLoops",
      "declare s varchar2(10); begin s := to_char(dp_nested_seq.nextval); "
      "<<outer>> for i in 1 .. 3 loop for j in reverse 1 .. 2 loop "
