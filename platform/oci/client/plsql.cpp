@@ -1062,8 +1062,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
         continue;
       bool inside = false;
       for (const MarkScan::Frame& g : s.frames)
-        inside =
-            inside || (g.kind == 'l' && g.begin < j && j < g.end && word(loopHead(g) + 1) == upper);
+        inside = inside || (g.kind == 'l' && g.begin < j && j < g.end && loopHead(g) != npos &&
+                            word(loopHead(g) + 1) == upper);
       if (!inside) return false;
     }
     return true;

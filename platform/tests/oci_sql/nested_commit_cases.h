@@ -1,8 +1,9 @@
 #pragma once
 // A block run inside work pending from before it, whose first COMMIT or ROLLBACK stands inside
-// an IF, a loop or an inner block: it runs once, as Oracle runs it. What it takes before that
-// mark (a sequence's value, a loop's bound) it takes once, and its variables, loop counters and
-// out-binds go on after the mark. Run in this order over dp_t of plsql_cases.h, in a session
+// an IF, a CASE, a loop (over a query or a cursor too), an inner block or a handler: it runs
+// once, as Oracle runs it. What it takes before that mark (a sequence's value, a loop's bound,
+// a query's rows) it takes once, and its variables, loop counters, rows, the error a handler
+// took and out-binds go on after the mark. Run in this order over dp_t of plsql_cases.h, in a session
 // that commits only when told.
 #include "platform/tests/oci_sql/plsql_cases.h"
 
