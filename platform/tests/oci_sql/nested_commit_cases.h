@@ -326,6 +326,24 @@ inline const DialectCase kNestedCommitCases[] = {
      "where id between 495 and 498",
      "495=p,496=-2000218", nullptr},
     {"NestedHandlersTookOnce", "select dp_resume_seq.nextval from dual", "19", nullptr},
+    // COMMIT in a query loop inside another, whose query reads the outer loop's row: both go
+    // on over their rows, the inner one's next start reads its query again
+    {"PendingBeforeNestedQueryLoops", "insert into dp_t (id, name) values (500, 'p')", nullptr,
+     nullptr},
+    {"CommitInNestedQueryLoops",
+     "declare n number := dp_resume_seq.nextval; s varchar2(40); begin "
+     "for a in (select * from dp_t where id between 441 and 442 order by id) loop "
+     "for b in (select id from dp_t where id between 471 and 472 and id - 30 <= a.id "
+     "order by id) loop s := s || (a.id - 440) || (b.id - 470); "
+     "if b.id = 471 then commit; end if; end loop; end loop; "
+     "insert into dp_t (id, name) values (501, s || n); end;",
+     nullptr, nullptr},
+    {"NestedQueryLoopsWentOn", "select name from dp_t where id = 501", "11212220", nullptr},
+    {"RollbackAfterNestedQueryLoops", "rollback", nullptr, nullptr},
+    {"NestedQueryLoopsCommittedTheirStart",
+     "select listagg(id, ',') within group (order by id) from dp_t where id between 500 and 501",
+     "500", nullptr},
+    {"NestedQueryLoopsTookOnce", "select dp_resume_seq.nextval from dual", "21", nullptr},
     {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
 };
 
