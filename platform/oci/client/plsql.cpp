@@ -897,13 +897,15 @@ bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& part
   return true;
 }
 
-// Parted at whichever COMMIT or ROLLBACK it reaches first, where those stand inside IFs, loops
-// (plain, WHILE, counting FOR), searched CASEs and blocks without handlers. The first run
-// leaves, at the mark it reaches, that mark's number and the values it holds (the block's
-// variables and params, the variables of the inner blocks around the mark, each FOR's counter
-// and end bound), then returns. The rest takes them and goes straight to that mark: the
-// statements before it on its way are skipped, no condition or bound is evaluated again and no
-// inner declaration's first value either; from the mark on it runs as the block would.
+// Parted at whichever COMMIT or ROLLBACK it reaches first, where those stand inside IFs, CASEs,
+// loops (plain, WHILE, counting FOR, over a query or a declared cursor), inner blocks and
+// handlers. The first run leaves, at the mark it reaches, that mark's
+// number and the values it holds (the block's variables and params, the variables of the inner
+// blocks around the mark, each FOR's counter and end bound, each query loop's rows from the
+// mark's pass on, the error a handler took), then returns. The rest takes them and goes
+// straight to that mark: the statements before it on its way are skipped, no condition, bound,
+// selector or query is evaluated again and no inner declaration's first value either (a handler
+// is entered by its error raised again); from the mark on it runs as the block would.
 bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) {
   constexpr size_t npos = std::string::npos;
   MarkScan s;
@@ -921,10 +923,13 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   if (written != s.marksIn.size()) return false;
   const size_t top = s.marksIn[0][0];
   const MarkScan::Frame& outer = s.frames[top];
-  if (!outer.block() || outer.handlers != npos || outer.end == npos) return false;
+  if (!outer.block() || outer.end == npos) return false;
   std::map<size_t, size_t> frameAt;  // a frame's first token: the frame
   for (size_t f = 0; f < s.frames.size(); ++f) frameAt[s.frames[f].begin] = f;
   std::set<size_t> onPath;  // the frames around some mark
+  // A block whose handler holds a mark: the rest raises the error the handler took again as
+  // the block starts. Its guarded statements hold none.
+  std::set<size_t> handling;
   for (const std::vector<size_t>& around : s.marksIn) {
     const size_t at = around.back();
     if (around[0] != top || at < 2 || word(at - 2) != "RAISE" || word(at - 1) != "NOTICE" ||
@@ -932,12 +937,26 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       return false;
     for (size_t j = 0; j + 1 < around.size(); ++j) {
       const MarkScan::Frame& f = s.frames[around[j]];
-      if ((f.kind == 'c' && word(f.begin + 1) != "WHEN") || (f.block() && f.handlers != npos) ||
-          f.end == npos)
-        return false;
+      if (f.end == npos || (f.block() && f.handlers != npos && at < f.handlers)) return false;
+      if (f.block() && f.handlers != npos) handling.insert(around[j]);
       onPath.insert(around[j]);
     }
   }
+  for (const size_t b : handling)
+    for (const std::vector<size_t>& around : s.marksIn)
+      if (around.back() > s.frames[b].begin && around.back() < s.frames[b].handlers) return false;
+  // A simple CASE's first WHEN, after its selector; a searched CASE's is the word after CASE.
+  auto firstWhen = [&](const MarkScan::Frame& f) {
+    size_t k = f.begin + 1;
+    while (k < f.end && word(k) != "WHEN") {
+      const auto g = frameAt.find(k);
+      k = g != frameAt.end() && s.frames[g->second].end != npos ? s.frames[g->second].end + 1
+                                                                : k + 1;
+    }
+    return k;
+  };
+  for (const size_t f : onPath)
+    if (s.frames[f].kind == 'c' && firstWhen(s.frames[f]) >= s.frames[f].end) return false;
   auto marksWithin = [&](size_t a, size_t b) {
     std::string ids;
     for (size_t m = 0; m < s.marksIn.size(); ++m)
@@ -987,7 +1006,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   };
   auto branches = [&](const MarkScan::Frame& f, std::vector<Branch>& out) {
     std::vector<std::pair<size_t, size_t>> list;
-    for (size_t k = f.kind == 'c' ? f.begin + 1 : f.begin;;) {
+    for (size_t k = f.kind == 'c' ? firstWhen(f) : f.begin;;) {
       Branch b;
       if (word(k) == "IF" || word(k) == "ELSIF" || word(k) == "WHEN") {
         b.cond = k + 1;
@@ -1023,7 +1042,32 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   };
   std::vector<Item> items;
   std::vector<std::string> names;  // the variables carried by name, upper-cased
+  int fixedCount = 0;              // inner CONSTANT and NOT NULL variables
   auto slot = [&] { return "qoci_carried[" + std::to_string(items.size() + 2) + "]"; };
+  // The FOR of a loop frame that is a FOR loop (its target follows it), npos for another.
+  auto loopHead = [&](const MarkScan::Frame& g) {
+    for (size_t h = g.begin; h-- > 0 && !is(h, ";");)
+      if (word(h) == "FOR" && word(h + 2) == "IN") {
+        for (const MarkScan::Frame& l : s.frames)
+          if (l.kind == 'l' && l.begin > h) return &l == &g ? h : npos;
+        return npos;
+      }
+    return npos;
+  };
+  // Whether a record's name (upper-cased) stands nowhere but as a FOR loop's target, inside a
+  // loop over it, and at its declaration (token declared).
+  auto readInLoopsOver = [&](const std::string& upper, size_t declared) {
+    for (size_t j = 0; j < t.size(); ++j) {
+      if (j == declared || word(j) != upper || (word(j - 1) == "FOR" && word(j + 1) == "IN"))
+        continue;
+      bool inside = false;
+      for (const MarkScan::Frame& g : s.frames)
+        inside = inside || (g.kind == 'l' && g.begin < j && j < g.end && loopHead(g) != npos &&
+                            word(loopHead(g) + 1) == upper);
+      if (!inside) return false;
+    }
+    return true;
+  };
   // A block's declarations among tokens from..begin: each plain variable carried; the
   // outermost block's take their values from it, an inner one's theirs only when the rest
   // resumes in it (restore).
@@ -1031,20 +1075,19 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
                           std::string& restore) {
     for (const auto& [name, k] : s.Declarations(body, from, begin)) {
       if (t[name].kind != SqlToken::Word) return false;
-      bool cursor = false, record = word(name + 1) == "RECORD" && name + 2 == k;
+      bool cursor = false, record = word(name + 1) == "RECORD" && name + 2 == k, fixed = false;
       size_t value = name + 1;
       for (; value < k && !is(value, ":=") && word(value) != "DEFAULT"; ++value) {
         const std::string w = word(value);
-        if (w == "ALIAS" || (inner && (w == "CONSTANT" || w == "NOT"))) return false;
+        if (w == "ALIAS") return false;
+        fixed = fixed || w == "CONSTANT" || w == "NOT";
         cursor = cursor || w == "CURSOR" || w == "REFCURSOR";
       }
       if (cursor) continue;  // closed at every mark
       const std::string upper = word(name);
       if (record) {
         // a query loop's row, which each loop sets first
-        for (size_t j = 0; j < t.size(); ++j)
-          if (j != name && word(j) == upper && (word(j - 1) != "FOR" || word(j + 1) != "IN"))
-            return false;
+        if (!readInLoopsOver(upper, name)) return false;
         continue;
       }
       if (std::find(names.begin(), names.end(), upper) != names.end()) return false;
@@ -1053,6 +1096,25 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       items.push_back({text(name, name) + "::text", inner ? begin : 0, scopeTo});
       if (!inner) {
         rest.push_back({s.At(value), s.At(k), " := " + taken});
+      } else if (fixed) {
+        // a CONSTANT or NOT NULL one keeps its declaration: its first value and the value
+        // carried each go to a variable of its type declared before it, and it takes one
+        size_t type = name + 1, typeEnd = value - 1;
+        if (word(type) == "CONSTANT") ++type;
+        if (typeEnd > type && word(typeEnd) == "NULL" && word(typeEnd - 1) == "NOT") typeEnd -= 2;
+        if (value >= k || type > typeEnd) return false;
+        for (size_t j = type; j <= typeEnd; ++j)
+          if (word(j) == "CONSTANT" || word(j) == "NOT") return false;
+        const std::string n = std::to_string(++fixedCount);
+        const std::string declared = text(type, typeEnd);
+        const std::string firstValue = "qoci_fixed_first_" + n, kept = "qoci_fixed_kept_" + n;
+        rest.push_back({s.At(name), s.At(name),
+                        firstValue + " " + declared +
+                            " := CASE WHEN qoci_at <> 0 THEN NULL ELSE (" + text(value + 1, k - 1) +
+                            ") END; " + kept + " " + declared + " := " + taken + "; "});
+        rest.push_back(
+            {s.At(value), s.At(k),
+             " := CASE WHEN qoci_at <> 0 THEN " + kept + " ELSE " + firstValue + " END"});
       } else {
         if (value < k)
           rest.push_back({s.At(value), s.At(k),
@@ -1064,7 +1126,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     return true;
   };
   std::string firstDeclared, restDeclared;  // the helpers' declarations in the outermost block
-  int loops = 0;
+  int loops = 0, passes = 0;
+  std::set<std::string> loopRecords;  // declared for cursor loops made query loops
   // A statement holding marks, of the frame f's list: entered in the rest only where it holds
   // the mark resumed at; the frame g it holds opens as that needs.
   auto enter = [&](size_t f, size_t from, size_t last) {
@@ -1096,14 +1159,28 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     if (G.kind == 'i' || G.kind == 'c') {
       std::vector<Branch> list;
       if (!branches(G, list)) return false;
+      // A simple CASE becomes a searched one whose branches compare the selector's value,
+      // worked out first into a record of its type (its type even where resuming skips it).
+      const size_t when = G.kind == 'c' ? firstWhen(G) : npos;
+      const bool simple = G.kind == 'c' && when != G.begin + 1;
+      const std::string selector = "qoci_selector_" + std::to_string(g);
+      if (simple) {
+        rest.push_back({s.At(from), s.At(from),
+                        "SELECT (CASE WHEN qoci_at <> 0 THEN NULL ELSE (" +
+                            text(G.begin + 1, when - 1) + ") END) AS v INTO " + selector + "; "});
+        rest.push_back({s.End(G.begin), s.At(when), " "});
+        restDeclared += " " + selector + " record;";
+      }
       for (const Branch& b : list) {
         if (b.cond == npos) continue;
         const std::string within = marksWithin(b.from, b.to);
-        rest.push_back({s.At(b.cond), s.End(b.then - 1),
-                        "(CASE WHEN qoci_at <> 0 THEN " +
-                            (within.empty() ? std::string("false")
-                                            : "qoci_at IN (" + within + ")") +
-                            " ELSE (" + text(b.cond, b.then - 1) + ") END)"});
+        const std::string condition = text(b.cond, b.then - 1);
+        rest.push_back(
+            {s.At(b.cond), s.End(b.then - 1),
+             "(CASE WHEN qoci_at <> 0 THEN " +
+                 (within.empty() ? std::string("false") : "qoci_at IN (" + within + ")") +
+                 " ELSE (" + (simple ? selector + ".v IN (" + condition + ")" : condition) +
+                 ") END)"});
       }
       return true;
     }
@@ -1118,6 +1195,120 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       return true;
     }
     if (word(h) != "FOR" || word(h + 1).empty() || word(h + 2) != "IN") return false;
+    // The query a loop reads (tokens q..qEnd): its own, or a declared cursor's, whose
+    // parameters are then declared around it with the loop's arguments as their values.
+    size_t q = h + 3, qEnd = G.begin - 1, cursor = npos;
+    std::string parameters;
+    if (t[q].kind == SqlToken::Word && (q + 1 == G.begin || is(q + 1, "("))) {
+      const std::string name = word(q);
+      int uses = 0;
+      for (size_t j = 0; j < t.size(); ++j) {
+        if (word(j) != name) continue;
+        ++uses;
+        size_t c = j + 1;
+        if (word(c) == "NO") ++c;
+        if (word(c) == "SCROLL") ++c;
+        if (word(c) == "CURSOR" && j > 0 && (is(j - 1, ";") || word(j - 1) == "DECLARE"))
+          cursor = cursor == npos ? c : npos - 1;
+      }
+      if (cursor == npos - 1 || (cursor != npos && uses != 2)) return false;
+    }
+    if (cursor != npos) {
+      // the parameters and the arguments, each split at its commas
+      auto split = [&](size_t open, size_t& close, std::vector<std::pair<size_t, size_t>>& out) {
+        int depth = 0;
+        for (size_t k = open, item = open + 1; k < t.size(); ++k) {
+          depth += is(k, "(") ? 1 : is(k, ")") ? -1 : 0;
+          if ((depth == 1 && is(k, ",")) || (depth == 0 && is(k, ")"))) {
+            if (item == k) return false;
+            out.emplace_back(item, k - 1);
+            item = k + 1;
+          }
+          if (depth == 0) {
+            close = k;
+            return true;
+          }
+        }
+        return false;
+      };
+      std::vector<std::pair<size_t, size_t>> params, args;
+      size_t k = cursor + 1, close = npos;
+      if (is(k, "(")) {
+        if (!split(k, close, params)) return false;
+        k = close + 1;
+      }
+      if (word(k) != "FOR" && word(k) != "IS") return false;
+      q = k + 1;
+      for (qEnd = q; qEnd < t.size() && !is(qEnd, ";");) {
+        const auto g = frameAt.find(qEnd);
+        qEnd = g != frameAt.end() && s.frames[g->second].end != npos ? s.frames[g->second].end + 1
+                                                                     : qEnd + 1;
+      }
+      if (qEnd >= t.size() || qEnd == q) return false;
+      --qEnd;
+      if (is(h + 4, "(") && (!split(h + 4, close, args) || close + 1 != G.begin)) return false;
+      if (args.size() != params.size()) return false;
+      for (size_t i = 0; i < params.size(); ++i) {
+        for (size_t j = args[i].first; j <= args[i].second; ++j)
+          if (is(j, ":=") || is(j, "=>")) return false;  // by name: left to the server
+        if (params[i].first == params[i].second) return false;
+        parameters += text(params[i].first, params[i].second) + " := (" +
+                      text(args[i].first, args[i].second) + "); ";
+      }
+      // the loop's record, which a cursor's loop declares itself and a query's does not
+      const std::string record = word(h + 1);
+      if (!readInLoopsOver(record, npos)) return false;
+      if (loopRecords.insert(record).second) {
+        firstDeclared += " " + text(h + 1, h + 1) + " RECORD;";
+        restDeclared += " " + text(h + 1, h + 1) + " RECORD;";
+      }
+    }
+    if (cursor != npos || word(q) == "SELECT" || word(q) == "WITH" ||
+        (is(q, "(") && (word(q + 1) == "SELECT" || word(q + 1) == "WITH"))) {
+      // A query loop: its rows as of its start made a table of the session that the passes
+      // read. A mark carries the rows from its own pass on and their columns' types, and the
+      // rest makes that table again from them, where a COMMIT kept it and a ROLLBACK did not.
+      if (h != from && word(from + 2).rfind("QOCI_HELD_", 0) == 0) return false;
+      const std::string columns = SelectedColumnNames(body, s, q, qEnd + 1);
+      if (columns == "-") return false;
+      for (size_t k = q; k < qEnd; ++k)
+        if (word(k) == "FOR" && word(k + 1) == "UPDATE") return false;  // Oracle: ORA-01002
+      const std::string n = std::to_string(++passes);
+      const std::string table = "pg_temp.qoci_pass_" + n, pass = "qoci_p" + n;
+      const std::string create =
+          "CREATE TEMPORARY TABLE " + table + columns + " AS " + text(q, qEnd) + ";";
+      const std::string made =
+          "DROP TABLE IF EXISTS " + table + "; " +
+          (parameters.empty() ? create : "DECLARE " + parameters + "BEGIN " + create + " END;") +
+          " ";
+      const std::string types = slot();
+      items.push_back(
+          {"(SELECT pg_catalog.string_agg(pg_catalog.quote_ident(qoci_column.attname) || ' ' || "
+           "pg_catalog.format_type(qoci_column.atttypid, qoci_column.atttypmod), ', ' ORDER BY "
+           "qoci_column.attnum) FROM pg_catalog.pg_attribute qoci_column WHERE "
+           "qoci_column.attrelid = pg_catalog.to_regclass('" +
+               table + "') AND qoci_column.attnum > 0 AND NOT qoci_column.attisdropped)",
+           G.begin, G.end});
+      const std::string rows = slot();
+      items.push_back(
+          {"ARRAY(SELECT qoci_pass FROM " + table + " qoci_pass OFFSET " + pass + " - 1)::text",
+           G.begin, G.end});
+      first.push_back({s.At(from), s.At(from), pass + " := 0; " + made});
+      rest.push_back({s.At(from), s.At(from),
+                      pass + " := 0; IF qoci_at = 0 THEN " + made + "ELSE DROP TABLE IF EXISTS " +
+                          table + "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " + types +
+                          " || ')'; EXECUTE 'INSERT INTO " + table +
+                          " SELECT * FROM pg_catalog.unnest($1::" + table + "[])' USING " + rows +
+                          "; END IF; "});
+      both(s.At(h + 3), s.End(G.begin - 1), "SELECT * FROM " + table, "SELECT * FROM " + table);
+      both(s.End(G.begin), s.End(G.begin), " " + pass + " := " + pass + " + 1;",
+           " " + pass + " := " + pass + " + 1;");
+      both(s.End(last), s.End(last), " DROP TABLE IF EXISTS " + table + ";",
+           " DROP TABLE IF EXISTS " + table + ";");
+      firstDeclared += " " + pass + " integer;";
+      restDeclared += " " + pass + " integer;";
+      return true;
+    }
     size_t lower = h + 3, dots = npos;
     if (word(lower) == "REVERSE") ++lower;
     int depth = 0;
@@ -1178,6 +1369,43 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
       for (const Branch& b : all) starts.push_back(b.from);
     } else {
       starts.push_back(F.begin + 1);
+      if (handling.count(f) != 0) {
+        // each handler's statements, after its WHEN … THEN; the first run keeps the error
+        // as a handler starts (a handler inside it has its own)
+        const std::string n = std::to_string(f);
+        const std::string taken =
+            "qoci_state_" + n + ", qoci_message_" + n + ", qoci_detail_" + n + ", qoci_hint_" + n;
+        std::vector<std::pair<size_t, size_t>> skipped;
+        for (size_t k = F.handlers + 1; k < F.end;) {
+          if (word(k) != "WHEN") return false;
+          const size_t then = thenOf(k);
+          if (then >= F.end) return false;
+          starts.push_back(then + 1);
+          first.push_back({s.End(then), s.End(then),
+                           " GET STACKED DIAGNOSTICS qoci_state_" + n +
+                               " = RETURNED_SQLSTATE, qoci_message_" + n +
+                               " = MESSAGE_TEXT, qoci_detail_" + n +
+                               " = PG_EXCEPTION_DETAIL, qoci_hint_" + n + " = PG_EXCEPTION_HINT;"});
+          k = then + 1;
+          if (!statements(k, skipped) || (word(k) != "WHEN" && k != F.end)) return false;
+        }
+        // the rest takes the error again before the guarded statements, for the handler
+        const std::string state = slot();
+        items.push_back({"qoci_state_" + n, F.handlers, F.end});
+        const std::string message = slot();
+        items.push_back({"qoci_message_" + n, F.handlers, F.end});
+        const std::string detail = slot();
+        items.push_back({"qoci_detail_" + n, F.handlers, F.end});
+        const std::string hint = slot();
+        items.push_back({"qoci_hint_" + n, F.handlers, F.end});
+        firstDeclared += " qoci_state_" + n + " text; qoci_message_" + n + " text; qoci_detail_" +
+                         n + " text; qoci_hint_" + n + " text;";
+        rest.push_back({s.End(F.begin), s.End(F.begin),
+                        " IF qoci_at IN (" + marksWithin(F.handlers, F.end) +
+                            ") THEN RAISE EXCEPTION USING ERRCODE = " + state +
+                            ", MESSAGE = " + message + ", DETAIL = coalesce(" + detail +
+                            ", ''), HINT = coalesce(" + hint + ", ''); END IF;"});
+      }
     }
     for (const size_t start : starts) {
       size_t k = start;

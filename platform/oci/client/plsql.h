@@ -56,11 +56,11 @@ std::string MarksCountingWrites(const std::string& body);
 // leaves the values of the block's variables and of its params parameters in the session
 // setting qoci.carried (left empty where it ends before any); the rest starts from those values
 // after the mark. Where the first mark is a statement of the outermost block, the rest is what
-// follows it; where marks stand inside IFs, searched CASEs, loops (plain, WHILE, counting FOR)
-// or inner blocks without handlers, the values start with the number of the mark reached
-// (marks[n - 1] tells which end it is) and the rest goes straight to it. False where the block
-// cannot be parted so (a record read after the mark, a query loop around a mark, an inner
-// constant…).
+// follows it; where marks stand inside IFs, CASEs, loops (plain, WHILE, counting FOR, over a
+// query or a declared cursor, whose rows from the mark's pass on are carried too), inner blocks
+// or handlers, the values start with the number of the mark reached (marks[n - 1] tells which
+// end it is) and the rest goes straight to it. False where the block cannot be parted so (a
+// mark among a handler's guarded statements, a locking query's loop, a name declared twice…).
 struct BlockParts {
   std::string first, rest;
   TransactionMark mark = TransactionMark::None;

@@ -1542,9 +1542,10 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       bracketed = false;
       if (LastingState(pg) != lasting)
         return Fail(err, 3001,
-                    "unimplemented feature: a COMMIT or ROLLBACK inside a query loop, a CASE or "
-                    "a handler, reached after the block took a sequence's value or set a "
-                    "package's variable, inside pending work");
+                    "unimplemented feature: a COMMIT or ROLLBACK the block cannot go on after "
+                    "(in a locking query's loop, among names declared twice), reached after the "
+                    "block took a sequence's value or set a package's variable, inside pending "
+                    "work");
       if (ExecSimple(err, pg, commit ? "COMMIT" : "ROLLBACK") != OCI_SUCCESS) return OCI_ERROR;
       routine = MakeBlockRoutine(replay, routine.types, routine.out, true);
       replay.clear();

@@ -1,8 +1,9 @@
 #pragma once
 // A block run inside work pending from before it, whose first COMMIT or ROLLBACK stands inside
-// an IF, a loop or an inner block: it runs once, as Oracle runs it. What it takes before that
-// mark (a sequence's value, a loop's bound) it takes once, and its variables, loop counters and
-// out-binds go on after the mark. Run in this order over dp_t of plsql_cases.h, in a session
+// an IF, a CASE, a loop (over a query or a cursor too), an inner block or a handler: it runs
+// once, as Oracle runs it. What it takes before that mark (a sequence's value, a loop's bound,
+// a query's rows) it takes once, and its variables, loop counters, rows, the error a handler
+// took and out-binds go on after the mark. Run in this order over dp_t of plsql_cases.h, in a session
 // that commits only when told.
 #include "platform/tests/oci_sql/plsql_cases.h"
 
@@ -110,21 +111,20 @@ inline const DialectCase kNestedCommitCases[] = {
     {"UnreachedCommitLeftNothing", "select count(*) from dp_t where id between 350 and 351", "0",
      nullptr},
     {"UnreachedCommitTookOnce", "select dp_nested_seq.nextval from dual", "13", nullptr},
-    // a COMMIT inside a query loop cannot be resumed after: where the block took a sequence's
-    // value before it, running it again would take another, so it is refused, that work left
-    // pending
+    // a COMMIT inside a query loop after a sequence's value: the loop goes on after it over
+    // its rows, the value taken once
     {"PendingBeforeQueryLoop", "insert into dp_t (id, name) values (370, 'p')", nullptr, nullptr},
     {"CommitInQueryLoopAfterSequence",
      "declare n number; begin select dp_nested_seq.nextval into n from dual; "
      "for r in (select id from dp_t where id = 370) loop "
      "insert into dp_t (id, name) values (r.id + 1, to_char(n)); commit; end loop; end;",
-     nullptr, "ORA-03001: unimplemented feature"},
-    {"QueryLoopLeftWorkPending",
-     "select listagg(id, ',') within group (order by id) from dp_t where id between 370 and 371",
-     "370", nullptr},
+     nullptr, nullptr},
     {"RollbackAfterQueryLoop", "rollback", nullptr, nullptr},
-    {"QueryLoopLeftNothing", "select count(*) from dp_t where id between 370 and 371", "0",
-     nullptr},
+    {"QueryLoopAfterSequenceCommitted",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 370 and 371",
+     "370=p,371=14", nullptr},
+    {"QueryLoopAfterSequenceTookOnce", "select dp_nested_seq.nextval from dual", "15", nullptr},
     // without such work before it, the block runs whole after the pending work is committed
     {"PendingBeforePlainQueryLoop", "insert into dp_t (id, name) values (380, 'p')", nullptr,
      nullptr},
@@ -138,6 +138,213 @@ inline const DialectCase kNestedCommitCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 380 and 382",
      "380=p,381=q", nullptr},
+    // a sequence of their own for the rows below: each row's values stand alone
+    {"ResumeSequenceMade", "create sequence dp_resume_seq", nullptr, nullptr},
+    // COMMIT in a branch of a simple CASE after a sequence's value: the selector is not worked
+    // out again where the block goes on
+    {"PendingBeforeSimpleCase", "insert into dp_t (id, name) values (400, 'p')", nullptr, nullptr},
+    {"CommitInSimpleCase",
+     "declare n number := dp_resume_seq.nextval; k number := 2; begin "
+     "case k when 1 then null; when 2 then insert into dp_t (id, name) values (401, to_char(n)); "
+     "commit; insert into dp_t (id, name) values (402, 'a'); else null; end case; "
+     "insert into dp_t (id, name) values (403, 'b'); end;",
+     nullptr, nullptr},
+    {"SimpleCaseWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 400 and 403",
+     "400=p,401=1,402=a,403=b", nullptr},
+    {"RollbackAfterSimpleCase", "rollback", nullptr, nullptr},
+    {"SimpleCaseRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 400 and 403",
+     "400=p,401=1", nullptr},
+    {"SimpleCaseTookOnce", "select dp_resume_seq.nextval from dual", "2", nullptr},
+    // the same in a loop, the selector a call: each pass after the COMMIT chooses its branch
+    // by its own selector's value
+    {"PendingBeforeSimpleCaseInLoop", "insert into dp_t (id, name) values (410, 'p')", nullptr,
+     nullptr},
+    {"CommitInSimpleCaseInLoop",
+     "declare n number := dp_resume_seq.nextval; s varchar2(20) := 'x'; begin "
+     "for i in 1 .. 3 loop "
+     "case mod(i, 2) when 0 then s := s || 'e' || i; "
+     "insert into dp_t (id, name) values (410 + i, s); commit; "
+     "else s := s || 'o' || i; end case; end loop; "
+     "insert into dp_t (id, name) values (414, s || n); end;",
+     nullptr, nullptr},
+    {"SimpleCaseInLoopWentOn", "select name from dp_t where id = 414", "xo1e2o33", nullptr},
+    {"RollbackAfterSimpleCaseInLoop", "rollback", nullptr, nullptr},
+    {"SimpleCaseInLoopCommittedItsPass",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 410 and 414",
+     "410=p,412=xo1e2", nullptr},
+    {"SimpleCaseInLoopTookOnce", "select dp_resume_seq.nextval from dual", "4", nullptr},
+    // COMMIT inside an inner block with a CONSTANT worked out from a sequence and a NOT NULL
+    // variable: neither first value is worked out again, and the NOT NULL variable goes on
+    {"PendingBeforeInnerConstant", "insert into dp_t (id, name) values (420, 'p')", nullptr,
+     nullptr},
+    {"CommitInInnerConstantBlock",
+     "begin for i in 1 .. 2 loop declare c constant varchar2(10) := 'c' || dp_resume_seq.nextval; "
+     "m number not null := i * 10; begin insert into dp_t (id, name) values (420 + i, c || m); "
+     "commit; m := m + 1; insert into dp_t (id, name) values (425 + i, c || m); end; end loop; "
+     "end;",
+     nullptr, nullptr},
+    {"RollbackAfterInnerConstant", "rollback", nullptr, nullptr},
+    {"InnerConstantBlockRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 420 and 429",
+     "420=p,421=c510,422=c620,426=c511", nullptr},
+    {"InnerConstantTookOnce", "select dp_resume_seq.nextval from dual", "7", nullptr},
+    // COMMIT or ROLLBACK in each pass of a query loop: every pass reads the rows as of the
+    // loop's start (not the rows it inserts into the range it reads), a ROLLBACK included
+    {"QueryLoopRowsMade",
+     "insert into dp_t (id, name) select 440 + level, 'r' || level from dual connect by level <= 3",
+     nullptr, nullptr},
+    {"QueryLoopRowsCommitted", "commit", nullptr, nullptr},
+    {"PendingBeforeQueryLoopPasses", "insert into dp_t (id, name) values (430, 'p')", nullptr,
+     nullptr},
+    {"EndsInEachQueryLoopPass",
+     "declare n number := dp_resume_seq.nextval; s varchar2(40); begin "
+     "for r in (select id, name from dp_t where id between 441 and 449 order by id) loop "
+     "insert into dp_t (id, name) values (r.id + 5, r.name || n); "
+     "if r.id = 442 then rollback; else commit; end if; s := s || r.name; end loop; "
+     "insert into dp_t (id, name) values (439, s); end;",
+     nullptr, nullptr},
+    {"QueryLoopPassesWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 430 and 449",
+     "430=p,439=r1r2r3,441=r1,442=r2,443=r3,446=r18,448=r38", nullptr},
+    {"RollbackAfterQueryLoopPasses", "rollback", nullptr, nullptr},
+    {"QueryLoopPassesEndedAsOracle",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 430 and 449",
+     "430=p,441=r1,442=r2,443=r3,446=r18,448=r38", nullptr},
+    {"QueryLoopPassesTookOnce", "select dp_resume_seq.nextval from dual", "9", nullptr},
+    // COMMIT in a handler of an inner block: the handler goes on after it with the error it
+    // took (SQLCODE, SQLERRM), the work before the error kept as Oracle keeps it
+    {"PendingBeforeCommitInHandler", "insert into dp_t (id, name) values (450, 'p')", nullptr,
+     nullptr},
+    {"CommitInHandler",
+     "declare n number := dp_resume_seq.nextval; begin "
+     "insert into dp_t (id, name) values (451, 'a' || n); "
+     "begin insert into dp_t (id, name) values (452, 'b'); n := n / 0; "
+     "exception when zero_divide then insert into dp_t (id, name) values (453, sqlcode || n); "
+     "commit; insert into dp_t (id, name) values (454, substr(sqlerrm, 1, 9)); end; "
+     "insert into dp_t (id, name) values (455, 'c'); end;",
+     nullptr, nullptr},
+    {"HandlerWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 450 and 459",
+     "450=p,451=a10,452=b,453=-147610,454=ORA-01476,455=c", nullptr},
+    {"RollbackAfterCommitInHandler", "rollback", nullptr, nullptr},
+    {"HandlerCommittedOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 450 and 459",
+     "450=p,451=a10,452=b,453=-147610", nullptr},
+    // COMMIT in the outermost block's handler, which raises the error again after it: the
+    // work after the COMMIT is undone, the error is the one the handler took
+    {"PendingBeforeCommitInOuterHandler", "insert into dp_t (id, name) values (460, 'p')", nullptr,
+     nullptr},
+    {"CommitInOuterHandler",
+     "declare n number := dp_resume_seq.nextval; begin "
+     "insert into dp_t (id, name) values (461, to_char(n)); "
+     "raise_application_error(-20005, 'bad ' || n); "
+     "exception when others then insert into dp_t (id, name) values (462, substr(sqlerrm, 1, 9)); "
+     "commit; insert into dp_t (id, name) values (463, 'x'); raise; end;",
+     nullptr, "ORA-20005: bad 11"},
+    {"OuterHandlerCommittedOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 460 and 463",
+     "460=p,461=11,462=ORA-20005", nullptr},
+    {"HandlersTookOnce", "select dp_resume_seq.nextval from dual", "12", nullptr},
+    // COMMIT in a loop over a declared cursor, with and without parameters: its rows as of the
+    // loop's start go on after it
+    {"CursorLoopRowsMade",
+     "insert into dp_t (id, name) select 470 + level, 'c' || level from dual connect by level <= 3",
+     nullptr, nullptr},
+    {"CursorLoopRowsCommitted", "commit", nullptr, nullptr},
+    {"PendingBeforeCursorLoop", "insert into dp_t (id, name) values (470, 'p')", nullptr, nullptr},
+    {"CommitInCursorLoop",
+     "declare cursor c (lo number) is select id, name from dp_t where id between lo and 479 "
+     "order by id; n number := dp_resume_seq.nextval; s varchar2(40); begin "
+     "for r in c(472) loop insert into dp_t (id, name) values (r.id + 5, r.name || n); commit; "
+     "s := s || r.name; end loop; insert into dp_t (id, name) values (479, s); end;",
+     nullptr, nullptr},
+    {"RollbackAfterCursorLoop", "rollback", nullptr, nullptr},
+    {"CursorLoopWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 470 and 479",
+     "470=p,471=c1,472=c2,473=c3,477=c213,478=c313", nullptr},
+    {"PendingBeforePlainCursorLoop", "insert into dp_t (id, name) values (480, 'p')", nullptr,
+     nullptr},
+    {"CommitInPlainCursorLoop",
+     "declare n number := dp_resume_seq.nextval; "
+     "cursor c is select id, name from dp_t where id between 471 and 473 order by id desc; begin "
+     "for r in c loop if r.id = 472 then insert into dp_t (id, name) values (481, r.name || n); "
+     "commit; end if; insert into dp_t (id, name) values (r.id + 11, 'x'); end loop; end;",
+     nullptr, nullptr},
+    {"RollbackAfterPlainCursorLoop", "rollback", nullptr, nullptr},
+    {"PlainCursorLoopWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 480 and 489",
+     "480=p,481=c214,484=x", nullptr},
+    {"CursorLoopsTookOnce", "select dp_resume_seq.nextval from dual", "15", nullptr},
+    // a ROLLBACK the first mark a query loop reaches: the rows after it keep their types (a
+    // date stays a date)
+    {"PendingBeforeRollbackInQueryLoop", "insert into dp_t (id, name) values (490, 'p')", nullptr,
+     nullptr},
+    {"RollbackInQueryLoop",
+     "declare n number := dp_resume_seq.nextval; begin "
+     "for r in (select id, name, date '2024-02-27' + (id - 440) as d from dp_t "
+     "where id between 441 and 443 order by id desc) loop "
+     "insert into dp_t (id, name) values (r.id + 50, r.name || to_char(r.d, 'DD') || n); "
+     "if r.id = 443 then rollback; end if; end loop; end;",
+     nullptr, nullptr},
+    {"RollbackInQueryLoopWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 490 and 499",
+     "491=r12816,492=r22916", nullptr},
+    {"RollbackAfterRollbackInQueryLoop", "rollback", nullptr, nullptr},
+    {"RollbackInQueryLoopTookOnce", "select dp_resume_seq.nextval from dual", "17", nullptr},
+    // COMMIT in a handler inside another handler: each handler goes on with its own error
+    {"PendingBeforeNestedHandlers", "insert into dp_t (id, name) values (495, 'p')", nullptr,
+     nullptr},
+    {"CommitInNestedHandlers",
+     "declare n number := dp_resume_seq.nextval; begin "
+     "begin raise_application_error(-20001, 'a'); exception when others then "
+     "begin raise_application_error(-20002, 'b'); exception when others then "
+     "insert into dp_t (id, name) values (496, sqlcode || n); commit; "
+     "insert into dp_t (id, name) values (497, sqlcode); end; "
+     "insert into dp_t (id, name) values (498, sqlcode); end; end;",
+     nullptr, nullptr},
+    {"NestedHandlersWentOnWithTheirErrors",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 495 and 498",
+     "495=p,496=-2000218,497=-20002,498=-20001", nullptr},
+    {"RollbackAfterNestedHandlers", "rollback", nullptr, nullptr},
+    {"NestedHandlersCommittedOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 495 and 498",
+     "495=p,496=-2000218", nullptr},
+    {"NestedHandlersTookOnce", "select dp_resume_seq.nextval from dual", "19", nullptr},
+    // COMMIT in a query loop inside another, whose query reads the outer loop's row: both go
+    // on over their rows, the inner one's next start reads its query again
+    {"PendingBeforeNestedQueryLoops", "insert into dp_t (id, name) values (500, 'p')", nullptr,
+     nullptr},
+    {"CommitInNestedQueryLoops",
+     "declare n number := dp_resume_seq.nextval; s varchar2(40); begin "
+     "for a in (select * from dp_t where id between 441 and 442 order by id) loop "
+     "for b in (select id from dp_t where id between 471 and 472 and id - 30 <= a.id "
+     "order by id) loop s := s || (a.id - 440) || (b.id - 470); "
+     "if b.id = 471 then commit; end if; end loop; end loop; "
+     "insert into dp_t (id, name) values (501, s || n); end;",
+     nullptr, nullptr},
+    {"NestedQueryLoopsWentOn", "select name from dp_t where id = 501", "11212220", nullptr},
+    {"RollbackAfterNestedQueryLoops", "rollback", nullptr, nullptr},
+    {"NestedQueryLoopsCommittedTheirStart",
+     "select listagg(id, ',') within group (order by id) from dp_t where id between 500 and 501",
+     "500", nullptr},
+    {"NestedQueryLoopsTookOnce", "select dp_resume_seq.nextval from dual", "21", nullptr},
+    {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
 };
 
 // An out-bind set before a COMMIT inside a loop goes on after it (the sets that bind one).
