@@ -325,10 +325,12 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   // The line of the object's top plus the line's own offset in it, each rounded: objects that
   // start at one top share a line whatever their vertical alignment moves their text by (a
   // centred cross-tab label beside its top-aligned values).
-  int line = TextLineOf(y);
+  int line;
   if (drawRect.Top >= 0 && drawRect.Top <= y) {
     const double offset = (y - drawRect.Top) / (kTextLinePixels / ScaleY);
     line = TextLineOf(drawRect.Top) + RoundedIndex(offset, kMaxTextLines, "text line");
+  } else {
+    line = TextLineOf(y);
   }
   AddTextRec(std::move(rec), line);
 }

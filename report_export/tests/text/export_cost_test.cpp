@@ -186,6 +186,29 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
     EXPECT_TRUE(Export(Formats()[i], false) == before[i]) << Formats()[i].name;
 }
 
+// Values of every UTF-8 length (one to four bytes a character) read from the page's own
+// bytes write what their views read afresh write, and the code page's bytes where it holds the
+// character.
+TEST_F(ExportCostTest, ValuesOfEveryCharacterWidthExportAsReadAfresh) {
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT 'Total 5' AS t UNION ALL SELECT 'Жёлтый é' UNION ALL "
+                          "SELECT '№ 5 – 7 €' UNION ALL SELECT '日本 x' UNION ALL "
+                          "SELECT 'a 😀 b' UNION ALL SELECT 'ЖЖ€ЖЖ'"));
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
+  AddMemo(page, QStringLiteral("T"), 20, 100, 300, 18, QStringLiteral("[Q.t]"));
+  ASSERT_TRUE(report->PrepareReport());
+  for (const Format& format : Formats()) {
+    SCOPED_TRACE(format.name);
+    const QByteArray shared = Export(format);
+    EXPECT_TRUE(shared == Export(format, false));
+    if (QByteArray(format.name) != "txt") continue;
+    for (const char* bytes : {"Total 5", "\xC6\xB8\xEB\xF2\xFB\xE9 ?", "\xB9 5 \x96 7 \x88",
+                              "?? x", "a ? b", "\xC6\xC6\x88\xC6\xC6"})
+      EXPECT_TRUE(shared.contains(bytes)) << bytes;
+  }
+}
+
 // Each sheet export costs about four times building the same pages or less (bounded at seven
 // times, the type-library workbook at five, with room for a loaded machine): memos come
 // through the shared views without being laid out into lines, a page kept on disk is read back
