@@ -49,6 +49,14 @@ const std::array<char, 256>& AnsiToOemTable() {
   return table;
 }
 
+// Whether a text shows no character: empty or white space alone, as trimming would leave it,
+// told without making the trimmed copy.
+bool IsBlank(const QString& text) {
+  for (const QChar c : text)
+    if (!c.isSpace()) return false;
+  return true;
+}
+
 bool IsRightAligned(const TjqTextRec& rec) {
   // Rotated text runs along Y; its X is a line position, not a text edge.
   return (rec.Alignment & (jqtaHorzMask | jqtaVertical)) == jqtaRight;
@@ -57,7 +65,7 @@ bool IsRightAligned(const TjqTextRec& rec) {
 }  // namespace
 
 bool jqItemsApart(const TjqTextRec* previous, const TjqTextRec& item) {
-  if (!previous || previous->Text.trimmed().isEmpty()) return false;
+  if (!previous || IsBlank(previous->Text)) return false;
   // A drawing rectangle reaches one pixel past its object: objects that touch share it.
   return previous->DrawRect.Right <= item.DrawRect.Left + 1;
 }
@@ -198,7 +206,7 @@ bool IsRotated(const TjqTextRec& rec) { return rec.Alignment & jqtaVertical; }
 // Whether the line holds a text that is not rotated.
 bool HoldsUprightText(const TjqTextRec* item) {
   for (; item; item = item->Next.get())
-    if (!IsRotated(*item) && !item->Text.trimmed().isEmpty()) return true;
+    if (!IsRotated(*item) && !IsBlank(item->Text)) return true;
   return false;
 }
 
@@ -211,7 +219,7 @@ std::vector<int> TjqTextExport::SeparateRotatedTexts() {
     // The rotated texts of the line, taken out of its chain in order.
     std::vector<std::unique_ptr<TjqTextRec>> rotated;
     for (std::unique_ptr<TjqTextRec>* link = &TextChains[size_t(line)]; *link;) {
-      if (IsRotated(**link) && !(*link)->Text.trimmed().isEmpty()) {
+      if (IsRotated(**link) && !IsBlank((*link)->Text)) {
         std::unique_ptr<TjqTextRec> rec = std::move(*link);
         *link = std::move(rec->Next);
         rotated.push_back(std::move(rec));
