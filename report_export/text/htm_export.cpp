@@ -200,7 +200,7 @@ void TjqHTMExport::OnEndPage() {
   if (ExportPictures) WritePictures();
   PictureStreams.clear();
   const int last = LastUsedLine();
-  // The page's rows go out in one piece, made in a buffer kept from page to page.
+  // The page's rows go out at once, made in a buffer kept from page to page.
   rows_.clear();
   for (int line = 0; line <= last; ++line) {
     const TjqTextRec* item = TextChains[size_t(line)].get();
