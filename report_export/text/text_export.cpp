@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
@@ -321,8 +322,12 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   rec->FillColor = view->FillColor;
   rec->DrawRect = drawRect;
   rec->FrameTyp = lineFrameTyp;
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
-    rec->FontName = memo->Font.Name().left(32);
+  // Nearly every line is a plain memo's: its class is told without the cast's search.
+  auto* memo = typeid(*view) == typeid(TjqMemoView) ? static_cast<TjqMemoView*>(view)
+                                                    : dynamic_cast<TjqMemoView*>(view);
+  if (memo) {
+    const QString& name = memo->Font.Name();
+    rec->FontName = name.size() <= 32 ? name : name.left(32);
     rec->FontSize = memo->Font.Size();
     rec->FontStyle = jqFontStyleToInt(memo->Font.Style());
     rec->FontColor = memo->Font.Color();
