@@ -1054,7 +1054,10 @@ class TCompactDrawer {
     TjqView& view = *Look(e.record, *page_, item.at, *memos_);
     view.Left = e.left;
     view.Top = e.top;
-    if (e.single) {
+    if (e.single && view.Memo.Count() == 1 && !view.Memo.Sorted()) {
+      // The look's one line before takes this memo's: the list is neither emptied nor grown.
+      view.Memo.Put(0, TextOfUtf8(e.text, e.textSize));
+    } else if (e.single) {
       view.Memo.Clear();
       view.Memo.Add(TextOfUtf8(e.text, e.textSize));
     } else {
