@@ -158,6 +158,31 @@ constexpr quint64 TwoBytesEach(quint64 units) {
   return 0x80C080C080C080C0ULL | ((units & 0x003F003F003F003FULL) << 8) |
          ((units >> 6) & 0x001F001F001F001FULL);
 }
+// The text of UTF-8 bytes. A page's values are Latin and Cyrillic letters, digits and signs,
+// one or two bytes a character: those are decoded here without the general decoder's set-up,
+// which cost as much as the rest of exporting a memo's line. Any other form (three or four
+// bytes, or damage) is left to that decoder.
+QString TextOfUtf8(const char* bytes, qint64 size) {
+  QString text(qsizetype(size), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  const auto* p = reinterpret_cast<const uchar*>(bytes);
+  const uchar* const end = p + size;
+  qsizetype n = 0;
+  while (p < end) {
+    const uchar b = *p;
+    if (b < 0x80) {
+      out[n++] = b;
+      ++p;
+    } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      out[n++] = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+      p += 2;
+    } else {
+      return QString::fromUtf8(bytes, size);
+    }
+  }
+  text.truncate(n);
+  return text;
+}
 quint32 ZigZag(qint32 v) { return (quint32(v) << 1) ^ quint32(v >> 31); }
 qint32 UnZigZag(quint32 v) { return qint32(v >> 1) ^ -qint32(v & 1); }
 
@@ -1029,9 +1054,12 @@ class TCompactDrawer {
     TjqView& view = *Look(e.record, *page_, item.at, *memos_);
     view.Left = e.left;
     view.Top = e.top;
-    if (e.single) {
+    if (e.single && view.Memo.Count() == 1 && !view.Memo.Sorted()) {
+      // The look's one line before takes this memo's: the list is neither emptied nor grown.
+      view.Memo.Put(0, TextOfUtf8(e.text, e.textSize));
+    } else if (e.single) {
       view.Memo.Clear();
-      view.Memo.Add(QString::fromUtf8(e.text, e.textSize));
+      view.Memo.Add(TextOfUtf8(e.text, e.textSize));
     } else {
       lines_.SetSize(0);
       lines_.SetPosition(0);

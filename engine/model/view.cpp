@@ -354,6 +354,22 @@ void TjqView::BeginDraw() {
     ScaleX = ScaleY = 1.0;
     OffsetX = OffsetY = 0;
   }
+  if (ScaleX == 1.0 && ScaleY == 1.0 && OffsetX == 0 && OffsetY == 0) {
+    // At scale 1 (an exported page, a page at 100 %) the place stays as it is: only the
+    // frame's halves are rounded, as below.
+    const double fw = saved_.FrameWidth;
+    const int a = jqRoundPx(fw / 2);
+    const int e = jqRoundPx((fw - 1) / 2);
+    GapX = a + saved_.GapX;
+    GapY = saved_.GapY + a / 2;
+    drawRight_ = jqRoundPx(double(Left) + Width);
+    drawBottom_ = jqRoundPx(double(Top) + Height);
+    DrawArea.Left = Left + ((FrameTyp & frLeft) ? e : 0);
+    DrawArea.Top = Top + ((FrameTyp & frTop) ? e : 0);
+    DrawArea.Right = drawRight_ - ((FrameTyp & frRight) ? a : 0) + 1;
+    DrawArea.Bottom = drawBottom_ - ((FrameTyp & frBottom) ? a : 0) + 1;
+    return;
+  }
   Left = jqRoundPx(double(jqRoundPx(Left * ScaleX)) + OffsetX);
   Top = jqRoundPx(double(jqRoundPx(Top * ScaleY)) + OffsetY);
   Width = jqRoundPx(ScaleX * Width);

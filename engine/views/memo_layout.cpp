@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/model/globals.h"
@@ -841,6 +842,56 @@ void TjqMemoView::TextOutLine(const QString& text, int x, int y) {
     }
   }
   c.ExtTextOut(x, y, options, &clip_, text);
+}
+
+bool TjqMemoView::ExportOneLine(TCanvas& canvas) {
+  // A value of one line at scale 1 (nearly every memo of a list): what Draw does for it, less
+  // the lists its lines go through. Memos that move or size themselves, turned text, text that
+  // holds its own line marks and classes that draw otherwise take Draw's way.
+  if (Memo.Count() != 1 || ScaleX != 1.0 || ScaleY != 1.0 || PrinterOutput || Designing() ||
+      BandAlign != baNone || (Flags & flAutoWidth) || (Alignment & jqtaVertical) ||
+      typeid(*this) != typeid(TjqMemoView))
+    return false;
+  const QString& s = Memo.At(0);
+  if (s.contains(jqLineMark)) return false;  // also the closing mark alone: no line at all
+  Canvas = &canvas;
+  jqCurView = this;
+  BeginDraw();
+  const TjqScopeExit endDraw([this] { EndDraw(); });
+  const int horz = Alignment & jqtaHorzMask;
+  const bool wraps = (Flags & flWordWrap) != 0;
+  // The font as the layout sets it; only a text that wraps or is placed by its width reads it.
+  const int fontHeight = -jqRoundPx(Font.Size() * 96.0 / 72.0);
+  if (wraps || horz == jqtaRight || horz == jqtaCenter) {
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.Font().Assign(Font);
+    canvas.Font().SetHeight(fontHeight);
+    canvas.SetTextCharacterExtra(CharSpacing);
+    if (wraps && !FitsOnOneLine(canvas, s, Width - 2 * GapX)) {
+      canvas.SetTextCharacterExtra(0);
+      return false;
+    }
+  }
+  Measuring = false;
+  splitFirst_ = 0;
+  HasLineMarks = false;
+  LineStep = LineSpacing - fontHeight;
+  ContentHeight = GapY + LineStep + GapY;
+  int top = Top;
+  if (Alignment & jqtaMiddle)
+    top += (DrawArea.Height() - ContentHeight) / 2;
+  else if (Alignment & jqtaDown)
+    top = DrawArea.Bottom - ContentHeight - 1;
+  const int areaWidth = DrawArea.Right - DrawArea.Left;
+  int x = Left + GapX;
+  if (horz == jqtaRight)
+    x = Left + areaWidth - 1 - GapX - CachedWidth(canvas, s);
+  else if (horz == jqtaCenter)
+    x = Left + GapX + (areaWidth - 2 * GapX - CachedWidth(canvas, s)) / 2;
+  ExportLine(s, x, top + GapY, FrameTyp & frAll);
+  LinesDone = 1;
+  canvas.SetTextCharacterExtra(0);
+  return true;
 }
 
 void TjqMemoView::ExportLine(const QString& text, int x, int y, int frameBits) {

@@ -664,6 +664,7 @@ void TjqMemoView::ExportData() {
   if (jqModelLinks.ExportTakesLines && jqCurReport && !jqModelLinks.ExportTakesLines(jqCurReport))
     return;
   const TjqScopedValue<bool> exporting(ExportingLines, true);
+  if (ExportOneLine(MeasureCanvas())) return;
   Draw(&MeasureCanvas());
 }
 

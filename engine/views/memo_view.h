@@ -127,6 +127,10 @@ class TjqMemoView : public TjqStretcheable {
   void DrawLineRotated(int index, int count);
   void TextOutLine(const QString& text, int x, int y);
   void ExportLine(const QString& text, int x, int y, int frameBits);
+  // Hands the one line of a memo whose text lays out as itself straight to the filter, placed
+  // as Draw places it, without laying it into lists of lines; false (nothing handed over) for
+  // any other memo, which Draw then exports.
+  bool ExportOneLine(TCanvas& canvas);
 
   // While a memo is split across pages, the lines of ExpandedMemo before this one went out on
   // the pages before; drawing starts here. They are dropped once they are the greater part,

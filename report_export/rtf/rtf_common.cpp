@@ -637,6 +637,16 @@ void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lin
     p = out.data() + at;
     end = out.data() + out.size();
   };
+  // The hex form of every Latin-1 and Cyrillic character the code page holds, looked up
+  // without a call: a report's Cyrillic texts are made of them.
+  static const std::array<std::array<char, 4>, 0x500> kDirectForms = [] {
+    static const char kLowerHex[] = "0123456789abcdef";
+    std::array<std::array<char, 4>, 0x500> forms{};
+    for (char16_t c = 0x80; c < forms.size(); ++c)
+      if (const int byte = CharToCodePage(TCodePage::Cp1251, c); byte >= 0)
+        forms[c] = {'\\', '\'', kLowerHex[byte >> 4], kLowerHex[byte & 15]};
+    return forms;
+  }();
   QByteArray rare;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text[i];
@@ -654,9 +664,13 @@ void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lin
       *p++ = char(u);
       continue;
     }
-    const int byte =
-        u < 0x80 || (u >= 0xD800 && u <= 0xDFFF) ? -1 : CharToCodePage(TCodePage::Cp1251, u);
-    if (byte >= 0) {
+    if (u < kDirectForms.size()) {
+      if (kDirectForms[u][0] != 0) {
+        p = std::copy_n(kDirectForms[u].data(), 4, p);
+        continue;
+      }
+    } else if (const int byte = u >= 0xD800 && u <= 0xDFFF ? -1 : CharToCodePage(TCodePage::Cp1251, u);
+               byte >= 0) {
       static const char kLowerHex[] = "0123456789abcdef";
       *p++ = '\\';
       *p++ = '\'';

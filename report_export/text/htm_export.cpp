@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <charconv>
+#include <string>
 
 #include "engine/model/registries.h"
 #include "engine/model/string_table.h"
@@ -44,43 +46,58 @@ int jqHtmlSizeCode(int fontSize) {
   return 7;
 }
 
-void jqHtmlAppendEscaped(QByteArray& out, const QString& text) {
-  out.reserve(out.size() + text.size());
-  for (int i = 0; i < text.size(); ++i) {
-    const QChar ch = text[i];
-    switch (ch.unicode()) {
+void jqHtmlAppendEscaped(std::string& out, const QString& text) {
+  // Plain characters go through a pointer into room made once: a call per character into the
+  // buffer cost more than the rest of a cell.
+  size_t at = out.size();
+  out.resize(at + size_t(text.size()));
+  const QChar* in = text.constData();
+  const qsizetype n = text.size();
+  const auto put = [&](const char* bytes, size_t length) {
+    out.resize(at);
+    out.append(bytes, length);
+    at = out.size();
+    out.resize(at + size_t(n));  // room for what is left, a byte a character
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = in[i].unicode();
+    if (u < 0x80 && u != u'&' && u != u'<' && u != u'>' && u != u'"') {
+      out[at++] = char(u);
+      continue;
+    }
+    switch (u) {
       case u'&':
-        out += "&amp;";
+        put("&amp;", 5);
         continue;
       case u'<':
-        out += "&lt;";
+        put("&lt;", 4);
         continue;
       case u'>':
-        out += "&gt;";
+        put("&gt;", 4);
         continue;
       case u'"':
-        out += "&quot;";
+        put("&quot;", 6);
         continue;
       default:
         break;
     }
-    char32_t code = ch.unicode();
-    if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      code = QChar::surrogateToUcs4(ch, text[i + 1]);
+    char32_t code = u;
+    if (QChar::isHighSurrogate(u) && i + 1 < n && in[i + 1].isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(in[i], in[i + 1]);
       ++i;
-    } else if (ch.isSurrogate()) {
-      out += kReplacementByte;
+    } else if (QChar::isSurrogate(u)) {
+      out[at++] = kReplacementByte;
       continue;
     }
     const int byte = CharToCodePage(TCodePage::Cp1251, code);
     if (byte >= 0) {
-      out += char(byte);
+      out[at++] = char(byte);
     } else {
-      out += "&#";
-      out += QByteArray::number(quint32(code));
-      out += ';';
+      const std::string reference = "&#" + std::to_string(quint32(code)) + ';';
+      put(reference.data(), reference.size());
     }
   }
+  out.resize(at);
 }
 
 TjqHTMExport::TjqHTMExport(TComponent* owner) : TjqTextExport(owner, NoRegistration{}) {
@@ -183,17 +200,20 @@ void TjqHTMExport::OnEndPage() {
   if (ExportPictures) WritePictures();
   PictureStreams.clear();
   const int last = LastUsedLine();
+  // The page's rows go out at once, made in a buffer kept from page to page.
+  rows_.clear();
   for (int line = 0; line <= last; ++line) {
     const TjqTextRec* item = TextChains[size_t(line)].get();
-    if (item || !KillEmptyLines) WriteRow(item);
+    if (item || !KillEmptyLines) WriteRow(item, rows_);
   }
+  WriteBytes(rows_);
 }
 
-void TjqHTMExport::WriteRow(const TjqTextRec* item) {
-  // The row is written straight into one buffer: a cell's pieces made apart and joined cost
-  // more than the rest of the page.
-  QByteArray row;
-  row.reserve(256);
+void TjqHTMExport::WriteRow(const TjqTextRec* item, std::string& row) {
+  const auto number = [&row](qint64 value) {
+    char digits[24];
+    row.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+  };
   row += "<tr>";
   for (; item; item = item->Next.get()) {
     row += "<td>";
@@ -201,9 +221,9 @@ void TjqHTMExport::WriteRow(const TjqTextRec* item) {
       row += "<img src=\"";
       jqHtmlAppendEscaped(row, item->Text);
       row += "\" width=\"";
-      row += QByteArray::number(item->DrawRect.Right);
+      number(item->DrawRect.Right);
       row += "\" height=\"";
-      row += QByteArray::number(item->DrawRect.Bottom);
+      number(item->DrawRect.Bottom);
       row += "\">";
     } else {
       const TColor color = HtmlFontColor(item->FontColor);
@@ -213,16 +233,17 @@ void TjqHTMExport::WriteRow(const TjqTextRec* item) {
         row += "<Font ";
         if (color != 0) {
           // Stored as blue-green-red bytes, written as red-green-blue.
-          const QByteArray hex = QByteArray::number(color, 16).toUpper().rightJustified(6, '0');
+          static const char kHex[] = "0123456789ABCDEF";
           row += "Color=\"#";
-          row.append(hex.constData() + 4, 2);
-          row.append(hex.constData() + 2, 2);
-          row.append(hex.constData() + 0, 2);
+          for (const int shift : {0, 8, 16}) {
+            row += kHex[(color >> (shift + 4)) & 15];
+            row += kHex[(color >> shift) & 15];
+          }
           row += '"';
         }
         if (size != 0) {
           row += " Size=";
-          row += QByteArray::number(size);
+          number(size);
         }
         row += '>';
       }
@@ -246,8 +267,7 @@ void TjqHTMExport::WriteRow(const TjqTextRec* item) {
     }
     row += "</td>";
   }
-  row += "</tr>";
-  WriteLine(std::move(row));
+  row += "</tr>\r\n";
 }
 
 }  // namespace quarnel

@@ -8,6 +8,7 @@
 // characters the page lacks are written as numeric references.
 #include <QByteArray>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "report_export/text/text_export.h"
@@ -17,7 +18,7 @@ namespace quarnel {
 // The font size attribute of a point size: 0 when sizes 10 to 13 need none.
 int jqHtmlSizeCode(int fontSize);
 // Appends text for an HTML cell or attribute in code page 1251 to out.
-void jqHtmlAppendEscaped(QByteArray& out, const QString& text);
+void jqHtmlAppendEscaped(std::string& out, const QString& text);
 
 class TjqAsideFiles;
 
@@ -50,12 +51,14 @@ class TjqHTMExport final : public TjqTextExport {
   };
 
   void WritePictures();
-  void WriteRow(const TjqTextRec* item);
+  // Appends the row of a text line, its end included.
+  void WriteRow(const TjqTextRec* item, std::string& row);
 
   std::vector<PictureStream> PictureStreams;
   int PictureCount = 0;  // image files written so far in this document
   // The picture files, named only when the page itself is in place.
   std::unique_ptr<TjqAsideFiles> aside_;
+  std::string rows_;  // a page's rows, kept for their room
 };
 
 }  // namespace quarnel

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
@@ -49,6 +50,14 @@ const std::array<char, 256>& AnsiToOemTable() {
   return table;
 }
 
+// Whether a text shows no character: empty or white space alone, as trimming would leave it,
+// told without making the trimmed copy.
+bool IsBlank(const QString& text) {
+  for (const QChar c : text)
+    if (!c.isSpace()) return false;
+  return true;
+}
+
 bool IsRightAligned(const TjqTextRec& rec) {
   // Rotated text runs along Y; its X is a line position, not a text edge.
   return (rec.Alignment & (jqtaHorzMask | jqtaVertical)) == jqtaRight;
@@ -57,7 +66,7 @@ bool IsRightAligned(const TjqTextRec& rec) {
 }  // namespace
 
 bool jqItemsApart(const TjqTextRec* previous, const TjqTextRec& item) {
-  if (!previous || previous->Text.trimmed().isEmpty()) return false;
+  if (!previous || IsBlank(previous->Text)) return false;
   // A drawing rectangle reaches one pixel past its object: objects that touch share it.
   return previous->DrawRect.Right <= item.DrawRect.Left + 1;
 }
@@ -198,7 +207,7 @@ bool IsRotated(const TjqTextRec& rec) { return rec.Alignment & jqtaVertical; }
 // Whether the line holds a text that is not rotated.
 bool HoldsUprightText(const TjqTextRec* item) {
   for (; item; item = item->Next.get())
-    if (!IsRotated(*item) && !item->Text.trimmed().isEmpty()) return true;
+    if (!IsRotated(*item) && !IsBlank(item->Text)) return true;
   return false;
 }
 
@@ -211,7 +220,7 @@ std::vector<int> TjqTextExport::SeparateRotatedTexts() {
     // The rotated texts of the line, taken out of its chain in order.
     std::vector<std::unique_ptr<TjqTextRec>> rotated;
     for (std::unique_ptr<TjqTextRec>* link = &TextChains[size_t(line)]; *link;) {
-      if (IsRotated(**link) && !(*link)->Text.trimmed().isEmpty()) {
+      if (IsRotated(**link) && !IsBlank((*link)->Text)) {
         std::unique_ptr<TjqTextRec> rec = std::move(*link);
         *link = std::move(rec->Next);
         rotated.push_back(std::move(rec));
@@ -313,8 +322,12 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   rec->FillColor = view->FillColor;
   rec->DrawRect = drawRect;
   rec->FrameTyp = lineFrameTyp;
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
-    rec->FontName = memo->Font.Name().left(32);
+  // Nearly every line is a plain memo's: its class is told without the cast's search.
+  auto* memo = typeid(*view) == typeid(TjqMemoView) ? static_cast<TjqMemoView*>(view)
+                                                    : dynamic_cast<TjqMemoView*>(view);
+  if (memo) {
+    const QString& name = memo->Font.Name();
+    rec->FontName = name.size() <= 32 ? name : name.left(32);
     rec->FontSize = memo->Font.Size();
     rec->FontStyle = jqFontStyleToInt(memo->Font.Style());
     rec->FontColor = memo->Font.Color();
@@ -325,10 +338,12 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   // The line of the object's top plus the line's own offset in it, each rounded: objects that
   // start at one top share a line whatever their vertical alignment moves their text by (a
   // centred cross-tab label beside its top-aligned values).
-  int line = TextLineOf(y);
+  int line;
   if (drawRect.Top >= 0 && drawRect.Top <= y) {
     const double offset = (y - drawRect.Top) / (kTextLinePixels / ScaleY);
     line = TextLineOf(drawRect.Top) + RoundedIndex(offset, kMaxTextLines, "text line");
+  } else {
+    line = TextLineOf(y);
   }
   AddTextRec(std::move(rec), line);
 }

@@ -27,6 +27,31 @@ QStringList Rows(const QByteArray& doc) {
   return rows;
 }
 
+// Text goes out as the code page's bytes where it holds the character (Cyrillic, and the
+// signs it keeps far above, as the number sign, the euro and dashes), else as \u with '?' for
+// readers without it; the RTF's own characters and line breaks are escaped.
+TEST(RtfTextTest, CharactersAreWrittenAsTheCodePageHoldsThem) {
+  const struct {
+    const char* name;
+    QString text;
+    QByteArray rtf;
+  } rows[] = {
+      {"plain", QStringLiteral("Total 12,50"), "Total 12,50"},
+      {"the format's own", QStringLiteral("a\\b{c}\td"), "a\\\\b\\{c\\}\\tab d"},
+      {"Cyrillic", QStringLiteral("Жёлтый"), "\\'c6\\'b8\\'eb\\'f2\\'fb\\'e9"},
+      {"Latin-1 kept", QStringLiteral("©«»"), "\\'a9\\'ab\\'bb"},
+      {"Latin-1 missing", QStringLiteral("é"), "\\u233?"},
+      {"signs above", QStringLiteral("№ 5 – 7 €"), "\\'b9 5 \\'96 7 \\'88"},
+      {"other scripts", QStringLiteral("日"), "\\u26085?"},
+      {"a surrogate pair", QString::fromUcs4(U"\U0001F600"), "\\u-10179?\\u-8704?"},
+      {"line breaks", QStringLiteral("a\r\nb\nc"), "a\\line b\\line c"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(jqRtfText(row.text, "\\line "), row.rtf);
+  }
+}
+
 TEST_F(AdvExportTest, AMemoOverTwoRowsIsMergedVertically) {
   Page(Text(QStringLiteral("A"), QStringLiteral("tall"), 0, 0, 100, 40),
        Text(QStringLiteral("B"), QStringLiteral("b"), 100, 0, 100, 20),

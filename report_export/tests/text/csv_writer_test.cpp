@@ -39,6 +39,16 @@ TEST_F(CsvWriterTest, FieldsFollowColumnsOfSixtyFourPixels) {
       {"other delimiter", {{"a;b", 0}, {"c,d", 64}}, "a;b,\"c,d\"\r\n", true, u','},
       {"empty texts in column 0 leave no line", {{"", 0}, {"x", 0, 28}}, "x\r\n"},
       {"empty lines kept up to the last item", {{"", 0}, {"x", 0, 28}}, "\r\n\r\nx\r\n", false},
+      {"objects apart in one column keep apart",
+       {{"a", 0, 0, TRect(0, 0, 15, 14)}, {"b", 20, 0, TRect(20, 0, 30, 14)}},
+       "a;b\r\n"},
+      {"a text that shows nothing stands nowhere",
+       {{QStringLiteral(" \t\u00A0"), 0, 0, TRect(0, 0, 15, 14)},
+        {"b", 20, 0, TRect(20, 0, 30, 14)}},
+       " \t\xA0" "b\r\n"},
+      {"a point is a text",
+       {{" .", 0, 0, TRect(0, 0, 15, 14)}, {"b", 20, 0, TRect(20, 0, 30, 14)}},
+       " .;b\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -21,8 +21,8 @@ struct Format {
   const char* name;
   std::function<std::unique_ptr<TjqExportFilter>()> make;
   // How many times the build the text test lets it cost: room for a busy machine above what it
-  // measures at a load of twenty (0.8 to 1.2 for the plain forms).
-  double bound = 2.5;
+  // measures at a load of fifteen (the best of five: 0.5 to 1.0 for the plain forms).
+  double bound = 2;
 };
 
 template <class Filter>
@@ -37,17 +37,17 @@ Format Quiet(const char* name) {
 const std::vector<Format>& Formats() {
   static const std::vector<Format> formats = {
       Quiet<TjqTextExport>("txt"), Quiet<TjqCSVExport>("csv"), Quiet<TjqHTMExport>("htm"),
-      // It measures every text's width where the others only place it: about 1.4 times the
-      // build at a load of twenty.
-      {"rtf", Quiet<TjqRTFExport>("rtf").make, 3},
+      // It measures every text's width where the others only place it: 0.9 to 1.3 times the
+      // build at a load of fifteen.
+      {"rtf", Quiet<TjqRTFExport>("rtf").make, 2.5},
       {"table.rtf", [] {
          auto filter = std::make_unique<TjqRTFExport>();
          filter->ShowDialog = false;
          filter->ConvertToTable = true;
          return std::unique_ptr<TjqExportFilter>(std::move(filter));
        },
-       // Its body is twice as long: 1.7 to 1.9 times the build at a load of twenty.
-       3.5}};
+       // Its body is twice as long: 1.6 to 1.8 times the build at a load of fifteen.
+       3}};
   return formats;
 }
 
@@ -147,10 +147,10 @@ class ExportCostTest : public TextExportTest {
   }
 };
 
-// Each export costs about twice building the same pages or less (the processor time of each,
-// the best of five tries; bounded at two and a half times, the simple RTF at three and the
-// table RTF at three and a half, as a busy machine moves the figures by half): pages are not
-// read into a view per memo, and no text is measured twice.
+// Each export costs at most twice building the same pages (the processor time of each, the
+// best of five tries; the simple RTF bounded at two and a half times and the table RTF at
+// three, as a busy machine moves the figures by half): pages are not read into a view per
+// memo, a value of one line is not laid out into lines again, and no text is measured twice.
 TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
   MakeList();
   std::vector<double> ratio;
@@ -185,6 +185,29 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
   // Every page read afresh into views of their own writes the same bytes.
   for (size_t i = 0; i < Formats().size(); ++i)
     EXPECT_TRUE(Export(Formats()[i], false) == before[i]) << Formats()[i].name;
+}
+
+// Values of every UTF-8 length (one to four bytes a character) read from the page's own
+// bytes write what their views read afresh write, and the code page's bytes where it holds the
+// character.
+TEST_F(ExportCostTest, ValuesOfEveryCharacterWidthExportAsReadAfresh) {
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT 'Total 5' AS t UNION ALL SELECT 'Жёлтый é' UNION ALL "
+                          "SELECT '№ 5 – 7 €' UNION ALL SELECT '日本 x' UNION ALL "
+                          "SELECT 'a 😀 b' UNION ALL SELECT 'ЖЖ€ЖЖ'"));
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
+  AddMemo(page, QStringLiteral("T"), 20, 100, 300, 18, QStringLiteral("[Q.t]"));
+  ASSERT_TRUE(report->PrepareReport());
+  for (const Format& format : Formats()) {
+    SCOPED_TRACE(format.name);
+    const QByteArray shared = Export(format);
+    EXPECT_TRUE(shared == Export(format, false));
+    if (QByteArray(format.name) != "txt") continue;
+    for (const char* bytes : {"Total 5", "\xC6\xB8\xEB\xF2\xFB\xE9 ?", "\xB9 5 \x96 7 \x88",
+                              "?? x", "a ? b", "\xC6\xC6\x88\xC6\xC6"})
+      EXPECT_TRUE(shared.contains(bytes)) << bytes;
+  }
 }
 
 // Each sheet export costs about four times building the same pages or less (bounded at seven

@@ -435,6 +435,44 @@ TEST_F(ViewTest, UniqueNamesSkipNamesInUse) {
   EXPECT_EQ(next.Name, u"Test12006");
 }
 
+// At scale 1 the place stays and only the frame's halves are rounded, halves to even: the
+// drawing area and gaps of a 100 x 30 object at (10, 20) for frame widths and lines.
+TEST_F(ViewTest, BeginDrawAtScaleOneRoundsOnlyTheFrame) {
+  jqDocMode = 1;
+  const struct {
+    const char* name;
+    float width;
+    int frames;
+    TRect area;
+    int gapX, gapY;
+  } rows[] = {
+      {"no width", 0, frAll, TRect(10, 20, 111, 51), 2, 1},
+      {"one pixel", 1, frAll, TRect(10, 20, 111, 51), 2, 1},
+      {"two", 2, frAll, TRect(10, 20, 110, 50), 3, 1},
+      {"two and a half", 2.5f, frAll, TRect(11, 21, 110, 50), 3, 1},
+      {"three", 3, frAll, TRect(11, 21, 109, 49), 4, 2},
+      {"five: halves to even", 5, frAll, TRect(12, 22, 109, 49), 4, 2},
+      {"left and top only", 3, frLeft | frTop, TRect(11, 21, 111, 51), 4, 2},
+      {"right and bottom only", 3, frRight | frBottom, TRect(10, 20, 109, 49), 4, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestView v;
+    v.SetBounds(10, 20, 100, 30);
+    v.FrameWidth = row.width;
+    v.FrameTyp = row.frames;
+    v.BeginDraw();
+    EXPECT_EQ(v.DrawArea, row.area);
+    EXPECT_EQ(v.GapX, row.gapX);
+    EXPECT_EQ(v.GapY, row.gapY);
+    EXPECT_EQ(v.Left, 10);
+    EXPECT_EQ(v.Width, 100);
+    EXPECT_FLOAT_EQ(v.FrameWidth, row.width);
+    v.EndDraw();
+    EXPECT_EQ(v.GapX, 2);
+  }
+}
+
 TEST_F(ViewTest, BeginDrawScalesAndEndDrawRestores) {
   TestView v;
   v.SetBounds(10, 10, 100, 20);

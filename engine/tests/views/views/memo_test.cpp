@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/model/scoped_value.h"
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
 #include "engine/tests/views/views/views_fixture.h"
@@ -658,6 +659,94 @@ TEST_F(MemoTest, ExportedLinesCarryTheirFrameBits) {
   m.ExportData();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].bits, frAll);
+}
+
+// A memo of one line hands the filter what laying it out into lines and drawing them hands
+// over: the same text at the same place, drawing rectangle and frame bits, for every
+// alignment, frame, gap and spacing, with and without the measurements kept.
+TEST_F(MemoTest, OneLineMemosExportWhatTheirDrawingExports) {
+  jqDocMode = 1;
+  jqCurReport = FakeReport();
+  struct Line {
+    TRect rect;
+    int x, y, bits;
+    QString text;
+    bool operator==(const Line&) const = default;
+  };
+  std::vector<Line> got;
+  jqModelLinks.ExportData = [](TjqReport*, TjqView*) {};
+  jqModelLinks.ExportTextLine = [&](TjqReport*, const TRect& rect, int x, TjqView*, int bits,
+                                    const QString& text, int y) {
+    got.push_back({rect, x, y, bits, text});
+  };
+  const struct {
+    const char* name;
+    QString text;
+    int alignment = jqtaLeft;
+    quint16 flags = 0;
+    int frames = 0;
+    float frameWidth = 1;
+    int lineSpacing = 2, charSpacing = 0, size = 10;
+    int width = 120, height = 20;
+  } rows[] = {
+      {"left", QStringLiteral("Заказ 17")},
+      {"right", QStringLiteral("1 234,50"), jqtaRight},
+      {"centre", QStringLiteral("в пути"), jqtaCenter},
+      {"justified", QStringLiteral("a b c"), jqtaJustify},
+      {"right, middle", QStringLiteral("42"), jqtaRight | jqtaMiddle, 0, 0, 1, 2, 0, 10, 60, 40},
+      {"centre, bottom", QStringLiteral("42"), jqtaCenter | jqtaDown, 0, 0, 1, 2, 0, 10, 60, 41},
+      {"middle and bottom", QStringLiteral("x"), jqtaMiddle | jqtaDown, 0, 0, 1, 2, 0, 10, 60, 33},
+      {"framed, thick", QStringLiteral("итого"), jqtaRight, 0, frAll, 3.5f},
+      {"top and left frame", QStringLiteral("итого"), jqtaCenter, 0, frTop | frLeft, 2},
+      {"spacing", QStringLiteral("разрядка"), jqtaRight, 0, 0, 1, 7, 3, 14},
+      {"word wrap, fits", QStringLiteral("Москва"), jqtaRight, TjqMemoView::flWordWrap},
+      {"word wrap, too wide", QStringLiteral("Санкт-Петербург и область"), jqtaCenter,
+       TjqMemoView::flWordWrap, 0, 1, 2, 0, 10, 70, 60},
+      {"word wrap, bottom", QStringLiteral("9"), jqtaDown, TjqMemoView::flWordWrap, frAll, 2},
+      {"a break without wrap", QStringLiteral("a\r\nb"), jqtaRight},
+      {"empty", QString(), jqtaCenter, 0, frAll},
+      {"the closing mark", QString(jqLineMark), jqtaRight},
+      {"marks inside", QStringLiteral("a") + jqLineMark + QStringLiteral("b"), jqtaRight},
+      {"one character, narrow", QStringLiteral("Ж"), jqtaRight, TjqMemoView::flWordWrap, 0, 1, 2, 0,
+       10, 4, 20},
+  };
+  for (const bool kept : {false, true}) {
+    std::optional<TjqMeasureCacheScope> scope;
+    if (kept) scope.emplace();
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.name << (kept ? ", measurements kept" : ""));
+      TjqMemoView m;
+      m.SetBounds(30, 50, row.width, row.height);
+      m.Alignment = row.alignment;
+      m.Flags = row.flags;
+      m.FrameTyp = row.frames;
+      m.FrameWidth = row.frameWidth;
+      m.LineSpacing = row.lineSpacing;
+      m.CharSpacing = row.charSpacing;
+      m.Font.SetSize(row.size);
+      m.Memo.Clear();
+      m.Memo.Add(row.text);
+      got.clear();
+      {
+        const TjqScopedValue<bool> exporting(m.ExportingLines, true);
+        m.Draw(&jqMeasureBitmap->Canvas());
+      }
+      const std::vector<Line> drawn = got;
+      got.clear();
+      m.ExportData();
+      EXPECT_TRUE(got == drawn) << got.size() << " lines for " << drawn.size()
+                                << (got.empty() || drawn.empty()
+                                        ? std::string()
+                                        : ": x " + std::to_string(got[0].x) + " for " +
+                                              std::to_string(drawn[0].x) + ", y " +
+                                              std::to_string(got[0].y) + " for " +
+                                              std::to_string(drawn[0].y));
+      // The geometry is put back and the canvas keeps no spacing.
+      EXPECT_EQ(m.Left, 30);
+      EXPECT_EQ(m.Width, row.width);
+      EXPECT_EQ(jqMeasureBitmap->Canvas().TextCharacterExtra(), 0);
+    }
+  }
 }
 
 TEST_F(MemoTest, AlignmentPlacesLinesInTheDrawRectangle) {
