@@ -538,14 +538,28 @@ size_t StatementStop(const std::string& body, const MarkScan& s, size_t first) {
   return std::string::npos;
 }
 
+// How many cursors or cursor variables of that name the body declares (parameters too).
+int CursorsNamed(const std::string& body, const MarkScan& s, const std::string& name) {
+  int count = 0;
+  for (size_t j = 0; j + 1 < s.t.size(); ++j) {
+    const std::string next = s.Word(body, j + 1);
+    if (s.Word(body, j) == name && (next == "CURSOR" || next == "REFCURSOR" ||
+                                    (next == "SCROLL" && s.Word(body, j + 2) == "CURSOR")))
+      ++count;
+  }
+  return count;
+}
+
 // Where an explicit cursor that reads without locking ("name SCROLL CURSOR [(params)] FOR
-// query;") has its parameters and its query; false for a cursor variable or one that locks.
+// query;") has its parameters and its query; false for a cursor variable, one that locks, or
+// a name that more than one declaration gives.
 struct CursorQuery {
   size_t params = std::string::npos, paramsClose = std::string::npos;  // "(" and ")"
   size_t query = std::string::npos, stop = std::string::npos;          // first token, its ";"
 };
 bool FindCursorQuery(const std::string& body, const MarkScan& s, const std::string& name,
                      CursorQuery& q) {
+  if (CursorsNamed(body, s, name) != 1) return false;
   for (size_t j = 0; j + 3 < s.t.size(); ++j) {
     if (s.Word(body, j) != name || s.Word(body, j + 1) != "SCROLL" ||
         s.Word(body, j + 2) != "CURSOR")
@@ -926,9 +940,8 @@ std::string DeclaredInOutermost(const std::string& body, const std::string& decl
 // (its OPEN and CLOSE in different statement lists, never closed, a cursor variable, in a
 // section split at its marks): each OPEN makes a table of the session of its rows as of then
 // and a cursor WITH HOLD over that table under the cursor's portal name, which the server keeps
-// past a COMMIT; FETCH, CLOSE and the attributes stay as they were. A ROLLBACK of the
-// transaction that opened one, while it is open, would drop it: refused there with ORA-03001.
-// Left alone: cursors that lock rows, one a held loop serves, one opened otherwise.
+// past a COMMIT; FETCH, CLOSE and the attributes stay as they were. Left alone: cursors that
+// lock rows, one a held loop serves, one opened otherwise, a name declared twice.
 bool HoldCursorsInTables(std::string& body) {
   MarkScan s;
   if (!ScanMarks(body, s)) return false;
@@ -948,7 +961,8 @@ bool HoldCursorsInTables(std::string& body) {
            before == "ELSE" || before == "LOOP" || is(k - 1, ">>") || is(k - 1, ">");
   };
   std::vector<std::tuple<size_t, size_t, std::string>> edits;  // offset, length, text
-  std::string declarations = " qoci_hold_ends integer := 0;", rollbackCheck, cleanUp;
+  std::string declarations = " qoci_hold_ends integer := 0; qoci_hold_row record;", keepRows,
+              makeRowsAgain, cleanUp;
   for (const std::string& name : across) {
     const std::string n = LowerAscii(name);
     if (body.find("qoci_held_" + n) != std::string::npos) continue;  // a held loop's too
@@ -957,7 +971,8 @@ bool HoldCursorsInTables(std::string& body) {
     size_t variable = std::string::npos;  // a cursor variable's type
     for (size_t j = 0; j + 2 < t.size() && !explicitCursor; ++j)
       if (word(j) == name && word(j + 1) == "REFCURSOR" && is(j + 2, ";")) variable = j + 1;
-    if (!explicitCursor && variable == std::string::npos) continue;
+    if ((!explicitCursor && variable == std::string::npos) || CursorsNamed(body, s, name) != 1)
+      continue;
     // the portal: a declared cursor's own name, a variable's given in its declaration
     const std::string portal = explicitCursor ? n : "qoci_hold_" + n;
     const std::string table = "pg_temp.qoci_hold_" + n;
@@ -1008,23 +1023,43 @@ bool HoldCursorsInTables(std::string& body) {
     if (!whole || own.empty()) continue;
     if (variable != std::string::npos) own.emplace_back(s.End(variable), 0, " := '" + portal + "'");
     edits.insert(edits.end(), own.begin(), own.end());
-    declarations += " qoci_hold_at_" + n + " integer;";
-    rollbackCheck += " IF qoci_hold_at_" + n +
-                     " = qoci_hold_ends AND EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name "
-                     "= '" +
-                     portal +
-                     "') THEN RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = "
-                     "'unimplemented feature: a ROLLBACK of the transaction that opened a cursor "
-                     "still open'; END IF;";
+    const std::string definition = "qoci_hold_def_" + n, rows = "qoci_hold_rows_" + n;
+    declarations += " qoci_hold_at_" + n + " integer; " + definition + " text; " + rows +
+                    " text[];";
+    // A ROLLBACK of the transaction that opened it drops its table and cursor: its columns
+    // and the rows it has yet to give are kept in variables, which the ROLLBACK leaves, and
+    // made its table and cursor again after it.
+    keepRows += " " + definition + " := NULL; IF qoci_hold_at_" + n +
+                " = qoci_hold_ends AND EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name = '" +
+                portal +
+                "') THEN SELECT pg_catalog.string_agg(pg_catalog.quote_ident(attname) || ' ' || "
+                "pg_catalog.format_type(atttypid, atttypmod), ', ' ORDER BY attnum) INTO " +
+                definition +
+                " FROM pg_catalog.pg_attribute WHERE attrelid = pg_catalog.to_regclass('" +
+                table + "') AND attnum > 0 AND NOT attisdropped; " + rows +
+                " := '{}'; FOR qoci_hold_row IN EXECUTE 'FETCH ALL FROM \"" + portal +
+                "\"' LOOP " + rows + " := " + rows + " || qoci_hold_row::text; END LOOP; END IF;";
+    // (the ROLLBACK may bring back a table of an earlier OPEN that the last one dropped)
+    makeRowsAgain += " IF " + definition + " IS NOT NULL THEN DROP TABLE IF EXISTS " + table +
+                     "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " + definition +
+                     " || ')'; EXECUTE 'INSERT INTO " + table +
+                     " SELECT (x::" + table +
+                     ").* FROM pg_catalog.unnest($1) WITH ORDINALITY AS u (x, k) ORDER BY k' "
+                     "USING " +
+                     rows + "; EXECUTE 'DECLARE \"" + portal +
+                     "\" SCROLL CURSOR WITH HOLD FOR TABLE " + table + "'; qoci_hold_at_" + n +
+                     " := qoci_hold_ends; " + definition + " := NULL; " + rows + " := NULL; END IF;";
     cleanUp += " " + closeOld;
   }
   if (edits.empty()) return false;
-  // each mark counted, a ROLLBACK checked first
+  // each mark counted; the rows of cursors a ROLLBACK would drop kept across it
   for (const size_t at : marks) {
     if (at < 2 || word(at - 2) != "RAISE" || !is(at + 1, ";")) return false;
-    if (body.compare(s.At(at) + 1, std::strlen(kRollbackMark), kRollbackMark) == 0)
-      edits.emplace_back(s.At(at - 2), 0, rollbackCheck.substr(1) + " ");
-    edits.emplace_back(s.End(at + 1), 0, " qoci_hold_ends := qoci_hold_ends + 1;");
+    const bool rollback =
+        body.compare(s.At(at) + 1, std::strlen(kRollbackMark), kRollbackMark) == 0;
+    if (rollback) edits.emplace_back(s.At(at - 2), 0, keepRows.substr(1) + " ");
+    edits.emplace_back(s.End(at + 1), 0,
+                       " qoci_hold_ends := qoci_hold_ends + 1;" + (rollback ? makeRowsAgain : ""));
   }
   // closed and dropped where the outermost block's statements end
   size_t last = std::string::npos;

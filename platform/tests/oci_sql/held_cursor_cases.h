@@ -121,11 +121,29 @@ inline const DialectCase kHeldCursorCases[] = {
      nullptr, nullptr},
     {"OpenInBranchAfterPendingRead", "select name from dp_t where id = 438", "b", nullptr},
     {"RollbackAfterOpenInBranchPending", "rollback", nullptr, nullptr},
+    // opened again while open: CURSOR_ALREADY_OPEN, the work before the COMMIT kept
+    {"HeldCursorOpenedAgain",
+     "declare cursor c is select name from dp_t where id = 401; begin "
+     "if 1 = 1 then open c; end if; insert into dp_t (id, name) values (439, 'o'); commit; "
+     "open c; end;",
+     nullptr, "ORA-06511"},
+    // a ROLLBACK of the transaction that opened it: it reads on, the work before undone
+    {"OpenedThenRolledBack",
+     "declare c sys_refcursor; v varchar2(10); w varchar2(10); d date; begin "
+     "open c for select name, to_date('05.03.2024', 'DD.MM.YYYY') from dp_t "
+     "where id between 401 and 403 order by id; fetch c into v, d; "
+     "if 1 = 1 then insert into dp_t (id, name) values (440, 'r'); rollback; end if; "
+     "fetch c into w, d; insert into dp_t (id, name) values (441, v || w || to_char(d, 'DDMM')); "
+     "commit; fetch c into w, d; rollback; fetch c into w, d; "
+     "insert into dp_t (id, name) values (442, w || c%rowcount); close c; end;",
+     nullptr, nullptr},
+    {"OpenedThenRolledBackReadOn", "select name from dp_t where id = 442", "c3", nullptr},
+    {"RollbackAfterOpenedThenRolledBack", "rollback", nullptr, nullptr},
     {"HeldCursorsLeftTheirCommittedWork",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 404 and 449",
      "404=n,405=n,412=a,413=b,414=c,417=c,418=b,419=a,421=ab,423=a,424=b,425=c,428=b,429=c,"
-     "437=p",
+     "437=p,439=o,441=ab0503",
      nullptr},
     {"CleanUpHeldCursors", "delete from dp_t where id between 400 and 449", nullptr, nullptr},
     {"CommitCleanUpHeldCursors", "commit", nullptr, nullptr},
