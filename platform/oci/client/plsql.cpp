@@ -504,6 +504,14 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
   return list.empty() ? "" : list + ")";
 }
 
+// Whether token k starts a statement (an IF there is PL/pgSQL's, not a definition's).
+bool StartsStatement(const std::string& body, const MarkScan& s, size_t k) {
+  if (k == 0) return true;
+  const std::string before = s.Word(body, k - 1);
+  return s.Is(body, k - 1, ";") || before == "BEGIN" || before == "THEN" || before == "ELSE" ||
+         before == "LOOP" || s.Is(body, k - 1, ">>") || s.Is(body, k - 1, ">");
+}
+
 // The items of a list between the tokens open "(" and close ")", each (first, last token),
 // split at the commas of its own level.
 std::vector<std::pair<size_t, size_t>> ListItems(const std::string& body, const MarkScan& s,
@@ -842,12 +850,7 @@ bool HoldOneCursor(std::string& body) {
   for (const std::vector<size_t>& around : s.marksIn) marks.insert(around.back());
   auto word = [&](size_t k) { return s.Word(body, k); };
   auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
-  auto start = [&](size_t k) {
-    if (k == 0) return true;
-    const std::string before = word(k - 1);
-    return is(k - 1, ";") || before == "BEGIN" || before == "THEN" || before == "ELSE" ||
-           before == "LOOP" || is(k - 1, ">>") || is(k - 1, ">");
-  };
+  auto start = [&](size_t k) { return StartsStatement(body, s, k); };
   for (size_t k = 0; k + 2 < t.size(); ++k) {
     if (word(k) != "OPEN" || !start(k) || t[k + 1].kind != SqlToken::Word) continue;
     const std::string name = word(k + 1);
@@ -955,14 +958,9 @@ bool HoldCursorsInTables(std::string& body) {
   auto between = [&](size_t first, size_t next) {
     return body.substr(s.At(first), s.At(next) - s.At(first));
   };
-  auto start = [&](size_t k) {
-    const std::string before = k > 0 ? word(k - 1) : std::string();
-    return k == 0 || is(k - 1, ";") || before == "BEGIN" || before == "THEN" ||
-           before == "ELSE" || before == "LOOP" || is(k - 1, ">>") || is(k - 1, ">");
-  };
+  auto start = [&](size_t k) { return StartsStatement(body, s, k); };
   std::vector<std::tuple<size_t, size_t, std::string>> edits;  // offset, length, text
-  std::string declarations = " qoci_hold_ends integer := 0; qoci_hold_row record;", keepRows,
-              makeRowsAgain, cleanUp;
+  std::string declarations = " qoci_hold_ends integer := 0;", keepRows, makeRowsAgain, cleanUp;
   for (const std::string& name : across) {
     const std::string n = LowerAscii(name);
     if (body.find("qoci_held_" + n) != std::string::npos) continue;  // a held loop's too
@@ -1058,6 +1056,8 @@ bool HoldCursorsInTables(std::string& body) {
     const bool rollback =
         body.compare(s.At(at) + 1, std::strlen(kRollbackMark), kRollbackMark) == 0;
     if (rollback) edits.emplace_back(s.At(at - 2), 0, keepRows.substr(1) + " ");
+    if (rollback && declarations.find(" qoci_hold_row ") == std::string::npos)
+      declarations += " qoci_hold_row record;";
     edits.emplace_back(s.End(at + 1), 0,
                        " qoci_hold_ends := qoci_hold_ends + 1;" + (rollback ? makeRowsAgain : ""));
   }

@@ -42,6 +42,16 @@ inline const DialectCase kHeldCursorCases[] = {
      "insert into dp_t (id, name) values (415, s); end;",
      nullptr, nullptr},
     {"RollbackAfterOpenInPass", "rollback", nullptr, nullptr},
+    // OPEN in an inner block, CLOSE in a handler after the COMMIT
+    {"OpenInBlockClosedInHandler",
+     "declare cursor c is select name from dp_t where id between 401 and 403 order by id; "
+     "v varchar2(10); s varchar2(1); begin begin open c; end; commit; "
+     "begin fetch c into v; raise no_data_found; exception when no_data_found then "
+     "close c; s := case when c%isopen then 'o' else 'c' end; "
+     "insert into dp_t (id, name) values (443, v || s); end; end;",
+     nullptr, nullptr},
+    {"ClosedInHandlerRead", "select name from dp_t where id = 443", "ac", nullptr},
+    {"RollbackAfterClosedInHandler", "rollback", nullptr, nullptr},
     // never closed: the block's end closes it
     {"NeverClosedAcrossCommit",
      "declare cursor c is select name from dp_t where id = 402; v varchar2(10); begin "
