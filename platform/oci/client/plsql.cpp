@@ -983,6 +983,9 @@ bool HoldCursorsInTables(std::string& body) {
       if (word(k) != "OPEN" || word(k + 1) != name || !start(k)) continue;
       const size_t stop = StatementStop(body, s, k);
       std::string rows;
+      bool locks = false;  // a cursor variable for rows it locks: left as it was
+      for (size_t j = k + 2; stop != std::string::npos && j + 1 < stop; ++j)
+        locks = locks || (word(j) == "FOR" && word(j + 1) == "UPDATE");
       if (stop == std::string::npos) {
         whole = false;
       } else if (explicitCursor) {
@@ -1000,10 +1003,8 @@ bool HoldCursorsInTables(std::string& body) {
         rows = closeOld + " EXECUTE 'CREATE TEMPORARY TABLE " + table + " AS ' || " +
                between(k + 5, stop) + ";";
       } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR") {
-        for (size_t j = k + 4; j + 1 < stop; ++j)
-          whole = whole && !(word(j) == "FOR" && word(j + 1) == "UPDATE");
         const std::string columns = SelectedColumnNames(body, s, k + 4, stop);
-        whole = whole && columns != "-";
+        whole = !locks && columns != "-";
         rows = closeOld + " CREATE TEMPORARY TABLE " + table + columns + " AS " +
                between(k + 4, stop) + ";";
       } else {
@@ -1055,19 +1056,24 @@ bool HoldCursorsInTables(std::string& body) {
     if (at < 2 || word(at - 2) != "RAISE" || !is(at + 1, ";")) return false;
     const bool rollback =
         body.compare(s.At(at) + 1, std::strlen(kRollbackMark), kRollbackMark) == 0;
-    if (rollback) edits.emplace_back(s.At(at - 2), 0, keepRows.substr(1) + " ");
-    if (rollback && declarations.find(" qoci_hold_row ") == std::string::npos)
-      declarations += " qoci_hold_row record;";
+    if (rollback && !keepRows.empty()) {
+      edits.emplace_back(s.At(at - 2), 0, keepRows + " ");
+      if (declarations.find(" qoci_hold_row ") == std::string::npos)
+        declarations += " qoci_hold_row record;";
+    }
     edits.emplace_back(s.End(at + 1), 0,
                        " qoci_hold_ends := qoci_hold_ends + 1;" + (rollback ? makeRowsAgain : ""));
   }
   // closed and dropped where the outermost block's statements end
-  size_t last = std::string::npos;
+  const MarkScan::Frame* outermost = nullptr;
   for (const MarkScan::Frame& f : s.frames)
-    if (f.block() && f.end != std::string::npos && (last == std::string::npos || f.end > last))
-      last = f.handlers != std::string::npos ? f.handlers : f.end;
-  if (last == std::string::npos) return false;
-  edits.emplace_back(s.At(last), 0, cleanUp.substr(1) + " ");
+    if (f.block() && f.end != std::string::npos && (outermost == nullptr || f.end > outermost->end))
+      outermost = &f;
+  if (outermost == nullptr) return false;
+  if (!cleanUp.empty())
+    edits.emplace_back(
+        s.At(outermost->handlers != std::string::npos ? outermost->handlers : outermost->end), 0,
+        cleanUp + " ");
   std::sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
     return std::get<0>(a) < std::get<0>(b);
   });
