@@ -1181,7 +1181,8 @@ bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& part
     } else if (!cursor) {
       carried.push_back(name);
     }
-    if (value < k) firstValues.emplace_back(at_(value), at_(k));
+    // a cursor, not carried, keeps its first value (a held cursor variable's portal name)
+    if (value < k && !cursor) firstValues.emplace_back(at_(value), at_(k));
   }
   for (size_t k = 1; k <= params; ++k) carried.push_back("qoci_b" + std::to_string(k));
   std::string keep = "PERFORM pg_catalog.set_config('qoci.carried', ARRAY[";

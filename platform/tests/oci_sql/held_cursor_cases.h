@@ -131,6 +131,15 @@ inline const DialectCase kHeldCursorCases[] = {
      nullptr, nullptr},
     {"OpenInBranchAfterPendingRead", "select name from dp_t where id = 438", "b", nullptr},
     {"RollbackAfterOpenInBranchPending", "rollback", nullptr, nullptr},
+    {"PendingBeforeCursorVariable", "insert into dp_t (id, name) values (445, 'p')", nullptr,
+     nullptr},
+    {"CursorVariableAfterPendingWork",
+     "declare c sys_refcursor; v varchar2(10); begin "
+     "open c for select name from dp_t where id in (401, 403) order by id desc; commit; "
+     "fetch c into v; close c; insert into dp_t (id, name) values (446, v); end;",
+     nullptr, nullptr},
+    {"CursorVariableAfterPendingRead", "select name from dp_t where id = 446", "c", nullptr},
+    {"RollbackAfterCursorVariablePending", "rollback", nullptr, nullptr},
     // opened again while open: CURSOR_ALREADY_OPEN, the work before the COMMIT kept
     {"HeldCursorOpenedAgain",
      "declare cursor c is select name from dp_t where id = 401; begin "
@@ -153,7 +162,7 @@ inline const DialectCase kHeldCursorCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 404 and 449",
      "404=n,405=n,412=a,413=b,414=c,417=c,418=b,419=a,421=ab,423=a,424=b,425=c,428=b,429=c,"
-     "437=p,439=o,441=ab0503",
+     "437=p,439=o,441=ab0503,445=p",
      nullptr},
     {"CleanUpHeldCursors", "delete from dp_t where id between 400 and 449", nullptr, nullptr},
     {"CommitCleanUpHeldCursors", "commit", nullptr, nullptr},
