@@ -140,6 +140,16 @@ inline const DialectCase kHeldCursorCases[] = {
      nullptr, nullptr},
     {"CursorVariableAfterPendingRead", "select name from dp_t where id = 446", "c", nullptr},
     {"RollbackAfterCursorVariablePending", "rollback", nullptr, nullptr},
+    {"PendingBeforeOpenInPass", "insert into dp_t (id, name) values (447, 'p')", nullptr,
+     nullptr},
+    {"OpenInPassAfterPendingWork",
+     "declare cursor c is select name from dp_t where id between 401 and 403 order by id; "
+     "v varchar2(10); s varchar2(10); begin for i in 1 .. 2 loop "
+     "if i = 1 then open c; end if; fetch c into v; s := s || v; commit; end loop; close c; "
+     "insert into dp_t (id, name) values (448, s); end;",
+     nullptr, nullptr},
+    {"OpenInPassAfterPendingRead", "select name from dp_t where id = 448", "ab", nullptr},
+    {"RollbackAfterOpenInPassPending", "rollback", nullptr, nullptr},
     // opened again while open: CURSOR_ALREADY_OPEN, the work before the COMMIT kept
     {"HeldCursorOpenedAgain",
      "declare cursor c is select name from dp_t where id = 401; begin "
@@ -162,7 +172,7 @@ inline const DialectCase kHeldCursorCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 404 and 449",
      "404=n,405=n,412=a,413=b,414=c,417=c,418=b,419=a,421=ab,423=a,424=b,425=c,428=b,429=c,"
-     "437=p,439=o,441=ab0503,445=p",
+     "437=p,439=o,441=ab0503,445=p,447=p",
      nullptr},
     {"CleanUpHeldCursors", "delete from dp_t where id between 400 and 449", nullptr, nullptr},
     {"CommitCleanUpHeldCursors", "commit", nullptr, nullptr},
