@@ -52,6 +52,15 @@ inline const DialectCase kHeldCursorCases[] = {
      nullptr, nullptr},
     {"ClosedInHandlerRead", "select name from dp_t where id = 443", "ac", nullptr},
     {"RollbackAfterClosedInHandler", "rollback", nullptr, nullptr},
+    // opened in an inner block that ends before the COMMIT, never closed
+    {"InnerBlockCursorBeforeCommit",
+     "declare v varchar2(10); begin declare cursor c is select name from dp_t "
+     "where id = 403; begin open c; fetch c into v; end; "
+     "insert into dp_t (id, name) values (406, v); commit; rollback; "
+     "insert into dp_t (id, name) values (449, v); end;",
+     nullptr, nullptr},
+    {"InnerBlockCursorWorkAfterPending", "select name from dp_t where id = 449", "c", nullptr},
+    {"RollbackAfterInnerBlockCursor", "rollback", nullptr, nullptr},
     // never closed: the block's end closes it
     {"NeverClosedAcrossCommit",
      "declare cursor c is select name from dp_t where id = 402; v varchar2(10); begin "
@@ -171,7 +180,7 @@ inline const DialectCase kHeldCursorCases[] = {
     {"HeldCursorsLeftTheirCommittedWork",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 404 and 449",
-     "404=n,405=n,412=a,413=b,414=c,417=c,418=b,419=a,421=ab,423=a,424=b,425=c,428=b,429=c,"
+     "404=n,405=n,406=c,412=a,413=b,414=c,417=c,418=b,419=a,421=ab,423=a,424=b,425=c,428=b,429=c,"
      "437=p,439=o,441=ab0503,445=p,447=p",
      nullptr},
     {"CleanUpHeldCursors", "delete from dp_t where id between 400 and 449", nullptr, nullptr},
