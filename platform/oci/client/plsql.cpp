@@ -1074,7 +1074,8 @@ bool HoldCursorsInTables(std::string& body) {
     edits.emplace_back(
         s.At(outermost->handlers != std::string::npos ? outermost->handlers : outermost->end), 0,
         cleanUp + " ");
-  std::sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
+  // (two insertions at one place keep the order they were made in)
+  std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
     return std::get<0>(a) < std::get<0>(b);
   });
   for (auto e = edits.rbegin(); e != edits.rend(); ++e)
