@@ -24,6 +24,7 @@
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/held_cursor_cases.h"
 #include "platform/tests/oci_sql/nested_commit_cases.h"
 #include "platform/tests/oci_sql/nls_bind_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
@@ -298,6 +299,13 @@ TEST_F(OracleDataSetDialect, PlsqlRunTimeIsOracles) {
   RunCases(qoci_dialect::kPlsqlPendingCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCleanUpCases);
+}
+
+// A cursor open across a COMMIT reads on after it wherever its OPEN and CLOSE stand, through the
+// data set's session.
+TEST_F(OracleDataSetDialect, CursorsReadOnAcrossCommit) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kPlsqlTablesSql), "");
+  RunCases(qoci_dialect::kHeldCursorCases);
 }
 
 // A block inside pending work whose first COMMIT or ROLLBACK stands inside an IF, a loop or an

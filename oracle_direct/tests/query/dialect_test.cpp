@@ -19,6 +19,7 @@
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/held_cursor_cases.h"
 #include "platform/tests/oci_sql/nested_commit_cases.h"
 #include "platform/tests/oci_sql/nls_bind_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
@@ -362,6 +363,13 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
   RunBindCases(qoci_dialect::kBindCases);
+}
+
+// A cursor open across a COMMIT reads on after it wherever its OPEN and CLOSE stand, a cursor
+// variable's too, inside statements that handlers guard as well (the set's session commits
+// only when told).
+TEST_F(OracleDialect, CursorsReadOnAcrossCommit) {
+  RunCases(qoci_dialect::kHeldCursorCases);
 }
 
 // A block inside pending work whose first COMMIT or ROLLBACK stands inside an IF, a loop or an

@@ -79,9 +79,12 @@ namespace {
 // places in t, the block's tokens without blanks): the server's would close it, where Oracle
 // fetches on. Said of a cursor whose last OPEN or CLOSE before the mark is a CLOSE that runs
 // whenever the mark does (in the mark's branch or around it), and that no loop around the mark
-// opens again after it. A FETCH of a cursor the block does not open refuses it too.
+// opens again after it. A FETCH of a cursor the block does not open refuses it too. Cursors
+// read from a table of their rows (HoldCursorsInTables) outlive the marks. Where across is
+// given, the cursors that may stay open across a mark are put there.
 bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vector<SqlToken>& t,
-                          const std::vector<size_t>& marks) {
+                          const std::vector<size_t>& marks,
+                          std::set<std::string>* across = nullptr) {
   auto word = [&](size_t k) {
     if (k >= t.size() || (t[k].kind != SqlToken::Word && t[k].kind != SqlToken::QuotedName))
       return std::string();
@@ -116,8 +119,15 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
   // The blocks that hold a cursor across marks (HoldOneCursor): the cursor is closed where
   // such a block ends, whatever runs inside it. By the depth of the block, the cursor's name.
   std::map<size_t, std::string> held;
+  // the cursors whose every OPEN reads a table of its rows: "qoci_hold_at_<name> := …"
+  std::set<std::string> tabled;
+  for (size_t k = 0; k + 1 < t.size(); ++k)
+    if (word(k).rfind("QOCI_HOLD_AT_", 0) == 0 &&
+        body.compare(from + t[k + 1].begin, t[k + 1].end - t[k + 1].begin, ":=") == 0)
+      tabled.insert(word(k).substr(13));
   auto heldCursor = [&](size_t k) {  // whether the name after k is a held block's cursor
     const std::string name = word(k + 1);
+    if (tabled.count(name) != 0) return true;
     for (const auto& [depth, cursor] : held)
       if (cursor == name) return true;
     return false;
@@ -172,29 +182,38 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
           name = j + 1;
           break;
         }
-      fetched.push_back(word(name));
+      if (tabled.count(word(name)) == 0) fetched.push_back(word(name));
     }
   }
   for (const std::string& name : fetched)
     if (name.empty() || events.count(name) == 0) return false;
+  bool closed = true;
+  auto openAcross = [&](const std::string& name) {
+    closed = false;
+    if (across != nullptr) across->insert(name);
+    return across == nullptr;
+  };
   for (const auto& [mark, markPath] : markPaths) {
     for (const auto& [name, list] : events) {
       const Event* last = nullptr;
+      bool reopened = false;
       for (const Event& e : list) {
         if (e.at < mark) last = &e;
         // opened again after the mark by a loop around it
         if (e.opens && e.at > mark)
           for (const int id : markPath)
             if (const auto end = loopEnds.find(id); end != loopEnds.end() && e.at < end->second)
-              return false;
+              reopened = true;
       }
+      if (reopened && openAcross(name)) return false;
       if (last == nullptr) continue;
-      if (last->opens || last->path.size() > markPath.size() ||
-          !std::equal(last->path.begin(), last->path.end(), markPath.begin()))
+      if ((last->opens || last->path.size() > markPath.size() ||
+           !std::equal(last->path.begin(), last->path.end(), markPath.begin())) &&
+          openAcross(name))
         return false;
     }
   }
-  return true;
+  return closed;
 }
 
 }  // namespace
@@ -485,6 +504,127 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
   return list.empty() ? "" : list + ")";
 }
 
+// Whether token k starts a statement (an IF there is PL/pgSQL's, not a definition's).
+bool StartsStatement(const std::string& body, const MarkScan& s, size_t k) {
+  if (k == 0) return true;
+  const std::string before = s.Word(body, k - 1);
+  return s.Is(body, k - 1, ";") || before == "BEGIN" || before == "THEN" || before == "ELSE" ||
+         before == "LOOP" || s.Is(body, k - 1, ">>") || s.Is(body, k - 1, ">");
+}
+
+// The items of a list between the tokens open "(" and close ")", each (first, last token),
+// split at the commas of its own level.
+std::vector<std::pair<size_t, size_t>> ListItems(const std::string& body, const MarkScan& s,
+                                                 size_t open, size_t close) {
+  std::vector<std::pair<size_t, size_t>> items;
+  for (size_t k = open + 1, first = open + 1, depth = 0; k <= close; ++k) {
+    if (s.Is(body, k, "(")) ++depth;
+    if (s.Is(body, k, ")") && depth > 0 && k != close) --depth;
+    if ((depth == 0 && s.Is(body, k, ",")) || k == close) {
+      if (k > first) items.emplace_back(first, k - 1);
+      first = k + 1;
+    }
+  }
+  return items;
+}
+
+// The token after the ")" that closes the "(" at token open, or npos.
+size_t AfterParentheses(const std::string& body, const MarkScan& s, size_t open) {
+  for (size_t k = open, depth = 0; k < s.t.size(); ++k) {
+    depth += s.Is(body, k, "(") ? 1 : 0;
+    if (s.Is(body, k, ")") && --depth == 0) return k + 1;
+  }
+  return std::string::npos;
+}
+
+// The token of the ";" that ends the statement from token first, or npos.
+size_t StatementStop(const std::string& body, const MarkScan& s, size_t first) {
+  for (size_t k = first, depth = 0; k < s.t.size(); ++k) {
+    depth += s.Is(body, k, "(") ? 1 : s.Is(body, k, ")") && depth > 0 ? -1 : 0;
+    if (depth == 0 && s.Is(body, k, ";")) return k;
+  }
+  return std::string::npos;
+}
+
+// How many cursors or cursor variables of that name the body declares (parameters too).
+int CursorsNamed(const std::string& body, const MarkScan& s, const std::string& name) {
+  int count = 0;
+  for (size_t j = 0; j + 1 < s.t.size(); ++j) {
+    const std::string next = s.Word(body, j + 1);
+    if (s.Word(body, j) == name && (next == "CURSOR" || next == "REFCURSOR" ||
+                                    (next == "SCROLL" && s.Word(body, j + 2) == "CURSOR")))
+      ++count;
+  }
+  return count;
+}
+
+// Where an explicit cursor that reads without locking ("name SCROLL CURSOR [(params)] FOR
+// query;") has its parameters and its query; false for a cursor variable, one that locks, or
+// a name that more than one declaration gives.
+struct CursorQuery {
+  size_t params = std::string::npos, paramsClose = std::string::npos;  // "(" and ")"
+  size_t query = std::string::npos, stop = std::string::npos;          // first token, its ";"
+};
+bool FindCursorQuery(const std::string& body, const MarkScan& s, const std::string& name,
+                     CursorQuery& q) {
+  if (CursorsNamed(body, s, name) != 1) return false;
+  for (size_t j = 0; j + 3 < s.t.size(); ++j) {
+    if (s.Word(body, j) != name || s.Word(body, j + 1) != "SCROLL" ||
+        s.Word(body, j + 2) != "CURSOR")
+      continue;
+    size_t k = j + 3;
+    if (s.Is(body, k, "(")) {
+      q.params = k;
+      k = AfterParentheses(body, s, k);
+      if (k == std::string::npos) return false;
+      q.paramsClose = k - 1;
+    }
+    if (s.Word(body, k) != "FOR") return false;
+    q.query = k + 1;
+    q.stop = StatementStop(body, s, q.query);
+    return q.stop != std::string::npos;
+  }
+  return false;
+}
+
+// The statements that make the table (a name in pg_temp) of the rows an explicit cursor's
+// query gives for the arguments between the tokens argsOpen "(" and argsClose ")" (npos for
+// none): the cursor's parameters declared around the query with the arguments' values, worked
+// out first so that an argument may name what a parameter hides. Empty where the table's
+// columns cannot be named (two of one name).
+std::string CursorRowsTable(const std::string& body, const MarkScan& s, const CursorQuery& q,
+                            size_t argsOpen, size_t argsClose, const std::string& table) {
+  const std::string columns = SelectedColumnNames(body, s, q.query, q.stop);
+  if (columns == "-") return "";
+  auto text = [&](size_t first, size_t last) {
+    return body.substr(s.At(first), s.End(last) - s.At(first));
+  };
+  const std::string make = "CREATE TEMPORARY TABLE " + table + columns + " AS " +
+                           body.substr(s.At(q.query), s.At(q.stop) - s.At(q.query)) + ";";
+  if (q.params == std::string::npos) return make;
+  const auto params = ListItems(body, s, q.params, q.paramsClose);
+  const auto args = argsOpen == std::string::npos
+                        ? std::vector<std::pair<size_t, size_t>>()
+                        : ListItems(body, s, argsOpen, argsClose);
+  std::string values, own;
+  for (size_t i = 0; i < params.size(); ++i) {
+    const auto [name, last] = params[i];
+    if (name == last) return "";  // no type
+    std::string value = "NULL";
+    for (size_t a = 0; a < args.size(); ++a) {
+      const bool named = args[a].first + 1 < args[a].second && s.Is(body, args[a].first + 1, ":=");
+      if (named ? s.Word(body, args[a].first) == s.Word(body, name) : a == i) {
+        value = text(named ? args[a].first + 2 : args[a].first, args[a].second);
+        break;
+      }
+    }
+    const std::string type = text(name + 1, last), n = std::to_string(i + 1);
+    values += " qoci_arg_" + n + " " + type + " := " + value + ";";
+    own += " " + text(name, name) + " " + type + " := qoci_arg_" + n + ";";
+  }
+  return "DECLARE" + values + " BEGIN DECLARE" + own + " BEGIN " + make + " END; END;";
+}
+
 // A plain, counting or query loop among a guarded section's own statements that holds a mark:
 // the section split into the statements before the loop, the loop's bounds (a query's rows),
 // each pass of its body and the statements after the loop, each under a copy of the section's
@@ -529,13 +669,35 @@ bool SplitGuardedLoop(std::string& body, int& flags, std::string& declarations) 
     size_t loopAfter = loop.end + 2;
     if (loopAfter < t.size() && t[loopAfter].kind == SqlToken::Word) ++loopAfter;
     if (!is(loop.end + 1, "LOOP") || !is(loopAfter, ";") || loopAfter >= block.handlers) continue;
-    std::string loopHead = between(start, loop.begin + 1), bounds, dropRows;
+    std::string loopHead = between(start, loop.begin + 1), bounds, dropRows, loopOpen, loopClose;
     const size_t query = head + 3;
     const bool overQuery = head != loop.begin && is(head, "FOR") && is(head + 2, "IN") &&
                            t[head + 1].kind == SqlToken::Word &&
                            (is(query, "SELECT") || is(query, "WITH") ||
                             (is(query, "(") && (is(query + 1, "SELECT") || is(query + 1, "WITH"))));
-    if (overQuery) {
+    // FOR r IN c [(arguments)] over an explicit cursor that locks nothing
+    CursorQuery cursor;
+    size_t afterCursor = query + 1;
+    if (is(afterCursor, "(")) afterCursor = AfterParentheses(body, s, afterCursor);
+    const bool overCursor = !overQuery && head != loop.begin && is(head, "FOR") &&
+                            is(head + 2, "IN") && t[head + 1].kind == SqlToken::Word &&
+                            t[query].kind == SqlToken::Word && afterCursor == loop.begin &&
+                            FindCursorQuery(body, s, s.Word(body, query), cursor);
+    if (overCursor) {
+      // its rows made a table as a query's are, its parameters given the arguments
+      const std::string rows = "pg_temp.qoci_rows_" + std::to_string(flags + 1);
+      const bool args = query + 1 != loop.begin;
+      const std::string make =
+          CursorRowsTable(body, s, cursor, args ? query + 1 : std::string::npos,
+                          args ? loop.begin - 1 : std::string::npos, rows);
+      if (make.empty()) continue;
+      dropRows = " DROP TABLE IF EXISTS " + rows + ";";
+      bounds = dropRows + " " + make;
+      loopHead = between(start, query) + "SELECT * FROM " + rows + " LOOP";
+      // the row, which a loop over a cursor declares itself
+      loopOpen = "DECLARE " + text(head + 1, head + 1) + " record; BEGIN ";
+      loopClose = " END;";
+    } else if (overQuery) {
       // FOR r IN query: its rows made a table of the session under the handlers, which take
       // its errors, and the passes read that table, whose rows outlive each COMMIT
       const std::string columns = SelectedColumnNames(body, s, query, loop.begin);
@@ -591,8 +753,9 @@ bool SplitGuardedLoop(std::string& body, int& flags, std::string& declarations) 
     std::string parts = " " + flag + " := 'y';";
     if (start > block.begin + 1) parts += part(between(block.begin + 1, start));
     if (!bounds.empty()) parts += goesOn + part(bounds) + " END IF;";
-    parts += goesOn + loopHead + part(between(loop.begin + 1, loop.end)) + " EXIT WHEN " + flag +
-             " <> 'y' OR " + kept + "; " + text(loop.end, loopAfter) + " END IF;" + dropRows;
+    parts += goesOn + loopOpen + loopHead + part(between(loop.begin + 1, loop.end)) +
+             " EXIT WHEN " + flag + " <> 'y' OR " + kept + "; " + text(loop.end, loopAfter) +
+             loopClose + " END IF;" + dropRows;
     if (loopAfter + 1 < block.handlers)
       parts += goesOn + part(between(loopAfter + 1, block.handlers)) + " END IF;";
     const size_t blockStart = at_(ownLabel.empty() ? block.begin : block.begin - 5);
@@ -687,12 +850,7 @@ bool HoldOneCursor(std::string& body) {
   for (const std::vector<size_t>& around : s.marksIn) marks.insert(around.back());
   auto word = [&](size_t k) { return s.Word(body, k); };
   auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
-  auto start = [&](size_t k) {
-    if (k == 0) return true;
-    const std::string before = word(k - 1);
-    return is(k - 1, ";") || before == "BEGIN" || before == "THEN" || before == "ELSE" ||
-           before == "LOOP" || is(k - 1, ">>") || is(k - 1, ">");
-  };
+  auto start = [&](size_t k) { return StartsStatement(body, s, k); };
   for (size_t k = 0; k + 2 < t.size(); ++k) {
     if (word(k) != "OPEN" || !start(k) || t[k + 1].kind != SqlToken::Word) continue;
     const std::string name = word(k + 1);
@@ -764,12 +922,175 @@ bool HoldOneCursor(std::string& body) {
   return false;
 }
 
+// The body with declarations added to its outermost block's (one made where it has none);
+// the body as it was where its tokens cannot be read.
+std::string DeclaredInOutermost(const std::string& body, const std::string& declarations) {
+  MarkScan s;
+  size_t bad = 0;
+  s.from = body.rfind("#variable_conflict", 0) == 0 ? body.find(' ', 20) : 0;
+  if (s.from == std::string::npos || !TokenizeSql(body.substr(s.from), s.t, bad)) return body;
+  std::string out = body;
+  for (const SqlToken& k : s.t) {
+    if (k.kind != SqlToken::Word) continue;
+    const std::string w = UpperAscii(out.substr(s.from + k.begin, k.end - k.begin));
+    if (w == "DECLARE") return out.insert(s.from + k.end, declarations);
+    if (w == "BEGIN") return out.insert(s.from + k.begin, "DECLARE" + declarations + " ");
+  }
+  return body;
+}
+
+// Each cursor that may stay open across a COMMIT or ROLLBACK mark where no loop can hold it
+// (its OPEN and CLOSE in different statement lists, never closed, a cursor variable, in a
+// section split at its marks): each OPEN makes a table of the session of its rows as of then
+// and a cursor WITH HOLD over that table under the cursor's portal name, which the server keeps
+// past a COMMIT; FETCH, CLOSE and the attributes stay as they were. Left alone: cursors that
+// lock rows, one a held loop serves, one opened otherwise, a name declared twice.
+bool HoldCursorsInTables(std::string& body) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  std::vector<size_t> marks;
+  for (const std::vector<size_t>& around : s.marksIn) marks.push_back(around.back());
+  std::set<std::string> across;
+  if (CursorsClosedAtMarks(body, s.from, t, marks, &across) || across.empty()) return false;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  auto between = [&](size_t first, size_t next) {
+    return body.substr(s.At(first), s.At(next) - s.At(first));
+  };
+  auto start = [&](size_t k) { return StartsStatement(body, s, k); };
+  std::vector<std::tuple<size_t, size_t, std::string>> edits;  // offset, length, text
+  std::string declarations = " qoci_hold_ends integer := 0;", keepRows, makeRowsAgain, cleanUp;
+  for (const std::string& name : across) {
+    const std::string n = LowerAscii(name);
+    if (body.find("qoci_held_" + n) != std::string::npos) continue;  // a held loop's too
+    CursorQuery q;
+    const bool explicitCursor = FindCursorQuery(body, s, name, q);
+    size_t variable = std::string::npos;  // a cursor variable's type
+    for (size_t j = 0; j + 2 < t.size() && !explicitCursor; ++j)
+      if (word(j) == name && word(j + 1) == "REFCURSOR" && is(j + 2, ";")) variable = j + 1;
+    if ((!explicitCursor && variable == std::string::npos) || CursorsNamed(body, s, name) != 1)
+      continue;
+    // the portal: a declared cursor's own name, a variable's given in its declaration
+    const std::string portal = explicitCursor ? n : "qoci_hold_" + n;
+    const std::string table = "pg_temp.qoci_hold_" + n;
+    const std::string closeOld = "IF EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name = '" +
+                                 portal + "') THEN EXECUTE 'CLOSE \"" + portal +
+                                 "\"'; END IF; DROP TABLE IF EXISTS " + table + ";";
+    std::vector<std::tuple<size_t, size_t, std::string>> own;
+    bool whole = true;
+    for (size_t k = 0; k + 2 < t.size() && whole; ++k) {
+      if (word(k) != "OPEN" || word(k + 1) != name || !start(k)) continue;
+      const size_t stop = StatementStop(body, s, k);
+      std::string rows;
+      bool locks = false;  // a cursor variable for rows it locks: left as it was
+      for (size_t j = k + 2; stop != std::string::npos && j + 1 < stop; ++j)
+        locks = locks || (word(j) == "FOR" && word(j + 1) == "UPDATE");
+      if (stop == std::string::npos) {
+        whole = false;
+      } else if (explicitCursor) {
+        const bool args = is(k + 2, "(");
+        if ((args ? AfterParentheses(body, s, k + 2) : k + 2) == stop)
+          rows = CursorRowsTable(body, s, q, args ? k + 2 : std::string::npos,
+                                 args ? stop - 1 : std::string::npos, table);
+        // an open cursor opened again: CURSOR_ALREADY_OPEN, as its OPEN gives it
+        if (!rows.empty())
+          rows = "IF qoci_open_" + n +
+                 " THEN RAISE EXCEPTION USING ERRCODE = 'O6511', MESSAGE = 'PL/SQL: cursor "
+                 "already open'; END IF; " +
+                 closeOld + " " + rows;
+      } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR" && word(k + 4) == "EXECUTE") {
+        rows = closeOld + " EXECUTE 'CREATE TEMPORARY TABLE " + table + " AS ' || " +
+               between(k + 5, stop) + ";";
+      } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR") {
+        const std::string columns = SelectedColumnNames(body, s, k + 4, stop);
+        whole = !locks && columns != "-";
+        rows = closeOld + " CREATE TEMPORARY TABLE " + table + columns + " AS " +
+               between(k + 4, stop) + ";";
+      } else {
+        whole = false;
+      }
+      if (!whole || rows.empty()) {
+        whole = false;
+        break;
+      }
+      own.emplace_back(s.At(k), s.End(stop) - s.At(k),
+                       rows + " EXECUTE 'DECLARE \"" + portal +
+                           "\" SCROLL CURSOR WITH HOLD FOR TABLE " + table +
+                           "'; qoci_hold_at_" + n + " := qoci_hold_ends;");
+    }
+    if (!whole || own.empty()) continue;
+    if (variable != std::string::npos) own.emplace_back(s.End(variable), 0, " := '" + portal + "'");
+    edits.insert(edits.end(), own.begin(), own.end());
+    const std::string definition = "qoci_hold_def_" + n, rows = "qoci_hold_rows_" + n;
+    declarations += " qoci_hold_at_" + n + " integer; " + definition + " text; " + rows +
+                    " text[];";
+    // A ROLLBACK of the transaction that opened it drops its table and cursor: its columns
+    // and the rows it has yet to give are kept in variables, which the ROLLBACK leaves, and
+    // made its table and cursor again after it.
+    keepRows += " " + definition + " := NULL; IF qoci_hold_at_" + n +
+                " = qoci_hold_ends AND EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name = '" +
+                portal +
+                "') THEN SELECT pg_catalog.string_agg(pg_catalog.quote_ident(attname) || ' ' || "
+                "pg_catalog.format_type(atttypid, atttypmod), ', ' ORDER BY attnum) INTO " +
+                definition +
+                " FROM pg_catalog.pg_attribute WHERE attrelid = pg_catalog.to_regclass('" +
+                table + "') AND attnum > 0 AND NOT attisdropped; " + rows +
+                " := '{}'; FOR qoci_hold_row IN EXECUTE 'FETCH ALL FROM \"" + portal +
+                "\"' LOOP " + rows + " := " + rows + " || qoci_hold_row::text; END LOOP; END IF;";
+    // (the ROLLBACK may bring back a table of an earlier OPEN that the last one dropped)
+    makeRowsAgain += " IF " + definition + " IS NOT NULL THEN DROP TABLE IF EXISTS " + table +
+                     "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " + definition +
+                     " || ')'; EXECUTE 'INSERT INTO " + table +
+                     " SELECT (x::" + table +
+                     ").* FROM pg_catalog.unnest($1) WITH ORDINALITY AS u (x, k) ORDER BY k' "
+                     "USING " +
+                     rows + "; EXECUTE 'DECLARE \"" + portal +
+                     "\" SCROLL CURSOR WITH HOLD FOR TABLE " + table + "'; qoci_hold_at_" + n +
+                     " := qoci_hold_ends; " + definition + " := NULL; " + rows + " := NULL; END IF;";
+    cleanUp += " " + closeOld;
+  }
+  if (edits.empty()) return false;
+  // each mark counted; the rows of cursors a ROLLBACK would drop kept across it
+  for (const size_t at : marks) {
+    if (at < 2 || word(at - 2) != "RAISE" || !is(at + 1, ";")) return false;
+    const bool rollback =
+        body.compare(s.At(at) + 1, std::strlen(kRollbackMark), kRollbackMark) == 0;
+    if (rollback && !keepRows.empty()) {
+      edits.emplace_back(s.At(at - 2), 0, keepRows + " ");
+      if (declarations.find(" qoci_hold_row ") == std::string::npos)
+        declarations += " qoci_hold_row record;";
+    }
+    edits.emplace_back(s.End(at + 1), 0,
+                       " qoci_hold_ends := qoci_hold_ends + 1;" + (rollback ? makeRowsAgain : ""));
+  }
+  // closed and dropped where the outermost block's statements end
+  const MarkScan::Frame* outermost = nullptr;
+  for (const MarkScan::Frame& f : s.frames)
+    if (f.block() && f.end != std::string::npos && (outermost == nullptr || f.end > outermost->end))
+      outermost = &f;
+  if (outermost == nullptr) return false;
+  if (!cleanUp.empty())
+    edits.emplace_back(
+        s.At(outermost->handlers != std::string::npos ? outermost->handlers : outermost->end), 0,
+        cleanUp + " ");
+  // (two insertions at one place keep the order they were made in)
+  std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
+    return std::get<0>(a) < std::get<0>(b);
+  });
+  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+    body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+  body = DeclaredInOutermost(body, declarations);
+  return true;
+}
+
 }  // namespace
 
 std::string CursorsHeldAcrossMarks(const std::string& body) {
   std::string out = body;
   for (int step = 0; step < 16 && HoldOneCursor(out); ++step) {
   }
+  HoldCursorsInTables(out);
   return out;
 }
 
@@ -786,23 +1107,11 @@ std::string GuardedMarksMoved(const std::string& body) {
   }
   if (flags == 0) return body;
   // the flags, declared in the outermost block
-  MarkScan s;
-  size_t bad = 0;
-  s.from = out.rfind("#variable_conflict", 0) == 0 ? out.find(' ', 20) : 0;
-  if (s.from == std::string::npos || !TokenizeSql(out.substr(s.from), s.t, bad)) return body;
-  std::erase_if(s.t, [](const SqlToken& x) {
-    return x.kind == SqlToken::Space || x.kind == SqlToken::Comment;
-  });
   std::string declarations = moved;
   for (int f = 1; f <= flags; ++f)
     declarations += " qoci_went_" + std::to_string(f) + " text := '';";
-  for (const SqlToken& k : s.t) {
-    if (k.kind != SqlToken::Word) continue;
-    const std::string w = UpperAscii(out.substr(s.from + k.begin, k.end - k.begin));
-    if (w == "DECLARE") return out.insert(s.from + k.end, declarations);
-    if (w == "BEGIN") return out.insert(s.from + k.begin, "DECLARE" + declarations + " ");
-  }
-  return body;
+  const std::string declared = DeclaredInOutermost(out, declarations);
+  return declared == out ? body : declared;
 }
 
 std::string TransactionBlockBody(const std::string& body) {
@@ -873,7 +1182,8 @@ bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& part
     } else if (!cursor) {
       carried.push_back(name);
     }
-    if (value < k) firstValues.emplace_back(at_(value), at_(k));
+    // a cursor, not carried, keeps its first value (a held cursor variable's portal name)
+    if (value < k && !cursor) firstValues.emplace_back(at_(value), at_(k));
   }
   for (size_t k = 1; k <= params; ++k) carried.push_back("qoci_b" + std::to_string(k));
   std::string keep = "PERFORM pg_catalog.set_config('qoci.carried', ARRAY[";

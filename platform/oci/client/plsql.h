@@ -39,7 +39,9 @@ std::string GuardedMarksMoved(const std::string& body);
 
 // The body with each scrolling cursor that stays open across a COMMIT or ROLLBACK mark between
 // its OPEN and its CLOSE (in one statement list) read through a cursor loop, whose rows the
-// server keeps past the end of a transaction, as Oracle keeps an open cursor's.
+// server keeps past the end of a transaction, as Oracle keeps an open cursor's; any other
+// cursor or cursor variable open across a mark reads a table of its rows made at its OPEN
+// through a cursor WITH HOLD, made again after a ROLLBACK that would drop it.
 std::string CursorsHeldAcrossMarks(const std::string& body);
 
 // The rows the session's transaction has written to the user's tables so far, as a query.

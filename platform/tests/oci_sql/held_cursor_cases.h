@@ -1,0 +1,190 @@
+#pragma once
+// A cursor open across a COMMIT reads on after it, the rows it had at its OPEN, wherever its
+// OPEN, FETCH and CLOSE stand: in different branches, blocks or loop passes, a cursor variable
+// opened for a query or a text, inside statements that handlers guard, or never closed. What
+// the block does after its last COMMIT stays pending. Run in this order over dp_t of
+// plsql_cases.h, in a session that commits only when told.
+#include "platform/tests/oci_sql/plsql_cases.h"
+
+namespace qoci_dialect {
+
+inline const DialectCase kHeldCursorCases[] = {
+    {"NothingPendingBeforeHeldCursors", "commit", nullptr, nullptr},
+    {"HeldCursorsRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitHeldCursorsRows", "commit", nullptr, nullptr},
+    // OPEN in an IF's branch, FETCH and CLOSE after it; a row added after the OPEN is not read
+    {"OpenInBranchAcrossCommit",
+     "declare cursor c is select name from dp_t where id between 401 and 409 order by id; "
+     "v varchar2(10); w varchar2(10); x varchar2(10) := '-'; begin "
+     "if 1 = 1 then open c; end if; insert into dp_t (id, name) values (404, 'n'); commit; "
+     "fetch c into v; fetch c into w; fetch c into x; fetch c into x; close c; "
+     "insert into dp_t (id, name) values (410, v || w || x); end;",
+     nullptr, nullptr},
+    {"OpenInBranchReadAsOfOpen", "select name from dp_t where id = 410", "abc", nullptr},
+    {"RollbackAfterOpenInBranch", "rollback", nullptr, nullptr},
+    // CLOSE in an IF's branch after the COMMIT
+    {"CloseInBranchAcrossCommit",
+     "declare cursor c is select name from dp_t where id between 401 and 409 order by id; "
+     "v varchar2(10); begin open c; insert into dp_t (id, name) values (405, 'n'); commit; "
+     "fetch c into v; if c%found then close c; end if; "
+     "insert into dp_t (id, name) values (411, v); end;",
+     nullptr, nullptr},
+    {"RollbackAfterCloseInBranch", "rollback", nullptr, nullptr},
+    // OPEN in a loop's first pass, a COMMIT in each pass, CLOSE after the loop
+    {"OpenInPassClosedAfterLoop",
+     "declare cursor c is select name from dp_t where id between 401 and 403 order by id; "
+     "v varchar2(10); s varchar2(10); begin for i in 1 .. 3 loop "
+     "if i = 1 then open c; end if; fetch c into v; s := s || v; "
+     "insert into dp_t (id, name) values (411 + i, v); commit; end loop; close c; "
+     "insert into dp_t (id, name) values (415, s); end;",
+     nullptr, nullptr},
+    {"RollbackAfterOpenInPass", "rollback", nullptr, nullptr},
+    // OPEN in an inner block, CLOSE in a handler after the COMMIT
+    {"OpenInBlockClosedInHandler",
+     "declare cursor c is select name from dp_t where id between 401 and 403 order by id; "
+     "v varchar2(10); s varchar2(1); begin begin open c; end; commit; "
+     "begin fetch c into v; raise no_data_found; exception when no_data_found then "
+     "close c; s := case when c%isopen then 'o' else 'c' end; "
+     "insert into dp_t (id, name) values (443, v || s); end; end;",
+     nullptr, nullptr},
+    {"ClosedInHandlerRead", "select name from dp_t where id = 443", "ac", nullptr},
+    {"RollbackAfterClosedInHandler", "rollback", nullptr, nullptr},
+    // opened in an inner block that ends before the COMMIT, never closed
+    {"InnerBlockCursorBeforeCommit",
+     "declare v varchar2(10); begin declare cursor c is select name from dp_t "
+     "where id = 403; begin open c; fetch c into v; end; "
+     "insert into dp_t (id, name) values (406, v); commit; rollback; "
+     "insert into dp_t (id, name) values (449, v); end;",
+     nullptr, nullptr},
+    {"InnerBlockCursorWorkAfterPending", "select name from dp_t where id = 449", "c", nullptr},
+    {"RollbackAfterInnerBlockCursor", "rollback", nullptr, nullptr},
+    // never closed: the block's end closes it
+    {"NeverClosedAcrossCommit",
+     "declare cursor c is select name from dp_t where id = 402; v varchar2(10); begin "
+     "open c; commit; fetch c into v; insert into dp_t (id, name) values (416, v); end;",
+     nullptr, nullptr},
+    {"NeverClosedRead", "select name from dp_t where id = 416", "b", nullptr},
+    {"RollbackAfterNeverClosed", "rollback", nullptr, nullptr},
+    // a cursor variable opened for a query, fetched in a loop that commits each row
+    {"CursorVariableAcrossCommits",
+     "declare c sys_refcursor; v varchar2(10); n number := 0; begin "
+     "open c for select name from dp_t where id between 401 and 403 order by id desc; "
+     "loop fetch c into v; exit when c%notfound; n := n + 1; "
+     "insert into dp_t (id, name) values (416 + n, v); commit; end loop; close c; "
+     "insert into dp_t (id, name) values (420, to_char(n)); end;",
+     nullptr, nullptr},
+    {"CursorVariableWorkAfterPending", "select name from dp_t where id = 420", "3", nullptr},
+    {"RollbackAfterCursorVariable", "rollback", nullptr, nullptr},
+    // … opened for a text with binds, and for a text made as the block runs
+    {"CursorVariableTextAcrossCommit",
+     "declare c sys_refcursor; v varchar2(10); s varchar2(10); "
+     "q varchar2(100) := 'select name from dp_t where id in (401, 403) order by id desc'; "
+     "begin open c for 'select name from dp_t where id between :lo and :hi order by id' "
+     "using 401, 402; commit; fetch c into v; s := v; fetch c into v; s := s || v; close c; "
+     "open c for q; insert into dp_t (id, name) values (421, s); commit; fetch c into v; "
+     "s := s || v; fetch c into v; close c; insert into dp_t (id, name) values (422, s || v); "
+     "end;",
+     nullptr, nullptr},
+    {"CursorVariableTextRead", "select name from dp_t where id = 422", "abca", nullptr},
+    {"RollbackAfterCursorVariableText", "rollback", nullptr, nullptr},
+    // inside statements that handlers guard: an explicit cursor and a cursor FOR loop
+    {"GuardedCursorAcrossCommits",
+     "declare cursor c is select name from dp_t where id between 401 and 403 order by id; "
+     "v varchar2(10); n number := 0; begin open c; loop fetch c into v; "
+     "exit when c%notfound; n := n + 1; insert into dp_t (id, name) values (422 + n, v); "
+     "commit; end loop; close c; insert into dp_t (id, name) values (426, 'g' || n); "
+     "exception when others then insert into dp_t (id, name) values (427, 'h'); end;",
+     nullptr, nullptr},
+    {"GuardedCursorWorkAfterPending", "select name from dp_t where id = 426", "g3", nullptr},
+    {"RollbackAfterGuardedCursor", "rollback", nullptr, nullptr},
+    {"GuardedCursorLoopAcrossCommits",
+     "declare cursor c(lo number) is select id, name from dp_t where id between lo and 403 "
+     "order by id; begin for r in c(402) loop "
+     "insert into dp_t (id, name) values (r.id + 26, r.name); commit; end loop; "
+     "insert into dp_t (id, name) values (430, 'f'); "
+     "exception when others then insert into dp_t (id, name) values (431, 'h'); end;",
+     nullptr, nullptr},
+    {"GuardedCursorLoopWorkAfterPending", "select name from dp_t where id = 430", "f", nullptr},
+    {"RollbackAfterGuardedCursorLoop", "rollback", nullptr, nullptr},
+    // the cursor's error goes to the handlers before any pass
+    {"GuardedCursorLoopErrorTaken",
+     "declare cursor c is select 1 / (id - 403) q from dp_t where id in (401, 403) order by id; "
+     "begin for r in c loop insert into dp_t (id, name) values (432, 'e'); commit; end loop; "
+     "insert into dp_t (id, name) values (433, 'e'); "
+     "exception when zero_divide then insert into dp_t (id, name) values (434, 'z'); end;",
+     nullptr, nullptr},
+    {"GuardedCursorErrorBeforeAnyPass",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 432 and 434",
+     "434=z", nullptr},
+    {"RollbackAfterGuardedCursorLoopError", "rollback", nullptr, nullptr},
+    // a ROLLBACK after the COMMIT leaves it reading on
+    {"HeldCursorAcrossCommitAndRollback",
+     "declare cursor c is select name from dp_t where id between 401 and 403 order by id; "
+     "v varchar2(10); w varchar2(10); begin if 1 = 1 then open c; end if; commit; "
+     "fetch c into v; insert into dp_t (id, name) values (435, 'r'); rollback; "
+     "fetch c into w; close c; insert into dp_t (id, name) values (436, v || w); end;",
+     nullptr, nullptr},
+    {"HeldCursorReadOnAfterRollback", "select name from dp_t where id = 436", "ab", nullptr},
+    {"RollbackAfterCommitAndRollback", "rollback", nullptr, nullptr},
+    // with work pending before the block: the block's COMMIT commits it too
+    {"PendingBeforeOpenInBranch", "insert into dp_t (id, name) values (437, 'p')", nullptr,
+     nullptr},
+    {"OpenInBranchAfterPendingWork",
+     "declare cursor c is select name from dp_t where id between 402 and 403 order by id; "
+     "v varchar2(10); begin if 1 = 1 then open c; end if; commit; fetch c into v; "
+     "if v is not null then close c; end if; insert into dp_t (id, name) values (438, v); end;",
+     nullptr, nullptr},
+    {"OpenInBranchAfterPendingRead", "select name from dp_t where id = 438", "b", nullptr},
+    {"RollbackAfterOpenInBranchPending", "rollback", nullptr, nullptr},
+    {"PendingBeforeCursorVariable", "insert into dp_t (id, name) values (445, 'p')", nullptr,
+     nullptr},
+    {"CursorVariableAfterPendingWork",
+     "declare c sys_refcursor; v varchar2(10); begin "
+     "open c for select name from dp_t where id in (401, 403) order by id desc; commit; "
+     "fetch c into v; close c; insert into dp_t (id, name) values (446, v); end;",
+     nullptr, nullptr},
+    {"CursorVariableAfterPendingRead", "select name from dp_t where id = 446", "c", nullptr},
+    {"RollbackAfterCursorVariablePending", "rollback", nullptr, nullptr},
+    {"PendingBeforeOpenInPass", "insert into dp_t (id, name) values (447, 'p')", nullptr,
+     nullptr},
+    {"OpenInPassAfterPendingWork",
+     "declare cursor c is select name from dp_t where id between 401 and 403 order by id; "
+     "v varchar2(10); s varchar2(10); begin for i in 1 .. 2 loop "
+     "if i = 1 then open c; end if; fetch c into v; s := s || v; commit; end loop; close c; "
+     "insert into dp_t (id, name) values (448, s); end;",
+     nullptr, nullptr},
+    {"OpenInPassAfterPendingRead", "select name from dp_t where id = 448", "ab", nullptr},
+    {"RollbackAfterOpenInPassPending", "rollback", nullptr, nullptr},
+    // opened again while open: CURSOR_ALREADY_OPEN, the work before the COMMIT kept
+    {"HeldCursorOpenedAgain",
+     "declare cursor c is select name from dp_t where id = 401; begin "
+     "if 1 = 1 then open c; end if; insert into dp_t (id, name) values (439, 'o'); commit; "
+     "open c; end;",
+     nullptr, "ORA-06511"},
+    // a ROLLBACK of the transaction that opened it: it reads on, the work before undone
+    {"OpenedThenRolledBack",
+     "declare c sys_refcursor; v varchar2(10); w varchar2(10); d date; begin "
+     "open c for select name, to_date('05.03.2024', 'DD.MM.YYYY') from dp_t "
+     "where id between 401 and 403 order by id; fetch c into v, d; "
+     "if 1 = 1 then insert into dp_t (id, name) values (440, 'r'); rollback; end if; "
+     "fetch c into w, d; insert into dp_t (id, name) values (441, v || w || to_char(d, 'DDMM')); "
+     "commit; fetch c into w, d; rollback; fetch c into w, d; "
+     "insert into dp_t (id, name) values (442, w || c%rowcount); close c; end;",
+     nullptr, nullptr},
+    {"OpenedThenRolledBackReadOn", "select name from dp_t where id = 442", "c3", nullptr},
+    {"RollbackAfterOpenedThenRolledBack", "rollback", nullptr, nullptr},
+    {"HeldCursorsLeftTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 404 and 449",
+     "404=n,405=n,406=c,412=a,413=b,414=c,417=c,418=b,419=a,421=ab,423=a,424=b,425=c,428=b,429=c,"
+     "437=p,439=o,441=ab0503,445=p,447=p",
+     nullptr},
+    {"CleanUpHeldCursors", "delete from dp_t where id between 400 and 449", nullptr, nullptr},
+    {"CommitCleanUpHeldCursors", "commit", nullptr, nullptr},
+};
+
+}  // namespace qoci_dialect
