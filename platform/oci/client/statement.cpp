@@ -12,6 +12,7 @@
 #include "platform/oci/translate/dml_join_views.h"
 #include "platform/oci/translate/own_names.h"
 #include "platform/oci/translate/table_columns.h"
+#include "platform/oci/client/autonomous.h"
 #include "platform/oci/client/datetime.h"
 #include "platform/oci/client/lob.h"
 #include "platform/oci/client/objects.h"
@@ -1387,6 +1388,30 @@ bool RestCompiles(PGconn* pg, const std::string& rest, const std::vector<std::st
   return compiled;
 }
 
+// Whether the rest of a block parted at every mark compiles, asked before its first part runs.
+bool StepCompiles(PGconn* pg, const BlockRoutine& rest) {
+  const bool idle = PQtransactionStatus(pg) == PQTRANS_IDLE;
+  if (ExecSimple(nullptr, pg, idle ? "BEGIN" : "SAVEPOINT qoci_rest") != OCI_SUCCESS) return false;
+  const bool compiled = ExecSimple(nullptr, pg, rest.create.c_str()) == OCI_SUCCESS;
+  if (idle) {
+    ExecSimple(nullptr, pg, compiled ? "COMMIT" : "ROLLBACK");
+  } else {
+    if (!compiled) ExecSimple(nullptr, pg, "ROLLBACK TO SAVEPOINT qoci_rest");
+    ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_rest");
+  }
+  return compiled;
+}
+
+// The values a part of a block left where it stopped at a mark; empty where it ran to its end.
+std::string CarriedValues(PGconn* pg) {
+  PGresult* c = PQexec(pg, "SELECT pg_catalog.current_setting('qoci.carried', true)");
+  const std::string values = PQresultStatus(c) == PGRES_TUPLES_OK && PQntuples(c) == 1
+                                 ? PQgetvalue(c, 0, 0)
+                                 : std::string();
+  PQclear(c);
+  return values;
+}
+
 // What a rollback leaves as it was in the session: its packages' variables and the sequences'
 // values, as one text that changes where either does.
 std::string LastingState(PGconn* pg) {
@@ -1422,6 +1447,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   std::string replay;  // the block run again once its first COMMIT or ROLLBACK was reached
   BlockParts parted;   // or the block run in two parts, before that and after it
   bool countWrites = false;
+  bool stepping = false;  // or in parts, one from each mark, as PartAtEveryMark parts it
+  BlockRoutine stepRest;
   if (s.rw.block == RewrittenSql::Plsql) {
     std::vector<std::string> types;
     std::vector<bool> out;
@@ -1448,8 +1475,27 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     // server ends the transaction at the block's own COMMIT or ROLLBACK, and an error after it
     // undoes only what came after. What it does after the last it reaches (all of it where it
     // reaches none) stays pending unless the statement commits on success.
+    // Calls of procedures that run as transactions of their own: the block is parted at each of
+    // them and at each COMMIT and ROLLBACK, and the client carries every one out between the
+    // parts. A block that cannot be parted so runs as it is, and such a call in it is refused
+    // where it is reached.
+    if (svc->globalXid.empty() && iters <= 1) {
+      std::string marked;
+      const int calls = AutonomousCallsMarked(err, pg, body, marked);
+      if (calls < 0) return OCI_ERROR;
+      if (calls > 0 && PartAtEveryMark(marked, types.size(), parted)) {
+        stepRest = MakeBlockRoutine(parted.rest, types, out);
+        if (StepCompiles(pg, stepRest)) {
+          stepping = true;
+          routine = MakeBlockRoutine(parted.first, types, out);
+        } else {
+          parted = BlockParts();
+        }
+      }
+    }
     std::string ending;
-    if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1) {
+    if (stepping) {
+    } else if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1) {
       body = CursorsHeldAcrossMarks(GuardedMarksMoved(body));
       ending = TransactionBlockBody(body);
     }
@@ -1463,7 +1509,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       // ROLLBACKs are the server's own.
       if (ReadOnlyTransaction(pg)) ExecSimple(nullptr, pg, "COMMIT");
     }
-    if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty() &&
+    if (stepping) {
+    } else if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty() &&
         PartAtFirstEnd(body, types.size(), parted) &&
         (parted.marks.empty() || RestCompiles(pg, parted.rest, types, out))) {
       // parted at its first COMMIT or ROLLBACK: the part before it runs in the transaction
@@ -1479,6 +1526,14 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     } else {
       routine = MakeBlockRoutine(ending, types, out, true);
     }
+  }
+  // A block that only calls a procedure of its own transaction: the call is made alone.
+  bool autonomousCall = false;
+  if (s.rw.block == RewrittenSql::Call && svc->globalXid.empty() && iters <= 1) {
+    std::string unused;
+    const int calls = AutonomousCallsMarked(err, pg, st->sql + ";", unused);
+    if (calls < 0) return OCI_ERROR;
+    autonomousCall = calls > 0;
   }
   bool bracketed = false;
   if (routine.call.rfind("CALL ", 0) != 0 && Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS)
@@ -1524,6 +1579,17 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (sb2* ind = b->refs.Ind(row)) *ind = 0;
       continue;
     }
+    if (autonomousCall) {
+      if (RunOnSecondBackend(svc, err, pg, st->sql, static_cast<int>(p.data.size()),
+                             p.types.empty() ? nullptr : p.types.data(),
+                             p.data.empty() ? nullptr : p.data.data(),
+                             p.lengths.empty() ? nullptr : p.lengths.data(),
+                             p.formats.empty() ? nullptr : p.formats.data()) != OCI_SUCCESS) {
+        EndStatement(svc, nullptr, pg, bracketed, true, false);
+        return OCI_ERROR;
+      }
+      continue;
+    }
     const bool keepTail = (mode & OCI_COMMIT_ON_SUCCESS) == 0;
     auto call = [&] {
       return routine.call.rfind("CALL ", 0) == 0 && keepTail ? CallKeepingTail(pg, routine.call, p)
@@ -1552,7 +1618,49 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       TakeTransactionMark(pg);
       r = call();
     }
-    if (parted.mark != TransactionMark::None &&
+    // Each mark a part reached: the client carries it out, and the rest goes on from it.
+    while (stepping &&
+           (PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK)) {
+      const std::string values = CarriedValues(pg);
+      if (values.empty()) break;
+      PQclear(r);
+      r = nullptr;
+      const size_t n = std::strtoul(values.c_str() + 1, nullptr, 10);
+      const TransactionMark reached =
+          n == 0 || n > parted.marks.size() ? TransactionMark::None : parted.marks[n - 1];
+      sword done = OCI_SUCCESS;
+      if (reached == TransactionMark::None) {
+        done = Fail(err, 3001, "unimplemented feature: the block's mark not found");
+      } else if (reached == TransactionMark::Autonomous) {
+        done = RunAutonomousCall(svc, err, pg);
+      } else {
+        done = EndStatement(svc, err, pg, bracketed, true, false);
+        bracketed = false;
+        if (done == OCI_SUCCESS)
+          done = ExecSimple(err, pg, reached == TransactionMark::Commit ? "COMMIT" : "ROLLBACK");
+        if (done == OCI_SUCCESS) done = Bracket(svc, err, pg, st, bracketed);
+      }
+      const char* value[] = {values.c_str()};
+      if (done == OCI_SUCCESS) {
+        PGresult* c =
+            PQexecParams(pg, "SELECT pg_catalog.set_config('qoci.carried', $1, false)", 1,
+                         nullptr, value, nullptr, nullptr, 0);
+        if (PQresultStatus(c) != PGRES_TUPLES_OK) done = FailResult(err, c, false);
+        PQclear(c);
+      }
+      // made again each time: a ROLLBACK takes back a routine made in its transaction
+      if (done == OCI_SUCCESS) done = ExecSimple(err, pg, stepRest.create.c_str());
+      if (done != OCI_SUCCESS) {
+        if (bracketed) {
+          ExecSimple(nullptr, pg, kStatementRollbackTo);
+          ExecSimple(nullptr, pg, kStatementRelease);
+        }
+        return OCI_ERROR;
+      }
+      TakeTransactionMark(pg);
+      r = Run(pg, stepRest.call, p);
+    }
+    if (!stepping && parted.mark != TransactionMark::None &&
         (PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK)) {
       // The first part reached the mark where it left its variables' values: the mark ends
       // the work pending before the block with the part's own, and the rest goes on from them.

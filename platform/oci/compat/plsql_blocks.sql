@@ -119,3 +119,16 @@ BEGIN
   END IF;
   RETURN true;
 END $$;
+-- The entry of a stored routine that runs as a transaction of its own. The client calls it in a
+-- second session of its login, made ready for that one call; reached any other way (from SQL, a
+-- trigger, another routine, or a block the client cannot part at the call) it is refused.
+CREATE OR REPLACE FUNCTION qoci.autonomous_entry() RETURNS boolean LANGUAGE plpgsql AS $$
+BEGIN
+  IF pg_catalog.current_setting('qoci.autonomous', true) IS DISTINCT FROM 'ready' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction started from SQL, a trigger, '
+                'an exception handler, a query loop or another routine';
+  END IF;
+  PERFORM pg_catalog.set_config('qoci.autonomous', 'taken', false);
+  RETURN true;
+END $$;
