@@ -89,6 +89,32 @@ bool WaitsForBlock(PGconn* pg, PGconn* a) {
   return waits;
 }
 
+// The session's settings as ALTER SESSION left them on pg (NLS formats, language, sort, time
+// zone, schema), given to a: the procedure runs in the same Oracle session. One that a will not
+// take keeps its value there.
+void CopySessionSettings(PGconn* pg, PGconn* a) {
+  // The server's own settings as the session set them, and the compatibility schema's, which
+  // the server lists nowhere.
+  PGresult* r = PQexec(
+      pg,
+      "SELECT pg_catalog.array_agg(n ORDER BY n)::text, pg_catalog.array_agg(v ORDER BY n)::text "
+      "FROM (SELECT name, setting FROM pg_catalog.pg_settings WHERE source = 'session' "
+      "AND name NOT IN ('application_name', 'transaction_isolation', 'transaction_read_only', "
+      "'transaction_deferrable') UNION ALL "
+      "SELECT n, pg_catalog.current_setting(n, true) FROM pg_catalog.unnest(ARRAY["
+      "'qoci.nls_date_format', 'qoci.nls_date_language', 'qoci.nls_language', "
+      "'qoci.nls_territory', 'qoci.nls_sort', 'qoci.nls_timestamp_format', "
+      "'qoci.nls_timestamp_tz_format', 'qoci.nls_numeric_characters', 'qoci.currency', "
+      "'qoci.nls_iso_currency', 'qoci.nls_dual_currency', 'qoci.nls_length_semantics', "
+      "'qoci.time_zone']) n WHERE pg_catalog.current_setting(n, true) IS NOT NULL) s(n, v)");
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
+    const char* values[] = {PQgetvalue(r, 0, 0), PQgetvalue(r, 0, 1)};
+    PQclear(PQexecParams(a, "SELECT qoci.take_settings($1::text[], $2::text[])", 2, nullptr,
+                         values, nullptr, nullptr, 0));
+  }
+  PQclear(r);
+}
+
 }  // namespace
 
 int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
@@ -225,6 +251,7 @@ sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::s
   PGconn* a = AutonomousBackend(svc, err, *conn);
   if (a == nullptr) return OCI_ERROR;
   if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
+  CopySessionSettings(pg, a);
   if (ExecSimple(err, a, "SELECT pg_catalog.set_config('qoci.autonomous', 'ready', false)") !=
       OCI_SUCCESS)
     return OCI_ERROR;

@@ -132,3 +132,15 @@ BEGIN
   PERFORM pg_catalog.set_config('qoci.autonomous', 'taken', false);
   RETURN true;
 END $$;
+-- Settings of another session of the same login given to this one, each that it takes.
+CREATE OR REPLACE FUNCTION qoci.take_settings(names text[], settings text[]) RETURNS void
+  LANGUAGE plpgsql AS $$
+BEGIN
+  FOR k IN 1 .. coalesce(pg_catalog.array_length(names, 1), 0) LOOP
+    BEGIN
+      PERFORM pg_catalog.set_config(names[k], settings[k], false);
+    EXCEPTION WHEN OTHERS THEN
+      NULL;  -- one this session may not set keeps its own value
+    END;
+  END LOOP;
+END $$;

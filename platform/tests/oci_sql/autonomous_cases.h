@@ -89,6 +89,15 @@ inline const DialectCase kAutonomousCases[] = {
      "begin update dp_t set name = 'mine' where id = 560; dp_touch(560); end;", nullptr,
      "ORA-00060: deadlock detected while waiting for resource"},
     {"TouchedRowAsItWas", "select name from dp_t where id = 560", "first", nullptr},
+    // it runs in the caller's Oracle session: the date format ALTER SESSION set is its own
+    {"DayFormatSet", "alter session set nls_date_format = 'YYYY/MM/DD'", nullptr, nullptr},
+    {"DayLoggerMade",
+     "create or replace procedure dp_log_day(p_id number, p_day date) is "
+     "pragma autonomous_transaction; begin "
+     "insert into dp_t (id, name) values (p_id, to_char(p_day)); commit; end;",
+     nullptr, nullptr},
+    {"DayLogged", "begin dp_log_day(590, date '2024-03-05'); end;", nullptr, nullptr},
+    {"DayLoggedInSessionFormat", "select name from dp_t where id = 590", "2024/03/05", nullptr},
     // called from a handler (a block the client cannot part there) it is refused by name
     {"CalledFromHandler",
      "begin insert into dp_t (id, name) values (570, 'h'); raise no_data_found; "
