@@ -89,9 +89,8 @@ bool WaitsForBlock(PGconn* pg, PGconn* a) {
   return waits;
 }
 
-// The session's settings as ALTER SESSION left them on pg (NLS formats, language, sort, time
-// zone, schema), given to a: the procedure runs in the same Oracle session. One that a will not
-// take keeps its value there.
+}  // namespace
+
 void CopySessionSettings(PGconn* pg, PGconn* a) {
   // The server's own settings as the session set them, and the compatibility schema's, which
   // the server lists nowhere.
@@ -114,8 +113,6 @@ void CopySessionSettings(PGconn* pg, PGconn* a) {
   }
   PQclear(r);
 }
-
-}  // namespace
 
 int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
                           std::string& marked) {

@@ -16,6 +16,11 @@ namespace qoci {
 int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
                           std::string& marked);
 
+// The session's settings as ALTER SESSION left them on pg (NLS formats, language, sort, time
+// zone, schema), given to the second backend a: what runs there runs in the same Oracle
+// session. One that a will not take keeps its value there.
+void CopySessionSettings(PGconn* pg, PGconn* a);
+
 // Makes the call a block left in qoci.autonomous_call (pg: the block's backend) on the
 // session's second backend, as a transaction of its own.
 sword RunAutonomousCall(SvcCtx* svc, ErrorHandle* err, PGconn* pg);

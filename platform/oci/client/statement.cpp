@@ -1481,7 +1481,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     // where it is reached.
     if (svc->globalXid.empty() && iters <= 1) {
       std::string marked;
-      const int calls = AutonomousCallsMarked(err, pg, body, marked);
+      const std::shared_ptr<Connection> own = LiveConnection(svc);
+      const int calls = own && own->autonomous == pg ? 0 : AutonomousCallsMarked(err, pg, body, marked);
       if (calls < 0) return OCI_ERROR;
       if (calls > 0 && PartAtEveryMark(marked, types.size(), parted)) {
         stepRest = MakeBlockRoutine(parted.rest, types, out);
@@ -1529,7 +1530,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   }
   // A block that only calls a procedure of its own transaction: the call is made alone.
   bool autonomousCall = false;
-  if (s.rw.block == RewrittenSql::Call && svc->globalXid.empty() && iters <= 1) {
+  if (s.rw.block == RewrittenSql::Call && svc->globalXid.empty() && iters <= 1 &&
+      !s.rw.autonomousBlock) {
     std::string unused;
     const int calls = AutonomousCallsMarked(err, pg, st->sql + ";", unused);
     if (calls < 0) return OCI_ERROR;
@@ -1771,6 +1773,44 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
                       mark == TransactionMark::Commit || (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 
+// A block of its own transaction: run on the session's second backend, under the session's
+// settings, apart from the session's transaction; work it leaves pending is undone with
+// ORA-06519. Calls in it of procedures of their own transaction are refused where reached.
+sword ExecuteAutonomousBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, Connection& conn, ub4 iters,
+                             ub4 rowoff, ub4 mode) {
+  if (!svc->globalXid.empty())
+    return Fail(err, kOraUnimplemented,
+                "unimplemented feature: an autonomous transaction inside a global transaction");
+  PGconn* a = AutonomousBackend(svc, err, conn);
+  if (a == nullptr) return OCI_ERROR;
+  if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
+  CopySessionSettings(conn.pg(), a);
+  sword rc = ExecuteBlock(svc, st, err, a, iters, rowoff, mode & ~OCI_COMMIT_ON_SUCCESS);
+  TakeTransactionMark(a);
+  // Work of the block's is a row it holds changed or locked in a table of the user's (the
+  // block's routine, made in its transaction, is none).
+  bool wrote = false;
+  if (rc == OCI_SUCCESS && PQtransactionStatus(a) == PQTRANS_INTRANS) {
+    PGresult* w = PQexec(
+        a,
+        "SELECT EXISTS (SELECT FROM pg_catalog.pg_locks l "
+        "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE l.pid = pg_catalog.pg_backend_pid() AND l.locktype = 'relation' "
+        "AND l.mode IN ('RowExclusiveLock', 'RowShareLock') AND c.relkind IN ('r', 'p') "
+        "AND n.nspname NOT IN ('qoci', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%')");
+    wrote = PQresultStatus(w) != PGRES_TUPLES_OK || PQntuples(w) != 1 ||
+            std::strcmp(PQgetvalue(w, 0, 0), "f") != 0;
+    PQclear(w);
+  }
+  if (wrote) {
+    ExecSimple(nullptr, a, "ROLLBACK");
+    return Fail(err, 6519, "active autonomous transaction detected and rolled back");
+  }
+  ExecSimple(nullptr, a, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
+  return rc;
+}
+
 Stmt* StatementOf(const void* stmtp) { return Get<Stmt>(stmtp, OCI_HTYPE_STMT); }
 
 }  // namespace
@@ -1902,6 +1942,8 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
              SortsText(conn->pg(), s.callerText, s.rw)) {
     return Fail(err, kOraUnimplemented, "unimplemented feature: NLS_SORT " + conn->sessionSort);
   }
+  if (s.rw.autonomousBlock && s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
+    return ExecuteAutonomousBlock(svc, st, err, *conn, iters, rowoff, mode);
   if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
     return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (st->stmtType == kSelect) {

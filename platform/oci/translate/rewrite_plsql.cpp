@@ -665,6 +665,19 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     autonomous_ = out_.unitKind == "PROCEDURE";
     return after;
   }
+  if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION" &&
+      out_.block != RewrittenSql::Unit && WordAt(Next(0, i)) == "DECLARE") {
+    // of the block itself, where no BEGIN or subprogram stands before it
+    bool own = true;
+    for (size_t j = Next(0, i); j < i && own; j = Next(j + 1, i))
+      own = WordAt(j) != "BEGIN" && WordAt(j) != "PROCEDURE" && WordAt(j) != "FUNCTION";
+    const size_t stop = Next(after + 1, end);
+    if (own && Is(stop, SqlToken::Symbol, ";")) {
+      out_.autonomousBlock = true;
+      Emit("", t_[i].begin);
+      return stop;
+    }
+  }
   if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION") {
     if (failed_.text.empty())
       failed_ = {kOraUnimplementedCode, "unimplemented feature: autonomous transactions",

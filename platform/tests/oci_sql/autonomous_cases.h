@@ -98,6 +98,24 @@ inline const DialectCase kAutonomousCases[] = {
      nullptr, nullptr},
     {"DayLogged", "begin dp_log_day(590, date '2024-03-05'); end;", nullptr, nullptr},
     {"DayLoggedInSessionFormat", "select name from dp_t where id = 590", "2024/03/05", nullptr},
+    // a block of its own transaction: apart from the caller's pending work, as the procedures
+    {"PendingBeforeOwnBlock", "insert into dp_t (id, name) values (600, 'caller')", nullptr,
+     nullptr},
+    {"OwnBlock",
+     "declare pragma autonomous_transaction; n number; begin "
+     "select count(*) into n from dp_t where id = 600; "
+     "insert into dp_t (id, name) values (601, 'saw' || n); commit; end;",
+     nullptr, nullptr},
+    {"RollbackAfterOwnBlock", "rollback", nullptr, nullptr},
+    {"OwnBlockKept",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 600 and 609",
+     "601=saw0", nullptr},
+    {"OwnBlockLeftPending",
+     "declare pragma autonomous_transaction; begin "
+     "insert into dp_t (id, name) values (602, 'open'); end;",
+     nullptr, "ORA-06519: active autonomous transaction detected and rolled back"},
+    {"OwnBlockLeftNothing", "select count(*) from dp_t where id = 602", "0", nullptr},
     // called from a handler (a block the client cannot part there) it is refused by name
     {"CalledFromHandler",
      "begin insert into dp_t (id, name) values (570, 'h'); raise no_data_found; "
@@ -110,6 +128,8 @@ inline const BlockCase kAutonomousBlockCases[] = {
     {"OutBindAcrossCall",
      "declare n number := 2; begin :r := 'x' || n; dp_log(580, :r); :r := :r || 'y'; end;",
      "x2y"},
+    {"OutBindOfOwnBlock", "declare pragma autonomous_transaction; begin :r := 'own'; end;",
+     "own"},
 };
 
 inline const DialectCase kAutonomousOutBindEndCases[] = {

@@ -222,9 +222,8 @@ inline const DialectCase kPlsqlErrorCases[] = {
     {"TooManyRowsUnhandled",
      "declare n number; begin select empno into n from dl_emp; end;", nullptr,
      "ORA-01422: exact fetch returns more than requested number of rows"},
-    {"AutonomousTransaction",
-     "declare pragma autonomous_transaction; begin null; end;", nullptr,
-     "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"AutonomousTransaction", "declare pragma autonomous_transaction; begin null; end;", nullptr,
+     nullptr},
     // A block's RECORD type is a type of the session; a stored routine outlives it.
     {"RecordTypeDeclaredInProcedure",
      "create or replace procedure dl_record_p is type emp_rec is record (name varchar2(10), "
