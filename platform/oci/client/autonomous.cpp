@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -212,6 +213,44 @@ int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
   return made > 0 ? 1 : 0;
 }
 
+PGresult* CallLeavingTailOpen(PGconn* pg, const std::string& call, int n, const Oid* types,
+                              const char* const* values, const int* lengths, const int* formats,
+                              bool& sent, bool& untouched, const std::function<bool()>& wait) {
+  const char* const kUntouched = "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL";
+  untouched = false;
+  sent = PQenterPipelineMode(pg) != 0;
+  if (!sent) return nullptr;
+  sent = PQsendQueryParams(pg, call.c_str(), n, types, values, lengths, formats, 0) != 0 &&
+         PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
+         PQsendQueryParams(pg, kUntouched, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
+  PQpipelineSync(pg);
+  // The CALL's result, the BEGIN's and the check's (both aborted where the CALL failed), each
+  // followed by a null, then the Sync's.
+  PGresult* first = nullptr;
+  for (int results = 0, nulls = 0; nulls <= 3;) {
+    if (wait && !wait()) break;
+    PGresult* r = PQgetResult(pg);
+    if (r == nullptr) {
+      ++nulls;
+      continue;
+    }
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_PIPELINE_SYNC) {
+      PQclear(r);
+      break;
+    }
+    if (++results == 3)
+      untouched = status == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                  std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+    if (first == nullptr)
+      first = r;
+    else
+      PQclear(r);
+  }
+  PQexitPipelineMode(pg);
+  return first;
+}
+
 sword RunAutonomousCall(SvcCtx* svc, ErrorHandle* err, PGconn* pg) {
   // callee, then (name, value) per argument, as the block left them
   std::vector<std::optional<std::string>> items;
@@ -252,23 +291,15 @@ sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::s
   if (ExecSimple(err, a, "SELECT pg_catalog.set_config('qoci.autonomous', 'ready', false)") !=
       OCI_SUCCESS)
     return OCI_ERROR;
-  // The CALL alone, so that its COMMITs are the server's; a BEGIN sent before the Sync keeps
-  // what it did after its last one open, where the check reads whether it wrote.
-  const char* const kUntouched = "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL";
-  bool sent = PQenterPipelineMode(a) != 0 &&
-              PQsendQueryParams(a, call.c_str(), n, types, values, lengths, formats, 0) != 0 &&
-              PQsendQueryParams(a, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
-              PQsendQueryParams(a, kUntouched, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
-              PQpipelineSync(a) != 0 && PQflush(a) == 0;
   // Waiting for a row the block's transaction holds is a deadlock of the two transactions, as
   // Oracle reports it: the call is cancelled.
   bool deadlock = false;
   auto readable = [&] {
     while (PQisBusy(a)) {
       pollfd fd{PQsocket(a), POLLIN, 0};
-      const int n = poll(&fd, 1, 200);
-      if (n < 0 && errno != EINTR) return false;
-      if (n == 0 && !deadlock && WaitsForBlock(pg, a)) {
+      const int ready = poll(&fd, 1, 200);
+      if (ready < 0 && errno != EINTR) return false;
+      if (ready == 0 && !deadlock && WaitsForBlock(pg, a)) {
         deadlock = true;
         if (PGcancel* cancel = PQgetCancel(a)) {
           char why[256];
@@ -280,32 +311,9 @@ sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::s
     }
     return true;
   };
-  PGresult* first = nullptr;
-  bool untouched = false;
-  for (int results = 0, nulls = 0; sent && nulls <= 3;) {
-    if (!readable()) {
-      sent = false;
-      break;
-    }
-    PGresult* x = PQgetResult(a);
-    if (x == nullptr) {
-      ++nulls;
-      continue;
-    }
-    const ExecStatusType status = PQresultStatus(x);
-    if (status == PGRES_PIPELINE_SYNC) {
-      PQclear(x);
-      break;
-    }
-    if (++results == 3)
-      untouched = status == PGRES_TUPLES_OK && PQntuples(x) == 1 &&
-                  std::strcmp(PQgetvalue(x, 0, 0), "t") == 0;
-    if (first == nullptr)
-      first = x;
-    else
-      PQclear(x);
-  }
-  PQexitPipelineMode(a);
+  bool sent = false, untouched = false;
+  PGresult* first =
+      CallLeavingTailOpen(a, call, n, types, values, lengths, formats, sent, untouched, readable);
   TakeTransactionMark(a);
   sword rc = OCI_SUCCESS;
   const ExecStatusType status = first == nullptr ? PGRES_FATAL_ERROR : PQresultStatus(first);

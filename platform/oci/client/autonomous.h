@@ -4,6 +4,7 @@
 // backend, which it logs on with the login it already holds.
 #include <libpq-fe.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/oci/client/oci_internal.h"
@@ -20,6 +21,17 @@ int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
 // zone, schema), given to the second backend a: what runs there runs in the same Oracle
 // session. One that a will not take keeps its value there.
 void CopySessionSettings(PGconn* pg, PGconn* a);
+
+// Sends call (one CALL, with its parameters as libpq takes them), then BEGIN and a check whether
+// the transaction so left open has written, in one pipeline: the server commits the CALL's own
+// transactions where it ends them, and what it did after its last end stays open. Gives the
+// CALL's result (null where nothing came); sent: false where the pipeline could not be used;
+// untouched: the open transaction wrote nothing. wait, where given, is called before each
+// result is read; false from it stops the reading.
+PGresult* CallLeavingTailOpen(PGconn* pg, const std::string& call, int n, const Oid* types,
+                              const char* const* values, const int* lengths, const int* formats,
+                              bool& sent, bool& untouched,
+                              const std::function<bool()>& wait = nullptr);
 
 // Makes the call a block left in qoci.autonomous_call (pg: the block's backend) on the
 // session's second backend, as a transaction of its own.

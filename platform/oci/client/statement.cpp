@@ -325,41 +325,11 @@ PGresult* Run(PGconn* pg, const std::string& sql, const Params& p) {
 // session's open one instead. One that changed nothing is ended, as the CALL alone ended it.
 // Gives the CALL's result.
 PGresult* CallKeepingTail(PGconn* pg, const std::string& call, const Params& p) {
-  if (PQenterPipelineMode(pg) == 0) return Run(pg, call, p);
-  const char* const kUntouched = "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL";
-  const bool sent =
-      PQsendQueryParams(pg, call.c_str(), static_cast<int>(p.data.size()),
-                        p.types.empty() ? nullptr : p.types.data(),
-                        p.data.empty() ? nullptr : p.data.data(),
-                        p.lengths.empty() ? nullptr : p.lengths.data(),
-                        p.formats.empty() ? nullptr : p.formats.data(), 0) != 0 &&
-      PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
-      PQsendQueryParams(pg, kUntouched, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
-  PQpipelineSync(pg);
-  // The CALL's result, the BEGIN's and the check's (both aborted where the CALL failed), each
-  // followed by a null, then the Sync's.
-  PGresult* first = nullptr;
-  bool untouched = false;
-  for (int results = 0, nulls = 0; nulls <= 3;) {
-    PGresult* r = PQgetResult(pg);
-    if (r == nullptr) {
-      ++nulls;
-      continue;
-    }
-    const ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_PIPELINE_SYNC) {
-      PQclear(r);
-      break;
-    }
-    if (++results == 3)
-      untouched = status == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
-                  std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
-    if (first == nullptr)
-      first = r;
-    else
-      PQclear(r);
-  }
-  PQexitPipelineMode(pg);
+  bool sent = false, untouched = false;
+  PGresult* first = CallLeavingTailOpen(
+      pg, call, static_cast<int>(p.data.size()), p.types.empty() ? nullptr : p.types.data(),
+      p.data.empty() ? nullptr : p.data.data(), p.lengths.empty() ? nullptr : p.lengths.data(),
+      p.formats.empty() ? nullptr : p.formats.data(), sent, untouched);
   if (!sent && first == nullptr) return Run(pg, call, p);
   if (untouched) ExecSimple(nullptr, pg, "COMMIT");
   return first;
