@@ -1,7 +1,7 @@
 // A block's calls of stored procedures that run as transactions of their own. The server has no
 // second transaction inside a session, so the client keeps a second backend of the same login
 // (opened at the first such call, with the login it holds in memory) and makes each call there
-// between two parts of the block: the procedure sees only committed rows, what it commits stays
+// between two runs of the block: the procedure sees only committed rows, what it commits stays
 // whatever the block does afterwards, and the block's own transaction is not touched.
 #include "platform/oci/client/autonomous.h"
 
@@ -57,13 +57,13 @@ struct AutonomousProc {
 };
 
 bool ReadAutonomousProcs(ErrorHandle* err, PGconn* pg, std::vector<AutonomousProc>& out) {
-  PGresult* r = PQexec(
-      pg,
-      "SELECT n.nspname::text, p.proname::text, "
-      "coalesce(pg_catalog.array_to_string(p.proargmodes, ''), ''), "
-      "n.nspname = ANY (pg_catalog.current_schemas(false)) "
-      "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
-      "WHERE p.prokind = 'p' AND p.prosrc LIKE '%qoci.autonomous\\_entry()%'");
+  PGresult* r =
+      PQexec(pg,
+             "SELECT n.nspname::text, p.proname::text, "
+             "coalesce(pg_catalog.array_to_string(p.proargmodes, ''), ''), "
+             "n.nspname = ANY (pg_catalog.current_schemas(false)) "
+             "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+             "WHERE p.prokind = 'p' AND p.prosrc LIKE '%qoci.autonomous\\_entry()%'");
   if (PQresultStatus(r) != PGRES_TUPLES_OK) {
     FailResult(err, r, false);
     PQclear(r);
@@ -109,8 +109,8 @@ void CopySessionSettings(PGconn* pg, PGconn* a) {
       "'qoci.time_zone']) n WHERE pg_catalog.current_setting(n, true) IS NOT NULL) s(n, v)");
   if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
     const char* values[] = {PQgetvalue(r, 0, 0), PQgetvalue(r, 0, 1)};
-    PQclear(PQexecParams(a, "SELECT qoci.take_settings($1::text[], $2::text[])", 2, nullptr,
-                         values, nullptr, nullptr, 0));
+    PQclear(PQexecParams(a, "SELECT qoci.take_settings($1::text[], $2::text[])", 2, nullptr, values,
+                         nullptr, nullptr, 0));
   }
   PQclear(r);
 }
@@ -204,9 +204,9 @@ int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
       }
     }
     if (!plain) continue;
-    const std::string replacement =
-        "PERFORM pg_catalog.set_config('qoci.autonomous_call', ARRAY[" + items +
-        "]::text[]::text, false); RAISE NOTICE '" + kAutonomousMark + "';";
+    const std::string replacement = "PERFORM pg_catalog.set_config('qoci.autonomous_call', ARRAY[" +
+                                    items + "]::text[]::text, false); RAISE NOTICE '" +
+                                    kAutonomousMark + "';";
     marked.replace(from + t[c->at].begin, t[c->stop].end - t[c->at].begin, replacement);
     ++made;
   }
@@ -260,7 +260,7 @@ sword RunAutonomousCall(SvcCtx* svc, ErrorHandle* err, PGconn* pg) {
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
     for (int row = 0; row < PQntuples(r); ++row)
       items.push_back(PQgetisnull(r, row, 0) ? std::nullopt
-                                              : std::optional<std::string>(PQgetvalue(r, row, 0)));
+                                             : std::optional<std::string>(PQgetvalue(r, row, 0)));
   PQclear(r);
   ExecSimple(nullptr, pg, "SELECT pg_catalog.set_config('qoci.autonomous_call', '', false)");
   if (items.empty() || items.size() % 2 == 0 || !items[0])
@@ -279,8 +279,8 @@ sword RunAutonomousCall(SvcCtx* svc, ErrorHandle* err, PGconn* pg) {
                             values.data(), nullptr, nullptr);
 }
 
-sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::string& call,
-                         int n, const Oid* types, const char* const* values, const int* lengths,
+sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::string& call, int n,
+                         const Oid* types, const char* const* values, const int* lengths,
                          const int* formats) {
   std::shared_ptr<Connection> conn = LiveConnection(svc);
   if (!conn) return Fail(err, kOraNotConnected, "not connected to ORACLE");

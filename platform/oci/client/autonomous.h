@@ -41,8 +41,8 @@ sword RunAutonomousCall(SvcCtx* svc, ErrorHandle* err, PGconn* pg);
 // session's second backend as a transaction of its own: committed where the procedure ended
 // it, ORA-06519 where it left work (undone), ORA-00060 where it waits for a row the block's
 // backend pg holds.
-sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::string& call,
-                         int n, const Oid* types, const char* const* values, const int* lengths,
+sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::string& call, int n,
+                         const Oid* types, const char* const* values, const int* lengths,
                          const int* formats);
 
 }  // namespace qoci

@@ -1272,15 +1272,15 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts,
 
 }  // namespace
 
-bool PartAtEveryMark(const std::string& body, size_t params, BlockParts& parts) {
-  parts = BlockParts();
+bool SplitAtEveryMark(const std::string& body, size_t params, BlockParts& split) {
+  split = BlockParts();
   // the rest opens no cursor again: none may be open where it resumes
   MarkScan s;
   if (!ScanMarks(body, s)) return false;
   std::vector<size_t> marks;
   for (const std::vector<size_t>& around : s.marksIn) marks.push_back(around.back());
   if (!CursorsClosedAtMarks(body, s.from, s.t, marks)) return false;
-  return PartAtNestedEnd(body, params, parts, true);
+  return PartAtNestedEnd(body, params, split, true);
 }
 
 bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts) {

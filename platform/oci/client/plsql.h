@@ -67,10 +67,10 @@ struct BlockParts {
   std::vector<TransactionMark> marks;  // by number, where the values start with one
 };
 bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts);
-// Parted so at each mark it reaches, the rest too: every COMMIT, ROLLBACK and call of a
+// Split so at each mark it reaches, the rest too: every COMMIT, ROLLBACK and call of a
 // routine of its own transaction (kAutonomousMark) is left to the client, which runs the rest
 // again from each. False where the block cannot be parted so.
-bool PartAtEveryMark(const std::string& body, size_t params, BlockParts& parts);
+bool SplitAtEveryMark(const std::string& body, size_t params, BlockParts& split);
 // A block's call of a routine that runs as a transaction of its own, as a statement of the
 // block: "RAISE NOTICE '<this>';" after the call's routine and arguments were put in the session
 // setting qoci.autonomous_call.

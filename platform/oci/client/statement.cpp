@@ -1358,7 +1358,7 @@ bool RestCompiles(PGconn* pg, const std::string& rest, const std::vector<std::st
   return compiled;
 }
 
-// Whether the rest of a block parted at every mark compiles, asked before its first part runs.
+// Whether the rest of a block split at every mark compiles, asked before its first run.
 bool StepCompiles(PGconn* pg, const BlockRoutine& rest) {
   const bool idle = PQtransactionStatus(pg) == PQTRANS_IDLE;
   if (ExecSimple(nullptr, pg, idle ? "BEGIN" : "SAVEPOINT qoci_rest") != OCI_SUCCESS) return false;
@@ -1372,7 +1372,7 @@ bool StepCompiles(PGconn* pg, const BlockRoutine& rest) {
   return compiled;
 }
 
-// The values a part of a block left where it stopped at a mark; empty where it ran to its end.
+// The values a run of a block left where it stopped at a mark; empty where it ran to its end.
 std::string CarriedValues(PGconn* pg) {
   PGresult* c = PQexec(pg, "SELECT pg_catalog.current_setting('qoci.carried', true)");
   const std::string values = PQresultStatus(c) == PGRES_TUPLES_OK && PQntuples(c) == 1
@@ -1417,7 +1417,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   std::string replay;  // the block run again once its first COMMIT or ROLLBACK was reached
   BlockParts parted;   // or the block run in two parts, before that and after it
   bool countWrites = false;
-  bool stepping = false;  // or in parts, one from each mark, as PartAtEveryMark parts it
+  bool stepping = false;  // or run again from each mark, as SplitAtEveryMark splits it
   BlockRoutine stepRest;
   if (s.rw.block == RewrittenSql::Plsql) {
     std::vector<std::string> types;
@@ -1441,20 +1441,17 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
         body = rest;
       }
     }
-    // A block that commits or rolls back where it stands: when no work waits before it, the
-    // server ends the transaction at the block's own COMMIT or ROLLBACK, and an error after it
-    // undoes only what came after. What it does after the last it reaches (all of it where it
-    // reaches none) stays pending unless the statement commits on success.
-    // Calls of procedures that run as transactions of their own: the block is parted at each of
+    // Calls of procedures that run as transactions of their own: the block is split at each of
     // them and at each COMMIT and ROLLBACK, and the client carries every one out between the
-    // parts. A block that cannot be parted so runs as it is, and such a call in it is refused
+    // runs. A block that cannot be split so runs as it is, and such a call in it is refused
     // where it is reached.
     if (svc->globalXid.empty() && iters <= 1) {
       std::string marked;
       const std::shared_ptr<Connection> own = LiveConnection(svc);
-      const int calls = own && own->autonomous == pg ? 0 : AutonomousCallsMarked(err, pg, body, marked);
+      const int calls =
+          own && own->autonomous == pg ? 0 : AutonomousCallsMarked(err, pg, body, marked);
       if (calls < 0) return OCI_ERROR;
-      if (calls > 0 && PartAtEveryMark(marked, types.size(), parted)) {
+      if (calls > 0 && SplitAtEveryMark(marked, types.size(), parted)) {
         stepRest = MakeBlockRoutine(parted.rest, types, out);
         if (StepCompiles(pg, stepRest)) {
           stepping = true;
@@ -1464,6 +1461,10 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
         }
       }
     }
+    // A block that commits or rolls back where it stands: when no work waits before it, the
+    // server ends the transaction at the block's own COMMIT or ROLLBACK, and an error after it
+    // undoes only what came after. What it does after the last it reaches (all of it where it
+    // reaches none) stays pending unless the statement commits on success.
     std::string ending;
     if (stepping) {
     } else if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1) {
@@ -1590,7 +1591,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       TakeTransactionMark(pg);
       r = call();
     }
-    // Each mark a part reached: the client carries it out, and the rest goes on from it.
+    // Each mark a run reached: the client carries it out, and the rest goes on from it.
     while (stepping &&
            (PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK)) {
       const std::string values = CarriedValues(pg);

@@ -121,7 +121,7 @@ BEGIN
 END $$;
 -- The entry of a stored routine that runs as a transaction of its own. The client calls it in a
 -- second session of its login, made ready for that one call; reached any other way (from SQL, a
--- trigger, another routine, or a block the client cannot part at the call) it is refused.
+-- trigger, another routine, or a block the client cannot split at the call) it is refused.
 CREATE OR REPLACE FUNCTION qoci.autonomous_entry() RETURNS boolean LANGUAGE plpgsql AS $$
 BEGIN
   IF pg_catalog.current_setting('qoci.autonomous', true) IS DISTINCT FROM 'ready' THEN

@@ -56,9 +56,8 @@ inline const DialectCase kAutonomousCases[] = {
      "where id between 510 and 519",
      "511=seen0", nullptr},
     // its own ROLLBACK undoes only its own work; the caller commits later
-    {"OwnRollback",
-     "begin insert into dp_t (id, name) values (520, 'caller'); dp_undo(521); end;", nullptr,
-     nullptr},
+    {"OwnRollback", "begin insert into dp_t (id, name) values (520, 'caller'); dp_undo(521); end;",
+     nullptr, nullptr},
     {"CommitAfterOwnRollback", "commit", nullptr, nullptr},
     {"OwnRollbackLeftCaller",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
@@ -85,9 +84,8 @@ inline const DialectCase kAutonomousCases[] = {
     // waiting for a row the caller's transaction holds is a deadlock
     {"RowToTouch", "insert into dp_t (id, name) values (560, 'first')", nullptr, nullptr},
     {"RowToTouchCommitted", "commit", nullptr, nullptr},
-    {"TouchesCallersRow",
-     "begin update dp_t set name = 'mine' where id = 560; dp_touch(560); end;", nullptr,
-     "ORA-00060: deadlock detected while waiting for resource"},
+    {"TouchesCallersRow", "begin update dp_t set name = 'mine' where id = 560; dp_touch(560); end;",
+     nullptr, "ORA-00060: deadlock detected while waiting for resource"},
     {"TouchedRowAsItWas", "select name from dp_t where id = 560", "first", nullptr},
     // it runs in the caller's Oracle session: the date format ALTER SESSION set is its own
     {"DayFormatSet", "alter session set nls_date_format = 'YYYY/MM/DD'", nullptr, nullptr},
@@ -116,7 +114,7 @@ inline const DialectCase kAutonomousCases[] = {
      "insert into dp_t (id, name) values (602, 'open'); end;",
      nullptr, "ORA-06519: active autonomous transaction detected and rolled back"},
     {"OwnBlockLeftNothing", "select count(*) from dp_t where id = 602", "0", nullptr},
-    // called from a handler (a block the client cannot part there) it is refused by name
+    // called from a handler (a block the client cannot split there) it is refused by name
     {"CalledFromHandler",
      "begin insert into dp_t (id, name) values (570, 'h'); raise no_data_found; "
      "exception when no_data_found then dp_log(571, 'handled'); end;",
@@ -126,10 +124,8 @@ inline const DialectCase kAutonomousCases[] = {
 // An out-bind set before a call goes on after it.
 inline const BlockCase kAutonomousBlockCases[] = {
     {"OutBindAcrossCall",
-     "declare n number := 2; begin :r := 'x' || n; dp_log(580, :r); :r := :r || 'y'; end;",
-     "x2y"},
-    {"OutBindOfOwnBlock", "declare pragma autonomous_transaction; begin :r := 'own'; end;",
-     "own"},
+     "declare n number := 2; begin :r := 'x' || n; dp_log(580, :r); :r := :r || 'y'; end;", "x2y"},
+    {"OutBindOfOwnBlock", "declare pragma autonomous_transaction; begin :r := 'own'; end;", "own"},
 };
 
 inline const DialectCase kAutonomousOutBindEndCases[] = {
