@@ -45,6 +45,12 @@ inline const DialectCase kAutonomousCases[] = {
     {"LoggedAlone", "begin dp_log(502, 'alone'); end;", nullptr, nullptr},
     {"RollbackAfterLoggedAlone", "rollback", nullptr, nullptr},
     {"LoggedAloneStays", "select name from dp_t where id = 502", "alone", nullptr},
+    // arguments by name, from the block's variables
+    {"LoggedByName",
+     "declare n number := 503; begin dp_log(p_text => 'named' || n, p_id => n); end;", nullptr,
+     nullptr},
+    {"RollbackAfterLoggedByName", "rollback", nullptr, nullptr},
+    {"LoggedByNameStays", "select name from dp_t where id = 503", "named503", nullptr},
     // the caller's pending row is not seen; the caller's own work stays pending after the call
     {"PendingNotSeen",
      "begin insert into dp_t (id, name) values (510, 'mine'); dp_seen(511, 510); "
@@ -80,6 +86,16 @@ inline const DialectCase kAutonomousCases[] = {
      "begin insert into dp_t (id, name) values (530, 'caller'); dp_forget(531); end;", nullptr,
      "ORA-06519: active autonomous transaction detected and rolled back"},
     {"PendingAtEndLeftNothing", "select count(*) from dp_t where id between 530 and 539", "0",
+     nullptr},
+    // its error reaches the caller, whose block is undone; its own work is undone with it
+    {"FailingMade",
+     "create or replace procedure dp_fail(p_id number) is pragma autonomous_transaction; begin "
+     "insert into dp_t (id, name) values (p_id, 'f'); "
+     "raise_application_error(-20005, 'log full'); end;",
+     nullptr, nullptr},
+    {"FailsInCall", "begin insert into dp_t (id, name) values (535, 'caller'); dp_fail(536); end;",
+     nullptr, "ORA-20005: log full"},
+    {"FailedCallLeftNothing", "select count(*) from dp_t where id between 535 and 536", "0",
      nullptr},
     // waiting for a row the caller's transaction holds is a deadlock
     {"RowToTouch", "insert into dp_t (id, name) values (560, 'first')", nullptr, nullptr},
