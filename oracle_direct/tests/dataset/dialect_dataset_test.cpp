@@ -12,6 +12,7 @@
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/account_cases.h"
+#include "platform/tests/oci_sql/autonomous_cases.h"
 #include "platform/tests/oci_sql/clob_raw_cases.h"
 #include "platform/tests/oci_sql/collection_cases.h"
 #include "platform/tests/oci_sql/limit_cases.h"
@@ -314,6 +315,14 @@ TEST_F(OracleDataSetDialect, BlockEndingInsideLoopsRunsOnce) {
   ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kPlsqlTablesSql), "");
   RunCases(qoci_dialect::kNestedCommitCases);
   RunCases(qoci_dialect::kNestedCommitEndCases);
+}
+
+// Stored procedures of their own transaction called from blocks, through the data set's
+// session: their work and the caller's kept apart.
+TEST_F(OracleDataSetDialect, AutonomousProceduresKeepTheirOwnWork) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kPlsqlTablesSql), "");
+  RunCases(qoci_dialect::kAutonomousCases);
+  RunCases(qoci_dialect::kAutonomousEndCases);
 }
 
 // ALTER TABLE … MODIFY and the mistakes of report authors, with Oracle's numbers.

@@ -7,6 +7,7 @@
 #include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/account_cases.h"
+#include "platform/tests/oci_sql/autonomous_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/clob_raw_cases.h"
 #include "platform/tests/oci_sql/collection_cases.h"
@@ -359,6 +360,15 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
   RunBlockCases(qoci_dialect::kPlsqlPendingEndBlockCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCommittedCases);
   RunCases(qoci_dialect::kPlsqlPendingEndCleanUpCases);
+}
+
+// Stored procedures of their own transaction called from blocks: their work and the caller's
+// kept apart (the set's session commits only when told).
+TEST_F(OracleDialect, AutonomousProceduresKeepTheirOwnWork) {
+  RunCases(qoci_dialect::kAutonomousCases);
+  RunBlockCases(qoci_dialect::kAutonomousBlockCases);
+  RunCases(qoci_dialect::kAutonomousOutBindEndCases);
+  RunCases(qoci_dialect::kAutonomousEndCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

@@ -6,6 +6,7 @@
 
 #include "oracle_oci/tests/query/query_support.h"
 #include "platform/tests/oci_sql/account_cases.h"
+#include "platform/tests/oci_sql/autonomous_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/clob_raw_cases.h"
 #include "platform/tests/oci_sql/collection_cases.h"
@@ -388,6 +389,17 @@ TEST_F(OracleDialect, BlockEndingInsideLoopsRunsOnce) {
   RunBlockCases(qoci_dialect::kNestedCommitBlockCases);
   RunCases(qoci_dialect::kNestedCommitOutBindEndCases);
   RunCases(qoci_dialect::kNestedCommitEndCases);
+  db->SetAutoCommit(true);
+}
+
+// Stored procedures of their own transaction called from blocks: their work and the caller's
+// kept apart.
+TEST_F(OracleDialect, AutonomousProceduresKeepTheirOwnWork) {
+  db->SetAutoCommit(false);
+  RunCases(qoci_dialect::kAutonomousCases);
+  RunBlockCases(qoci_dialect::kAutonomousBlockCases);
+  RunCases(qoci_dialect::kAutonomousOutBindEndCases);
+  RunCases(qoci_dialect::kAutonomousEndCases);
   db->SetAutoCommit(true);
 }
 

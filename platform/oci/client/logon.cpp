@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <sstream>
 
 #include "platform/oci/compat/compat_dialect.h"
@@ -32,6 +33,7 @@ Connection::~Connection() {
   }
   TakeTransactionMark(conn_);  // a mark no block took goes with its backend
   PQfinish(conn_);
+  if (autonomous != nullptr) PQfinish(autonomous);
 }
 
 void Connection::Cancel() {
@@ -425,6 +427,24 @@ sword Reconnect(SvcCtx* svc, ErrorHandle* err) {
   }
   Install(svc->server, conn);
   return OCI_SUCCESS;
+}
+
+PGconn* AutonomousBackend(SvcCtx* svc, ErrorHandle* err, Connection& main) {
+  if (main.autonomous != nullptr && PQstatus(main.autonomous) == CONNECTION_OK)
+    return main.autonomous;
+  if (main.autonomous != nullptr) PQfinish(std::exchange(main.autonomous, nullptr));
+  Session* ses = svc->session;
+  if (ses == nullptr || !ses->started) {
+    Fail(err, kOraNotLoggedOn, "not logged on");
+    return nullptr;
+  }
+  // The login the session holds in memory: nothing is kept anywhere else for this.
+  PGconn* conn = nullptr;
+  if (Connect(err, svc->server, ses->user, ses->password, ses->credentials == OCI_CRED_EXT,
+              &conn) != OCI_SUCCESS)
+    return nullptr;
+  main.autonomous = conn;
+  return conn;
 }
 
 // Full logon of a session on a service: connect, schema, privilege, account state.

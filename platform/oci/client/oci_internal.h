@@ -189,6 +189,9 @@ class Connection {
   bool regionNamesRead = false;
   // The session's NLS_SORT as ALTER SESSION last left it; empty while it is binary.
   std::string sessionSort;
+  // The second backend of the same login, on which a block's calls of routines that run as
+  // transactions of their own are made; opened at the first such call, closed with this one.
+  PGconn* autonomous = nullptr;
 
  private:
   void SettleAhead() const;
@@ -349,7 +352,9 @@ std::string Scalar(PGconn* conn, const char* sql, bool* ok);
 
 // The last COMMIT or ROLLBACK a PL/SQL block reached on a backend since the mark was last
 // taken (the backend's notices carry them); taking it clears it.
-enum class TransactionMark { None, Commit, Rollback };
+// Autonomous: a block's call of a routine that runs as a transaction of its own, which only the
+// client makes (statement.cpp); it never comes as a notice.
+enum class TransactionMark { None, Commit, Rollback, Autonomous };
 // The last COMMIT or ROLLBACK mark a block reached on conn, taken; with writes, the count of
 // rows the transaction had written there where the mark said it (empty where not).
 TransactionMark TakeTransactionMark(const PGconn* conn, std::string* writes = nullptr);
@@ -362,6 +367,9 @@ sword Connected(SvcCtx* svc, ErrorHandle* err, std::shared_ptr<Connection>& conn
 // transaction to roll back): null when there is none or it is known lost, never a new logon.
 std::shared_ptr<Connection> LiveConnection(SvcCtx* svc);
 sword Bracket(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const Stmt* st, bool& bracketed);
+// The session's second backend (Connection::autonomous), logged on with the login the session
+// holds when there is none yet; null with the error recorded where it cannot be had.
+PGconn* AutonomousBackend(SvcCtx* svc, ErrorHandle* err, Connection& main);
 extern const char* const kStatementSavepoint;
 extern const char* const kStatementRelease;
 extern const char* const kStatementRollbackTo;

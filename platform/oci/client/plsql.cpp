@@ -265,7 +265,9 @@ struct MarkScan {
 bool ScanMarks(const std::string& body, MarkScan& s) {
   const std::string commit = std::string("RAISE NOTICE '") + kCommitMark + "'";
   const std::string rollback = std::string("RAISE NOTICE '") + kRollbackMark + "'";
-  if (body.find(commit) == std::string::npos && body.find(rollback) == std::string::npos)
+  const std::string call = std::string("RAISE NOTICE '") + kAutonomousMark + "'";
+  if (body.find(commit) == std::string::npos && body.find(rollback) == std::string::npos &&
+      body.find(call) == std::string::npos)
     return false;
   // The directive before the block is no SQL.
   s.from = body.rfind("#variable_conflict", 0) == 0 ? body.find(' ', 20) : 0;
@@ -321,7 +323,9 @@ bool ScanMarks(const std::string& body, MarkScan& s) {
                (body.compare(from + t[k].begin, t[k].end - t[k].begin,
                              std::string("'") + kCommitMark + "'") == 0 ||
                 body.compare(from + t[k].begin, t[k].end - t[k].begin,
-                             std::string("'") + kRollbackMark + "'") == 0)) {
+                             std::string("'") + kRollbackMark + "'") == 0 ||
+                body.compare(from + t[k].begin, t[k].end - t[k].begin,
+                             std::string("'") + kAutonomousMark + "'") == 0)) {
       s.marksIn.push_back(frameOf);
       s.marksIn.back().push_back(k);  // the mark's own place, last
     }
@@ -1216,7 +1220,10 @@ bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& part
 // straight to that mark: the statements before it on its way are skipped, no condition, bound,
 // selector or query is evaluated again and no inner declaration's first value either (a handler
 // is entered by its error raised again); from the mark on it runs as the block would.
-bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) {
+// stepping: the rest too leaves its values and returns at each mark it reaches after the one
+// it resumed at, so that every mark is the client's to carry out.
+bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts,
+                     bool stepping = false) {
   constexpr size_t npos = std::string::npos;
   MarkScan s;
   if (!ScanMarks(body, s) || s.marksIn.empty()) return false;
@@ -1226,7 +1233,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   auto text = [&](size_t a, size_t b) { return body.substr(s.At(a), s.End(b) - s.At(a)); };
   // every mark stands as a statement the scan found, none inside a text
   size_t written = 0;
-  for (const char* mark : {kCommitMark, kRollbackMark}) {
+  for (const char* mark : {kCommitMark, kRollbackMark, kAutonomousMark}) {
     const std::string notice = std::string("RAISE NOTICE '") + mark + "'";
     for (size_t at = body.find(notice); at != npos; at = body.find(notice, at + 1)) ++written;
   }
@@ -1668,7 +1675,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
   // skipped in the rest unless the mark is passed, those statements are entered only for their
   // own marks, and each mark leaves (first run) or is passed (rest)
   std::vector<std::pair<size_t, size_t>> list;
-  std::vector<std::pair<size_t, size_t>> saves;  // each mark's edit of the first run, its number
+  // each mark's edits of the first run and of the rest, its number
+  std::vector<std::tuple<size_t, size_t, size_t>> saves;
   parts.marks.assign(s.marksIn.size(), TransactionMark::None);
   for (const size_t f : onPath) {
     const MarkScan::Frame& F = s.frames[f];
@@ -1740,7 +1748,7 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
         if (m < s.marksIn.size() && to == from + 3) {
           // the mark itself: what the first run leaves there is known once every item is
           const size_t at = s.marksIn[m].back();
-          saves.emplace_back(first.size(), m);
+          saves.emplace_back(first.size(), rest.size(), m);
           both(s.At(from), s.End(to), std::string(),
                "IF qoci_at = " + std::to_string(m + 1) +
                    " THEN qoci_at := 0; PERFORM pg_catalog.set_config('qoci.carried', '', "
@@ -1749,6 +1757,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
           parts.marks[m] =
               body.compare(s.At(at) + 1, std::strlen(kCommitMark), kCommitMark) == 0
                   ? TransactionMark::Commit
+              : body.compare(s.At(at) + 1, std::strlen(kAutonomousMark), kAutonomousMark) == 0
+                  ? TransactionMark::Autonomous
                   : TransactionMark::Rollback;
         } else if (!enter(f, from, to)) {
           return false;
@@ -1757,13 +1767,19 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
     }
   }
   if (std::count(parts.marks.begin(), parts.marks.end(), TransactionMark::None) > 0) return false;
-  for (const auto& [edit, m] : saves) {
+  for (const auto& [edit, restEdit, m] : saves) {
     const size_t at = s.marksIn[m].back();
     std::string& save = first[edit].text;
     save = "PERFORM pg_catalog.set_config('qoci.carried', ARRAY['" + std::to_string(m + 1) + "'";
     for (const Item& item : items)
       save += ", " + (at >= item.from && at <= item.to ? item.save : std::string("NULL"));
     save += "]::text[]::text, false); RETURN;";
+    // (a mark passed on the way to the one resumed at is not reached)
+    if (stepping)
+      rest[restEdit].text = "IF qoci_at = " + std::to_string(m + 1) +
+                            " THEN qoci_at := 0; PERFORM pg_catalog.set_config('qoci.carried', "
+                            "'', false); ELSIF qoci_at = 0 THEN " +
+                            save + " END IF;";
   }
   // the mark reached and the helpers, declared before the block's own variables
   restDeclared = " qoci_carried text[] := pg_catalog.current_setting('qoci.carried')::text[]; "
@@ -1793,6 +1809,17 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts) 
 }
 
 }  // namespace
+
+bool SplitAtEveryMark(const std::string& body, size_t params, BlockParts& split) {
+  split = BlockParts();
+  // the rest opens no cursor again: none may be open where it resumes
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  std::vector<size_t> marks;
+  for (const std::vector<size_t>& around : s.marksIn) marks.push_back(around.back());
+  if (!CursorsClosedAtMarks(body, s.from, s.t, marks)) return false;
+  return PartAtNestedEnd(body, params, split, true);
+}
 
 bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts) {
   parts = BlockParts();

@@ -69,6 +69,14 @@ struct BlockParts {
   std::vector<TransactionMark> marks;  // by number, where the values start with one
 };
 bool PartAtFirstEnd(const std::string& body, size_t params, BlockParts& parts);
+// Split so at each mark it reaches, the rest too: every COMMIT, ROLLBACK and call of a
+// routine of its own transaction (kAutonomousMark) is left to the client, which runs the rest
+// again from each. False where the block cannot be parted so.
+bool SplitAtEveryMark(const std::string& body, size_t params, BlockParts& split);
+// A block's call of a routine that runs as a transaction of its own, as a statement of the
+// block: "RAISE NOTICE '<this>';" after the call's routine and arguments were put in the session
+// setting qoci.autonomous_call.
+inline constexpr const char* kAutonomousMark = "qoci: autonomous call";
 
 // The body of a block that stops where it first reaches a COMMIT or ROLLBACK, with the error
 // kReachedCommit or kReachedRollback (its work undone), for a body TransactionBlockBody takes:

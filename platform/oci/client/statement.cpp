@@ -12,6 +12,7 @@
 #include "platform/oci/translate/dml_join_views.h"
 #include "platform/oci/translate/own_names.h"
 #include "platform/oci/translate/table_columns.h"
+#include "platform/oci/client/autonomous.h"
 #include "platform/oci/client/datetime.h"
 #include "platform/oci/client/lob.h"
 #include "platform/oci/client/objects.h"
@@ -324,41 +325,11 @@ PGresult* Run(PGconn* pg, const std::string& sql, const Params& p) {
 // session's open one instead. One that changed nothing is ended, as the CALL alone ended it.
 // Gives the CALL's result.
 PGresult* CallKeepingTail(PGconn* pg, const std::string& call, const Params& p) {
-  if (PQenterPipelineMode(pg) == 0) return Run(pg, call, p);
-  const char* const kUntouched = "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL";
-  const bool sent =
-      PQsendQueryParams(pg, call.c_str(), static_cast<int>(p.data.size()),
-                        p.types.empty() ? nullptr : p.types.data(),
-                        p.data.empty() ? nullptr : p.data.data(),
-                        p.lengths.empty() ? nullptr : p.lengths.data(),
-                        p.formats.empty() ? nullptr : p.formats.data(), 0) != 0 &&
-      PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
-      PQsendQueryParams(pg, kUntouched, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
-  PQpipelineSync(pg);
-  // The CALL's result, the BEGIN's and the check's (both aborted where the CALL failed), each
-  // followed by a null, then the Sync's.
-  PGresult* first = nullptr;
-  bool untouched = false;
-  for (int results = 0, nulls = 0; nulls <= 3;) {
-    PGresult* r = PQgetResult(pg);
-    if (r == nullptr) {
-      ++nulls;
-      continue;
-    }
-    const ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_PIPELINE_SYNC) {
-      PQclear(r);
-      break;
-    }
-    if (++results == 3)
-      untouched = status == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
-                  std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
-    if (first == nullptr)
-      first = r;
-    else
-      PQclear(r);
-  }
-  PQexitPipelineMode(pg);
+  bool sent = false, untouched = false;
+  PGresult* first = CallLeavingTailOpen(
+      pg, call, static_cast<int>(p.data.size()), p.types.empty() ? nullptr : p.types.data(),
+      p.data.empty() ? nullptr : p.data.data(), p.lengths.empty() ? nullptr : p.lengths.data(),
+      p.formats.empty() ? nullptr : p.formats.data(), sent, untouched);
   if (!sent && first == nullptr) return Run(pg, call, p);
   if (untouched) ExecSimple(nullptr, pg, "COMMIT");
   return first;
@@ -1387,6 +1358,30 @@ bool RestCompiles(PGconn* pg, const std::string& rest, const std::vector<std::st
   return compiled;
 }
 
+// Whether the rest of a block split at every mark compiles, asked before its first run.
+bool StepCompiles(PGconn* pg, const BlockRoutine& rest) {
+  const bool idle = PQtransactionStatus(pg) == PQTRANS_IDLE;
+  if (ExecSimple(nullptr, pg, idle ? "BEGIN" : "SAVEPOINT qoci_rest") != OCI_SUCCESS) return false;
+  const bool compiled = ExecSimple(nullptr, pg, rest.create.c_str()) == OCI_SUCCESS;
+  if (idle) {
+    ExecSimple(nullptr, pg, compiled ? "COMMIT" : "ROLLBACK");
+  } else {
+    if (!compiled) ExecSimple(nullptr, pg, "ROLLBACK TO SAVEPOINT qoci_rest");
+    ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_rest");
+  }
+  return compiled;
+}
+
+// The values a run of a block left where it stopped at a mark; empty where it ran to its end.
+std::string CarriedValues(PGconn* pg) {
+  PGresult* c = PQexec(pg, "SELECT pg_catalog.current_setting('qoci.carried', true)");
+  const std::string values = PQresultStatus(c) == PGRES_TUPLES_OK && PQntuples(c) == 1
+                                 ? PQgetvalue(c, 0, 0)
+                                 : std::string();
+  PQclear(c);
+  return values;
+}
+
 // What a rollback leaves as it was in the session: its packages' variables and the sequences'
 // values, as one text that changes where either does.
 std::string LastingState(PGconn* pg) {
@@ -1422,6 +1417,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   std::string replay;  // the block run again once its first COMMIT or ROLLBACK was reached
   BlockParts parted;   // or the block run in two parts, before that and after it
   bool countWrites = false;
+  bool stepping = false;  // or run again from each mark, as SplitAtEveryMark splits it
+  BlockRoutine stepRest;
   if (s.rw.block == RewrittenSql::Plsql) {
     std::vector<std::string> types;
     std::vector<bool> out;
@@ -1444,12 +1441,33 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
         body = rest;
       }
     }
+    // Calls of procedures that run as transactions of their own: the block is split at each of
+    // them and at each COMMIT and ROLLBACK, and the client carries every one out between the
+    // runs. A block that cannot be split so runs as it is, and such a call in it is refused
+    // where it is reached.
+    if (svc->globalXid.empty() && iters <= 1) {
+      std::string marked;
+      const std::shared_ptr<Connection> own = LiveConnection(svc);
+      const int calls =
+          own && own->autonomous == pg ? 0 : AutonomousCallsMarked(err, pg, body, marked);
+      if (calls < 0) return OCI_ERROR;
+      if (calls > 0 && SplitAtEveryMark(marked, types.size(), parted)) {
+        stepRest = MakeBlockRoutine(parted.rest, types, out);
+        if (StepCompiles(pg, stepRest)) {
+          stepping = true;
+          routine = MakeBlockRoutine(parted.first, types, out);
+        } else {
+          parted = BlockParts();
+        }
+      }
+    }
     // A block that commits or rolls back where it stands: when no work waits before it, the
     // server ends the transaction at the block's own COMMIT or ROLLBACK, and an error after it
     // undoes only what came after. What it does after the last it reaches (all of it where it
     // reaches none) stays pending unless the statement commits on success.
     std::string ending;
-    if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1) {
+    if (stepping) {
+    } else if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1) {
       body = CursorsHeldAcrossMarks(GuardedMarksMoved(body));
       ending = TransactionBlockBody(body);
     }
@@ -1463,7 +1481,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       // ROLLBACKs are the server's own.
       if (ReadOnlyTransaction(pg)) ExecSimple(nullptr, pg, "COMMIT");
     }
-    if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty() &&
+    if (stepping) {
+    } else if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty() &&
         PartAtFirstEnd(body, types.size(), parted) &&
         (parted.marks.empty() || RestCompiles(pg, parted.rest, types, out))) {
       // parted at its first COMMIT or ROLLBACK: the part before it runs in the transaction
@@ -1479,6 +1498,15 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     } else {
       routine = MakeBlockRoutine(ending, types, out, true);
     }
+  }
+  // A block that only calls a procedure of its own transaction: the call is made alone.
+  bool autonomousCall = false;
+  if (s.rw.block == RewrittenSql::Call && svc->globalXid.empty() && iters <= 1 &&
+      !s.rw.autonomousBlock) {
+    std::string unused;
+    const int calls = AutonomousCallsMarked(err, pg, st->sql + ";", unused);
+    if (calls < 0) return OCI_ERROR;
+    autonomousCall = calls > 0;
   }
   bool bracketed = false;
   if (routine.call.rfind("CALL ", 0) != 0 && Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS)
@@ -1524,6 +1552,17 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (sb2* ind = b->refs.Ind(row)) *ind = 0;
       continue;
     }
+    if (autonomousCall) {
+      if (RunOnSecondBackend(svc, err, pg, st->sql, static_cast<int>(p.data.size()),
+                             p.types.empty() ? nullptr : p.types.data(),
+                             p.data.empty() ? nullptr : p.data.data(),
+                             p.lengths.empty() ? nullptr : p.lengths.data(),
+                             p.formats.empty() ? nullptr : p.formats.data()) != OCI_SUCCESS) {
+        EndStatement(svc, nullptr, pg, bracketed, true, false);
+        return OCI_ERROR;
+      }
+      continue;
+    }
     const bool keepTail = (mode & OCI_COMMIT_ON_SUCCESS) == 0;
     auto call = [&] {
       return routine.call.rfind("CALL ", 0) == 0 && keepTail ? CallKeepingTail(pg, routine.call, p)
@@ -1553,7 +1592,49 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       TakeTransactionMark(pg);
       r = call();
     }
-    if (parted.mark != TransactionMark::None &&
+    // Each mark a run reached: the client carries it out, and the rest goes on from it.
+    while (stepping &&
+           (PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK)) {
+      const std::string values = CarriedValues(pg);
+      if (values.empty()) break;
+      PQclear(r);
+      r = nullptr;
+      const size_t n = std::strtoul(values.c_str() + 1, nullptr, 10);
+      const TransactionMark reached =
+          n == 0 || n > parted.marks.size() ? TransactionMark::None : parted.marks[n - 1];
+      sword done = OCI_SUCCESS;
+      if (reached == TransactionMark::None) {
+        done = Fail(err, 3001, "unimplemented feature: the block's mark not found");
+      } else if (reached == TransactionMark::Autonomous) {
+        done = RunAutonomousCall(svc, err, pg);
+      } else {
+        done = EndStatement(svc, err, pg, bracketed, true, false);
+        bracketed = false;
+        if (done == OCI_SUCCESS)
+          done = ExecSimple(err, pg, reached == TransactionMark::Commit ? "COMMIT" : "ROLLBACK");
+        if (done == OCI_SUCCESS) done = Bracket(svc, err, pg, st, bracketed);
+      }
+      const char* value[] = {values.c_str()};
+      if (done == OCI_SUCCESS) {
+        PGresult* c =
+            PQexecParams(pg, "SELECT pg_catalog.set_config('qoci.carried', $1, false)", 1,
+                         nullptr, value, nullptr, nullptr, 0);
+        if (PQresultStatus(c) != PGRES_TUPLES_OK) done = FailResult(err, c, false);
+        PQclear(c);
+      }
+      // made again each time: a ROLLBACK takes back a routine made in its transaction
+      if (done == OCI_SUCCESS) done = ExecSimple(err, pg, stepRest.create.c_str());
+      if (done != OCI_SUCCESS) {
+        if (bracketed) {
+          ExecSimple(nullptr, pg, kStatementRollbackTo);
+          ExecSimple(nullptr, pg, kStatementRelease);
+        }
+        return OCI_ERROR;
+      }
+      TakeTransactionMark(pg);
+      r = Run(pg, stepRest.call, p);
+    }
+    if (!stepping && parted.mark != TransactionMark::None &&
         (PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK)) {
       // The first part reached the mark where it left its variables' values: the mark ends
       // the work pending before the block with the part's own, and the rest goes on from them.
@@ -1662,6 +1743,44 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   }
   return EndStatement(svc, err, pg, bracketed, true,
                       mark == TransactionMark::Commit || (mode & OCI_COMMIT_ON_SUCCESS) != 0);
+}
+
+// A block of its own transaction: run on the session's second backend, under the session's
+// settings, apart from the session's transaction; work it leaves pending is undone with
+// ORA-06519. Calls in it of procedures of their own transaction are refused where reached.
+sword ExecuteAutonomousBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, Connection& conn, ub4 iters,
+                             ub4 rowoff, ub4 mode) {
+  if (!svc->globalXid.empty())
+    return Fail(err, kOraUnimplemented,
+                "unimplemented feature: an autonomous transaction inside a global transaction");
+  PGconn* a = AutonomousBackend(svc, err, conn);
+  if (a == nullptr) return OCI_ERROR;
+  if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
+  CopySessionSettings(conn.pg(), a);
+  sword rc = ExecuteBlock(svc, st, err, a, iters, rowoff, mode & ~OCI_COMMIT_ON_SUCCESS);
+  TakeTransactionMark(a);
+  // Work of the block's is a row it holds changed or locked in a table of the user's (the
+  // block's routine, made in its transaction, is none).
+  bool wrote = false;
+  if (rc == OCI_SUCCESS && PQtransactionStatus(a) == PQTRANS_INTRANS) {
+    PGresult* w = PQexec(
+        a,
+        "SELECT EXISTS (SELECT FROM pg_catalog.pg_locks l "
+        "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE l.pid = pg_catalog.pg_backend_pid() AND l.locktype = 'relation' "
+        "AND l.mode IN ('RowExclusiveLock', 'RowShareLock') AND c.relkind IN ('r', 'p') "
+        "AND n.nspname NOT IN ('qoci', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%')");
+    wrote = PQresultStatus(w) != PGRES_TUPLES_OK || PQntuples(w) != 1 ||
+            std::strcmp(PQgetvalue(w, 0, 0), "f") != 0;
+    PQclear(w);
+  }
+  if (wrote) {
+    ExecSimple(nullptr, a, "ROLLBACK");
+    return Fail(err, 6519, "active autonomous transaction detected and rolled back");
+  }
+  ExecSimple(nullptr, a, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
+  return rc;
 }
 
 Stmt* StatementOf(const void* stmtp) { return Get<Stmt>(stmtp, OCI_HTYPE_STMT); }
@@ -1795,6 +1914,8 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
              SortsText(conn->pg(), s.callerText, s.rw)) {
     return Fail(err, kOraUnimplemented, "unimplemented feature: NLS_SORT " + conn->sessionSort);
   }
+  if (s.rw.autonomousBlock && s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
+    return ExecuteAutonomousBlock(svc, st, err, *conn, iters, rowoff, mode);
   if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
     return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (st->stmtType == kSelect) {

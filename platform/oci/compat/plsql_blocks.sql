@@ -119,3 +119,28 @@ BEGIN
   END IF;
   RETURN true;
 END $$;
+-- The entry of a stored routine that runs as a transaction of its own. The client calls it in a
+-- second session of its login, made ready for that one call; reached any other way (from SQL, a
+-- trigger, another routine, or a block the client cannot split at the call) it is refused.
+CREATE OR REPLACE FUNCTION qoci.autonomous_entry() RETURNS boolean LANGUAGE plpgsql AS $$
+BEGIN
+  IF pg_catalog.current_setting('qoci.autonomous', true) IS DISTINCT FROM 'ready' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction started from SQL, a trigger, '
+                'an exception handler, a query loop or another routine';
+  END IF;
+  PERFORM pg_catalog.set_config('qoci.autonomous', 'taken', false);
+  RETURN true;
+END $$;
+-- Settings of another session of the same login given to this one, each that it takes.
+CREATE OR REPLACE FUNCTION qoci.take_settings(names text[], settings text[]) RETURNS void
+  LANGUAGE plpgsql AS $$
+BEGIN
+  FOR k IN 1 .. coalesce(pg_catalog.array_length(names, 1), 0) LOOP
+    BEGIN
+      PERFORM pg_catalog.set_config(names[k], settings[k], false);
+    EXCEPTION WHEN OTHERS THEN
+      NULL;  -- one this session may not set keeps its own value
+    END;
+  END LOOP;
+END $$;

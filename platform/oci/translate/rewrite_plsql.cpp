@@ -416,6 +416,12 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     // when the block is done, as the last of these marks asks. Each end is counted where a
     // cursor that locks its rows may be open across it.
     const size_t stop = StatementEnd(i, end);
+    if (autonomous_) {
+      // Such a procedure is only ever CALLed by the client, alone, in a session of its own:
+      // the server ends its transactions where it stands.
+      Emit(w == "COMMIT" ? "COMMIT" : "ROLLBACK", t_[i].begin);
+      return stop < end ? Prev(stop) : i;
+    }
     if (!lockingCursors_.empty() && stop < end)
       after_[stop] +=
           " PERFORM pg_catalog.set_config('qoci.ends', (coalesce(nullif("
@@ -648,6 +654,29 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
                  "unimplemented feature: procedures and functions declared in a block",
                  t_[i].begin};
     return end - 1;
+  }
+  if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION" &&
+      out_.block == RewrittenSql::Unit && out_.unitPgName.rfind("qoci_", 0) != 0 &&
+      (out_.unitKind == "PROCEDURE" || out_.unitKind == "FUNCTION" ||
+       out_.unitKind == "TRIGGER")) {
+    // A stored routine of its own transaction: the client runs it in a session of its own
+    // where a block calls it; its entry refuses every other way in.
+    Emit("qoci_autonomous boolean := qoci.autonomous_entry()", t_[i].begin);
+    autonomous_ = out_.unitKind == "PROCEDURE";
+    return after;
+  }
+  if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION" &&
+      out_.block != RewrittenSql::Unit && WordAt(Next(0, i)) == "DECLARE") {
+    // of the block itself, where no BEGIN or subprogram stands before it
+    bool own = true;
+    for (size_t j = Next(0, i); j < i && own; j = Next(j + 1, i))
+      own = WordAt(j) != "BEGIN" && WordAt(j) != "PROCEDURE" && WordAt(j) != "FUNCTION";
+    const size_t stop = Next(after + 1, end);
+    if (own && Is(stop, SqlToken::Symbol, ";")) {
+      out_.autonomousBlock = true;
+      Emit("", t_[i].begin);
+      return stop;
+    }
   }
   if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION") {
     if (failed_.text.empty())

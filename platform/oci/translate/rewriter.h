@@ -834,6 +834,7 @@ class Rewriter {
   std::map<size_t, size_t> limitBeforeOrder_;
   std::set<size_t> dropQualifier_;  // a table's name before a column sorted outside the limit  // an ORDER BY to sort outside the limit: its end
   bool plsql_ = false, trigger_ = false;
+  bool autonomous_ = false;  // a stored procedure of its own transaction
   // A package body's own package (as the server stores its name), its private variables with
   // their types and its private exceptions; the packages whose items a unit or block names.
   std::string ownPackage_;

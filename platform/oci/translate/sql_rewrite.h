@@ -154,6 +154,9 @@ struct RewrittenSql {
   bool sortUnkeyed = false;
   // ALTER SESSION of the language or the sort: the session's sort is read again after it.
   bool sessionSort = false;
+  // A block declared PRAGMA AUTONOMOUS_TRANSACTION in its outermost declarations: it runs as a
+  // transaction of its own, apart from the session's.
+  bool autonomousBlock = false;
   // ALTER TABLE … MODIFY: each column's new type, default and NULL or NOT NULL, checked
   // against the table's rows when the statement runs, as Oracle refuses a change they break.
   struct ColumnChange {

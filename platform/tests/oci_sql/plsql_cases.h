@@ -222,9 +222,8 @@ inline const DialectCase kPlsqlErrorCases[] = {
     {"TooManyRowsUnhandled",
      "declare n number; begin select empno into n from dl_emp; end;", nullptr,
      "ORA-01422: exact fetch returns more than requested number of rows"},
-    {"AutonomousTransaction",
-     "declare pragma autonomous_transaction; begin null; end;", nullptr,
-     "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"AutonomousTransaction", "declare pragma autonomous_transaction; begin null; end;", nullptr,
+     nullptr},
     // A block's RECORD type is a type of the session; a stored routine outlives it.
     {"RecordTypeDeclaredInProcedure",
      "create or replace procedure dl_record_p is type emp_rec is record (name varchar2(10), "
@@ -1019,23 +1018,31 @@ inline const DialectCase kPlsqlCorpusErrorCases[] = {
      "ORA-06533: Subscript beyond count"},
     {"DeclarationTooLong", "declare v varchar2(2) := 'abc'; begin null; end;", nullptr,
      "ORA-06502: PL/SQL: numeric or value error"},
+    // A stored procedure or function of its own transaction is made; a function of it called
+    // from SQL is refused by name (the client makes such calls only from a block).
     {"AutonomousProcedure",
      "create or replace procedure dp_auto is pragma autonomous_transaction; begin null; end;",
-     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+     nullptr, nullptr},
     {"AutonomousFunction",
      "create or replace function dp_autof return number is pragma autonomous_transaction; "
      "begin commit; return 1; end;",
-     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+     nullptr, nullptr},
+    {"AutonomousFunctionFromSql", "select dp_autof from dual", nullptr,
+     "ORA-03001: unimplemented feature: an autonomous transaction started from SQL"},
     {"AutonomousPackageBodyHead",
      "create or replace package dp_autop is procedure p; end;", nullptr, nullptr},
     {"AutonomousInPackageBody",
      "create or replace package body dp_autop is procedure p is pragma autonomous_transaction; "
      "begin commit; end; end;",
      nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"AutonomousTriggerTable", "create table dp_autotab (id number)", nullptr, nullptr},
     {"AutonomousTrigger",
-     "create or replace trigger dp_autot before insert on dl_emp for each row declare "
+     "create or replace trigger dp_autot before insert on dp_autotab for each row declare "
      "pragma autonomous_transaction; begin commit; end;",
-     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+     nullptr, nullptr},
+    {"AutonomousTriggerFired", "insert into dp_autotab (id) values (1)", nullptr,
+     "ORA-03001: unimplemented feature: an autonomous transaction started from SQL, a trigger"},
+    {"AutonomousTriggerDropped", "drop table dp_autotab", nullptr, nullptr},
     {"AutonomousNestedProcedure",
      "declare procedure log_it is pragma autonomous_transaction; begin commit; end; "
      "begin log_it; end;",

@@ -1,0 +1,337 @@
+// A block's calls of stored procedures that run as transactions of their own. The server has no
+// second transaction inside a session, so the client keeps a second backend of the same login
+// (opened at the first such call, with the login it holds in memory) and makes each call there
+// between two runs of the block: the procedure sees only committed rows, what it commits stays
+// whatever the block does afterwards, and the block's own transaction is not touched.
+#include "platform/oci/client/autonomous.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/oci/client/plsql.h"
+#include "platform/oci/translate/sql_rewrite.h"
+#include "platform/oci/translate/sql_text.h"
+
+namespace qoci {
+
+namespace {
+
+constexpr sb4 kOraAutonomousPending = 6519;
+
+// A name as the server stores it: an unquoted word folded to lower case.
+std::string StoredName(const std::string& text, const SqlToken& t) {
+  const std::string s = text.substr(t.begin, t.end - t.begin);
+  if (t.kind == SqlToken::QuotedName && s.size() >= 2) {
+    std::string out;
+    for (size_t k = 1; k + 1 < s.size(); ++k) {
+      out += s[k];
+      if (s[k] == '"') ++k;
+    }
+    return out;
+  }
+  return LowerAscii(s);
+}
+
+std::string QuotedIdent(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string QuotedText(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+// The session's procedures whose entry is the autonomous one: schema, name, argument modes
+// (empty where all are IN), and whether the schema is on the search path.
+struct AutonomousProc {
+  std::string schema, name, modes;
+  bool onPath = false;
+};
+
+bool ReadAutonomousProcs(ErrorHandle* err, PGconn* pg, std::vector<AutonomousProc>& out) {
+  PGresult* r =
+      PQexec(pg,
+             "SELECT n.nspname::text, p.proname::text, "
+             "coalesce(pg_catalog.array_to_string(p.proargmodes, ''), ''), "
+             "n.nspname = ANY (pg_catalog.current_schemas(false)) "
+             "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+             "WHERE p.prokind = 'p' AND p.prosrc LIKE '%qoci.autonomous\\_entry()%'");
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    FailResult(err, r, false);
+    PQclear(r);
+    return false;
+  }
+  for (int row = 0; row < PQntuples(r); ++row)
+    out.push_back({PQgetvalue(r, row, 0), PQgetvalue(r, row, 1), PQgetvalue(r, row, 2),
+                   std::strcmp(PQgetvalue(r, row, 3), "t") == 0});
+  PQclear(r);
+  return true;
+}
+
+// Whether the backend a waits for a lock that the backend pg holds: pg waits for the client,
+// which waits for a, so neither would ever go on.
+bool WaitsForBlock(PGconn* pg, PGconn* a) {
+  const std::string pid = std::to_string(PQbackendPID(a));
+  const char* values[] = {pid.c_str()};
+  PGresult* r = PQexecParams(
+      pg, "SELECT pg_catalog.pg_backend_pid() = ANY (pg_catalog.pg_blocking_pids($1::integer))", 1,
+      nullptr, values, nullptr, nullptr, 0);
+  const bool waits = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                     std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+  PQclear(r);
+  return waits;
+}
+
+}  // namespace
+
+void CopySessionSettings(PGconn* pg, PGconn* a) {
+  // The server's own settings as the session set them, and the compatibility schema's, which
+  // the server lists nowhere.
+  PGresult* r = PQexec(
+      pg,
+      "SELECT pg_catalog.array_agg(n ORDER BY n)::text, pg_catalog.array_agg(v ORDER BY n)::text "
+      "FROM (SELECT name, setting FROM pg_catalog.pg_settings WHERE source = 'session' "
+      "AND name NOT IN ('application_name', 'transaction_isolation', 'transaction_read_only', "
+      "'transaction_deferrable') UNION ALL "
+      "SELECT n, pg_catalog.current_setting(n, true) FROM pg_catalog.unnest(ARRAY["
+      "'qoci.nls_date_format', 'qoci.nls_date_language', 'qoci.nls_language', "
+      "'qoci.nls_territory', 'qoci.nls_sort', 'qoci.nls_timestamp_format', "
+      "'qoci.nls_timestamp_tz_format', 'qoci.nls_numeric_characters', 'qoci.currency', "
+      "'qoci.nls_iso_currency', 'qoci.nls_dual_currency', 'qoci.nls_length_semantics', "
+      "'qoci.time_zone']) n WHERE pg_catalog.current_setting(n, true) IS NOT NULL) s(n, v)");
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
+    const char* values[] = {PQgetvalue(r, 0, 0), PQgetvalue(r, 0, 1)};
+    PQclear(PQexecParams(a, "SELECT qoci.take_settings($1::text[], $2::text[])", 2, nullptr, values,
+                         nullptr, nullptr, 0));
+  }
+  PQclear(r);
+}
+
+int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
+                          std::string& marked) {
+  if (body.find("CALL ") == std::string::npos) return 0;
+  const size_t from = body.rfind("#variable_conflict", 0) == 0 ? body.find(' ', 20) : 0;
+  if (from == std::string::npos) return 0;
+  const std::string text = body.substr(from);
+  std::vector<SqlToken> all;
+  size_t bad = 0;
+  if (!TokenizeSql(text, all, bad)) return 0;
+  std::vector<SqlToken> t;
+  for (const SqlToken& x : all)
+    if (x.kind != SqlToken::Space && x.kind != SqlToken::Comment) t.push_back(x);
+  auto word = [&](size_t k) {
+    return k < t.size() && t[k].kind == SqlToken::Word
+               ? UpperAscii(text.substr(t[k].begin, t[k].end - t[k].begin))
+               : std::string();
+  };
+  auto is = [&](size_t k, const char* what) {
+    return k < t.size() && text.compare(t[k].begin, t[k].end - t[k].begin, what) == 0;
+  };
+  auto name = [&](size_t k) {
+    return k < t.size() && (t[k].kind == SqlToken::Word || t[k].kind == SqlToken::QuotedName);
+  };
+  struct Call {
+    size_t at, stop;  // CALL and its ';'
+    std::string qualifier, callee;
+    size_t open = 0, close = 0;  // its parentheses, none where both are 0
+  };
+  std::vector<Call> calls;
+  for (size_t k = 0; k + 2 < t.size(); ++k) {
+    if (word(k) != "CALL" || !name(k + 1)) continue;
+    const std::string before = k == 0 ? std::string() : word(k - 1);
+    if (k > 0 && !is(k - 1, ";") && before != "BEGIN" && before != "THEN" && before != "ELSE" &&
+        before != "LOOP" && !is(k - 1, ">>") && !is(k - 1, ">"))
+      continue;
+    Call c{k, 0, "", StoredName(text, t[k + 1])};
+    size_t j = k + 2;
+    if (is(j, ".") && name(j + 1)) {
+      c.qualifier = c.callee;
+      c.callee = StoredName(text, t[j + 1]);
+      j += 2;
+    }
+    if (is(j, "(")) {
+      c.open = j;
+      for (int depth = 0; j < t.size(); ++j) {
+        depth += is(j, "(") ? 1 : is(j, ")") ? -1 : 0;
+        if (depth == 0) break;
+      }
+      c.close = j++;
+    }
+    if (!is(j, ";")) continue;
+    c.stop = j;
+    calls.push_back(c);
+  }
+  if (calls.empty()) return 0;
+  std::vector<AutonomousProc> procs;
+  if (!ReadAutonomousProcs(err, pg, procs)) return -1;
+  marked = body;
+  int made = 0;
+  for (auto c = calls.rbegin(); c != calls.rend(); ++c) {
+    const AutonomousProc* target = nullptr;
+    for (const AutonomousProc& p : procs)
+      if (p.name == c->callee && (c->qualifier.empty() ? p.onPath : p.schema == c->qualifier))
+        target = &p;
+    // OUT arguments would have to come back into the block: the entry refuses such a call.
+    if (target == nullptr || target->modes.find_first_not_of('i') != std::string::npos) continue;
+    // callee, then a name ('' by place) and a value per argument
+    std::string items = QuotedText(QuotedIdent(target->schema) + "." + QuotedIdent(target->name));
+    bool plain = true;
+    if (c->close != 0 && c->close > c->open + 1) {
+      size_t first = c->open + 1;
+      for (size_t j = first, depth = 0; j <= c->close; ++j) {
+        if (is(j, "(")) ++depth;
+        if (is(j, ")") && j != c->close) --depth;
+        if (j != c->close && (depth != 0 || !is(j, ","))) continue;
+        std::string argName;
+        size_t value = first;
+        if (t[first].kind == SqlToken::Word && is(first + 1, "=>")) {
+          argName = LowerAscii(text.substr(t[first].begin, t[first].end - t[first].begin));
+          value = first + 2;
+        }
+        if (value >= j) plain = false;
+        if (!plain) break;
+        items += ", " + QuotedText(argName) + ", (" +
+                 text.substr(t[value].begin, t[j - 1].end - t[value].begin) + ")::text";
+        first = j + 1;
+      }
+    }
+    if (!plain) continue;
+    const std::string replacement = "PERFORM pg_catalog.set_config('qoci.autonomous_call', ARRAY[" +
+                                    items + "]::text[]::text, false); RAISE NOTICE '" +
+                                    kAutonomousMark + "';";
+    marked.replace(from + t[c->at].begin, t[c->stop].end - t[c->at].begin, replacement);
+    ++made;
+  }
+  return made > 0 ? 1 : 0;
+}
+
+PGresult* CallLeavingTailOpen(PGconn* pg, const std::string& call, int n, const Oid* types,
+                              const char* const* values, const int* lengths, const int* formats,
+                              bool& sent, bool& untouched, const std::function<bool()>& wait) {
+  const char* const kUntouched = "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL";
+  untouched = false;
+  sent = PQenterPipelineMode(pg) != 0;
+  if (!sent) return nullptr;
+  sent = PQsendQueryParams(pg, call.c_str(), n, types, values, lengths, formats, 0) != 0 &&
+         PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
+         PQsendQueryParams(pg, kUntouched, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
+  PQpipelineSync(pg);
+  // The CALL's result, the BEGIN's and the check's (both aborted where the CALL failed), each
+  // followed by a null, then the Sync's.
+  PGresult* first = nullptr;
+  for (int results = 0, nulls = 0; nulls <= 3;) {
+    if (wait && !wait()) break;
+    PGresult* r = PQgetResult(pg);
+    if (r == nullptr) {
+      ++nulls;
+      continue;
+    }
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_PIPELINE_SYNC) {
+      PQclear(r);
+      break;
+    }
+    if (++results == 3)
+      untouched = status == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                  std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+    if (first == nullptr)
+      first = r;
+    else
+      PQclear(r);
+  }
+  PQexitPipelineMode(pg);
+  return first;
+}
+
+sword RunAutonomousCall(SvcCtx* svc, ErrorHandle* err, PGconn* pg) {
+  // callee, then (name, value) per argument, as the block left them
+  std::vector<std::optional<std::string>> items;
+  PGresult* r = PQexec(pg,
+                       "SELECT u FROM pg_catalog.unnest(pg_catalog.current_setting("
+                       "'qoci.autonomous_call')::text[]) u");
+  if (PQresultStatus(r) == PGRES_TUPLES_OK)
+    for (int row = 0; row < PQntuples(r); ++row)
+      items.push_back(PQgetisnull(r, row, 0) ? std::nullopt
+                                             : std::optional<std::string>(PQgetvalue(r, row, 0)));
+  PQclear(r);
+  ExecSimple(nullptr, pg, "SELECT pg_catalog.set_config('qoci.autonomous_call', '', false)");
+  if (items.empty() || items.size() % 2 == 0 || !items[0])
+    return Fail(err, kOraUnimplemented, "unimplemented feature: the autonomous call not found");
+  std::string call = "CALL " + *items[0] + "(";
+  std::vector<const char*> values;
+  for (size_t k = 1; k + 1 < items.size(); k += 2) {
+    if (k > 1) call += ", ";
+    // the names are words of the block's text, written there as the server reads them
+    if (items[k] && !items[k]->empty()) call += *items[k] + " => ";
+    call += "$" + std::to_string(values.size() + 1);
+    values.push_back(items[k + 1] ? items[k + 1]->c_str() : nullptr);
+  }
+  call += ")";
+  return RunOnSecondBackend(svc, err, pg, call, static_cast<int>(values.size()), nullptr,
+                            values.data(), nullptr, nullptr);
+}
+
+sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::string& call, int n,
+                         const Oid* types, const char* const* values, const int* lengths,
+                         const int* formats) {
+  std::shared_ptr<Connection> conn = LiveConnection(svc);
+  if (!conn) return Fail(err, kOraNotConnected, "not connected to ORACLE");
+  PGconn* a = AutonomousBackend(svc, err, *conn);
+  if (a == nullptr) return OCI_ERROR;
+  if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
+  CopySessionSettings(pg, a);
+  if (ExecSimple(err, a, "SELECT pg_catalog.set_config('qoci.autonomous', 'ready', false)") !=
+      OCI_SUCCESS)
+    return OCI_ERROR;
+  // Waiting for a row the block's transaction holds is a deadlock of the two transactions, as
+  // Oracle reports it: the call is cancelled.
+  bool deadlock = false;
+  auto readable = [&] {
+    while (PQisBusy(a)) {
+      pollfd fd{PQsocket(a), POLLIN, 0};
+      const int ready = poll(&fd, 1, 200);
+      if (ready < 0 && errno != EINTR) return false;
+      if (ready == 0 && !deadlock && WaitsForBlock(pg, a)) {
+        deadlock = true;
+        if (PGcancel* cancel = PQgetCancel(a)) {
+          char why[256];
+          PQcancel(cancel, why, sizeof why);
+          PQfreeCancel(cancel);
+        }
+      }
+      if (PQconsumeInput(a) == 0) return false;
+    }
+    return true;
+  };
+  bool sent = false, untouched = false;
+  PGresult* first =
+      CallLeavingTailOpen(a, call, n, types, values, lengths, formats, sent, untouched, readable);
+  TakeTransactionMark(a);
+  sword rc = OCI_SUCCESS;
+  const ExecStatusType status = first == nullptr ? PGRES_FATAL_ERROR : PQresultStatus(first);
+  if (deadlock && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    rc = Fail(err, kOraDeadlock, "deadlock detected while waiting for resource");
+  } else if (!sent || first == nullptr) {
+    rc = Fail(err, kOraEndOfChannel, "end-of-file on communication channel");
+  } else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    rc = FailResult(err, first, false, &call, a);
+  } else if (!untouched) {
+    // work left pending at its end: undone, and the caller told
+    ExecSimple(nullptr, a, "ROLLBACK");
+    rc = Fail(err, kOraAutonomousPending, "active autonomous transaction detected and rolled back");
+  }
+  PQclear(first);
+  if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "COMMIT");
+  ExecSimple(nullptr, a, "SELECT pg_catalog.set_config('qoci.autonomous', '', false)");
+  return rc;
+}
+
+}  // namespace qoci

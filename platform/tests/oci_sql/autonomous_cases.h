@@ -1,0 +1,157 @@
+#pragma once
+// Stored procedures that run as transactions of their own, called from blocks: what they commit
+// stays when the caller rolls back, their own ROLLBACK leaves the caller's work alone, they see
+// only committed rows, and work they leave pending is undone with ORA-06519. Run in this order
+// over dp_t of plsql_cases.h, in a session that commits only when told.
+#include "platform/tests/oci_sql/plsql_cases.h"
+
+namespace qoci_dialect {
+
+inline const DialectCase kAutonomousCases[] = {
+    {"LoggerMade",
+     "create or replace procedure dp_log(p_id number, p_text varchar2) is "
+     "pragma autonomous_transaction; begin insert into dp_t (id, name) values (p_id, p_text); "
+     "commit; end;",
+     nullptr, nullptr},
+    {"CounterMade",
+     "create or replace procedure dp_seen(p_id number, p_of number) is "
+     "pragma autonomous_transaction; n number; begin "
+     "select count(*) into n from dp_t where id = p_of; "
+     "insert into dp_t (id, name) values (p_id, 'seen' || n); commit; end;",
+     nullptr, nullptr},
+    {"UndoerMade",
+     "create or replace procedure dp_undo(p_id number) is pragma autonomous_transaction; begin "
+     "insert into dp_t (id, name) values (p_id, 'undone'); rollback; "
+     "insert into dp_t (id, name) values (p_id + 1, 'kept'); commit; end;",
+     nullptr, nullptr},
+    {"ForgetfulMade",
+     "create or replace procedure dp_forget(p_id number) is pragma autonomous_transaction; "
+     "begin insert into dp_t (id, name) values (p_id, 'open'); end;",
+     nullptr, nullptr},
+    {"ToucherMade",
+     "create or replace procedure dp_touch(p_id number) is pragma autonomous_transaction; "
+     "begin update dp_t set name = 'auto' where id = p_id; commit; end;",
+     nullptr, nullptr},
+    // the common use: the log line stays, the work it tells of is rolled back
+    {"LoggedThenRolledBack",
+     "begin insert into dp_t (id, name) values (500, 'work'); "
+     "dp_log(501, 'logged'); rollback; end;",
+     nullptr, nullptr},
+    {"LogLineStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 500 and 509",
+     "501=logged", nullptr},
+    // a block that is the call alone
+    {"LoggedAlone", "begin dp_log(502, 'alone'); end;", nullptr, nullptr},
+    {"RollbackAfterLoggedAlone", "rollback", nullptr, nullptr},
+    {"LoggedAloneStays", "select name from dp_t where id = 502", "alone", nullptr},
+    // arguments by name, from the block's variables
+    {"LoggedByName",
+     "declare n number := 503; begin dp_log(p_text => 'named' || n, p_id => n); end;", nullptr,
+     nullptr},
+    {"RollbackAfterLoggedByName", "rollback", nullptr, nullptr},
+    {"LoggedByNameStays", "select name from dp_t where id = 503", "named503", nullptr},
+    // the caller's pending row is not seen; the caller's own work stays pending after the call
+    {"PendingNotSeen",
+     "begin insert into dp_t (id, name) values (510, 'mine'); dp_seen(511, 510); "
+     "insert into dp_t (id, name) values (512, 'after'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterPendingNotSeen", "rollback", nullptr, nullptr},
+    {"SawNothingPending",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 510 and 519",
+     "511=seen0", nullptr},
+    // its own ROLLBACK undoes only its own work; the caller commits later
+    {"OwnRollback", "begin insert into dp_t (id, name) values (520, 'caller'); dp_undo(521); end;",
+     nullptr, nullptr},
+    {"CommitAfterOwnRollback", "commit", nullptr, nullptr},
+    {"OwnRollbackLeftCaller",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 520 and 529",
+     "520=caller,522=kept", nullptr},
+    // in a loop, with the block's variables going on after each call, a COMMIT of the block
+    // between them and work after it left pending
+    {"LoggedInLoop",
+     "declare n number := 0; begin for i in 1 .. 3 loop n := n + i; "
+     "dp_log(540 + i, 'pass' || n); if i = 2 then insert into dp_t (id, name) values (547, 'c'); "
+     "commit; end if; end loop; insert into dp_t (id, name) values (549, to_char(n)); end;",
+     nullptr, nullptr},
+    {"RollbackAfterLoop", "rollback", nullptr, nullptr},
+    {"LoopLoggedEachPass",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 540 and 549",
+     "541=pass1,542=pass3,543=pass6,547=c", nullptr},
+    // work left pending at its end is undone and the caller told; the caller's block is undone
+    {"PendingAtEnd",
+     "begin insert into dp_t (id, name) values (530, 'caller'); dp_forget(531); end;", nullptr,
+     "ORA-06519: active autonomous transaction detected and rolled back"},
+    {"PendingAtEndLeftNothing", "select count(*) from dp_t where id between 530 and 539", "0",
+     nullptr},
+    // its error reaches the caller, whose block is undone; its own work is undone with it
+    {"FailingMade",
+     "create or replace procedure dp_fail(p_id number) is pragma autonomous_transaction; begin "
+     "insert into dp_t (id, name) values (p_id, 'f'); "
+     "raise_application_error(-20005, 'log full'); end;",
+     nullptr, nullptr},
+    {"FailsInCall", "begin insert into dp_t (id, name) values (535, 'caller'); dp_fail(536); end;",
+     nullptr, "ORA-20005: log full"},
+    {"FailedCallLeftNothing", "select count(*) from dp_t where id between 535 and 536", "0",
+     nullptr},
+    // waiting for a row the caller's transaction holds is a deadlock
+    {"RowToTouch", "insert into dp_t (id, name) values (560, 'first')", nullptr, nullptr},
+    {"RowToTouchCommitted", "commit", nullptr, nullptr},
+    {"TouchesCallersRow", "begin update dp_t set name = 'mine' where id = 560; dp_touch(560); end;",
+     nullptr, "ORA-00060: deadlock detected while waiting for resource"},
+    {"TouchedRowAsItWas", "select name from dp_t where id = 560", "first", nullptr},
+    // it runs in the caller's Oracle session: the date format ALTER SESSION set is its own
+    {"DayFormatSet", "alter session set nls_date_format = 'YYYY/MM/DD'", nullptr, nullptr},
+    {"DayLoggerMade",
+     "create or replace procedure dp_log_day(p_id number, p_day date) is "
+     "pragma autonomous_transaction; begin "
+     "insert into dp_t (id, name) values (p_id, to_char(p_day)); commit; end;",
+     nullptr, nullptr},
+    {"DayLogged", "begin dp_log_day(590, date '2024-03-05'); end;", nullptr, nullptr},
+    {"DayLoggedInSessionFormat", "select name from dp_t where id = 590", "2024/03/05", nullptr},
+    // a block of its own transaction: apart from the caller's pending work, as the procedures
+    {"PendingBeforeOwnBlock", "insert into dp_t (id, name) values (600, 'caller')", nullptr,
+     nullptr},
+    {"OwnBlock",
+     "declare pragma autonomous_transaction; n number; begin "
+     "select count(*) into n from dp_t where id = 600; "
+     "insert into dp_t (id, name) values (601, 'saw' || n); commit; end;",
+     nullptr, nullptr},
+    {"RollbackAfterOwnBlock", "rollback", nullptr, nullptr},
+    {"OwnBlockKept",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 600 and 609",
+     "601=saw0", nullptr},
+    {"OwnBlockLeftPending",
+     "declare pragma autonomous_transaction; begin "
+     "insert into dp_t (id, name) values (602, 'open'); end;",
+     nullptr, "ORA-06519: active autonomous transaction detected and rolled back"},
+    {"OwnBlockLeftNothing", "select count(*) from dp_t where id = 602", "0", nullptr},
+    // called from a handler (a block the client cannot split there) it is refused by name
+    {"CalledFromHandler",
+     "begin insert into dp_t (id, name) values (570, 'h'); raise no_data_found; "
+     "exception when no_data_found then dp_log(571, 'handled'); end;",
+     nullptr, "ORA-03001: unimplemented feature: an autonomous transaction started from SQL"},
+};
+
+// An out-bind set before a call goes on after it.
+inline const BlockCase kAutonomousBlockCases[] = {
+    {"OutBindAcrossCall",
+     "declare n number := 2; begin :r := 'x' || n; dp_log(580, :r); :r := :r || 'y'; end;", "x2y"},
+    {"OutBindOfOwnBlock", "declare pragma autonomous_transaction; begin :r := 'own'; end;", "own"},
+};
+
+inline const DialectCase kAutonomousOutBindEndCases[] = {
+    {"OutBindCallLogged", "select name from dp_t where id = 580", "x2", nullptr},
+};
+
+inline const DialectCase kAutonomousEndCases[] = {
+    {"AutonomousCleanUp", "delete from dp_t where id >= 500", nullptr, nullptr},
+    {"AutonomousCleanUpCommitted", "commit", nullptr, nullptr},
+    {"LoggerDropped", "drop procedure dp_log", nullptr, nullptr},
+};
+
+}  // namespace qoci_dialect
