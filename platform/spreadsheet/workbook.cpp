@@ -441,17 +441,24 @@ TWbCell& TWbSheet::Cell(int row, int col) {
   const std::pair<int, int> key{row, col};
   if (lastCell_ && key == lastKey_) return *lastCell_;
   lastKey_ = key;
-  // Writers mostly go down the rows and along each: a new last cell goes straight to the end.
-  if (cells_.empty() || cells_.rbegin()->first < key)
-    lastCell_ = &cells_.emplace_hint(cells_.end(), key, TWbCell())->second;
-  else
-    lastCell_ = &cells_[key];
+  // Writers mostly go down the rows and along each: a new last cell goes straight to the end;
+  // others (a merged area's lower rows made first) stand a few cells before it.
+  if (cells_.empty() || cells_.back().first < key) {
+    lastCell_ = &cells_.emplace_back(key, TWbCell()).second;
+    return *lastCell_;
+  }
+  auto at = std::lower_bound(cells_.begin(), cells_.end(), key,
+                             [](const auto& cell, const auto& k) { return cell.first < k; });
+  if (at == cells_.end() || at->first != key) at = cells_.emplace(at, key, TWbCell());
+  lastCell_ = &at->second;
   return *lastCell_;
 }
 
 const TWbCell* TWbSheet::CellAt(int row, int col) const {
-  const auto it = cells_.find({row, col});
-  return it == cells_.end() ? nullptr : &it->second;
+  const std::pair<int, int> key{row, col};
+  const auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
+                                   [](const auto& cell, const auto& k) { return cell.first < k; });
+  return it == cells_.end() || it->first != key ? nullptr : &it->second;
 }
 
 TWbRange TWbSheet::Cells(int row, int col) { return TWbRange(this, row, col, row, col); }
@@ -527,7 +534,6 @@ void TWbSheet::AddPicture(int row, int col, double offsetX, double offsetY, cons
 void TWbSheet::ClearRows() {
   lastCell_ = nullptr;
   cells_.clear();
-  cellPool_.release();
   merges_.clear();
   mergedColumns_.clear();
   rowHeights_.clear();
@@ -536,9 +542,18 @@ void TWbSheet::ClearRows() {
 
 void TWbSheet::SetWrapTextOfCells(bool on) {
   // One pass over the cells: a range per cell would find each of them again.
+  // Cells of a row mostly share their format: the last change made answers them.
   const TWbRange::TChange key{cfWrapText, Bits(on)};
-  for (auto& [pos, cell] : cells_)
+  int lastFrom = -1, lastTo = 0;
+  for (auto& [pos, cell] : cells_) {
+    if (cell.Format == lastFrom) {
+      cell.Format = lastTo;
+      continue;
+    }
+    lastFrom = cell.Format;
     TWbRange::ModifyCell(*book_, cell, key, [on](TWbFormat& f) { f.WrapText = on; });
+    lastTo = cell.Format;
+  }
 }
 
 TWorkbook::TWorkbook(bool withSheet) {

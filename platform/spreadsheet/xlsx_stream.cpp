@@ -124,19 +124,15 @@ QByteArray Xml(const QString& text) {
   return out;
 }
 
-void AppendInt(QByteArray& out, qint64 v) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-  out.append(digits, qsizetype(end - digits));
-}
-
 // Appends "C7" for row 7, column 3 (both within a sheet).
 void AppendCellRef(QByteArray& out, int row, int col) {
+  char text[24];
   char letters[4];
-  int count = 0;
+  int count = 0, n = 0;
   for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
-  while (count > 0) out += letters[--count];
-  AppendInt(out, row);
+  while (count > 0) text[n++] = letters[--count];
+  const auto end = std::to_chars(text + n, text + sizeof text, row).ptr;
+  out.append(text, qsizetype(end - text));
 }
 
 // A sheet's rows as text, written straight into room kept at the end of the buffer: a row is

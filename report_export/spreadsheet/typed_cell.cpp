@@ -1,6 +1,8 @@
 #include "report_export/spreadsheet/typed_cell.h"
 
 #include <QRegularExpression>
+#include <charconv>
+#include <system_error>
 
 namespace quarnel {
 
@@ -57,13 +59,21 @@ std::optional<TjqTypedCell> NumberCell(const QString& text, const TFormatSetting
   for (int k = 0; k + 1 < digits.size() && digits[k] == QLatin1Char('0'); ++k) --significant;
   if (significant > kMaxDigits) return std::nullopt;
 
-  QString plain = text;
-  plain.removeIf([&](QChar ch) { return IsGroupSeparator(ch, fs); });
-  plain.replace(fs.DecimalSeparator, QLatin1Char('.'));
-  bool ok = false;
+  // What was read is a sign, digits and a point: at most 15 digits besides leading zeros, so
+  // any correctly rounded reading gives the one nearest double, and the cheap one serves.
+  char plain[2 * kMaxDigits + 4];
+  qsizetype length = 0;
+  if (negative) plain[length++] = '-';
+  qsizetype first = 0;
+  while (first + 1 < digits.size() && digits[first] == QLatin1Char('0')) ++first;
+  for (qsizetype k = first; k < digits.size(); ++k) plain[length++] = char(digits[k].unicode());
+  if (decimals > 0) {
+    plain[length++] = '.';
+    for (qsizetype k = n - decimals; k < n; ++k) plain[length++] = char(text[k].unicode());
+  }
   TjqTypedCell cell;
-  cell.Value = plain.toDouble(&ok);
-  if (!ok) return std::nullopt;
+  const auto read = std::from_chars(plain, plain + length, cell.Value);
+  if (read.ec != std::errc() || read.ptr != plain + length) return std::nullopt;
   // Leading zeros of a code ("007") are shown by as many digit places.
   if (grouped)
     cell.NumberFormat = QStringLiteral("#,##0");
@@ -145,6 +155,12 @@ std::optional<TjqTypedCell> jqTypedCell(const QString& shownText, const TFormatS
   if (text.isEmpty() || text.contains(QLatin1Char('\n'))) return std::nullopt;
   if (auto number = NumberCell(text, fs)) return number;
   return DateTimeCell(text, fs);
+}
+
+std::optional<TjqTypedCell> jqTypedNumberCell(const QString& shownText, const TFormatSettings& fs) {
+  const QString text = shownText.trimmed();
+  if (text.isEmpty() || text.contains(QLatin1Char('\n'))) return std::nullopt;
+  return NumberCell(text, fs);
 }
 
 }  // namespace quarnel

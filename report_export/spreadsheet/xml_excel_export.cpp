@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <map>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -85,12 +88,19 @@ QString Escaped(const QString& text) {
   return out;
 }
 
-// The general floating-point form with "." whatever the platform's settings say.
-QString Number(long double value) {
+// The platform's settings with "." for the decimal separator, as the format writes numbers.
+TFormatSettings DotSettings() {
   TFormatSettings fs = DefaultFormatSettings();
   fs.DecimalSeparator = QLatin1Char('.');
-  return FloatToStr(static_cast<double>(value), fs);
+  return fs;
 }
+
+// The general floating-point form with "." whatever the platform's settings say.
+QString Number(long double value, const TFormatSettings& dot) {
+  return FloatToStr(static_cast<double>(value), dot);
+}
+
+QString Number(long double value) { return Number(value, DotSettings()); }
 
 // The cell's text: the lines joined by line breaks, without characters of code 1.
 QString EscapedCellText(const QStringList& lines) {
@@ -111,49 +121,61 @@ std::optional<TjqTypedCell> NumberCell(const QStringList& lines, const TFormatSe
   if (start == first.end() || !(start->isDigit() || *start == QLatin1Char('-'))) return std::nullopt;
   QString text = lines.size() == 1 ? first : lines.join(QStringLiteral("\r\n"));
   text.remove(QChar(1));
-  std::optional<TjqTypedCell> cell = jqTypedCell(text, fs);
-  if (cell && cell->IsDateTime) return std::nullopt;
-  return cell;
+  return jqTypedNumberCell(text, fs);
 }
 
 // The document as it is written: text gathered in a small buffer and handed on as UTF-8, so
-// that a document of thousands of pages never lies in memory whole.
+// that a document of thousands of pages never lies in memory whole. A row is dozens of small
+// pieces: they are copied straight into room kept in the buffer, and the buffer is handed on
+// only between pieces, so that a character pair is never cut.
 class TDocumentOut {
  public:
-  explicit TDocumentOut(const std::function<void(const QByteArray&)>& sink) : sink_(sink) {
-    buffer_.reserve(kChunk + 4096);
-  }
+  explicit TDocumentOut(const std::function<void(const QByteArray&)>& sink) : sink_(sink) {}
   TDocumentOut& operator+=(const QString& text) {
-    buffer_ += text;
-    if (buffer_.size() >= kChunk) Flush();
+    Put(reinterpret_cast<const char16_t*>(text.constData()), text.size());
     return *this;
   }
   TDocumentOut& operator+=(QLatin1String text) {
-    buffer_ += text;
-    if (buffer_.size() >= kChunk) Flush();
+    Put(text.data(), text.size());
     return *this;
   }
   TDocumentOut& operator+=(QChar ch) {
-    buffer_ += ch;
+    const char16_t c = ch.unicode();
+    Put(&c, 1);
     return *this;
   }
-  // A whole number in quotes.
-  TDocumentOut& Quoted(int value) {
-    buffer_ += QLatin1Char('"');
-    buffer_ += QString::number(value);
-    buffer_ += QLatin1Char('"');
+  // A whole number, and one in quotes.
+  TDocumentOut& Int(qint64 value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    Put(digits, qsizetype(end - digits));
     return *this;
+  }
+  TDocumentOut& Quoted(int value) {
+    *this += QLatin1Char('"');
+    Int(value);
+    return *this += QLatin1Char('"');
   }
   void Flush() {
-    if (buffer_.isEmpty()) return;
-    sink_(buffer_.toUtf8());
-    buffer_.resize(0);  // keeps the room for the next piece
+    if (used_ == 0) return;
+    sink_(QStringView(buffer_.data(), used_).toUtf8());
+    used_ = 0;  // keeps the room for the next piece
   }
 
  private:
   static constexpr qsizetype kChunk = 1 << 16;
+  template <class Char>
+  void Put(const Char* text, qsizetype n) {
+    if (used_ + n > qsizetype(buffer_.size())) buffer_.resize(size_t(std::max(used_ + n, kChunk + 4096)));
+    char16_t* at = buffer_.data() + used_;
+    for (qsizetype i = 0; i < n; ++i) at[i] = char16_t(static_cast<std::make_unsigned_t<Char>>(text[i]));
+    used_ += n;
+    if (used_ >= kChunk) Flush();
+  }
+
   const std::function<void(const QByteArray&)>& sink_;
-  QString buffer_;
+  std::vector<char16_t> buffer_;
+  qsizetype used_ = 0;
 };
 
 // Thrown through the file replacement when the user cancels: the temporary file goes and the
@@ -286,6 +308,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
   // A number's cell takes a style of its own: the document style it has (-1 without the style
   // list) with the number format that shows it as the page does, named "n" and its index.
   const TFormatSettings& fs = DefaultFormatSettings();
+  const TFormatSettings dot = DotSettings();
   std::map<std::pair<int, QString>, int> numberStyleOf;
   std::vector<std::pair<int, QString>> numberStyles;
   int rowsWritten = 0;
@@ -319,7 +342,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
         const long double h = (m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L;
         if (h != lastHeight || height.isEmpty()) {
           lastHeight = h;
-          height = q(Number(h));
+          height = q(Number(h, dot));
         }
         out += QLatin1String("<Row ss:Height=");
         out += height;
@@ -359,15 +382,15 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
               numberStyles.push_back(key);
             }
             out += QLatin1String("ss:StyleID=\"n");
-            out += QString::number(it->second);
+            out.Int(it->second);
             out += QLatin1String("\" ><Data ss:Type=\"Number\">");
-            out += Number(number->Value);
+            out += Number(number->Value, dot);
             out += QLatin1String("</Data></Cell>");
             continue;
           }
           if (Styles) {
             out += QLatin1String("ss:StyleID=\"s");
-            out += QString::number(style);
+            out.Int(style);
             out += QLatin1String("\" ");
           }
           out += QLatin1String("><Data ss:Type=\"String\">");

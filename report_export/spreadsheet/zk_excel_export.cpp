@@ -149,6 +149,7 @@ void TZkJqExcelExport::OnBeginDoc() {
   book_ = std::make_unique<TWorkbook>(false);
   fontTable_.clear();
   fontSlots_.clear();
+  lastFontSlot_ = -1;
   formatTable_.assign(1, QString());
   formatSlots_.clear();
   formatSlots_[QString()] = 0;
@@ -190,8 +191,8 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     o.Kind = TZkObject::zkMemo;
     // The cell's text is cleaned of line ends around it: the lines are joined without one after
     // the last, so that a one-line memo's text is shared, not copied twice.
-    const QStringList lines = memo->Memo.ToStringList();
-    o.Text = lines.size() == 1 ? lines.front() : lines.join(QStringLiteral("\r\n"));
+    o.Text = memo->Memo.Count() == 1 ? memo->Memo.Get(0)
+                                     : memo->Memo.ToStringList().join(QStringLiteral("\r\n"));
     o.FormatStr = memo->FormatStr;
     o.Alignment = memo->Alignment;
     o.Font = FontSlot(memo->Font);
@@ -225,11 +226,15 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
 int TZkJqExcelExport::FontSlot(const TFont& font) {
   auto key = std::make_tuple(font.Name(), font.Size(), int(font.Style()), qint64(font.Color()),
                              int(font.Charset()));
+  // The memos of a row mostly share their font: the last one answers them.
+  if (lastFontSlot_ >= 0 && key == lastFontKey_) return lastFontSlot_;
+  lastFontKey_ = key;
   const auto [it, added] = fontSlots_.emplace(std::move(key), static_cast<int>(fontTable_.size()));
   if (added) {
     fontTable_.push_back(std::make_unique<TFont>());
     fontTable_.back()->Assign(font);
   }
+  lastFontSlot_ = it->second;
   return it->second;
 }
 
