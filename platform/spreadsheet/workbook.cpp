@@ -283,16 +283,25 @@ void TWbRange::Merge() {
   if (Rows() == 1 && Columns() == 1) return;
   // The areas of a row never overlap, so of those starting at or before col2_ only the last
   // can reach col1_.
-  auto& rows = sheet_->mergedColumns_;
-  for (auto row = rows.lower_bound(row1_); row != rows.end() && row->first <= row2_; ++row) {
-    auto after = row->second.upper_bound(col2_);
-    if (after != row->second.begin() && std::prev(after)->second >= col1_) {
+  auto& spans = sheet_->mergedColumns_;
+  const auto before = [](const auto& span, const std::pair<int, int>& at) { return span.first < at; };
+  for (int r = row1_; r <= row2_; ++r) {
+    const auto after = std::lower_bound(spans.begin(), spans.end(), std::pair(r, col2_ + 1), before);
+    if (after != spans.begin() && std::prev(after)->first.first == r &&
+        std::prev(after)->second >= col1_) {
       throw ESpreadsheetError(QStringLiteral("%1:%2 overlaps a merged area")
                                   .arg(WbCellName(row1_, col1_), WbCellName(row2_, col2_)));
     }
   }
   sheet_->merges_.push_back({row1_, col1_, row2_, col2_});
-  for (int r = row1_; r <= row2_; ++r) rows[r][col1_] = col2_;
+  // Areas mostly come down the rows: each row's span goes to the end.
+  for (int r = row1_; r <= row2_; ++r) {
+    const std::pair<int, int> at{r, col1_};
+    if (spans.empty() || spans.back().first < at)
+      spans.emplace_back(at, col2_);
+    else
+      spans.emplace(std::lower_bound(spans.begin(), spans.end(), at, before), at, col2_);
+  }
 }
 
 namespace {

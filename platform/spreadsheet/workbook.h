@@ -233,9 +233,9 @@ class TWbSheet final {
   std::pair<int, int> lastKey_{0, 0};
   TWbCell* lastCell_ = nullptr;
   std::vector<Merge> merges_;
-  // Per row, the merged areas over it (first column -> last column), so that a new area's
-  // overlap check stays short however many areas the sheet holds.
-  std::map<int, std::map<int, int>> mergedColumns_;
+  // Per row, the merged areas over it ((row, first column) -> last column, sorted), so that a
+  // new area's overlap check stays short however many areas the sheet holds.
+  std::vector<std::pair<std::pair<int, int>, int>> mergedColumns_;
   std::map<int, double> colWidths_, rowHeights_;
   int orientation_ = xlPortrait;
   std::vector<int> breaks_;

@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 #include "engine/files/prepared_pages.h"
@@ -124,32 +124,54 @@ std::optional<TjqTypedCell> NumberCell(const QStringList& lines, const TFormatSe
   return jqTypedNumberCell(text, fs);
 }
 
-// The document as it is written: text gathered in a small buffer and handed on as UTF-8, so
-// that a document of thousands of pages never lies in memory whole. A row is dozens of small
-// pieces: they are copied straight into room kept in the buffer, and the buffer is handed on
-// only between pieces, so that a character pair is never cut.
+// The document as it is written: UTF-8 gathered in a small buffer and handed on, so that a
+// document of thousands of pages never lies in memory whole. A row is dozens of small pieces:
+// they are encoded straight into room kept in the buffer, which is handed on only between
+// pieces.
 class TDocumentOut {
  public:
   explicit TDocumentOut(const std::function<void(const QByteArray&)>& sink) : sink_(sink) {}
   TDocumentOut& operator+=(const QString& text) {
-    Put(reinterpret_cast<const char16_t*>(text.constData()), text.size());
-    return *this;
+    char* const begin = Room(text.size() * 3);
+    char* at = begin;
+    for (const QChar ch : text) {
+      const char16_t u = ch.unicode();
+      if (u < 0x80) {
+        *at++ = char(u);
+      } else if (u < 0x800) {
+        *at++ = char(0xC0 | (u >> 6));
+        *at++ = char(0x80 | (u & 0x3F));
+      } else if (u >= 0xD800 && u <= 0xDFFF) {
+        // Character pairs (and halves of them) as the general conversion writes them, in the
+        // room already kept: it takes at most three bytes for each of the text's units.
+        const QByteArray utf8 = text.toUtf8();
+        std::memcpy(begin, utf8.constData(), size_t(utf8.size()));
+        at = begin + utf8.size();
+        break;
+      } else {
+        *at++ = char(0xE0 | (u >> 12));
+        *at++ = char(0x80 | ((u >> 6) & 0x3F));
+        *at++ = char(0x80 | (u & 0x3F));
+      }
+    }
+    return Done(at);
   }
+  // Literal pieces are ASCII.
   TDocumentOut& operator+=(QLatin1String text) {
-    Put(text.data(), text.size());
-    return *this;
+    char* at = Room(text.size());
+    std::memcpy(at, text.data(), size_t(text.size()));
+    return Done(at + text.size());
   }
-  TDocumentOut& operator+=(QChar ch) {
-    const char16_t c = ch.unicode();
-    Put(&c, 1);
-    return *this;
+  TDocumentOut& operator+=(QChar ch) { return *this += QString(ch); }
+  TDocumentOut& operator+=(QLatin1Char ch) {
+    char* at = Room(1);
+    *at = ch.toLatin1();
+    return Done(at + 1);
   }
   // A whole number, and one in quotes.
   TDocumentOut& Int(qint64 value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    Put(digits, qsizetype(end - digits));
-    return *this;
+    char* at = Room(24);
+    return Done(std::to_chars(at, at + 24, value).ptr);
   }
   TDocumentOut& Quoted(int value) {
     *this += QLatin1Char('"');
@@ -158,23 +180,26 @@ class TDocumentOut {
   }
   void Flush() {
     if (used_ == 0) return;
-    sink_(QStringView(buffer_.data(), used_).toUtf8());
+    sink_(QByteArray::fromRawData(buffer_.data(), used_));
     used_ = 0;  // keeps the room for the next piece
   }
 
  private:
   static constexpr qsizetype kChunk = 1 << 16;
-  template <class Char>
-  void Put(const Char* text, qsizetype n) {
-    if (used_ + n > qsizetype(buffer_.size())) buffer_.resize(size_t(std::max(used_ + n, kChunk + 4096)));
-    char16_t* at = buffer_.data() + used_;
-    for (qsizetype i = 0; i < n; ++i) at[i] = char16_t(static_cast<std::make_unsigned_t<Char>>(text[i]));
-    used_ += n;
+  // Room for n more bytes at the end of what was written.
+  char* Room(qsizetype n) {
+    if (used_ + n > qsizetype(buffer_.size()))
+      buffer_.resize(size_t(std::max(used_ + n, kChunk + 4096)));
+    return buffer_.data() + used_;
+  }
+  TDocumentOut& Done(const char* end) {
+    used_ = end - buffer_.data();
     if (used_ >= kChunk) Flush();
+    return *this;
   }
 
   const std::function<void(const QByteArray&)>& sink_;
-  std::vector<char16_t> buffer_;
+  std::vector<char> buffer_;
   qsizetype used_ = 0;
 };
 

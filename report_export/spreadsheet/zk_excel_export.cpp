@@ -555,13 +555,15 @@ void TZkJqExcelExport::WriteRange(const TOptPlacement& p, const TLook& look, int
   if (c1 == c2 && r1 == r2) return;
   sheet_->Range(r1 + 1, c1 + 1, r2 + 1, c2 + 1).Merge();
   if (IgnoreFrames) return;
+  // The area's edge cells, each once (an area one row high or one column wide has one edge
+  // where two would be).
   for (int c = c1 + 1; c <= c2; ++c) {
     PutCell(r1, c, look, nullptr, nullptr);
-    PutCell(r2, c, look, nullptr, nullptr);
+    if (r2 != r1) PutCell(r2, c, look, nullptr, nullptr);
   }
   for (int r = r1 + 1; r <= r2; ++r) {
     PutCell(r, c1, look, nullptr, nullptr);
-    PutCell(r, c2, look, nullptr, nullptr);
+    if (c2 != c1) PutCell(r, c2, look, nullptr, nullptr);
   }
 }
 
