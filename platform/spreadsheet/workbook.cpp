@@ -19,7 +19,7 @@ namespace quarnel {
 
 namespace {
 
-void CheckCell(int row, int col) {
+[[noreturn]] void ThrowOutsideSheet(int row, int col) {
   if (row < 1 || row > wbMaxRows) {
     throw ESpreadsheetError(
         QStringLiteral("Row %1 is outside a sheet (1 to %2): put the data on separate sheets")
@@ -30,6 +30,14 @@ void CheckCell(int row, int col) {
     throw ESpreadsheetError(
         QStringLiteral("Column %1 is outside a sheet (1 to %2)").arg(col).arg(wbMaxCols));
   }
+  throw ESpreadsheetError(QStringLiteral("Cell %1, %2 is outside a sheet").arg(row).arg(col));
+}
+
+// Every range and row checks its corners: the check itself is a few comparisons, the message
+// apart.
+inline void CheckCell(int row, int col) {
+  if (row < 1 || row > wbMaxRows || col < 1 || col > wbMaxCols) [[unlikely]]
+    ThrowOutsideSheet(row, col);
 }
 
 int EdgeSlot(int edge) {
