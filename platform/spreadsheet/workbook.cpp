@@ -33,8 +33,8 @@ namespace {
   throw ESpreadsheetError(QStringLiteral("Cell %1, %2 is outside a sheet").arg(row).arg(col));
 }
 
-// Every range and row checks its corners: the check itself is a few comparisons, the message
-// apart.
+// Every range and row checks its corners: a few comparisons, the message made only when one
+// fails.
 inline void CheckCell(int row, int col) {
   if (row < 1 || row > wbMaxRows || col < 1 || col > wbMaxCols) [[unlikely]]
     ThrowOutsideSheet(row, col);

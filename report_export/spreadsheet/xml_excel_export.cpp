@@ -125,9 +125,9 @@ std::optional<TjqTypedCell> NumberCell(const QStringList& lines, const TFormatSe
 }
 
 // The document as it is written: UTF-8 gathered in a small buffer and handed on, so that a
-// document of thousands of pages never lies in memory whole. A row is dozens of small pieces:
+// document of thousands of pages never lies in memory whole. A row is dozens of short texts:
 // they are encoded straight into room kept in the buffer, which is handed on only between
-// pieces.
+// them.
 class TDocumentOut {
  public:
   explicit TDocumentOut(const std::function<void(const QByteArray&)>& sink) : sink_(sink) {}
@@ -156,7 +156,7 @@ class TDocumentOut {
     }
     return Done(at);
   }
-  // Literal pieces are ASCII.
+  // The literal texts are ASCII.
   TDocumentOut& operator+=(QLatin1String text) {
     char* at = Room(text.size());
     std::memcpy(at, text.data(), size_t(text.size()));
@@ -181,7 +181,7 @@ class TDocumentOut {
   void Flush() {
     if (used_ == 0) return;
     sink_(QByteArray::fromRawData(buffer_.data(), used_));
-    used_ = 0;  // keeps the room for the next piece
+    used_ = 0;  // keeps the room for the next text
   }
 
  private:
