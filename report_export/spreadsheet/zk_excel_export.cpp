@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <optional>
 
 #include "engine/files/prepared_pages.h"
@@ -339,6 +338,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
   // of the page before.
   TOptimizer page;
   std::vector<TOptRect> texts;
+  std::vector<TZkObject> objects;
   for (int p = 0; p < block.Pages; ++p) {
     if (progress_) {
       // The window is drawn and Cancel taken at most every 20 ms: a long report's pages come
@@ -351,9 +351,12 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     TjqSpillReader in(records);
     qint32 count = 0;
     in >> count;
-    // The optimiser keeps pointers to the objects: a deque does not move them. A damaged count
-    // stops at the first record that cannot be read.
-    std::deque<TZkObject> objects;
+    // The optimiser keeps pointers to the objects: the array has room for them all before the
+    // first is read, so that none moves, and keeps it from page to page. Each record takes at
+    // least its box's 16 bytes: a count beyond that is damage.
+    if (qint64(count) > records.size() / 16) TjqPageSpill::ThrowUnreadable();
+    objects.clear();
+    objects.reserve(size_t(std::max<qint32>(count, 0)));
     page.Reset();
     page.SetMaxPieces(0, 400);
     page.SetColumns(columns, top);
