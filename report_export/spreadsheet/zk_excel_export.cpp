@@ -271,12 +271,14 @@ void TZkJqExcelExport::SpillPage() {
     out << r.Left << r.Top << r.Right << r.Bottom << qint32(o.Kind) << o.Text << o.FormatStr
         << qint32(o.Font) << o.Alignment << qint32(o.FrameTyp) << o.FrameStyle << o.FrameWidth
         << qint32(o.FrameColor) << qint32(o.FillColor) << PictureBytes(o.Picture);
-    edges.push_back(r.Left);
-    edges.push_back(r.Right);
+    // The block keeps each edge once, in order: a few hundred values, however many pages, which
+    // a page's edges mostly repeat.
+    for (const qint32 side : {r.Left, r.Right}) {
+      const long double x = side;
+      const auto at = std::lower_bound(edges.begin(), edges.end(), x);
+      if (at == edges.end() || *at != x) edges.insert(at, x);
+    }
   }
-  // The block keeps each edge once: a few hundred values, however many pages.
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   out.Finish();
   spill_->WritePage(records);
   ++block_.Pages;
