@@ -19,7 +19,7 @@ namespace quarnel {
 
 namespace {
 
-void CheckCell(int row, int col) {
+[[noreturn]] void ThrowOutsideSheet(int row, int col) {
   if (row < 1 || row > wbMaxRows) {
     throw ESpreadsheetError(
         QStringLiteral("Row %1 is outside a sheet (1 to %2): put the data on separate sheets")
@@ -30,6 +30,14 @@ void CheckCell(int row, int col) {
     throw ESpreadsheetError(
         QStringLiteral("Column %1 is outside a sheet (1 to %2)").arg(col).arg(wbMaxCols));
   }
+  throw ESpreadsheetError(QStringLiteral("Cell %1, %2 is outside a sheet").arg(row).arg(col));
+}
+
+// Every range and row checks its corners: a few comparisons, the message made only when one
+// fails.
+inline void CheckCell(int row, int col) {
+  if (row < 1 || row > wbMaxRows || col < 1 || col > wbMaxCols) [[unlikely]]
+    ThrowOutsideSheet(row, col);
 }
 
 int EdgeSlot(int edge) {
@@ -283,16 +291,25 @@ void TWbRange::Merge() {
   if (Rows() == 1 && Columns() == 1) return;
   // The areas of a row never overlap, so of those starting at or before col2_ only the last
   // can reach col1_.
-  auto& rows = sheet_->mergedColumns_;
-  for (auto row = rows.lower_bound(row1_); row != rows.end() && row->first <= row2_; ++row) {
-    auto after = row->second.upper_bound(col2_);
-    if (after != row->second.begin() && std::prev(after)->second >= col1_) {
+  auto& spans = sheet_->mergedColumns_;
+  const auto before = [](const auto& span, const std::pair<int, int>& at) { return span.first < at; };
+  for (int r = row1_; r <= row2_; ++r) {
+    const auto after = std::lower_bound(spans.begin(), spans.end(), std::pair(r, col2_ + 1), before);
+    if (after != spans.begin() && std::prev(after)->first.first == r &&
+        std::prev(after)->second >= col1_) {
       throw ESpreadsheetError(QStringLiteral("%1:%2 overlaps a merged area")
                                   .arg(WbCellName(row1_, col1_), WbCellName(row2_, col2_)));
     }
   }
   sheet_->merges_.push_back({row1_, col1_, row2_, col2_});
-  for (int r = row1_; r <= row2_; ++r) rows[r][col1_] = col2_;
+  // Areas mostly come down the rows: each row's span goes to the end.
+  for (int r = row1_; r <= row2_; ++r) {
+    const std::pair<int, int> at{r, col1_};
+    if (spans.empty() || spans.back().first < at)
+      spans.emplace_back(at, col2_);
+    else
+      spans.emplace(std::lower_bound(spans.begin(), spans.end(), at, before), at, col2_);
+  }
 }
 
 namespace {
@@ -441,17 +458,24 @@ TWbCell& TWbSheet::Cell(int row, int col) {
   const std::pair<int, int> key{row, col};
   if (lastCell_ && key == lastKey_) return *lastCell_;
   lastKey_ = key;
-  // Writers mostly go down the rows and along each: a new last cell goes straight to the end.
-  if (cells_.empty() || cells_.rbegin()->first < key)
-    lastCell_ = &cells_.emplace_hint(cells_.end(), key, TWbCell())->second;
-  else
-    lastCell_ = &cells_[key];
+  // Writers mostly go down the rows and along each: a new last cell goes straight to the end;
+  // others (a merged area's lower rows made first) stand a few cells before it.
+  if (cells_.empty() || cells_.back().first < key) {
+    lastCell_ = &cells_.emplace_back(key, TWbCell()).second;
+    return *lastCell_;
+  }
+  auto at = std::lower_bound(cells_.begin(), cells_.end(), key,
+                             [](const auto& cell, const auto& k) { return cell.first < k; });
+  if (at == cells_.end() || at->first != key) at = cells_.emplace(at, key, TWbCell());
+  lastCell_ = &at->second;
   return *lastCell_;
 }
 
 const TWbCell* TWbSheet::CellAt(int row, int col) const {
-  const auto it = cells_.find({row, col});
-  return it == cells_.end() ? nullptr : &it->second;
+  const std::pair<int, int> key{row, col};
+  const auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
+                                   [](const auto& cell, const auto& k) { return cell.first < k; });
+  return it == cells_.end() || it->first != key ? nullptr : &it->second;
 }
 
 TWbRange TWbSheet::Cells(int row, int col) { return TWbRange(this, row, col, row, col); }
@@ -527,7 +551,6 @@ void TWbSheet::AddPicture(int row, int col, double offsetX, double offsetY, cons
 void TWbSheet::ClearRows() {
   lastCell_ = nullptr;
   cells_.clear();
-  cellPool_.release();
   merges_.clear();
   mergedColumns_.clear();
   rowHeights_.clear();
@@ -536,9 +559,18 @@ void TWbSheet::ClearRows() {
 
 void TWbSheet::SetWrapTextOfCells(bool on) {
   // One pass over the cells: a range per cell would find each of them again.
+  // Cells of a row mostly share their format: the last change made answers them.
   const TWbRange::TChange key{cfWrapText, Bits(on)};
-  for (auto& [pos, cell] : cells_)
+  int lastFrom = -1, lastTo = 0;
+  for (auto& [pos, cell] : cells_) {
+    if (cell.Format == lastFrom) {
+      cell.Format = lastTo;
+      continue;
+    }
+    lastFrom = cell.Format;
     TWbRange::ModifyCell(*book_, cell, key, [on](TWbFormat& f) { f.WrapText = on; });
+    lastTo = cell.Format;
+  }
 }
 
 TWorkbook::TWorkbook(bool withSheet) {

@@ -13,7 +13,6 @@
 #include <QString>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -198,7 +197,8 @@ class TWbSheet final {
 
   // Reads for the writer and the tests.
   const TWbCell* CellAt(int row, int col) const;
-  using TCellMap = std::pmr::map<std::pair<int, int>, TWbCell>;
+  // The cells in the order of their rows and columns.
+  using TCellMap = std::vector<std::pair<std::pair<int, int>, TWbCell>>;
   const TCellMap& CellMap() const { return cells_; }
   struct Merge {
     int Row1, Col1, Row2, Col2;
@@ -224,18 +224,18 @@ class TWbSheet final {
 
   TWorkbook* book_;
   QString name_;
-  // A page's cells are made and forgotten together, thousands of times in a long report: their
-  // nodes are cut from the sheet's own blocks, given back whole when the rows are cleared. The
-  // blocks are declared before the cells they outlive.
-  std::pmr::monotonic_buffer_resource cellPool_;
-  TCellMap cells_{&cellPool_};
-  // The cell found last: a writer sets a cell's value and format fields one call at a time.
+  // A page's cells are made and forgotten together, thousands of times in a long report, and
+  // writers make them nearly in order: they stand in one array, kept sorted, whose room stays
+  // when the rows are cleared.
+  TCellMap cells_;
+  // The cell found last (until the next cell is made): a writer sets a cell's value and format
+  // fields one call at a time.
   std::pair<int, int> lastKey_{0, 0};
   TWbCell* lastCell_ = nullptr;
   std::vector<Merge> merges_;
-  // Per row, the merged areas over it (first column -> last column), so that a new area's
-  // overlap check stays short however many areas the sheet holds.
-  std::map<int, std::map<int, int>> mergedColumns_;
+  // Per row, the merged areas over it ((row, first column) -> last column, sorted), so that a
+  // new area's overlap check stays short however many areas the sheet holds.
+  std::vector<std::pair<std::pair<int, int>, int>> mergedColumns_;
   std::map<int, double> colWidths_, rowHeights_;
   int orientation_ = xlPortrait;
   std::vector<int> breaks_;

@@ -124,21 +124,6 @@ QByteArray Xml(const QString& text) {
   return out;
 }
 
-void AppendInt(QByteArray& out, qint64 v) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-  out.append(digits, qsizetype(end - digits));
-}
-
-// Appends "C7" for row 7, column 3 (both within a sheet).
-void AppendCellRef(QByteArray& out, int row, int col) {
-  char letters[4];
-  int count = 0;
-  for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
-  while (count > 0) out += letters[--count];
-  AppendInt(out, row);
-}
-
 // A sheet's rows as text, written straight into room kept at the end of the buffer: a row is
 // dozens of small pieces, and each append of QByteArray's own takes its general insertion. The
 // buffer holds what was written once Finish was called or the writer is gone.
@@ -830,13 +815,16 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   s.rows.Append(out);
   out.resize(0);
   if (!rows.empty()) s.lastRow = rows.back();
-  for (const TWbSheet::Merge& m : sheet.Merges()) {
-    out += "<mergeCell ref=\"";
-    AppendCellRef(out, m.Row1, m.Col1);
-    out += ':';
-    AppendCellRef(out, m.Row2, m.Col2);
-    out += "\"/>";
-    ++s.mergeCount;
+  {
+    TRowsText text(out);
+    for (const TWbSheet::Merge& m : sheet.Merges()) {
+      text << "<mergeCell ref=\"";
+      text.CellRef(m.Row1, m.Col1);
+      text << ':';
+      text.CellRef(m.Row2, m.Col2);
+      text << "\"/>";
+      ++s.mergeCount;
+    }
   }
   s.merges.Append(out);
   for (const TWbPicture& picture : sheet.Pictures()) {

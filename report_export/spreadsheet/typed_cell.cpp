@@ -1,6 +1,9 @@
 #include "report_export/spreadsheet/typed_cell.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <charconv>
+#include <system_error>
 
 namespace quarnel {
 
@@ -27,26 +30,30 @@ std::optional<TjqTypedCell> NumberCell(const QString& text, const TFormatSetting
   const int n = static_cast<int>(text.size());
   const bool negative = i < n && text[i] == QLatin1Char('-');
   if (negative) ++i;
-  QString digits;        // the integer digits without group separators
-  QList<int> groups{0};  // digits per group
+  // The integer digits without group separators, and the digits of each group: a cell of a
+  // long list is read without a list or a copy.
+  QVarLengthArray<char, 32> digits;
+  int groups = 1, firstGroup = 0, group = 0;
+  bool groupsOfThree = true;  // every group after the first
   for (; i < n; ++i) {
     const QChar ch = text[i];
     if (ch.unicode() >= '0' && ch.unicode() <= '9') {
-      digits += ch;
-      ++groups.back();
-    } else if (IsGroupSeparator(ch, fs) && groups.back() > 0) {
-      groups.append(0);
+      digits.append(char(ch.unicode()));
+      ++group;
+    } else if (IsGroupSeparator(ch, fs) && group > 0) {
+      if (groups == 1)
+        firstGroup = group;
+      else if (group != 3)
+        groupsOfThree = false;
+      ++groups;
+      group = 0;
     } else {
       break;
     }
   }
   if (digits.isEmpty()) return std::nullopt;
-  const bool grouped = groups.size() > 1;
-  if (grouped) {
-    if (groups.front() > 3) return std::nullopt;
-    for (int g = 1; g < groups.size(); ++g)
-      if (groups[g] != 3) return std::nullopt;
-  }
+  const bool grouped = groups > 1;
+  if (grouped && (firstGroup > 3 || !groupsOfThree || group != 3)) return std::nullopt;
   int decimals = 0;
   if (i < n && text[i] == fs.DecimalSeparator) {
     for (++i; i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i) ++decimals;
@@ -54,20 +61,28 @@ std::optional<TjqTypedCell> NumberCell(const QString& text, const TFormatSetting
   }
   if (i != n) return std::nullopt;
   int significant = static_cast<int>(digits.size()) + decimals;
-  for (int k = 0; k + 1 < digits.size() && digits[k] == QLatin1Char('0'); ++k) --significant;
+  for (int k = 0; k + 1 < digits.size() && digits[k] == '0'; ++k) --significant;
   if (significant > kMaxDigits) return std::nullopt;
 
-  QString plain = text;
-  plain.removeIf([&](QChar ch) { return IsGroupSeparator(ch, fs); });
-  plain.replace(fs.DecimalSeparator, QLatin1Char('.'));
-  bool ok = false;
+  // What was read is a sign, digits and a point: at most 15 digits besides leading zeros, so
+  // any correctly rounded reading gives the one nearest double, and the cheap one serves.
+  char plain[2 * kMaxDigits + 4];
+  qsizetype length = 0;
+  if (negative) plain[length++] = '-';
+  qsizetype first = 0;
+  while (first + 1 < digits.size() && digits[first] == '0') ++first;
+  for (qsizetype k = first; k < digits.size(); ++k) plain[length++] = digits[k];
+  if (decimals > 0) {
+    plain[length++] = '.';
+    for (qsizetype k = n - decimals; k < n; ++k) plain[length++] = char(text[k].unicode());
+  }
   TjqTypedCell cell;
-  cell.Value = plain.toDouble(&ok);
-  if (!ok) return std::nullopt;
+  const auto read = std::from_chars(plain, plain + length, cell.Value);
+  if (read.ec != std::errc() || read.ptr != plain + length) return std::nullopt;
   // Leading zeros of a code ("007") are shown by as many digit places.
   if (grouped)
     cell.NumberFormat = QStringLiteral("#,##0");
-  else if (digits.size() > 1 && digits[0] == QLatin1Char('0'))
+  else if (digits.size() > 1 && digits[0] == '0')
     cell.NumberFormat = QString(digits.size(), QLatin1Char('0'));
   else
     cell.NumberFormat = QStringLiteral("0");
@@ -145,6 +160,12 @@ std::optional<TjqTypedCell> jqTypedCell(const QString& shownText, const TFormatS
   if (text.isEmpty() || text.contains(QLatin1Char('\n'))) return std::nullopt;
   if (auto number = NumberCell(text, fs)) return number;
   return DateTimeCell(text, fs);
+}
+
+std::optional<TjqTypedCell> jqTypedNumberCell(const QString& shownText, const TFormatSettings& fs) {
+  const QString text = shownText.trimmed();
+  if (text.isEmpty() || text.contains(QLatin1Char('\n'))) return std::nullopt;
+  return NumberCell(text, fs);
 }
 
 }  // namespace quarnel

@@ -19,5 +19,7 @@ struct TjqTypedCell {
 // The value and number format of a shown text (spaces and line breaks around it are ignored);
 // nothing when the text is no plain number, date, time or date and time under fs.
 std::optional<TjqTypedCell> jqTypedCell(const QString& shownText, const TFormatSettings& fs);
+// As jqTypedCell for plain numbers only: a date or time is not looked at and gives nothing.
+std::optional<TjqTypedCell> jqTypedNumberCell(const QString& shownText, const TFormatSettings& fs);
 
 }  // namespace quarnel

@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -85,12 +88,19 @@ QString Escaped(const QString& text) {
   return out;
 }
 
-// The general floating-point form with "." whatever the platform's settings say.
-QString Number(long double value) {
+// The platform's settings with "." for the decimal separator, as the format writes numbers.
+TFormatSettings DotSettings() {
   TFormatSettings fs = DefaultFormatSettings();
   fs.DecimalSeparator = QLatin1Char('.');
-  return FloatToStr(static_cast<double>(value), fs);
+  return fs;
 }
+
+// The general floating-point form with "." whatever the platform's settings say.
+QString Number(long double value, const TFormatSettings& dot) {
+  return FloatToStr(static_cast<double>(value), dot);
+}
+
+QString Number(long double value) { return Number(value, DotSettings()); }
 
 // The cell's text: the lines joined by line breaks, without characters of code 1.
 QString EscapedCellText(const QStringList& lines) {
@@ -111,49 +121,86 @@ std::optional<TjqTypedCell> NumberCell(const QStringList& lines, const TFormatSe
   if (start == first.end() || !(start->isDigit() || *start == QLatin1Char('-'))) return std::nullopt;
   QString text = lines.size() == 1 ? first : lines.join(QStringLiteral("\r\n"));
   text.remove(QChar(1));
-  std::optional<TjqTypedCell> cell = jqTypedCell(text, fs);
-  if (cell && cell->IsDateTime) return std::nullopt;
-  return cell;
+  return jqTypedNumberCell(text, fs);
 }
 
-// The document as it is written: text gathered in a small buffer and handed on as UTF-8, so
-// that a document of thousands of pages never lies in memory whole.
+// The document as it is written: UTF-8 gathered in a small buffer and handed on, so that a
+// document of thousands of pages never lies in memory whole. A row is dozens of short texts:
+// they are encoded straight into room kept in the buffer, which is handed on only between
+// them.
 class TDocumentOut {
  public:
-  explicit TDocumentOut(const std::function<void(const QByteArray&)>& sink) : sink_(sink) {
-    buffer_.reserve(kChunk + 4096);
-  }
+  explicit TDocumentOut(const std::function<void(const QByteArray&)>& sink) : sink_(sink) {}
   TDocumentOut& operator+=(const QString& text) {
-    buffer_ += text;
-    if (buffer_.size() >= kChunk) Flush();
-    return *this;
+    char* const begin = Room(text.size() * 3);
+    char* at = begin;
+    for (const QChar ch : text) {
+      const char16_t u = ch.unicode();
+      if (u < 0x80) {
+        *at++ = char(u);
+      } else if (u < 0x800) {
+        *at++ = char(0xC0 | (u >> 6));
+        *at++ = char(0x80 | (u & 0x3F));
+      } else if (u >= 0xD800 && u <= 0xDFFF) {
+        // Character pairs (and halves of them) as the general conversion writes them, in the
+        // room already kept: it takes at most three bytes for each of the text's units.
+        const QByteArray utf8 = text.toUtf8();
+        std::memcpy(begin, utf8.constData(), size_t(utf8.size()));
+        at = begin + utf8.size();
+        break;
+      } else {
+        *at++ = char(0xE0 | (u >> 12));
+        *at++ = char(0x80 | ((u >> 6) & 0x3F));
+        *at++ = char(0x80 | (u & 0x3F));
+      }
+    }
+    return Done(at);
   }
+  // The literal texts are ASCII.
   TDocumentOut& operator+=(QLatin1String text) {
-    buffer_ += text;
-    if (buffer_.size() >= kChunk) Flush();
-    return *this;
+    char* at = Room(text.size());
+    std::memcpy(at, text.data(), size_t(text.size()));
+    return Done(at + text.size());
   }
-  TDocumentOut& operator+=(QChar ch) {
-    buffer_ += ch;
-    return *this;
+  TDocumentOut& operator+=(QChar ch) { return *this += QString(ch); }
+  TDocumentOut& operator+=(QLatin1Char ch) {
+    char* at = Room(1);
+    *at = ch.toLatin1();
+    return Done(at + 1);
   }
-  // A whole number in quotes.
+  // A whole number, and one in quotes.
+  TDocumentOut& Int(qint64 value) {
+    char* at = Room(24);
+    return Done(std::to_chars(at, at + 24, value).ptr);
+  }
   TDocumentOut& Quoted(int value) {
-    buffer_ += QLatin1Char('"');
-    buffer_ += QString::number(value);
-    buffer_ += QLatin1Char('"');
-    return *this;
+    *this += QLatin1Char('"');
+    Int(value);
+    return *this += QLatin1Char('"');
   }
   void Flush() {
-    if (buffer_.isEmpty()) return;
-    sink_(buffer_.toUtf8());
-    buffer_.resize(0);  // keeps the room for the next piece
+    if (used_ == 0) return;
+    sink_(QByteArray::fromRawData(buffer_.data(), used_));
+    used_ = 0;  // keeps the room for the next text
   }
 
  private:
   static constexpr qsizetype kChunk = 1 << 16;
+  // Room for n more bytes at the end of what was written.
+  char* Room(qsizetype n) {
+    if (used_ + n > qsizetype(buffer_.size()))
+      buffer_.resize(size_t(std::max(used_ + n, kChunk + 4096)));
+    return buffer_.data() + used_;
+  }
+  TDocumentOut& Done(const char* end) {
+    used_ = end - buffer_.data();
+    if (used_ >= kChunk) Flush();
+    return *this;
+  }
+
   const std::function<void(const QByteArray&)>& sink_;
-  QString buffer_;
+  std::vector<char> buffer_;
+  qsizetype used_ = 0;
 };
 
 // Thrown through the file replacement when the user cancels: the temporary file goes and the
@@ -286,6 +333,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
   // A number's cell takes a style of its own: the document style it has (-1 without the style
   // list) with the number format that shows it as the page does, named "n" and its index.
   const TFormatSettings& fs = DefaultFormatSettings();
+  const TFormatSettings dot = DotSettings();
   std::map<std::pair<int, QString>, int> numberStyleOf;
   std::vector<std::pair<int, QString>> numberStyles;
   int rowsWritten = 0;
@@ -319,7 +367,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
         const long double h = (m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L;
         if (h != lastHeight || height.isEmpty()) {
           lastHeight = h;
-          height = q(Number(h));
+          height = q(Number(h, dot));
         }
         out += QLatin1String("<Row ss:Height=");
         out += height;
@@ -359,15 +407,15 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
               numberStyles.push_back(key);
             }
             out += QLatin1String("ss:StyleID=\"n");
-            out += QString::number(it->second);
+            out.Int(it->second);
             out += QLatin1String("\" ><Data ss:Type=\"Number\">");
-            out += Number(number->Value);
+            out += Number(number->Value, dot);
             out += QLatin1String("</Data></Cell>");
             continue;
           }
           if (Styles) {
             out += QLatin1String("ss:StyleID=\"s");
-            out += QString::number(style);
+            out.Int(style);
             out += QLatin1String("\" ");
           }
           out += QLatin1String("><Data ss:Type=\"String\">");

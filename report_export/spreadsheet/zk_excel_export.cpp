@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <optional>
 
 #include "engine/files/prepared_pages.h"
@@ -149,6 +148,7 @@ void TZkJqExcelExport::OnBeginDoc() {
   book_ = std::make_unique<TWorkbook>(false);
   fontTable_.clear();
   fontSlots_.clear();
+  lastFontSlot_ = -1;
   formatTable_.assign(1, QString());
   formatSlots_.clear();
   formatSlots_[QString()] = 0;
@@ -190,8 +190,8 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     o.Kind = TZkObject::zkMemo;
     // The cell's text is cleaned of line ends around it: the lines are joined without one after
     // the last, so that a one-line memo's text is shared, not copied twice.
-    const QStringList lines = memo->Memo.ToStringList();
-    o.Text = lines.size() == 1 ? lines.front() : lines.join(QStringLiteral("\r\n"));
+    o.Text = memo->Memo.Count() == 1 ? memo->Memo.Get(0)
+                                     : memo->Memo.ToStringList().join(QStringLiteral("\r\n"));
     o.FormatStr = memo->FormatStr;
     o.Alignment = memo->Alignment;
     o.Font = FontSlot(memo->Font);
@@ -225,11 +225,15 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
 int TZkJqExcelExport::FontSlot(const TFont& font) {
   auto key = std::make_tuple(font.Name(), font.Size(), int(font.Style()), qint64(font.Color()),
                              int(font.Charset()));
+  // The memos of a row mostly share their font: the last one answers them.
+  if (lastFontSlot_ >= 0 && key == lastFontKey_) return lastFontSlot_;
+  lastFontKey_ = key;
   const auto [it, added] = fontSlots_.emplace(std::move(key), static_cast<int>(fontTable_.size()));
   if (added) {
     fontTable_.push_back(std::make_unique<TFont>());
     fontTable_.back()->Assign(font);
   }
+  lastFontSlot_ = it->second;
   return it->second;
 }
 
@@ -267,12 +271,14 @@ void TZkJqExcelExport::SpillPage() {
     out << r.Left << r.Top << r.Right << r.Bottom << qint32(o.Kind) << o.Text << o.FormatStr
         << qint32(o.Font) << o.Alignment << qint32(o.FrameTyp) << o.FrameStyle << o.FrameWidth
         << qint32(o.FrameColor) << qint32(o.FillColor) << PictureBytes(o.Picture);
-    edges.push_back(r.Left);
-    edges.push_back(r.Right);
+    // The block keeps each edge once, in order: a few hundred values, however many pages, which
+    // a page's edges mostly repeat.
+    for (const qint32 side : {r.Left, r.Right}) {
+      const long double x = side;
+      const auto at = std::lower_bound(edges.begin(), edges.end(), x);
+      if (at == edges.end() || *at != x) edges.insert(at, x);
+    }
   }
-  // The block keeps each edge once: a few hundred values, however many pages.
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   out.Finish();
   spill_->WritePage(records);
   ++block_.Pages;
@@ -334,6 +340,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
   // of the page before.
   TOptimizer page;
   std::vector<TOptRect> texts;
+  std::vector<TZkObject> objects;
   for (int p = 0; p < block.Pages; ++p) {
     if (progress_) {
       // The window is drawn and Cancel taken at most every 20 ms: a long report's pages come
@@ -346,9 +353,12 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     TjqSpillReader in(records);
     qint32 count = 0;
     in >> count;
-    // The optimiser keeps pointers to the objects: a deque does not move them. A damaged count
-    // stops at the first record that cannot be read.
-    std::deque<TZkObject> objects;
+    // The optimiser keeps pointers to the objects: the array has room for them all before the
+    // first is read, so that none moves, and keeps it from page to page. Each record takes at
+    // least its box's 16 bytes: a count beyond that is damage.
+    if (qint64(count) > records.size() / 16) TjqPageSpill::ThrowUnreadable();
+    objects.clear();
+    objects.reserve(size_t(std::max<qint32>(count, 0)));
     page.Reset();
     page.SetMaxPieces(0, 400);
     page.SetColumns(columns, top);
@@ -550,13 +560,15 @@ void TZkJqExcelExport::WriteRange(const TOptPlacement& p, const TLook& look, int
   if (c1 == c2 && r1 == r2) return;
   sheet_->Range(r1 + 1, c1 + 1, r2 + 1, c2 + 1).Merge();
   if (IgnoreFrames) return;
+  // The area's edge cells, each once (an area one row high or one column wide has one edge
+  // where two would be).
   for (int c = c1 + 1; c <= c2; ++c) {
     PutCell(r1, c, look, nullptr, nullptr);
-    PutCell(r2, c, look, nullptr, nullptr);
+    if (r2 != r1) PutCell(r2, c, look, nullptr, nullptr);
   }
   for (int r = r1 + 1; r <= r2; ++r) {
     PutCell(r, c1, look, nullptr, nullptr);
-    PutCell(r, c2, look, nullptr, nullptr);
+    if (c2 != c1) PutCell(r, c2, look, nullptr, nullptr);
   }
 }
 

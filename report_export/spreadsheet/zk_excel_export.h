@@ -183,6 +183,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   std::vector<std::unique_ptr<TFont>> fontTable_;
   // Face, size, style, colour and character set to the font's slot in fontTable_.
   std::map<std::tuple<QString, int, int, qint64, int>, int> fontSlots_;
+  std::tuple<QString, int, int, qint64, int> lastFontKey_;  // the font found last, and its slot
+  int lastFontSlot_ = -1;
   std::vector<int> fonts_;  // the library's fonts in the order added: slots of fontTable_
   std::vector<QString> formatTable_;
   std::map<QString, int> formatSlots_;

@@ -31,6 +31,8 @@ TEST(TypedCellTest, ShownTextGivesValueAndNumberFormat) {
       {"-12,5", true, -12.5, "0.0"},
       {" 42 ", true, 42, "0"},
       {"007", true, 7, "000"},
+      {"-0000000000000000000000000000000000000000000000000000000000000001,5", true, -1.5,
+       "0000000000000000000000000000000000000000000000000000000000000000.0"},
       {"0,25", true, 0.25, "0.00"},
       {"16.05.2020", true, 43967, "dd.mm.yyyy"},
       {"6.5.20", true, 43957, "d.m.yy"},
@@ -49,10 +51,17 @@ TEST(TypedCellTest, ShownTextGivesValueAndNumberFormat) {
     SCOPED_TRACE(row.text);
     const std::optional<TjqTypedCell> cell =
         jqTypedCell(QString::fromUtf8(row.text), DefaultFormatSettings());
+    // Asked for numbers only, a date or time gives nothing and a number the same.
+    const std::optional<TjqTypedCell> number =
+        jqTypedNumberCell(QString::fromUtf8(row.text), DefaultFormatSettings());
     ASSERT_EQ(cell.has_value(), row.typed);
+    ASSERT_EQ(number.has_value(), row.typed && !cell->IsDateTime);
     if (!cell) continue;
     EXPECT_NEAR(cell->Value, row.value, 1e-9);
     EXPECT_EQ(cell->NumberFormat.toStdString(), row.format);
+    if (!number) continue;
+    EXPECT_EQ(number->Value, cell->Value);
+    EXPECT_EQ(number->NumberFormat, cell->NumberFormat);
   }
 }
 

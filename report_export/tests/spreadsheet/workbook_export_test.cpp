@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/model/scoped_value.h"
@@ -119,6 +121,37 @@ TEST(WorkbookModelTest, NamesCellsAndRefusesWhatTheFormatCannotHold) {
   EXPECT_EQ(book.Sheet(2), second);
   book.Activate(2);
   EXPECT_EQ(book.ActiveSheet(), second);
+}
+
+// Writers make cells nearly in order (a merged area's lower rows first, an overlay of the page
+// last): each cell is one cell, found again where it was made, and the cells stand in the
+// order of their rows and columns.
+TEST(WorkbookModelTest, CellsMadeInAnyOrderStandInRowAndColumnOrder) {
+  TWorkbook book;
+  TWbSheet& sheet = *book.Sheet(1);
+  const std::pair<int, int> made[] = {{2, 2}, {3, 1}, {2, 5}, {1, 7}, {2, 1}, {3, 1},
+                                      {2, 3}, {1, 1}, {5, 2}, {2, 5}, {4, 4}, {1, 1}};
+  for (const auto& [row, col] : made)
+    sheet.Cells(row, col).SetValue(WbCellName(row, col));
+  std::vector<std::pair<int, int>> expected(std::begin(made), std::end(made));
+  std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  std::vector<std::pair<int, int>> stored;
+  for (const auto& [at, cell] : sheet.CellMap()) {
+    stored.push_back(at);
+    EXPECT_EQ(cell.Text, WbCellName(at.first, at.second));
+  }
+  EXPECT_EQ(stored, expected);
+  for (const auto& [row, col] : expected) {
+    const TWbCell* cell = sheet.CellAt(row, col);
+    ASSERT_NE(cell, nullptr) << row << ", " << col;
+    EXPECT_EQ(cell->Text, WbCellName(row, col));
+  }
+  EXPECT_EQ(sheet.CellAt(2, 4), nullptr);
+  EXPECT_EQ(sheet.CellAt(6, 1), nullptr);
+  sheet.ClearRows();
+  EXPECT_TRUE(sheet.CellMap().empty());
+  EXPECT_EQ(sheet.CellAt(1, 1), nullptr);
 }
 
 // 65,536 merged areas, saved whole and streamed row by row: the library's 16-bit count of
