@@ -697,7 +697,8 @@ bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewrite
         const size_t bar = parameters.find('|');
         parameters = std::to_string(std::strtoul(parameters.c_str(), nullptr, 10) + added) +
                      parameters.substr(bar);
-        for (const std::string& gone : units[k].gapParameters) parameters += "io" + gone + ";";
+        for (const auto& [mode, gone] : units[k].gapParameters)
+          parameters += std::string(1, mode) + "o" + gone + ";";
       }
       std::vector<std::string>& forms = withUnits["(:)" + name];
       if (seen.insert(name).second) forms.clear();
