@@ -207,6 +207,18 @@ BEGIN
 END $$;
 CREATE OR REPLACE FUNCTION qoci.returned_gaps(key text) RETURNS integer[] LANGUAGE sql VOLATILE
   AS $$ SELECT coalesce(NULLIF(pg_catalog.current_setting(key, true), ''), '{}')::integer[] $$;
+-- The same in a declaration's first value, one expression: the key emptied, the call made,
+-- the collection opened up (the arguments worked out in their order; no SQL function, which
+-- the server could fold into its caller and drop the first of).
+CREATE OR REPLACE FUNCTION qoci.gap_cleared(key text) RETURNS boolean LANGUAGE plpgsql AS $$
+BEGIN
+  RETURN pg_catalog.set_config(key, '', false) IS NOT NULL;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.gap_taken(cleared boolean, x anyarray, key text)
+  RETURNS anyarray LANGUAGE plpgsql AS $$
+BEGIN
+  RETURN qoci.gap_opened(x, qoci.returned_gaps(key));
+END $$;
 -- A collection closed up over the deleted indexes opened up again: an empty element stands at
 -- each of them, the others in their order.
 CREATE OR REPLACE FUNCTION qoci.gap_opened(x anyarray, gone integer[]) RETURNS anyarray

@@ -1436,8 +1436,9 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     schemaTypes_.insert(Is(after, SqlToken::Symbol, ".") ? w + "." + WordAt(Next(after + 1, end))
                                                          : w);
     const size_t stop = StatementEnd(i, end);
-    if (stop < end && (GappedFirstValue(i, stop) != std::string::npos ||
-                       DeletesElements(name, stop, end)))
+    if (stop < end &&
+        (GappedFirstValue(i, stop) != std::string::npos ||
+         ReturnedFirstValue(i, stop) != std::string::npos || DeletesElements(name, stop, end)))
       DeclareGapped(name, i, stop);
     return OwnPackageType(i, end);
   }
@@ -1693,9 +1694,27 @@ void Rewriter::DeclareGapped(const std::string& name, size_t type, size_t stop) 
   const size_t source = GappedFirstValue(type, stop);
   gapped_.insert(name);
   if (source != std::string::npos) keptGaps_.insert(source);
-  after_[stop] += " " + Gone(name) + " integer[] := " +
-                  (source != std::string::npos ? Gone(WordAt(source)) : std::string("'{}'")) +
-                  ";";
+  std::string first = source != std::string::npos ? Gone(WordAt(source)) : std::string("'{}'");
+  // a function's collection as the first value: opened up at the indexes it deleted, which the
+  // setting it leaves them in holds until the next declaration (the setting emptied before the
+  // call, a call's arguments being worked out in their order)
+  if (const size_t value = ReturnedFirstValue(type, stop); value != std::string::npos) {
+    const std::string key = ReturnedGapsKey(value, t_.size());
+    before_[value] += "qoci.gap_taken(qoci.gap_cleared('" + key + "'), ";
+    after_[Prev(stop)] += ", '" + key + "')";
+    first = "qoci.returned_gaps('" + key + "')";
+  }
+  after_[stop] += " " + Gone(name) + " integer[] := " + first + ";";
+}
+
+// The call of a function that may leave the deleted indexes of its collection (ReturnedGapsKey)
+// that the declaration of a collection whose type is at type gives as its first value, or npos.
+size_t Rewriter::ReturnedFirstValue(size_t type, size_t stop) const {
+  size_t assign = Next(type + 1, stop);
+  if (Is(assign, SqlToken::Symbol, ".")) assign = Next(Next(assign + 1, stop) + 1, stop);
+  if (!Is(assign, SqlToken::Symbol, ":=") && WordAt(assign) != "DEFAULT") return std::string::npos;
+  const size_t value = Next(assign + 1, stop);
+  return value < stop && !ReturnedGapsKey(value, t_.size()).empty() ? value : std::string::npos;
 }
 
 // The list of a collection's deleted indexes.
@@ -1717,6 +1736,15 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
     if (gapped_.count(WordAt(value)) != 0 && Is(Next(value + 1, end), SqlToken::Symbol, ";")) {
       Emit(gone + " := " + Gone(WordAt(value)) + "; " + x + " := " + Text(value), t_[i].begin);
       return value;
+    }
+    // a package's collection: its gaps too
+    if (const size_t last = PackageCollectionValue(value, end); last != std::string::npos) {
+      const std::string state =
+          Quote(PackageOf(value, end), '\'') + ", " + Quote(PgStored(last), '\'');
+      Emit(gone + " := qoci.package_gaps(" + state + "); " + x + " := (qoci.package_get(" + state +
+               ")::" + PackageVariableType(PackageOf(value, end), PgStored(last)) + ")",
+           t_[i].begin);
+      return last;
     }
     // a function's collection: the indexes it deleted come back with it
     if (const std::string key = ReturnedGapsKey(value, end); !key.empty()) {
@@ -1913,6 +1941,41 @@ void Rewriter::GivenWithoutGaps(size_t i, size_t end) {
     blockDeclarations_ += " " + list + " integer[] := '{}';";
   before_[close] += ", " + parameter + " => " + list;
   after_[stop] += " " + x + " := qoci.gap_compact(" + x + ", " + list + "); " + list + " := '{}';";
+}
+
+// The package a variable named at value belongs to: pkg of pkg.v, else the body's own.
+std::string Rewriter::PackageOf(size_t value, size_t end) const {
+  return Is(Next(value + 1, end), SqlToken::Symbol, ".") ? PgStored(value) : ownPackage_;
+}
+
+// The last token of a package's nested table or VARRAY variable named alone at value (pkg.v, or
+// v in its own package's body) as a statement's last value, or npos.
+size_t Rewriter::PackageCollectionValue(size_t value, size_t end) const {
+  if (value >= end || (t_[value].kind != SqlToken::Word && t_[value].kind != SqlToken::QuotedName))
+    return std::string::npos;
+  size_t last = value;
+  if (const size_t dot = Next(value + 1, end); Is(dot, SqlToken::Symbol, ".")) {
+    last = Next(dot + 1, end);
+    if (last >= end || (t_[last].kind != SqlToken::Word && t_[last].kind != SqlToken::QuotedName))
+      return std::string::npos;
+  } else if (ownPackage_.empty() || collections_.count(WordAt(value)) != 0) {
+    return std::string::npos;
+  }
+  if (!Is(Next(last + 1, end), SqlToken::Symbol, ";")) return std::string::npos;
+  return MayKeepGaps(PackageVariableType(PackageOf(value, end), PgStored(last)))
+             ? last
+             : std::string::npos;
+}
+
+// Whether a package's variable of the server's type may be a collection that keeps a list of
+// deleted indexes beside it: a scalar's type, or an array's, says it is none.
+bool Rewriter::MayKeepGaps(const std::string& type) {
+  static const char* const kScalars[] = {"numeric", "varchar",   "char",    "text",    "timestamp",
+                                         "date",    "bytea",     "boolean", "integer", "interval",
+                                         "qoci.",   "refcursor", "jsonb",   "double",  "real"};
+  return !type.empty() && !type.ends_with("[]") &&
+         std::none_of(std::begin(kScalars), std::end(kScalars),
+                      [&](const char* s) { return type.starts_with(s); });
 }
 
 // Where a function leaves the deleted indexes of the collection it gives back: a setting of
@@ -3239,13 +3302,7 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
     return PackageCollectionUse(i, last, package, item, end);
   if (type.empty()) return std::string::npos;
   const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
-  // what may be a collection with deleted indexes beside it (a scalar's type says it is none)
-  static const char* const kScalars[] = {"numeric", "varchar",   "char",    "text",    "timestamp",
-                                         "date",    "bytea",     "boolean", "integer", "interval",
-                                         "qoci.",   "refcursor", "jsonb",   "double",  "real"};
-  const bool collection =
-      !type.ends_with("[]") && std::none_of(std::begin(kScalars), std::end(kScalars),
-                                            [&](const char* s) { return type.starts_with(s); });
+  const bool collection = MayKeepGaps(type);
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
     const size_t stop = StatementEnd(after, end);
     Emit("PERFORM qoci.package_set(" + key + ", ((", t_[i].begin);

@@ -745,6 +745,10 @@ class Rewriter {
   bool DeletesElements(const std::string& name, size_t from, size_t end) const;
   size_t GappedFirstValue(size_t type, size_t stop) const;
   void DeclareGapped(const std::string& name, size_t type, size_t stop);
+  size_t ReturnedFirstValue(size_t type, size_t stop) const;
+  std::string PackageOf(size_t value, size_t end) const;
+  size_t PackageCollectionValue(size_t value, size_t end) const;
+  static bool MayKeepGaps(const std::string& type);
   static std::string Gone(const std::string& name);
   size_t GappedUse(size_t i, size_t end);
   bool ReadWhole(size_t i) const;

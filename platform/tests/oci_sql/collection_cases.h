@@ -135,6 +135,12 @@ inline const DialectCase kCollectionCases[] = {
      "x.extend; x(x.last) := 70; s := s || ':' || x.last || ':' || x.count; "
      "if s <> '3:1:4:3:30:nd:7:4' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    {"GappedReturnedAsFirstValue",
+     "declare x cc_nums := cc_gapped(6); y cc_nums default cc_gapped(4); s varchar2(100); "
+     "begin s := x.count || ':' || x.last || ':' || x.next(1) || '|' || y.count || ':' || "
+     "y.last || ':' || y.prior(4); "
+     "if s <> '3:4:3|1:1:1' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     {"GappedReturnedByOwnFunction",
      "declare x cc_nums; s varchar2(100); function odd(n number) return cc_nums is "
      "r cc_nums := cc_nums(); begin for i in 1 .. n loop r.extend; r(i) := i; "
@@ -155,14 +161,15 @@ inline const DialectCase kCollectionCases[] = {
      "','; i := v.next(i); end loop; return v.count || ':' || s; end; end;",
      nullptr, nullptr},
     {"GappedPackageStateKept",
-     "declare s varchar2(200); n number; m number; begin cc_gap_st.cut(2); "
-     "cc_gap_st.v.delete(4); "
+     "declare s varchar2(200); n number; m number; y cc_nums; begin cc_gap_st.cut(2); "
+     "cc_gap_st.v.delete(4); y := cc_gap_st.v; y.delete(y.last); "
      "s := cc_gap_st.shown || '|' || cc_gap_st.v.count || ':' || cc_gap_st.v.last || ':' || "
-     "cc_gap_st.v.next(1) || ':' || case when cc_gap_st.v.exists(2) then 'y' else 'n' end; "
+     "cc_gap_st.v.next(1) || ':' || case when cc_gap_st.v.exists(2) then 'y' else 'n' end || "
+     "':' || y.count || y.last; "
      "begin n := cc_gap_st.v(4); exception when no_data_found then s := s || ':nd'; end; "
      "cc_gap_st.v(2) := 20; select count(*), sum(column_value) into n, m "
      "from table(cc_gap_st.v); s := s || '|' || cc_gap_st.shown || '|' || n || ':' || m; "
-     "if s <> '3:1=1,3=3,5=5,|3:5:3:n:nd|4:1=1,2=20,3=3,5=5,|4:29' then "
+     "if s <> '3:1=1,3=3,5=5,|3:5:3:n:23:nd|4:1=1,2=20,3=3,5=5,|4:29' then "
      "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     {"GappedPackageStateRead", "select cc_gap_st.shown() from dual", "4:1=1,2=20,3=3,5=5,",
