@@ -280,10 +280,13 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
       if (count == 1) break;
       chosen.clear();
       if (count > 1) {
-        failed_ = {6550,
-                   "PLS-00307: too many declarations of '" + OracleWord(name) +
-                       "' match this call",
-                   t_[name].begin};
+        // a statement of SQL (no block) is refused as SQL gives PL/SQL's errors
+        const std::string what =
+            "too many declarations of '" + OracleWord(name) + "' match this call";
+        const std::string head = WordAt(Next(0, t_.size()));
+        failed_ = plsql_ || head == "BEGIN" || head == "DECLARE"
+                      ? SqlRewriteError{6550, "PLS-00307: " + what, t_[name].begin}
+                      : SqlRewriteError{6553, "PLS-307: " + what, t_[name].begin};
         return close;
       }
     }

@@ -623,6 +623,8 @@ inline const DialectCase kPackageCases[] = {
     {"DateAndTimestampFormsBothReached",
      "declare s varchar2(10); begin s := dp_when.f('05.03.2024'); end;", nullptr,
      "PLS-00307: too many declarations of 'F' match this call"},
+    {"DateAndTimestampFormsBothReachedInQuery", "select dp_when.f('05.03.2024') from dual", nullptr,
+     "ORA-06553: PLS-307: too many declarations of 'F' match this call"},
     {"DateAndTimestampFormsDropped", "drop package dp_when", nullptr, nullptr},
 };
 
