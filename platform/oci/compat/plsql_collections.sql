@@ -205,8 +205,15 @@ BEGIN
   PERFORM pg_catalog.set_config(key, coalesce(gone, '{}')::text, false);
   RETURN qoci.gap_compact(x, gone);
 END $$;
-CREATE OR REPLACE FUNCTION qoci.returned_gaps(key text) RETURNS integer[] LANGUAGE sql VOLATILE
-  AS $$ SELECT coalesce(NULLIF(pg_catalog.current_setting(key, true), ''), '{}')::integer[] $$;
+-- Read once: a function whose own caller's value came from a call of its name (recursion)
+-- leaves no list for its caller unless it gives one.
+CREATE OR REPLACE FUNCTION qoci.returned_gaps(key text) RETURNS integer[] LANGUAGE plpgsql AS $$
+DECLARE
+  kept text := pg_catalog.current_setting(key, true);
+BEGIN
+  PERFORM pg_catalog.set_config(key, '', false);
+  RETURN coalesce(NULLIF(kept, ''), '{}')::integer[];
+END $$;
 -- The same in a declaration's first value, one expression: the key emptied, the call made,
 -- the collection opened up (the arguments worked out in their order; no SQL function, which
 -- the server could fold into its caller and drop the first of).
@@ -217,7 +224,9 @@ END $$;
 CREATE OR REPLACE FUNCTION qoci.gap_taken(cleared boolean, x anyarray, key text)
   RETURNS anyarray LANGUAGE plpgsql AS $$
 BEGIN
-  RETURN qoci.gap_opened(x, qoci.returned_gaps(key));
+  -- the list stays for the declaration after, which reads it (returned_gaps)
+  RETURN qoci.gap_opened(x, coalesce(NULLIF(pg_catalog.current_setting(key, true), ''),
+                                     '{}')::integer[]);
 END $$;
 -- A collection closed up over the deleted indexes opened up again: an empty element stands at
 -- each of them, the others in their order.

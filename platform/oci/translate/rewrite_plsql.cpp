@@ -2008,8 +2008,11 @@ std::string Rewriter::ReturnedGapsKey(size_t value, size_t end) const {
   const size_t close = Close(open, end);
   if (close >= end || !Is(Next(close + 1, end), SqlToken::Symbol, ";") ||
       schemaTypes_.count(WordAt(name)) != 0 ||
-      (name != value && schemaTypes_.count(WordAt(value) + "." + WordAt(name)) != 0) ||
-      natural_->count("(:)" + key) == 0)
+      (name != value && schemaTypes_.count(WordAt(value) + "." + WordAt(name)) != 0))
+    return "";
+  // the catalog's function, or the one being made calling itself
+  if (natural_->count("(:)" + key) == 0 &&
+      !(unitFunction_ && name == value && PgStored(name) == unitName_))
     return "";
   return ReturnedKey(PgStored(name));
 }

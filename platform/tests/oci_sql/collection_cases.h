@@ -141,6 +141,18 @@ inline const DialectCase kCollectionCases[] = {
      "y.last || ':' || y.prior(4); "
      "if s <> '3:4:3|1:1:1' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // a call of itself: its own value has the gaps it gives, not those of the call inside
+    {"GappedReturnedThroughItselfMade",
+     "create or replace function cc_gapped_again(n number) return cc_nums is "
+     "x cc_nums := cc_nums(1, 2, 3); begin if n > 0 then x := cc_gapped_again(n - 1); "
+     "return cc_nums(x.count, x.last, x.next(1)); end if; x.delete(2); return x; end;",
+     nullptr, nullptr},
+    {"GappedReturnedThroughItself",
+     "declare y cc_nums; s varchar2(50); begin y := cc_gapped_again(1); "
+     "s := y.count || ':' || y.last || ':' || y(1) || y(2) || y(3); "
+     "if s <> '3:3:233' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedReturnedThroughItselfDropped", "drop function cc_gapped_again", nullptr, nullptr},
     {"GappedReturnedByOwnFunction",
      "declare x cc_nums; s varchar2(100); function odd(n number) return cc_nums is "
      "r cc_nums := cc_nums(); begin for i in 1 .. n loop r.extend; r(i) := i; "
