@@ -1866,10 +1866,11 @@ bool Rewriter::ReadWhole(size_t i) const {
 }
 
 // The parameter (qoci_gone_<name>) of the routine called that takes the deleted indexes of
-// the collection given alone at i for its parameter name, by place or by name, where the
+// the collection given alone at i (to last) for its parameter name, by place or by name, where the
 // routine has one form; close: the call's ')'; givesBack: whether the routine gives them back
 // (a procedure's OUT or IN OUT parameter). Empty where there is none.
-std::string Rewriter::GapParameter(size_t i, size_t& close, bool* givesBack) const {
+std::string Rewriter::GapParameter(size_t i, size_t& close, bool* givesBack, size_t last) const {
+  if (last == std::string::npos) last = i;
   constexpr size_t npos = std::string::npos;
   const size_t end = t_.size();
   const size_t open = enclosing_[i];
@@ -1899,7 +1900,7 @@ std::string Rewriter::GapParameter(size_t i, size_t& close, bool* givesBack) con
     named = PgStored(value);
     value = Next(arrow + 1, args[place].second);
   }
-  if (value != i || Next(i + 1, args[place].second) < args[place].second) return "";
+  if (value != i || Next(last + 1, args[place].second) < args[place].second) return "";
   // the form's entries: "<mode><kind><name>;" after "|"
   const std::string& form = found->second.front();
   std::vector<std::pair<char, std::string>> entries;
@@ -3315,7 +3316,14 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
       after_[stop] += " PERFORM qoci.package_set_gaps(" + key + ", NULL);";
     return stop - 1;
   }
-  if (collection)
+  size_t close = std::string::npos;
+  bool givesBack = false;
+  const std::string parameter = collection ? GapParameter(i, close, &givesBack, last) : "";
+  if (!parameter.empty() && !givesBack) {
+    // given to a routine that takes its deleted indexes beside it, as a block's collection is
+    Emit("(qoci.package_get(" + key + ")::" + type + ")", t_[i].begin);
+    before_[close] += ", " + parameter + " => qoci.package_gaps(" + key + ")";
+  } else if (collection)
     Emit("(qoci.package_whole(qoci.package_get(" + key + ")::" + type + ", " + key + ")::" + type +
              ")",
          t_[i].begin);

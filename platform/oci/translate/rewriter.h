@@ -752,7 +752,8 @@ class Rewriter {
   static std::string Gone(const std::string& name);
   size_t GappedUse(size_t i, size_t end);
   bool ReadWhole(size_t i) const;
-  std::string GapParameter(size_t i, size_t& close, bool* givesBack = nullptr) const;
+  std::string GapParameter(size_t i, size_t& close, bool* givesBack = nullptr,
+                           size_t last = std::string::npos) const;
   void GivenWithoutGaps(size_t i, size_t end);
   static std::string ReturnedKey(const std::string& function);
   std::string ReturnedGapsKey(size_t value, size_t end) const;

@@ -186,6 +186,11 @@ inline const DialectCase kCollectionCases[] = {
      nullptr, nullptr},
     {"GappedPackageStateRead", "select cc_gap_st.shown() from dual", "4:1=1,2=20,3=3,5=5,",
      nullptr},
+    {"GappedPackageStateGiven",
+     "declare s varchar2(100); begin s := cc_gapped_walk(cc_gap_st.v); "
+     "if s <> '4:1:5:2:2:y:1=1,2=20,3=3,5=5,' then raise_application_error(-20001, s); end if; "
+     "end;",
+     nullptr, nullptr},
     {"GappedPackageStateAssigned",
      "begin cc_gap_st.v := cc_nums(7, 8, 9); if cc_gap_st.shown <> '3:1=7,2=8,3=9,' then "
      "raise_application_error(-20001, cc_gap_st.shown); end if; cc_gap_st.cut(1); end;",
