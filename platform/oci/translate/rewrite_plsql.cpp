@@ -2005,6 +2005,12 @@ std::string Rewriter::ReturnedGapsKey(size_t value, size_t end) const {
     key = ownPackage_ + "." + key;
   }
   const size_t open = Next(name + 1, end);
+  // a package's function without arguments, pkg.f
+  if (name != value && Is(open, SqlToken::Symbol, ";") &&
+      PackageVariableType(PgStored(value), PgStored(name)).empty() &&
+      PackageTypeOf(PgStored(value), PgStored(name)).empty() &&
+      PackageException(PgStored(value), "qoci_package"))
+    return ReturnedKey(PgStored(name));
   if (!Is(open, SqlToken::Symbol, "(")) return "";
   const size_t close = Close(open, end);
   if (close >= end || !Is(Next(close + 1, end), SqlToken::Symbol, ";") ||
@@ -3323,6 +3329,12 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
     // given to a routine that takes its deleted indexes beside it, as a block's collection is
     Emit("(qoci.package_get(" + key + ")::" + type + ")", t_[i].begin);
     before_[close] += ", " + parameter + " => qoci.package_gaps(" + key + ")";
+  } else if (collection && unitFunction_ && !unitName_.empty() && WordAt(Prev(i)) == "RETURN" &&
+             Is(Next(last + 1, end), SqlToken::Symbol, ";")) {
+    // a function's value alone, as a block's collection it returns (GappedUse)
+    Emit("(qoci.gap_returned(qoci.package_get(" + key + ")::" + type + ", qoci.package_gaps(" +
+             key + "), '" + ReturnedKey(unitName_) + "')::" + type + ")",
+         t_[i].begin);
   } else if (collection)
     Emit("(qoci.package_whole(qoci.package_get(" + key + ")::" + type + ", " + key + ")::" + type +
              ")",

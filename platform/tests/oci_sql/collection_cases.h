@@ -164,13 +164,15 @@ inline const DialectCase kCollectionCases[] = {
     // reads what is left; assigned anew it has none.
     {"GappedPackageStateMade",
      "create or replace package cc_gap_st is v cc_nums := cc_nums(1, 2, 3, 4, 5); "
-     "procedure cut(k number); function shown return varchar2; end;",
+     "procedure cut(k number); function shown return varchar2; function kept return cc_nums; "
+     "end;",
      nullptr, nullptr},
     {"GappedPackageStateBodyMade",
      "create or replace package body cc_gap_st is procedure cut(k number) is begin "
      "v.delete(k); end; function shown return varchar2 is s varchar2(100); "
      "i pls_integer := v.first; begin while i is not null loop s := s || i || '=' || v(i) || "
-     "','; i := v.next(i); end loop; return v.count || ':' || s; end; end;",
+     "','; i := v.next(i); end loop; return v.count || ':' || s; end; "
+     "function kept return cc_nums is begin return v; end; end;",
      nullptr, nullptr},
     {"GappedPackageStateKept",
      "declare s varchar2(200); n number; m number; y cc_nums; begin cc_gap_st.cut(2); "
@@ -187,9 +189,10 @@ inline const DialectCase kCollectionCases[] = {
     {"GappedPackageStateRead", "select cc_gap_st.shown() from dual", "4:1=1,2=20,3=3,5=5,",
      nullptr},
     {"GappedPackageStateGiven",
-     "declare s varchar2(100); begin s := cc_gapped_walk(cc_gap_st.v); "
-     "if s <> '4:1:5:2:2:y:1=1,2=20,3=3,5=5,' then raise_application_error(-20001, s); end if; "
-     "end;",
+     "declare s varchar2(100); y cc_nums; begin s := cc_gapped_walk(cc_gap_st.v); "
+     "y := cc_gap_st.kept; s := s || '|' || y.count || ':' || y.last || ':' || y.next(3); "
+     "if s <> '4:1:5:2:2:y:1=1,2=20,3=3,5=5,|4:5:5' then raise_application_error(-20001, s); "
+     "end if; end;",
      nullptr, nullptr},
     {"GappedPackageStateAssigned",
      "begin cc_gap_st.v := cc_nums(7, 8, 9); if cc_gap_st.shown <> '3:1=7,2=8,3=9,' then "
