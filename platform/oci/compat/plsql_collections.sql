@@ -196,6 +196,48 @@ CREATE OR REPLACE FUNCTION qoci.gap_compact(x anyarray, gone integer[]) RETURNS 
     (SELECT pg_catalog.array_agg(x[g] ORDER BY g) FROM pg_catalog.generate_subscripts(x, 1) g
       WHERE g <> ALL (gone)),
     x[1:0]) END $$;
+-- A function's collection with gaps given back: closed up, as SQL reads it, and its deleted
+-- indexes left under the function's key for a PL/SQL caller that assigns it to open it up again
+-- (gap_opened). The caller empties the key before the call.
+CREATE OR REPLACE FUNCTION qoci.gap_returned(x anyarray, gone integer[], key text)
+  RETURNS anyarray LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_catalog.set_config(key, coalesce(gone, '{}')::text, false);
+  RETURN qoci.gap_compact(x, gone);
+END $$;
+-- Read once: a function whose own caller's value came from a call of its name (recursion)
+-- leaves no list for its caller unless it gives one.
+CREATE OR REPLACE FUNCTION qoci.returned_gaps(key text) RETURNS integer[] LANGUAGE plpgsql AS $$
+DECLARE
+  kept text := pg_catalog.current_setting(key, true);
+BEGIN
+  PERFORM pg_catalog.set_config(key, '', false);
+  RETURN coalesce(NULLIF(kept, ''), '{}')::integer[];
+END $$;
+-- The same in a declaration's first value, one expression: the key emptied, the call made,
+-- the collection opened up (the arguments worked out in their order; no SQL function, which
+-- the server could fold into its caller and drop the first of).
+CREATE OR REPLACE FUNCTION qoci.gap_cleared(key text) RETURNS boolean LANGUAGE plpgsql AS $$
+BEGIN
+  RETURN pg_catalog.set_config(key, '', false) IS NOT NULL;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.gap_taken(cleared boolean, x anyarray, key text)
+  RETURNS anyarray LANGUAGE plpgsql AS $$
+BEGIN
+  -- the list stays for the declaration after, which reads it (returned_gaps)
+  RETURN qoci.gap_opened(x, coalesce(NULLIF(pg_catalog.current_setting(key, true), ''),
+                                     '{}')::integer[]);
+END $$;
+-- A collection closed up over the deleted indexes opened up again: an empty element stands at
+-- each of them, the others in their order.
+CREATE OR REPLACE FUNCTION qoci.gap_opened(x anyarray, gone integer[]) RETURNS anyarray
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN x IS NULL OR coalesce(pg_catalog.cardinality(gone), 0) = 0 THEN x ELSE
+    (SELECT pg_catalog.array_agg(CASE WHEN k = ANY (gone) THEN NULL ELSE
+              x[k - (SELECT count(*) FROM pg_catalog.unnest(gone) g WHERE g < k)::integer] END
+            ORDER BY k)
+       FROM pg_catalog.generate_series(1, pg_catalog.cardinality(x) +
+                                          pg_catalog.cardinality(gone)) k) END $$;
 -- The limit of a VARRAY of the schema's or a package's: its domain's check; NULL for a nested
 -- table.
 CREATE OR REPLACE FUNCTION qoci.varray_limit(t regtype) RETURNS integer LANGUAGE sql STABLE AS $$

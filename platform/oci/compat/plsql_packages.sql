@@ -32,7 +32,8 @@ DECLARE
   init text;
 BEGIN
   IF NOT (qoci.package_read(qoci.package_key(pkg, ''))).present THEN
-    PERFORM qoci.package_write(qoci.package_key(pkg, ''), 'y');
+    -- the start's mark: what was kept beside the values of an earlier start is no more
+    PERFORM qoci.package_write(qoci.package_key(pkg, ''), pg_catalog.clock_timestamp()::text);
     BEGIN
       -- the package's own first values, then the body's
       init := pg_catalog.obj_description(
@@ -67,6 +68,32 @@ BEGIN
   PERFORM qoci.package_start(pkg);
   PERFORM qoci.package_write(qoci.package_key(pkg, item), value);
 END $$;
+-- A package's nested table or VARRAY keeps the indexes deleted from it beside its value, under
+-- the mark of the package's start: a package started again has none.
+CREATE OR REPLACE FUNCTION qoci.package_gaps(pkg text, item text) RETURNS integer[]
+  LANGUAGE plpgsql AS $$
+DECLARE
+  kept text := qoci.package_get(pkg, 'qoci_gone ' OPERATOR(pg_catalog.||) item);
+BEGIN
+  IF kept IS NULL OR pg_catalog.split_part(kept, '|', 1) IS DISTINCT FROM
+       (qoci.package_read(qoci.package_key(pkg, ''))).value THEN
+    RETURN '{}';
+  END IF;
+  RETURN pg_catalog.split_part(kept, '|', 2)::integer[];
+END $$;
+CREATE OR REPLACE FUNCTION qoci.package_set_gaps(pkg text, item text, gone integer[])
+  RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM qoci.package_start(pkg);
+  PERFORM qoci.package_set(pkg, 'qoci_gone ' OPERATOR(pg_catalog.||) item,
+    (qoci.package_read(qoci.package_key(pkg, ''))).value OPERATOR(pg_catalog.||) '|'
+      OPERATOR(pg_catalog.||) coalesce(gone, '{}')::text);
+END $$;
+-- A package's variable read whole: a collection closed up over its deleted indexes.
+CREATE OR REPLACE FUNCTION qoci.package_whole(x anyarray, pkg text, item text)
+  RETURNS anyarray LANGUAGE sql AS $$ SELECT qoci.gap_compact(x, qoci.package_gaps(pkg, item)) $$;
+CREATE OR REPLACE FUNCTION qoci.package_whole(x anynonarray, pkg text, item text)
+  RETURNS anynonarray LANGUAGE sql AS $$ SELECT x $$;
 -- A package is a schema its owner marks as one.
 CREATE OR REPLACE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql SECURITY DEFINER
   SET search_path = pg_catalog, pg_temp AS $$

@@ -127,8 +127,8 @@ class Lifter {
   // The parameters of the routine a lifted unit makes (CREATE … FUNCTION | PROCEDURE name (…)),
   // as the rewrite of its calls takes them from the catalog for the schema's routines: how many
   // of the last take a default and "|", then an entry "<mode><kind><name>;" each, mode 'i' for
-  // IN and 'x' for OUT and IN OUT, kind 't' for a text, 'n' for a NUMBER, 'd' for a DATE and
-  // 'o' for any other type. The routine's name in name.
+  // IN and 'x' for OUT and IN OUT, kind 't' for a text, 'n' for a NUMBER, 'd' for a DATE, 's'
+  // for a TIMESTAMP and 'o' for any other type. The routine's name in name.
   std::string Parameters(std::string& name) const {
     size_t k = 0;
     while (k < s_.size() && Up(k) != "FUNCTION" && Up(k) != "PROCEDURE") ++k;
@@ -154,10 +154,12 @@ class Lifter {
       size_t type = first + 1;
       while (Up(type) == "IN" || Up(type) == "OUT" || Up(type) == "NOCOPY") out |= Up(type++) == "OUT";
       const std::string word = Up(type);
-      const char kind = kTexts.count(word) != 0     ? 't'
-                        : kNumbers.count(word) != 0 ? 'n'
+      const char kind = kTexts.count(word) != 0                 ? 't'
+                        : kNumbers.count(word) != 0             ? 'n'
                         : word == "DATE" && !Sym(type + 1, ".") ? 'd'
-                                                               : 'o';
+                        : word == "TIMESTAMP" && !Sym(type + 1, ".") && Up(type + 1) != "WITH"
+                            ? 's'
+                            : 'o';
       parameters += std::string(1, out ? 'x' : 'i') + kind + LowerAscii(Text(first)) + ";";
       bool defaulted = false;
       for (size_t d = type; d < j; ++d) defaulted |= Sym(d, ":=") || Up(d) == "DEFAULT";
@@ -695,7 +697,8 @@ bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewrite
         const size_t bar = parameters.find('|');
         parameters = std::to_string(std::strtoul(parameters.c_str(), nullptr, 10) + added) +
                      parameters.substr(bar);
-        for (const std::string& gone : units[k].gapParameters) parameters += "io" + gone + ";";
+        for (const auto& [mode, gone] : units[k].gapParameters)
+          parameters += std::string(1, mode) + "o" + gone + ";";
       }
       std::vector<std::string>& forms = withUnits["(:)" + name];
       if (seen.insert(name).second) forms.clear();

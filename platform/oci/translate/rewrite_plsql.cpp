@@ -1465,8 +1465,9 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     schemaTypes_.insert(Is(after, SqlToken::Symbol, ".") ? w + "." + WordAt(Next(after + 1, end))
                                                          : w);
     const size_t stop = StatementEnd(i, end);
-    if (stop < end && (GappedFirstValue(i, stop) != std::string::npos ||
-                       DeletesElements(name, stop, end)))
+    if (stop < end &&
+        (GappedFirstValue(i, stop) != std::string::npos ||
+         ReturnedFirstValue(i, stop) != std::string::npos || DeletesElements(name, stop, end)))
       DeclareGapped(name, i, stop);
     return OwnPackageType(i, end);
   }
@@ -1582,6 +1583,8 @@ size_t Rewriter::CollectionUse(size_t i, size_t end) {
   const std::string key = useKey_.empty() ? WordAt(i) : useKey_;
   if (gapped_.count(key) != 0) {
     if (size_t j = GappedUse(i, end); j != std::string::npos) return j;
+  } else if (useKey_.empty()) {
+    GivenWithoutGaps(i, end);
   }
   const std::string x = useText_.empty() ? Text(i) : useText_, element = collections_[key];
   const size_t after = Next(i + 1, end);
@@ -1691,6 +1694,13 @@ bool Rewriter::DeletesElements(const std::string& name, size_t from, size_t end)
     if (WordAt(j) == name && StatementStart(j) && Is(dot, SqlToken::Symbol, ":=") &&
         gapped_.count(WordAt(member)) != 0 && Is(Next(member + 1, end), SqlToken::Symbol, ";"))
       return true;
+    // assigned a function's collection, or given to a procedure that gives it back, with gaps
+    if (WordAt(j) == name && StatementStart(j) && Is(dot, SqlToken::Symbol, ":=") &&
+        !ReturnedGapsKey(member, end).empty())
+      return true;
+    size_t close = std::string::npos;
+    bool givesBack = false;
+    if (WordAt(j) == name && !GapParameter(j, close, &givesBack).empty() && givesBack) return true;
   }
   return false;
 }
@@ -1713,9 +1723,27 @@ void Rewriter::DeclareGapped(const std::string& name, size_t type, size_t stop) 
   const size_t source = GappedFirstValue(type, stop);
   gapped_.insert(name);
   if (source != std::string::npos) keptGaps_.insert(source);
-  after_[stop] += " " + Gone(name) + " integer[] := " +
-                  (source != std::string::npos ? Gone(WordAt(source)) : std::string("'{}'")) +
-                  ";";
+  std::string first = source != std::string::npos ? Gone(WordAt(source)) : std::string("'{}'");
+  // a function's collection as the first value: opened up at the indexes it deleted, which the
+  // setting it leaves them in holds until the next declaration (the setting emptied before the
+  // call, a call's arguments being worked out in their order)
+  if (const size_t value = ReturnedFirstValue(type, stop); value != std::string::npos) {
+    const std::string key = ReturnedGapsKey(value, t_.size());
+    before_[value] += "qoci.gap_taken(qoci.gap_cleared('" + key + "'), ";
+    after_[Prev(stop)] += ", '" + key + "')";
+    first = "qoci.returned_gaps('" + key + "')";
+  }
+  after_[stop] += " " + Gone(name) + " integer[] := " + first + ";";
+}
+
+// The call of a function that may leave the deleted indexes of its collection (ReturnedGapsKey)
+// that the declaration of a collection whose type is at type gives as its first value, or npos.
+size_t Rewriter::ReturnedFirstValue(size_t type, size_t stop) const {
+  size_t assign = Next(type + 1, stop);
+  if (Is(assign, SqlToken::Symbol, ".")) assign = Next(Next(assign + 1, stop) + 1, stop);
+  if (!Is(assign, SqlToken::Symbol, ":=") && WordAt(assign) != "DEFAULT") return std::string::npos;
+  const size_t value = Next(assign + 1, stop);
+  return value < stop && !ReturnedGapsKey(value, t_.size()).empty() ? value : std::string::npos;
 }
 
 // The list of a collection's deleted indexes.
@@ -1725,14 +1753,36 @@ std::string Rewriter::Gone(const std::string& name) { return "qoci_gone_" + Lowe
 // (filling its gap), the whole assigned, or a method that passes over the gaps. Its other
 // uses are those of any collection: npos.
 size_t Rewriter::GappedUse(size_t i, size_t end) {
-  const std::string x = Text(i), gone = Gone(WordAt(i));
+  // a package's collection: its value and list as PackageCollectionUse gives them
+  const std::string x = useText_.empty() ? Text(i) : useText_;
+  const std::string gone = useGone_.empty() ? Gone(WordAt(i)) : useGone_;
+  const std::string key = useKey_.empty() ? WordAt(i) : useKey_;
+  const bool start = useKey_.empty() ? StatementStart(i) : useStart_;
   const size_t after = Next(i + 1, end);
-  if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+  if (useKey_.empty() && StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
     // another collection with gaps: its gaps too
     const size_t value = Next(after + 1, end);
     if (gapped_.count(WordAt(value)) != 0 && Is(Next(value + 1, end), SqlToken::Symbol, ";")) {
       Emit(gone + " := " + Gone(WordAt(value)) + "; " + x + " := " + Text(value), t_[i].begin);
       return value;
+    }
+    // a package's collection: its gaps too
+    if (const size_t last = PackageCollectionValue(value, end); last != std::string::npos) {
+      const std::string state =
+          Quote(PackageOf(value, end), '\'') + ", " + Quote(PgStored(last), '\'');
+      Emit(gone + " := qoci.package_gaps(" + state + "); " + x + " := (qoci.package_get(" + state +
+               ")::" + PackageVariableType(PackageOf(value, end), PgStored(last)) + ")",
+           t_[i].begin);
+      return last;
+    }
+    // a function's collection: the indexes it deleted come back with it
+    if (const std::string key = ReturnedGapsKey(value, end); !key.empty()) {
+      const size_t stop = StatementEnd(i, end);
+      Emit("PERFORM pg_catalog.set_config('" + key + "', '', false); " + gone + " := '{}'; " + x,
+           t_[i].begin);
+      after_[stop] += " " + gone + " := qoci.returned_gaps('" + key + "'); " + x +
+                      " := qoci.gap_opened(" + x + ", " + gone + ");";
+      return i;
     }
     Emit(gone + " := '{}'; " + x, t_[i].begin);
     return i;
@@ -1743,8 +1793,8 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
     std::string k = "(" + Captured(Next(after + 1, end), close) + ")::integer";
     // a nested table's index is one of those it holds, deleted or not; an associative
     // array's any
-    if (dense_.count(WordAt(i)) != 0) k = "qoci.element_index(" + x + ", " + k + ")";
-    if (StatementStart(i))
+    if (dense_.count(key) != 0) k = "qoci.element_index(" + x + ", " + k + ")";
+    if (start)
       Emit(gone + " := qoci.gap_assign(" + x + ", " + gone + ", " + k + "); " + x + "[" + k +
                "]",
            t_[i].begin);
@@ -1756,7 +1806,7 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
     // an associative array's keys are its own: it is read as it is kept, as is the first value
     // of a collection declared with its gaps
     // p => x names the parameter p, whatever collection shares its name
-    if (dense_.count(WordAt(i)) == 0 || keptGaps_.count(i) != 0 ||
+    if (!useKey_.empty() || dense_.count(WordAt(i)) == 0 || keptGaps_.count(i) != 0 ||
         Is(after, SqlToken::Symbol, "=>"))
       return std::string::npos;
     // a routine that takes them beside it gets its deleted indexes too, and sees the caller's
@@ -1766,6 +1816,13 @@ size_t Rewriter::GappedUse(size_t i, size_t end) {
       return std::string::npos;
     }
     if (!ReadWhole(i)) return std::string::npos;
+    // a function's value alone: its deleted indexes left for the caller that assigns it
+    if (unitFunction_ && !unitName_.empty() && WordAt(Prev(i)) == "RETURN" &&
+        Is(Next(i + 1, end), SqlToken::Symbol, ";")) {
+      Emit("qoci.gap_returned(" + x + ", " + gone + ", '" + ReturnedKey(unitName_) + "')",
+           t_[i].begin);
+      return i;
+    }
     Emit("qoci.gap_compact(" + x + ", " + gone + ")", t_[i].begin);
     return i;
   }
@@ -1838,9 +1895,11 @@ bool Rewriter::ReadWhole(size_t i) const {
 }
 
 // The parameter (qoci_gone_<name>) of the routine called that takes the deleted indexes of
-// the collection given alone at i for its IN parameter name, by place or by name, where the
-// routine has one form; close: the call's ')'. Empty where there is none.
-std::string Rewriter::GapParameter(size_t i, size_t& close) const {
+// the collection given alone at i (to last) for its parameter name, by place or by name, where the
+// routine has one form; close: the call's ')'; givesBack: whether the routine gives them back
+// (a procedure's OUT or IN OUT parameter). Empty where there is none.
+std::string Rewriter::GapParameter(size_t i, size_t& close, bool* givesBack, size_t last) const {
+  if (last == std::string::npos) last = i;
   constexpr size_t npos = std::string::npos;
   const size_t end = t_.size();
   const size_t open = enclosing_[i];
@@ -1870,7 +1929,7 @@ std::string Rewriter::GapParameter(size_t i, size_t& close) const {
     named = PgStored(value);
     value = Next(arrow + 1, args[place].second);
   }
-  if (value != i || Next(i + 1, args[place].second) < args[place].second) return "";
+  if (value != i || Next(last + 1, args[place].second) < args[place].second) return "";
   // the form's entries: "<mode><kind><name>;" after "|"
   const std::string& form = found->second.front();
   std::vector<std::pair<char, std::string>> entries;
@@ -1884,11 +1943,114 @@ std::string Rewriter::GapParameter(size_t i, size_t& close) const {
   if (named.empty() && place < entries.size()) parameter = &entries[place];
   for (const auto& e : entries)
     if (!named.empty() && e.second == named) parameter = &e;
-  if (parameter == nullptr || parameter->first != 'i') return "";
+  if (parameter == nullptr) return "";
   const std::string gone = "qoci_gone_" + parameter->second;
   for (const auto& e : entries)
-    if (e.second == gone) return gone;
+    if (e.second == gone && e.first == parameter->first) {
+      if (givesBack != nullptr) *givesBack = e.first == 'x';
+      return gone;
+    }
   return "";
+}
+
+// A collection that keeps no list of deleted indexes, given alone to a procedure that gives
+// its deleted indexes back beside it: they go to a list of the block's, and the collection,
+// once back, is closed up over them.
+void Rewriter::GivenWithoutGaps(size_t i, size_t end) {
+  const size_t after = Next(i + 1, end);
+  if (Is(after, SqlToken::Symbol, ".") || Is(after, SqlToken::Symbol, "(") ||
+      Is(after, SqlToken::Symbol, "=>"))
+    return;
+  size_t close = std::string::npos;
+  bool givesBack = false;
+  const std::string parameter = GapParameter(i, close, &givesBack);
+  const size_t stop = StatementEnd(i, end);
+  if (parameter.empty() || !givesBack || stop >= end) return;
+  const std::string list = "qoci_gone_given", x = Text(i);
+  if (blockDeclarations_.find(" " + list + " ") == std::string::npos)
+    blockDeclarations_ += " " + list + " integer[] := '{}';";
+  before_[close] += ", " + parameter + " => " + list;
+  after_[stop] += " " + x + " := qoci.gap_compact(" + x + ", " + list + "); " + list + " := '{}';";
+}
+
+// The package a variable named at value belongs to: pkg of pkg.v, else the body's own.
+std::string Rewriter::PackageOf(size_t value, size_t end) const {
+  return Is(Next(value + 1, end), SqlToken::Symbol, ".") ? PgStored(value) : ownPackage_;
+}
+
+// The last token of a package's nested table or VARRAY variable named alone at value (pkg.v, or
+// v in its own package's body) as a statement's last value, or npos.
+size_t Rewriter::PackageCollectionValue(size_t value, size_t end) const {
+  if (value >= end || (t_[value].kind != SqlToken::Word && t_[value].kind != SqlToken::QuotedName))
+    return std::string::npos;
+  size_t last = value;
+  if (const size_t dot = Next(value + 1, end); Is(dot, SqlToken::Symbol, ".")) {
+    last = Next(dot + 1, end);
+    if (last >= end || (t_[last].kind != SqlToken::Word && t_[last].kind != SqlToken::QuotedName))
+      return std::string::npos;
+  } else if (ownPackage_.empty() || collections_.count(WordAt(value)) != 0) {
+    return std::string::npos;
+  }
+  if (!Is(Next(last + 1, end), SqlToken::Symbol, ";")) return std::string::npos;
+  return MayKeepGaps(PackageVariableType(PackageOf(value, end), PgStored(last)))
+             ? last
+             : std::string::npos;
+}
+
+// Whether a package's variable of the server's type may be a collection that keeps a list of
+// deleted indexes beside it: a scalar's type, or an array's, says it is none.
+bool Rewriter::MayKeepGaps(const std::string& type) {
+  static const char* const kScalars[] = {"numeric", "varchar",   "char",    "text",    "timestamp",
+                                         "date",    "bytea",     "boolean", "integer", "interval",
+                                         "qoci.",   "refcursor", "jsonb",   "double",  "real"};
+  return !type.empty() && !type.ends_with("[]") &&
+         std::none_of(std::begin(kScalars), std::end(kScalars),
+                      [&](const char* s) { return type.starts_with(s); });
+}
+
+// Where a function leaves the deleted indexes of the collection it gives back: a setting of
+// the session named after the function (as the server stores its name).
+std::string Rewriter::ReturnedKey(const std::string& function) {
+  std::string key = "qoci.gone_";
+  for (const char c : function)
+    key += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+  return key;
+}
+
+// The key of ReturnedKey where the value at value, ending its statement, is a call of one of
+// the schema's or a package's functions (no collection type's constructor); "" otherwise.
+std::string Rewriter::ReturnedGapsKey(size_t value, size_t end) const {
+  if (natural_ == nullptr || value >= end ||
+      (t_[value].kind != SqlToken::Word && t_[value].kind != SqlToken::QuotedName))
+    return "";
+  size_t name = value;
+  std::string key = PgStored(value);
+  if (const size_t dot = Next(value + 1, end); Is(dot, SqlToken::Symbol, ".")) {
+    name = Next(dot + 1, end);
+    if (name >= end || (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
+      return "";
+    key += "." + PgStored(name);
+  } else if (!ownPackage_.empty() && ownRoutines_.count(key) != 0) {
+    key = ownPackage_ + "." + key;
+  }
+  const size_t open = Next(name + 1, end);
+  // a package's function without arguments, pkg.f
+  if (name != value && Is(open, SqlToken::Symbol, ";") &&
+      PackageVariableType(PgStored(value), PgStored(name)).empty() &&
+      PackageTypeOf(PgStored(value), PgStored(name)).empty() &&
+      PackageException(PgStored(value), "qoci_package"))
+    return ReturnedKey(PgStored(name));
+  if (!Is(open, SqlToken::Symbol, "(")) return "";
+  const size_t close = Close(open, end);
+  if (close >= end || !Is(Next(close + 1, end), SqlToken::Symbol, ";") ||
+      schemaTypes_.count(WordAt(name)) != 0 ||
+      (name != value && schemaTypes_.count(WordAt(value) + "." + WordAt(name)) != 0))
+    return "";
+  // the catalog's function, or the one being made calling itself
+  if (natural_->count("(:)" + key) == 0 &&
+      !(unitFunction_ && name == value && PgStored(name) == unitName_))
+    return "";
+  return ReturnedKey(PgStored(name));
 }
 
 // Collections filled anew by the statement that ends at stop have no gaps.
@@ -1972,6 +2134,10 @@ bool Rewriter::SchemaCollectionVariable(const std::string& name, size_t type, si
       return true;
     // an element assigned or read: a variable of any other type is not called
     if (Is(next, SqlToken::Symbol, "(")) return true;
+    // given to a procedure that gives its deleted indexes back beside it
+    size_t close = std::string::npos;
+    bool givesBack = false;
+    if (!GapParameter(j, close, &givesBack).empty() && givesBack) return true;
   }
   return false;
 }
@@ -2935,25 +3101,35 @@ size_t Rewriter::PackageCollectionUse(size_t i, size_t last, const std::string& 
   if (collections_.count(key) == 0) {
     const bool array = type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0;
     collections_[key] = array ? type.substr(0, type.size() - 2) : "";
-    if (!array) dense_.insert(key);
+    // a nested table or VARRAY keeps its deleted indexes in the state beside it
+    if (!array) dense_.insert(key), gapped_.insert(key);
   }
   const std::string state = Quote(package, '\'') + ", " + Quote(item, '\'');
   const std::string kept = "(qoci.package_get(" + state + ")::" + type + ")";
   const bool start = StatementStart(i);
   const bool changes = start && (method || Is(Next(Close(after, end) + 1, end), SqlToken::Symbol, ":="));
+  const bool gapped = gapped_.count(key) != 0;
+  const std::string gone = Gone(name);
   if (changes) {
     if (blockDeclarations_.find(" " + name + " ") == std::string::npos)
-      blockDeclarations_ += " " + name + " " + type + ";";
-    Emit(name + " := " + kept + "; ", t_[i].begin);
+      blockDeclarations_ +=
+          " " + name + " " + type + ";" + (gapped ? " " + gone + " integer[];" : std::string());
+    Emit(name + " := " + kept + "; " +
+             (gapped ? gone + " := qoci.package_gaps(" + state + "); " : std::string()),
+         t_[i].begin);
     const size_t stop = StatementEnd(i, end);
     if (stop < end)
-      after_[stop] += " PERFORM qoci.package_set(" + state + ", (" + name + ")::text);";
+      after_[stop] +=
+          " PERFORM qoci.package_set(" + state + ", (" + name + ")::text);" +
+          (gapped ? " PERFORM qoci.package_set_gaps(" + state + ", " + gone + ");" : std::string());
   }
   useText_ = changes ? name : kept;
+  useGone_ = !gapped ? "" : changes ? gone : "qoci.package_gaps(" + state + ")";
   useKey_ = key;
   useStart_ = start;
   const size_t j = CollectionUse(last, end);
   useText_.clear();
+  useGone_.clear();
   useKey_.clear();
   return j;
 }
@@ -3165,14 +3341,35 @@ size_t Rewriter::PackageItem(size_t i, size_t end) {
     return PackageCollectionUse(i, last, package, item, end);
   if (type.empty()) return std::string::npos;
   const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
+  const bool collection = MayKeepGaps(type);
   if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
     const size_t stop = StatementEnd(after, end);
     Emit("PERFORM qoci.package_set(" + key + ", ((", t_[i].begin);
     Range(Next(after + 1, end), stop, 1);
     Emit(")::" + type + ")::text)", t_[stop < end ? stop : after].begin);
+    if (collection && stop < end)
+      after_[stop] += " PERFORM qoci.package_set_gaps(" + key + ", NULL);";
     return stop - 1;
   }
-  Emit("(qoci.package_get(" + key + ")::" + type + ")", t_[i].begin);
+  size_t close = std::string::npos;
+  bool givesBack = false;
+  const std::string parameter = collection ? GapParameter(i, close, &givesBack, last) : "";
+  if (!parameter.empty() && !givesBack) {
+    // given to a routine that takes its deleted indexes beside it, as a block's collection is
+    Emit("(qoci.package_get(" + key + ")::" + type + ")", t_[i].begin);
+    before_[close] += ", " + parameter + " => qoci.package_gaps(" + key + ")";
+  } else if (collection && unitFunction_ && !unitName_.empty() && WordAt(Prev(i)) == "RETURN" &&
+             Is(Next(last + 1, end), SqlToken::Symbol, ";")) {
+    // a function's value alone, as a block's collection it returns (GappedUse)
+    Emit("(qoci.gap_returned(qoci.package_get(" + key + ")::" + type + ", qoci.package_gaps(" +
+             key + "), '" + ReturnedKey(unitName_) + "')::" + type + ")",
+         t_[i].begin);
+  } else if (collection)
+    Emit("(qoci.package_whole(qoci.package_get(" + key + ")::" + type + ", " + key + ")::" + type +
+             ")",
+         t_[i].begin);
+  else
+    Emit("(qoci.package_get(" + key + ")::" + type + ")", t_[i].begin);
   return last;
 }
 
@@ -3270,6 +3467,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
     size_t argBegin = j + 1;
     int level = 0;
     bool firstArg = true;
+    procedureParameters_ = !function;
     for (size_t a = j + 1; a <= close && a < end; ++a) {
       if (Is(a, SqlToken::Symbol, "(")) ++level;
       if (Is(a, SqlToken::Symbol, ")")) --level;
@@ -3278,13 +3476,17 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
       firstArg = false;
       argBegin = a + 1;
     }
+    procedureParameters_ = false;
     j = Next(close + 1, end);
   }
-  // the lists of deleted indexes last, each with its default: a caller that gives none has none
-  const std::vector<std::string> gapped = std::exchange(gapParameters_, {});
-  for (const std::string& parameter : gapped) {
-    Emit(", " + Gone(parameter) + " integer[] DEFAULT '{}'", t_[j < end ? j : kw].begin);
-    out_.gapParameters.push_back(Gone(parameter));
+  // the lists of deleted indexes last, each with its default: a caller that gives none has none;
+  // those of what a procedure gives back go back with it
+  const std::vector<std::pair<char, std::string>> gapped = std::exchange(gapParameters_, {});
+  for (const auto& [mode, parameter] : gapped) {
+    Emit(std::string(", ") + (mode == 'x' ? "INOUT " : "") + Gone(parameter) +
+             " integer[] DEFAULT '{}'",
+         t_[j < end ? j : kw].begin);
+    out_.gapParameters.emplace_back(mode, Gone(parameter));
   }
   Emit(")", t_[j < end ? j : kw].begin);
   if (function && WordAt(j) == "RETURN") {
@@ -3329,6 +3531,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   bool outParameters = false;
   for (size_t p = name; p < j; ++p) outParameters = outParameters || WordAt(p) == "OUT";
   unitFunction_ = function;
+  unitName_ = PgStored(name);
   unitResult_ = function && !outParameters ? returnType : "";
   if ((!function || !outParameters) && close < end)
     for (size_t b = j + 1; b < close; b = Next(b + 1, end))
@@ -3347,6 +3550,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   unitBegin_ = std::string::npos;
   unitEnd_ = 0;
   unitFunction_ = false;
+  unitName_.clear();
   unitResult_.clear();
   if (!blockDeclarations_.empty()) {
     out_.sql.insert(declareAt, blockDeclarations_);
@@ -3356,7 +3560,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   blockDeclarations_ = outer;
   errorsDeclared_ = declared;
   // the parameters are this routine's: a package's next routine may use the names otherwise
-  for (const std::string& parameter : gapped) {
+  for (const auto& [mode, parameter] : gapped) {
     gapped_.erase(parameter);
     dense_.erase(parameter);
   }
@@ -3413,10 +3617,12 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
       SchemaCollectionVariable(WordAt(name), j, t_.size())) {
     collections_[WordAt(name)] = "";
     // An IN parameter of a schema's nested table or VARRAY type: the indexes the caller deleted
-    // come beside it, so that its methods pass over them as the caller's do.
-    if (!out && Next(j + 1, end) == typeEnd &&
+    // come beside it, so that its methods pass over them as the caller's do. A procedure's
+    // OUT and IN OUT ones give them back too (a function's value is its result alone).
+    if ((!out || procedureParameters_) && Next(j + 1, end) == typeEnd &&
         (ownPackage_.empty() || PackageTypeOf(ownPackage_, PgStored(j)).empty())) {
-      if (gapped_.insert(WordAt(name)).second) gapParameters_.push_back(WordAt(name));
+      if (gapped_.insert(WordAt(name)).second)
+        gapParameters_.emplace_back(out ? 'x' : 'i', WordAt(name));
       dense_.insert(WordAt(name));
     }
   }

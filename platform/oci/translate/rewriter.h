@@ -745,10 +745,18 @@ class Rewriter {
   bool DeletesElements(const std::string& name, size_t from, size_t end) const;
   size_t GappedFirstValue(size_t type, size_t stop) const;
   void DeclareGapped(const std::string& name, size_t type, size_t stop);
+  size_t ReturnedFirstValue(size_t type, size_t stop) const;
+  std::string PackageOf(size_t value, size_t end) const;
+  size_t PackageCollectionValue(size_t value, size_t end) const;
+  static bool MayKeepGaps(const std::string& type);
   static std::string Gone(const std::string& name);
   size_t GappedUse(size_t i, size_t end);
   bool ReadWhole(size_t i) const;
-  std::string GapParameter(size_t i, size_t& close) const;
+  std::string GapParameter(size_t i, size_t& close, bool* givesBack = nullptr,
+                           size_t last = std::string::npos) const;
+  void GivenWithoutGaps(size_t i, size_t end);
+  static std::string ReturnedKey(const std::string& function);
+  std::string ReturnedGapsKey(size_t value, size_t end) const;
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
   bool UsedAsArray(const std::string& name, size_t from, size_t end) const;
   bool SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const;
@@ -909,8 +917,12 @@ class Rewriter {
   std::set<std::string> schemaTypes_;  // the schema's collection types variables are of ([owner.]t)
   std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
   std::set<size_t> keptGaps_;      // gapped names given whole with their gaps
-  std::vector<std::string> gapParameters_;  // of the routine whose parameters are being read
+  // of the routine whose parameters are being read: mode ('i', or 'x' for what a procedure
+  // gives back) and name
+  std::vector<std::pair<char, std::string>> gapParameters_;
+  bool procedureParameters_ = false;  // the parameters being read are a procedure's
   std::string useText_, useKey_;   // a package's collection CollectionUse works on
+  std::string useGone_;            // … and the list of its deleted indexes, where it keeps one
   bool useStart_ = false;          // … named at a statement's start
   std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs
   std::set<std::string> refCursorTypes_, refCursors_;
@@ -942,6 +954,7 @@ class Rewriter {
   // whose errors go back to their caller.
   std::string unitResult_;
   bool unitFunction_ = false;
+  std::string unitName_;          // the routine being made, as the server stores its name
   bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for
   bool recursiveWith_ = false;    // the statement has a recursive WITH
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).

@@ -259,13 +259,19 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
         if (a == Kind::Unknown) return false;
         if (a == Kind::Null) continue;
         const bool own = (p->kind == 't' && text) || (p->kind == 'n' && a == Kind::Number) ||
-                         (p->kind == 'd' && date);
+                         (p->kind == 'd' && a == Kind::Date) ||
+                         (p->kind == 's' && a == Kind::Timestamp);
+        // a DATE and a TIMESTAMP convert into each other, each of them into text
         const bool reached = (p->kind == 't' && (a == Kind::Number || date)) ||
-                             ((p->kind == 'n' || p->kind == 'd') && text);
+                             ((p->kind == 'n' || p->kind == 'd' || p->kind == 's') && text) ||
+                             ((p->kind == 'd' || p->kind == 's') && date);
         if (!own && (exact || !reached)) return false;
       }
       return true;
     };
+    // Forms that take the arguments' own kinds alike (a NULL fits any), or, where none takes
+    // them as they are, several that implicit conversions reach: PL/SQL's compiler refuses the
+    // call.
     std::vector<Parameter> chosen;
     for (const bool exact : {true, false}) {
       int count = 0;
@@ -273,16 +279,16 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
         if (fits(form, exact)) ++count, chosen = form;
       if (count == 1) break;
       chosen.clear();
-      // Forms that take the arguments' own kinds alike (a NULL fits any): PL/SQL's compiler
-      // refuses the call. Where only conversions reach several, the server's choice stands.
-      if (count > 1 && exact) {
-        failed_ = {6550,
-                   "PLS-00307: too many declarations of '" + OracleWord(name) +
-                       "' match this call",
-                   t_[name].begin};
+      if (count > 1) {
+        // a statement of SQL (no block) is refused as SQL gives PL/SQL's errors
+        const std::string what =
+            "too many declarations of '" + OracleWord(name) + "' match this call";
+        const std::string head = WordAt(Next(0, t_.size()));
+        failed_ = plsql_ || head == "BEGIN" || head == "DECLARE"
+                      ? SqlRewriteError{6550, "PLS-00307: " + what, t_[name].begin}
+                      : SqlRewriteError{6553, "PLS-307: " + what, t_[name].begin};
         return close;
       }
-      if (count > 1) return 0;
     }
     if (chosen.empty()) return 0;
     taking = {chosen};

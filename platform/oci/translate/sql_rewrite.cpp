@@ -1112,14 +1112,20 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
         return Emit("numeric(38", tk.begin), star;
       return Emit("numeric", tk.begin), i;
     }
-    if (w == "DATE") {
-      // a block's DATE variable or parameter, whose format may not ask for a fraction
+    if (w == "DATE" || w == "TIMESTAMP") {
+      // a block's DATE variable or parameter, whose format may not ask for a fraction; a
+      // later routine's TIMESTAMP of the name (a package's other form) may
       size_t named = before;
       while (WordAt(named) == "IN" || WordAt(named) == "OUT" || WordAt(named) == "NOCOPY")
         named = Prev(named);
       const std::string name = WordAt(named);
-      if (plsql_ && !name.empty() && name != "RETURN") dateVariables_.insert(name);
-      return Emit("timestamp(0)", tk.begin), i;
+      if (plsql_ && !name.empty() && name != "RETURN") {
+        if (w == "DATE")
+          dateVariables_.insert(name);
+        else
+          dateVariables_.erase(name);
+      }
+      if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
     }
     if (size_t j = Timestamp(i, after, end); j != 0) return j;
     if (w == "CLOB" || w == "NCLOB" || w == "BLOB") {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qoci {
@@ -83,8 +84,9 @@ struct RewrittenSql {
   // an empty schema is the current one.
   bool unitReplace = false;
   // The routine's parameters that take the deleted indexes of a collection parameter beside it
-  // (qoci_gone_<name>, last, each with a default).
-  std::vector<std::string> gapParameters;
+  // (qoci_gone_<name>, last, each with a default): 'i' for IN, 'x' for those a procedure gives
+  // back, and the name.
+  std::vector<std::pair<char, std::string>> gapParameters;
   std::string unitSchema, unitPgName;
   // A table created with CLOB or BLOB columns: its rows free their large objects.
   std::string lobTable;

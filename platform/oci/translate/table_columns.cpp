@@ -72,9 +72,9 @@ SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p
 // The parameters of the schema's routines of the names asked ("name" or "schema.name", as the
 // server stores them; not this library's or the server's own): for each form of each, one text
 // "<how many of the last take a default>|" and an entry per argument a call gives, in order,
-// "<mode><kind><name>;" where mode is 'i' for
-// IN and 'x' for what a call must give as it is (OUT, IN OUT), and kind 't' for a text, 'n' for
-// a NUMBER, 'o' for another type. Under "(:)" and the name asked.
+// "<mode><kind><name>;" where mode is 'i' for IN and 'x' for what a call must give as it is
+// (OUT, IN OUT), and kind 't' for a text, 'n' for a NUMBER, 'd' for a DATE, 's' for a TIMESTAMP,
+// 'o' for another type. Under "(:)" and the name asked.
 void AskRoutineParameters(PGconn* pg, const std::vector<std::string>& names, TableColumns& found) {
   const std::string list = TextArray(names);
   // A function's OUT parameters are no arguments of its call; a procedure's are.
@@ -85,7 +85,8 @@ SELECT t.name, p.oid, p.pronargdefaults, CASE WHEN a.n IS NOT NULL THEN
                                  'character'::regtype) THEN 't'
                  WHEN a.type = 'numeric'::regtype THEN 'n'
                  WHEN a.type IN ('timestamp without time zone'::regtype, 'date'::regtype)
-                 THEN 'd' ELSE 'o' END
+                 THEN 'd' WHEN a.type = pg_catalog.to_regtype('qoci.timestamp') THEN 's'
+                 ELSE 'o' END
          || coalesce(p.proargnames[a.n::integer], '') || ';' END
   FROM pg_catalog.unnest($1::text[]) AS t(name)
   JOIN pg_catalog.pg_proc p ON p.proname = pg_catalog.split_part(t.name, '.',

@@ -86,8 +86,8 @@ inline const DialectCase kCollectionCases[] = {
      "if s <> '2:1:3:3:1:n:1=10,3=30,|1:3:2:1|2:1:2:2:2:y:1=7,2=8,|1:1:1::1:n:1=5,' then "
      "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
-    {"GappedIndexesSeenInQuery",
-     "select cc_gapped_walk(cc_nums(1, 2)) from dual", "2:1:2:2:2:y:1=1,2=2,", nullptr},
+    {"GappedIndexesSeenInQuery", "select cc_gapped_walk(cc_nums(1, 2)) from dual",
+     "2:1:2:2:2:y:1=1,2=2,", nullptr},
     {"GappedIndexesSeenByOwnProcedure",
      "declare x cc_nums := cc_nums(5, 6, 7); s varchar2(50); "
      "procedure show(c cc_nums) is begin s := c.first || ':' || c.last || ':' || c.count || "
@@ -108,6 +108,100 @@ inline const DialectCase kCollectionCases[] = {
      "if s <> '2-4/2' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     {"GappedPackageDropped", "drop package cc_gap_pk", nullptr, nullptr},
+    // A procedure's IN OUT and OUT collections come back with the indexes it deleted, as does a
+    // block's own procedure's; a function's collection assigned in a block keeps them (SQL
+    // reads it closed up, TableOfGapped).
+    {"GappedGivenBackMade",
+     "create or replace procedure cc_gapped_back(x in out cc_nums) is begin "
+     "x.delete(x.first); x(x.last) := x(x.last) * 10; end;",
+     nullptr, nullptr},
+    {"GappedOutMade",
+     "create or replace procedure cc_gapped_out(x out cc_nums) is begin "
+     "x := cc_nums(1, 2, 3, 4); x.delete(2, 3); end;",
+     nullptr, nullptr},
+    {"GappedIndexesGivenBack",
+     "declare x cc_nums := cc_nums(1, 2, 3, 4); y cc_nums; s varchar2(100); "
+     "procedure own(c in out cc_nums) is begin c.delete(c.first); end; "
+     "begin x.delete(3); cc_gapped_back(x); cc_gapped_out(y); "
+     "s := x.count || ':' || x.first || ':' || x.last || ':' || x.next(x.first) || ':' || "
+     "x(x.last) || ':' || case when x.exists(3) then 'y' else 'n' end || '|' || y.count || "
+     "':' || y.next(1) || ':' || y.last; own(y); s := s || '|' || y.count || ':' || y.first; "
+     "if s <> '2:2:4:4:40:n|2:4:4|1:4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedReturnedToBlock",
+     "declare x cc_nums; s varchar2(100); begin x := cc_gapped(6); "
+     "s := x.count || ':' || x.first || ':' || x.last || ':' || x.next(1) || ':' || x(3); "
+     "begin s := s || ':' || x(2); exception when no_data_found then s := s || ':nd'; end; "
+     "x.extend; x(x.last) := 70; s := s || ':' || x.last || ':' || x.count; "
+     "if s <> '3:1:4:3:30:nd:7:4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedReturnedAsFirstValue",
+     "declare x cc_nums := cc_gapped(6); y cc_nums default cc_gapped(4); s varchar2(100); "
+     "begin s := x.count || ':' || x.last || ':' || x.next(1) || '|' || y.count || ':' || "
+     "y.last || ':' || y.prior(4); "
+     "if s <> '3:4:3|1:1:1' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // a call of itself: its own value has the gaps it gives, not those of the call inside
+    {"GappedReturnedThroughItselfMade",
+     "create or replace function cc_gapped_again(n number) return cc_nums is "
+     "x cc_nums := cc_nums(1, 2, 3); begin if n > 0 then x := cc_gapped_again(n - 1); "
+     "return cc_nums(x.count, x.last, x.next(1)); end if; x.delete(2); return x; end;",
+     nullptr, nullptr},
+    {"GappedReturnedThroughItself",
+     "declare y cc_nums; s varchar2(50); begin y := cc_gapped_again(1); "
+     "s := y.count || ':' || y.last || ':' || y(1) || y(2) || y(3); "
+     "if s <> '3:3:233' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedReturnedThroughItselfDropped", "drop function cc_gapped_again", nullptr, nullptr},
+    {"GappedReturnedByOwnFunction",
+     "declare x cc_nums; s varchar2(100); function odd(n number) return cc_nums is "
+     "r cc_nums := cc_nums(); begin for i in 1 .. n loop r.extend; r(i) := i; "
+     "if mod(i, 2) = 0 then r.delete(i); end if; end loop; return r; end; "
+     "begin x := odd(5); s := x.count || ':' || x.last || ':' || x.next(1); "
+     "if s <> '3:5:3' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // A package's collection keeps its gaps from one call and statement to the next; TABLE()
+    // reads what is left; assigned anew it has none.
+    {"GappedPackageStateMade",
+     "create or replace package cc_gap_st is v cc_nums := cc_nums(1, 2, 3, 4, 5); "
+     "procedure cut(k number); function shown return varchar2; function kept return cc_nums; "
+     "end;",
+     nullptr, nullptr},
+    {"GappedPackageStateBodyMade",
+     "create or replace package body cc_gap_st is procedure cut(k number) is begin "
+     "v.delete(k); end; function shown return varchar2 is s varchar2(100); "
+     "i pls_integer := v.first; begin while i is not null loop s := s || i || '=' || v(i) || "
+     "','; i := v.next(i); end loop; return v.count || ':' || s; end; "
+     "function kept return cc_nums is begin return v; end; end;",
+     nullptr, nullptr},
+    {"GappedPackageStateKept",
+     "declare s varchar2(200); n number; m number; y cc_nums; begin cc_gap_st.cut(2); "
+     "cc_gap_st.v.delete(4); y := cc_gap_st.v; y.delete(y.last); "
+     "s := cc_gap_st.shown || '|' || cc_gap_st.v.count || ':' || cc_gap_st.v.last || ':' || "
+     "cc_gap_st.v.next(1) || ':' || case when cc_gap_st.v.exists(2) then 'y' else 'n' end || "
+     "':' || y.count || y.last; "
+     "begin n := cc_gap_st.v(4); exception when no_data_found then s := s || ':nd'; end; "
+     "cc_gap_st.v(2) := 20; select count(*), sum(column_value) into n, m "
+     "from table(cc_gap_st.v); s := s || '|' || cc_gap_st.shown || '|' || n || ':' || m; "
+     "if s <> '3:1=1,3=3,5=5,|3:5:3:n:23:nd|4:1=1,2=20,3=3,5=5,|4:29' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedPackageStateRead", "select cc_gap_st.shown() from dual", "4:1=1,2=20,3=3,5=5,",
+     nullptr},
+    {"GappedPackageStateGiven",
+     "declare s varchar2(100); y cc_nums; begin s := cc_gapped_walk(cc_gap_st.v); "
+     "y := cc_gap_st.kept; s := s || '|' || y.count || ':' || y.last || ':' || y.next(3); "
+     "if s <> '4:1:5:2:2:y:1=1,2=20,3=3,5=5,|4:5:5' then raise_application_error(-20001, s); "
+     "end if; end;",
+     nullptr, nullptr},
+    {"GappedPackageStateAssigned",
+     "begin cc_gap_st.v := cc_nums(7, 8, 9); if cc_gap_st.shown <> '3:1=7,2=8,3=9,' then "
+     "raise_application_error(-20001, cc_gap_st.shown); end if; cc_gap_st.cut(1); end;",
+     nullptr, nullptr},
+    {"GappedPackageStateCutAgain", "select cc_gap_st.shown() from dual", "2:2=8,3=9,", nullptr},
+    {"GappedPackageStateDropped", "drop package cc_gap_st", nullptr, nullptr},
+    {"GappedGivenBackDropped", "drop procedure cc_gapped_back", nullptr, nullptr},
+    {"GappedOutDropped", "drop procedure cc_gapped_out", nullptr, nullptr},
     // what carries the deleted indexes is no argument a caller sees
     {"GappedWalkArguments",
      "select argument_name from all_arguments where object_name = 'CC_GAPPED_WALK' "
@@ -245,12 +339,17 @@ inline const DialectCase kCollectionCases[] = {
     {"PackageWithTypesDropped", "drop package cc_pk", nullptr, nullptr},
     {"PackageWithTypesGone", "select count(*) from user_objects where object_name = 'CC_PK'", "0",
      nullptr},
-    // A collection parameter's single elements deleted are refused by name: its gaps could not
-    // go back to the caller.
-    {"ParameterDeleteRefused",
+    // A collection parameter's single elements deleted: its gaps go back to the caller.
+    {"ParameterDeleteMade",
      "create or replace procedure cc_cut(c in out cc_nums, k number) is "
      "begin c.delete(k); end;",
-     nullptr, "ORA-03001: unimplemented feature: DELETE of single elements of a collection"},
+     nullptr, nullptr},
+    {"ParameterDeleteGivenBack",
+     "declare x cc_nums := cc_nums(1, 2, 3); begin cc_cut(x, 2); "
+     "if x.count <> 2 or x.exists(2) or x.last <> 3 or x(3) <> 3 then "
+     "raise_application_error(-20001, x.count || ':' || x.last); end if; end;",
+     nullptr, nullptr},
+    {"ParameterDeleteDropped", "drop procedure cc_cut", nullptr, nullptr},
     // BULK COLLECT fills a schema-type collection, whose gaps are then its own.
     {"BulkCollectedMade",
      "create or replace function cc_bulk return varchar2 is x cc_nums; n number := 0; begin "
@@ -356,8 +455,8 @@ inline const DialectCase kCollectionCases[] = {
     {"OneTextTypeMade", "create or replace type cc_texts as table of varchar2(10)", nullptr,
      nullptr},
     {"OneTextInTable",
-     "select t.column_value, cardinality(cc_texts('xy')) from table(cc_texts('ab')) t",
-     "ab|1", nullptr},
+     "select t.column_value, cardinality(cc_texts('xy')) from table(cc_texts('ab')) t", "ab|1",
+     nullptr},
     {"OneTextCounterMade",
      "create or replace function cc_texts_count(t cc_texts) return number is begin "
      "return t.count * 10 + length(t(1)); end;",

@@ -508,6 +508,25 @@ inline const DialectCase kNestedSubprogramErrorCases[] = {
      "declare procedure p(a number) is begin null; end; "
      "procedure p(a number, b number := 0) is begin null; end; begin p(1); end;",
      nullptr, "PLS-00307: too many declarations of 'P' match this call"},
+    // A TIMESTAMP takes the form for a TIMESTAMP, a DATE the one for a DATE; one that only a
+    // conversion reaches is taken alone (a TIMESTAMP for a DATE keeps its seconds), and where
+    // conversions reach two forms and none takes the arguments as they are, the call is refused.
+    {"OwnOverloadsByTimestamp",
+     "declare d date := date '2024-03-05'; t timestamp := timestamp '2024-03-05 10:20:30.25'; "
+     "s varchar2(40); function f(x date) return varchar2 is begin return 'd'; end; "
+     "function f(x timestamp) return varchar2 is begin return 't'; end; "
+     "function g(x date) return varchar2 is begin return to_char(x, 'hh24:mi:ss'); end; "
+     "function g(x number) return varchar2 is begin return 'n'; end; "
+     "function h(x timestamp) return varchar2 is begin return to_char(x, 'ff2'); end; "
+     "function h(x number) return varchar2 is begin return 'n'; end; "
+     "begin s := f(d) || f(t) || g(t) || h(d) || h(t); "
+     "if s <> 'dt10:20:300025' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"ConversionsReachTwoOwnForms",
+     "declare procedure p(a number, b varchar2) is begin null; end; "
+     "procedure p(a number, b number) is begin null; end; begin p(1, '2'); p(1, 2); "
+     "p('1', '2'); end;",
+     nullptr, "PLS-00307: too many declarations of 'P' match this call"},
     {"NullFitsOwnOverloadsAlike",
      "declare v varchar2(5); function f(x number) return varchar2 is begin return 'n'; end; "
      "function f(x varchar2) return varchar2 is begin return 'v'; end; begin v := f(null); end;",
@@ -578,6 +597,34 @@ inline const DialectCase kPackageCases[] = {
      "  total := total + 1;\n"
      "end dp_counter;",
      nullptr, nullptr},
+    // A package's forms of one name for a DATE and a TIMESTAMP: each argument takes its own
+    // kind's, in a block and in SQL; a number or a text reaches both, and the call is refused.
+    {"DateAndTimestampFormsMade",
+     "create or replace package dp_when is function f(x date) return varchar2; "
+     "function f(x timestamp) return varchar2; end dp_when;",
+     nullptr, nullptr},
+    {"DateAndTimestampFormsBodyMade",
+     "create or replace package body dp_when is "
+     "function f(x date) return varchar2 is begin return 'd' || to_char(x, 'ss'); end; "
+     "function f(x timestamp) return varchar2 is begin return 't' || to_char(x, 'ss.ff3'); "
+     "end; end dp_when;",
+     nullptr, nullptr},
+    {"DateAndTimestampFormsChosen",
+     "declare d date := to_date('2024-03-05 10:20:30', 'yyyy-mm-dd hh24:mi:ss'); "
+     "t timestamp := timestamp '2024-03-05 10:20:30.25'; s varchar2(40); begin "
+     "s := dp_when.f(d) || '|' || dp_when.f(t) || '|' || dp_when.f(x => t); "
+     "if s <> 'd30|t30.250|t30.250' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"DateAndTimestampFormsInQuery",
+     "select dp_when.f(timestamp '2024-03-05 10:20:30.5'), "
+     "dp_when.f(date '2024-03-05') from dual",
+     "t30.500|d00", nullptr},
+    {"DateAndTimestampFormsBothReached",
+     "declare s varchar2(10); begin s := dp_when.f('05.03.2024'); end;", nullptr,
+     "PLS-00307: too many declarations of 'F' match this call"},
+    {"DateAndTimestampFormsBothReachedInQuery", "select dp_when.f('05.03.2024') from dual", nullptr,
+     "ORA-06553: PLS-307: too many declarations of 'F' match this call"},
+    {"DateAndTimestampFormsDropped", "drop package dp_when", nullptr, nullptr},
 };
 
 // Run in one session after kPackageCases, in this order: the package's state goes from one
