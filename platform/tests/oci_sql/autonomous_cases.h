@@ -130,11 +130,30 @@ inline const DialectCase kAutonomousCases[] = {
      "insert into dp_t (id, name) values (602, 'open'); end;",
      nullptr, "ORA-06519: active autonomous transaction detected and rolled back"},
     {"OwnBlockLeftNothing", "select count(*) from dp_t where id = 602", "0", nullptr},
-    // called from a handler (a block the client cannot split there) it is refused by name
+    // called from a handler (log the error, go on): the handled block's work stays pending
     {"CalledFromHandler",
      "begin insert into dp_t (id, name) values (570, 'h'); raise no_data_found; "
      "exception when no_data_found then dp_log(571, 'handled'); end;",
-     nullptr, "ORA-03001: unimplemented feature: an autonomous transaction started from SQL"},
+     nullptr, nullptr},
+    {"HandledWorkPending",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 570 and 579",
+     "570=h,571=handled", nullptr},
+    {"RollbackAfterHandler", "rollback", nullptr, nullptr},
+    {"HandlersLogStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 570 and 579",
+     "571=handled", nullptr},
+    // the usual logger: the error logged, raised again; the caller's block is undone
+    {"LoggedThenRaised",
+     "begin insert into dp_t (id, name) values (573, 'w'); "
+     "raise_application_error(-20007, 'bad'); "
+     "exception when others then dp_log(574, substr(sqlerrm, 1, 9)); raise; end;",
+     nullptr, "ORA-20007: bad"},
+    {"RaisedLeftTheLog",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 573 and 579",
+     "574=ORA-20007", nullptr},
 };
 
 // An out-bind set before a call goes on after it.
