@@ -127,8 +127,9 @@ class Lifter {
   // The parameters of the routine a lifted unit makes (CREATE … FUNCTION | PROCEDURE name (…)),
   // as the rewrite of its calls takes them from the catalog for the schema's routines: how many
   // of the last take a default and "|", then an entry "<mode><kind><name>;" each, mode 'i' for
-  // IN and 'x' for OUT and IN OUT, kind 't' for a text, 'n' for a NUMBER, 'd' for a DATE, 's'
-  // for a TIMESTAMP and 'o' for any other type. The routine's name in name.
+  // IN and 'x' for OUT and IN OUT, kind 't' for a text, 'n' for a NUMBER, 'f' for a
+  // BINARY_FLOAT, 'b' for a BINARY_DOUBLE, 'd' for a DATE, 's' for a TIMESTAMP and 'o' for any
+  // other type. The routine's name in name.
   std::string Parameters(std::string& name) const {
     size_t k = 0;
     while (k < s_.size() && Up(k) != "FUNCTION" && Up(k) != "PROCEDURE") ++k;
@@ -156,6 +157,8 @@ class Lifter {
       const std::string word = Up(type);
       const char kind = kTexts.count(word) != 0                 ? 't'
                         : kNumbers.count(word) != 0             ? 'n'
+                        : word == "BINARY_FLOAT"                ? 'f'
+                        : word == "BINARY_DOUBLE"               ? 'b'
                         : word == "DATE" && !Sym(type + 1, ".") ? 'd'
                         : word == "TIMESTAMP" && !Sym(type + 1, ".") && Up(type + 1) != "WITH"
                             ? 's'
@@ -508,6 +511,10 @@ class Lifter {
              SqlRewriteError& error) {
     for (size_t k = from; k < to; ++k) {
       if (!IsName(k) || Sym(k - 1, ".") || Sym(k + 1, "=>") || Up(k - 1) == "END") continue;
+      // the F or D of a literal 1.5f or 2.5d is its type, no call of a subprogram so named
+      if (k > 0 && s_[k - 1].kind == SqlToken::Number && s_[k - 1].end == s_[k].begin &&
+          (Up(k) == "F" || Up(k) == "D"))
+        continue;
       const std::string key = Key(k);
       const auto at = std::find(names_.begin(), names_.end(), key);
       if (at == names_.end()) continue;

@@ -127,6 +127,49 @@ Rewriter::Kind Rewriter::VariableKind(const std::string& name) {
   return found == variableKinds_->end() ? Kind::Unknown : found->second;
 }
 
+// Oracle's order among the numeric types when it chooses between overloads: PLS_INTEGER,
+// NUMBER, BINARY_FLOAT, BINARY_DOUBLE. -1 for a parameter kind that is no number.
+static int ParameterRank(char kind) {
+  return kind == 'p' ? 0 : kind == 'n' ? 1 : kind == 'f' ? 2 : kind == 'b' ? 3 : -1;
+}
+
+// The rank (as ParameterRank) of the argument value..end's type; a text ranks as a NUMBER, the
+// first numeric type it converts to. -1 for what is no number or text.
+int Rewriter::NumericRank(size_t value, size_t end) {
+  const size_t after = Next(value + 1, end);
+  if (t_[value].kind == SqlToken::Number && after < end && TypedNumberSuffix(after) &&
+      Next(after + 1, end) >= end)
+    return WordAt(after) == "F" ? 2 : 3;
+  if (Is(after, SqlToken::Symbol, "(") && Close(after, end) + 1 >= end) {
+    const std::string w = WordAt(value);
+    const size_t as = OwnLevelWord(after + 1, Close(after, end), "AS");
+    const std::string to = w == "CAST" && as < end ? WordAt(Next(as + 1, end)) : "";
+    if (w == "TO_BINARY_FLOAT" || to == "BINARY_FLOAT") return 2;
+    if (w == "TO_BINARY_DOUBLE" || to == "BINARY_DOUBLE") return 3;
+  }
+  if (plsql_ && t_[value].kind == SqlToken::Word && after >= end) {
+    // a block's variable by its declared type, where every declaration of the name agrees
+    int rank = -1;
+    for (size_t j = 0; j < t_.size(); ++j) {
+      if (t_[j].kind != SqlToken::Word || WordAt(j) != WordAt(value) || !Sig(j)) continue;
+      size_t type = Next(j + 1, t_.size());
+      while (WordAt(type) == "CONSTANT" || WordAt(type) == "IN" || WordAt(type) == "NOCOPY")
+        type = Next(type + 1, t_.size());
+      const std::string w = WordAt(type);
+      const int own = w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER" ? 0
+                      : w == "BINARY_FLOAT"                                           ? 2
+                      : w == "BINARY_DOUBLE"                                          ? 3
+                                                                                      : -1;
+      if (own < 0) continue;
+      if (rank >= 0 && rank != own) return -1;
+      rank = own;
+    }
+    if (rank >= 0) return rank;
+  }
+  const Kind kind = ArgumentKind(value, end);
+  return kind == Kind::Number || kind == Kind::Text || kind == Kind::Clob ? 1 : -1;
+}
+
 // A call of one of the schema's routines (or a package's, a schema here): Oracle converts each
 // IN argument to its parameter's type (a NUMBER or DATE given for a VARCHAR2, a text for a
 // NUMBER or a DATE), where the server finds no routine for such arguments or reads a text
@@ -237,16 +280,23 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
       if (p.name == PgStored(head)) return &p;
     return nullptr;
   };
+  // whether the form was chosen among forms that differ in their numeric types: the server
+  // must then be told which (it would choose by its own order)
+  bool numericChoice = false;
   if (taking.size() > 1) {
     // Overloads by type alone: the form whose parameters are of the arguments' own kinds, else
     // the one form that Oracle's implicit conversions reach (a NUMBER or DATE for a VARCHAR2, a
-    // text for a NUMBER or a DATE); the server's choice where that tells none.
+    // text for a NUMBER or a DATE); the server's choice where that tells none. The numeric
+    // types count as one kind here; Oracle's order among them tells such forms apart after.
     std::vector<Kind> kinds;
+    std::vector<int> ranks;
     for (size_t k = 0; k < args.size(); ++k) {
       const size_t head = Next(args[k].first, args[k].second);
       const size_t arrow = Next(head + 1, args[k].second);
       const size_t value = Is(arrow, SqlToken::Symbol, "=>") ? Next(arrow + 1, args[k].second) : head;
       kinds.push_back(value < args[k].second ? ArgumentKind(value, args[k].second) : Kind::Unknown);
+      ranks.push_back(value < args[k].second ? NumericRank(value, args[k].second) : -1);
+      if (kinds.back() == Kind::Unknown && ranks.back() >= 0) kinds.back() = Kind::Number;
     }
     // An OUT argument is a variable whose own type must match as an IN argument's does.
     auto fits = [&](const std::vector<Parameter>& form, bool exact) {
@@ -256,30 +306,60 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
         const Kind a = kinds[k];
         const bool text = a == Kind::Text || a == Kind::Clob;
         const bool date = a == Kind::Date || a == Kind::Timestamp;
+        const bool number = ParameterRank(p->kind) >= 0;
         if (a == Kind::Unknown) return false;
         if (a == Kind::Null) continue;
-        const bool own = (p->kind == 't' && text) || (p->kind == 'n' && a == Kind::Number) ||
+        const bool own = (p->kind == 't' && text) || (number && a == Kind::Number) ||
                          (p->kind == 'd' && a == Kind::Date) ||
                          (p->kind == 's' && a == Kind::Timestamp);
         // a DATE and a TIMESTAMP convert into each other, each of them into text
         const bool reached = (p->kind == 't' && (a == Kind::Number || date)) ||
-                             ((p->kind == 'n' || p->kind == 'd' || p->kind == 's') && text) ||
+                             ((number || p->kind == 'd' || p->kind == 's') && text) ||
                              ((p->kind == 'd' || p->kind == 's') && date);
         if (!own && (exact || !reached)) return false;
       }
       return true;
+    };
+    // Of forms that differ only within the numeric types, Oracle takes for each argument its
+    // own type's, else a higher type's, the first in its order, before any lower (two
+    // arguments of different types meet at the higher one): the form that needs the fewest
+    // steps so, where one alone does.
+    auto numericallyFirst = [&](const std::vector<const std::vector<Parameter>*>& forms)
+        -> const std::vector<Parameter>* {
+      const std::vector<Parameter>* best = nullptr;
+      int least = 0, times = 0;
+      for (const auto* form : forms) {
+        int steps = 0;
+        for (size_t k = 0; k < args.size(); ++k) {
+          const Parameter* p = parameterOf(*form, k);
+          const Parameter* other = parameterOf(*forms.front(), k);
+          const int q = ParameterRank(p->kind), r = ranks[k];
+          if (p->kind != other->kind && (q < 0 || ParameterRank(other->kind) < 0)) return nullptr;
+          steps += q < 0 || r < 0 ? 0 : q >= r ? q - r : 100 + r - q;
+        }
+        if (best == nullptr || steps < least) best = form, least = steps, times = 1;
+        else if (steps == least) ++times;
+      }
+      return times == 1 ? best : nullptr;
     };
     // Forms that take the arguments' own kinds alike (a NULL fits any), or, where none takes
     // them as they are, several that implicit conversions reach: PL/SQL's compiler refuses the
     // call.
     std::vector<Parameter> chosen;
     for (const bool exact : {true, false}) {
-      int count = 0;
+      std::vector<const std::vector<Parameter>*> fitting;
       for (const auto& form : taking)
-        if (fits(form, exact)) ++count, chosen = form;
-      if (count == 1) break;
-      chosen.clear();
-      if (count > 1) {
+        if (fits(form, exact)) fitting.push_back(&form);
+      if (fitting.size() == 1) {
+        chosen = *fitting.front();
+        break;
+      }
+      if (fitting.size() > 1) {
+        if (const auto* first = numericallyFirst(fitting)) {
+          chosen = *first;
+          numericChoice = true;
+          break;
+        }
         // a statement of SQL (no block) is refused as SQL gives PL/SQL's errors
         const std::string what =
             "too many declarations of '" + OracleWord(name) + "' match this call";
@@ -296,6 +376,7 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
   const std::vector<Parameter>& parameters = taking.front();
   // each argument's value's first token and the function that converts it
   std::vector<std::pair<size_t, const char*>> values;
+  std::vector<const char*> ends;  // what closes each conversion
   bool any = false;
   for (size_t k = 0; k < args.size(); ++k) {
     const size_t head = Next(args[k].first, args[k].second);
@@ -316,8 +397,21 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
                      : parameter->kind == 'n' ? "qoci.value_number("
                                               : "qoci.date_argument(";
     }
+    const char* closing = ")";
+    if (numericChoice && parameter != nullptr && parameter->mode == 'i' &&
+        ParameterRank(parameter->kind) >= 0) {
+      // the server's type of the chosen form's parameter, where it would choose another
+      const Kind given = ArgumentKind(value, args[k].second);
+      const bool number = given == Kind::Null || (given != Kind::Text && given != Kind::Clob &&
+                                                  NumericRank(value, args[k].second) >= 0);
+      conversion = number ? "CAST(" : "CAST(qoci.value_number(";
+      closing = parameter->kind == 'f'   ? (number ? " AS real)" : ") AS real)")
+                : parameter->kind == 'b' ? (number ? " AS double precision)" : ") AS double precision)")
+                                         : (number ? " AS numeric)" : ") AS numeric)");
+    }
     any = any || conversion != nullptr;
     values.emplace_back(value, conversion);
+    ends.push_back(closing);
   }
   if (!any) return 0;
   Emit("(", t_[open].begin);
@@ -332,7 +426,7 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     Range(args[k].first, value, depth + 1);
     Emit(conversion, t_[value].begin);
     Range(value, args[k].second, depth + 1);
-    Emit(")", t_[std::min(args[k].second, t_.size() - 1)].begin);
+    Emit(ends[k], t_[std::min(args[k].second, t_.size() - 1)].begin);
   }
   openers_.pop_back();
   if (const auto put = before_.find(close); put != before_.end()) {

@@ -527,6 +527,24 @@ inline const DialectCase kNestedSubprogramErrorCases[] = {
      "procedure p(a number, b number) is begin null; end; begin p(1, '2'); p(1, 2); "
      "p('1', '2'); end;",
      nullptr, "PLS-00307: too many declarations of 'P' match this call"},
+    // Forms that differ only within the numeric types: an argument takes its own type's form,
+    // else the first higher type's in Oracle's order (PLS_INTEGER, NUMBER, BINARY_FLOAT,
+    // BINARY_DOUBLE), a text the first form a number reaches; two arguments meet at the
+    // higher type.
+    {"OwnOverloadsByNumericOrder",
+     "declare i pls_integer := 7; n number := 2.5; bf binary_float := 1.5f; "
+     "bd binary_double := 2.5d; s varchar2(40); "
+     "function f(x number) return varchar2 is begin return 'n'; end; "
+     "function f(x binary_float) return varchar2 is begin return 'f'; end; "
+     "function f(x binary_double) return varchar2 is begin return 'd'; end; "
+     "function g(x binary_float) return varchar2 is begin return 'f'; end; "
+     "function g(x binary_double) return varchar2 is begin return 'd'; end; "
+     "function h(x binary_float, y binary_float) return varchar2 is begin return 'f'; end; "
+     "function h(x binary_double, y binary_double) return varchar2 is begin return 'd'; end; "
+     "begin s := f(i) || f(n) || f(bf) || f(bd) || f(1) || f(2.5f) || f(to_binary_double(3)) "
+     "|| '|' || g(i) || g(n) || g(7) || g(bd) || g('2') || '|' || h(i, bf) || h(n, bd); "
+     "if s <> 'nnfdnfd|fffdf|fd' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     {"NullFitsOwnOverloadsAlike",
      "declare v varchar2(5); function f(x number) return varchar2 is begin return 'n'; end; "
      "function f(x varchar2) return varchar2 is begin return 'v'; end; begin v := f(null); end;",
@@ -625,6 +643,32 @@ inline const DialectCase kPackageCases[] = {
     {"DateAndTimestampFormsBothReachedInQuery", "select dp_when.f('05.03.2024') from dual", nullptr,
      "ORA-06553: PLS-307: too many declarations of 'F' match this call"},
     {"DateAndTimestampFormsDropped", "drop package dp_when", nullptr, nullptr},
+    // A package's forms for the numeric types: Oracle's order chooses, in a block and in SQL.
+    {"NumericFormsMade",
+     "create or replace package dp_num is function f(x number) return varchar2; "
+     "function f(x binary_float) return varchar2; function f(x binary_double) return varchar2; "
+     "function g(x binary_float) return varchar2; function g(x binary_double) return varchar2; "
+     "end dp_num;",
+     nullptr, nullptr},
+    {"NumericFormsBodyMade",
+     "create or replace package body dp_num is "
+     "function f(x number) return varchar2 is begin return 'n'; end; "
+     "function f(x binary_float) return varchar2 is begin return 'f'; end; "
+     "function f(x binary_double) return varchar2 is begin return 'd'; end; "
+     "function g(x binary_float) return varchar2 is begin return 'f'; end; "
+     "function g(x binary_double) return varchar2 is begin return 'd'; end; end dp_num;",
+     nullptr, nullptr},
+    {"NumericFormsChosen",
+     "declare i pls_integer := 7; bf binary_float := 1.5f; s varchar2(40); begin "
+     "s := dp_num.f(i) || dp_num.f(2.5) || dp_num.f(bf) || dp_num.f(x => 2.5d) || dp_num.f(1) "
+     "|| dp_num.g(i) || dp_num.g(1) || dp_num.g(x => 2.5d); "
+     "if s <> 'nnfdnffd' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"NumericFormsInQuery",
+     "select dp_num.f(1), dp_num.f(2.5f), dp_num.f(to_binary_double(2)), dp_num.g(1), "
+     "dp_num.g(2.5) from dual",
+     "n|f|d|f|f", nullptr},
+    {"NumericFormsDropped", "drop package dp_num", nullptr, nullptr},
 };
 
 // Run in one session after kPackageCases, in this order: the package's state goes from one
