@@ -174,6 +174,10 @@ class TjqIEMatrix final {
   // lists), where this one would allocate it anew: a writer lays thousands of pages one after
   // another, each in a matrix of its own. Called before anything is added to this matrix.
   void TakeRoom(TjqIEMatrix& done);
+  // A list of lines for the next object's text: one an object of this matrix held before it
+  // was cleared, with its lines, which a reader overwrites in place (TjqSpillReader), or an
+  // empty one. A page read back brings a list and a line or two for each of its objects.
+  QStringList SpareText();
 
   int ColCount() const { return colCount_; }
   int RowCount() const { return rowCount_; }
@@ -245,6 +249,8 @@ class TjqIEMatrix final {
   std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
   bool fixedColumns_ = false;
   std::vector<qint32> cells_;
+  // The texts of the objects cleared, kept for SpareText.
+  std::vector<QStringList> spareTexts_;
   int colCount_ = 0, rowCount_ = 0;
   std::unique_ptr<TjqProgress> progress_;
 };
