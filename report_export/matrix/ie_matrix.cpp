@@ -267,6 +267,10 @@ void TjqIEMatrix::AddView(TjqView* view) {
 void TjqIEMatrix::AddPlaced(TjqIEMObject* obj) {
   UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
   UsedWidth = std::max(UsedWidth, obj->Left + obj->Width);
+  if (ObjectsOnly) {
+    AddPlacement(obj, 0, 0, 1, 1);
+    return;
+  }
   if (!fixedColumns_) {
     AddEdge(xEdges_, xTop_, obj->Left);
     AddEdge(xEdges_, xTop_, obj->Left + obj->Width);

@@ -128,6 +128,9 @@ class TjqIEMatrix final {
   // For writers that draw unfilled shapes with their cells: a text box whose body the page
   // draws rounded comes as that body, an unfilled shape, and its text without frame lines.
   bool RoundedBodies = false;
+  // A matrix that only gathers a page's objects to keep them, never building a grid of its own
+  // (a page kept on disk): it adds no boundaries.
+  bool ObjectsOnly = false;
 
   long double UsedWidth = 0, UsedHeight = 0;
   long double PageTop = 0;

@@ -95,6 +95,7 @@ void TjqPageSpill::CopyTo(const std::function<void(const QByteArray&)>& sink) {
 std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
   auto page = std::make_unique<TjqIEMatrix>();
   page->ShowProgressWindow = false;
+  page->ObjectsOnly = true;
   page->PageTop = page->UsedHeight = top;
   return page;
 }
