@@ -218,7 +218,11 @@ void TjqIEMatrix::AddView(TjqView* view) {
     kzRich = dynamic_cast<TjqKzRichView*>(view);
   }
   if (memo) {
-    obj->Text = memo->Memo.ToStringList();
+    // In a list a page before left: its room, not a new list an object.
+    const int lines = memo->Memo.Count();
+    obj->Text = SpareText();
+    obj->Text.resize(lines);
+    for (int i = 0; i < lines; ++i) obj->Text[i] = memo->Memo.Get(i);
   } else if (RichAsText && (rich || kzRich)) {
     obj->IsRich = true;
     obj->Text = RichTextLines(rich, kzRich);
@@ -263,6 +267,10 @@ void TjqIEMatrix::AddView(TjqView* view) {
 void TjqIEMatrix::AddPlaced(TjqIEMObject* obj) {
   UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
   UsedWidth = std::max(UsedWidth, obj->Left + obj->Width);
+  if (ObjectsOnly) {
+    AddPlacement(obj, 0, 0, 1, 1);
+    return;
+  }
   if (!fixedColumns_) {
     AddEdge(xEdges_, xTop_, obj->Left);
     AddEdge(xEdges_, xTop_, obj->Left + obj->Width);
@@ -677,6 +685,12 @@ void TjqIEMatrix::InheritFrames(TjqIEMObject* o, TjqIEMObject* piece) {
 }
 
 void TjqIEMatrix::Clear() {
+  // The objects' lists of lines stay for the next page's objects (SpareText), as many as this
+  // page had objects.
+  for (const TjqIEMObjectList& placement : placements_) {
+    if (spareTexts_.size() >= placements_.size()) break;
+    if (placement.Obj->Text.capacity() > 0) spareTexts_.push_back(std::move(placement.Obj->Text));
+  }
   placements_.clear();
   objects_.Clear();
   styles_.clear();
@@ -703,6 +717,14 @@ void TjqIEMatrix::TakeRoom(TjqIEMatrix& done) {
   pageEnds_.swap(done.pageEnds_);
   rowBoxes_.swap(done.rowBoxes_);
   cells_.swap(done.cells_);
+  spareTexts_.swap(done.spareTexts_);
+}
+
+QStringList TjqIEMatrix::SpareText() {
+  if (spareTexts_.empty()) return {};
+  QStringList text = std::move(spareTexts_.back());
+  spareTexts_.pop_back();
+  return text;
 }
 
 TjqIEMObject* TjqIEMatrix::ObjectAt(int col, int row) const {

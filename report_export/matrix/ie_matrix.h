@@ -128,6 +128,9 @@ class TjqIEMatrix final {
   // For writers that draw unfilled shapes with their cells: a text box whose body the page
   // draws rounded comes as that body, an unfilled shape, and its text without frame lines.
   bool RoundedBodies = false;
+  // A matrix that only gathers a page's objects to keep them, never building a grid of its own
+  // (a page kept on disk): it adds no boundaries.
+  bool ObjectsOnly = false;
 
   long double UsedWidth = 0, UsedHeight = 0;
   long double PageTop = 0;
@@ -174,6 +177,10 @@ class TjqIEMatrix final {
   // lists), where this one would allocate it anew: a writer lays thousands of pages one after
   // another, each in a matrix of its own. Called before anything is added to this matrix.
   void TakeRoom(TjqIEMatrix& done);
+  // A list of lines for the next object's text: one an object of this matrix held before it
+  // was cleared, with its lines, which a reader overwrites in place (TjqSpillReader), or an
+  // empty one. A page read back brings a list and a line or two for each of its objects.
+  QStringList SpareText();
 
   int ColCount() const { return colCount_; }
   int RowCount() const { return rowCount_; }
@@ -245,6 +252,8 @@ class TjqIEMatrix final {
   std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
   bool fixedColumns_ = false;
   std::vector<qint32> cells_;
+  // The texts of the objects cleared, kept for SpareText.
+  std::vector<QStringList> spareTexts_;
   int colCount_ = 0, rowCount_ = 0;
   std::unique_ptr<TjqProgress> progress_;
 };

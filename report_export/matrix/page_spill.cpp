@@ -95,6 +95,7 @@ void TjqPageSpill::CopyTo(const std::function<void(const QByteArray&)>& sink) {
 std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
   auto page = std::make_unique<TjqIEMatrix>();
   page->ShowProgressWindow = false;
+  page->ObjectsOnly = true;
   page->PageTop = page->UsedHeight = top;
   return page;
 }
@@ -139,29 +140,32 @@ void TjqSpillWriter::Grow(qsizetype size) {
 TjqSpillReader& TjqSpillReader::operator>>(QString& text) {
   qint32 size = 0;
   Raw(size);
-  text = QString();
-  if (!ok_ || size == -1) return *this;
-  if (const char* p = Take(qint64(size) * 2))
+  const char* p = ok_ && size != -1 ? Take(qint64(size) * 2) : nullptr;
+  if (!p) {
+    text = QString();
+  } else if (text.isDetached()) {
+    // A text nothing else holds is overwritten in its own room.
+    text.resize(size);
+    std::memcpy(text.data(), p, size_t(size) * 2);
+  } else {
     text = QString(reinterpret_cast<const QChar*>(p), size);
+  }
   return *this;
 }
 
 TjqSpillReader& TjqSpillReader::operator>>(QStringList& texts) {
   qint32 count = 0;
   Raw(count);
-  texts.clear();
   // Each text takes at least its length: a count beyond what is left is damage, not a
   // reason to reserve room.
   if (!ok_ || count < 0 || qint64(count) * 4 > bytes_.size() - at_) {
     ok_ = false;
+    texts.clear();
     return *this;
   }
-  texts.reserve(count);
-  for (qint32 i = 0; i < count && ok_; ++i) {
-    QString text;
-    *this >> text;
-    texts.push_back(std::move(text));
-  }
+  // The lines a list held before are read into in place.
+  texts.resize(count);
+  for (qint32 i = 0; i < count && ok_; ++i) *this >> texts[i];
   return *this;
 }
 
@@ -233,7 +237,7 @@ void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long dou
   for (qint32 i = 0; i < count && in.Ok(); ++i) {
     double left = 0, y = 0, width = 0, height = 0;
     bool isText = true, isRich = false, seeThrough = false, unfilled = false;
-    QStringList text;
+    QStringList text = page.SpareText();
     qint32 styleIndex = -1;
     in >> left >> y >> width >> height >> isText >> isRich >> text >> styleIndex >> seeThrough >>
         unfilled;

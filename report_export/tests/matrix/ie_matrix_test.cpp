@@ -507,6 +507,52 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
   }
 }
 
+// A page read back into a matrix cleared of the page before reads into that page's lists and
+// texts: each object gets exactly its own lines (fewer or more of them, longer, null or empty),
+// and a line or list that something else still holds keeps what it held.
+TEST(PageSpillTest, APageReadOverTheRoomOfThePageBeforeReadsItsOwnLines) {
+  const TjqIEMStyle style;
+  const QStringList earlier[] = {
+      {QStringLiteral("a long first line"), QStringLiteral("two"), QStringLiteral("three")},
+      {QStringLiteral("x")},
+      {QStringLiteral("kept"), QStringLiteral("elsewhere")},
+  };
+  const QStringList later[] = {
+      {QStringLiteral("b")},
+      {QString(), QStringLiteral(""), QStringLiteral("a line longer than any line before it")},
+      {},
+      {QStringLiteral("a fourth")},
+  };
+  const auto spill = [&style](const auto& texts) {
+    TjqIEMatrix laid;
+    int top = 0;
+    for (const QStringList& text : texts) laid.AddObject(0, top += 10, 10, 10, style, text, true);
+    QByteArray bytes;
+    TjqSpillWriter out(bytes);
+    jqSpillPage(out, laid);
+    out.Finish();
+    return bytes;
+  };
+  const QByteArray first = spill(earlier), second = spill(later);
+  TjqIEMatrix page;
+  TjqSpillReader inFirst(first);
+  jqUnspillPage(inFirst, page, std::nullopt);
+  const QString heldLine = page.ObjectByIndex(0)->Text[0];
+  const QStringList heldList = page.ObjectByIndex(2)->Text;
+  page.Clear();
+  TjqSpillReader inSecond(second);
+  jqUnspillPage(inSecond, page, std::nullopt);
+  ASSERT_EQ(page.PlacementCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const QStringList& text = page.ObjectByIndex(i)->Text;
+    EXPECT_EQ(text, later[i]);
+    for (int l = 0; l < text.size(); ++l) EXPECT_EQ(text[l].isNull(), later[i][l].isNull());
+  }
+  EXPECT_EQ(heldLine, earlier[0][0]);
+  EXPECT_EQ(heldList, earlier[2]);
+}
+
 // The rows counted as pages are kept are the rows Lay lays them on: gaps joined or kept, a tall
 // object's row divided, the background from where the rows before ended, and an object that
 // reaches above the rows written before cut there.
