@@ -992,6 +992,13 @@ bool HoldCursorsInTables(std::string& body) {
         locks = locks || (word(j) == "FOR" && word(j + 1) == "UPDATE");
       if (stop == std::string::npos) {
         whole = false;
+      } else if (!explicitCursor && word(k + 2) == "NO" && word(k + 3) == "SCROLL" &&
+                 word(k + 4) == "FOR") {
+        // rows it locks: opened as they are, its fetching ended at the next mark (fetch out of
+        // sequence); no rows of it to keep across a ROLLBACK
+        own.emplace_back(s.At(k), 0, closeOld + " ");
+        own.emplace_back(s.End(stop), 0, " qoci_hold_at_" + n + " := NULL;");
+        continue;
       } else if (explicitCursor) {
         const bool args = is(k + 2, "(");
         if ((args ? AfterParentheses(body, s, k + 2) : k + 2) == stop)

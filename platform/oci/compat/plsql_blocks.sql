@@ -100,6 +100,12 @@ BEGIN
   RETURN pg_catalog.regexp_replace(
     result, '(\mreturning\M.*)\s\minto\M\s*\$\d+(\s*,\s*\$\d+)*\s*$', '\1', 'i');
 END $$;
+-- Whether a statement held in a variable locks the rows it reads (FOR UPDATE outside its
+-- quotes and comments): a cursor opened for it reads forward only, and not past a COMMIT.
+CREATE OR REPLACE FUNCTION qoci.locks_rows(q text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
+  SELECT pg_catalog.regexp_replace(q, '''[^'']*''|"[^"]*"|--[^\n]*|/\*([^*]|\*+[^*/])*\*+/',
+                                   ' ', 'g') ~* '\mfor\s+update\M'
+$$;
 -- EXECUTE IMMEDIATE whose USING gives fewer values than its text has placeholders (each is
 -- bound by place), or more.
 CREATE OR REPLACE FUNCTION qoci.dynamic_binds_refused(places integer, given integer)

@@ -422,7 +422,7 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       Emit(w == "COMMIT" ? "COMMIT" : "ROLLBACK", t_[i].begin);
       return stop < end ? Prev(stop) : i;
     }
-    if (!lockingCursors_.empty() && stop < end)
+    if ((!lockingCursors_.empty() || !refCursors_.empty()) && stop < end)
       after_[stop] +=
           " PERFORM pg_catalog.set_config('qoci.ends', (coalesce(nullif("
           "pg_catalog.current_setting('qoci.ends', true), ''), '0')::integer + 1)"
@@ -1435,7 +1435,8 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     const size_t stop = StatementEnd(i, end);
     if (stop < end)
       after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n +
-                      " boolean; qoci_open_" + n + " boolean := false;";
+                      " boolean; qoci_open_" + n + " boolean := false; qoci_locks_" + n +
+                      " boolean := false; qoci_ends_" + n + " text; qoci_text_" + n + " text;";
     return typeLast;
   }
   if (declared && keyedTypes_.count(w) != 0) {
@@ -2596,30 +2597,63 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
       // opened for a text runs the text.
       if (WordAt(into) == "FOR" && refCursors_.count(WordAt(after)) != 0) {
         const size_t query = Next(into + 1, end);
-        Emit("OPEN " + Text(after) + " SCROLL FOR", t_[i].begin);
+        // Rows it locks are read forward only, and a COMMIT or ROLLBACK ends its fetching.
+        auto opened = [&](bool locks) {
+          Emit("OPEN " + Text(after) + (locks ? " NO SCROLL FOR" : " SCROLL FOR"), t_[i].begin);
+          after_[stop] += " qoci_locks_" + n + " := " + (locks ? "true" : "false") + ";";
+          if (locks)
+            after_[stop] +=
+                " qoci_ends_" + n + " := pg_catalog.current_setting('qoci.ends', true);";
+        };
         if (WordAt(query) == "SELECT" || WordAt(query) == "WITH" ||
-            Is(query, SqlToken::Symbol, "("))
+            Is(query, SqlToken::Symbol, "(")) {
+          bool locks = false;
+          for (size_t j = query; j < stop; ++j)
+            locks = locks || (WordAt(j) == "FOR" && WordAt(Next(j + 1, end)) == "UPDATE");
+          opened(locks);
           return into;
-        Emit(" EXECUTE ", t_[query].begin);
-        if (t_[query].kind != SqlToken::String ||
-            Is(Next(query + 1, end), SqlToken::Symbol, "||")) {
-          // A text made as the block runs, taken as written.
-          const size_t usingAt = OwnLevelWord(query, stop, "USING");
-          Emit("qoci.dynamic_sql(", t_[query].begin);
-          Range(query, usingAt, 1);
-          Emit(")", t_[Prev(usingAt)].end);
-          return Prev(usingAt);
         }
-        // A text literal is Oracle SQL like any other; its :names are taken by place.
         RewrittenSql text;
         SqlRewriteError error{0, "", 0};
-        if (t_[query].kind == SqlToken::String &&
-            RewriteSql(Unquoted(Text(query)), text, error)) {
+        const bool literal = t_[query].kind == SqlToken::String &&
+                             !Is(Next(query + 1, end), SqlToken::Symbol, "||") &&
+                             RewriteSql(Unquoted(Text(query)), text, error);
+        if (t_[query].kind != SqlToken::String ||
+            Is(Next(query + 1, end), SqlToken::Symbol, "||")) {
+          // A text made as the block runs, taken as written: whether it locks rows is known
+          // only then.
+          const size_t usingAt = OwnLevelWord(query, stop, "USING");
+          const std::string value = Captured(query, usingAt);
+          const std::string binds = usingAt < stop ? " " + Captured(usingAt, stop) : "";
+          const std::string run = " FOR EXECUTE qoci.dynamic_sql(qoci_text_" + n + ")" + binds;
+          Emit("qoci_text_" + n + " := " + value + "; IF qoci.locks_rows(qoci_text_" + n +
+                   ") THEN OPEN " + Text(after) + " NO SCROLL" + run + "; qoci_locks_" + n +
+                   " := true; qoci_ends_" + n +
+                   " := pg_catalog.current_setting('qoci.ends', true); ELSE OPEN " + Text(after) +
+                   " SCROLL" + run + "; qoci_locks_" + n + " := false; END IF",
+               t_[i].begin);
+          return Prev(stop);
+        }
+        opened(literal && text.forUpdate);
+        Emit(" EXECUTE ", t_[query].begin);
+        // A text literal is Oracle SQL like any other; its :names are taken by place.
+        if (literal) {
           Emit(Quote(text.sql, '\''), t_[query].begin);
           return query;
         }
         return into;
       }
+    } else if (WordAt(into) == "INTO" && refCursors_.count(WordAt(after)) != 0) {
+      // A cursor variable may have been opened for rows it locks, which read forward only
+      // (targets set to NULL where no row comes) and no more after a COMMIT or ROLLBACK.
+      const std::string c = Text(after), targets = Captured(Next(into + 1, end), stop);
+      Emit("IF qoci_locks_" + n + " THEN " + FetchOutOfSequence(n) + " FETCH " + c + " INTO " +
+               targets + "; " + found + " := FOUND; ELSE MOVE NEXT FROM " + c + "; " + found +
+               " := FOUND; IF " + found + " THEN FETCH RELATIVE 0 FROM " + c + " INTO " +
+               targets + "; END IF; END IF; IF " + found + " THEN " + count + " := " + count +
+               " + 1; END IF",
+           t_[i].begin);
+      return Prev(stop);
     } else if (WordAt(into) == "INTO" && scrollCursors_.count(WordAt(after)) != 0) {
       // The targets keep their values when no row comes, as Oracle's do; the cursor's own
       // FOUND stays for its attributes whatever runs in between.

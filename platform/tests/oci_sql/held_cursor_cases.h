@@ -185,6 +185,61 @@ inline const DialectCase kHeldCursorCases[] = {
      nullptr},
     {"CleanUpHeldCursors", "delete from dp_t where id between 400 and 449", nullptr, nullptr},
     {"CommitCleanUpHeldCursors", "commit", nullptr, nullptr},
+    // A cursor variable over rows it locks (a query or a text FOR UPDATE) fetches them; after a
+    // COMMIT or ROLLBACK it fetches no more: fetch out of sequence.
+    {"LockedRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitLockedRows", "commit", nullptr, nullptr},
+    {"CursorVariableLocksRows",
+     "declare c sys_refcursor; q varchar2(100) := 'select name from dp_t where id = 401 "
+     "for update'; v varchar2(10); w varchar2(10); x varchar2(10); begin "
+     "open c for select name from dp_t where id between 401 and 403 order by id for update; "
+     "fetch c into v; fetch c into w; close c; "
+     "open c for 'select name from dp_t where id = 403 for update'; fetch c into w; close c; "
+     "open c for q; fetch c into x; "
+     "insert into dp_t (id, name) values (410, v || w || x || c%rowcount); close c; end;",
+     nullptr, nullptr},
+    {"CursorVariableLocksRowsRead", "select name from dp_t where id = 410", "aca1", nullptr},
+    {"LockingCursorVariableAfterCommit",
+     "declare c sys_refcursor; v varchar2(10); begin "
+     "open c for select name from dp_t where id between 401 and 403 order by id for update; "
+     "fetch c into v; insert into dp_t (id, name) values (411, v); commit; fetch c into v; "
+     "insert into dp_t (id, name) values (412, v); end;",
+     nullptr, "ORA-01002"},
+    {"LockingTextAfterCommitHandled",
+     "declare c sys_refcursor; v varchar2(10); begin "
+     "open c for 'select name from dp_t where id between 401 and 403 order by id for update'; "
+     "fetch c into v; commit; begin fetch c into v; exception when others then "
+     "insert into dp_t (id, name) values (413, v || sqlcode); end; end;",
+     nullptr, nullptr},
+    {"LockingQueryAfterCommitHandled",
+     "declare c sys_refcursor; v varchar2(10); begin "
+     "open c for select name from dp_t where id between 402 and 403 order by id for update; "
+     "fetch c into v; commit; begin fetch c into v; exception when others then "
+     "insert into dp_t (id, name) values (417, v || sqlcode); end; end;",
+     nullptr, nullptr},
+    {"CommitLockingTextHandled", "commit", nullptr, nullptr},
+    {"LockingVariableTextAfterRollback",
+     "declare c sys_refcursor; q varchar2(100) := 'select name from dp_t "
+     "where id between 401 and 403 order by id for update'; v varchar2(10); begin "
+     "open c for q; fetch c into v; insert into dp_t (id, name) values (414, v); rollback; "
+     "fetch c into v; insert into dp_t (id, name) values (415, v); end;",
+     nullptr, "ORA-01002"},
+    {"LockingVariableTextAfterCommit",
+     "declare c sys_refcursor; q varchar2(100) := 'select name from dp_t "
+     "where id between 401 and 403 order by id for update'; v varchar2(10); begin "
+     "open c for q; fetch c into v; commit; begin fetch c into v; exception when others then "
+     "insert into dp_t (id, name) values (416, v || sqlcode); end; end;",
+     nullptr, nullptr},
+    {"LockingCursorVariablesKeptWhatOracleKeeps",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 410 and 419",
+     "410=aca1,411=a,413=a-1002,416=a-1002,417=b-1002", nullptr},
+    {"CleanUpLockingCursorVariables", "delete from dp_t where id between 400 and 449", nullptr,
+     nullptr},
+    {"CommitCleanUpLockingCursorVariables", "commit", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect
