@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -105,22 +104,20 @@ TEST_F(PreparedFileMemory, SaveHoldsAPageAtATimeAndLoadedPagesStayCompact) {
 TEST_F(PreparedFileMemory, LoadTakesNoLongerThanTheBuild) {
   MakeList();
   const QString file = scratchDir() + QStringLiteral("/timed.jqp");
-  qint64 build = std::numeric_limits<qint64>::max();
-  qint64 load = build;
-  QElapsedTimer clock;
+  // The thread's processor time: what the machine's other work takes stays out of both.
+  double build = 1e9, load = 1e9;
   for (int attempt = 0; attempt < 3; ++attempt) {
     report->PreparedPages->Clear();
-    clock.start();
+    double start = ThreadSeconds();
     ASSERT_TRUE(report->PrepareReport());
-    build = std::min(build, clock.nsecsElapsed());
+    build = std::min(build, ThreadSeconds() - start);
     if (attempt == 0) report->SavePreparedReport(file);
     report->PreparedPages->Clear();
-    clock.start();
+    start = ThreadSeconds();
     report->LoadPreparedReport(file);
-    load = std::min(load, clock.nsecsElapsed());
+    load = std::min(load, ThreadSeconds() - start);
   }
-  EXPECT_LE(load, build) << "build " << build / 1000000 << " ms, load " << load / 1000000
-                         << " ms";
+  EXPECT_LE(load, build) << "build " << build << " s, load " << load << " s";
 }
 
 // Saving costs no more than building the same pages in the same run, each the best of a few
