@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <memory>
 
+#include "app/tests/shell/user_report.h"
 #include "app/tests/shell/x_server.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
@@ -27,14 +28,7 @@ QString PictureReport(const QString& folder, const QString& database) {
   TjqReport report(&owner);
   jqCurReport = &report;
   TjqPage& page = *report.Pages->Pages(report.Pages->Add());
-  TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
-  dialog.PageKind = ptDialog;
-  auto query = std::make_unique<TjqBDEQuery>();
-  TjqBDEQuery* q = query.get();
-  dialog.Add(std::move(query));
-  q->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-  q->SetPropValue(QStringLiteral("DatabaseName"), database);
-  q->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT id, img FROM pics ORDER BY id"));
+  AddDialogQuery(report, database, QStringLiteral("SELECT id, img FROM pics ORDER BY id"));
   auto band = std::make_unique<TjqBandView>();
   band->Name = QStringLiteral("Band1");
   band->SetBandType(btMasterData);

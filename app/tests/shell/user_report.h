@@ -30,6 +30,18 @@
 
 namespace quarnel::test {
 
+// A dialog page holding Query1 over database, as a user adds the report's query.
+inline void AddDialogQuery(TjqReport& report, const QString& database, const QString& sql) {
+  TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
+  dialog.PageKind = ptDialog;
+  auto query = std::make_unique<TjqBDEQuery>();
+  TjqBDEQuery* q = query.get();
+  dialog.Add(std::move(query));
+  q->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+  q->SetPropValue(QStringLiteral("DatabaseName"), database);
+  q->SetPropValue(QStringLiteral("SQL"), sql);
+}
+
 struct TUserReport {
   QString file;  // the .jqf
   int rows = 0;
@@ -61,15 +73,8 @@ inline TUserReport WriteUserReport(const QString& folder, const QString& name, i
     report.BuildInTwoPasses = true;  // page N of M
     jqCurReport = &report;
     TjqPage& page = *report.Pages->Pages(report.Pages->Add());
-    TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
-    dialog.PageKind = ptDialog;
-    auto query = std::make_unique<TjqBDEQuery>();
-    TjqBDEQuery* q = query.get();
-    dialog.Add(std::move(query));
-    q->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-    q->SetPropValue(QStringLiteral("DatabaseName"), database);
-    q->SetPropValue(QStringLiteral("SQL"),
-                    QStringLiteral("SELECT id, customer, amount FROM orders ORDER BY id"));
+    AddDialogQuery(report, database,
+                   QStringLiteral("SELECT id, customer, amount FROM orders ORDER BY id"));
     int count = 0;
     const auto add = [&page, &count](auto view, int left, int top, int width, int height) {
       view->Name = QStringLiteral("View%1").arg(++count);
