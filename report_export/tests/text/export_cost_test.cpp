@@ -1,6 +1,7 @@
 // What the text and sheet exports cost beside the build of the same pages, and that the fast
 // way they take a page's memos writes what a page read afresh writes.
 #include <QImage>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -36,11 +37,14 @@ Format Quiet(const char* name) {
 
 const std::vector<Format>& Formats() {
   static const std::vector<Format> formats = {
-      Quiet<TjqTextExport>("txt"), Quiet<TjqCSVExport>("csv"), Quiet<TjqHTMExport>("htm"),
+      Quiet<TjqTextExport>("txt"),
+      Quiet<TjqCSVExport>("csv"),
+      Quiet<TjqHTMExport>("htm"),
       // It measures every text's width where the others only place it: 0.9 to 1.3 times the
       // build at a load of fifteen.
       {"rtf", Quiet<TjqRTFExport>("rtf").make, 2.5},
-      {"table.rtf", [] {
+      {"table.rtf",
+       [] {
          auto filter = std::make_unique<TjqRTFExport>();
          filter->ShowDialog = false;
          filter->ConvertToTable = true;
@@ -81,6 +85,16 @@ const std::vector<Format>& Sheets() {
        7}};
   return sheets;
 }
+
+// Under the sanitizers a memory access costs many instructions, and an export touches more
+// memory per line than the build: their ratios run a half higher there (the text export 1.5
+// times the build idle, 2.0 on a loaded machine, against 1.2 optimised). The bounds
+// that hold the optimised build stay as they are; the instrumented one gets that half on top.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kInstrumented = 1.5;
+#else
+constexpr double kInstrumented = 1;
+#endif
 
 class ExportCostTest : public TextExportTest {
  protected:
@@ -143,6 +157,9 @@ class ExportCostTest : public TextExportTest {
         ASSERT_GT(bytes.size(), 100000) << formats[i].name;
       }
     }
+    // What each measured, for the log of a run on a machine whose load is not known.
+    for (size_t i = 0; i < formats.size(); ++i)
+      std::printf("%s: %.2f times the build\n", formats[i].name, ratio[i]);
     ASSERT_GT(report->PreparedPages->Count(), 50);
   }
 };
@@ -157,8 +174,8 @@ TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
   Measure(Formats(), ratio);
   if (HasFatalFailure()) return;
   for (size_t i = 0; i < Formats().size(); ++i)
-    EXPECT_LE(ratio[i], Formats()[i].bound) << Formats()[i].name << ": the build's time times "
-                                            << ratio[i];
+    EXPECT_LE(ratio[i], Formats()[i].bound * kInstrumented)
+        << Formats()[i].name << ": the build's time times " << ratio[i];
 }
 
 // Pages the preview drew zoomed write what they wrote before, and what pages read into a view
@@ -204,8 +221,8 @@ TEST_F(ExportCostTest, ValuesOfEveryCharacterWidthExportAsReadAfresh) {
     const QByteArray shared = Export(format);
     EXPECT_TRUE(shared == Export(format, false));
     if (QByteArray(format.name) != "txt") continue;
-    for (const char* bytes : {"Total 5", "\xC6\xB8\xEB\xF2\xFB\xE9 ?", "\xB9 5 \x96 7 \x88",
-                              "?? x", "a ? b", "\xC6\xC6\x88\xC6\xC6"})
+    for (const char* bytes : {"Total 5", "\xC6\xB8\xEB\xF2\xFB\xE9 ?", "\xB9 5 \x96 7 \x88", "?? x",
+                              "a ? b", "\xC6\xC6\x88\xC6\xC6"})
       EXPECT_TRUE(shared.contains(bytes)) << bytes;
   }
 }
@@ -220,8 +237,8 @@ TEST_F(ExportCostTest, SheetExportsCostAtMostFourTimesTheBuild) {
   Measure(Sheets(), ratio);
   if (HasFatalFailure()) return;
   for (size_t i = 0; i < Sheets().size(); ++i)
-    EXPECT_LE(ratio[i], Sheets()[i].bound) << Sheets()[i].name << ": the build's time times "
-                                           << ratio[i];
+    EXPECT_LE(ratio[i], Sheets()[i].bound * kInstrumented)
+        << Sheets()[i].name << ": the build's time times " << ratio[i];
 }
 
 // The sheets write the same bytes whether a page's memos come through the shared views, not
