@@ -628,6 +628,13 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
               std::max(std::min(s.Font.Size() * 20 + 40, int(double(o->Height * ScaleY * twipsY_) / lines)),
                        s.Font.Size() * 20);
           sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
+        } else if (HasVisibleText(body) && !o->IsRich) {
+          // A line of type taller than its box (a list's rows drawn close) keeps to the box as
+          // the page clips it: at the type's own height the reader makes every such row taller,
+          // and a page of them runs onto another sheet.
+          const int box = int(double(o->Height * ScaleY * twipsY_));
+          if (box < jqRtfLineTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size()))
+            sp = "\\sl-" + jqRtfNumber(std::max(box, 1)) + "\\slmult0";
         }
         cell.Body = ha + sp + '{' + fp + ' ' + body + "\\cell}";
         cell.Blank = !merged && !o->IsRich && !HasVisibleText(body);
@@ -641,8 +648,10 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
                            joined) <= edge - cellLeft - 2 * kCellGap) {
           cell.Run = '{' + fp;
           cell.RunText = body;
-          cell.RunLook =
-              jqRtfNumber(tables_->FontNumber(s.Font.Name())) + ' ' + jqRtfNumber(s.Font.Size());
+          // Texts of one line spacing only: the shared cell's paragraph has one.
+          cell.RunLook = jqRtfNumber(tables_->FontNumber(s.Font.Name())) + ' ' +
+                         jqRtfNumber(s.Font.Size()) + sp;
+          cell.RunSpacing = sp;
           cell.Alignment = (s.Alignment & 2) ? 2 : (s.Alignment & 1);
         }
       } else if (o->Picture && !o->Picture->Image().isNull()) {
@@ -690,7 +699,7 @@ QByteArray TjqRtfAdvExport::TabbedCell(const std::vector<RowCell>& row, size_t f
                                              : TjqRtfTabbedText::Left;
     line.Add(cell.Left, cell.Right, align, cell.Run, cell.RunText);
   }
-  return "\\ql" + line.Stops() + line.Text() + "\\cell}";
+  return "\\ql" + row[to].RunSpacing + line.Stops() + line.Text() + "\\cell}";
 }
 
 void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out) {

@@ -72,7 +72,8 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
     // turn or merge): its format words and text, to stand at a tab stop in a cell shared with
     // its neighbours; empty for any other cell.
     QByteArray Run, RunText;
-    QByteArray RunLook;  // its face and size
+    QByteArray RunLook;     // its face, size and line spacing
+    QByteArray RunSpacing;  // its line spacing words, empty for the type's own
     int Alignment = 0;   // of a run: 1 right, 2 centred
   };
   struct Row {

@@ -555,6 +555,7 @@ class FaceWidths {
     for (const QChar ch : text) sum += Advance(ch.unicode());
     return sum;
   }
+  double Height() const { return metrics_.ascent() + metrics_.descent(); }
 
  private:
   // Latin and Cyrillic, which nearly every report's texts keep to, without hashing.
@@ -605,6 +606,11 @@ int jqRtfTextTwips(const QString& face, int storedStyle, int points, const QStri
   if (text.isEmpty()) return 0;
   const double em = MeasureFont(face, storedStyle).Of(text) / kMeasurePixels;
   return int(std::ceil(em * std::max(points, 1) * 20 * 1.05)) + 20;
+}
+
+int jqRtfLineTwips(const QString& face, int storedStyle, int points) {
+  return int(std::ceil(MeasureFont(face, storedStyle).Height() / kMeasurePixels *
+                       std::max(points, 1) * 20));
 }
 
 QByteArray jqRtfCellTextFlow(int alignment) {

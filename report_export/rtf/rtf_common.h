@@ -218,6 +218,9 @@ QByteArray jqRtfCellTextFlow(int alignment);
 // The width in twips that readers give a text in a face, style (stored bits) and size in points,
 // with a little to spare for the differences between their text layout and ours; 0 for no text.
 int jqRtfTextTwips(const QString& face, int storedStyle, int points, const QString& text);
+// The height in twips that readers give a line of a face, style (stored bits) and size in
+// points at single spacing: its ascent and descent.
+int jqRtfLineTwips(const QString& face, int storedStyle, int points);
 // Texts side by side in one table cell, each at a tab stop where its own cell would put it: the
 // shared cell's text starts at start (twips), and a text whose own cell spans left to right
 // stood gap inside its edges, left-aligned, right-aligned or centred. Texts of one format are

@@ -483,10 +483,22 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
   return out;
 }
 
+QByteArray TjqRTF_rsExport::ClippedLine(const TjqTextRec& item) const {
+  // A line of type taller than its box (a list's rows drawn close) keeps to the box as the page
+  // clips it: at the type's own height the reader makes every such row taller, and a page of
+  // them runs onto another sheet.
+  const int box = ScaledY(item.DrawRect.Height());
+  if (box >= jqRtfLineTwips(item.FontName, item.FontStyle, item.FontSize)) return {};
+  return "\\sl-" + jqRtfNumber(std::max(box, 1)) + "\\slmult0";
+}
+
 QByteArray TjqRTF_rsExport::CellText(const TjqTextRec& item, QByteArray& spacing) const {
   const auto lines = lines_.find(&item);
-  if (!multiLine_.count(&item) || lines == lines_.end() || lines->second.size() < 2)
+  if (!multiLine_.count(&item) || lines == lines_.end() || lines->second.size() < 2) {
+    if (!(item.Alignment & jqtaVertical) && !item.Text.trimmed().isEmpty())
+      spacing = ClippedLine(item);
     return jqRtfText(item.Text);
+  }
   const std::vector<std::pair<QString, int>>& drawn = lines->second;
   const int pitch = ScaledY(drawn[1].second - drawn[0].second);
   if (pitch > 0) spacing = "\\sl-" + jqRtfNumber(pitch) + "\\slmult0";
@@ -588,6 +600,16 @@ void TjqRTF_rsExport::TabbedCell(const std::vector<TjqTextRec*>& items, size_t f
                                  int spaceBefore, int rowTop) {
   // The stops count from where the shared cell's text starts, a cell's gap inside its edge.
   TjqRtfTabbedText line(ScaledX(rightEdge) + kCellGap, kCellGap);
+  // The shared line keeps to the lowest box of its texts whose type is taller than it.
+  QByteArray spacing;
+  int lowest = INT_MAX;
+  for (size_t k = from; k <= to; ++k) {
+    const QByteArray words = ClippedLine(*items[k]);
+    if (!words.isEmpty() && items[k]->DrawRect.Height() < lowest) {
+      lowest = items[k]->DrawRect.Height();
+      spacing = words;
+    }
+  }
   for (size_t k = from; k <= to; ++k) {
     TjqTextRec& item = *items[k];
     const int left = ScaledX(item.X > rightEdge + 5 ? item.X : rightEdge);
@@ -599,7 +621,7 @@ void TjqRTF_rsExport::TabbedCell(const std::vector<TjqTextRec*>& items, size_t f
     line.Add(left, ScaledX(item.DrawRect.Right), align, '{' + TextFormat(item), jqRtfText(item.Text));
   }
   prefix += "\\cellx" + jqRtfNumber(ScaledX(rightEdge));
-  body += " \\ql" + line.Stops();
+  body += " \\ql" + spacing + line.Stops();
   if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
   body += "\\intbl{" + line.Text() + "}\\cell }\\pard";
 }

@@ -101,6 +101,9 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // breaks between them, each line as high as on the page, given in spacing), so that the
   // reader's cell is as tall as the page's object and no page runs over onto another.
   QByteArray CellText(const TjqTextRec& item, QByteArray& spacing) const;
+  // The spacing words that hold a line of text to its box where its type is taller than the
+  // box; empty where the box holds it.
+  QByteArray ClippedLine(const TjqTextRec& item) const;
   // A text's frame is set in by the room readers leave around a text; an object's (picture)
   // frame is the object's own box, which a narrower frame would crop.
   QByteArray OpenFrame(const TjqTextRec& item, bool object = false) const;

@@ -1372,5 +1372,85 @@ TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
   }
 }
 
+
+// Pages whose objects reach down to the bottom margin, each of a kind a reader may set taller
+// than the page has it: rows of type as tall as their boxes, notes wrapped in boxes just tall
+// enough, captions turned 90 degrees beside the rows they name, a heading in large type. In the
+// table RTF and both enhanced layouts each report page stays one page, its last text on it.
+TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
+  report->Pages->Pages(0)->PageMargins = {36, 36, 36, 36};
+  const int height = jqPaperToPixels(2970), foot = height - 36;
+  struct Kind {
+    const char* name;
+    int rowHeight;
+    std::function<void(std::vector<std::unique_ptr<TjqView>>&, int row, int top)> add;
+  };
+  const Kind kinds[] = {
+      {"tight", 14,
+       [](auto& views, int row, int top) {
+         views.push_back(Text(QString(), QStringLiteral("Тесно%1").arg(row), 40, top, 200, 14));
+         auto sum = Text(QString(), QStringLiteral("%1,00").arg(row), 240, top, 120, 14);
+         sum->Alignment = jqtaRight;
+         views.push_back(std::move(sum));
+       }},
+      {"wrapped", 34,
+       [](auto& views, int row, int top) {
+         auto note = Text(QString(),
+                          QStringLiteral("Примечание %1: цена указана с учётом скидки и доставки")
+                              .arg(row),
+                          40, top, 230, 34);
+         note->Flags |= TjqMemoView::flWordWrap;
+         note->FrameTyp = frAll;
+         views.push_back(std::move(note));
+         views.push_back(Text(QString(), QStringLiteral("Обёрнуто%1").arg(row), 300, top, 120, 17));
+       }},
+      {"turned", 20,
+       [](auto& views, int row, int top) {
+         if (row % 5 == 0) {
+           auto caption = Text(QString(), QStringLiteral("Раздел %1").arg(row / 5), 10, top, 24, 100);
+           caption->Alignment = jqtaLeft | jqtaVertical;
+           views.push_back(std::move(caption));
+         }
+         views.push_back(Text(QString(), QStringLiteral("Повёрнуто%1").arg(row), 40, top, 200, 20));
+       }},
+      {"large", 26,
+       [](auto& views, int row, int top) {
+         auto head = Text(QString(), QStringLiteral("Крупно%1").arg(row), 40, top, 400, 26);
+         head->Font.SetSize(16);
+         head->Font.SetStyle(fsBold);
+         views.push_back(std::move(head));
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    const int rows = (foot - 40) / kind.rowHeight;
+    // The first row starts where the last ends on the bottom margin.
+    const int first = foot - rows * kind.rowHeight;
+    for (int r = 0; r < rows; ++r) kind.add(views, r, first + r * kind.rowHeight);
+    AddViews(std::move(views));
+  }
+  const QStringList last = {QStringLiteral("%1,00"), QStringLiteral("Обёрнуто%1"),
+                            QStringLiteral("Повёрнуто%1"), QStringLiteral("Крупно%1")};
+  const int pages = int(std::size(kinds));
+  const QStringList pdfs = ExportedPdfs(PictureForms(), QStringLiteral("foot"));
+  ASSERT_EQ(pdfs.size(), qsizetype(PictureForms().size()));
+  for (qsizetype f = 0; f < pdfs.size(); ++f) {
+    SCOPED_TRACE(PictureForms()[f].name);
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[f]}, "poppler-utils")
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))))
+        << Tool(QStringLiteral("pdfinfo"), {pdfs[f]}, "poppler-utils").toStdString();
+    for (int p = 0; p < pages; ++p) {
+      SCOPED_TRACE(kinds[p].name);
+      const QString number = QString::number(p + 1);
+      const QString text = Tool(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                 pdfs[f], QStringLiteral("-")},
+                                "poppler-utils");
+      const int rows = (foot - 40) / kinds[p].rowHeight;
+      EXPECT_TRUE(text.contains(last[p].arg(rows - 1))) << "the page's last row is not on it";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
