@@ -73,11 +73,12 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 // The page break in a paragraph of a one-twip line after the table.
                 "\\pard\\plain\\fs2\\sl-1\\slmult0 \r\n"
                 "{\\page \\par }\r\n"
-                // 12 pixels hold no line of 10 points: at least as tall.
+                // 12 pixels hold no line of 10 points: at least as tall, the line kept to the
+                // box's height as the page clips it, so the row stays as tall as the page has it.
                 "\\trowd \\trgaph15\\trrh189" +
                 kRowHead +
                 "\\trleft314 \\cellx1571 \\pard \\intbl"
-                " \\ql\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
+                " \\ql\\sl-189\\slmult0\\intbl{{\\f0\\fs20\\cf1 a\\{b\\}\\\\c}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\\pard\\plain\\fs2\\sl-1\\slmult0 \r\n\\par}")
                 .toStdString());
   EXPECT_TRUE(doc.contains("{\\colortbl;\\red0\\green0\\blue0;}"))
