@@ -37,6 +37,14 @@
 // 103 s of processor; at load 8-10 the layers 52 s (1.54 times the floor of 34 s), the table
 // 51 s (1.51). The frame lines as one freeform shape a page cost three times the picture, as a
 // group of line shapes far more.
+// Every writer again at 1,008 pages, at load 20-27 (the floor then took 41-54 s of processor,
+// where it took 20 s at load 5-9), LibreOffice's processor seconds and times the floor of its
+// run: the simple RTF as a table 78 s (1.47), the table RTF 72 s (1.33), the enhanced RTF's
+// table 68 s (1.25) and layers 63 s (1.17); the type-library workbook of a sheet per page 73 s
+// (1.80, 2.5 GB, the same 1.5 MB a sheet), on one sheet 19 s (0.46), the late-bound sheet 20 s
+// (0.49), the XML sheet 27 s (0.66), the external layout 22 s (0.53). At the floor's 20 s of a
+// lighter load every form takes under 40 s. Peaks: the table RTF and both enhanced layouts
+// 0.65 GB, the simple RTF as a table 1.1 GB, the workbook of a sheet per page 2.5 GB.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
