@@ -631,8 +631,11 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
         } else if (HasVisibleText(body) && !o->IsRich) {
           // A line of type taller than its box (a list's rows drawn close) keeps to the box as
           // the page clips it: at the type's own height the reader makes every such row taller,
-          // and a page of them runs onto another sheet.
-          const int box = int(double(o->Height * ScaleY * twipsY_));
+          // and a page of them runs onto another sheet. The reader counts the frame lines above
+          // and below the text into the row as well.
+          const int framed = ((s.FrameLines & 8) ? 1 : 0) + ((s.FrameLines & 2) ? 1 : 0);
+          const int box = int(double(o->Height * ScaleY * twipsY_)) -
+                          framed * jqRtfRound(s.FrameWidth * 20);
           if (box < jqRtfLineTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size()))
             sp = "\\sl-" + jqRtfNumber(std::max(box, 1)) + "\\slmult0";
         }

@@ -486,8 +486,10 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
 QByteArray TjqRTF_rsExport::ClippedLine(const TjqTextRec& item) const {
   // A line of type taller than its box (a list's rows drawn close) keeps to the box as the page
   // clips it: at the type's own height the reader makes every such row taller, and a page of
-  // them runs onto another sheet.
-  const int box = ScaledY(item.DrawRect.Height());
+  // them runs onto another sheet. The reader counts the frame lines above and below the text
+  // into the row as well.
+  const int frame = rounded_.count(&item) ? 0 : item.FrameTyp;
+  const int box = ScaledY(item.DrawRect.Height()) - ((frame & 8) ? 20 : 0) - ((frame & 2) ? 20 : 0);
   if (box >= jqRtfLineTwips(item.FontName, item.FontStyle, item.FontSize)) return {};
   return "\\sl-" + jqRtfNumber(std::max(box, 1)) + "\\slmult0";
 }

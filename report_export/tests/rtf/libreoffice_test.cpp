@@ -1374,9 +1374,10 @@ TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
 
 
 // Pages whose objects reach down to the bottom margin, each of a kind a reader may set taller
-// than the page has it: rows of type as tall as their boxes, notes wrapped in boxes just tall
-// enough, captions turned 90 degrees beside the rows they name, a heading in large type. In the
-// table RTF and both enhanced layouts each report page stays one page, its last text on it.
+// than the page has it: rows of type a little taller than their boxes, notes wrapped in boxes
+// just tall enough, captions turned 90 degrees beside the rows they name, framed sums holding a
+// count in their lower half, a heading in large type. In the table RTF and both enhanced layouts
+// each report page stays one page, its last text on it.
 TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
   report->Pages->Pages(0)->PageMargins = {36, 36, 36, 36};
   const int height = jqPaperToPixels(2970), foot = height - 36;
@@ -1413,6 +1414,15 @@ TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
          }
          views.push_back(Text(QString(), QStringLiteral("Повёрнуто%1").arg(row), 40, top, 200, 20));
        }},
+      {"overlapping", 30,
+       [](auto& views, int row, int top) {
+         auto sum = Text(QString(), QStringLiteral("Сумма%1").arg(row), 40, top, 200, 30);
+         sum->FrameTyp = frAll;
+         views.push_back(std::move(sum));
+         auto count = Text(QString(), QStringLiteral("Счёт%1").arg(row), 140, top + 15, 90, 15);
+         count->Alignment = jqtaRight;
+         views.push_back(std::move(count));
+       }},
       {"large", 26,
        [](auto& views, int row, int top) {
          auto head = Text(QString(), QStringLiteral("Крупно%1").arg(row), 40, top, 400, 26);
@@ -1430,7 +1440,8 @@ TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
     AddViews(std::move(views));
   }
   const QStringList last = {QStringLiteral("%1,00"), QStringLiteral("Обёрнуто%1"),
-                            QStringLiteral("Повёрнуто%1"), QStringLiteral("Крупно%1")};
+                            QStringLiteral("Повёрнуто%1"), QStringLiteral("Счёт%1"),
+                            QStringLiteral("Крупно%1")};
   const int pages = int(std::size(kinds));
   const QStringList pdfs = ExportedPdfs(PictureForms(), QStringLiteral("foot"));
   ASSERT_EQ(pdfs.size(), qsizetype(PictureForms().size()));
