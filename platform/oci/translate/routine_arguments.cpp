@@ -147,6 +147,19 @@ int Rewriter::NumericRank(size_t value, size_t end) {
     if (w == "TO_BINARY_FLOAT" || to == "BINARY_FLOAT") return 2;
     if (w == "TO_BINARY_DOUBLE" || to == "BINARY_DOUBLE") return 3;
   }
+  // PL/SQL takes an integer literal within PLS_INTEGER's range (so is a sign before it) as a
+  // PLS_INTEGER; SQL takes every number as a NUMBER
+  if (plsql_) {
+    const size_t digits = Is(value, SqlToken::Symbol, "-") || Is(value, SqlToken::Symbol, "+")
+                              ? after
+                              : value;
+    const std::string d = digits < end ? Text(digits) : "";
+    if (digits < end && t_[digits].kind == SqlToken::Number && Next(digits + 1, end) >= end &&
+        !d.empty() && d.size() <= 10 &&
+        std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        std::stoll(d) <= 2147483647)
+      return 0;
+  }
   if (plsql_ && t_[value].kind == SqlToken::Word && after >= end) {
     // a block's variable by its declared type, where every declaration of the name agrees
     int rank = -1;
@@ -385,17 +398,18 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     const size_t value = Is(arrow, SqlToken::Symbol, "=>") ? Next(arrow + 1, args[k].second) : head;
     if (head >= args[k].second || value >= args[k].second) return 0;
     const char* conversion = nullptr;
+    const bool numeric = parameter != nullptr && (parameter->kind == 'n' || parameter->kind == 'p');
     if (parameter != nullptr && parameter->mode == 'i' &&
-        (parameter->kind == 't' || parameter->kind == 'n' || parameter->kind == 'd')) {
+        (parameter->kind == 't' || numeric || parameter->kind == 'd')) {
       const bool alone = Next(value + 1, args[k].second) >= args[k].second;
       const SqlToken::Kind kind = t_[value].kind;
       const bool asItIs = alone && (kind == SqlToken::Placeholder || WordAt(value) == "NULL" ||
                                     (parameter->kind == 't' && kind == SqlToken::String) ||
-                                    (parameter->kind == 'n' && kind == SqlToken::Number));
+                                    (numeric && kind == SqlToken::Number));
       if (!asItIs)
-        conversion = parameter->kind == 't'   ? "qoci.ora_text("
-                     : parameter->kind == 'n' ? "qoci.value_number("
-                                              : "qoci.date_argument(";
+        conversion = parameter->kind == 't' ? "qoci.ora_text("
+                     : numeric              ? "qoci.value_number("
+                                            : "qoci.date_argument(";
     }
     const char* closing = ")";
     if (numericChoice && parameter != nullptr && parameter->mode == 'i' &&
@@ -407,6 +421,7 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
       conversion = number ? "CAST(" : "CAST(qoci.value_number(";
       closing = parameter->kind == 'f'   ? (number ? " AS real)" : ") AS real)")
                 : parameter->kind == 'b' ? (number ? " AS double precision)" : ") AS double precision)")
+                : parameter->kind == 'p' ? (number ? " AS qoci.pls_integer)" : ") AS qoci.pls_integer)")
                                          : (number ? " AS numeric)" : ") AS numeric)");
     }
     any = any || conversion != nullptr;
