@@ -668,6 +668,7 @@ class Rewriter {
   Kind KindOf(size_t from, size_t end, bool alias = false, size_t* exprEnd = nullptr);
   Kind ArgumentKind(size_t value, size_t end);
   Kind VariableKind(const std::string& name);
+  bool InSqlStatement(size_t i) const;
   int NumericRank(size_t value, size_t end);
   Kind SumKind(size_t& k, size_t end);
   Kind TermKind(size_t& k, size_t end);

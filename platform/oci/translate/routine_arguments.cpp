@@ -148,8 +148,8 @@ int Rewriter::NumericRank(size_t value, size_t end) {
     if (w == "TO_BINARY_DOUBLE" || to == "BINARY_DOUBLE") return 3;
   }
   // PL/SQL takes an integer literal within PLS_INTEGER's range (so is a sign before it) as a
-  // PLS_INTEGER; SQL takes every number as a NUMBER
-  if (plsql_) {
+  // PLS_INTEGER; SQL, also a block's query or DML, takes every number as a NUMBER
+  if (plsql_ && !InSqlStatement(value)) {
     const size_t digits = Is(value, SqlToken::Symbol, "-") || Is(value, SqlToken::Symbol, "+")
                               ? after
                               : value;
@@ -181,6 +181,18 @@ int Rewriter::NumericRank(size_t value, size_t end) {
   }
   const Kind kind = ArgumentKind(value, end);
   return kind == Kind::Number || kind == Kind::Text || kind == Kind::Clob ? 1 : -1;
+}
+
+// Whether the token at i stands in a statement of SQL inside PL/SQL: a query (also a cursor's
+// or a loop's) or DML, which the SQL engine works out with its own types.
+bool Rewriter::InSqlStatement(size_t i) const {
+  for (size_t j = Prev(i); j != std::string::npos; j = Prev(j)) {
+    const std::string w = WordAt(j);
+    if (w == "SELECT" || w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE")
+      return true;
+    if (StatementStart(j)) return false;
+  }
+  return false;
 }
 
 // A call of one of the schema's routines (or a package's, a schema here): Oracle converts each

@@ -702,8 +702,9 @@ inline const DialectCase kPackageCases[] = {
      "declare i pls_integer := 5; n number := 5; r varchar2(20); s varchar2(80); begin "
      "s := dp_int.f(i) || dp_int.f(n) || dp_int.f(1) || dp_int.f(x => 1.5) || dp_int.f('2'); "
      "dp_int.q(i, r); s := s || '|' || r; dp_int.q(3, r); s := s || r; "
-     "dp_int.q(x => n, r => r); s := s || r; "
-     "if s <> 'p5n5p1n1.5n2|p5p3n5' then raise_application_error(-20001, s); end if; end;",
+     "dp_int.q(x => n, r => r); s := s || r; select dp_int.f(1) into r from dual; "
+     "s := s || '|' || r; "
+     "if s <> 'p5n5p1n1.5n2|p5p3n5|n1' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     {"IntegerFormsInQuery", "select dp_int.f(1), dp_int.f(2.5) from dual", "n1|n2.5", nullptr},
     {"IntegerFormsDropped", "drop package dp_int", nullptr, nullptr},
