@@ -2099,15 +2099,7 @@ size_t Rewriter::ReturnedCollectionUse(size_t i, size_t end) {
     collections_.try_emplace(value, "");
     dense_.insert(value);
     gapped_.insert(value);
-    useText_ = taken;
-    useGone_ = gone;
-    useKey_ = value;
-    useStart_ = false;
-    const size_t j = GappedUse(close, end);
-    useText_.clear();
-    useGone_.clear();
-    useKey_.clear();
-    return j;
+    return CollectionUseOf(close, end, taken, gone, value, false);
   }
   if (index != npos) {
     Emit("qoci.gap_element(" + taken + ", " + gone + ", (", t_[i].begin);
@@ -3223,11 +3215,21 @@ size_t Rewriter::PackageCollectionUse(size_t i, size_t last, const std::string& 
           " PERFORM qoci.package_set(" + state + ", (" + name + ")::text);" +
           (gapped ? " PERFORM qoci.package_set_gaps(" + state + ", " + gone + ");" : std::string());
   }
-  useText_ = changes ? name : kept;
-  useGone_ = !gapped ? "" : changes ? gone : "qoci.package_gaps(" + state + ")";
+  return CollectionUseOf(last, end, changes ? name : kept,
+                         !gapped ? "" : changes ? gone : "qoci.package_gaps(" + state + ")", key,
+                         start);
+}
+
+// CollectionUse at i of a value no variable of the block names (a package's state, a
+// function's result): its text, the list of its deleted indexes ("" where it keeps none), the
+// key it is known by among the collections, whether it is named at a statement's start.
+size_t Rewriter::CollectionUseOf(size_t i, size_t end, const std::string& text,
+                                 const std::string& gone, const std::string& key, bool start) {
+  useText_ = text;
+  useGone_ = gone;
   useKey_ = key;
   useStart_ = start;
-  const size_t j = CollectionUse(last, end);
+  const size_t j = CollectionUse(i, end);
   useText_.clear();
   useGone_.clear();
   useKey_.clear();

@@ -760,6 +760,8 @@ class Rewriter {
   static std::string ReturnedKey(const std::string& function);
   std::string ReturnedGapsKey(size_t value, size_t end, size_t* call = nullptr) const;
   size_t ReturnedCollectionUse(size_t i, size_t end);
+  size_t CollectionUseOf(size_t i, size_t end, const std::string& text, const std::string& gone,
+                         const std::string& key, bool start);
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
   bool UsedAsArray(const std::string& name, size_t from, size_t end) const;
   bool SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const;
