@@ -360,7 +360,12 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
           const Parameter* other = parameterOf(*forms.front(), k);
           const int q = ParameterRank(p->kind), r = ranks[k];
           if (p->kind != other->kind && (q < 0 || ParameterRank(other->kind) < 0)) return nullptr;
-          steps += q < 0 || r < 0 ? 0 : q >= r ? q - r : 100 + r - q;
+          // a NUMBER taken as a PLS_INTEGER costs less than one step up (Oracle's example: two
+          // NUMBERs take (PLS_INTEGER, BINARY_FLOAT) before (NUMBER, BINARY_DOUBLE))
+          steps += q < 0 || r < 0 ? 0
+                   : q >= r       ? 2 * (q - r)
+                   : q == 0 && r == 1 ? 1
+                                      : 200 + r - q;
         }
         if (best == nullptr || steps < least) best = form, least = steps, times = 1;
         else if (steps == least) ++times;

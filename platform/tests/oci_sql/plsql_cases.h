@@ -548,16 +548,19 @@ inline const DialectCase kNestedSubprogramErrorCases[] = {
     // Forms that differ only as PLS_INTEGER and NUMBER: a PLS_INTEGER, or an integer literal
     // within its range (PL/SQL's type of such a literal), takes the PLS_INTEGER form; a NUMBER, a
     // literal with a fraction or beyond that range and a text (which converts to a NUMBER) the
-    // NUMBER form.
+    // NUMBER form. Two NUMBERs take (PLS_INTEGER, BINARY_FLOAT) before (NUMBER, BINARY_DOUBLE), as
+    // Oracle's documentation shows.
     {"OwnOverloadsPlsIntegerAgainstNumber",
      "declare i pls_integer := 7; n number := 7; t varchar2(5) := '4'; s varchar2(80); "
      "function f(x pls_integer) return varchar2 is begin return 'p' || x; end; "
      "function f(x number) return varchar2 is begin return 'n' || x; end; "
      "procedure q(x pls_integer, r out varchar2) is begin r := 'p'; end; "
      "procedure q(x number, r out varchar2) is begin r := 'n'; end; "
+     "function g(x pls_integer, y binary_float) return varchar2 is begin return 'pf'; end; "
+     "function g(x number, y binary_double) return varchar2 is begin return 'nd'; end; "
      "begin s := f(i) || f(n) || f(7) || f(2.5) || f(-3) || f(3000000000) || f(t) || f(x => 8); "
-     "q(i, t); s := s || '|' || t; q(n, t); s := s || t; q(1.5, t); s := s || t; "
-     "if s <> 'p7n7p7n2.5p-3n3000000000n4p8|pnn' then raise_application_error(-20001, s); "
+     "q(i, t); s := s || '|' || t; q(n, t); s := s || t; q(1.5, t); s := s || t || '|' || g(n, n); "
+     "if s <> 'p7n7p7n2.5p-3n3000000000n4p8|pnn|pf' then raise_application_error(-20001, s); "
      "end if; end;",
      nullptr, nullptr},
     {"NullFitsOwnOverloadsAlike",
