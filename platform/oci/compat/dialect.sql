@@ -122,7 +122,8 @@ CREATE OR REPLACE FUNCTION qoci.user_schema(n name) RETURNS boolean LANGUAGE sql
   AS $$ SELECT n NOT IN ('pg_catalog', 'information_schema', 'qoci', 'sys')
                AND n NOT LIKE 'pg_toast%' AND n NOT LIKE 'pg_temp%' $$;
 CREATE OR REPLACE FUNCTION qoci.ora_type(t oid, typmod integer) RETURNS text LANGUAGE sql STABLE
-  AS $$ SELECT CASE WHEN tn.nspname = 'qoci' THEN upper(replace(ty.typname, '_', ' '))
+  AS $$ SELECT CASE WHEN tn.nspname = 'qoci' AND ty.typname = 'pls_integer' THEN 'NUMBER'
+                    WHEN tn.nspname = 'qoci' THEN upper(replace(ty.typname, '_', ' '))
                     ELSE CASE ty.typname WHEN 'varchar' THEN 'VARCHAR2' WHEN 'text' THEN 'VARCHAR2'
                       WHEN 'bpchar' THEN 'CHAR' WHEN 'timestamp' THEN 'DATE' WHEN 'date' THEN 'DATE'
                       WHEN 'bytea' THEN 'RAW' WHEN 'float4' THEN 'BINARY_FLOAT'

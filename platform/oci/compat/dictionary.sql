@@ -9,6 +9,8 @@ CREATE OR REPLACE FUNCTION qoci.ora_type(t oid, typmod integer) RETURNS text LAN
                     -- TIMESTAMP(n) is a domain of that digit, TIMESTAMP alone keeps 6 digits
                     WHEN tn.nspname = 'qoci' AND ty.typname ~ '^timestamp(_\d)?$'
                       THEN 'TIMESTAMP(' || coalesce(substring(ty.typname from '\d'), '6') || ')'
+                    -- a PLS_INTEGER parameter, described as the NUMBER it always was
+                    WHEN tn.nspname = 'qoci' AND ty.typname = 'pls_integer' THEN 'NUMBER'
                     WHEN tn.nspname = 'qoci' THEN upper(replace(ty.typname, '_', ' '))
                     ELSE CASE ty.typname WHEN 'varchar' THEN 'VARCHAR2' WHEN 'text' THEN 'VARCHAR2'
                       WHEN 'bpchar' THEN 'CHAR' WHEN 'timestamp' THEN 'DATE' WHEN 'date' THEN 'DATE'

@@ -228,6 +228,13 @@ BEGIN
   RETURN qoci.gap_opened(x, coalesce(NULLIF(pg_catalog.current_setting(key, true), ''),
                                      '{}')::integer[]);
 END $$;
+-- An element of a function's collection read where it is called: none at an index the
+-- function deleted, else as any element is read.
+CREATE OR REPLACE FUNCTION qoci.gap_element(x anyarray, gone integer[], k integer)
+  RETURNS anyelement LANGUAGE plpgsql AS $$
+BEGIN
+  RETURN x[qoci.gap_index(qoci.element_index(x, k), gone)];
+END $$;
 -- A collection closed up over the deleted indexes opened up again: an empty element stands at
 -- each of them, the others in their order.
 CREATE OR REPLACE FUNCTION qoci.gap_opened(x anyarray, gone integer[]) RETURNS anyarray

@@ -201,3 +201,9 @@ CREATE OR REPLACE AGGREGATE qoci.avg(text) (SFUNC = qoci.avg_text, STYPE = numer
 -- EXTRACT of an interval reads it as Oracle keeps it: hours beyond a day count as days.
 CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v interval) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, pg_catalog.justify_hours(v)) $$;
+-- A PLS_INTEGER parameter: a number to the server, but a type of its own, so that forms of one
+-- routine that differ only as PLS_INTEGER and NUMBER can both exist.
+DO $qoci_pls$
+BEGIN
+  PERFORM qoci.create_once('CREATE DOMAIN qoci.pls_integer AS numeric');
+END $qoci_pls$;

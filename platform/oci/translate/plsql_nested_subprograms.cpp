@@ -127,9 +127,9 @@ class Lifter {
   // The parameters of the routine a lifted unit makes (CREATE … FUNCTION | PROCEDURE name (…)),
   // as the rewrite of its calls takes them from the catalog for the schema's routines: how many
   // of the last take a default and "|", then an entry "<mode><kind><name>;" each, mode 'i' for
-  // IN and 'x' for OUT and IN OUT, kind 't' for a text, 'n' for a NUMBER, 'f' for a
-  // BINARY_FLOAT, 'b' for a BINARY_DOUBLE, 'd' for a DATE, 's' for a TIMESTAMP and 'o' for any
-  // other type. The routine's name in name.
+  // IN and 'x' for OUT and IN OUT, kind 't' for a text, 'n' for a NUMBER, 'p' for an IN
+  // PLS_INTEGER, 'f' for a BINARY_FLOAT, 'b' for a BINARY_DOUBLE, 'd' for a DATE, 's' for a
+  // TIMESTAMP and 'o' for any other type. The routine's name in name.
   std::string Parameters(std::string& name) const {
     size_t k = 0;
     while (k < s_.size() && Up(k) != "FUNCTION" && Up(k) != "PROCEDURE") ++k;
@@ -139,7 +139,8 @@ class Lifter {
     if (!Sym(open, "(")) return "";
     static const std::set<std::string> kTexts = {"VARCHAR2", "VARCHAR", "CHAR", "NCHAR",
                                                  "NVARCHAR2", "STRING", "CHARACTER"};
-    // as the routine's parameters are made: every number of these is the server's numeric
+    // as the routine's parameters are made: every number of these is the server's numeric, but
+    // an IN PLS_INTEGER, which has a type of its own
     static const std::set<std::string> kNumbers = {
         "NUMBER",   "NUMERIC", "DECIMAL", "DEC",     "INTEGER", "INT",     "PLS_INTEGER",
         "BINARY_INTEGER", "FLOAT", "SMALLINT", "NATURAL", "POSITIVE"};
@@ -155,7 +156,10 @@ class Lifter {
       size_t type = first + 1;
       while (Up(type) == "IN" || Up(type) == "OUT" || Up(type) == "NOCOPY") out |= Up(type++) == "OUT";
       const std::string word = Up(type);
+      const bool integer =
+          word == "PLS_INTEGER" || word == "BINARY_INTEGER" || word == "SIMPLE_INTEGER";
       const char kind = kTexts.count(word) != 0                 ? 't'
+                        : integer && !out                       ? 'p'
                         : kNumbers.count(word) != 0             ? 'n'
                         : word == "BINARY_FLOAT"                ? 'f'
                         : word == "BINARY_DOUBLE"               ? 'b'

@@ -1514,6 +1514,8 @@ size_t Rewriter::Collection(size_t i, size_t end) {
     }
   }
   if (collections_.count(w) != 0) return CollectionUse(i, end);
+  if (Is(after, SqlToken::Symbol, "(") || Is(after, SqlToken::Symbol, "."))
+    if (size_t j = ReturnedCollectionUse(i, end); j != std::string::npos) return j;
   if (w == "BULK" && WordAt(after) == "COLLECT") {
     failed_ = {kOraUnimplementedCode, "unimplemented feature: BULK COLLECT here", t_[i].begin};
     return end - 1;
@@ -2019,8 +2021,9 @@ std::string Rewriter::ReturnedKey(const std::string& function) {
 }
 
 // The key of ReturnedKey where the value at value, ending its statement, is a call of one of
-// the schema's or a package's functions (no collection type's constructor); "" otherwise.
-std::string Rewriter::ReturnedGapsKey(size_t value, size_t end) const {
+// the schema's or a package's functions (no collection type's constructor); "" otherwise. With
+// call, the call may stand anywhere (with its parentheses) and call takes its ')'.
+std::string Rewriter::ReturnedGapsKey(size_t value, size_t end, size_t* call) const {
   if (natural_ == nullptr || value >= end ||
       (t_[value].kind != SqlToken::Word && t_[value].kind != SqlToken::QuotedName))
     return "";
@@ -2036,14 +2039,14 @@ std::string Rewriter::ReturnedGapsKey(size_t value, size_t end) const {
   }
   const size_t open = Next(name + 1, end);
   // a package's function without arguments, pkg.f
-  if (name != value && Is(open, SqlToken::Symbol, ";") &&
+  if (call == nullptr && name != value && Is(open, SqlToken::Symbol, ";") &&
       PackageVariableType(PgStored(value), PgStored(name)).empty() &&
       PackageTypeOf(PgStored(value), PgStored(name)).empty() &&
       PackageException(PgStored(value), "qoci_package"))
     return ReturnedKey(PgStored(name));
   if (!Is(open, SqlToken::Symbol, "(")) return "";
   const size_t close = Close(open, end);
-  if (close >= end || !Is(Next(close + 1, end), SqlToken::Symbol, ";") ||
+  if (close >= end || (call == nullptr && !Is(Next(close + 1, end), SqlToken::Symbol, ";")) ||
       schemaTypes_.count(WordAt(name)) != 0 ||
       (name != value && schemaTypes_.count(WordAt(value) + "." + WordAt(name)) != 0))
     return "";
@@ -2051,7 +2054,62 @@ std::string Rewriter::ReturnedGapsKey(size_t value, size_t end) const {
   if (natural_->count("(:)" + key) == 0 &&
       !(unitFunction_ && name == value && PgStored(name) == unitName_))
     return "";
+  if (call != nullptr) *call = close;
   return ReturnedKey(PgStored(name));
+}
+
+// A function's collection used inside an expression: a method that reads it (f(…).COUNT,
+// FIRST, LAST, EXISTS, NEXT, PRIOR), an element (f(…)(k)), or the value given alone for a
+// parameter that takes its deleted indexes beside it. The call's value is opened up at the
+// indexes the function deleted, which are read once after it (the arguments of the server's
+// functions being worked out in their order). The last token used, or npos.
+size_t Rewriter::ReturnedCollectionUse(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  if (!plsql_ || i == returnedCall_ || Is(Prev(i), SqlToken::Symbol, ".") || StatementStart(i))
+    return npos;
+  size_t close = npos;
+  const std::string key = ReturnedGapsKey(i, end, &close);
+  if (key.empty() || close >= end) return npos;
+  // what the value is used for, found before any of it is written
+  const size_t after = Next(close + 1, end);
+  const size_t member = Is(after, SqlToken::Symbol, ".") ? Next(after + 1, end) : npos;
+  static const std::set<std::string> kReading = {"COUNT", "FIRST", "LAST",
+                                                 "EXISTS", "NEXT", "PRIOR"};
+  const size_t index = Is(after, SqlToken::Symbol, "(") ? Close(after, end) : npos;
+  size_t outer = npos;
+  bool givesBack = false;
+  std::string parameter;
+  if (member != npos) {
+    if (kReading.count(WordAt(member)) == 0) return npos;
+  } else if (index != npos) {
+    if (index >= end || Is(Next(index + 1, end), SqlToken::Symbol, ".")) return npos;
+  } else {
+    parameter = GapParameter(i, outer, &givesBack, close);
+    if (parameter.empty() || givesBack) return npos;
+  }
+  const size_t outerCall = std::exchange(returnedCall_, i);
+  const std::string call = Captured(i, close + 1);
+  returnedCall_ = outerCall;
+  const std::string taken =
+      "qoci.gap_taken(qoci.gap_cleared('" + key + "'), " + call + ", '" + key + "')";
+  const std::string gone = "qoci.returned_gaps('" + key + "')";
+  if (member != npos) {
+    // the methods of a collection with gaps, on this value and its list
+    const std::string value = "QOCI_RETURNED_VALUE";
+    collections_.try_emplace(value, "");
+    dense_.insert(value);
+    gapped_.insert(value);
+    return CollectionUseOf(close, end, taken, gone, value, false);
+  }
+  if (index != npos) {
+    Emit("qoci.gap_element(" + taken + ", " + gone + ", (", t_[i].begin);
+    Range(after + 1, index, 1);
+    Emit(")::integer)", t_[index].begin);
+    return index;
+  }
+  Emit(taken, t_[i].begin);
+  before_[outer] += ", " + parameter + " => " + gone;
+  return close;
 }
 
 // Collections filled anew by the statement that ends at stop have no gaps.
@@ -3157,11 +3215,21 @@ size_t Rewriter::PackageCollectionUse(size_t i, size_t last, const std::string& 
           " PERFORM qoci.package_set(" + state + ", (" + name + ")::text);" +
           (gapped ? " PERFORM qoci.package_set_gaps(" + state + ", " + gone + ");" : std::string());
   }
-  useText_ = changes ? name : kept;
-  useGone_ = !gapped ? "" : changes ? gone : "qoci.package_gaps(" + state + ")";
+  return CollectionUseOf(last, end, changes ? name : kept,
+                         !gapped ? "" : changes ? gone : "qoci.package_gaps(" + state + ")", key,
+                         start);
+}
+
+// CollectionUse at i of a value no variable of the block names (a package's state, a
+// function's result): its text, the list of its deleted indexes ("" where it keeps none), the
+// key it is known by among the collections, whether it is named at a statement's start.
+size_t Rewriter::CollectionUseOf(size_t i, size_t end, const std::string& text,
+                                 const std::string& gone, const std::string& key, bool start) {
+  useText_ = text;
+  useGone_ = gone;
   useKey_ = key;
   useStart_ = start;
-  const size_t j = CollectionUse(last, end);
+  const size_t j = CollectionUse(i, end);
   useText_.clear();
   useGone_.clear();
   useKey_.clear();
@@ -3660,7 +3728,12 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
       dense_.insert(WordAt(name));
     }
   }
-  ParameterType(j, typeEnd);
+  const std::string w = WordAt(j);
+  if (!out && Next(j + 1, end) >= typeEnd &&
+      (w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER"))
+    Emit("qoci.pls_integer", t_[j].begin);  // told apart from a NUMBER form of the routine
+  else
+    ParameterType(j, typeEnd);
   if (typeEnd < end) {
     Emit(" DEFAULT ", t_[typeEnd].begin);
     Range(typeEnd + 1, end, 1);

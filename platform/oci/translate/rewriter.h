@@ -668,6 +668,7 @@ class Rewriter {
   Kind KindOf(size_t from, size_t end, bool alias = false, size_t* exprEnd = nullptr);
   Kind ArgumentKind(size_t value, size_t end);
   Kind VariableKind(const std::string& name);
+  bool InSqlStatement(size_t i) const;
   int NumericRank(size_t value, size_t end);
   Kind SumKind(size_t& k, size_t end);
   Kind TermKind(size_t& k, size_t end);
@@ -757,7 +758,10 @@ class Rewriter {
                            size_t last = std::string::npos) const;
   void GivenWithoutGaps(size_t i, size_t end);
   static std::string ReturnedKey(const std::string& function);
-  std::string ReturnedGapsKey(size_t value, size_t end) const;
+  std::string ReturnedGapsKey(size_t value, size_t end, size_t* call = nullptr) const;
+  size_t ReturnedCollectionUse(size_t i, size_t end);
+  size_t CollectionUseOf(size_t i, size_t end, const std::string& text, const std::string& gone,
+                         const std::string& key, bool start);
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
   bool UsedAsArray(const std::string& name, size_t from, size_t end) const;
   bool SchemaCollectionVariable(const std::string& name, size_t type, size_t end) const;
@@ -925,6 +929,7 @@ class Rewriter {
   std::string useText_, useKey_;   // a package's collection CollectionUse works on
   std::string useGone_;            // … and the list of its deleted indexes, where it keeps one
   bool useStart_ = false;          // … named at a statement's start
+  size_t returnedCall_ = std::string::npos;  // the call ReturnedCollectionUse is writing
   std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;

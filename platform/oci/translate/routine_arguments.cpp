@@ -147,6 +147,19 @@ int Rewriter::NumericRank(size_t value, size_t end) {
     if (w == "TO_BINARY_FLOAT" || to == "BINARY_FLOAT") return 2;
     if (w == "TO_BINARY_DOUBLE" || to == "BINARY_DOUBLE") return 3;
   }
+  // PL/SQL takes an integer literal within PLS_INTEGER's range (so is a sign before it) as a
+  // PLS_INTEGER; SQL, also a block's query or DML, takes every number as a NUMBER
+  if (plsql_ && !InSqlStatement(value)) {
+    const size_t digits = Is(value, SqlToken::Symbol, "-") || Is(value, SqlToken::Symbol, "+")
+                              ? after
+                              : value;
+    const std::string d = digits < end ? Text(digits) : "";
+    if (digits < end && t_[digits].kind == SqlToken::Number && Next(digits + 1, end) >= end &&
+        !d.empty() && d.size() <= 10 &&
+        std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        std::stoll(d) <= 2147483647)
+      return 0;
+  }
   if (plsql_ && t_[value].kind == SqlToken::Word && after >= end) {
     // a block's variable by its declared type, where every declaration of the name agrees
     int rank = -1;
@@ -168,6 +181,18 @@ int Rewriter::NumericRank(size_t value, size_t end) {
   }
   const Kind kind = ArgumentKind(value, end);
   return kind == Kind::Number || kind == Kind::Text || kind == Kind::Clob ? 1 : -1;
+}
+
+// Whether the token at i stands in a statement of SQL inside PL/SQL: a query (also a cursor's
+// or a loop's) or DML, which the SQL engine works out with its own types.
+bool Rewriter::InSqlStatement(size_t i) const {
+  for (size_t j = Prev(i); j != std::string::npos; j = Prev(j)) {
+    const std::string w = WordAt(j);
+    if (w == "SELECT" || w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE")
+      return true;
+    if (StatementStart(j)) return false;
+  }
+  return false;
 }
 
 // A call of one of the schema's routines (or a package's, a schema here): Oracle converts each
@@ -335,7 +360,12 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
           const Parameter* other = parameterOf(*forms.front(), k);
           const int q = ParameterRank(p->kind), r = ranks[k];
           if (p->kind != other->kind && (q < 0 || ParameterRank(other->kind) < 0)) return nullptr;
-          steps += q < 0 || r < 0 ? 0 : q >= r ? q - r : 100 + r - q;
+          // a NUMBER taken as a PLS_INTEGER costs less than one step up (Oracle's example: two
+          // NUMBERs take (PLS_INTEGER, BINARY_FLOAT) before (NUMBER, BINARY_DOUBLE))
+          steps += q < 0 || r < 0 ? 0
+                   : q >= r       ? 2 * (q - r)
+                   : q == 0 && r == 1 ? 1
+                                      : 200 + r - q;
         }
         if (best == nullptr || steps < least) best = form, least = steps, times = 1;
         else if (steps == least) ++times;
@@ -385,17 +415,18 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     const size_t value = Is(arrow, SqlToken::Symbol, "=>") ? Next(arrow + 1, args[k].second) : head;
     if (head >= args[k].second || value >= args[k].second) return 0;
     const char* conversion = nullptr;
+    const bool numeric = parameter != nullptr && (parameter->kind == 'n' || parameter->kind == 'p');
     if (parameter != nullptr && parameter->mode == 'i' &&
-        (parameter->kind == 't' || parameter->kind == 'n' || parameter->kind == 'd')) {
+        (parameter->kind == 't' || numeric || parameter->kind == 'd')) {
       const bool alone = Next(value + 1, args[k].second) >= args[k].second;
       const SqlToken::Kind kind = t_[value].kind;
       const bool asItIs = alone && (kind == SqlToken::Placeholder || WordAt(value) == "NULL" ||
                                     (parameter->kind == 't' && kind == SqlToken::String) ||
-                                    (parameter->kind == 'n' && kind == SqlToken::Number));
+                                    (numeric && kind == SqlToken::Number));
       if (!asItIs)
-        conversion = parameter->kind == 't'   ? "qoci.ora_text("
-                     : parameter->kind == 'n' ? "qoci.value_number("
-                                              : "qoci.date_argument(";
+        conversion = parameter->kind == 't' ? "qoci.ora_text("
+                     : numeric              ? "qoci.value_number("
+                                            : "qoci.date_argument(";
     }
     const char* closing = ")";
     if (numericChoice && parameter != nullptr && parameter->mode == 'i' &&
@@ -407,6 +438,7 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
       conversion = number ? "CAST(" : "CAST(qoci.value_number(";
       closing = parameter->kind == 'f'   ? (number ? " AS real)" : ") AS real)")
                 : parameter->kind == 'b' ? (number ? " AS double precision)" : ") AS double precision)")
+                : parameter->kind == 'p' ? (number ? " AS qoci.pls_integer)" : ") AS qoci.pls_integer)")
                                          : (number ? " AS numeric)" : ") AS numeric)");
     }
     any = any || conversion != nullptr;

@@ -73,8 +73,9 @@ SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p
 // server stores them; not this library's or the server's own): for each form of each, one text
 // "<how many of the last take a default>|" and an entry per argument a call gives, in order,
 // "<mode><kind><name>;" where mode is 'i' for IN and 'x' for what a call must give as it is
-// (OUT, IN OUT), and kind 't' for a text, 'n' for a NUMBER, 'f' for a BINARY_FLOAT, 'b' for a
-// BINARY_DOUBLE, 'd' for a DATE, 's' for a TIMESTAMP, 'o' for another type. Under "(:)" and the name asked.
+// (OUT, IN OUT), and kind 't' for a text, 'n' for a NUMBER, 'p' for an IN PLS_INTEGER, 'f' for
+// a BINARY_FLOAT, 'b' for a BINARY_DOUBLE, 'd' for a DATE, 's' for a TIMESTAMP, 'o' for another
+// type. Under "(:)" and the name asked.
 void AskRoutineParameters(PGconn* pg, const std::vector<std::string>& names, TableColumns& found) {
   const std::string list = TextArray(names);
   // A function's OUT parameters are no arguments of its call; a procedure's are.
@@ -84,6 +85,7 @@ SELECT t.name, p.oid, p.pronargdefaults, CASE WHEN a.n IS NOT NULL THEN
          || CASE WHEN a.type IN ('text'::regtype, 'character varying'::regtype,
                                  'character'::regtype) THEN 't'
                  WHEN a.type = 'numeric'::regtype THEN 'n'
+                 WHEN a.type = pg_catalog.to_regtype('qoci.pls_integer') THEN 'p'
                  WHEN a.type = 'real'::regtype THEN 'f'
                  WHEN a.type = 'double precision'::regtype THEN 'b'
                  WHEN a.type IN ('timestamp without time zone'::regtype, 'date'::regtype)

@@ -160,6 +160,19 @@ inline const DialectCase kCollectionCases[] = {
      "begin x := odd(5); s := x.count || ':' || x.last || ':' || x.next(1); "
      "if s <> '3:5:3' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // A function's collection read where it is called: its methods and elements pass over the
+    // indexes it deleted (NO_DATA_FOUND at one), and a routine given it sees them.
+    {"GappedReturnedInExpression",
+     "declare s varchar2(200); begin "
+     "s := cc_gapped(6).count || ':' || cc_gapped(6).first || ':' || cc_gapped(6).last || ':' || "
+     "cc_gapped(6).next(1) || ':' || cc_gapped(6).prior(4) || ':' || "
+     "case when cc_gapped(6).exists(2) then 'y' else 'n' end || ':' || cc_gapped(6)(3) || '|' || "
+     "cc_gapped_walk(cc_gapped(6)) || '|' || cc_gapped_walk(x => cc_gapped(n => 3)); "
+     "begin s := s || ':' || cc_gapped(6)(2); exception when no_data_found then "
+     "s := s || ':nd'; end; "
+     "if s <> '3:1:4:3:3:n:30|3:1:4:3:1:n:1=10,3=30,4=40,|1:1:1::1:n:1=10,:nd' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // A package's collection keeps its gaps from one call and statement to the next; TABLE()
     // reads what is left; assigned anew it has none.
     {"GappedPackageStateMade",

@@ -545,6 +545,24 @@ inline const DialectCase kNestedSubprogramErrorCases[] = {
      "|| '|' || g(i) || g(n) || g(7) || g(bd) || g('2') || '|' || h(i, bf) || h(n, bd); "
      "if s <> 'nnfdnfd|fffdf|fd' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // Forms that differ only as PLS_INTEGER and NUMBER: a PLS_INTEGER, or an integer literal
+    // within its range (PL/SQL's type of such a literal), takes the PLS_INTEGER form; a NUMBER, a
+    // literal with a fraction or beyond that range and a text (which converts to a NUMBER) the
+    // NUMBER form. Two NUMBERs take (PLS_INTEGER, BINARY_FLOAT) before (NUMBER, BINARY_DOUBLE), as
+    // Oracle's documentation shows.
+    {"OwnOverloadsPlsIntegerAgainstNumber",
+     "declare i pls_integer := 7; n number := 7; t varchar2(5) := '4'; s varchar2(80); "
+     "function f(x pls_integer) return varchar2 is begin return 'p' || x; end; "
+     "function f(x number) return varchar2 is begin return 'n' || x; end; "
+     "procedure q(x pls_integer, r out varchar2) is begin r := 'p'; end; "
+     "procedure q(x number, r out varchar2) is begin r := 'n'; end; "
+     "function g(x pls_integer, y binary_float) return varchar2 is begin return 'pf'; end; "
+     "function g(x number, y binary_double) return varchar2 is begin return 'nd'; end; "
+     "begin s := f(i) || f(n) || f(7) || f(2.5) || f(-3) || f(3000000000) || f(t) || f(x => 8); "
+     "q(i, t); s := s || '|' || t; q(n, t); s := s || t; q(1.5, t); s := s || t || '|' || g(n, n); "
+     "if s <> 'p7n7p7n2.5p-3n3000000000n4p8|pnn|pf' then raise_application_error(-20001, s); "
+     "end if; end;",
+     nullptr, nullptr},
     {"NullFitsOwnOverloadsAlike",
      "declare v varchar2(5); function f(x number) return varchar2 is begin return 'n'; end; "
      "function f(x varchar2) return varchar2 is begin return 'v'; end; begin v := f(null); end;",
@@ -669,6 +687,30 @@ inline const DialectCase kPackageCases[] = {
      "dp_num.g(2.5) from dual",
      "n|f|d|f|f", nullptr},
     {"NumericFormsDropped", "drop package dp_num", nullptr, nullptr},
+    // Forms that differ only as PLS_INTEGER and NUMBER both made; PL/SQL's integer literal is a
+    // PLS_INTEGER, SQL's a NUMBER.
+    {"IntegerFormsMade",
+     "create or replace package dp_int is function f(x pls_integer) return varchar2; "
+     "function f(x number) return varchar2; procedure q(x binary_integer, r out varchar2); "
+     "procedure q(x number, r out varchar2); end dp_int;",
+     nullptr, nullptr},
+    {"IntegerFormsBodyMade",
+     "create or replace package body dp_int is "
+     "function f(x pls_integer) return varchar2 is begin return 'p' || x; end; "
+     "function f(x number) return varchar2 is begin return 'n' || x; end; "
+     "procedure q(x binary_integer, r out varchar2) is begin r := 'p' || x; end; "
+     "procedure q(x number, r out varchar2) is begin r := 'n' || x; end; end dp_int;",
+     nullptr, nullptr},
+    {"IntegerFormsChosen",
+     "declare i pls_integer := 5; n number := 5; r varchar2(20); s varchar2(80); begin "
+     "s := dp_int.f(i) || dp_int.f(n) || dp_int.f(1) || dp_int.f(x => 1.5) || dp_int.f('2'); "
+     "dp_int.q(i, r); s := s || '|' || r; dp_int.q(3, r); s := s || r; "
+     "dp_int.q(x => n, r => r); s := s || r; select dp_int.f(1) into r from dual; "
+     "s := s || '|' || r; "
+     "if s <> 'p5n5p1n1.5n2|p5p3n5|n1' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"IntegerFormsInQuery", "select dp_int.f(1), dp_int.f(2.5) from dual", "n1|n2.5", nullptr},
+    {"IntegerFormsDropped", "drop package dp_int", nullptr, nullptr},
 };
 
 // Run in one session after kPackageCases, in this order: the package's state goes from one
