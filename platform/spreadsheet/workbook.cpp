@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <algorithm>
+#include <stdexcept>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -509,7 +510,32 @@ void TWbSheet::SetRowHeight(int row, double points) {
   if (points < 0 || points > 409) {
     throw ESpreadsheetError(QStringLiteral("Row height %1 is outside 0..409").arg(points));
   }
-  rowHeights_[row] = points;
+  rowHeights_.Set(row, points);
+}
+
+TWbRowHeights::const_iterator TWbRowHeights::find(int row) const {
+  const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                   [](const value_type& r, int key) { return r.first < key; });
+  return at != rows_.end() && at->first == row ? at : rows_.end();
+}
+
+double TWbRowHeights::at(int row) const {
+  const auto it = find(row);
+  if (it == end()) throw std::out_of_range("no height for this row");
+  return it->second;
+}
+
+void TWbRowHeights::Set(int row, double points) {
+  if (rows_.empty() || rows_.back().first < row) {
+    rows_.emplace_back(row, points);
+    return;
+  }
+  const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                   [](const value_type& r, int key) { return r.first < key; });
+  if (at != rows_.end() && at->first == row)
+    at->second = points;
+  else
+    rows_.emplace(at, row, points);
 }
 
 double WbColumnPixels(double characters) {

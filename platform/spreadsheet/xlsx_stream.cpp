@@ -716,6 +716,7 @@ struct TXlsxStreamWriter::TState {
   int lastRow = 0;  // of the open sheet
   qint64 mergeCount = 0;
   QByteArray text;     // room for the rows' text
+  std::vector<int> rowNumbers;  // the rows a call writes, their room kept
   QByteArray anchors;  // the open sheet's pictures, as drawing anchors
   int pictures = 0;    // of the open sheet
   int media = 0;       // of the workbook
@@ -748,12 +749,21 @@ void TXlsxStreamWriter::BeginSheet(const QString& name) {
 void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   TState& s = *state_;
   if (!s.open) throw ESpreadsheetError(QStringLiteral("No sheet was begun"));
-  std::vector<int> rows;
-  for (const auto& [row, height] : sheet.RowHeights()) rows.push_back(row);
-  for (const auto& [pos, cell] : sheet.CellMap())
-    if (rows.empty() || rows.back() != pos.first) rows.push_back(pos.first);
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // The rows with a height and the rows with cells, each list in order already: merged.
+  std::vector<int>& rows = s.rowNumbers;
+  rows.clear();
+  {
+    auto h = sheet.RowHeights().begin();
+    const auto hEnd = sheet.RowHeights().end();
+    const auto add = [&rows](int row) {
+      if (rows.empty() || rows.back() != row) rows.push_back(row);
+    };
+    for (const auto& [pos, cell] : sheet.CellMap()) {
+      for (; h != hEnd && h->first <= pos.first; ++h) add(h->first);
+      add(pos.first);
+    }
+    for (; h != hEnd; ++h) add(h->first);
+  }
   if (!rows.empty() && rows.front() <= s.lastRow)
     throw ESpreadsheetError(
         QStringLiteral("Row %1 comes after row %2 was written").arg(rows.front()).arg(s.lastRow));
@@ -765,13 +775,15 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   double lastHeight = -1;
   QByteArray height;
   auto cell = sheet.CellMap().begin();
+  auto h = sheet.RowHeights().begin();
   {
     TRowsText text(out);
     for (const int row : rows) {
       text << "<row r=\"";
       text.Int(row);
       text << '"';
-      if (const auto h = sheet.RowHeights().find(row); h != sheet.RowHeights().end()) {
+      while (h != sheet.RowHeights().end() && h->first < row) ++h;
+      if (h != sheet.RowHeights().end() && h->first == row) {
         if (h->second != lastHeight || height.isEmpty()) {
           lastHeight = h->second;
           height = Num(lastHeight);
