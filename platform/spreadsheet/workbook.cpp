@@ -252,22 +252,12 @@ void TWbRange::Assign(int format) {
 
 void TWbRange::SetValue(const QString& text) {
   for (int r = row1_; r <= row2_; ++r)
-    for (int c = col1_; c <= col2_; ++c) {
-      TWbCell& cell = sheet_->Cell(r, c);
-      cell.Text = text;
-      cell.IsNumber = false;
-      cell.HasValue = !text.isEmpty();
-    }
+    for (int c = col1_; c <= col2_; ++c) sheet_->Cell(r, c).SetText(text);
 }
 
 void TWbRange::SetNumber(double value) {
   for (int r = row1_; r <= row2_; ++r)
-    for (int c = col1_; c <= col2_; ++c) {
-      TWbCell& cell = sheet_->Cell(r, c);
-      cell.Number = value;
-      cell.IsNumber = true;
-      cell.HasValue = true;
-    }
+    for (int c = col1_; c <= col2_; ++c) sheet_->Cell(r, c).SetNumber(value);
 }
 
 void TWbRange::SetValues(const std::vector<std::vector<QString>>& values) {
@@ -480,6 +470,13 @@ const TWbCell* TWbSheet::CellAt(int row, int col) const {
 }
 
 TWbRange TWbSheet::Cells(int row, int col) { return TWbRange(this, row, col, row, col); }
+
+TWbCell& TWbSheet::FormatCell(int row, int col, int format) {
+  CheckCell(row, col);
+  TWbCell& cell = Cell(row, col);
+  cell.Format = format;
+  return cell;
+}
 
 TWbRange TWbSheet::Range(int row1, int col1, int row2, int col2) {
   return TWbRange(this, row1, col1, row2, col2);

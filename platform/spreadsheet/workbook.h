@@ -95,6 +95,18 @@ struct TWbCell {
   bool IsNumber = false;
   bool HasValue = false;
   int Format = 0;  // index into the workbook's formats
+
+  // The cell's value as a range's setters give it: an empty text is no value.
+  void SetText(const QString& text) {
+    Text = text;
+    IsNumber = false;
+    HasValue = !text.isEmpty();
+  }
+  void SetNumber(double value) {
+    Number = value;
+    IsNumber = true;
+    HasValue = true;
+  }
 };
 
 struct TWbPicture {
@@ -198,6 +210,9 @@ class TWbSheet final {
   TWorkbook* Book() const { return book_; }
 
   TWbRange Cells(int row, int col);
+  // The cell at (row, col) given this format (TWorkbook::FormatIndex), made when missing; a
+  // writer that fills a page cell by cell sets its value with SetText or SetNumber.
+  TWbCell& FormatCell(int row, int col, int format);
   TWbRange Range(int row1, int col1, int row2, int col2);
   // "B3" or "A1:C2".
   TWbRange Range(const QString& name);

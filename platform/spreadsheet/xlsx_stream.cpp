@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cerrno>
@@ -717,6 +719,19 @@ struct TXlsxStreamWriter::TState {
   qint64 mergeCount = 0;
   QByteArray text;     // room for the rows' text
   std::vector<int> rowNumbers;  // the rows a call writes, their room kept
+  // The text of a row height. Rows of a list take a few heights by turns (a band's row, the
+  // gap below it), page after page: the text of each of the last few is made once.
+  const QByteArray& HeightText(double points) {
+    for (const auto& [value, written] : heights)
+      if (std::bit_cast<quint64>(value) == std::bit_cast<quint64>(points) && !written.isEmpty())
+        return written;
+    auto& slot = heights[nextHeight];
+    nextHeight = (nextHeight + 1) % heights.size();
+    slot = {points, Num(points)};
+    return slot.second;
+  }
+  std::array<std::pair<double, QByteArray>, 8> heights{};  // empty texts: no height yet
+  size_t nextHeight = 0;
   QByteArray anchors;  // the open sheet's pictures, as drawing anchors
   int pictures = 0;    // of the open sheet
   int media = 0;       // of the workbook
@@ -771,9 +786,6 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   QByteArray& out = s.text;
   out.resize(0);
   out.reserve(kBuffered + 4096);
-  // Rows of a list share their height: its text is made once.
-  double lastHeight = -1;
-  QByteArray height;
   auto cell = sheet.CellMap().begin();
   auto h = sheet.RowHeights().begin();
   {
@@ -784,11 +796,7 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
       text << '"';
       while (h != sheet.RowHeights().end() && h->first < row) ++h;
       if (h != sheet.RowHeights().end() && h->first == row) {
-        if (h->second != lastHeight || height.isEmpty()) {
-          lastHeight = h->second;
-          height = Num(lastHeight);
-        }
-        text << " ht=\"" << height << "\" customHeight=\"1\"";
+        text << " ht=\"" << s.HeightText(h->second) << "\" customHeight=\"1\"";
       }
       text << '>';
       while (cell != sheet.CellMap().end() && cell->first.first < row) ++cell;

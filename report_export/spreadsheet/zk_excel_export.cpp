@@ -555,15 +555,16 @@ TZkJqExcelExport::TLook TZkJqExcelExport::CellLook(const TZkObject& object,
 
 void TZkJqExcelExport::PutCell(int row, int col, const TLook& look, const QString* text,
                                const double* number, const QString* numberFormat) {
-  TWbRange cell = sheet_->Cells(row + 1, col + 1);
+  int format;
   if (numberFormat) {
     TLook typed = look;
     typed.Format = FormatSlot(*numberFormat);
-    cell.Assign(CellFormat(typed));
+    format = CellFormat(typed);
   } else {
-    cell.Assign(CellFormat(look));
+    format = CellFormat(look);
   }
-  if (text) cell.SetValue(*text);
+  TWbCell& cell = sheet_->FormatCell(row + 1, col + 1, format);
+  if (text) cell.SetText(*text);
   if (number) cell.SetNumber(*number);
 }
 
