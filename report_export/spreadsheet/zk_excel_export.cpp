@@ -275,6 +275,7 @@ void TZkJqExcelExport::SpillPage() {
   TjqSpillWriter out(records);
   out << qint32(page_.size());
   std::vector<long double>& edges = edges_;
+  std::optional<qint32> known;  // the edge looked up last, in the list now
   for (const auto& [r, o] : page_) {
     out << r.Left << r.Top << r.Right << r.Bottom << qint32(o.Kind) << o.Text << o.FormatStr
         << qint32(o.Font) << o.Alignment << qint32(o.FrameTyp) << o.FrameStyle << o.FrameWidth
@@ -282,6 +283,9 @@ void TZkJqExcelExport::SpillPage() {
     // The block keeps each edge once, in order: a few hundred values, however many pages, which
     // a page's edges mostly repeat.
     for (const qint32 side : {r.Left, r.Right}) {
+      // An object's left edge is mostly the right edge of the one before it.
+      if (known && side == *known) continue;
+      known = side;
       const long double x = side;
       const auto at = std::lower_bound(edges.begin(), edges.end(), x);
       if (at == edges.end() || *at != x) edges.insert(at, x);
@@ -641,7 +645,7 @@ QString TZkJqExcelExport::CleanText(const QString& source) {
     return ch.unicode() > 32 && ch.unicode() != 160;
   };
   QStringView body(source);
-  if (body.endsWith(u"\r\n")) body.chop(2);
+  if (body.size() >= 2 && body[body.size() - 2] == u'\r' && body.back() == u'\n') body.chop(2);
   if (!body.isEmpty() && plain(body.front()) && plain(body.back()) &&
       std::none_of(body.begin(), body.end(), [](QChar ch) {
         return ch.unicode() == 1 || ch.unicode() == '\r' || ch.unicode() == 160;
