@@ -26,6 +26,7 @@
 
 #include "platform/graphics/color.h"
 #include "platform/rtl/file_replacement.h"
+#include "platform/rtl/xml_text.h"
 #include "platform/spreadsheet/workbook.h"
 
 namespace quarnel {
@@ -61,29 +62,11 @@ void Put64(QByteArray& out, quint64 v) {
 // Writes text for XML at p, as AppendXml does, while it holds no surrogate pair: false at the
 // first one, p then undefined. Room for 6 bytes a character ("&quot;") is the caller's.
 bool WriteXml(char*& p, const QString& text) {
-  for (const QChar ch : text) {
-    const char16_t u = ch.unicode();
-    if (u < 0x80) {
-      switch (u) {
-        case u'&': p = std::copy_n("&amp;", 5, p); break;
-        case u'<': p = std::copy_n("&lt;", 4, p); break;
-        case u'>': p = std::copy_n("&gt;", 4, p); break;
-        case u'"': p = std::copy_n("&quot;", 6, p); break;
-        default:
-          if (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') *p++ = char(u);
-      }
-    } else if (u < 0x800) {
-      *p++ = char(0xC0 | (u >> 6));
-      *p++ = char(0x80 | (u & 0x3F));
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      return false;
-    } else {
-      *p++ = char(0xE0 | (u >> 12));
-      *p++ = char(0x80 | ((u >> 6) & 0x3F));
-      *p++ = char(0x80 | (u & 0x3F));
-    }
-  }
-  return true;
+  // Line ends stand as they are; other control characters, which XML cannot carry, are left out.
+  return jqWriteXmlText(p, text, [](char16_t u, char*& at) {
+    if (u == u'\n' || u == u'\r') *at++ = char(u);
+    return true;
+  });
 }
 
 // Appends text for XML content and attributes: the special characters escaped, control

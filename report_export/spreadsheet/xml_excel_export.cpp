@@ -30,6 +30,7 @@
 #include "platform/rtl/formatting.h"
 #include "platform/ui/application.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/xml_text.h"
 #include "platform/ui/ui_service.h"
 #include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/ie_matrix.h"
@@ -192,31 +193,8 @@ class TDocumentOut {
   // character, no character pair) is written in one pass; false, with nothing written, for any
   // other.
   bool PlainText(const QString& text) {
-    char* const begin = Room(text.size() * 6);
-    char* at = begin;
-    for (const QChar ch : text) {
-      const char16_t u = ch.unicode();
-      if (u < 0x80) {
-        switch (u) {
-          case u'&': at = std::copy_n("&amp;", 5, at); break;
-          case u'<': at = std::copy_n("&lt;", 4, at); break;
-          case u'>': at = std::copy_n("&gt;", 4, at); break;
-          case u'"': at = std::copy_n("&quot;", 6, at); break;
-          default:
-            if (u < 0x20 && u != u'\t') return false;
-            *at++ = char(u);
-        }
-      } else if (u < 0x800) {
-        *at++ = char(0xC0 | (u >> 6));
-        *at++ = char(0x80 | (u & 0x3F));
-      } else if (u >= 0xD800 && u <= 0xDFFF) {
-        return false;
-      } else {
-        *at++ = char(0xE0 | (u >> 12));
-        *at++ = char(0x80 | ((u >> 6) & 0x3F));
-        *at++ = char(0x80 | (u & 0x3F));
-      }
-    }
+    char* at = Room(text.size() * 6);
+    if (!jqWriteXmlText(at, text, [](char16_t, char*&) { return false; })) return false;
     Done(at);
     return true;
   }
