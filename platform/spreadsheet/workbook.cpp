@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <algorithm>
+#include <stdexcept>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -251,22 +252,12 @@ void TWbRange::Assign(int format) {
 
 void TWbRange::SetValue(const QString& text) {
   for (int r = row1_; r <= row2_; ++r)
-    for (int c = col1_; c <= col2_; ++c) {
-      TWbCell& cell = sheet_->Cell(r, c);
-      cell.Text = text;
-      cell.IsNumber = false;
-      cell.HasValue = !text.isEmpty();
-    }
+    for (int c = col1_; c <= col2_; ++c) sheet_->Cell(r, c).SetText(text);
 }
 
 void TWbRange::SetNumber(double value) {
   for (int r = row1_; r <= row2_; ++r)
-    for (int c = col1_; c <= col2_; ++c) {
-      TWbCell& cell = sheet_->Cell(r, c);
-      cell.Number = value;
-      cell.IsNumber = true;
-      cell.HasValue = true;
-    }
+    for (int c = col1_; c <= col2_; ++c) sheet_->Cell(r, c).SetNumber(value);
 }
 
 void TWbRange::SetValues(const std::vector<std::vector<QString>>& values) {
@@ -480,6 +471,13 @@ const TWbCell* TWbSheet::CellAt(int row, int col) const {
 
 TWbRange TWbSheet::Cells(int row, int col) { return TWbRange(this, row, col, row, col); }
 
+TWbCell& TWbSheet::FormatCell(int row, int col, int format) {
+  CheckCell(row, col);
+  TWbCell& cell = Cell(row, col);
+  cell.Format = format;
+  return cell;
+}
+
 TWbRange TWbSheet::Range(int row1, int col1, int row2, int col2) {
   return TWbRange(this, row1, col1, row2, col2);
 }
@@ -509,7 +507,32 @@ void TWbSheet::SetRowHeight(int row, double points) {
   if (points < 0 || points > 409) {
     throw ESpreadsheetError(QStringLiteral("Row height %1 is outside 0..409").arg(points));
   }
-  rowHeights_[row] = points;
+  rowHeights_.Set(row, points);
+}
+
+TWbRowHeights::const_iterator TWbRowHeights::find(int row) const {
+  const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                   [](const value_type& r, int key) { return r.first < key; });
+  return at != rows_.end() && at->first == row ? at : rows_.end();
+}
+
+double TWbRowHeights::at(int row) const {
+  const auto it = find(row);
+  if (it == end()) throw std::out_of_range("no height for this row");
+  return it->second;
+}
+
+void TWbRowHeights::Set(int row, double points) {
+  if (rows_.empty() || rows_.back().first < row) {
+    rows_.emplace_back(row, points);
+    return;
+  }
+  const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                   [](const value_type& r, int key) { return r.first < key; });
+  if (at != rows_.end() && at->first == row)
+    at->second = points;
+  else
+    rows_.emplace(at, row, points);
 }
 
 double WbColumnPixels(double characters) {

@@ -95,6 +95,18 @@ struct TWbCell {
   bool IsNumber = false;
   bool HasValue = false;
   int Format = 0;  // index into the workbook's formats
+
+  // The cell's value as a range's setters give it: an empty text is no value.
+  void SetText(const QString& text) {
+    Text = text;
+    IsNumber = false;
+    HasValue = !text.isEmpty();
+  }
+  void SetNumber(double value) {
+    Number = value;
+    IsNumber = true;
+    HasValue = true;
+  }
 };
 
 struct TWbPicture {
@@ -106,6 +118,27 @@ struct TWbPicture {
 
 class TWorkbook;
 class TWbSheet;
+
+// Row heights by row, in row order: one array, as a sheet's rows are mostly given in order and
+// forgotten together a page at a time, read like the map it stands for.
+class TWbRowHeights {
+ public:
+  using value_type = std::pair<int, double>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  const_iterator begin() const { return rows_.begin(); }
+  const_iterator end() const { return rows_.end(); }
+  bool empty() const { return rows_.empty(); }
+  size_t size() const { return rows_.size(); }
+  const_iterator find(int row) const;
+  // The height of a row that has one; std::out_of_range for any other.
+  double at(int row) const;
+  void Set(int row, double points);
+  // Keeps the room for the next rows.
+  void clear() { rows_.clear(); }
+
+ private:
+  std::vector<value_type> rows_;
+};
 
 // A rectangle of cells of one sheet; every setter applies to each cell of it.
 class TWbRange {
@@ -177,6 +210,9 @@ class TWbSheet final {
   TWorkbook* Book() const { return book_; }
 
   TWbRange Cells(int row, int col);
+  // The cell at (row, col) given this format (TWorkbook::FormatIndex), made when missing; a
+  // writer that fills a page cell by cell sets its value with SetText or SetNumber.
+  TWbCell& FormatCell(int row, int col, int format);
   TWbRange Range(int row1, int col1, int row2, int col2);
   // "B3" or "A1:C2".
   TWbRange Range(const QString& name);
@@ -205,7 +241,7 @@ class TWbSheet final {
   };
   const std::vector<Merge>& Merges() const { return merges_; }
   const std::map<int, double>& ColumnWidths() const { return colWidths_; }
-  const std::map<int, double>& RowHeights() const { return rowHeights_; }
+  const TWbRowHeights& RowHeights() const { return rowHeights_; }
   int Orientation() const { return orientation_; }
   double MarginLeft = 0.7, MarginRight = 0.7, MarginTop = 0.75, MarginBottom = 0.75;
   // The paper by the file's number for it (9 is A4, 1 Letter, as the printer codes go); 0
@@ -236,7 +272,8 @@ class TWbSheet final {
   // Per row, the merged areas over it ((row, first column) -> last column, sorted), so that a
   // new area's overlap check stays short however many areas the sheet holds.
   std::vector<std::pair<std::pair<int, int>, int>> mergedColumns_;
-  std::map<int, double> colWidths_, rowHeights_;
+  std::map<int, double> colWidths_;
+  TWbRowHeights rowHeights_;
   int orientation_ = xlPortrait;
   std::vector<int> breaks_;
   std::vector<TWbPicture> pictures_;

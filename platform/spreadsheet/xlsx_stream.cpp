@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cerrno>
@@ -24,6 +26,7 @@
 
 #include "platform/graphics/color.h"
 #include "platform/rtl/file_replacement.h"
+#include "platform/rtl/xml_text.h"
 #include "platform/spreadsheet/workbook.h"
 
 namespace quarnel {
@@ -59,29 +62,11 @@ void Put64(QByteArray& out, quint64 v) {
 // Writes text for XML at p, as AppendXml does, while it holds no surrogate pair: false at the
 // first one, p then undefined. Room for 6 bytes a character ("&quot;") is the caller's.
 bool WriteXml(char*& p, const QString& text) {
-  for (const QChar ch : text) {
-    const char16_t u = ch.unicode();
-    if (u < 0x80) {
-      switch (u) {
-        case u'&': p = std::copy_n("&amp;", 5, p); break;
-        case u'<': p = std::copy_n("&lt;", 4, p); break;
-        case u'>': p = std::copy_n("&gt;", 4, p); break;
-        case u'"': p = std::copy_n("&quot;", 6, p); break;
-        default:
-          if (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') *p++ = char(u);
-      }
-    } else if (u < 0x800) {
-      *p++ = char(0xC0 | (u >> 6));
-      *p++ = char(0x80 | (u & 0x3F));
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      return false;
-    } else {
-      *p++ = char(0xE0 | (u >> 12));
-      *p++ = char(0x80 | ((u >> 6) & 0x3F));
-      *p++ = char(0x80 | (u & 0x3F));
-    }
-  }
-  return true;
+  // Line ends stand as they are; other control characters, which XML cannot carry, are left out.
+  return jqWriteXmlText(p, text, [](char16_t u, char*& at) {
+    if (u == u'\n' || u == u'\r') *at++ = char(u);
+    return true;
+  });
 }
 
 // Appends text for XML content and attributes: the special characters escaped, control
@@ -716,6 +701,20 @@ struct TXlsxStreamWriter::TState {
   int lastRow = 0;  // of the open sheet
   qint64 mergeCount = 0;
   QByteArray text;     // room for the rows' text
+  std::vector<int> rowNumbers;  // the rows a call writes, their room kept
+  // The text of a row height. Rows of a list take a few heights by turns (a band's row, the
+  // gap below it), page after page: the text of each of the last few is made once.
+  const QByteArray& HeightText(double points) {
+    for (const auto& [value, written] : heights)
+      if (std::bit_cast<quint64>(value) == std::bit_cast<quint64>(points) && !written.isEmpty())
+        return written;
+    auto& slot = heights[nextHeight];
+    nextHeight = (nextHeight + 1) % heights.size();
+    slot = {points, Num(points)};
+    return slot.second;
+  }
+  std::array<std::pair<double, QByteArray>, 8> heights{};  // empty texts: no height yet
+  size_t nextHeight = 0;
   QByteArray anchors;  // the open sheet's pictures, as drawing anchors
   int pictures = 0;    // of the open sheet
   int media = 0;       // of the workbook
@@ -748,12 +747,21 @@ void TXlsxStreamWriter::BeginSheet(const QString& name) {
 void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   TState& s = *state_;
   if (!s.open) throw ESpreadsheetError(QStringLiteral("No sheet was begun"));
-  std::vector<int> rows;
-  for (const auto& [row, height] : sheet.RowHeights()) rows.push_back(row);
-  for (const auto& [pos, cell] : sheet.CellMap())
-    if (rows.empty() || rows.back() != pos.first) rows.push_back(pos.first);
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // The rows with a height and the rows with cells, each list in order already: merged.
+  std::vector<int>& rows = s.rowNumbers;
+  rows.clear();
+  {
+    auto h = sheet.RowHeights().begin();
+    const auto hEnd = sheet.RowHeights().end();
+    const auto add = [&rows](int row) {
+      if (rows.empty() || rows.back() != row) rows.push_back(row);
+    };
+    for (const auto& [pos, cell] : sheet.CellMap()) {
+      for (; h != hEnd && h->first <= pos.first; ++h) add(h->first);
+      add(pos.first);
+    }
+    for (; h != hEnd; ++h) add(h->first);
+  }
   if (!rows.empty() && rows.front() <= s.lastRow)
     throw ESpreadsheetError(
         QStringLiteral("Row %1 comes after row %2 was written").arg(rows.front()).arg(s.lastRow));
@@ -761,22 +769,17 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   QByteArray& out = s.text;
   out.resize(0);
   out.reserve(kBuffered + 4096);
-  // Rows of a list share their height: its text is made once.
-  double lastHeight = -1;
-  QByteArray height;
   auto cell = sheet.CellMap().begin();
+  auto h = sheet.RowHeights().begin();
   {
     TRowsText text(out);
     for (const int row : rows) {
       text << "<row r=\"";
       text.Int(row);
       text << '"';
-      if (const auto h = sheet.RowHeights().find(row); h != sheet.RowHeights().end()) {
-        if (h->second != lastHeight || height.isEmpty()) {
-          lastHeight = h->second;
-          height = Num(lastHeight);
-        }
-        text << " ht=\"" << height << "\" customHeight=\"1\"";
+      while (h != sheet.RowHeights().end() && h->first < row) ++h;
+      if (h != sheet.RowHeights().end() && h->first == row) {
+        text << " ht=\"" << s.HeightText(h->second) << "\" customHeight=\"1\"";
       }
       text << '>';
       while (cell != sheet.CellMap().end() && cell->first.first < row) ++cell;

@@ -25,7 +25,28 @@ QString Literal(QChar ch) {
   return QStringLiteral("\\") + ch;
 }
 
+// A whole number without groups or leading zeros, at most 15 digits (a list's ids and counts):
+// its digits make the value exactly, the value a reading of them gives.
+std::optional<TjqTypedCell> WholeNumberCell(const QString& text) {
+  const qsizetype n = text.size();
+  const bool negative = n > 0 && text[0] == QLatin1Char('-');
+  const qsizetype first = negative ? 1 : 0;
+  if (n - first < 1 || n - first > kMaxDigits) return std::nullopt;
+  if (text[first] == QLatin1Char('0') && n - first > 1) return std::nullopt;
+  qint64 value = 0;
+  for (qsizetype i = first; i < n; ++i) {
+    const char16_t u = text[i].unicode();
+    if (u < '0' || u > '9') return std::nullopt;
+    value = value * 10 + (u - '0');
+  }
+  TjqTypedCell cell;
+  cell.Value = negative ? -double(value) : double(value);
+  cell.NumberFormat = QStringLiteral("0");
+  return cell;
+}
+
 std::optional<TjqTypedCell> NumberCell(const QString& text, const TFormatSettings& fs) {
+  if (auto whole = WholeNumberCell(text)) return whole;
   int i = 0;
   const int n = static_cast<int>(text.size());
   const bool negative = i < n && text[i] == QLatin1Char('-');

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -29,6 +30,7 @@
 #include "platform/rtl/formatting.h"
 #include "platform/ui/application.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/xml_text.h"
 #include "platform/ui/ui_service.h"
 #include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/ie_matrix.h"
@@ -172,6 +174,29 @@ class TDocumentOut {
   TDocumentOut& Int(qint64 value) {
     char* at = Room(24);
     return Done(std::to_chars(at, at + 24, value).ptr);
+  }
+  // A literal whose length the compiler knows: copied without a call, as most of a row is.
+  template <size_t N>
+  TDocumentOut& Put(const char (&text)[N]) {
+    char* at = Room(qsizetype(N - 1));
+    std::memcpy(at, text, N - 1);
+    return Done(at + N - 1);
+  }
+  // A number as FloatToStr writes it with "." for the decimal separator; a whole number below
+  // 10^15 (a list's ids and counts), whose general form is its digits, without the general way.
+  TDocumentOut& Float(long double value, const TFormatSettings& dot) {
+    const double v = static_cast<double>(value);
+    if (v != 0 && std::trunc(v) == v && std::fabs(v) < 1e15) return Int(static_cast<qint64>(v));
+    return *this += FloatToStr(v, dot);
+  }
+  // A line of a cell that needs no more than escaping of & < > " (no line break, no control
+  // character, no character pair) is written in one pass; false, with nothing written, for any
+  // other.
+  bool PlainText(const QString& text) {
+    char* at = Room(text.size() * 6);
+    if (!jqWriteXmlText(at, text, [](char16_t, char*&) { return false; })) return false;
+    Done(at);
+    return true;
   }
   TDocumentOut& Quoted(int value) {
     *this += QLatin1Char('"');
@@ -336,6 +361,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
   const TFormatSettings dot = DotSettings();
   std::map<std::pair<int, QString>, int> numberStyleOf;
   std::vector<std::pair<int, QString>> numberStyles;
+  const std::pair<const std::pair<int, QString>, int>* lastNumberStyle = nullptr;
   int rowsWritten = 0;
   bool cancelled = false;
   {
@@ -369,15 +395,13 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
           lastHeight = h;
           height = q(Number(h, dot));
         }
-        out += QLatin1String("<Row ss:Height=");
+        out.Put("<Row ss:Height=");
         out += height;
-        out += QLatin1Char('>');
+        out.Put(">");
         for (int c = 0; c < m.ColCount(); ++c) {
           const int at = m.CellAt(c, r);
           if (at < 0) {
-            out += QLatin1String("<Cell ss:Index=");
-            out.Quoted(c + 1);
-            out += QLatin1String(" />");
+            out.Put("<Cell ss:Index=\"").Int(c + 1).Put("\" />");
             continue;
           }
           TjqIEMObject* o = m.ObjectByIndex(at);
@@ -386,43 +410,42 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
           int col, row, colSpan, rowSpan;
           m.GetPlacement(at, col, row, colSpan, rowSpan);
           if (!o->IsText) continue;
-          out += QLatin1String("<Cell ss:Index=");
-          out.Quoted(c + 1) += QLatin1Char(' ');
+          out.Put("<Cell ss:Index=\"").Int(c + 1).Put("\" ");
           if (colSpan > 1) {
-            out += QLatin1String("ss:MergeAcross=");
-            out.Quoted(colSpan - 1) += QLatin1Char(' ');
+            out.Put("ss:MergeAcross=\"").Int(colSpan - 1).Put("\" ");
           }
           if (rowSpan > 1) {
-            out += QLatin1String("ss:MergeDown=");
-            out.Quoted(rowSpan - 1) += QLatin1Char(' ');
+            out.Put("ss:MergeDown=\"").Int(rowSpan - 1).Put("\" ");
           }
           const int style = Styles ? styleOf[size_t(o->StyleIndex)] : -1;
           const std::optional<TjqTypedCell> number =
               Numbers ? NumberCell(o->Text, fs) : std::nullopt;
           if (number) {
-            const auto key = std::make_pair(style, number->NumberFormat);
-            auto it = numberStyleOf.find(key);
-            if (it == numberStyleOf.end()) {
-              it = numberStyleOf.emplace(key, int(numberStyles.size())).first;
-              numberStyles.push_back(key);
+            // A column of numbers mostly keeps its style: the last one answers it.
+            if (!lastNumberStyle || lastNumberStyle->first.first != style ||
+                lastNumberStyle->first.second != number->NumberFormat) {
+              const auto key = std::make_pair(style, number->NumberFormat);
+              auto it = numberStyleOf.find(key);
+              if (it == numberStyleOf.end()) {
+                it = numberStyleOf.emplace(key, int(numberStyles.size())).first;
+                numberStyles.push_back(key);
+              }
+              lastNumberStyle = &*it;
             }
-            out += QLatin1String("ss:StyleID=\"n");
-            out.Int(it->second);
-            out += QLatin1String("\" ><Data ss:Type=\"Number\">");
-            out += Number(number->Value, dot);
-            out += QLatin1String("</Data></Cell>");
+            out.Put("ss:StyleID=\"n");
+            out.Int(lastNumberStyle->second);
+            out.Put("\" ><Data ss:Type=\"Number\">").Float(number->Value, dot).Put("</Data></Cell>");
             continue;
           }
           if (Styles) {
-            out += QLatin1String("ss:StyleID=\"s");
-            out.Int(style);
-            out += QLatin1String("\" ");
+            out.Put("ss:StyleID=\"s").Int(style).Put("\" ");
           }
-          out += QLatin1String("><Data ss:Type=\"String\">");
-          out += EscapedCellText(o->Text);
-          out += QLatin1String("</Data></Cell>");
+          out.Put("><Data ss:Type=\"String\">");
+          if (o->Text.size() != 1 || !out.PlainText(o->Text.front()))
+            out += EscapedCellText(o->Text);
+          out.Put("</Data></Cell>");
         }
-        out += QLatin1String("</Row>");
+        out.Put("</Row>");
         ++rowsWritten;
       }
       progress.Tick();

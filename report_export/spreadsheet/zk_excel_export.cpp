@@ -223,10 +223,16 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
 }
 
 int TZkJqExcelExport::FontSlot(const TFont& font) {
-  auto key = std::make_tuple(font.Name(), font.Size(), int(font.Style()), qint64(font.Color()),
+  const int size = font.Size();
+  // The memos of a row mostly share their font: the last one answers them, compared in place.
+  if (lastFontSlot_ >= 0) {
+    const auto& [name, lastSize, style, color, charset] = lastFontKey_;
+    if (size == lastSize && int(font.Style()) == style && qint64(font.Color()) == color &&
+        int(font.Charset()) == charset && font.Name() == name)
+      return lastFontSlot_;
+  }
+  auto key = std::make_tuple(font.Name(), size, int(font.Style()), qint64(font.Color()),
                              int(font.Charset()));
-  // The memos of a row mostly share their font: the last one answers them.
-  if (lastFontSlot_ >= 0 && key == lastFontKey_) return lastFontSlot_;
   lastFontKey_ = key;
   const auto [it, added] = fontSlots_.emplace(std::move(key), static_cast<int>(fontTable_.size()));
   if (added) {
@@ -263,10 +269,13 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
 
 void TZkJqExcelExport::SpillPage() {
   if (page_.empty()) return;
-  QByteArray records;
+  // The page's bytes go to the spill at once: their room is kept for the next page.
+  QByteArray& records = records_;
+  records.resize(0);
   TjqSpillWriter out(records);
   out << qint32(page_.size());
   std::vector<long double>& edges = edges_;
+  std::optional<qint32> known;  // the edge looked up last, in the list now
   for (const auto& [r, o] : page_) {
     out << r.Left << r.Top << r.Right << r.Bottom << qint32(o.Kind) << o.Text << o.FormatStr
         << qint32(o.Font) << o.Alignment << qint32(o.FrameTyp) << o.FrameStyle << o.FrameWidth
@@ -274,6 +283,9 @@ void TZkJqExcelExport::SpillPage() {
     // The block keeps each edge once, in order: a few hundred values, however many pages, which
     // a page's edges mostly repeat.
     for (const qint32 side : {r.Left, r.Right}) {
+      // An object's left edge is mostly the right edge of the one before it.
+      if (known && side == *known) continue;
+      known = side;
       const long double x = side;
       const auto at = std::lower_bound(edges.begin(), edges.end(), x);
       if (at == edges.end() || *at != x) edges.insert(at, x);
@@ -357,8 +369,9 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     // first is read, so that none moves, and keeps it from page to page. Each record takes at
     // least its box's 16 bytes: a count beyond that is damage.
     if (qint64(count) > records.size() / 16) TjqPageSpill::ThrowUnreadable();
-    objects.clear();
-    objects.reserve(size_t(std::max<qint32>(count, 0)));
+    // The records of the page before stay, each read over: their texts, let go by the sheet's
+    // cells when the rows were written, keep their room for the next page's.
+    if (objects.size() < size_t(std::max<qint32>(count, 0))) objects.resize(size_t(count));
     page.Reset();
     page.SetMaxPieces(0, 400);
     page.SetColumns(columns, top);
@@ -366,7 +379,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     // that none of them, a see-through frame around a row least of all, takes a text's cells.
     texts.clear();
     for (qint32 i = 0; i < count && in.Ok(); ++i) {
-      TZkObject& o = objects.emplace_back();
+      TZkObject& o = objects[size_t(i)];
       TOptRect r;
       qint32 kind = 0, font = 0, frameTyp = 0, frameColor = 0, fillColor = 0;
       QByteArray picture;
@@ -376,6 +389,8 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
       if (!picture.isEmpty()) {
         o.Picture = QImage::fromData(picture, "PNG");
         if (o.Picture.isNull()) TjqPageSpill::ThrowUnreadable();
+      } else if (!o.Picture.isNull()) {
+        o.Picture = QImage();
       }
       o.Kind = static_cast<TZkObject::TKind>(kind);
       o.FrameTyp = quint16(frameTyp);
@@ -414,16 +429,14 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
 
 void TZkJqExcelExport::WritePage(const TOptimizer& page, int rowOffset) {
   const int rows = page.RowCount();
+  // With each row's height, the height it takes in a reader, in whole screen pixels: a picture
+  // spans exactly the rows of its object, so it stays on them however many rows lie above it.
+  std::vector<double>& rowPoints = rowPoints_;
+  rowPoints.resize(static_cast<size_t>(rows));
   for (int j = 0; j < rows; ++j) {
     const int twips = static_cast<int>(page.RowHeight(j) / 1.275 * 20);
-    sheet_->SetRowHeight(rowOffset + j + 1, std::min(twips / 20.0, 409.0));
-  }
-  // The heights the sheet's rows take in a reader, in whole screen pixels: a picture spans
-  // exactly the rows of its object, so it stays on them however many rows lie above it.
-  std::vector<double> rowPoints(static_cast<size_t>(rows));
-  for (int j = 0; j < rows; ++j) {
-    const auto it = sheet_->RowHeights().find(rowOffset + j + 1);
-    const double points = it != sheet_->RowHeights().end() ? it->second : 15;
+    const double points = std::min(twips / 20.0, 409.0);
+    sheet_->SetRowHeight(rowOffset + j + 1, points);
     rowPoints[static_cast<size_t>(j)] = std::floor(points * 96 / 72) * 72 / 96;
   }
   const auto shifted = [rowOffset](TOptPlacement p) {
@@ -471,10 +484,17 @@ void TZkJqExcelExport::WritePage(const TOptimizer& page, int rowOffset) {
 }
 
 size_t TZkJqExcelExport::TLookHash::operator()(const TLook& look) const noexcept {
-  size_t h = size_t(look.Plain) * 0x9E3779B97F4A7C15ULL ^ size_t(look.Font + 1) * 31 ^
-             size_t(look.Format) * 131071;
-  for (const qint64 v : look.Values) h = (h ^ size_t(v)) * 0x100000001B3ULL;
-  return h;
+  quint64 lines = 0, colors = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    lines = lines << 8 | look.Line[i];
+    colors = (colors ^ look.LineColor[i]) * 0x100000001B3ULL;
+  }
+  const quint64 flags = quint64(look.Plain) | quint64(look.Rotated) << 1 |
+                        quint64(look.Merged) << 2 | quint64(look.Filled) << 3 |
+                        quint64(look.HAlign) << 8 | quint64(look.VAlign) << 16 | lines << 24;
+  quint64 h = (flags ^ quint64(quint32(look.Font)) << 32) * 0x9E3779B97F4A7C15ULL;
+  h = (h ^ (quint64(quint32(look.Format)) << 32 | look.Fill)) * 0x100000001B3ULL;
+  return size_t(h ^ colors ^ (h >> 29));
 }
 
 int TZkJqExcelExport::FormatSlot(const QString& format) {
@@ -492,7 +512,6 @@ int TZkJqExcelExport::CellFormat(const TLook& look) {
   TWbFormat format;
   if (look.Format > 0) format.NumberFormat = formatTable_[static_cast<size_t>(look.Format)];
   if (!look.Plain) {
-    const TDecoration& d = look.Values;
     if (look.Font >= 0) {
       const TFont& f = *fontTable_[static_cast<size_t>(look.Font)];
       format.FontName = f.Name();
@@ -503,19 +522,19 @@ int TZkJqExcelExport::CellFormat(const TLook& look) {
       format.StrikeOut = f.Style() & fsStrikeOut;
       format.FontColor = f.Color();
     }
-    format.HorizontalAlignment = d[dvHAlign] == 3   ? xlHAlignRight
-                                 : d[dvHAlign] == 2 ? xlHAlignCenter
+    format.HorizontalAlignment = look.HAlign == 3   ? xlHAlignRight
+                                 : look.HAlign == 2 ? xlHAlignCenter
                                                     : xlHAlignLeft;
-    format.VerticalAlignment = d[dvVAlign] == 1   ? xlVAlignCenter
-                               : d[dvVAlign] == 2 ? xlVAlignBottom
+    format.VerticalAlignment = look.VAlign == 1   ? xlVAlignCenter
+                               : look.VAlign == 2 ? xlVAlignBottom
                                                   : xlVAlignTop;
     format.WrapText = true;
-    format.Borders[xlEdgeTop - xlEdgeLeft] = BorderOf(d[dvTopStyle], d[dvTopStyle + 1]);
-    format.Borders[0] = BorderOf(d[dvLeftStyle], d[dvLeftStyle + 1]);
-    format.Borders[xlEdgeRight - xlEdgeLeft] = BorderOf(d[dvRightStyle], d[dvRightStyle + 1]);
-    format.Borders[xlEdgeBottom - xlEdgeLeft] = BorderOf(d[dvBottomStyle], d[dvBottomStyle + 1]);
-    if (d[dvFilled]) format.Interior = static_cast<TColor>(d[dvFill]);
-    if (d[dvRotationKind] == 3) format.Orientation = static_cast<int>(d[dvRotation]);
+    format.Borders[xlEdgeTop - xlEdgeLeft] = BorderOf(look.Line[0], look.LineColor[0]);
+    format.Borders[0] = BorderOf(look.Line[1], look.LineColor[1]);
+    format.Borders[xlEdgeRight - xlEdgeLeft] = BorderOf(look.Line[2], look.LineColor[2]);
+    format.Borders[xlEdgeBottom - xlEdgeLeft] = BorderOf(look.Line[3], look.LineColor[3]);
+    if (look.Filled) format.Interior = static_cast<TColor>(look.Fill);
+    if (look.Rotated) format.Orientation = 90;
   }
   it->second = book_->FormatIndex(format);
   return it->second;
@@ -534,21 +553,22 @@ TZkJqExcelExport::TLook TZkJqExcelExport::CellLook(const TZkObject& object,
     // The table has every format a memo brought: WriteMemoCell adds it first.
     if (!numberFormat.isEmpty()) look.Format = formatSlots_.at(numberFormat);
   }
-  look.Values = Decoration(0, 0, object, placement);
+  Describe(object, placement, look);
   return look;
 }
 
 void TZkJqExcelExport::PutCell(int row, int col, const TLook& look, const QString* text,
                                const double* number, const QString* numberFormat) {
-  TWbRange cell = sheet_->Cells(row + 1, col + 1);
+  int format;
   if (numberFormat) {
     TLook typed = look;
     typed.Format = FormatSlot(*numberFormat);
-    cell.Assign(CellFormat(typed));
+    format = CellFormat(typed);
   } else {
-    cell.Assign(CellFormat(look));
+    format = CellFormat(look);
   }
-  if (text) cell.SetValue(*text);
+  TWbCell& cell = sheet_->FormatCell(row + 1, col + 1, format);
+  if (text) cell.SetText(*text);
   if (number) cell.SetNumber(*number);
 }
 
@@ -625,7 +645,7 @@ QString TZkJqExcelExport::CleanText(const QString& source) {
     return ch.unicode() > 32 && ch.unicode() != 160;
   };
   QStringView body(source);
-  if (body.endsWith(u"\r\n")) body.chop(2);
+  if (body.size() >= 2 && body[body.size() - 2] == u'\r' && body.back() == u'\n') body.chop(2);
   if (!body.isEmpty() && plain(body.front()) && plain(body.back()) &&
       std::none_of(body.begin(), body.end(), [](QChar ch) {
         return ch.unicode() == 1 || ch.unicode() == '\r' || ch.unicode() == 160;
@@ -708,35 +728,53 @@ std::vector<qint64> TZkJqExcelExport::DecorationValues(int fontIndex, int format
   return std::vector<qint64>(d.begin(), d.end());
 }
 
+void TZkJqExcelExport::Describe(const TZkObject& o, const TOptPlacement& p, TLook& look) {
+  const bool memo = o.Kind == TZkObject::zkMemo;
+  const int a = memo ? o.Alignment : 0;
+  look.HAlign = !memo ? 1 : (a & 1) ? 3 : (a & 2) ? 2 : 1;
+  look.VAlign = !memo ? 0 : (a & 8) ? 1 : (a & 16) ? 2 : 0;
+  // Top, left, right, bottom.
+  static constexpr int bits[4] = {8, 4, 1, 2};
+  const int sides = o.FrameTyp & p.Sides;
+  if (sides != 0) {
+    const auto style = quint8(LineStyle(o.FrameStyle, o.FrameWidth));
+    const auto color = quint32(RgbValue(o.FrameColor));
+    for (size_t i = 0; i < 4; ++i) {
+      if (!(sides & bits[i])) continue;
+      look.Line[i] = style;
+      look.LineColor[i] = color;
+    }
+  }
+  look.Filled = static_cast<qint32>(o.FillColor) < static_cast<qint32>(clTransparent);
+  look.Fill = quint32(RgbValue(o.FillColor));
+  look.Rotated = memo && (a & 4);
+  look.Merged = p.Col2 - p.Col1 > 1 || p.Row2 - p.Row1 > 1;
+}
+
 TZkJqExcelExport::TDecoration TZkJqExcelExport::Decoration(int fontIndex, int formatIndex,
                                                  const TZkObject& o,
                                                  const TOptPlacement& p) const {
-  const bool memo = o.Kind == TZkObject::zkMemo;
-  const int a = memo ? o.Alignment : 0;
+  TLook look;
+  Describe(o, p, look);
   static_assert(dvCount == std::tuple_size_v<TDecoration>);
   TDecoration d{};
   d[0] = 1;  // the workbook
   d[dvFont] = fontIndex;
   d[dvFormat] = formatIndex;
   d[3] = 1;
-  d[dvHAlign] = !memo ? 1 : (a & 1) ? 3 : (a & 2) ? 2 : 1;
-  d[dvVAlign] = !memo ? 0 : (a & 8) ? 1 : (a & 16) ? 2 : 0;
+  d[dvHAlign] = look.HAlign;
+  d[dvVAlign] = look.VAlign;
   d[7] = 1;
-  const auto line = [&](int bit, int at) {
-    if (!(o.FrameTyp & bit & p.Sides)) return;
-    d[at] = LineStyle(o.FrameStyle, o.FrameWidth);
-    d[at + 1] = RgbValue(o.FrameColor);
-  };
-  line(8, dvTopStyle);
-  line(4, dvLeftStyle);
-  line(1, dvRightStyle);
-  line(2, dvBottomStyle);
-  d[dvFilled] = static_cast<qint32>(o.FillColor) < static_cast<qint32>(clTransparent) ? 1 : 0;
-  d[dvFill] = RgbValue(o.FillColor);
-  const bool rotated = memo && (a & 4);
-  d[dvRotationKind] = rotated ? 3 : 0;
-  d[dvRotation] = rotated ? 90 : 0;
-  d[dvMerged] = (p.Col2 - p.Col1 > 1 || p.Row2 - p.Row1 > 1) ? 1 : 0;
+  const int at[4] = {dvTopStyle, dvLeftStyle, dvRightStyle, dvBottomStyle};
+  for (size_t i = 0; i < 4; ++i) {
+    d[size_t(at[i])] = look.Line[i];
+    d[size_t(at[i]) + 1] = look.LineColor[i];
+  }
+  d[dvFilled] = look.Filled ? 1 : 0;
+  d[dvFill] = look.Fill;
+  d[dvRotationKind] = look.Rotated ? 3 : 0;
+  d[dvRotation] = look.Rotated ? 90 : 0;
+  d[dvMerged] = look.Merged ? 1 : 0;
   return d;
 }
 

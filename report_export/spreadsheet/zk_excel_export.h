@@ -112,13 +112,22 @@ class TZkJqExcelExport : public TjqExportFilter {
   // The 29 values of a decoration.
   using TDecoration = std::array<qint64, 29>;
   // What a cell's workbook format is made of: its font (a slot of the font table, -1 for none),
-  // its number format (a slot of the format table, 0 for none) and its decoration's other
-  // values; Plain: the format of no decoration, the number format alone.
+  // its number format (a slot of the format table, 0 for none) and what its decoration says of
+  // alignment, lines, fill and rotation, in the decoration's codes; Plain: the format of no
+  // decoration, the number format alone. A few dozen bytes, so that a cell finds its format by
+  // a short comparison.
   struct TLook {
     bool Plain = false;
-    int Font = -1;
-    int Format = 0;
-    TDecoration Values{};
+    bool Rotated = false;
+    bool Merged = false;
+    bool Filled = false;
+    quint8 HAlign = 1;  // 1 left, 2 centre, 3 right
+    quint8 VAlign = 0;  // 0 top, 1 centre, 2 bottom
+    std::array<quint8, 4> Line{};  // top, left, right, bottom: LineStyle codes, 0 for none
+    qint32 Font = -1;
+    qint32 Format = 0;
+    quint32 Fill = 0;  // RGB
+    std::array<quint32, 4> LineColor{};  // RGB, 0 for no line
     bool operator==(const TLook&) const = default;
   };
   struct TLookHash {
@@ -145,6 +154,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   int DecorationNumber(const std::vector<qint64>& values);
   TDecoration Decoration(int fontIndex, int formatIndex, const TZkObject& object,
                          const TOptPlacement& placement) const;
+  // The decoration's alignment, lines, fill and rotation of an object's placement, into look.
+  static void Describe(const TZkObject& object, const TOptPlacement& placement, TLook& look);
   void WriteMemoCell(const TOptPlacement& placement, bool content);
   // A rich-text object: its plain text, never converted, in the control's default font.
   void WriteRichCell(const TOptPlacement& placement, bool content);
@@ -167,6 +178,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   int blockNo_ = 0;
   int reservedSheets_ = 0;
   std::vector<std::pair<TOptRect, TZkObject>> page_;  // the page in the loop
+  QByteArray records_;  // the page's records on their way to the spill
+  std::vector<double> rowPoints_;  // the written page's row heights as readers show them
   std::unique_ptr<TjqPageSpill> spill_;
   std::unique_ptr<TjqPageSpill> columnSpill_;  // each block's edges, in the blocks' order
   std::vector<TBlock> blocks_;

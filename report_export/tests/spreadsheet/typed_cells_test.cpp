@@ -30,6 +30,8 @@ TEST(TypedCellTest, ShownTextGivesValueAndNumberFormat) {
       {"1910290,56", true, 1910290.56, "0.00"},
       {"-12,5", true, -12.5, "0.0"},
       {" 42 ", true, 42, "0"},
+      {"-123456789012345", true, -123456789012345.0, "0"},  // as many digits as a number keeps
+      {"0", true, 0, "0"},
       {"007", true, 7, "000"},
       {"-0000000000000000000000000000000000000000000000000000000000000001,5", true, -1.5,
        "0000000000000000000000000000000000000000000000000000000000000000.0"},
@@ -40,6 +42,7 @@ TEST(TypedCellTest, ShownTextGivesValueAndNumberFormat) {
       {"08:15:30", true, 0.34409722222222222, "hh:mm:ss"},
       {"+7", false, 0, ""},                    // shown with its sign
       {"12345678901234567", false, 0, ""},     // more digits than a number keeps
+      {"1234567890123456", false, 0, ""},
       {"1\u00A023,5", false, 0, ""},           // not a digit group
       {"12,", false, 0, ""},
       {"31.02.2020", false, 0, ""},
