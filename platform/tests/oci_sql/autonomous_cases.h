@@ -232,21 +232,29 @@ inline const DialectCase kAutonomousCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 680 and 689",
      "681=caller0,682=auto: one0,683=auto: two0,684=-1", nullptr},
-    // errors, work left pending and waits for the caller's rows, reached inside a loop
-    {"FailsInLoop",
-     "begin insert into dp_t (id, name) values (690, 'caller'); "
-     "for r in (select 1 from dual) loop dp_fail(691); end loop; end;",
+    // errors, work left pending and waits for the caller's rows, reached from a routine
+    {"RelayMade",
+     "create or replace procedure dp_relay(p_what varchar2, p_id number) is begin "
+     "if p_what = 'fail' then dp_fail(p_id); elsif p_what = 'forget' then dp_forget(p_id); "
+     "else dp_touch(p_id); end if; end;",
+     nullptr, nullptr},
+    {"FailsFromRoutine",
+     "begin insert into dp_t (id, name) values (690, 'caller'); dp_relay('fail', 691); end;",
      nullptr, "ORA-20005: log full"},
-    {"PendingInLoop",
-     "begin for r in (select 1 from dual) loop dp_forget(692); end loop; end;", nullptr,
+    {"PendingFromRoutine", "begin dp_relay('forget', 692); end;", nullptr,
      "ORA-06519: active autonomous transaction detected and rolled back"},
-    {"FailedInLoopLeftNothing", "select count(*) from dp_t where id between 690 and 699", "0",
+    {"FailedFromRoutineLeftNothing", "select count(*) from dp_t where id between 690 and 699",
+     "0", nullptr},
+    {"HandledFromRoutine",
+     "begin dp_relay('fail', 693); exception when others then "
+     "insert into dp_t (id, name) values (694, to_char(sqlcode)); commit; end;",
+     nullptr, nullptr},
+    {"HandledErrorSeen", "select name from dp_t where id between 690 and 699", "-20005",
      nullptr},
-    {"TouchesCallersRowInLoop",
-     "begin update dp_t set name = 'mine' where id = 560; "
-     "for r in (select 1 from dual) loop dp_touch(560); end loop; end;",
-     nullptr, "ORA-00060: deadlock detected while waiting for resource"},
-    {"TouchedInLoopAsItWas", "select name from dp_t where id = 560", "first", nullptr},
+    {"TouchesCallersRowFromRoutine",
+     "begin update dp_t set name = 'mine' where id = 560; dp_relay('touch', 560); end;", nullptr,
+     "ORA-00060: deadlock detected while waiting for resource"},
+    {"TouchedFromRoutineAsItWas", "select name from dp_t where id = 560", "first", nullptr},
     // reached from SQL (through a function) it stays refused
     {"LoggingFunctionMade",
      "create or replace function dp_logs return number is begin dp_log(698, 'sql'); "
