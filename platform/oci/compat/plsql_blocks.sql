@@ -221,12 +221,16 @@ BEGIN
   END IF;
 END $$;
 GRANT SELECT, INSERT, DELETE ON qoci.autonomous_answers TO PUBLIC;
--- The second session takes the caller's state and hands the client the call to make: the
--- ask's token, the call's text, then its arguments' values in order.
+-- The second session takes the caller's state (and makes the block's own procedure asked for)
+-- and hands the client the call to make: the ask's token, the call's text, then its arguments'
+-- values in order.
 CREATE OR REPLACE FUNCTION qoci.autonomous_prepare(asked jsonb)
   RETURNS TABLE(k bigint, v text) LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
+  IF asked OPERATOR(pg_catalog.->>) 'make' IS NOT NULL THEN
+    EXECUTE asked OPERATOR(pg_catalog.->>) 'make';
+  END IF;
   RETURN QUERY SELECT -1::bigint, asked OPERATOR(pg_catalog.->>) 'token'
                UNION ALL
                SELECT 0::bigint, asked OPERATOR(pg_catalog.->>) 'call'
@@ -267,6 +271,7 @@ DECLARE
   got record;
   waited integer := 0;
   blocked integer;
+  made text;
   refused constant text := 'unimplemented feature: an autonomous transaction started from SQL, '
                            'a trigger or another autonomous transaction';
 BEGIN
@@ -316,9 +321,11 @@ BEGIN
                                     AND pg_catalog.starts_with(b.proname::text, 'qoci_block'))))) THEN
     RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
   END IF;
+  -- a block's own procedure is made in the second session as well, in its temporary schema
   IF r.nspname LIKE 'pg\_temp\_%' THEN
-    RAISE EXCEPTION USING ERRCODE = 'O3001',
-      MESSAGE = 'unimplemented feature: an autonomous transaction in a block''s own subprogram';
+    made := pg_catalog.regexp_replace(pg_catalog.pg_get_functiondef(routine),
+      '^CREATE OR REPLACE (PROCEDURE|FUNCTION) pg_temp_[0-9]+\.', 'CREATE OR REPLACE \1 pg_temp.');
+    r.nspname := 'pg_temp';
   END IF;
   -- The answer is read as committed rows: a transaction that keeps its snapshot never sees it.
   IF pg_catalog.current_setting('transaction_isolation') <> 'read committed' THEN
@@ -343,7 +350,7 @@ BEGIN
     DETAIL = pg_catalog.jsonb_build_object(
       'token', ticket, 'call', '/* ' OPERATOR(pg_catalog.||) ticket OPERATOR(pg_catalog.||) ' */ '
                               OPERATOR(pg_catalog.||) call,
-      'args', pg_catalog.to_jsonb(coalesce(args, '{}'::text[])),
+      'args', pg_catalog.to_jsonb(coalesce(args, '{}'::text[])), 'make', made,
       'state', qoci.autonomous_state())::text;
   LOOP
     SELECT a.answer, a.state, a.code, a.message INTO got FROM qoci.autonomous_answers a

@@ -658,11 +658,11 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION" &&
       out_.block == RewrittenSql::Unit && !unitName_.empty() && !unitFunction_ &&
       unitBody_ != std::string::npos &&
-      ((out_.unitKind == "PROCEDURE" && out_.unitPgName.rfind("qoci_", 0) != 0) ||
-       out_.unitKind == "PACKAGE BODY")) {
-    // A stored procedure of its own transaction: the client runs it in a session of its own,
-    // where a block calls it or, reached from another routine, where its entry asks for that
-    // with its arguments' values; what the call gives back is this call's result here.
+      (out_.unitKind == "PROCEDURE" || out_.unitKind == "PACKAGE BODY")) {
+    // A procedure of its own transaction (stored, or a block's own): the client runs it in a
+    // session of its own, where a block calls it or, reached from another routine, where its
+    // entry asks for that with its arguments' values; what the call gives back is this call's
+    // result here.
     std::string values, results;
     for (const UnitParameter& p : unitParameters_) {
       values += (values.empty() ? "" : ", ") + p.written + "::text";

@@ -255,6 +255,17 @@ inline const DialectCase kAutonomousCases[] = {
      "begin update dp_t set name = 'mine' where id = 560; dp_relay('touch', 560); end;", nullptr,
      "ORA-00060: deadlock detected while waiting for resource"},
     {"TouchedFromRoutineAsItWas", "select name from dp_t where id = 560", "first", nullptr},
+    // a block's own procedure, which takes and gives back the block's variable it changes
+    {"OwnSubprogramLogs",
+     "declare n number := 700; procedure note(p_text varchar2) is "
+     "pragma autonomous_transaction; begin insert into dp_t (id, name) values (n, p_text); "
+     "n := n + 1; commit; end; begin note('a'); note('b'); "
+     "insert into dp_t (id, name) values (n, 'caller'); rollback; end;",
+     nullptr, nullptr},
+    {"OwnSubprogramLogStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 700 and 709",
+     "700=a,701=b", nullptr},
     // reached from SQL (through a function) it stays refused
     {"LoggingFunctionMade",
      "create or replace function dp_logs return number is begin dp_log(698, 'sql'); "

@@ -1137,7 +1137,7 @@ inline const DialectCase kPlsqlCorpusErrorCases[] = {
     {"AutonomousNestedProcedure",
      "declare procedure log_it is pragma autonomous_transaction; begin commit; end; "
      "begin log_it; end;",
-     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+     nullptr, nullptr},
 };
 
 // A handled error undoes only the statement that failed when it comes from a condition, a
