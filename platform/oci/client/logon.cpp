@@ -60,7 +60,6 @@ void Connection::KeepAutonomous(PGconn* a) {
   if (gone != nullptr && gone != a) PQfinish(gone);
 }
 
-
 std::string Scalar(PGconn* conn, const char* sql, bool* ok) {
   PGresult* res = PQexec(conn, sql);
   *ok = PQresultStatus(res) == PGRES_TUPLES_OK;
@@ -208,7 +207,10 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
   // Every query is read through a cursor, and the server plans a cursor for its first tenth of
   // rows unless told otherwise: a report reads them all, and Oracle plans a query for all its
   // rows by default (a detail query planned for its first rows ran 20 times as long).
-  const std::string options = "-c cursor_tuple_fraction=1";
+  // qoci.asks: this client serves the calls routines of their own transaction ask for
+  // (qoci.autonomous_entry(text[])); another client's session is refused them, never left
+  // waiting.
+  const std::string options = "-c cursor_tuple_fraction=1 -c qoci.asks=on";
   add("options", options);
   keys.push_back(nullptr);
   values.push_back(nullptr);

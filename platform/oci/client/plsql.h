@@ -78,7 +78,8 @@ bool SplitAtEveryMark(const std::string& body, size_t params, BlockParts& split)
 // setting qoci.autonomous_call.
 inline constexpr const char* kAutonomousMark = "qoci: autonomous call";
 // The notice of a routine of its own transaction reached inside a routine or block that the
-// client cannot part: it waits while the client makes its call (qoci.autonomous_entry(text[])).
+// client cannot split at the call: it waits while the client makes its call
+// (qoci.autonomous_entry(text[])).
 inline constexpr const char* kAutonomousAsk = "qoci: autonomous ask";
 
 // The body of a block that stops where it first reaches a COMMIT or ROLLBACK, with the error

@@ -282,6 +282,11 @@ BEGIN
   IF pg_catalog.current_setting('qoci.second_session', true) = 'on' THEN
     RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
   END IF;
+  IF pg_catalog.current_setting('qoci.asks', true) IS DISTINCT FROM 'on' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction reached in a session of '
+                'another client';
+  END IF;
   -- Who called: the routine, then its callers, each a frame of the server's context (a
   -- statement's text may run over several lines).
   GET DIAGNOSTICS stack = PG_CONTEXT;
@@ -352,6 +357,8 @@ BEGIN
                               OPERATOR(pg_catalog.||) call,
       'args', pg_catalog.to_jsonb(coalesce(args, '{}'::text[])), 'make', made,
       'state', qoci.autonomous_state())::text;
+  -- a client that went away while this session waits ends it
+  PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
   LOOP
     SELECT a.answer, a.state, a.code, a.message INTO got FROM qoci.autonomous_answers a
      WHERE a.pid = pg_catalog.pg_backend_pid() AND a.token = ticket AND a.usr = CURRENT_USER;

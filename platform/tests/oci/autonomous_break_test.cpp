@@ -55,10 +55,12 @@ TEST_F(OciAutonomousBreak, BreakEndsACallWaitingInItsOwnTransaction) {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       OCIError* e = nullptr;
       api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&e), OCI_HTYPE_ERROR, 0, nullptr);
-      EXPECT_EQ(api.OCIBreak(c.svc, e), OCI_SUCCESS);
-      // A break that did not reach the call: the row is let go so that the test ends.
-      for (int k = 0; k < 100 && !done; ++k)
+      // Again until the call ends: a slow machine may not have sent it yet. Breaks that never
+      // reach it: the row is let go after 5 s so that the test ends.
+      for (int k = 0; k < 100 && !done; ++k) {
+        if (k % 6 == 0) EXPECT_EQ(api.OCIBreak(c.svc, e), OCI_SUCCESS);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
       if (!done) api.OCITransRollback(holder.svc, e, 0);
       api.OCIHandleFree(e, OCI_HTYPE_ERROR);
     });
@@ -69,7 +71,7 @@ TEST_F(OciAutonomousBreak, BreakEndsACallWaitingInItsOwnTransaction) {
     breaker.join();
     EXPECT_EQ(rc, OCI_ERROR);
     EXPECT_EQ(Code(), 1013) << Text();
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::milliseconds(5400));
     EXPECT_EQ(api.OCIReset(c.svc, err), OCI_SUCCESS);
   }
   ASSERT_EQ(api.OCITransRollback(holder.svc, err, 0), OCI_SUCCESS);
