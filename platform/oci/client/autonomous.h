@@ -1,7 +1,9 @@
 #pragma once
-// Stored procedures that run as transactions of their own: a block's calls of them are parted
-// out of the block (plsql.h, kAutonomousMark) and made by the client on the session's second
-// backend, which it logs on with the login it already holds.
+// Stored procedures that run as transactions of their own: a block's calls of them are split
+// out of the block (plsql.h, kAutonomousMark), and a call reached where nothing can be split (in
+// another routine, a package, a block's own procedure) asks for itself while its session waits
+// (kAutonomousAsk); the client makes either on the session's second backend, which it logs on
+// with the login it already holds.
 #include <libpq-fe.h>
 
 #include <functional>
