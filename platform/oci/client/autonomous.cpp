@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -63,7 +64,7 @@ bool ReadAutonomousProcs(ErrorHandle* err, PGconn* pg, std::vector<AutonomousPro
              "coalesce(pg_catalog.array_to_string(p.proargmodes, ''), ''), "
              "n.nspname = ANY (pg_catalog.current_schemas(false)) "
              "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
-             "WHERE p.prokind = 'p' AND p.prosrc LIKE '%qoci.autonomous\\_entry()%'");
+             "WHERE p.prokind = 'p' AND p.prosrc LIKE '%qoci.autonomous\\_entry(%'");
   if (PQresultStatus(r) != PGRES_TUPLES_OK) {
     FailResult(err, r, false);
     PQclear(r);
@@ -91,29 +92,6 @@ bool WaitsForBlock(PGconn* pg, PGconn* a) {
 }
 
 }  // namespace
-
-void CopySessionSettings(PGconn* pg, PGconn* a) {
-  // The server's own settings as the session set them, and the compatibility schema's, which
-  // the server lists nowhere.
-  PGresult* r = PQexec(
-      pg,
-      "SELECT pg_catalog.array_agg(n ORDER BY n)::text, pg_catalog.array_agg(v ORDER BY n)::text "
-      "FROM (SELECT name, setting FROM pg_catalog.pg_settings WHERE source = 'session' "
-      "AND name NOT IN ('application_name', 'transaction_isolation', 'transaction_read_only', "
-      "'transaction_deferrable') UNION ALL "
-      "SELECT n, pg_catalog.current_setting(n, true) FROM pg_catalog.unnest(ARRAY["
-      "'qoci.nls_date_format', 'qoci.nls_date_language', 'qoci.nls_language', "
-      "'qoci.nls_territory', 'qoci.nls_sort', 'qoci.nls_timestamp_format', "
-      "'qoci.nls_timestamp_tz_format', 'qoci.nls_numeric_characters', 'qoci.currency', "
-      "'qoci.nls_iso_currency', 'qoci.nls_dual_currency', 'qoci.nls_length_semantics', "
-      "'qoci.time_zone']) n WHERE pg_catalog.current_setting(n, true) IS NOT NULL) s(n, v)");
-  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
-    const char* values[] = {PQgetvalue(r, 0, 0), PQgetvalue(r, 0, 1)};
-    PQclear(PQexecParams(a, "SELECT qoci.take_settings($1::text[], $2::text[])", 2, nullptr, values,
-                         nullptr, nullptr, 0));
-  }
-  PQclear(r);
-}
 
 int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
                           std::string& marked) {
@@ -279,18 +257,56 @@ sword RunAutonomousCall(SvcCtx* svc, ErrorHandle* err, PGconn* pg) {
                             values.data(), nullptr, nullptr);
 }
 
-sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::string& call, int n,
-                         const Oid* types, const char* const* values, const int* lengths,
-                         const int* formats) {
-  std::shared_ptr<Connection> conn = LiveConnection(svc);
-  if (!conn) return Fail(err, kOraNotConnected, "not connected to ORACLE");
-  PGconn* a = AutonomousBackend(svc, err, *conn);
-  if (a == nullptr) return OCI_ERROR;
-  if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
-  CopySessionSettings(pg, a);
+void CarryState(PGconn* from, PGconn* to, bool settings) {
+  PGresult* r = PQexec(from, "SELECT qoci.autonomous_state()::text");
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
+    const char* values[] = {PQgetvalue(r, 0, 0), settings ? "t" : "f"};
+    PQclear(PQexecParams(to, "SELECT qoci.take_autonomous_state($1::jsonb, $2::boolean)", 2,
+                         nullptr, values, nullptr, nullptr, 0));
+  }
+  PQclear(r);
+}
+
+namespace {
+
+std::string JsonText(const char* s) {
+  std::string out = "\"";
+  for (const char* c = s; *c != '\0'; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    if (u == '"' || u == '\\') {
+      out += '\\';
+      out += *c;
+    } else if (u < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", u);
+      out += code;
+    } else {
+      out += *c;
+    }
+  }
+  return out + "\"";
+}
+
+// What a call made apart ended with: its first row as a JSON object by column (a procedure's
+// OUT parameters, a function's value), or the server's state and words of its error.
+struct CallOutcome {
+  std::string answer = "{}";
+  std::string state, message;
+};
+
+// Makes call on the second backend a as a transaction of its own: committed where the routine
+// ended it, ORA-06519 where it left work (undone). caller: the block's backend where it waits
+// idle for the call, watched for holding a row the call waits for (ORA-00060); null where the
+// caller's backend is busy (it watches for that itself).
+sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& call, int n,
+                const Oid* types, const char* const* values, const int* lengths,
+                const int* formats, CallOutcome& outcome) {
   if (ExecSimple(err, a, "SELECT pg_catalog.set_config('qoci.autonomous', 'ready', false)") !=
-      OCI_SUCCESS)
+      OCI_SUCCESS) {
+    outcome.state = "O3113";
+    outcome.message = "end-of-file on communication channel";
     return OCI_ERROR;
+  }
   // Waiting for a row the block's transaction holds is a deadlock of the two transactions, as
   // Oracle reports it: the call is cancelled.
   bool deadlock = false;
@@ -299,7 +315,7 @@ sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::s
       pollfd fd{PQsocket(a), POLLIN, 0};
       const int ready = poll(&fd, 1, 200);
       if (ready < 0 && errno != EINTR) return false;
-      if (ready == 0 && !deadlock && WaitsForBlock(pg, a)) {
+      if (ready == 0 && !deadlock && caller != nullptr && WaitsForBlock(caller, a)) {
         deadlock = true;
         if (PGcancel* cancel = PQgetCancel(a)) {
           char why[256];
@@ -317,20 +333,115 @@ sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::s
   TakeTransactionMark(a);
   sword rc = OCI_SUCCESS;
   const ExecStatusType status = first == nullptr ? PGRES_FATAL_ERROR : PQresultStatus(first);
+  auto failed = [&](sb4 code, const char* text) {
+    outcome.state = "O" + std::to_string(10000 + code).substr(1);
+    outcome.message = text;
+    return Fail(err, code, text);
+  };
   if (deadlock && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    rc = Fail(err, kOraDeadlock, "deadlock detected while waiting for resource");
+    rc = failed(kOraDeadlock, "deadlock detected while waiting for resource");
   } else if (!sent || first == nullptr) {
-    rc = Fail(err, kOraEndOfChannel, "end-of-file on communication channel");
+    rc = failed(kOraEndOfChannel, "end-of-file on communication channel");
   } else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    const char* state = PQresultErrorField(first, PG_DIAG_SQLSTATE);
+    const char* message = PQresultErrorField(first, PG_DIAG_MESSAGE_PRIMARY);
+    outcome.state = state != nullptr ? state : "XX000";
+    outcome.message = message != nullptr ? message : "";
     rc = FailResult(err, first, false, &call, a);
   } else if (!untouched) {
     // work left pending at its end: undone, and the caller told
     ExecSimple(nullptr, a, "ROLLBACK");
-    rc = Fail(err, kOraAutonomousPending, "active autonomous transaction detected and rolled back");
+    rc = failed(kOraAutonomousPending, "active autonomous transaction detected and rolled back");
+  } else if (status == PGRES_TUPLES_OK && PQntuples(first) > 0) {
+    outcome.answer = "{";
+    for (int c = 0; c < PQnfields(first); ++c)
+      outcome.answer += (c > 0 ? ", " : "") + JsonText(PQfname(first, c)) + ": " +
+                        (PQgetisnull(first, 0, c) ? std::string("null")
+                                                  : JsonText(PQgetvalue(first, 0, c)));
+    outcome.answer += "}";
   }
   PQclear(first);
   if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "COMMIT");
   ExecSimple(nullptr, a, "SELECT pg_catalog.set_config('qoci.autonomous', '', false)");
+  return rc;
+}
+
+// The statement the calling thread runs: a call a routine of its session asks for while it
+// runs is made with its login.
+struct Serving {
+  SvcCtx* svc = nullptr;
+  const PGconn* pg = nullptr;
+};
+thread_local Serving serving;
+
+void Interrupt(PGconn* pg) {
+  if (PGcancel* cancel = PQgetCancel(pg)) {
+    char why[256];
+    PQcancel(cancel, why, sizeof why);
+    PQfreeCancel(cancel);
+  }
+}
+
+}  // namespace
+
+AutonomousServing::AutonomousServing(SvcCtx* svc, const PGconn* pg)
+    : savedSvc_(serving.svc), savedPg_(serving.pg) {
+  serving = {svc, pg};
+}
+
+AutonomousServing::~AutonomousServing() { serving = {savedSvc_, savedPg_}; }
+
+void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked) {
+  PGconn* a = conn.autonomous != nullptr && PQstatus(conn.autonomous) == CONNECTION_OK
+                  ? conn.autonomous
+                  : nullptr;
+  if (a == nullptr && serving.svc != nullptr && serving.pg == pg)
+    a = AutonomousBackend(serving.svc, nullptr, conn);
+  // The routine waits for an answer that cannot come: its statement is ended instead.
+  if (a == nullptr || asked == nullptr) return Interrupt(pg);
+  if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
+  // token, call, then the arguments' values; the caller's state taken
+  std::vector<std::optional<std::string>> items;
+  const char* ask[] = {asked};
+  PGresult* r = PQexecParams(a, "SELECT v FROM qoci.autonomous_prepare($1::jsonb)", 1, nullptr,
+                             ask, nullptr, nullptr, 0);
+  if (PQresultStatus(r) == PGRES_TUPLES_OK)
+    for (int row = 0; row < PQntuples(r); ++row)
+      items.push_back(PQgetisnull(r, row, 0) ? std::nullopt
+                                             : std::optional<std::string>(PQgetvalue(r, row, 0)));
+  PQclear(r);
+  if (items.size() < 2 || !items[0] || !items[1]) return Interrupt(pg);
+  std::vector<const char*> values;
+  for (size_t k = 2; k < items.size(); ++k)
+    values.push_back(items[k] ? items[k]->c_str() : nullptr);
+  CallOutcome outcome;
+  CallApart(nullptr, a, nullptr, *items[1], static_cast<int>(values.size()), nullptr,
+            values.empty() ? nullptr : values.data(), nullptr, nullptr, outcome);
+  const std::string pid = std::to_string(PQbackendPID(pg));
+  const char* answer[] = {pid.c_str(), items[0]->c_str(), outcome.answer.c_str(),
+                          outcome.state.empty() ? nullptr : outcome.state.c_str(),
+                          outcome.state.empty() ? nullptr : outcome.message.c_str()};
+  r = PQexecParams(a, "SELECT qoci.autonomous_answer($1::integer, $2, $3::jsonb, $4, $5)", 5,
+                   nullptr, answer, nullptr, nullptr, 0);
+  const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK;
+  PQclear(r);
+  if (!answered) Interrupt(pg);
+}
+
+sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::string& call, int n,
+                         const Oid* types, const char* const* values, const int* lengths,
+                         const int* formats) {
+  std::shared_ptr<Connection> conn = LiveConnection(svc);
+  if (!conn) return Fail(err, kOraNotConnected, "not connected to ORACLE");
+  PGconn* a = AutonomousBackend(svc, err, *conn);
+  if (a == nullptr) return OCI_ERROR;
+  if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
+  // It runs in the caller's Oracle session: its settings, package variables and output buffer,
+  // and what it leaves in the last two are the caller's.
+  CarryState(pg, a, true);
+  CallOutcome outcome;
+  const sword rc = CallApart(err, a, pg, call, n, types, values, lengths, formats, outcome);
+  CarryState(a, pg, false);
   return rc;
 }
 

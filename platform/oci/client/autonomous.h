@@ -1,7 +1,9 @@
 #pragma once
-// Stored procedures that run as transactions of their own: a block's calls of them are parted
-// out of the block (plsql.h, kAutonomousMark) and made by the client on the session's second
-// backend, which it logs on with the login it already holds.
+// Stored procedures that run as transactions of their own: a block's calls of them are split
+// out of the block (plsql.h, kAutonomousMark), and a call reached where nothing can be split (in
+// another routine, a package, a block's own procedure) asks for itself while its session waits
+// (kAutonomousAsk); the client makes either on the session's second backend, which it logs on
+// with the login it already holds.
 #include <libpq-fe.h>
 
 #include <functional>
@@ -16,11 +18,6 @@ namespace qoci {
 // mark. 1 where it marked some, 0 where the body calls none, -1 with the error recorded.
 int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
                           std::string& marked);
-
-// The session's settings as ALTER SESSION left them on pg (NLS formats, language, sort, time
-// zone, schema), given to the second backend a: what runs there runs in the same Oracle
-// session. One that a will not take keeps its value there.
-void CopySessionSettings(PGconn* pg, PGconn* a);
 
 // Sends call (one CALL, with its parameters as libpq takes them), then BEGIN and a check whether
 // the transaction so left open has written, in one pipeline: the server commits the CALL's own
@@ -44,5 +41,28 @@ sword RunAutonomousCall(SvcCtx* svc, ErrorHandle* err, PGconn* pg);
 sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::string& call, int n,
                          const Oid* types, const char* const* values, const int* lengths,
                          const int* formats);
+
+// The package variables' values and DBMS_OUTPUT's buffer of the backend from given to the
+// backend to, and where settings is asked the settings ALTER SESSION left there as well.
+void CarryState(PGconn* from, PGconn* to, bool settings);
+
+// While it lives, a call that a routine running on pg asks for (qoci.autonomous_entry) is made
+// with the login of svc where the second backend is not open yet.
+class AutonomousServing {
+ public:
+  AutonomousServing(SvcCtx* svc, const PGconn* pg);
+  ~AutonomousServing();
+  AutonomousServing(const AutonomousServing&) = delete;
+  AutonomousServing& operator=(const AutonomousServing&) = delete;
+
+ private:
+  SvcCtx* savedSvc_;
+  const PGconn* savedPg_;
+};
+
+// Serves the call a routine running on conn's backend pg asks for (asked: the notice's
+// detail): made on the second backend, its answer left where the routine waits for it. Where
+// it cannot be made, the routine's statement is cancelled rather than left waiting.
+void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked);
 
 }  // namespace qoci

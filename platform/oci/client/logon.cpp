@@ -15,7 +15,9 @@
 #include <sstream>
 
 #include "platform/oci/compat/compat_dialect.h"
+#include "platform/oci/client/autonomous.h"
 #include "platform/oci/client/nls_lang.h"
+#include "platform/oci/client/plsql.h"
 #include "platform/oci/client/oci_internal.h"
 #include "platform/oci/compat/schema_upgrade.h"
 #include "platform/oci/translate/session_sql.h"
@@ -23,7 +25,9 @@
 
 namespace qoci {
 
-Connection::Connection(PGconn* conn) : conn_(conn), cancel_(PQgetCancel(conn)) {}
+Connection::Connection(PGconn* conn) : conn_(conn), cancel_(PQgetCancel(conn)) {
+  PQsetNoticeReceiver(conn_, Receive, this);
+}
 
 Connection::~Connection() {
   {
@@ -33,7 +37,7 @@ Connection::~Connection() {
   }
   TakeTransactionMark(conn_);  // a mark no block took goes with its backend
   PQfinish(conn_);
-  if (autonomous != nullptr) PQfinish(autonomous);
+  KeepAutonomous(nullptr);
 }
 
 void Connection::Cancel() {
@@ -41,6 +45,19 @@ void Connection::Cancel() {
   if (cancel_ == nullptr) return;
   char buf[256];
   PQcancel(cancel_, buf, sizeof buf);
+  // A call of the session's made in its second backend is the session's call too.
+  if (autonomousCancel_ != nullptr) PQcancel(autonomousCancel_, buf, sizeof buf);
+}
+
+void Connection::KeepAutonomous(PGconn* a) {
+  PGconn* gone = nullptr;
+  {
+    std::lock_guard guard(cancelLock_);
+    if (autonomousCancel_ != nullptr) PQfreeCancel(autonomousCancel_);
+    autonomousCancel_ = a != nullptr ? PQgetCancel(a) : nullptr;
+    gone = std::exchange(autonomous, a);
+  }
+  if (gone != nullptr && gone != a) PQfinish(gone);
 }
 
 std::string Scalar(PGconn* conn, const char* sql, bool* ok) {
@@ -190,7 +207,10 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
   // Every query is read through a cursor, and the server plans a cursor for its first tenth of
   // rows unless told otherwise: a report reads them all, and Oracle plans a query for all its
   // rows by default (a detail query planned for its first rows ran 20 times as long).
-  const std::string options = "-c cursor_tuple_fraction=1";
+  // qoci.asks: this client serves the calls routines of their own transaction ask for
+  // (qoci.autonomous_entry(text[])); another client's session is refused them, never left
+  // waiting.
+  const std::string options = "-c cursor_tuple_fraction=1 -c qoci.asks=on";
   add("options", options);
   keys.push_back(nullptr);
   values.push_back(nullptr);
@@ -388,6 +408,15 @@ bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType) {
 
 }  // namespace
 
+void Connection::Receive(void* self, const PGresult* notice) {
+  auto* conn = static_cast<Connection*>(self);
+  const char* primary = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
+  if (primary != nullptr && std::strcmp(primary, kAutonomousAsk) == 0)
+    return ServeAutonomousCall(*conn, conn->conn_,
+                               PQresultErrorField(notice, PG_DIAG_MESSAGE_DETAIL));
+  KeepMark(conn->conn_, PQresultErrorMessage(notice));
+}
+
 TransactionMark TakeTransactionMark(const PGconn* conn, std::string* writes) {
   std::lock_guard guard(MarkLock());
   const auto it = Marks().find(conn);
@@ -432,7 +461,7 @@ sword Reconnect(SvcCtx* svc, ErrorHandle* err) {
 PGconn* AutonomousBackend(SvcCtx* svc, ErrorHandle* err, Connection& main) {
   if (main.autonomous != nullptr && PQstatus(main.autonomous) == CONNECTION_OK)
     return main.autonomous;
-  if (main.autonomous != nullptr) PQfinish(std::exchange(main.autonomous, nullptr));
+  if (main.autonomous != nullptr) main.KeepAutonomous(nullptr);
   Session* ses = svc->session;
   if (ses == nullptr || !ses->started) {
     Fail(err, kOraNotLoggedOn, "not logged on");
@@ -443,7 +472,9 @@ PGconn* AutonomousBackend(SvcCtx* svc, ErrorHandle* err, Connection& main) {
   if (Connect(err, svc->server, ses->user, ses->password, ses->credentials == OCI_CRED_EXT,
               &conn) != OCI_SUCCESS)
     return nullptr;
-  main.autonomous = conn;
+  // Routines of their own transaction reached there are refused: no third backend serves them.
+  ExecSimple(nullptr, conn, "SELECT pg_catalog.set_config('qoci.second_session', 'on', false)");
+  main.KeepAutonomous(conn);
   return conn;
 }
 

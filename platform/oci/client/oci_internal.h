@@ -191,13 +191,18 @@ class Connection {
   std::string sessionSort;
   // The second backend of the same login, on which a block's calls of routines that run as
   // transactions of their own are made; opened at the first such call, closed with this one.
+  // Set through KeepAutonomous, so that a break cancels a call waiting there too.
   PGconn* autonomous = nullptr;
+  void KeepAutonomous(PGconn* a);
 
  private:
   void SettleAhead() const;
+  // The backend's notices: the marks of blocks, and the calls its routines ask for.
+  static void Receive(void* self, const PGresult* notice);
   PGconn* conn_;
   std::mutex cancelLock_;
   PGcancel* cancel_;
+  PGcancel* autonomousCancel_ = nullptr;
   mutable bool aheadSent_ = false;
   mutable bool aheadInTransaction_ = false;
   mutable std::atomic<StmtState*> aheadOwner_{nullptr};

@@ -77,6 +77,10 @@ bool SplitAtEveryMark(const std::string& body, size_t params, BlockParts& split)
 // block: "RAISE NOTICE '<this>';" after the call's routine and arguments were put in the session
 // setting qoci.autonomous_call.
 inline constexpr const char* kAutonomousMark = "qoci: autonomous call";
+// The notice of a routine of its own transaction reached inside a routine or block that the
+// client cannot split at the call: it waits while the client makes its call
+// (qoci.autonomous_entry(text[])).
+inline constexpr const char* kAutonomousAsk = "qoci: autonomous ask";
 
 // The body of a block that stops where it first reaches a COMMIT or ROLLBACK, with the error
 // kReachedCommit or kReachedRollback (its work undone), for a body TransactionBlockBody takes:

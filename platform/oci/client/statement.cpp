@@ -1756,9 +1756,11 @@ sword ExecuteAutonomousBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, Connection
   PGconn* a = AutonomousBackend(svc, err, conn);
   if (a == nullptr) return OCI_ERROR;
   if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
-  CopySessionSettings(conn.pg(), a);
+  CarryState(conn.pg(), a, true);
   sword rc = ExecuteBlock(svc, st, err, a, iters, rowoff, mode & ~OCI_COMMIT_ON_SUCCESS);
   TakeTransactionMark(a);
+  // its package variables and output lines are the session's
+  CarryState(a, conn.pg(), false);
   // Work of the block's is a row it holds changed or locked in a table of the user's (the
   // block's routine, made in its transaction, is none).
   bool wrote = false;
@@ -1870,6 +1872,8 @@ sword PrepareStatement(Stmt* st, ErrorHandle* err, const std::string& text) {
 sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 rowoff, ub4 mode) {
   std::shared_ptr<Connection> conn;
   if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
+  // A routine of its own transaction that the statement reaches asks for its call here.
+  const AutonomousServing serving(svc, conn->pg());
   StmtState& s = *st->state;
   if (s.transfer.active && !s.transfer.in) {
     // The caller goes on with a dynamic fetch that its execute began.

@@ -138,15 +138,251 @@ BEGIN
   PERFORM pg_catalog.set_config('qoci.autonomous', 'taken', false);
   RETURN true;
 END $$;
--- Settings of another session of the same login given to this one, each that it takes.
-CREATE OR REPLACE FUNCTION qoci.take_settings(names text[], settings text[]) RETURNS void
-  LANGUAGE plpgsql AS $$
+-- What the session shares with work of its own transaction run in its second session: the
+-- package variables' values, DBMS_OUTPUT's buffer and the settings ALTER SESSION left.
+CREATE OR REPLACE FUNCTION qoci.autonomous_state() RETURNS jsonb LANGUAGE sql AS $$
+  SELECT pg_catalog.jsonb_build_object(
+    'packages', (SELECT coalesce(pg_catalog.jsonb_object_agg(p.name,
+                                   (qoci.package_read(p.name::text)).value), '{}'::jsonb)
+                   FROM pg_catalog.pg_prepared_statements p
+                  WHERE pg_catalog.starts_with(p.name::text, 'qoci_pkg_')),
+    'output', pg_catalog.jsonb_build_array(
+                coalesce(pg_catalog.current_setting('qoci.output_enabled', true), ''),
+                coalesce(pg_catalog.current_setting('qoci.output_lines', true), ''),
+                coalesce(pg_catalog.current_setting('qoci.output_partial', true), '')),
+    'settings', (SELECT coalesce(pg_catalog.jsonb_object_agg(n, v), '{}'::jsonb)
+                   FROM (SELECT name, setting FROM pg_catalog.pg_settings
+                          WHERE source = 'session' AND name NOT IN ('application_name',
+                                'transaction_isolation', 'transaction_read_only',
+                                'transaction_deferrable')
+                         UNION ALL
+                         SELECT n, pg_catalog.current_setting(n, true)
+                           FROM pg_catalog.unnest(ARRAY['qoci.nls_date_format',
+                                'qoci.nls_date_language', 'qoci.nls_language',
+                                'qoci.nls_territory', 'qoci.nls_sort', 'qoci.nls_timestamp_format',
+                                'qoci.nls_timestamp_tz_format', 'qoci.nls_numeric_characters',
+                                'qoci.currency', 'qoci.nls_iso_currency', 'qoci.nls_dual_currency',
+                                'qoci.nls_length_semantics', 'qoci.time_zone']) n
+                          WHERE pg_catalog.current_setting(n, true) IS NOT NULL) s(n, v)))
+$$;
+-- The state the other session left taken as this one's: its settings too where asked.
+CREATE OR REPLACE FUNCTION qoci.take_autonomous_state(state jsonb, settings boolean)
+  RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  k text;
+  v jsonb;
 BEGIN
-  FOR k IN 1 .. coalesce(pg_catalog.array_length(names, 1), 0) LOOP
-    BEGIN
-      PERFORM pg_catalog.set_config(names[k], settings[k], false);
-    EXCEPTION WHEN OTHERS THEN
-      NULL;  -- one this session may not set keeps its own value
-    END;
+  IF state IS NULL THEN
+    RETURN;
+  END IF;
+  IF settings THEN
+    FOR k, v IN SELECT * FROM pg_catalog.jsonb_each(state OPERATOR(pg_catalog.->) 'settings') LOOP
+      BEGIN
+        PERFORM pg_catalog.set_config(k, v OPERATOR(pg_catalog.#>>) '{}', false);
+      EXCEPTION WHEN OTHERS THEN
+        NULL;  -- one this session may not set keeps its own value
+      END;
+    END LOOP;
+  END IF;
+  -- a package the other session did not start (or started anew) is as it left it
+  FOR k IN SELECT p.name FROM pg_catalog.pg_prepared_statements p
+            WHERE pg_catalog.starts_with(p.name::text, 'qoci_pkg_')
+              AND NOT (state OPERATOR(pg_catalog.->) 'packages') OPERATOR(pg_catalog.?) p.name LOOP
+    EXECUTE 'DEALLOCATE ' || k;
   END LOOP;
+  FOR k, v IN SELECT * FROM pg_catalog.jsonb_each(state OPERATOR(pg_catalog.->) 'packages') LOOP
+    PERFORM qoci.package_write(k, v OPERATOR(pg_catalog.#>>) '{}');
+  END LOOP;
+  PERFORM pg_catalog.set_config('qoci.output_enabled',
+                                state OPERATOR(pg_catalog.->) 'output' OPERATOR(pg_catalog.->>) 0, false);
+  PERFORM pg_catalog.set_config('qoci.output_lines',
+                                state OPERATOR(pg_catalog.->) 'output' OPERATOR(pg_catalog.->>) 1, false);
+  PERFORM pg_catalog.set_config('qoci.output_partial',
+                                state OPERATOR(pg_catalog.->) 'output' OPERATOR(pg_catalog.->>) 2, false);
+END $$;
+-- The answers of calls of routines of their own transaction that a routine of the session
+-- reached: the client makes the call in the session's second session and leaves the answer
+-- here, committed, for the session that waits for it (see qoci.autonomous_entry(text[])).
+CREATE UNLOGGED TABLE IF NOT EXISTS qoci.autonomous_answers(
+  usr name NOT NULL DEFAULT CURRENT_USER,
+  pid integer NOT NULL,
+  token text NOT NULL,
+  answer jsonb,
+  state jsonb,
+  code text,
+  message text);
+ALTER TABLE qoci.autonomous_answers ENABLE ROW LEVEL SECURITY;
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT FROM pg_catalog.pg_policies p WHERE p.schemaname = 'qoci'
+                    AND p.tablename = 'autonomous_answers' AND p.policyname = 'own_answers') THEN
+    CREATE POLICY own_answers ON qoci.autonomous_answers
+      USING (usr = CURRENT_USER) WITH CHECK (usr = CURRENT_USER);
+  END IF;
+END $$;
+GRANT SELECT, INSERT, DELETE ON qoci.autonomous_answers TO PUBLIC;
+-- The second session takes the caller's state (and makes the block's own procedure asked for)
+-- and hands the client the call to make: the ask's token, the call's text, then its arguments'
+-- values in order.
+CREATE OR REPLACE FUNCTION qoci.autonomous_prepare(asked jsonb)
+  RETURNS TABLE(k bigint, v text) LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
+  IF asked OPERATOR(pg_catalog.->>) 'make' IS NOT NULL THEN
+    EXECUTE asked OPERATOR(pg_catalog.->>) 'make';
+  END IF;
+  RETURN QUERY SELECT -1::bigint, asked OPERATOR(pg_catalog.->>) 'token'
+               UNION ALL
+               SELECT 0::bigint, asked OPERATOR(pg_catalog.->>) 'call'
+               UNION ALL
+               SELECT a.o, a.x FROM pg_catalog.jsonb_array_elements_text(
+                 asked OPERATOR(pg_catalog.->) 'args') WITH ORDINALITY a(x, o)
+               ORDER BY 1;
+END $$;
+-- The second session's answer to the session pid: the call's results (its OUT parameters by
+-- name, a function's value as qoci_result), or the error it ended with; and the state it left.
+CREATE OR REPLACE FUNCTION qoci.autonomous_answer(pid integer, token text, answer jsonb,
+                                                  code text, message text)
+  RETURNS void LANGUAGE sql AS $$
+  DELETE FROM qoci.autonomous_answers a WHERE a.pid = $1 AND a.usr = CURRENT_USER;
+  INSERT INTO qoci.autonomous_answers(pid, token, answer, state, code, message)
+    VALUES ($1, $2, $3, qoci.autonomous_state(), $4, $5);
+$$;
+-- The entry of a stored routine of its own transaction, given its arguments' values. Where the
+-- client made this session ready for the call, the routine runs here (NULL). Reached from
+-- another routine or a block of the session, the routine asks the client to make the call in
+-- the session's second session (a notice the client serves while this session waits), waits
+-- for the answer, takes what the call left (package variables, DBMS_OUTPUT lines) and gives
+-- back its OUT parameters' values and a function's value (a JSON object by name). Reached from
+-- SQL or a trigger it is refused, as in the second session itself.
+CREATE OR REPLACE FUNCTION qoci.autonomous_entry(args text[]) RETURNS jsonb
+  LANGUAGE plpgsql AS $$
+DECLARE
+  stack text;
+  line text;
+  frame text;
+  routine regprocedure;
+  bottom regprocedure;
+  callers integer := 0;
+  frames integer := 0;
+  r record;
+  call text;
+  ticket text;
+  got record;
+  waited integer := 0;
+  blocked integer;
+  made text;
+  refused constant text := 'unimplemented feature: an autonomous transaction started from SQL, '
+                           'a trigger or another autonomous transaction';
+BEGIN
+  IF pg_catalog.current_setting('qoci.autonomous', true) = 'ready' THEN
+    PERFORM pg_catalog.set_config('qoci.autonomous', 'taken', false);
+    RETURN NULL;
+  END IF;
+  IF pg_catalog.current_setting('qoci.second_session', true) = 'on' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
+  END IF;
+  IF pg_catalog.current_setting('qoci.asks', true) IS DISTINCT FROM 'on' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction reached in a session of '
+                'another client';
+  END IF;
+  -- Who called: the routine, then its callers, each a frame of the server's context (a
+  -- statement's text may run over several lines).
+  GET DIAGNOSTICS stack = PG_CONTEXT;
+  FOREACH line IN ARRAY pg_catalog.string_to_array(stack, E'\n') LOOP
+    IF pg_catalog.starts_with(line, 'PL/pgSQL function ') THEN
+      frame := pg_catalog.substring(line, '^PL/pgSQL function (.*) line [0-9]+');
+      frames := frames + 1;
+      IF frame IS NULL OR frames = 1 THEN
+        CONTINUE;  -- this entry's own
+      END IF;
+      IF routine IS NULL THEN
+        routine := frame::regprocedure;
+        CONTINUE;
+      END IF;
+      callers := callers + 1;
+      bottom := CASE WHEN frame = 'inline_code_block' THEN NULL ELSE frame::regprocedure END;
+    ELSIF pg_catalog.starts_with(line, 'SQL statement "') THEN
+      IF pg_catalog.upper(pg_catalog.ltrim(pg_catalog.substr(line, 16))) NOT LIKE 'CALL %' THEN
+        RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
+      END IF;
+    ELSIF pg_catalog.starts_with(line, 'SQL function ') THEN
+      RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
+    END IF;
+  END LOOP;
+  -- (proargtypes counts from 0)
+  SELECT n.nspname, p.proname, p.prokind,
+         coalesce(p.proallargtypes, p.proargtypes::oid[]) AS types
+    INTO r
+    FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+   WHERE p.oid = routine;
+  -- the session's block (a temporary routine, or a procedure the client called) at the bottom;
+  -- a function there was called by a query
+  IF routine IS NULL OR NOT FOUND OR (callers = 0 AND r.prokind <> 'p') OR
+     (bottom IS NOT NULL AND NOT EXISTS (
+        SELECT FROM pg_catalog.pg_proc b WHERE b.oid = bottom
+           AND (b.prokind = 'p' OR (b.pronamespace = pg_catalog.pg_my_temp_schema()
+                                    AND pg_catalog.starts_with(b.proname::text, 'qoci_block'))))) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
+  END IF;
+  -- a block's own procedure is made in the second session as well, in its temporary schema
+  IF r.nspname LIKE 'pg\_temp\_%' THEN
+    made := pg_catalog.regexp_replace(pg_catalog.pg_get_functiondef(routine),
+      '^CREATE OR REPLACE (PROCEDURE|FUNCTION) pg_temp_[0-9]+\.', 'CREATE OR REPLACE \1 pg_temp.');
+    r.nspname := 'pg_temp';
+  END IF;
+  -- The answer is read as committed rows: a transaction that keeps its snapshot never sees it.
+  IF pg_catalog.current_setting('transaction_isolation') <> 'read committed' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction called from a serializable '
+                'or read-only transaction';
+  END IF;
+  call := (CASE WHEN r.prokind = 'p' THEN 'CALL ' ELSE 'SELECT ' END) OPERATOR(pg_catalog.||)
+          pg_catalog.format('%I.%I(', r.nspname, r.proname);
+  FOR k IN 1 .. coalesce(pg_catalog.array_length(args, 1), 0) LOOP
+    call := call OPERATOR(pg_catalog.||) CASE WHEN k > 1 THEN ', ' ELSE '' END
+            OPERATOR(pg_catalog.||) '$' OPERATOR(pg_catalog.||) k OPERATOR(pg_catalog.||) '::'
+            OPERATOR(pg_catalog.||) pg_catalog.format_type(
+              r.types[k - 1 OPERATOR(pg_catalog.+) pg_catalog.array_lower(r.types, 1)], NULL);
+  END LOOP;
+  call := call OPERATOR(pg_catalog.||) ')' OPERATOR(pg_catalog.||)
+          CASE WHEN r.prokind = 'p' THEN '' ELSE ' AS qoci_result' END;
+  ticket := pg_catalog.md5(pg_catalog.pg_backend_pid()::text OPERATOR(pg_catalog.||)
+                          pg_catalog.clock_timestamp()::text OPERATOR(pg_catalog.||)
+                          pg_catalog.random()::text);
+  RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask',
+    DETAIL = pg_catalog.jsonb_build_object(
+      'token', ticket, 'call', '/* ' OPERATOR(pg_catalog.||) ticket OPERATOR(pg_catalog.||) ' */ '
+                              OPERATOR(pg_catalog.||) call,
+      'args', pg_catalog.to_jsonb(coalesce(args, '{}'::text[])), 'make', made,
+      'state', qoci.autonomous_state())::text;
+  -- a client that went away while this session waits ends it
+  PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
+  LOOP
+    SELECT a.answer, a.state, a.code, a.message INTO got FROM qoci.autonomous_answers a
+     WHERE a.pid = pg_catalog.pg_backend_pid() AND a.token = ticket AND a.usr = CURRENT_USER;
+    EXIT WHEN FOUND;
+    PERFORM pg_catalog.pg_sleep(0.002);
+    waited := waited + 1;
+    IF waited % 50 = 0 THEN
+      -- The call waits for a row this session holds: neither would ever go on, the deadlock
+      -- Oracle reports (the server sees no cycle, this session waits for no lock).
+      PERFORM pg_catalog.pg_stat_clear_snapshot();
+      SELECT s.pid INTO blocked FROM pg_catalog.pg_stat_activity s
+       WHERE s.pid <> pg_catalog.pg_backend_pid()
+         AND pg_catalog.starts_with(s.query, '/* ' OPERATOR(pg_catalog.||) ticket)
+         AND pg_catalog.pg_backend_pid() = ANY (pg_catalog.pg_blocking_pids(s.pid));
+      IF FOUND THEN
+        PERFORM pg_catalog.pg_cancel_backend(blocked);
+        RAISE EXCEPTION USING ERRCODE = '40P01',
+          MESSAGE = 'deadlock detected while waiting for resource';
+      END IF;
+    END IF;
+  END LOOP;
+  PERFORM qoci.take_autonomous_state(got.state, false);
+  IF got.code IS NOT NULL THEN
+    RAISE EXCEPTION USING ERRCODE = got.code, MESSAGE = got.message;
+  END IF;
+  RETURN coalesce(got.answer, '{}'::jsonb);
 END $$;

@@ -656,13 +656,34 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     return end - 1;
   }
   if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION" &&
+      out_.block == RewrittenSql::Unit && !unitName_.empty() && !unitFunction_ &&
+      unitBody_ != std::string::npos &&
+      (out_.unitKind == "PROCEDURE" || out_.unitKind == "PACKAGE BODY")) {
+    // A procedure of its own transaction (stored, or a block's own): the client runs it in a
+    // session of its own, where a block calls it or, reached from another routine, where its
+    // entry asks for that with its arguments' values; what the call gives back is this call's
+    // result here.
+    std::string values, results;
+    for (const UnitParameter& p : unitParameters_) {
+      values += (values.empty() ? "" : ", ") + p.written + "::text";
+      if (p.out)
+        results += p.written + " := qoci_autonomous OPERATOR(pg_catalog.->>) " +
+                   Quote(p.stored, '\'') + "; ";
+    }
+    Emit("qoci_autonomous jsonb := qoci.autonomous_entry(" +
+             (values.empty() ? std::string("'{}'") : "ARRAY[" + values + "]") + "::text[])",
+         t_[i].begin);
+    after_[unitBody_] += " IF qoci_autonomous IS NOT NULL THEN " + results + "RETURN; END IF;";
+    autonomous_ = true;
+    return after;
+  }
+  if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION" &&
       out_.block == RewrittenSql::Unit && out_.unitPgName.rfind("qoci_", 0) != 0 &&
       (out_.unitKind == "PROCEDURE" || out_.unitKind == "FUNCTION" ||
-       out_.unitKind == "TRIGGER")) {
-    // A stored routine of its own transaction: the client runs it in a session of its own
-    // where a block calls it; its entry refuses every other way in.
+       out_.unitKind == "TRIGGER" || out_.unitKind == "PACKAGE BODY")) {
+    // A function or trigger of its own transaction: the client runs a function so only where
+    // it is made ready for it; its entry refuses every other way in.
     Emit("qoci_autonomous boolean := qoci.autonomous_entry()", t_[i].begin);
-    autonomous_ = out_.unitKind == "PROCEDURE";
     return after;
   }
   if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION" &&
@@ -3562,6 +3583,8 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   }
   Emit(std::string("CREATE OR REPLACE ") + (function ? "FUNCTION " : "PROCEDURE ") + pgName + "(",
        t_[kw].begin);
+  unitParameters_.clear();
+  autonomous_ = false;
   std::string returnType;
   size_t j = Next(name + 1, end);
   if (Is(j, SqlToken::Symbol, "(")) {
@@ -3635,12 +3658,13 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   unitFunction_ = function;
   unitName_ = PgStored(name);
   unitResult_ = function && !outParameters ? returnType : "";
-  if ((!function || !outParameters) && close < end)
-    for (size_t b = j + 1; b < close; b = Next(b + 1, end))
-      if (WordAt(b) == "BEGIN") {
-        unitBegin_ = b;
-        break;
-      }
+  unitBody_ = std::string::npos;
+  for (size_t b = j + 1; b < close && close < end; b = Next(b + 1, end))
+    if (WordAt(b) == "BEGIN") {
+      unitBody_ = b;
+      break;
+    }
+  if (!function || !outParameters) unitBegin_ = unitBody_;
   BodyCursors(j + 1, std::min(close, end));
   const size_t records = loopRecords_.size();
   Range(j + 1, std::min(close + 1, end), 0);
@@ -3654,6 +3678,9 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   unitFunction_ = false;
   unitName_.clear();
   unitResult_.clear();
+  unitParameters_.clear();
+  unitBody_ = std::string::npos;
+  autonomous_ = false;
   if (!blockDeclarations_.empty()) {
     out_.sql.insert(declareAt, blockDeclarations_);
     for (auto& o : out_.origin)
@@ -3715,6 +3742,7 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
     ++typeEnd;
   Emit(std::string(first ? "" : ", ") + (out ? "INOUT " : "") + PgWord(name) + " ",
        t_[name].begin);
+  unitParameters_.push_back({PgWord(name), PgStored(name), out});
   if (collectionTypes_.count(WordAt(j)) == 0 && recordDefs_.count(WordAt(j)) == 0 &&
       SchemaCollectionVariable(WordAt(name), j, t_.size())) {
     collections_[WordAt(name)] = "";

@@ -961,6 +961,14 @@ class Rewriter {
   std::string unitResult_;
   bool unitFunction_ = false;
   std::string unitName_;          // the routine being made, as the server stores its name
+  // Its parameters (as written in the server's text, as the server stores the name, OUT or IN
+  // OUT) and the BEGIN of its body: a procedure of its own transaction hands them on.
+  struct UnitParameter {
+    std::string written, stored;
+    bool out = false;
+  };
+  std::vector<UnitParameter> unitParameters_;
+  size_t unitBody_ = std::string::npos;
   bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for
   bool recursiveWith_ = false;    // the statement has a recursive WITH
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).

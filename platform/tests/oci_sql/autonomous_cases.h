@@ -154,6 +154,125 @@ inline const DialectCase kAutonomousCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 573 and 579",
      "574=ORA-20007", nullptr},
+    // the usual logger: a procedure of a package, sharing the session's package variables
+    {"LogPackageMade",
+     "create or replace package dp_logger is lines number := 0; "
+     "procedure line(p_id number, p_text varchar2); end;",
+     nullptr, nullptr},
+    {"LogPackageBodyMade",
+     "create or replace package body dp_logger is procedure line(p_id number, p_text varchar2) "
+     "is pragma autonomous_transaction; begin lines := lines + 1; "
+     "insert into dp_t (id, name) values (p_id, p_text || lines); commit; end; end;",
+     nullptr, nullptr},
+    {"LoggedThroughPackage",
+     "begin dp_logger.lines := 4; insert into dp_t (id, name) values (610, 'work'); "
+     "dp_logger.line(611, 'pkg'); insert into dp_t (id, name) values (612, 'n' || dp_logger.lines); "
+     "rollback; insert into dp_t (id, name) values (613, 'n' || dp_logger.lines); commit; end;",
+     nullptr, nullptr},
+    {"PackageLogStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 610 and 619",
+     "611=pkg5,613=n5", nullptr},
+    // OUT and IN OUT parameters come back; the caller's pending row is not seen
+    {"NumbererMade",
+     "create or replace procedure dp_next(p_id number, p_no out number, p_tag in out varchar2) "
+     "is pragma autonomous_transaction; begin "
+     "select count(*) into p_no from dp_t where id between 620 and 629; "
+     "insert into dp_t (id, name) values (p_id, p_tag); p_tag := p_tag || '!'; commit; end;",
+     nullptr, nullptr},
+    {"NumberedWithOut",
+     "declare n number := 7; t varchar2(20) := 'tag'; begin "
+     "insert into dp_t (id, name) values (620, 'mine'); dp_next(621, n, t); "
+     "insert into dp_t (id, name) values (622, n || t); commit; end;",
+     nullptr, nullptr},
+    {"OutParametersCameBack",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 620 and 629",
+     "620=mine,621=tag,622=0tag!", nullptr},
+    // reached from another stored procedure, called from a block or alone
+    {"WorkerMade",
+     "create or replace procedure dp_work(p_id number) is begin "
+     "insert into dp_t (id, name) values (p_id, 'work'); dp_log(p_id + 1, 'from proc'); end;",
+     nullptr, nullptr},
+    {"CalledFromProcedure", "begin dp_work(630); rollback; end;", nullptr, nullptr},
+    {"WorkerAlone", "begin dp_work(633); end;", nullptr, nullptr},
+    {"RollbackAfterWorkerAlone", "rollback", nullptr, nullptr},
+    {"ProcedureLogStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 630 and 639",
+     "631=from proc,634=from proc", nullptr},
+    // inside a query loop, and with an explicit cursor open across the calls
+    {"LoggedInQueryLoop",
+     "begin for r in (select id from dp_t where id in (621, 631) order by id) loop "
+     "dp_log(r.id + 20, 'row' || r.id); end loop; rollback; end;",
+     nullptr, nullptr},
+    {"LoggedWithCursorOpen",
+     "declare cursor c is select id from dp_t where id in (621, 631) order by id; v number; "
+     "begin open c; loop fetch c into v; exit when c%notfound; dp_log(v + 40, 'cur' || v); "
+     "end loop; close c; rollback; end;",
+     nullptr, nullptr},
+    {"LoopsLogged",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 640 and 679",
+     "641=row621,651=row631,661=cur621,671=cur631", nullptr},
+    // its DBMS_OUTPUT lines are the caller's, called from a block or inside a loop
+    {"TellerMade",
+     "create or replace procedure dp_tell(p_text varchar2) is pragma autonomous_transaction; "
+     "begin dbms_output.put_line('auto: ' || p_text); commit; end;",
+     nullptr, nullptr},
+    {"OutputOfOwnWork",
+     "declare l varchar2(100); s integer; begin dbms_output.enable; "
+     "dbms_output.put_line('caller'); dp_tell('one'); "
+     "for x in (select 1 from dual) loop dp_tell('two'); end loop; "
+     "for k in 1 .. 4 loop dbms_output.get_line(l, s); "
+     "insert into dp_t (id, name) values (680 + k, nvl(l, '-') || s); end loop; "
+     "dbms_output.disable; commit; end;",
+     nullptr, nullptr},
+    {"OutputLinesRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 680 and 689",
+     "681=caller0,682=auto: one0,683=auto: two0,684=-1", nullptr},
+    // errors, work left pending and waits for the caller's rows, reached from a routine
+    {"RelayMade",
+     "create or replace procedure dp_relay(p_what varchar2, p_id number) is begin "
+     "if p_what = 'fail' then dp_fail(p_id); elsif p_what = 'forget' then dp_forget(p_id); "
+     "else dp_touch(p_id); end if; end;",
+     nullptr, nullptr},
+    {"FailsFromRoutine",
+     "begin insert into dp_t (id, name) values (690, 'caller'); dp_relay('fail', 691); end;",
+     nullptr, "ORA-20005: log full"},
+    {"PendingFromRoutine", "begin dp_relay('forget', 692); end;", nullptr,
+     "ORA-06519: active autonomous transaction detected and rolled back"},
+    {"FailedFromRoutineLeftNothing", "select count(*) from dp_t where id between 690 and 699",
+     "0", nullptr},
+    {"HandledFromRoutine",
+     "begin dp_relay('fail', 693); exception when others then "
+     "insert into dp_t (id, name) values (694, to_char(sqlcode)); commit; end;",
+     nullptr, nullptr},
+    {"HandledErrorSeen", "select name from dp_t where id between 690 and 699", "-20005",
+     nullptr},
+    {"TouchesCallersRowFromRoutine",
+     "begin update dp_t set name = 'mine' where id = 560; dp_relay('touch', 560); end;", nullptr,
+     "ORA-00060: deadlock detected while waiting for resource"},
+    {"TouchedFromRoutineAsItWas", "select name from dp_t where id = 560", "first", nullptr},
+    // a block's own procedure, which takes and gives back the block's variable it changes
+    {"OwnSubprogramLogs",
+     "declare n number := 700; procedure note(p_text varchar2) is "
+     "pragma autonomous_transaction; begin insert into dp_t (id, name) values (n, p_text); "
+     "n := n + 1; commit; end; begin note('a'); note('b'); "
+     "insert into dp_t (id, name) values (n, 'caller'); rollback; end;",
+     nullptr, nullptr},
+    {"OwnSubprogramLogStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 700 and 709",
+     "700=a,701=b", nullptr},
+    // reached from SQL (through a function) it stays refused
+    {"LoggingFunctionMade",
+     "create or replace function dp_logs return number is begin dp_log(698, 'sql'); "
+     "return 1; end;",
+     nullptr, nullptr},
+    {"ReachedFromSql", "select dp_logs from dual", nullptr,
+     "ORA-03001: unimplemented feature: an autonomous transaction started from SQL"},
 };
 
 // An out-bind set before a call goes on after it.

@@ -1167,7 +1167,7 @@ inline const DialectCase kPlsqlCorpusErrorCases[] = {
     {"AutonomousInPackageBody",
      "create or replace package body dp_autop is procedure p is pragma autonomous_transaction; "
      "begin commit; end; end;",
-     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+     nullptr, nullptr},
     {"AutonomousTriggerTable", "create table dp_autotab (id number)", nullptr, nullptr},
     {"AutonomousTrigger",
      "create or replace trigger dp_autot before insert on dp_autotab for each row declare "
@@ -1179,7 +1179,7 @@ inline const DialectCase kPlsqlCorpusErrorCases[] = {
     {"AutonomousNestedProcedure",
      "declare procedure log_it is pragma autonomous_transaction; begin commit; end; "
      "begin log_it; end;",
-     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+     nullptr, nullptr},
 };
 
 // A handled error undoes only the statement that failed when it comes from a condition, a
