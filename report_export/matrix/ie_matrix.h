@@ -74,6 +74,18 @@ struct TjqIEMObject {
   qint32 Mark = 0;  // the writers' own mark of objects already written
 };
 
+// What of a memo makes its style (StyleForView): memos of one look share one style.
+struct TjqIEMLook {
+  TFontData Font;
+  qint32 Alignment = 0;
+  quint16 FrameTyp = 0;
+  float FrameWidth = 0;
+  TColor FrameColor = 0;
+  quint16 FrameStyle = 0;
+  TColor FillColor = 0;
+  friend bool operator==(const TjqIEMLook&, const TjqIEMLook&) = default;
+};
+
 struct TjqIEMObjectList {
   TjqIEMObject* Obj = nullptr;  // the matrix's
   qint32 Col = 0, Row = 0, ColSpan = 1, RowSpan = 1;
@@ -219,6 +231,8 @@ class TjqIEMatrix final {
   // added.
   TjqIEMObject* AddBox(long double left, long double top, long double width, long double height,
                        int styleIndex);
+  // A memo's object of that style (an index of the page's styles), its lines and placement.
+  void AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex);
   // Adds the object's edges and a placement for it.
   void AddPlaced(TjqIEMObject* obj);
   // The index of a style the page has that is the same as style, or -1.
@@ -243,6 +257,11 @@ class TjqIEMatrix final {
   TjqIEMObjectStore objects_;
   std::vector<TjqIEMObjectList> placements_;
   std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
+  // The look of the memo AddView took last and the index of its style; -1 when there is none.
+  TjqIEMLook lastLook_;
+  int lastLookStyle_ = -1;
+  // The style FindStyle found last, an index of styles_ (any value when there is none).
+  mutable size_t lastStyle_ = 0;
   // AddRect's unfilled and filled styles, as indices of styles_ (-1 until the first is added).
   int rectStyles_[2] = {-1, -1};
   std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;

@@ -39,26 +39,74 @@ void TjqPageSpill::EndPage() {
 }
 
 void TjqPageSpill::Write(const QByteArray& bytes) {
-  if (failure_) return;
+  // Pages kept in memory go first: the file holds everything in the order written.
+  Flush();
+  WriteFile(bytes);
+}
+
+void TjqPageSpill::WriteFile(const QByteArray& bytes) {
+  if (failure_ || bytes.isEmpty()) return;
   if (!jqWriteAllBytes(file_->handle(), bytes)) failure_ = errno ? errno : EIO;
+  written_ += bytes.size();
+}
+
+void TjqPageSpill::Flush() {
+  if (kept_.isEmpty()) return;
+  WriteFile(kept_);
+  // The room stays for the pages to come.
+  kept_.resize(0);
 }
 
 void TjqPageSpill::WritePage(const QByteArray& records) {
   const qint64 length = records.size();
-  Write(QByteArray(reinterpret_cast<const char*>(&length), sizeof length));
-  Write(records);
+  kept_.append(reinterpret_cast<const char*>(&length), sizeof length);
+  kept_.append(records);
+  // Pages stay in memory while they fit in a little room: an export of a few pages never
+  // touches the disk, and a long one writes it in large pieces.
+  if (kept_.size() >= kKeptBytes) Flush();
 }
+
+namespace {
+
+// Reads size bytes at offset of the descriptor; false when the file ends before or the system
+// refuses.
+bool ReadAllAt(int fd, char* to, qint64 size, qint64 offset) {
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, to, size_t(size), off_t(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    size -= got;
+    offset += got;
+  }
+  return true;
+}
+
+}  // namespace
 
 const QByteArray& TjqPageSpill::ReadPage() {
   qint64 length = -1;
-  if (!reader_ ||
-      reader_->read(reinterpret_cast<char*>(&length), sizeof length) != qint64(sizeof length) ||
-      length < 0 || length > reader_->bytesAvailable())
+  if (!reading_) ThrowUnreadable();
+  if (inMemory_) {
+    // Read where the page lies: nothing is copied.
+    if (kept_.size() - readAt_ < qint64(sizeof length)) ThrowUnreadable();
+    std::memcpy(&length, kept_.constData() + readAt_, sizeof length);
+    readAt_ += qint64(sizeof length);
+    if (length < 0 || length > kept_.size() - readAt_) ThrowUnreadable();
+    readBack_ = QByteArray::fromRawData(kept_.constData() + readAt_, qsizetype(length));
+    readAt_ += length;
+    return readBack_;
+  }
+  // Straight from the file into the page's buffer, past the file's own buffers.
+  if (!ReadAllAt(file_->handle(), reinterpret_cast<char*>(&length), sizeof length, readAt_))
     ThrowUnreadable();
+  readAt_ += qint64(sizeof length);
+  if (length < 0 || length > written_ - readAt_) ThrowUnreadable();
   // One buffer for every page: it keeps its room, where a new array a page was allocated and
   // grown as the file gave its bytes.
   readBack_.resize(qsizetype(length));
-  if (reader_->read(readBack_.data(), length) != length) ThrowUnreadable();
+  if (!ReadAllAt(file_->handle(), readBack_.data(), length, readAt_)) ThrowUnreadable();
+  readAt_ += length;
   return readBack_;
 }
 
@@ -67,6 +115,21 @@ void TjqPageSpill::ThrowIfFailed() const {
 }
 
 QDataStream& TjqPageSpill::StartReading() {
+  ThrowIfFailed();
+  reading_ = true;
+  readAt_ = 0;
+  readBack_.clear();
+  inMemory_ = written_ == 0;
+  if (inMemory_) {
+    // Nothing went to the file: the pages are read where they are kept.
+    keptBuffer_.close();
+    keptBuffer_.setBuffer(&kept_);
+    keptBuffer_.open(QIODevice::ReadOnly);
+    in_.setDevice(&keptBuffer_);
+    in_.resetStatus();
+    return in_;
+  }
+  Flush();
   ThrowIfFailed();
   // The bytes went to the file's descriptor, not through its buffers: a reader of its own
   // starts at its beginning.
@@ -272,12 +335,15 @@ void jqSpillPicture(TjqSpillWriter& out, const TjqIEMObject& o) {
 }
 
 void jqUnspillPicture(TjqSpillReader& in, TjqIEMObject& o) {
-  QByteArray png;
-  qint32 scaleX = 1, scaleY = 1;
-  in >> png >> scaleX >> scaleY;
+  qint32 size = 0, scaleX = 1, scaleY = 1;
+  in >> size;
+  // Most objects are texts, without a picture's bytes: nothing is made for them. The bytes of
+  // a picture are read where they lie.
+  const char* png = size != 0 ? in.Bytes(size) : nullptr;
+  in >> scaleX >> scaleY;
   if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
-  if (png.isEmpty()) return;
-  const QImage image = QImage::fromData(png, "PNG");
+  if (!png) return;
+  const QImage image = QImage::fromData(QByteArrayView(png, size), "PNG");
   if (image.isNull() || scaleX < 1 || scaleY < 1) TjqPageSpill::ThrowUnreadable();
   o.Picture = std::make_unique<TBitmap>();
   o.Picture->SetImage(image);
@@ -306,13 +372,24 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   TjqSpillWriter out(records_);
   jqSpillPage(out, *page_, extra);
   out.Finish();
+  // A page's columns are mostly those of the pages before: only its new edges are sorted, and
+  // merged in.
+  const size_t known = edges_.size();
+  const auto addEdge = [&](long double x) {
+    if (!std::binary_search(edges_.begin(), edges_.begin() + ptrdiff_t(known), x))
+      edges_.push_back(x);
+  };
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    edges_.push_back(o.Left);
-    edges_.push_back(o.Left + o.Width);
+    addEdge(o.Left);
+    addEdge(o.Left + o.Width);
   }
-  std::sort(edges_.begin(), edges_.end());
-  edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+  if (edges_.size() > known) {
+    const auto fresh = edges_.begin() + ptrdiff_t(known);
+    std::sort(fresh, edges_.end());
+    edges_.erase(std::unique(fresh, edges_.end()), edges_.end());
+    std::inplace_merge(edges_.begin(), edges_.begin() + ptrdiff_t(known), edges_.end());
+  }
   if (countRows_) {
     // The boxes as the records keep them, in doubles.
     std::unique_ptr<TjqIEMatrix> rows =

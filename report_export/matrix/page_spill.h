@@ -40,10 +40,13 @@ class TjqPageSpill final {
   // Bytes straight into the file.
   void Write(const QByteArray& bytes);
   // A page of records in one piece, its length before it, for ReadPage to give back whole.
+  // Pages are kept in memory up to kKeptBytes, and go to the file together.
   void WritePage(const QByteArray& records);
   // After StartReading: the next page WritePage wrote, valid until the next call; one cut short
   // raises EReadError.
   const QByteArray& ReadPage();
+  // The most bytes of pages kept in memory before they go to the file.
+  static constexpr qsizetype kKeptBytes = 512 * 1024;
   // Raises EOSError with the system's reason when a write was refused.
   void ThrowIfFailed() const;
   // Reading from the first record written.
@@ -55,9 +58,19 @@ class TjqPageSpill final {
   [[noreturn]] static void ThrowUnreadable();
 
  private:
+  // Bytes straight into the file, after what was written before.
+  void WriteFile(const QByteArray& bytes);
+  // The pages kept in memory into the file.
+  void Flush();
+
   std::unique_ptr<QTemporaryFile> file_;
   std::unique_ptr<QFile> reader_;  // on the same file, from its start
   QByteArray page_;
+  QByteArray kept_;      // pages WritePage keeps in memory, not yet in the file
+  QBuffer keptBuffer_;   // reads kept_ when nothing went to the file
+  qint64 written_ = 0;   // bytes in the file
+  bool reading_ = false, inMemory_ = false;
+  qint64 readAt_ = 0;    // where ReadPage reads the next page: in the file or in kept_
   QByteArray readBack_;  // the page ReadPage gave
   QBuffer pageBuffer_;
   QDataStream out_;
@@ -133,6 +146,9 @@ class TjqSpillReader final {
   TjqSpillReader& operator>>(QString& text);
   TjqSpillReader& operator>>(QStringList& texts);
   TjqSpillReader& operator>>(QByteArray& bytes);
+  // The next n bytes where they lie, valid as long as the bytes read; nullptr (the reader
+  // failed) when fewer are left.
+  const char* Bytes(qint64 n) { return Take(n); }
 
  private:
   // The next n bytes, or nullptr (the reader failed) when fewer are left. Inline: a page's

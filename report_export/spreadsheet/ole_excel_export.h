@@ -8,10 +8,12 @@
 // workbook, in their order.
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/preview/export_filter.h"
 #include "engine/print/print_report.h"
+#include "platform/spreadsheet/workbook.h"
 
 namespace quarnel {
 
@@ -58,6 +60,12 @@ class TJqExcel final {
   // The workbook's format of that index (TWorkbook::FormatIndex).
   void SetFormat(int format);
   void SetValues(const std::vector<std::vector<QString>>& values);
+
+ private:
+  // The range worked on, made once for the calls that follow SetRange.
+  TWbRange& Range();
+  std::optional<TWbRange> range_;
+  TWbSheet* rangeSheet_ = nullptr;
 };
 
 class TjqOLEExcelExport final : public TjqExportFilter {

@@ -7,6 +7,10 @@
 #include <QDataStream>
 #include <QDir>
 #include <QImage>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -342,6 +346,104 @@ TEST_F(IEMatrixTest, StylesAreSharedAndTransparentFillsInherit) {
       << "the background lies under everything and is cut around the memo";
 }
 
+// Memos of one look share a style and a memo of another look gets its own, whichever field of
+// the look differs and whatever memo came just before.
+TEST_F(IEMatrixTest, EachMemoTakesTheStyleOfItsOwnLook) {
+  const struct {
+    const char* name;
+    std::function<void(TjqMemoView&)> change;
+    std::function<bool(const TjqIEMStyle&)> shows;
+  } changes[] = {
+      {"font face", [](TjqMemoView& v) { v.Font.SetName(QStringLiteral("Times New Roman")); },
+       [](const TjqIEMStyle& s) { return s.Font.Name() == u"Times New Roman"; }},
+      {"font size", [](TjqMemoView& v) { v.Font.SetSize(14); },
+       [](const TjqIEMStyle& s) { return s.Font.Size() == 14; }},
+      {"bold", [](TjqMemoView& v) { v.Font.SetStyle(fsBold); },
+       [](const TjqIEMStyle& s) { return s.Font.Style() == fsBold; }},
+      {"font colour", [](TjqMemoView& v) { v.Font.SetColor(clRed); },
+       [](const TjqIEMStyle& s) { return s.Font.Color() == clRed; }},
+      {"alignment", [](TjqMemoView& v) { v.Alignment = 1; },
+       [](const TjqIEMStyle& s) { return s.Alignment == 1; }},
+      {"frame lines", [](TjqMemoView& v) { v.FrameTyp = 15; },
+       [](const TjqIEMStyle& s) { return s.FrameLines == 15; }},
+      {"frame width", [](TjqMemoView& v) { v.FrameWidth = 2.5f; },
+       [](const TjqIEMStyle& s) { return s.FrameWidth == 2.5f; }},
+      {"frame colour", [](TjqMemoView& v) { v.FrameColor = clBlue; },
+       [](const TjqIEMStyle& s) { return s.FrameColor == clBlue; }},
+      {"frame style", [](TjqMemoView& v) { v.FrameStyle = 2; },
+       [](const TjqIEMStyle& s) { return s.FrameStyle == 2; }},
+      {"fill", [](TjqMemoView& v) { v.FillColor = clYellow; },
+       [](const TjqIEMStyle& s) { return s.FillColor == clYellow; }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    auto m = Matrix();
+    // Plain, changed, plain, changed, changed: runs of one look and looks that alternate.
+    for (int i = 0; i < 5; ++i) {
+      TjqMemoView* memo = Memo(0, 20 * i, 100, 20, QStringLiteral("m%1").arg(i));
+      if (i % 2 == 1 || i == 4) c.change(*memo);
+      m->AddView(memo);
+    }
+    ASSERT_EQ(m->PlacementCount(), 5);
+    const auto style = [&](int i) { return m->ObjectByIndex(i)->StyleIndex; };
+    EXPECT_NE(style(0), style(1));
+    EXPECT_EQ(style(0), style(2));
+    EXPECT_EQ(style(1), style(3));
+    EXPECT_EQ(style(3), style(4));
+    EXPECT_EQ(m->StyleCount(), 2);
+    EXPECT_FALSE(c.shows(*m->ObjectByIndex(0)->Style));
+    EXPECT_TRUE(c.shows(*m->ObjectByIndex(1)->Style));
+    EXPECT_EQ(m->ObjectByIndex(4)->Style, m->StyleAt(style(4)));
+  }
+}
+
+// The objects' edges come in any order: the boundaries and every object's cells are those of
+// the objects in reading order.
+TEST_F(IEMatrixTest, ObjectsInAnyOrderLayTheSameGrid) {
+  struct Box {
+    int left, top, width, height;
+  };
+  // Side by side, none over another: rows whose memos differ in height, a memo over several
+  // rows, memos whose edges lie among those of memos before.
+  const std::vector<Box> boxes = {{0, 0, 40, 20},   {40, 0, 60, 30},  {100, 0, 30, 20},
+                                  {0, 30, 40, 20},  {40, 30, 90, 40}, {130, 10, 20, 60},
+                                  {0, 50, 40, 20},  {0, 70, 130, 15}, {130, 70, 20, 15}};
+  struct Laid {
+    std::vector<long double> columns, rows;
+    std::map<QString, std::array<int, 4>> cells;
+  };
+  const auto lay = [&](const std::vector<size_t>& order) {
+    auto m = Matrix();
+    for (size_t i : order) {
+      const Box& b = boxes[i];
+      m->AddView(Memo(b.left, b.top, b.width, b.height, QStringLiteral("b%1").arg(i)));
+    }
+    m->BuildGrid();
+    Laid laid{Values(TjqIEMatrixProbe::X(*m)), Values(TjqIEMatrixProbe::Y(*m)), {}};
+    for (int p = 0; p < m->PlacementCount(); ++p) {
+      std::array<int, 4> at{};
+      m->GetPlacement(p, at[0], at[1], at[2], at[3]);
+      laid.cells[m->ObjectByIndex(p)->Text.join(u' ')] = at;
+    }
+    return laid;
+  };
+  std::vector<size_t> forward(boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) forward[i] = i;
+  const Laid expected = lay(forward);
+  ASSERT_EQ(expected.rows.size(), 7u);
+  ASSERT_TRUE(std::is_sorted(expected.rows.begin(), expected.rows.end()));
+  std::vector<size_t> reverse(forward.rbegin(), forward.rend());
+  std::vector<size_t> interleaved;
+  for (size_t i = 1; i < boxes.size(); i += 2) interleaved.push_back(i);
+  for (size_t i = 0; i < boxes.size(); i += 2) interleaved.push_back(i);
+  for (const auto& order : {reverse, interleaved}) {
+    const Laid laid = lay(order);
+    EXPECT_EQ(laid.columns, expected.columns);
+    EXPECT_EQ(laid.rows, expected.rows);
+    EXPECT_EQ(laid.cells, expected.cells);
+  }
+}
+
 TEST_F(IEMatrixTest, PagesStackBelowTheLowestBottom) {
   auto m = Matrix();
   m->AddView(Memo(0, 20, 50, 80));
@@ -593,6 +695,36 @@ TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
     });
     EXPECT_GT(laid, 8);
     EXPECT_EQ(spilled.Rows(), laid);
+  }
+}
+
+// Pages kept go back in the order written, each whole: a few from memory, many from the file
+// they went to in pieces; a read past the last page is refused.
+TEST(PageSpillTest, KeptPagesReadBackWholeFromMemoryOrDisk) {
+  const int room = int(TjqPageSpill::kKeptBytes);
+  const struct {
+    const char* name;
+    int pages, bytes;
+  } cases[] = {
+      {"a few pages, in memory", 3, 1000},
+      {"empty pages", 2, 0},
+      {"pages over the room in memory", 40, room / 16 + 7},
+      {"pages larger than the room", 3, room * 2 + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TjqPageSpill spill(QDir::tempPath());
+    std::vector<QByteArray> written;
+    for (int p = 0; p < c.pages; ++p) {
+      // Sizes and contents differ from page to page.
+      QByteArray page(c.bytes + (c.bytes ? p : 0), char('a' + p % 26));
+      if (!page.isEmpty()) page[page.size() / 2] = char(p);
+      spill.WritePage(page);
+      written.push_back(page);
+    }
+    spill.StartReading();
+    for (int p = 0; p < c.pages; ++p) EXPECT_EQ(spill.ReadPage(), written[size_t(p)]) << p;
+    EXPECT_THROW(spill.ReadPage(), EReadError);
   }
 }
 
