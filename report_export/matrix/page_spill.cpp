@@ -58,9 +58,20 @@ void TjqPageSpill::Flush() {
 }
 
 void TjqPageSpill::WritePage(const QByteArray& records) {
-  const qint64 length = records.size();
+  KeepPage().append(records);
+  EndKeptPage();
+}
+
+QByteArray& TjqPageSpill::KeepPage() {
+  pageStart_ = kept_.size();
+  const qint64 length = 0;  // EndKeptPage writes it
   kept_.append(reinterpret_cast<const char*>(&length), sizeof length);
-  kept_.append(records);
+  return kept_;
+}
+
+void TjqPageSpill::EndKeptPage() {
+  const qint64 length = kept_.size() - pageStart_ - qint64(sizeof length);
+  std::memcpy(kept_.data() + pageStart_, &length, sizeof length);
   // Pages stay in memory while they fit in a little room: an export of a few pages never
   // touches the disk, and a long one writes it in large pieces.
   if (kept_.size() >= kKeptBytes) Flush();
@@ -261,6 +272,15 @@ void UnspillStyle(TjqSpillReader& in, TjqIEMStyle& style) {
   style.FillColor = fillColor;
 }
 
+// An object's record: its box in doubles and whether it is text and rich text, then its lines,
+// then its style's index and whether it lets through and is unfilled.
+struct TRecordHead {
+  char Bytes[4 * sizeof(double) + 2];
+};
+struct TRecordTail {
+  char Bytes[sizeof(qint32) + 2];
+};
+
 // A count read back: what is left holds at least minBytes a record, else it is damage, not a
 // reason to reserve room or loop.
 bool CountFits(TjqSpillReader& in, qint32 count, qint64 left, qint64 minBytes) {
@@ -277,8 +297,21 @@ void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExt
   out << qint32(page.PlacementCount());
   for (int i = 0; i < page.PlacementCount(); ++i) {
     const TjqIEMObject& o = *page.ObjectByIndex(i);
-    out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
-        << o.IsRich << o.Text << qint32(o.StyleIndex) << o.SeeThrough << o.Unfilled;
+    // The values before the text and those after it each in one piece, as the stream's values
+    // one at a time would lie.
+    TRecordHead head;
+    const double box[4] = {double(o.Left), double(o.Top), double(o.Width), double(o.Height)};
+    std::memcpy(head.Bytes, box, sizeof box);
+    head.Bytes[32] = char(o.IsText);
+    head.Bytes[33] = char(o.IsRich);
+    out.Write(head.Bytes, sizeof head.Bytes);
+    out << o.Text;
+    TRecordTail tail;
+    const qint32 styleIndex = o.StyleIndex;
+    std::memcpy(tail.Bytes, &styleIndex, sizeof styleIndex);
+    tail.Bytes[4] = char(o.SeeThrough);
+    tail.Bytes[5] = char(o.Unfilled);
+    out.Write(tail.Bytes, sizeof tail.Bytes);
     if (extra) extra(out, o);
   }
 }
@@ -298,13 +331,19 @@ void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long dou
   in >> count;
   if (!CountFits(in, count, in.Left(), 32)) TjqPageSpill::ThrowUnreadable();
   for (qint32 i = 0; i < count && in.Ok(); ++i) {
-    double left = 0, y = 0, width = 0, height = 0;
-    bool isText = true, isRich = false, seeThrough = false, unfilled = false;
+    const char* head = in.Bytes(sizeof(TRecordHead::Bytes));
+    if (!head) TjqPageSpill::ThrowUnreadable();
+    double box[4];
+    std::memcpy(box, head, sizeof box);
+    double left = box[0], y = box[1], width = box[2], height = box[3];
+    const bool isText = head[32] != 0, isRich = head[33] != 0;
     QStringList text = page.SpareText();
+    in >> text;
+    const char* tail = in.Bytes(sizeof(TRecordTail::Bytes));
     qint32 styleIndex = -1;
-    in >> left >> y >> width >> height >> isText >> isRich >> text >> styleIndex >> seeThrough >>
-        unfilled;
+    if (tail) std::memcpy(&styleIndex, tail, sizeof styleIndex);
     if (!in.Ok() || styleIndex < 0 || styleIndex >= styleCount) TjqPageSpill::ThrowUnreadable();
+    const bool seeThrough = tail[4] != 0, unfilled = tail[5] != 0;
     int& laidStyle = pageStyle[size_t(styleIndex)];
     if (laidStyle < 0) laidStyle = page.StyleOf(styles[size_t(styleIndex)]);
     ClipToTop(y, height, top);
@@ -368,10 +407,12 @@ void TjqSpilledPages::BeginPage() {
 
 void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   if (!page_) return;
-  records_.resize(0);
-  TjqSpillWriter out(records_);
-  jqSpillPage(out, *page_, extra);
-  out.Finish();
+  {
+    // Written where the spill keeps its pages, not copied there.
+    TjqSpillWriter out(spill_.KeepPage());
+    jqSpillPage(out, *page_, extra);
+  }
+  spill_.EndKeptPage();
   // A page's columns are mostly those of the pages before: only its new edges are sorted, and
   // merged in.
   const size_t known = edges_.size();
@@ -406,8 +447,6 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
     rows->Clear();
     countSpare_ = std::move(rows);
   }
-  // In one piece, so that Lay reads a page at once.
-  spill_.WritePage(records_);
   usedHeight_ = page_->UsedHeight;
   ++pages_;
   // Its objects go now, as they went with the matrix.

@@ -45,6 +45,10 @@ class TjqPageSpill final {
   // After StartReading: the next page WritePage wrote, valid until the next call; one cut short
   // raises EReadError.
   const QByteArray& ReadPage();
+  // The same for records written in place: KeepPage gives the bytes to append the page's
+  // records to (nothing else is written before EndKeptPage), EndKeptPage ends the page.
+  QByteArray& KeepPage();
+  void EndKeptPage();
   // The most bytes of pages kept in memory before they go to the file.
   static constexpr qsizetype kKeptBytes = 512 * 1024;
   // Raises EOSError with the system's reason when a write was refused.
@@ -69,6 +73,7 @@ class TjqPageSpill final {
   QByteArray kept_;      // pages WritePage keeps in memory, not yet in the file
   QBuffer keptBuffer_;   // reads kept_ when nothing went to the file
   qint64 written_ = 0;   // bytes in the file
+  qint64 pageStart_ = 0;  // where in kept_ the page KeepPage started begins
   bool reading_ = false, inMemory_ = false;
   qint64 readAt_ = 0;    // where ReadPage reads the next page: in the file or in kept_
   QByteArray readBack_;  // the page ReadPage gave
@@ -100,6 +105,8 @@ class TjqSpillWriter final {
   TjqSpillWriter& operator<<(const QString& text);
   TjqSpillWriter& operator<<(const QStringList& texts);
   TjqSpillWriter& operator<<(const QByteArray& bytes);
+  // Bytes as they are, without their length: values the reader takes in one piece.
+  void Write(const char* data, qsizetype size) { Put(data, size); }
   // Cuts the bytes to what was written, for use while the writer lives; writing may go on.
   void Finish() {
     if (bytes_.size() != used_) bytes_.resize(used_);
@@ -245,7 +252,6 @@ class TjqSpilledPages final {
                                         std::unique_ptr<TjqIEMatrix>& spare) const;
 
   TjqPageSpill spill_;
-  QByteArray records_;  // the page being kept
   bool countRows_ = false;
   long double countHeight_ = 0, countTolerance_ = 0;
   std::optional<long double> countTop_;  // where the rows counted so far end
