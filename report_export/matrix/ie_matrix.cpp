@@ -131,31 +131,13 @@ int TjqIEMatrix::FindStyle(const TjqIEMStyle& style) const {
   return -1;
 }
 
-void TjqIEMatrix::AddEdge(std::vector<TjqIEMPos>& list, long double& top, long double value) {
-  // A row's bottom lies below every boundary before it: nothing to look for.
-  if (value > top) {
-    top = value;
-    list.push_back({value});
-    return;
-  }
-  // The objects of a row share its top and mostly its bottom: the last two boundaries.
-  const size_t count = list.size();
-  if (count == 0) {
-    list.push_back({value});
-    return;
-  }
-  if (list[count - 1].Value == value || (count > 1 && list[count - 2].Value == value)) return;
-  // Else its place in the sorted list, where it is inserted when new: the list never needs
-  // sorting, and a value is found in a few steps however long the list.
+void TjqIEMatrix::InsertEdge(std::vector<TjqIEMPos>& list, long double value) {
+  // Its place in the sorted list, where it is inserted when new: the list never needs sorting,
+  // and a value is found in a few steps however long the list.
   const auto at = std::lower_bound(
       list.begin(), list.end(), value,
       [](const TjqIEMPos& pos, long double v) { return pos.Value < v; });
   if (at == list.end() || at->Value != value) list.insert(at, TjqIEMPos{value});
-}
-
-int TjqIEMatrix::AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan) {
-  placements_.push_back(TjqIEMObjectList{obj, col, row, colSpan, rowSpan, false});
-  return static_cast<int>(placements_.size()) - 1;
 }
 
 namespace {

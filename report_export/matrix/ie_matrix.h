@@ -237,10 +237,29 @@ class TjqIEMatrix final {
   void AddPlaced(TjqIEMObject* obj);
   // The index of a style the page has that is the same as style, or -1.
   int FindStyle(const TjqIEMStyle& style) const;
-  // Adds value to the boundaries unless one of the last ones holds it; top is at or above
-  // every boundary of the list, so that a value beyond it is added without a look.
-  static void AddEdge(std::vector<TjqIEMPos>& list, long double& top, long double value);
-  int AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan);
+  // Adds value to the sorted boundaries unless they hold it; top is at or above every
+  // boundary of the list, so that a value beyond it is added without a look. Inline: every
+  // object brings four.
+  static void AddEdge(std::vector<TjqIEMPos>& list, long double& top, long double value) {
+    // A row's bottom lies below every boundary before it.
+    if (value > top) {
+      top = value;
+      list.push_back({value});
+      return;
+    }
+    // The objects of a row share its top and mostly its bottom: the last two boundaries.
+    const size_t count = list.size();
+    if (count > 0 &&
+        (list[count - 1].Value == value || (count > 1 && list[count - 2].Value == value)))
+      return;
+    InsertEdge(list, value);
+  }
+  // Puts value in its place in the sorted list unless it is there.
+  static void InsertEdge(std::vector<TjqIEMPos>& list, long double value);
+  int AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan) {
+    placements_.push_back(TjqIEMObjectList{obj, col, row, colSpan, rowSpan, false});
+    return static_cast<int>(placements_.size()) - 1;
+  }
   void NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind);
   // Drops the upper edge of every gap up to RowGapTolerance that no object reaches into.
   void JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const;
