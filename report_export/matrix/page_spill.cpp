@@ -58,6 +58,15 @@ void TjqPageSpill::Flush() {
 }
 
 void TjqPageSpill::WritePage(const QByteArray& records) {
+  // Once pages went to the file the next go there as they come: a copy in memory first would
+  // cost more than the fewer writes save.
+  if (written_ > 0 || records.size() >= kKeptBytes) {
+    Flush();
+    const qint64 length = records.size();
+    WriteFile(QByteArray::fromRawData(reinterpret_cast<const char*>(&length), sizeof length));
+    WriteFile(records);
+    return;
+  }
   KeepPage().append(records);
   EndKeptPage();
 }
