@@ -297,8 +297,10 @@ void TjqIEMatrix::AddPlaced(TjqIEMObject* obj) {
     AddEdge(xEdges_, xTop_, obj->Left);
     AddEdge(xEdges_, xTop_, obj->Left + obj->Width);
   }
-  AddEdge(yEdges_, yTop_, obj->Top);
-  AddEdge(yEdges_, yTop_, obj->Top + obj->Height);
+  if (!fixedRows_) {
+    AddEdge(yEdges_, yTop_, obj->Top);
+    AddEdge(yEdges_, yTop_, obj->Top + obj->Height);
+  }
   AddPlacement(obj, 0, 0, 1, 1);
 }
 
@@ -360,6 +362,12 @@ void TjqIEMatrix::FixColumns(std::vector<TjqIEMPos> edges) {
   fixedColumns_ = true;
 }
 
+void TjqIEMatrix::FixRows(const std::vector<TjqIEMPos>& edges) {
+  yEdges_.assign(edges.begin(), edges.end());
+  yTop_ = yEdges_.empty() ? kNoEdge : yEdges_.back().Value;
+  fixedRows_ = true;
+}
+
 void TjqIEMatrix::EndPage() {
   PageTop = UsedHeight;
   pageEnds_.push_back({UsedHeight});
@@ -376,7 +384,12 @@ void TjqIEMatrix::BuildGrid() {
   }
   if (AddBackground) AddBackgroundPlacement();
   if (!fixedColumns_) NormalizeEdges(xEdges_, EdgeKind::Columns);
-  NormalizeEdges(yEdges_, EdgeKind::Rows);
+  if (fixedRows_) {
+    // The steps NormalizeEdges would tick.
+    for (int i = 0; i < 4; ++i) Tick();
+  } else {
+    NormalizeEdges(yEdges_, EdgeKind::Rows);
+  }
   PlaceObjects();
   Tick();
   colCount_ = static_cast<int>(xEdges_.size());
@@ -412,7 +425,7 @@ void TjqIEMatrix::AddBackgroundPlacement() {
   obj->Width = UsedWidth;
   obj->Height = UsedHeight - BackgroundTop;
   if (!fixedColumns_) AddEdge(xEdges_, xTop_, 0);
-  AddEdge(yEdges_, yTop_, BackgroundTop);
+  if (!fixedRows_) AddEdge(yEdges_, yTop_, BackgroundTop);
   placements_.insert(placements_.begin(), TjqIEMObjectList{obj});
 }
 
@@ -730,7 +743,7 @@ void TjqIEMatrix::Clear() {
   rowBoxes_.clear();
   cells_.clear();
   colCount_ = rowCount_ = 0;
-  fixedColumns_ = false;
+  fixedColumns_ = fixedRows_ = false;
   UsedWidth = UsedHeight = 0;
   PageTop = BackgroundTop = 0;
 }

@@ -171,6 +171,10 @@ class TjqIEMatrix final {
   // own: a writer that lays one page at a time keeps the document's columns on every page.
   // Called before any object is added.
   void FixColumns(std::vector<TjqIEMPos> edges);
+  // Gives the grid these row boundaries in place of the objects' own: the rows BuildRows laid
+  // for the same boxes with the same settings and the same row edge before them, so that a
+  // page whose rows were counted is not laid twice. Called before any object is added.
+  void FixRows(const std::vector<TjqIEMPos>& edges);
   // Collapses every run of sorted boundaries each within tolerance of the next into its largest.
   static void MergeEdges(std::vector<TjqIEMPos>& sorted, long double tolerance);
   // A row boundary without an object: where the rows written before this page ended.
@@ -288,7 +292,7 @@ class TjqIEMatrix final {
   long double xTop_ = kNoEdge, yTop_ = kNoEdge;
   static constexpr long double kNoEdge = -std::numeric_limits<long double>::infinity();
   std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
-  bool fixedColumns_ = false;
+  bool fixedColumns_ = false, fixedRows_ = false;
   std::vector<qint32> cells_;
   // The texts of the objects cleared, kept for SpareText.
   std::vector<QStringList> spareTexts_;

@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
@@ -184,6 +185,10 @@ std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
 }
 
 namespace {
+
+// The bytes of a long double that hold its value (80-bit on our compiler, in 16 bytes).
+constexpr size_t kLongDoubleBytes =
+    std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
 
 // Rows written before top stay as they are: the part of a box above it is cut off.
 void ClipToTop(double& y, double& height, std::optional<long double> top) {
@@ -416,9 +421,36 @@ void TjqSpilledPages::BeginPage() {
 
 void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   if (!page_) return;
+  // Written where the spill keeps its pages, not copied there: the rows counted, then the
+  // records.
+  QByteArray& kept = spill_.KeepPage();
+  if (countRows_) {
+    // The boxes as the records keep them, in doubles.
+    std::unique_ptr<TjqIEMatrix> rows =
+        LaidPage(countHeight_, countTolerance_, countTop_, countSpare_);
+    for (int i = 0; i < page_->PlacementCount(); ++i) {
+      const TjqIEMObject& o = *page_->ObjectByIndex(i);
+      double y = double(o.Top), height = double(o.Height);
+      ClipToTop(y, height, countTop_);
+      rows->AddRowBox(y, height);
+    }
+    rows->BuildRows();
+    rows_ += std::max(rows->RowCount() - 1, 0);
+    if (rows->RowCount() > 0) countTop_ = rows->YEdgeAt(rows->RowCount() - 1);
+    // Lay takes them as they are when it lays the page as they were counted.
+    TjqSpillWriter out(kept);
+    out << qint32(rows->RowCount());
+    for (int r = 0; r < rows->RowCount(); ++r) {
+      char bytes[sizeof(long double)] = {};
+      const long double y = rows->YEdgeAt(r);
+      std::memcpy(bytes, &y, kLongDoubleBytes);
+      out.Write(bytes, sizeof bytes);
+    }
+    rows->Clear();
+    countSpare_ = std::move(rows);
+  }
   {
-    // Written where the spill keeps its pages, not copied there.
-    TjqSpillWriter out(spill_.KeepPage());
+    TjqSpillWriter out(kept);
     jqSpillPage(out, *page_, extra);
   }
   spill_.EndKeptPage();
@@ -439,22 +471,6 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
     std::sort(fresh, edges_.end());
     edges_.erase(std::unique(fresh, edges_.end()), edges_.end());
     std::inplace_merge(edges_.begin(), edges_.begin() + ptrdiff_t(known), edges_.end());
-  }
-  if (countRows_) {
-    // The boxes as the records keep them, in doubles.
-    std::unique_ptr<TjqIEMatrix> rows =
-        LaidPage(countHeight_, countTolerance_, countTop_, countSpare_);
-    for (int i = 0; i < page_->PlacementCount(); ++i) {
-      const TjqIEMObject& o = *page_->ObjectByIndex(i);
-      double y = double(o.Top), height = double(o.Height);
-      ClipToTop(y, height, countTop_);
-      rows->AddRowBox(y, height);
-    }
-    rows->BuildRows();
-    rows_ += std::max(rows->RowCount() - 1, 0);
-    if (rows->RowCount() > 0) countTop_ = rows->YEdgeAt(rows->RowCount() - 1);
-    rows->Clear();
-    countSpare_ = std::move(rows);
   }
   usedHeight_ = page_->UsedHeight;
   ++pages_;
@@ -505,12 +521,29 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
   spill_.StartReading();
   std::optional<long double> top;  // where the rows laid so far end
   std::unique_ptr<TjqIEMatrix> spare;
+  // The rows counted as the pages were kept are the rows laid here when the page is laid as it
+  // was counted, and nothing changes its objects before its grid.
+  const bool countedRows =
+      countRows_ && maxRowHeight == countHeight_ && tolerance == countTolerance_ && !BeforeGrid;
+  std::vector<TjqIEMPos> rows;
   for (int p = 0; p < pages_; ++p) {
     const QByteArray& records = spill_.ReadPage();
     TjqSpillReader in(records);
     std::unique_ptr<TjqIEMatrix> laid = LaidPage(maxRowHeight, tolerance, top, spare);
     TjqIEMatrix& m = *laid;
     m.FixColumns(columns);
+    if (countRows_) {
+      qint32 count = 0;
+      in >> count;
+      if (!in.Ok() || count < 0 || qint64(count) * qint64(sizeof(long double)) > in.Left())
+        TjqPageSpill::ThrowUnreadable();
+      rows.resize(size_t(count));
+      for (TjqIEMPos& row : rows) {
+        row.Value = 0;
+        std::memcpy(&row.Value, in.Bytes(sizeof(long double)), kLongDoubleBytes);
+      }
+      if (countedRows) m.FixRows(rows);
+    }
     if (Background) m.UsedWidth = columns.empty() ? 0 : columns.back().Value;
     jqUnspillPage(in, m, top, extra);
     if (BeforeGrid) BeforeGrid(m, top.value_or(0.0L));

@@ -655,9 +655,10 @@ TEST(PageSpillTest, APageReadOverTheRoomOfThePageBeforeReadsItsOwnLines) {
   EXPECT_EQ(heldList, earlier[2]);
 }
 
-// The rows counted as pages are kept are the rows Lay lays them on: gaps joined or kept, a tall
-// object's row divided, the background from where the rows before ended, and an object that
-// reaches above the rows written before cut there.
+// The rows counted as pages are kept are the rows Lay lays them on, whether it takes them as
+// counted or works them out again: gaps joined or kept, a tall object's row divided, the
+// background from where the rows before ended, and an object that reaches above the rows
+// written before cut there.
 TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
   struct Box {
     double left, top, width, height;
@@ -675,26 +676,47 @@ TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
       {{10, 0, 50, 18}, {60, -30, 40, 60}, {10, 21, 90, 1}, {10, 25, 50, 18}},
       {}};
   TjqIEMStyle style;
+  // Each page's row edges and its objects' cells as Lay lays them.
+  using Laid = std::vector<std::pair<std::vector<long double>, std::vector<std::array<int, 4>>>>;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TjqSpilledPages spilled(QDir::tempPath());
-    spilled.Background = c.background;
-    spilled.RowGapTolerance = c.rowGap;
-    spilled.CountRows(535.79L, 0.5L);
-    for (const std::vector<Box>& page : pages) {
-      spilled.BeginPage();
-      // The matrix places each box below the pages kept before.
-      for (const Box& b : page)
-        spilled.Page()->AddObject(b.left, b.top, b.width, b.height, style, {}, true);
-      spilled.EndPage();
-    }
-    int laid = 0;
-    spilled.Lay(spilled.Columns(0.5L), 535.79L, 0.5L, [&](TjqIEMatrix& m) {
-      laid += std::max(m.RowCount() - 1, 0);
-      return true;
-    });
-    EXPECT_GT(laid, 8);
-    EXPECT_EQ(spilled.Rows(), laid);
+    const auto keep = [&](TjqSpilledPages& spilled) {
+      spilled.Background = c.background;
+      spilled.RowGapTolerance = c.rowGap;
+      for (const std::vector<Box>& page : pages) {
+        spilled.BeginPage();
+        // The matrix places each box below the pages kept before.
+        for (const Box& b : page)
+          spilled.Page()->AddObject(b.left, b.top, b.width, b.height, style, {}, true);
+        spilled.EndPage();
+      }
+    };
+    const auto lay = [&](TjqSpilledPages& spilled) {
+      Laid laid;
+      spilled.Lay(spilled.Columns(0.5L), 535.79L, 0.5L, [&](TjqIEMatrix& m) {
+        laid.emplace_back();
+        for (int r = 0; r < m.RowCount(); ++r) laid.back().first.push_back(m.YEdgeAt(r));
+        for (int p = 0; p < m.PlacementCount(); ++p) {
+          std::array<int, 4> at{};
+          m.GetPlacement(p, at[0], at[1], at[2], at[3]);
+          laid.back().second.push_back(at);
+        }
+        return true;
+      });
+      return laid;
+    };
+    TjqSpilledPages counted(QDir::tempPath());
+    counted.CountRows(535.79L, 0.5L);
+    keep(counted);
+    // The same pages not counted: Lay works their rows out itself.
+    TjqSpilledPages uncounted(QDir::tempPath());
+    keep(uncounted);
+    const Laid expected = lay(uncounted);
+    int rows = 0;
+    for (const auto& page : expected) rows += std::max(int(page.first.size()) - 1, 0);
+    EXPECT_GT(rows, 8);
+    EXPECT_EQ(counted.Rows(), rows);
+    EXPECT_EQ(lay(counted), expected);
   }
 }
 
