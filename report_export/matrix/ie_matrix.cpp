@@ -460,11 +460,11 @@ void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
       const long double next = list[i + 1].Value;
       const long double d = next - start;
       if (d > MaxRowHeight) {
-        // The parts go after the list, sorted in below; only the next boundary can equal one.
+        // The cuts go after the list, sorted in below; only the next boundary can equal one.
         const long long k = static_cast<long long>(d / MaxRowHeight);
         for (long long j = 1; j <= k; ++j) {
-          const long double part = start + j * MaxRowHeight;
-          if (part != next) list.push_back({part});
+          const long double cut = start + j * MaxRowHeight;
+          if (cut != next) list.push_back({cut});
         }
         added = true;
       }

@@ -83,7 +83,7 @@ void TjqPageSpill::EndKeptPage() {
   const qint64 length = kept_.size() - pageStart_ - qint64(sizeof length);
   std::memcpy(kept_.data() + pageStart_, &length, sizeof length);
   // Pages stay in memory while they fit in a little room: an export of a few pages never
-  // touches the disk, and a long one writes it in large pieces.
+  // touches the disk, and a long one writes it in large blocks.
   if (kept_.size() >= kKeptBytes) Flush();
 }
 
@@ -311,7 +311,7 @@ void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExt
   out << qint32(page.PlacementCount());
   for (int i = 0; i < page.PlacementCount(); ++i) {
     const TjqIEMObject& o = *page.ObjectByIndex(i);
-    // The values before the text and those after it each in one piece, as the stream's values
+    // The values before the text and those after it each at once, as the stream's values
     // one at a time would lie.
     TRecordHead head;
     const double box[4] = {double(o.Left), double(o.Top), double(o.Width), double(o.Height)};

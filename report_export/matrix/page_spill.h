@@ -105,7 +105,7 @@ class TjqSpillWriter final {
   TjqSpillWriter& operator<<(const QString& text);
   TjqSpillWriter& operator<<(const QStringList& texts);
   TjqSpillWriter& operator<<(const QByteArray& bytes);
-  // Bytes as they are, without their length: values the reader takes in one piece.
+  // Bytes as they are, without their length: values the reader takes at once.
   void Write(const char* data, qsizetype size) { Put(data, size); }
   // Cuts the bytes to what was written, for use while the writer lives; writing may go on.
   void Finish() {

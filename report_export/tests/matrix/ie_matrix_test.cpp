@@ -721,7 +721,7 @@ TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
 }
 
 // Pages kept go back in the order written, each whole: a few from memory, many from the file
-// they went to in pieces; a read past the last page is refused.
+// they went to in blocks; a read past the last page is refused.
 TEST(PageSpillTest, KeptPagesReadBackWholeFromMemoryOrDisk) {
   const int room = int(TjqPageSpill::kKeptBytes);
   const struct {
