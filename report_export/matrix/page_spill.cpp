@@ -457,8 +457,19 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   // A page's columns are mostly those of the pages before: only its new edges are sorted, and
   // merged in.
   const size_t known = edges_.size();
+  // An object mostly starts where the one before ended: the edge found last, or the next one.
+  size_t hint = 0;
   const auto addEdge = [&](long double x) {
-    if (!std::binary_search(edges_.begin(), edges_.begin() + ptrdiff_t(known), x))
+    if (hint < known && edges_[hint] == x) return;
+    if (hint + 1 < known && edges_[hint + 1] == x) {
+      ++hint;
+      return;
+    }
+    const auto end = edges_.begin() + ptrdiff_t(known);
+    const auto at = std::lower_bound(edges_.begin(), end, x);
+    if (at != end && *at == x)
+      hint = size_t(at - edges_.begin());
+    else
       edges_.push_back(x);
   };
   for (int i = 0; i < page_->PlacementCount(); ++i) {

@@ -112,17 +112,6 @@ void TJqExcel::SetRange(int col, int row, int colSpan, int rowSpan) {
   RangeCol2 = col + colSpan - 1;
 }
 
-TWbRange& TJqExcel::Range() {
-  // The calls on a range follow the one that set it: its corners were checked there.
-  if (!range_ || rangeSheet_ != WorkSheet || range_->Row() != RangeRow1 ||
-      range_->Column() != RangeCol1 || range_->Rows() != RangeRow2 - RangeRow1 + 1 ||
-      range_->Columns() != RangeCol2 - RangeCol1 + 1) {
-    range_.emplace(WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2));
-    rangeSheet_ = WorkSheet;
-  }
-  return *range_;
-}
-
 void TJqExcel::Merge() { Range().Merge(); }
 
 void TJqExcel::SetColumnWidth(int col, double width) {

@@ -62,8 +62,17 @@ class TJqExcel final {
   void SetValues(const std::vector<std::vector<QString>>& values);
 
  private:
-  // The range worked on, made once for the calls that follow SetRange.
-  TWbRange& Range();
+  // The range worked on, made once for the calls that follow SetRange (their corners were
+  // checked there). Inline: a cell takes a few calls.
+  TWbRange& Range() {
+    if (!range_ || rangeSheet_ != WorkSheet || range_->Row() != RangeRow1 ||
+        range_->Column() != RangeCol1 || range_->Rows() != RangeRow2 - RangeRow1 + 1 ||
+        range_->Columns() != RangeCol2 - RangeCol1 + 1) {
+      range_.emplace(WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2));
+      rangeSheet_ = WorkSheet;
+    }
+    return *range_;
+  }
   std::optional<TWbRange> range_;
   TWbSheet* rangeSheet_ = nullptr;
 };
