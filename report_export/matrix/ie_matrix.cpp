@@ -217,13 +217,7 @@ void TjqIEMatrix::AddView(TjqView* view) {
     AddMemo(view, memo, styleIndex);
     return;
   }
-  TjqIEMObject* obj = objects_.Make();
-  obj->StyleIndex = styleIndex;
-  obj->Style = styles_[obj->StyleIndex].get();
-  obj->Left = view->Left;
-  obj->Top = view->Top + PageTop;
-  obj->Width = view->Width;
-  obj->Height = view->Height;
+  TjqIEMObject* obj = ViewObject(view, styleIndex);
 
   // A memo, nearly every object, is not asked whether it is rich text: a cast that fails
   // compares type names.
@@ -270,7 +264,7 @@ void TjqIEMatrix::AddView(TjqView* view) {
   AddPlaced(obj);
 }
 
-void TjqIEMatrix::AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex) {
+TjqIEMObject* TjqIEMatrix::ViewObject(TjqView* view, int styleIndex) {
   TjqIEMObject* obj = objects_.Make();
   obj->StyleIndex = styleIndex;
   obj->Style = styles_[obj->StyleIndex].get();
@@ -278,6 +272,11 @@ void TjqIEMatrix::AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex) {
   obj->Top = view->Top + PageTop;
   obj->Width = view->Width;
   obj->Height = view->Height;
+  return obj;
+}
+
+void TjqIEMatrix::AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex) {
+  TjqIEMObject* obj = ViewObject(view, styleIndex);
   // In a list a page before left: its room, not a new list an object.
   const int lines = memo->Memo.Count();
   obj->Text = SpareText();

@@ -235,6 +235,9 @@ class TjqIEMatrix final {
   // added.
   TjqIEMObject* AddBox(long double left, long double top, long double width, long double height,
                        int styleIndex);
+  // A new object of the view's box on this page and of that style (an index of the page's
+  // styles), not placed yet.
+  TjqIEMObject* ViewObject(TjqView* view, int styleIndex);
   // A memo's object of that style (an index of the page's styles), its lines and placement.
   void AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex);
   // Adds the object's edges and a placement for it.
