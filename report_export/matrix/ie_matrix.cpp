@@ -24,8 +24,6 @@ namespace quarnel {
 
 namespace {
 
-// AddEdge looks back this far for an equal boundary; older duplicates go in NormalizeEdges.
-constexpr int kEdgeLookBack = 100;
 constexpr int kBuildSteps = 11;
 
 int RoundPx(long double value) { return static_cast<int>(std::nearbyint(value)); }
@@ -120,29 +118,26 @@ void TjqIEMatrix::StyleForView(TjqView* view, TjqMemoView* memo, TjqIEMStyle& st
 }
 
 int TjqIEMatrix::FindStyle(const TjqIEMStyle& style) const {
+  // Objects come in runs of one style: the one found last first. The page's styles differ
+  // from each other, so the first found is the only one.
+  if (lastStyle_ < styles_.size() && styles_[lastStyle_]->SameAs(style))
+    return static_cast<int>(lastStyle_);
   for (size_t i = 0; i < styles_.size(); ++i) {
-    if (styles_[i]->SameAs(style)) return static_cast<int>(i);
+    if (styles_[i]->SameAs(style)) {
+      lastStyle_ = i;
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }
 
-void TjqIEMatrix::AddEdge(std::vector<TjqIEMPos>& list, long double& top, long double value) {
-  // A row's bottom lies below every boundary before it: nothing to look for.
-  if (value > top) {
-    top = value;
-    list.push_back({value});
-    return;
-  }
-  const int count = static_cast<int>(list.size());
-  for (int i = count - 1; i >= 0 && i >= count - kEdgeLookBack; --i) {
-    if (list[i].Value == value) return;
-  }
-  list.push_back({value});
-}
-
-int TjqIEMatrix::AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan) {
-  placements_.push_back(TjqIEMObjectList{obj, col, row, colSpan, rowSpan, false});
-  return static_cast<int>(placements_.size()) - 1;
+void TjqIEMatrix::InsertEdge(std::vector<TjqIEMPos>& list, long double value) {
+  // Its place in the sorted list, where it is inserted when new: the list never needs sorting,
+  // and a value is found in a few steps however long the list.
+  const auto at = std::lower_bound(
+      list.begin(), list.end(), value,
+      [](const TjqIEMPos& pos, long double v) { return pos.Value < v; });
+  if (at == list.end() || at->Value != value) list.insert(at, TjqIEMPos{value});
 }
 
 namespace {
@@ -176,9 +171,21 @@ bool ShowsAPixel(const QImage& image) {
 void TjqIEMatrix::AddView(TjqView* view) {
   if (!view) return;
   auto* memo = dynamic_cast<TjqMemoView*>(view);
+  const bool roundedBody = RoundedBodies && jqHasRoundedBody(*view);
+  // A memo of the look of the one before takes its style as it is: a style made and compared
+  // for every memo cost more than the rest of most objects.
+  TjqIEMLook look;
+  if (memo && !roundedBody) {
+    look = TjqIEMLook{memo->Font.Data(), memo->Alignment, view->FrameTyp,  view->FrameWidth,
+                      view->FrameColor,  view->FrameStyle, view->FillColor};
+    if (lastLookStyle_ >= 0 && look == lastLook_) {
+      AddMemo(view, memo, lastLookStyle_);
+      return;
+    }
+  }
   TjqIEMStyle style;
   StyleForView(view, memo, style);
-  if (RoundedBodies && jqHasRoundedBody(*view)) {
+  if (roundedBody) {
     // The body goes under the text as the page draws it: rounded, where frame lines of cells
     // would be square.
     if (std::unique_ptr<TBitmap> body = jqDrawRoundedBody(
@@ -201,29 +208,22 @@ void TjqIEMatrix::AddView(TjqView* view) {
       style.FrameLines = 0;
     }
   }
-  TjqIEMObject* obj = objects_.Make();
-  obj->StyleIndex = StyleOf(style);
-  obj->Style = styles_[obj->StyleIndex].get();
-  obj->Left = view->Left;
-  obj->Top = view->Top + PageTop;
-  obj->Width = view->Width;
-  obj->Height = view->Height;
+  const int styleIndex = StyleOf(style);
+  if (memo) {
+    if (!roundedBody) {
+      lastLook_ = look;
+      lastLookStyle_ = styleIndex;
+    }
+    AddMemo(view, memo, styleIndex);
+    return;
+  }
+  TjqIEMObject* obj = ViewObject(view, styleIndex);
 
   // A memo, nearly every object, is not asked whether it is rich text: a cast that fails
   // compares type names.
-  TjqRichView* rich = nullptr;
-  TjqKzRichView* kzRich = nullptr;
-  if (!memo) {
-    rich = dynamic_cast<TjqRichView*>(view);
-    kzRich = dynamic_cast<TjqKzRichView*>(view);
-  }
-  if (memo) {
-    // In a list a page before left: its room, not a new list an object.
-    const int lines = memo->Memo.Count();
-    obj->Text = SpareText();
-    obj->Text.resize(lines);
-    for (int i = 0; i < lines; ++i) obj->Text[i] = memo->Memo.Get(i);
-  } else if (RichAsText && (rich || kzRich)) {
+  auto* rich = dynamic_cast<TjqRichView*>(view);
+  auto* kzRich = dynamic_cast<TjqKzRichView*>(view);
+  if (RichAsText && (rich || kzRich)) {
     obj->IsRich = true;
     obj->Text = RichTextLines(rich, kzRich);
   } else if (RichAsPlainText && (rich || kzRich)) {
@@ -264,6 +264,27 @@ void TjqIEMatrix::AddView(TjqView* view) {
   AddPlaced(obj);
 }
 
+TjqIEMObject* TjqIEMatrix::ViewObject(TjqView* view, int styleIndex) {
+  TjqIEMObject* obj = objects_.Make();
+  obj->StyleIndex = styleIndex;
+  obj->Style = styles_[obj->StyleIndex].get();
+  obj->Left = view->Left;
+  obj->Top = view->Top + PageTop;
+  obj->Width = view->Width;
+  obj->Height = view->Height;
+  return obj;
+}
+
+void TjqIEMatrix::AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex) {
+  TjqIEMObject* obj = ViewObject(view, styleIndex);
+  // In a list a page before left: its room, not a new list an object.
+  const int lines = memo->Memo.Count();
+  obj->Text = SpareText();
+  obj->Text.resize(lines);
+  for (int i = 0; i < lines; ++i) obj->Text[i] = memo->Memo.Get(i);
+  AddPlaced(obj);
+}
+
 void TjqIEMatrix::AddPlaced(TjqIEMObject* obj) {
   UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
   UsedWidth = std::max(UsedWidth, obj->Left + obj->Width);
@@ -275,8 +296,10 @@ void TjqIEMatrix::AddPlaced(TjqIEMObject* obj) {
     AddEdge(xEdges_, xTop_, obj->Left);
     AddEdge(xEdges_, xTop_, obj->Left + obj->Width);
   }
-  AddEdge(yEdges_, yTop_, obj->Top);
-  AddEdge(yEdges_, yTop_, obj->Top + obj->Height);
+  if (!fixedRows_) {
+    AddEdge(yEdges_, yTop_, obj->Top);
+    AddEdge(yEdges_, yTop_, obj->Top + obj->Height);
+  }
   AddPlacement(obj, 0, 0, 1, 1);
 }
 
@@ -338,6 +361,12 @@ void TjqIEMatrix::FixColumns(std::vector<TjqIEMPos> edges) {
   fixedColumns_ = true;
 }
 
+void TjqIEMatrix::FixRows(const std::vector<TjqIEMPos>& edges) {
+  yEdges_.assign(edges.begin(), edges.end());
+  yTop_ = yEdges_.empty() ? kNoEdge : yEdges_.back().Value;
+  fixedRows_ = true;
+}
+
 void TjqIEMatrix::EndPage() {
   PageTop = UsedHeight;
   pageEnds_.push_back({UsedHeight});
@@ -354,7 +383,12 @@ void TjqIEMatrix::BuildGrid() {
   }
   if (AddBackground) AddBackgroundPlacement();
   if (!fixedColumns_) NormalizeEdges(xEdges_, EdgeKind::Columns);
-  NormalizeEdges(yEdges_, EdgeKind::Rows);
+  if (fixedRows_) {
+    // The steps NormalizeEdges would tick.
+    for (int i = 0; i < 4; ++i) Tick();
+  } else {
+    NormalizeEdges(yEdges_, EdgeKind::Rows);
+  }
   PlaceObjects();
   Tick();
   colCount_ = static_cast<int>(xEdges_.size());
@@ -390,7 +424,7 @@ void TjqIEMatrix::AddBackgroundPlacement() {
   obj->Width = UsedWidth;
   obj->Height = UsedHeight - BackgroundTop;
   if (!fixedColumns_) AddEdge(xEdges_, xTop_, 0);
-  AddEdge(yEdges_, yTop_, BackgroundTop);
+  if (!fixedRows_) AddEdge(yEdges_, yTop_, BackgroundTop);
   placements_.insert(placements_.begin(), TjqIEMObjectList{obj});
 }
 
@@ -422,10 +456,15 @@ void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
     const int count = static_cast<int>(list.size());
     for (int i = 0; i + 1 < count; ++i) {
       const long double start = list[i].Value;
-      const long double d = list[i + 1].Value - start;
+      const long double next = list[i + 1].Value;
+      const long double d = next - start;
       if (d > MaxRowHeight) {
+        // The cuts go after the list, sorted in below; only the next boundary can equal one.
         const long long k = static_cast<long long>(d / MaxRowHeight);
-        for (long long j = 1; j <= k; ++j) AddEdge(list, top, start + j * MaxRowHeight);
+        for (long long j = 1; j <= k; ++j) {
+          const long double cut = start + j * MaxRowHeight;
+          if (cut != next) list.push_back({cut});
+        }
         added = true;
       }
     }
@@ -694,6 +733,7 @@ void TjqIEMatrix::Clear() {
   placements_.clear();
   objects_.Clear();
   styles_.clear();
+  lastLookStyle_ = -1;
   rectStyles_[0] = rectStyles_[1] = -1;
   xEdges_.clear();
   yEdges_.clear();
@@ -702,7 +742,7 @@ void TjqIEMatrix::Clear() {
   rowBoxes_.clear();
   cells_.clear();
   colCount_ = rowCount_ = 0;
-  fixedColumns_ = false;
+  fixedColumns_ = fixedRows_ = false;
   UsedWidth = UsedHeight = 0;
   PageTop = BackgroundTop = 0;
 }

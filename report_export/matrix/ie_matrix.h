@@ -74,6 +74,18 @@ struct TjqIEMObject {
   qint32 Mark = 0;  // the writers' own mark of objects already written
 };
 
+// What of a memo makes its style (StyleForView): memos of one look share one style.
+struct TjqIEMLook {
+  TFontData Font;
+  qint32 Alignment = 0;
+  quint16 FrameTyp = 0;
+  float FrameWidth = 0;
+  TColor FrameColor = 0;
+  quint16 FrameStyle = 0;
+  TColor FillColor = 0;
+  friend bool operator==(const TjqIEMLook&, const TjqIEMLook&) = default;
+};
+
 struct TjqIEMObjectList {
   TjqIEMObject* Obj = nullptr;  // the matrix's
   qint32 Col = 0, Row = 0, ColSpan = 1, RowSpan = 1;
@@ -159,6 +171,10 @@ class TjqIEMatrix final {
   // own: a writer that lays one page at a time keeps the document's columns on every page.
   // Called before any object is added.
   void FixColumns(std::vector<TjqIEMPos> edges);
+  // Gives the grid these row boundaries in place of the objects' own: the rows BuildRows laid
+  // for the same boxes with the same settings and the same row edge before them, so that a
+  // page whose rows were counted is not laid twice. Called before any object is added.
+  void FixRows(const std::vector<TjqIEMPos>& edges);
   // Collapses every run of sorted boundaries each within tolerance of the next into its largest.
   static void MergeEdges(std::vector<TjqIEMPos>& sorted, long double tolerance);
   // A row boundary without an object: where the rows written before this page ended.
@@ -219,14 +235,38 @@ class TjqIEMatrix final {
   // added.
   TjqIEMObject* AddBox(long double left, long double top, long double width, long double height,
                        int styleIndex);
+  // A new object of the view's box on this page and of that style (an index of the page's
+  // styles), not placed yet.
+  TjqIEMObject* ViewObject(TjqView* view, int styleIndex);
+  // A memo's object of that style (an index of the page's styles), its lines and placement.
+  void AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex);
   // Adds the object's edges and a placement for it.
   void AddPlaced(TjqIEMObject* obj);
   // The index of a style the page has that is the same as style, or -1.
   int FindStyle(const TjqIEMStyle& style) const;
-  // Adds value to the boundaries unless one of the last ones holds it; top is at or above
-  // every boundary of the list, so that a value beyond it is added without a look.
-  static void AddEdge(std::vector<TjqIEMPos>& list, long double& top, long double value);
-  int AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan);
+  // Adds value to the sorted boundaries unless they hold it; top is at or above every
+  // boundary of the list, so that a value beyond it is added without a look. Inline: every
+  // object brings four.
+  static void AddEdge(std::vector<TjqIEMPos>& list, long double& top, long double value) {
+    // A row's bottom lies below every boundary before it.
+    if (value > top) {
+      top = value;
+      list.push_back({value});
+      return;
+    }
+    // The objects of a row share its top and mostly its bottom: the last two boundaries.
+    const size_t count = list.size();
+    if (count > 0 &&
+        (list[count - 1].Value == value || (count > 1 && list[count - 2].Value == value)))
+      return;
+    InsertEdge(list, value);
+  }
+  // Puts value in its place in the sorted list unless it is there.
+  static void InsertEdge(std::vector<TjqIEMPos>& list, long double value);
+  int AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan) {
+    placements_.push_back(TjqIEMObjectList{obj, col, row, colSpan, rowSpan, false});
+    return static_cast<int>(placements_.size()) - 1;
+  }
   void NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind);
   // Drops the upper edge of every gap up to RowGapTolerance that no object reaches into.
   void JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const;
@@ -243,6 +283,11 @@ class TjqIEMatrix final {
   TjqIEMObjectStore objects_;
   std::vector<TjqIEMObjectList> placements_;
   std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
+  // The look of the memo AddView took last and the index of its style; -1 when there is none.
+  TjqIEMLook lastLook_;
+  int lastLookStyle_ = -1;
+  // The style FindStyle found last, an index of styles_ (any value when there is none).
+  mutable size_t lastStyle_ = 0;
   // AddRect's unfilled and filled styles, as indices of styles_ (-1 until the first is added).
   int rectStyles_[2] = {-1, -1};
   std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;
@@ -250,7 +295,7 @@ class TjqIEMatrix final {
   long double xTop_ = kNoEdge, yTop_ = kNoEdge;
   static constexpr long double kNoEdge = -std::numeric_limits<long double>::infinity();
   std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
-  bool fixedColumns_ = false;
+  bool fixedColumns_ = false, fixedRows_ = false;
   std::vector<qint32> cells_;
   // The texts of the objects cleared, kept for SpareText.
   std::vector<QStringList> spareTexts_;

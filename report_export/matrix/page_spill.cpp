@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
@@ -39,26 +40,94 @@ void TjqPageSpill::EndPage() {
 }
 
 void TjqPageSpill::Write(const QByteArray& bytes) {
-  if (failure_) return;
+  // Pages kept in memory go first: the file holds everything in the order written.
+  Flush();
+  WriteFile(bytes);
+}
+
+void TjqPageSpill::WriteFile(const QByteArray& bytes) {
+  if (failure_ || bytes.isEmpty()) return;
   if (!jqWriteAllBytes(file_->handle(), bytes)) failure_ = errno ? errno : EIO;
+  written_ += bytes.size();
+}
+
+void TjqPageSpill::Flush() {
+  if (kept_.isEmpty()) return;
+  WriteFile(kept_);
+  // The room stays for the pages to come.
+  kept_.resize(0);
 }
 
 void TjqPageSpill::WritePage(const QByteArray& records) {
-  const qint64 length = records.size();
-  Write(QByteArray(reinterpret_cast<const char*>(&length), sizeof length));
-  Write(records);
+  // Once pages went to the file the next go there as they come: a copy in memory first would
+  // cost more than the fewer writes save.
+  if (written_ > 0 || records.size() >= kKeptBytes) {
+    Flush();
+    const qint64 length = records.size();
+    WriteFile(QByteArray::fromRawData(reinterpret_cast<const char*>(&length), sizeof length));
+    WriteFile(records);
+    return;
+  }
+  KeepPage().append(records);
+  EndKeptPage();
 }
+
+QByteArray& TjqPageSpill::KeepPage() {
+  pageStart_ = kept_.size();
+  const qint64 length = 0;  // EndKeptPage writes it
+  kept_.append(reinterpret_cast<const char*>(&length), sizeof length);
+  return kept_;
+}
+
+void TjqPageSpill::EndKeptPage() {
+  const qint64 length = kept_.size() - pageStart_ - qint64(sizeof length);
+  std::memcpy(kept_.data() + pageStart_, &length, sizeof length);
+  // Pages stay in memory while they fit in a little room: an export of a few pages never
+  // touches the disk, and a long one writes it in large blocks.
+  if (kept_.size() >= kKeptBytes) Flush();
+}
+
+namespace {
+
+// Reads size bytes at offset of the descriptor; false when the file ends before or the system
+// refuses.
+bool ReadAllAt(int fd, char* to, qint64 size, qint64 offset) {
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, to, size_t(size), off_t(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    size -= got;
+    offset += got;
+  }
+  return true;
+}
+
+}  // namespace
 
 const QByteArray& TjqPageSpill::ReadPage() {
   qint64 length = -1;
-  if (!reader_ ||
-      reader_->read(reinterpret_cast<char*>(&length), sizeof length) != qint64(sizeof length) ||
-      length < 0 || length > reader_->bytesAvailable())
+  if (!reading_) ThrowUnreadable();
+  if (inMemory_) {
+    // Read where the page lies: nothing is copied.
+    if (kept_.size() - readAt_ < qint64(sizeof length)) ThrowUnreadable();
+    std::memcpy(&length, kept_.constData() + readAt_, sizeof length);
+    readAt_ += qint64(sizeof length);
+    if (length < 0 || length > kept_.size() - readAt_) ThrowUnreadable();
+    readBack_ = QByteArray::fromRawData(kept_.constData() + readAt_, qsizetype(length));
+    readAt_ += length;
+    return readBack_;
+  }
+  // Straight from the file into the page's buffer, past the file's own buffers.
+  if (!ReadAllAt(file_->handle(), reinterpret_cast<char*>(&length), sizeof length, readAt_))
     ThrowUnreadable();
+  readAt_ += qint64(sizeof length);
+  if (length < 0 || length > written_ - readAt_) ThrowUnreadable();
   // One buffer for every page: it keeps its room, where a new array a page was allocated and
   // grown as the file gave its bytes.
   readBack_.resize(qsizetype(length));
-  if (reader_->read(readBack_.data(), length) != length) ThrowUnreadable();
+  if (!ReadAllAt(file_->handle(), readBack_.data(), length, readAt_)) ThrowUnreadable();
+  readAt_ += length;
   return readBack_;
 }
 
@@ -67,6 +136,21 @@ void TjqPageSpill::ThrowIfFailed() const {
 }
 
 QDataStream& TjqPageSpill::StartReading() {
+  ThrowIfFailed();
+  reading_ = true;
+  readAt_ = 0;
+  readBack_.clear();
+  inMemory_ = written_ == 0;
+  if (inMemory_) {
+    // Nothing went to the file: the pages are read where they are kept.
+    keptBuffer_.close();
+    keptBuffer_.setBuffer(&kept_);
+    keptBuffer_.open(QIODevice::ReadOnly);
+    in_.setDevice(&keptBuffer_);
+    in_.resetStatus();
+    return in_;
+  }
+  Flush();
   ThrowIfFailed();
   // The bytes went to the file's descriptor, not through its buffers: a reader of its own
   // starts at its beginning.
@@ -101,6 +185,10 @@ std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
 }
 
 namespace {
+
+// The bytes of a long double that hold its value (80-bit on our compiler, in 16 bytes).
+constexpr size_t kLongDoubleBytes =
+    std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
 
 // Rows written before top stay as they are: the part of a box above it is cut off.
 void ClipToTop(double& y, double& height, std::optional<long double> top) {
@@ -198,6 +286,15 @@ void UnspillStyle(TjqSpillReader& in, TjqIEMStyle& style) {
   style.FillColor = fillColor;
 }
 
+// An object's record: its box in doubles and whether it is text and rich text, then its lines,
+// then its style's index and whether it lets through and is unfilled.
+struct TRecordHead {
+  char Bytes[4 * sizeof(double) + 2];
+};
+struct TRecordTail {
+  char Bytes[sizeof(qint32) + 2];
+};
+
 // A count read back: what is left holds at least minBytes a record, else it is damage, not a
 // reason to reserve room or loop.
 bool CountFits(TjqSpillReader& in, qint32 count, qint64 left, qint64 minBytes) {
@@ -214,8 +311,21 @@ void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExt
   out << qint32(page.PlacementCount());
   for (int i = 0; i < page.PlacementCount(); ++i) {
     const TjqIEMObject& o = *page.ObjectByIndex(i);
-    out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
-        << o.IsRich << o.Text << qint32(o.StyleIndex) << o.SeeThrough << o.Unfilled;
+    // The values before the text and those after it each at once, as the stream's values
+    // one at a time would lie.
+    TRecordHead head;
+    const double box[4] = {double(o.Left), double(o.Top), double(o.Width), double(o.Height)};
+    std::memcpy(head.Bytes, box, sizeof box);
+    head.Bytes[32] = char(o.IsText);
+    head.Bytes[33] = char(o.IsRich);
+    out.Write(head.Bytes, sizeof head.Bytes);
+    out << o.Text;
+    TRecordTail tail;
+    const qint32 styleIndex = o.StyleIndex;
+    std::memcpy(tail.Bytes, &styleIndex, sizeof styleIndex);
+    tail.Bytes[4] = char(o.SeeThrough);
+    tail.Bytes[5] = char(o.Unfilled);
+    out.Write(tail.Bytes, sizeof tail.Bytes);
     if (extra) extra(out, o);
   }
 }
@@ -235,13 +345,19 @@ void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long dou
   in >> count;
   if (!CountFits(in, count, in.Left(), 32)) TjqPageSpill::ThrowUnreadable();
   for (qint32 i = 0; i < count && in.Ok(); ++i) {
-    double left = 0, y = 0, width = 0, height = 0;
-    bool isText = true, isRich = false, seeThrough = false, unfilled = false;
+    const char* head = in.Bytes(sizeof(TRecordHead::Bytes));
+    if (!head) TjqPageSpill::ThrowUnreadable();
+    double box[4];
+    std::memcpy(box, head, sizeof box);
+    double left = box[0], y = box[1], width = box[2], height = box[3];
+    const bool isText = head[32] != 0, isRich = head[33] != 0;
     QStringList text = page.SpareText();
+    in >> text;
+    const char* tail = in.Bytes(sizeof(TRecordTail::Bytes));
     qint32 styleIndex = -1;
-    in >> left >> y >> width >> height >> isText >> isRich >> text >> styleIndex >> seeThrough >>
-        unfilled;
+    if (tail) std::memcpy(&styleIndex, tail, sizeof styleIndex);
     if (!in.Ok() || styleIndex < 0 || styleIndex >= styleCount) TjqPageSpill::ThrowUnreadable();
+    const bool seeThrough = tail[4] != 0, unfilled = tail[5] != 0;
     int& laidStyle = pageStyle[size_t(styleIndex)];
     if (laidStyle < 0) laidStyle = page.StyleOf(styles[size_t(styleIndex)]);
     ClipToTop(y, height, top);
@@ -272,12 +388,15 @@ void jqSpillPicture(TjqSpillWriter& out, const TjqIEMObject& o) {
 }
 
 void jqUnspillPicture(TjqSpillReader& in, TjqIEMObject& o) {
-  QByteArray png;
-  qint32 scaleX = 1, scaleY = 1;
-  in >> png >> scaleX >> scaleY;
+  qint32 size = 0, scaleX = 1, scaleY = 1;
+  in >> size;
+  // Most objects are texts, without a picture's bytes: nothing is made for them. The bytes of
+  // a picture are read where they lie.
+  const char* png = size != 0 ? in.Bytes(size) : nullptr;
+  in >> scaleX >> scaleY;
   if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
-  if (png.isEmpty()) return;
-  const QImage image = QImage::fromData(png, "PNG");
+  if (!png) return;
+  const QImage image = QImage::fromData(QByteArrayView(png, size), "PNG");
   if (image.isNull() || scaleX < 1 || scaleY < 1) TjqPageSpill::ThrowUnreadable();
   o.Picture = std::make_unique<TBitmap>();
   o.Picture->SetImage(image);
@@ -302,17 +421,9 @@ void TjqSpilledPages::BeginPage() {
 
 void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   if (!page_) return;
-  records_.resize(0);
-  TjqSpillWriter out(records_);
-  jqSpillPage(out, *page_, extra);
-  out.Finish();
-  for (int i = 0; i < page_->PlacementCount(); ++i) {
-    const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    edges_.push_back(o.Left);
-    edges_.push_back(o.Left + o.Width);
-  }
-  std::sort(edges_.begin(), edges_.end());
-  edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+  // Written where the spill keeps its pages, not copied there: the rows counted, then the
+  // records.
+  QByteArray& kept = spill_.KeepPage();
   if (countRows_) {
     // The boxes as the records keep them, in doubles.
     std::unique_ptr<TjqIEMatrix> rows =
@@ -326,11 +437,52 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
     rows->BuildRows();
     rows_ += std::max(rows->RowCount() - 1, 0);
     if (rows->RowCount() > 0) countTop_ = rows->YEdgeAt(rows->RowCount() - 1);
+    // Lay takes them as they are when it lays the page as they were counted.
+    TjqSpillWriter out(kept);
+    out << qint32(rows->RowCount());
+    for (int r = 0; r < rows->RowCount(); ++r) {
+      char bytes[sizeof(long double)] = {};
+      const long double y = rows->YEdgeAt(r);
+      std::memcpy(bytes, &y, kLongDoubleBytes);
+      out.Write(bytes, sizeof bytes);
+    }
     rows->Clear();
     countSpare_ = std::move(rows);
   }
-  // In one piece, so that Lay reads a page at once.
-  spill_.WritePage(records_);
+  {
+    TjqSpillWriter out(kept);
+    jqSpillPage(out, *page_, extra);
+  }
+  spill_.EndKeptPage();
+  // A page's columns are mostly those of the pages before: only its new edges are sorted, and
+  // merged in.
+  const size_t known = edges_.size();
+  // An object mostly starts where the one before ended: the edge found last, or the next one.
+  size_t hint = 0;
+  const auto addEdge = [&](long double x) {
+    if (hint < known && edges_[hint] == x) return;
+    if (hint + 1 < known && edges_[hint + 1] == x) {
+      ++hint;
+      return;
+    }
+    const auto end = edges_.begin() + ptrdiff_t(known);
+    const auto at = std::lower_bound(edges_.begin(), end, x);
+    if (at != end && *at == x)
+      hint = size_t(at - edges_.begin());
+    else
+      edges_.push_back(x);
+  };
+  for (int i = 0; i < page_->PlacementCount(); ++i) {
+    const TjqIEMObject& o = *page_->ObjectByIndex(i);
+    addEdge(o.Left);
+    addEdge(o.Left + o.Width);
+  }
+  if (edges_.size() > known) {
+    const auto fresh = edges_.begin() + ptrdiff_t(known);
+    std::sort(fresh, edges_.end());
+    edges_.erase(std::unique(fresh, edges_.end()), edges_.end());
+    std::inplace_merge(edges_.begin(), edges_.begin() + ptrdiff_t(known), edges_.end());
+  }
   usedHeight_ = page_->UsedHeight;
   ++pages_;
   // Its objects go now, as they went with the matrix.
@@ -380,12 +532,29 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
   spill_.StartReading();
   std::optional<long double> top;  // where the rows laid so far end
   std::unique_ptr<TjqIEMatrix> spare;
+  // The rows counted as the pages were kept are the rows laid here when the page is laid as it
+  // was counted, and nothing changes its objects before its grid.
+  const bool countedRows =
+      countRows_ && maxRowHeight == countHeight_ && tolerance == countTolerance_ && !BeforeGrid;
+  std::vector<TjqIEMPos> rows;
   for (int p = 0; p < pages_; ++p) {
     const QByteArray& records = spill_.ReadPage();
     TjqSpillReader in(records);
     std::unique_ptr<TjqIEMatrix> laid = LaidPage(maxRowHeight, tolerance, top, spare);
     TjqIEMatrix& m = *laid;
     m.FixColumns(columns);
+    if (countRows_) {
+      qint32 count = 0;
+      in >> count;
+      if (!in.Ok() || count < 0 || qint64(count) * qint64(sizeof(long double)) > in.Left())
+        TjqPageSpill::ThrowUnreadable();
+      rows.resize(size_t(count));
+      for (TjqIEMPos& row : rows) {
+        row.Value = 0;
+        std::memcpy(&row.Value, in.Bytes(sizeof(long double)), kLongDoubleBytes);
+      }
+      if (countedRows) m.FixRows(rows);
+    }
     if (Background) m.UsedWidth = columns.empty() ? 0 : columns.back().Value;
     jqUnspillPage(in, m, top, extra);
     if (BeforeGrid) BeforeGrid(m, top.value_or(0.0L));

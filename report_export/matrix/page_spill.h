@@ -40,10 +40,17 @@ class TjqPageSpill final {
   // Bytes straight into the file.
   void Write(const QByteArray& bytes);
   // A page of records in one piece, its length before it, for ReadPage to give back whole.
+  // Pages are kept in memory up to kKeptBytes, and go to the file together.
   void WritePage(const QByteArray& records);
   // After StartReading: the next page WritePage wrote, valid until the next call; one cut short
   // raises EReadError.
   const QByteArray& ReadPage();
+  // The same for records written in place: KeepPage gives the bytes to append the page's
+  // records to (nothing else is written before EndKeptPage), EndKeptPage ends the page.
+  QByteArray& KeepPage();
+  void EndKeptPage();
+  // The most bytes of pages kept in memory before they go to the file.
+  static constexpr qsizetype kKeptBytes = 512 * 1024;
   // Raises EOSError with the system's reason when a write was refused.
   void ThrowIfFailed() const;
   // Reading from the first record written.
@@ -55,9 +62,20 @@ class TjqPageSpill final {
   [[noreturn]] static void ThrowUnreadable();
 
  private:
+  // Bytes straight into the file, after what was written before.
+  void WriteFile(const QByteArray& bytes);
+  // The pages kept in memory into the file.
+  void Flush();
+
   std::unique_ptr<QTemporaryFile> file_;
   std::unique_ptr<QFile> reader_;  // on the same file, from its start
   QByteArray page_;
+  QByteArray kept_;      // pages WritePage keeps in memory, not yet in the file
+  QBuffer keptBuffer_;   // reads kept_ when nothing went to the file
+  qint64 written_ = 0;   // bytes in the file
+  qint64 pageStart_ = 0;  // where in kept_ the page KeepPage started begins
+  bool reading_ = false, inMemory_ = false;
+  qint64 readAt_ = 0;    // where ReadPage reads the next page: in the file or in kept_
   QByteArray readBack_;  // the page ReadPage gave
   QBuffer pageBuffer_;
   QDataStream out_;
@@ -87,6 +105,8 @@ class TjqSpillWriter final {
   TjqSpillWriter& operator<<(const QString& text);
   TjqSpillWriter& operator<<(const QStringList& texts);
   TjqSpillWriter& operator<<(const QByteArray& bytes);
+  // Bytes as they are, without their length: values the reader takes at once.
+  void Write(const char* data, qsizetype size) { Put(data, size); }
   // Cuts the bytes to what was written, for use while the writer lives; writing may go on.
   void Finish() {
     if (bytes_.size() != used_) bytes_.resize(used_);
@@ -133,6 +153,9 @@ class TjqSpillReader final {
   TjqSpillReader& operator>>(QString& text);
   TjqSpillReader& operator>>(QStringList& texts);
   TjqSpillReader& operator>>(QByteArray& bytes);
+  // The next n bytes where they lie, valid as long as the bytes read; nullptr (the reader
+  // failed) when fewer are left.
+  const char* Bytes(qint64 n) { return Take(n); }
 
  private:
   // The next n bytes, or nullptr (the reader failed) when fewer are left. Inline: a page's
@@ -229,7 +252,6 @@ class TjqSpilledPages final {
                                         std::unique_ptr<TjqIEMatrix>& spare) const;
 
   TjqPageSpill spill_;
-  QByteArray records_;  // the page being kept
   bool countRows_ = false;
   long double countHeight_ = 0, countTolerance_ = 0;
   std::optional<long double> countTop_;  // where the rows counted so far end

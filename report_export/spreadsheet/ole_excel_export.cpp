@@ -104,14 +104,15 @@ QString TJqExcel::CellName(int col, int row) { return WbCellName(row, col); }
 void TJqExcel::SetRange(int col, int row, int colSpan, int rowSpan) {
   if (colSpan <= 0 || rowSpan <= 0) return;
   // Checks the corners against the format's limits.
-  WorkSheet->Range(row, col, row + rowSpan - 1, col + colSpan - 1);
+  range_.emplace(WorkSheet->Range(row, col, row + rowSpan - 1, col + colSpan - 1));
+  rangeSheet_ = WorkSheet;
   RangeRow1 = row;
   RangeCol1 = col;
   RangeRow2 = row + rowSpan - 1;
   RangeCol2 = col + colSpan - 1;
 }
 
-void TJqExcel::Merge() { WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2).Merge(); }
+void TJqExcel::Merge() { Range().Merge(); }
 
 void TJqExcel::SetColumnWidth(int col, double width) {
   WorkSheet->SetColumnWidth(col, qBound(0.0, width, 255.0));
@@ -127,23 +128,19 @@ void TJqExcel::SetPage(int orientation, double left, double right, double top, d
 }
 
 void TJqExcel::SetBorders(int lines) {
-  TWbRange range = WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2);
+  TWbRange& range = Range();
   if (lines & 4) range.SetCellsBorder(xlEdgeLeft, xlContinuous);
   if (lines & 1) range.SetCellsBorder(xlEdgeRight, xlContinuous);
   if (lines & 8) range.SetBorder(xlEdgeTop, xlContinuous);
   if (lines & 2) range.SetBorder(xlEdgeBottom, xlContinuous);
 }
 
-void TJqExcel::SetStyle(const QString& name) {
-  WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2).SetStyle(name);
-}
+void TJqExcel::SetStyle(const QString& name) { Range().SetStyle(name); }
 
-void TJqExcel::SetFormat(int format) {
-  WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2).Assign(format);
-}
+void TJqExcel::SetFormat(int format) { Range().Assign(format); }
 
 void TJqExcel::SetValues(const std::vector<std::vector<QString>>& values) {
-  WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2).SetValues(values);
+  Range().SetValues(values);
 }
 
 TjqOLEExcelExport::TjqOLEExcelExport(TComponent* owner)

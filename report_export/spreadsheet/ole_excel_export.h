@@ -8,10 +8,12 @@
 // workbook, in their order.
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/preview/export_filter.h"
 #include "engine/print/print_report.h"
+#include "platform/spreadsheet/workbook.h"
 
 namespace quarnel {
 
@@ -58,6 +60,21 @@ class TJqExcel final {
   // The workbook's format of that index (TWorkbook::FormatIndex).
   void SetFormat(int format);
   void SetValues(const std::vector<std::vector<QString>>& values);
+
+ private:
+  // The range worked on, made once for the calls that follow SetRange (their corners were
+  // checked there). Inline: a cell takes a few calls.
+  TWbRange& Range() {
+    if (!range_ || rangeSheet_ != WorkSheet || range_->Row() != RangeRow1 ||
+        range_->Column() != RangeCol1 || range_->Rows() != RangeRow2 - RangeRow1 + 1 ||
+        range_->Columns() != RangeCol2 - RangeCol1 + 1) {
+      range_.emplace(WorkSheet->Range(RangeRow1, RangeCol1, RangeRow2, RangeCol2));
+      rangeSheet_ = WorkSheet;
+    }
+    return *range_;
+  }
+  std::optional<TWbRange> range_;
+  TWbSheet* rangeSheet_ = nullptr;
 };
 
 class TjqOLEExcelExport final : public TjqExportFilter {

@@ -7,6 +7,10 @@
 #include <QDataStream>
 #include <QDir>
 #include <QImage>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -342,6 +346,104 @@ TEST_F(IEMatrixTest, StylesAreSharedAndTransparentFillsInherit) {
       << "the background lies under everything and is cut around the memo";
 }
 
+// Memos of one look share a style and a memo of another look gets its own, whichever field of
+// the look differs and whatever memo came just before.
+TEST_F(IEMatrixTest, EachMemoTakesTheStyleOfItsOwnLook) {
+  const struct {
+    const char* name;
+    std::function<void(TjqMemoView&)> change;
+    std::function<bool(const TjqIEMStyle&)> shows;
+  } changes[] = {
+      {"font face", [](TjqMemoView& v) { v.Font.SetName(QStringLiteral("Times New Roman")); },
+       [](const TjqIEMStyle& s) { return s.Font.Name() == u"Times New Roman"; }},
+      {"font size", [](TjqMemoView& v) { v.Font.SetSize(14); },
+       [](const TjqIEMStyle& s) { return s.Font.Size() == 14; }},
+      {"bold", [](TjqMemoView& v) { v.Font.SetStyle(fsBold); },
+       [](const TjqIEMStyle& s) { return s.Font.Style() == fsBold; }},
+      {"font colour", [](TjqMemoView& v) { v.Font.SetColor(clRed); },
+       [](const TjqIEMStyle& s) { return s.Font.Color() == clRed; }},
+      {"alignment", [](TjqMemoView& v) { v.Alignment = 1; },
+       [](const TjqIEMStyle& s) { return s.Alignment == 1; }},
+      {"frame lines", [](TjqMemoView& v) { v.FrameTyp = 15; },
+       [](const TjqIEMStyle& s) { return s.FrameLines == 15; }},
+      {"frame width", [](TjqMemoView& v) { v.FrameWidth = 2.5f; },
+       [](const TjqIEMStyle& s) { return s.FrameWidth == 2.5f; }},
+      {"frame colour", [](TjqMemoView& v) { v.FrameColor = clBlue; },
+       [](const TjqIEMStyle& s) { return s.FrameColor == clBlue; }},
+      {"frame style", [](TjqMemoView& v) { v.FrameStyle = 2; },
+       [](const TjqIEMStyle& s) { return s.FrameStyle == 2; }},
+      {"fill", [](TjqMemoView& v) { v.FillColor = clYellow; },
+       [](const TjqIEMStyle& s) { return s.FillColor == clYellow; }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    auto m = Matrix();
+    // Plain, changed, plain, changed, changed: runs of one look and looks that alternate.
+    for (int i = 0; i < 5; ++i) {
+      TjqMemoView* memo = Memo(0, 20 * i, 100, 20, QStringLiteral("m%1").arg(i));
+      if (i % 2 == 1 || i == 4) c.change(*memo);
+      m->AddView(memo);
+    }
+    ASSERT_EQ(m->PlacementCount(), 5);
+    const auto style = [&](int i) { return m->ObjectByIndex(i)->StyleIndex; };
+    EXPECT_NE(style(0), style(1));
+    EXPECT_EQ(style(0), style(2));
+    EXPECT_EQ(style(1), style(3));
+    EXPECT_EQ(style(3), style(4));
+    EXPECT_EQ(m->StyleCount(), 2);
+    EXPECT_FALSE(c.shows(*m->ObjectByIndex(0)->Style));
+    EXPECT_TRUE(c.shows(*m->ObjectByIndex(1)->Style));
+    EXPECT_EQ(m->ObjectByIndex(4)->Style, m->StyleAt(style(4)));
+  }
+}
+
+// The objects' edges come in any order: the boundaries and every object's cells are those of
+// the objects in reading order.
+TEST_F(IEMatrixTest, ObjectsInAnyOrderLayTheSameGrid) {
+  struct Box {
+    int left, top, width, height;
+  };
+  // Side by side, none over another: rows whose memos differ in height, a memo over several
+  // rows, memos whose edges lie among those of memos before.
+  const std::vector<Box> boxes = {{0, 0, 40, 20},   {40, 0, 60, 30},  {100, 0, 30, 20},
+                                  {0, 30, 40, 20},  {40, 30, 90, 40}, {130, 10, 20, 60},
+                                  {0, 50, 40, 20},  {0, 70, 130, 15}, {130, 70, 20, 15}};
+  struct Laid {
+    std::vector<long double> columns, rows;
+    std::map<QString, std::array<int, 4>> cells;
+  };
+  const auto lay = [&](const std::vector<size_t>& order) {
+    auto m = Matrix();
+    for (size_t i : order) {
+      const Box& b = boxes[i];
+      m->AddView(Memo(b.left, b.top, b.width, b.height, QStringLiteral("b%1").arg(i)));
+    }
+    m->BuildGrid();
+    Laid laid{Values(TjqIEMatrixProbe::X(*m)), Values(TjqIEMatrixProbe::Y(*m)), {}};
+    for (int p = 0; p < m->PlacementCount(); ++p) {
+      std::array<int, 4> at{};
+      m->GetPlacement(p, at[0], at[1], at[2], at[3]);
+      laid.cells[m->ObjectByIndex(p)->Text.join(u' ')] = at;
+    }
+    return laid;
+  };
+  std::vector<size_t> forward(boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) forward[i] = i;
+  const Laid expected = lay(forward);
+  ASSERT_EQ(expected.rows.size(), 7u);
+  ASSERT_TRUE(std::is_sorted(expected.rows.begin(), expected.rows.end()));
+  std::vector<size_t> reverse(forward.rbegin(), forward.rend());
+  std::vector<size_t> interleaved;
+  for (size_t i = 1; i < boxes.size(); i += 2) interleaved.push_back(i);
+  for (size_t i = 0; i < boxes.size(); i += 2) interleaved.push_back(i);
+  for (const auto& order : {reverse, interleaved}) {
+    const Laid laid = lay(order);
+    EXPECT_EQ(laid.columns, expected.columns);
+    EXPECT_EQ(laid.rows, expected.rows);
+    EXPECT_EQ(laid.cells, expected.cells);
+  }
+}
+
 TEST_F(IEMatrixTest, PagesStackBelowTheLowestBottom) {
   auto m = Matrix();
   m->AddView(Memo(0, 20, 50, 80));
@@ -553,9 +655,10 @@ TEST(PageSpillTest, APageReadOverTheRoomOfThePageBeforeReadsItsOwnLines) {
   EXPECT_EQ(heldList, earlier[2]);
 }
 
-// The rows counted as pages are kept are the rows Lay lays them on: gaps joined or kept, a tall
-// object's row divided, the background from where the rows before ended, and an object that
-// reaches above the rows written before cut there.
+// The rows counted as pages are kept are the rows Lay lays them on, whether it takes them as
+// counted or works them out again: gaps joined or kept, a tall object's row divided, the
+// background from where the rows before ended, and an object that reaches above the rows
+// written before cut there.
 TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
   struct Box {
     double left, top, width, height;
@@ -573,26 +676,77 @@ TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
       {{10, 0, 50, 18}, {60, -30, 40, 60}, {10, 21, 90, 1}, {10, 25, 50, 18}},
       {}};
   TjqIEMStyle style;
+  // Each page's row edges and its objects' cells as Lay lays them.
+  using Laid = std::vector<std::pair<std::vector<long double>, std::vector<std::array<int, 4>>>>;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TjqSpilledPages spilled(QDir::tempPath());
-    spilled.Background = c.background;
-    spilled.RowGapTolerance = c.rowGap;
-    spilled.CountRows(535.79L, 0.5L);
-    for (const std::vector<Box>& page : pages) {
-      spilled.BeginPage();
-      // The matrix places each box below the pages kept before.
-      for (const Box& b : page)
-        spilled.Page()->AddObject(b.left, b.top, b.width, b.height, style, {}, true);
-      spilled.EndPage();
+    const auto keep = [&](TjqSpilledPages& spilled) {
+      spilled.Background = c.background;
+      spilled.RowGapTolerance = c.rowGap;
+      for (const std::vector<Box>& page : pages) {
+        spilled.BeginPage();
+        // The matrix places each box below the pages kept before.
+        for (const Box& b : page)
+          spilled.Page()->AddObject(b.left, b.top, b.width, b.height, style, {}, true);
+        spilled.EndPage();
+      }
+    };
+    const auto lay = [&](TjqSpilledPages& spilled) {
+      Laid laid;
+      spilled.Lay(spilled.Columns(0.5L), 535.79L, 0.5L, [&](TjqIEMatrix& m) {
+        laid.emplace_back();
+        for (int r = 0; r < m.RowCount(); ++r) laid.back().first.push_back(m.YEdgeAt(r));
+        for (int p = 0; p < m.PlacementCount(); ++p) {
+          std::array<int, 4> at{};
+          m.GetPlacement(p, at[0], at[1], at[2], at[3]);
+          laid.back().second.push_back(at);
+        }
+        return true;
+      });
+      return laid;
+    };
+    TjqSpilledPages counted(QDir::tempPath());
+    counted.CountRows(535.79L, 0.5L);
+    keep(counted);
+    // The same pages not counted: Lay works their rows out itself.
+    TjqSpilledPages uncounted(QDir::tempPath());
+    keep(uncounted);
+    const Laid expected = lay(uncounted);
+    int rows = 0;
+    for (const auto& page : expected) rows += std::max(int(page.first.size()) - 1, 0);
+    EXPECT_GT(rows, 8);
+    EXPECT_EQ(counted.Rows(), rows);
+    EXPECT_EQ(lay(counted), expected);
+  }
+}
+
+// Pages kept go back in the order written, each whole: a few from memory, many from the file
+// they went to in blocks; a read past the last page is refused.
+TEST(PageSpillTest, KeptPagesReadBackWholeFromMemoryOrDisk) {
+  const int room = int(TjqPageSpill::kKeptBytes);
+  const struct {
+    const char* name;
+    int pages, bytes;
+  } cases[] = {
+      {"a few pages, in memory", 3, 1000},
+      {"empty pages", 2, 0},
+      {"pages over the room in memory", 40, room / 16 + 7},
+      {"pages larger than the room", 3, room * 2 + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TjqPageSpill spill(QDir::tempPath());
+    std::vector<QByteArray> written;
+    for (int p = 0; p < c.pages; ++p) {
+      // Sizes and contents differ from page to page.
+      QByteArray page(c.bytes + (c.bytes ? p : 0), char('a' + p % 26));
+      if (!page.isEmpty()) page[page.size() / 2] = char(p);
+      spill.WritePage(page);
+      written.push_back(page);
     }
-    int laid = 0;
-    spilled.Lay(spilled.Columns(0.5L), 535.79L, 0.5L, [&](TjqIEMatrix& m) {
-      laid += std::max(m.RowCount() - 1, 0);
-      return true;
-    });
-    EXPECT_GT(laid, 8);
-    EXPECT_EQ(spilled.Rows(), laid);
+    spill.StartReading();
+    for (int p = 0; p < c.pages; ++p) EXPECT_EQ(spill.ReadPage(), written[size_t(p)]) << p;
+    EXPECT_THROW(spill.ReadPage(), EReadError);
   }
 }
 
