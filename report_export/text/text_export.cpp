@@ -338,14 +338,20 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   // The line of the object's top plus the line's own offset in it, each rounded: objects that
   // start at one top share a line whatever their vertical alignment moves their text by (a
   // centred cross-tab label beside its top-aligned values).
-  int line;
-  if (drawRect.Top >= 0 && drawRect.Top <= y) {
-    const double offset = (y - drawRect.Top) / (kTextLinePixels / ScaleY);
-    line = TextLineOf(drawRect.Top) + RoundedIndex(offset, kMaxTextLines, "text line");
-  } else {
-    line = TextLineOf(y);
+  // The texts of a band's row come one after another with one top and one line position:
+  // the line found for the last of them serves them all.
+  if (drawRect.Top != lastTop_ || y != lastY_ || ScaleY != lastScaleY_ || lastLine_ < 0) {
+    if (drawRect.Top >= 0 && drawRect.Top <= y) {
+      const double offset = (y - drawRect.Top) / (kTextLinePixels / ScaleY);
+      lastLine_ = TextLineOf(drawRect.Top) + RoundedIndex(offset, kMaxTextLines, "text line");
+    } else {
+      lastLine_ = TextLineOf(y);
+    }
+    lastTop_ = drawRect.Top;
+    lastY_ = y;
+    lastScaleY_ = ScaleY;
   }
-  AddTextRec(std::move(rec), line);
+  AddTextRec(std::move(rec), lastLine_);
 }
 
 void TjqTextExport::OnData(int x, int y, TjqView* view) { AddRichText(x, y, view); }
