@@ -169,8 +169,14 @@ constexpr bool FourTwoByteForms(quint64 bytes) {
 // one or two bytes a character: those are decoded here without the general decoder's set-up,
 // which cost as much as the rest of exporting a memo's line. Any other form (three or four
 // bytes, or damage) is left to that decoder.
-QString TextOfUtf8(const char* bytes, qint64 size) {
-  QString text(qsizetype(size), Qt::Uninitialized);
+//
+// The text is written into text's own room where no other string shares it and it is large
+// enough: a memo's value each time into the one before's room, without allocating.
+void Utf8Into(QString& text, const char* bytes, qint64 size) {
+  if (text.isDetached() && text.capacity() >= size)
+    text.resize(qsizetype(size));
+  else
+    text = QString(qsizetype(size), Qt::Uninitialized);
   char16_t* out = reinterpret_cast<char16_t*>(text.data());
   const auto* p = reinterpret_cast<const uchar*>(bytes);
   const uchar* const end = p + size;
@@ -200,10 +206,15 @@ QString TextOfUtf8(const char* bytes, qint64 size) {
       out[n++] = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
       p += 2;
     } else {
-      return QString::fromUtf8(bytes, size);
+      text = QString::fromUtf8(bytes, size);
+      return;
     }
   }
   text.truncate(n);
+}
+QString TextOfUtf8(const char* bytes, qint64 size) {
+  QString text;
+  Utf8Into(text, bytes, size);
   return text;
 }
 quint32 ZigZag(qint32 v) { return (quint32(v) << 1) ^ quint32(v >> 31); }
@@ -1093,8 +1104,10 @@ class TCompactDrawer {
     view.Left = e.left;
     view.Top = e.top;
     if (e.single && view.Memo.Count() == 1 && !view.Memo.Sorted()) {
-      // The look's one line before takes this memo's: the list is neither emptied nor grown.
-      view.Memo.Put(0, TextOfUtf8(e.text, e.textSize));
+      // The look's one line before takes this memo's: the list is neither emptied nor grown,
+      // and the text goes into the room of a value before that nothing holds any more.
+      Utf8Into(spareText_, e.text, e.textSize);
+      view.Memo.PutSwapping(0, spareText_);
     } else if (e.single) {
       view.Memo.Clear();
       view.Memo.Add(TextOfUtf8(e.text, e.textSize));
@@ -1189,6 +1202,7 @@ class TCompactDrawer {
   quint8 version_ = 0;
   std::unique_ptr<TjqView> plain_;  // the plain memo met last
   TMemoryStream lines_;  // a memo's lines, for reading them
+  QString spareText_;    // a look's value before, whose room the next value may take
 };
 
 // Reads a page's object stream (from its start) object by object. With origin, the stream is a
