@@ -50,8 +50,8 @@ const std::vector<Format>& Formats() {
          filter->ConvertToTable = true;
          return std::unique_ptr<TjqExportFilter>(std::move(filter));
        },
-       // Its body is twice as long: 1.6 to 1.8 times the build at a load of fifteen.
-       3}};
+       // Its body is twice as long: about 1.4 times the build at a load of thirty.
+       2.5}};
   return formats;
 }
 
@@ -165,8 +165,8 @@ class ExportCostTest : public TextExportTest {
 };
 
 // Each export costs at most twice building the same pages (the processor time of each, the
-// best of five tries; the simple RTF bounded at two and a half times and the table RTF at
-// three, as a busy machine moves the figures by half): pages are not read into a view per
+// best of five tries; the simple and the table RTF bounded at two and a half times, as a busy
+// machine moves the figures by half): pages are not read into a view per
 // memo, a value of one line is not laid out into lines again, and no text is measured twice.
 TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
   MakeList();
