@@ -158,12 +158,25 @@ constexpr quint64 TwoBytesEach(quint64 units) {
   return 0x80C080C080C080C0ULL | ((units & 0x003F003F003F003FULL) << 8) |
          ((units >> 6) & 0x001F001F001F001FULL);
 }
+// Whether eight bytes, read lowest first, are four characters UTF-8 writes in two bytes
+// (0x80 to 0x7FF): each a lead byte 110xxxxx above C1 and a following byte 10xxxxxx.
+constexpr bool FourTwoByteForms(quint64 bytes) {
+  constexpr quint64 kLanes = 0x8000800080008000ULL;
+  return (bytes & 0xC0E0C0E0C0E0C0E0ULL) == 0x80C080C080C080C0ULL &&
+         (((bytes & 0x001E001E001E001EULL) + 0x7FFF7FFF7FFF7FFFULL) & kLanes) == kLanes;
+}
 // The text of UTF-8 bytes. A page's values are Latin and Cyrillic letters, digits and signs,
 // one or two bytes a character: those are decoded here without the general decoder's set-up,
 // which cost as much as the rest of exporting a memo's line. Any other form (three or four
 // bytes, or damage) is left to that decoder.
-QString TextOfUtf8(const char* bytes, qint64 size) {
-  QString text(qsizetype(size), Qt::Uninitialized);
+//
+// The text is written into text's own room where no other string shares it and it is large
+// enough: a memo's value each time into the one before's room, without allocating.
+void Utf8Into(QString& text, const char* bytes, qint64 size) {
+  if (text.isDetached() && text.capacity() >= size)
+    text.resize(qsizetype(size));
+  else
+    text = QString(qsizetype(size), Qt::Uninitialized);
   char16_t* out = reinterpret_cast<char16_t*>(text.data());
   const auto* p = reinterpret_cast<const uchar*>(bytes);
   const uchar* const end = p + size;
@@ -171,16 +184,37 @@ QString TextOfUtf8(const char* bytes, qint64 size) {
   while (p < end) {
     const uchar b = *p;
     if (b < 0x80) {
+      // Digits and Latin words: eight at once while they last.
+      if (quint64 v; end - p >= 8 && (std::memcpy(&v, p, 8), (v & 0x8080808080808080ULL) == 0)) {
+        for (int i = 0; i < 8; ++i) out[n + i] = char16_t(p[i]);
+        n += 8;
+        p += 8;
+        continue;
+      }
       out[n++] = b;
       ++p;
     } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      // Cyrillic words: four letters of two bytes at once while they last.
+      if (quint64 v; end - p >= 8 && (std::memcpy(&v, p, 8), FourTwoByteForms(v))) {
+        const quint64 units =
+            ((v & 0x001F001F001F001FULL) << 6) | ((v >> 8) & 0x003F003F003F003FULL);
+        for (int i = 0; i < 4; ++i) out[n + i] = char16_t(units >> (16 * i));
+        n += 4;
+        p += 8;
+        continue;
+      }
       out[n++] = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
       p += 2;
     } else {
-      return QString::fromUtf8(bytes, size);
+      text = QString::fromUtf8(bytes, size);
+      return;
     }
   }
   text.truncate(n);
+}
+QString TextOfUtf8(const char* bytes, qint64 size) {
+  QString text;
+  Utf8Into(text, bytes, size);
   return text;
 }
 quint32 ZigZag(qint32 v) { return (quint32(v) << 1) ^ quint32(v >> 31); }
@@ -496,9 +530,18 @@ class TCompactMemos {
 
   // Reads the compact memo at source's position (just past its type byte) and moves past it.
   Entry Read(TMemoryStream& source) const {
-    const auto* begin = reinterpret_cast<const uchar*>(source.Memory());
-    TByteCursor c{begin + source.Position(), begin + source.Size()};
+    qint64 at = source.Position();
+    const Entry e = Read(reinterpret_cast<const uchar*>(source.Memory()), source.Size(), at);
+    source.SetPosition(at);
+    return e;
+  }
+
+  // The same over the bytes of a page of size bytes, from at (moved past the memo).
+  Entry Read(const uchar* begin, qint64 size, qint64& at) const {
+    TByteCursor c{begin + at, begin + size};
     const auto varint = [&c] {
+      // Most numbers of a page (a look, a place near the band's, a short text) take a byte.
+      if (c.p < c.end && *c.p < 0x80) return quint32(*c.p++);
       quint32 value = 0;
       for (int shift = 0; shift < 35; shift += 7) {
         const int b = c.U8();
@@ -520,7 +563,7 @@ class TCompactMemos {
     if (!c.Skip(textSize)) throw EReadError(QStringLiteral("Stream read error"));
     if (e.record >= records_.size())
       throw EReadError(QStringLiteral("неизвестная общая запись %1").arg(e.record));
-    source.SetPosition(c.p - begin);
+    at = c.p - begin;
     return e;
   }
 
@@ -939,28 +982,34 @@ class TCompactDrawer {
     const qint64 keep = page.Position();
     bool all = true;
     try {
-      page.SetPosition(0);
-      jqStreamVersion = page.ReadUInt8();
+      // The page's bytes are walked here; the stream moves only for objects read whole.
+      const auto* bytes = reinterpret_cast<const uchar*>(page.Memory());
+      const qint64 size = page.Size();
+      jqStreamVersion = bytes[0];
+      qint64 at = 1;
       all = jqStreamVersion <= jqCurrentStreamVersion;
-      while (all && page.Position() < page.Size()) {
-        const quint8 type = page.ReadUInt8();
+      while (all && at < size) {
+        const quint8 type = bytes[at++];
         if (type == kCompactMemo) {
-          const qint64 at = page.Position();
-          const TCompactMemos::Entry e = memos.Read(page);
+          const qint64 start = at;
+          const TCompactMemos::Entry e = memos.Read(bytes, size, at);
           all = jqStreamVersion == jqCurrentStreamVersion && page.Utf8Strings() &&
-                Drawable(e.record, page, at, memos);
-          items_.push_back({nullptr, e, true, at});
+                Drawable(e.record, page, start, memos);
+          items_.push_back({nullptr, e, true, start});
         } else if (type == otMemo) {
           // Memos of looks beyond the shared ones are read again when drawn: a page of
           // thousands of them keeps no view for each.
-          const qint64 at = page.Position();
-          all = DrawnAlone(*ReadPlain(page, at));
-          items_.push_back({nullptr, {}, false, at});
+          const qint64 start = at;
+          all = DrawnAlone(*ReadPlain(page, start));
+          items_.push_back({nullptr, {}, false, start});
+          at = page.Position();
         } else if (type == otLine || type == otPicture) {
           std::unique_ptr<TjqView> view = jqCreateObject(type, QString());
           view->PreparedMode = 1;
+          page.SetPosition(at);
           view->LoadFromStream(page);
           view->PreparedMode = 0;
+          at = page.Position();
           all = DrawnAlone(*view);
           items_.push_back({view.get(), {}, false, 0});
           own_.push_back(std::move(view));
@@ -1055,8 +1104,10 @@ class TCompactDrawer {
     view.Left = e.left;
     view.Top = e.top;
     if (e.single && view.Memo.Count() == 1 && !view.Memo.Sorted()) {
-      // The look's one line before takes this memo's: the list is neither emptied nor grown.
-      view.Memo.Put(0, TextOfUtf8(e.text, e.textSize));
+      // The look's one line before takes this memo's: the list is neither emptied nor grown,
+      // and the text goes into the room of a value before that nothing holds any more.
+      Utf8Into(spareText_, e.text, e.textSize);
+      view.Memo.PutSwapping(0, spareText_);
     } else if (e.single) {
       view.Memo.Clear();
       view.Memo.Add(TextOfUtf8(e.text, e.textSize));
@@ -1151,6 +1202,7 @@ class TCompactDrawer {
   quint8 version_ = 0;
   std::unique_ptr<TjqView> plain_;  // the plain memo met last
   TMemoryStream lines_;  // a memo's lines, for reading them
+  QString spareText_;    // a look's value before, whose room the next value may take
 };
 
 // Reads a page's object stream (from its start) object by object. With origin, the stream is a

@@ -366,6 +366,14 @@ void TStringList::Put(int index, const QString& s) {
   Changed();
 }
 
+void TStringList::PutSwapping(int index, QString& s) {
+  CheckNotSorted();
+  CheckIndex(index);
+  Changing();
+  items_[static_cast<size_t>(index)].string.swap(s);
+  Changed();
+}
+
 TObject* TStringList::GetObject(int index) const {
   CheckIndex(index);
   return items_[static_cast<size_t>(index)].object;

@@ -138,6 +138,9 @@ class TStringList : public TStrings {
     return items_[static_cast<size_t>(index)].string;
   }
   void Put(int index, const QString& s) override;
+  // Put that hands the line's text before back in s: a caller that writes lines into the same
+  // room again and again keeps it.
+  void PutSwapping(int index, QString& s);
   TObject* GetObject(int index) const override;
   void PutObject(int index, TObject* object) override;
   void Insert(int index, const QString& s) override;

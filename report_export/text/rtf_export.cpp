@@ -37,6 +37,12 @@ void AppendNumber(std::string& out, int value) {
   out.append(digits, size_t(end - digits));
 }
 
+// A control word of the source, its length known here: a line of a long list writes dozens.
+template <std::size_t N>
+void Put(std::string& out, const char (&word)[N]) {
+  out.append(word, N - 1);
+}
+
 void AppendBytes(std::string& out, const QByteArray& bytes) {
   out.append(bytes.constData(), size_t(bytes.size()));
 }
@@ -86,6 +92,8 @@ void TjqRTFExport::OnBeginDoc() {
   TjqTextExport::OnBeginDoc();
   pageWritten_ = false;
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
+  lastFaceNumber_ = lastColorNumber_ = -1;
+  cellWordsKnown_ = false;
   pictures_.clear();
   paragraph_.clear();
   body_.Start(ExportFileName);
@@ -247,19 +255,19 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   prefix.clear();
   line.clear();
   if (ConvertToTable) {
-    prefix += "\\trowd \\trgaph108\\trrh-";
+    Put(prefix, "\\trowd \\trgaph108\\trrh-");
     AppendNumber(prefix, height);
-    prefix += "\\trleft";
+    Put(prefix, "\\trleft");
     AppendNumber(prefix, rowLeft);
   } else {
-    prefix += "\\pard\\sl-";
+    Put(prefix, "\\pard\\sl-");
     AppendNumber(prefix, height);
-    prefix += "\\slmult0";
+    Put(prefix, "\\slmult0");
   }
   if (indented) {
-    prefix += "\\cellx";
+    Put(prefix, "\\cellx");
     AppendNumber(prefix, start);
-    line += "{}\\cell ";
+    Put(line, "{}\\cell ");
   }
   // The font of the item before, read where it stands rather than copied for every item.
   static const QString kNoFont;
@@ -291,10 +299,10 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       textEnd = right ? stop : stop + width;
       // A text at the margin needs no tab: a stop at 0 would send it on to the next stop.
       if (item != first || right || stop > 0) {
-        if (right) prefix += "\\tqr";
-        prefix += "\\tx";
+        if (right) Put(prefix, "\\tqr");
+        Put(prefix, "\\tx");
         AppendNumber(prefix, stop);
-        line += "\\tab";
+        Put(line, "\\tab");
       }
     }
     if ((quint32(ColorToRGB(item->FontColor)) & 0xFFFFFF) == 0xFFFFFF) item->FontColor = clBlack;
@@ -303,27 +311,31 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     if (ConvertToTable) {
       line += '{';
       if (right)
-        line += "\\qr";
+        Put(line, "\\qr");
       else if ((item->Alignment & 3) == 2)
-        line += "\\qc";
+        Put(line, "\\qc");
     }
-    if (all || item->FontName.compare(*fontName, Qt::CaseInsensitive) != 0) {
-      line += "\\f";
-      AppendNumber(line, tables_->FontNumber(item->FontName));
-    }
-    if (all || item->FontSize != size) {
-      line += "\\fs";
-      AppendNumber(line, 2 * item->FontSize);
-    }
-    if (all || item->FontStyle != style) {
-      AppendBytes(line, jqRtfStyleWords(item->FontStyle));
-      // A style of the text before must not run on into this one (a struck-out price into
-      // the figures after it).
-      if (!all && style > 0) AppendBytes(line, jqRtfStyleOffWords(style & ~item->FontStyle));
-    }
-    if (all || item->FontColor != color) {
-      line += "\\cf";
-      AppendNumber(line, tables_->ColorNumber(item->FontColor));
+    if (all) {
+      line += CellFormatWords(*item);
+    } else {
+      if (item->FontName.compare(*fontName, Qt::CaseInsensitive) != 0) {
+        Put(line, "\\f");
+        AppendNumber(line, FontNumber(item->FontName));
+      }
+      if (item->FontSize != size) {
+        Put(line, "\\fs");
+        AppendNumber(line, 2 * item->FontSize);
+      }
+      if (item->FontStyle != style) {
+        AppendBytes(line, jqRtfStyleWords(item->FontStyle));
+        // A style of the text before must not run on into this one (a struck-out price into
+        // the figures after it).
+        if (style > 0) AppendBytes(line, jqRtfStyleOffWords(style & ~item->FontStyle));
+      }
+      if (item->FontColor != color) {
+        Put(line, "\\cf");
+        AppendNumber(line, ColorNumber(item->FontColor));
+      }
     }
     line += ' ';
     text_.resize(0);
@@ -332,16 +344,16 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     if (ConvertToTable) {
       const TjqTextRec* next = item->Next.get();
       const int cellRight = CellRight(*item, edge, width);
-      prefix += "\\cellx";
+      Put(prefix, "\\cellx");
       AppendNumber(prefix, cellRight);
-      line += "}\\cell ";
+      Put(line, "}\\cell ");
       edge = cellRight;
       // The room up to the next item, when a right-aligned text ends before it.
       if (next && Position(ItemStart(*next)) >= edge + kMinCellTwips) {
         edge = Position(ItemStart(*next));
-        prefix += "\\cellx";
+        Put(prefix, "\\cellx");
         AppendNumber(prefix, edge);
-        line += "{}\\cell ";
+        Put(line, "{}\\cell ");
       }
     }
     fontName = &item->FontName;
@@ -354,13 +366,13 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     // table and stretched a narrower row to the table's width, its texts far right of their
     // columns and off the paper.
     if (edge < tableRight_) {
-      prefix += "\\cellx";
+      Put(prefix, "\\cellx");
       AppendNumber(prefix, tableRight_);
-      line += "{}\\cell ";
+      Put(line, "{}\\cell ");
     }
-    prefix += " \\pard \\intbl ";
+    Put(prefix, " \\pard \\intbl ");
     prefix += line;
-    prefix += "\\pard \\intbl \\row\r\n";
+    Put(prefix, "\\pard \\intbl \\row\r\n");
     body_.Append(prefix.data(), qsizetype(prefix.size()));
   } else if (prefix == paragraph_) {
     // Lines of the same height and stops are the lines of one paragraph: readers take many
@@ -376,6 +388,44 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     prefix += '}';
     body_.Append(prefix.data(), qsizetype(prefix.size()));
   }
+}
+
+const std::string& TjqRTFExport::CellFormatWords(const TjqTextRec& item) {
+  if (!cellWordsKnown_ || item.FontSize != cellSize_ || item.FontStyle != cellStyle_ ||
+      item.FontColor != cellColor_ ||
+      !(item.FontName.isSharedWith(cellFace_) || item.FontName == cellFace_)) {
+    cellWords_.clear();
+    Put(cellWords_, "\\f");
+    AppendNumber(cellWords_, FontNumber(item.FontName));
+    Put(cellWords_, "\\fs");
+    AppendNumber(cellWords_, 2 * item.FontSize);
+    AppendBytes(cellWords_, jqRtfStyleWords(item.FontStyle));
+    Put(cellWords_, "\\cf");
+    AppendNumber(cellWords_, ColorNumber(item.FontColor));
+    cellFace_ = item.FontName;
+    cellSize_ = item.FontSize;
+    cellStyle_ = item.FontStyle;
+    cellColor_ = item.FontColor;
+    cellWordsKnown_ = true;
+  }
+  return cellWords_;
+}
+
+int TjqRTFExport::FontNumber(const QString& name) {
+  // The same text shared is the same face; any other is looked up, as the table compares.
+  if (lastFaceNumber_ < 0 || !name.isSharedWith(lastFace_)) {
+    lastFaceNumber_ = tables_->FontNumber(name);
+    lastFace_ = name;
+  }
+  return lastFaceNumber_;
+}
+
+int TjqRTFExport::ColorNumber(TColor color) {
+  if (lastColorNumber_ < 0 || color != lastColor_) {
+    lastColorNumber_ = tables_->ColorNumber(color);
+    lastColor_ = color;
+  }
+  return lastColorNumber_;
 }
 
 int TjqRTFExport::SpaceTwips(const TjqTextRec& item) {

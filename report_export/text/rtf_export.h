@@ -65,6 +65,12 @@ class TjqRTFExport final : public TjqTextExport {
   int SpaceTwips(const TjqTextRec& item);
 
   double TwipsF(double v) const;
+  // The numbers of the document's tables, the last one asked for kept: a page's texts come
+  // in one font and colour after another alike.
+  int FontNumber(const QString& name);
+  int ColorNumber(TColor color);
+  // Table mode: a cell's font, size, style and colour words, made again only when they change.
+  const std::string& CellFormatWords(const TjqTextRec& item);
 
   TjqRtfBody body_;
   TjqRtfPaper paper_;  // the current page's
@@ -80,6 +86,16 @@ class TjqRTFExport final : public TjqTextExport {
   int spaceStyle_ = -1, spaceSize_ = -1, spaceTwips_ = 0;
   double fit_ = 1.0;
   std::unique_ptr<TjqRtfTables> tables_;
+  QString lastFace_;  // and its number in tables_, -1 for none yet
+  int lastFaceNumber_ = -1;
+  TColor lastColor_ = clBlack;  // and its number in tables_, -1 for none yet
+  int lastColorNumber_ = -1;
+  // CellFormatWords' last words and what they were made of.
+  std::string cellWords_;
+  bool cellWordsKnown_ = false;
+  QString cellFace_;
+  int cellSize_ = 0, cellStyle_ = 0;
+  TColor cellColor_ = clBlack;
   std::vector<PictureStream> pictures_;
   bool pageWritten_ = false;
   // Tab mode: the properties of the open paragraph, whose lines so far end with \line; empty

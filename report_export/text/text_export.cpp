@@ -295,8 +295,12 @@ void TjqTextExport::OnBeginPage() {
     for (std::unique_ptr<TjqTextRec> rec = std::move(head); rec;) {
       std::unique_ptr<TjqTextRec> next = std::move(rec->Next);
       TjqTextRec* raw = rec.get();
+      // The text's room stays with the record (see OnText).
+      QString room = std::move(raw->Text);
       raw->~TjqTextRec();
       new (raw) TjqTextRec();
+      room.truncate(0);
+      raw->Text = std::move(room);
       spare_.push_back(std::move(rec));
       rec = std::move(next);
     }
@@ -317,7 +321,14 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   if (!view) return;
   std::unique_ptr<TjqTextRec> rec = NewTextRec();
   rec->X = x;
-  rec->Text = text;
+  // Copied into the record's own room, kept from page to page, rather than shared: the page
+  // reader then writes the next value into the room of this one, and neither allocates.
+  if (rec->Text.isDetached() && rec->Text.capacity() >= text.size()) {
+    rec->Text.resize(text.size());
+    std::copy_n(text.constData(), text.size(), rec->Text.data());
+  } else {
+    rec->Text = QString(text.constData(), text.size());
+  }
   rec->FontColor = 0;
   rec->FillColor = view->FillColor;
   rec->DrawRect = drawRect;
@@ -338,14 +349,20 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   // The line of the object's top plus the line's own offset in it, each rounded: objects that
   // start at one top share a line whatever their vertical alignment moves their text by (a
   // centred cross-tab label beside its top-aligned values).
-  int line;
-  if (drawRect.Top >= 0 && drawRect.Top <= y) {
-    const double offset = (y - drawRect.Top) / (kTextLinePixels / ScaleY);
-    line = TextLineOf(drawRect.Top) + RoundedIndex(offset, kMaxTextLines, "text line");
-  } else {
-    line = TextLineOf(y);
+  // The texts of a band's row come one after another with one top and one line position:
+  // the line found for the last of them serves them all.
+  if (drawRect.Top != lastTop_ || y != lastY_ || ScaleY != lastScaleY_ || lastLine_ < 0) {
+    if (drawRect.Top >= 0 && drawRect.Top <= y) {
+      const double offset = (y - drawRect.Top) / (kTextLinePixels / ScaleY);
+      lastLine_ = TextLineOf(drawRect.Top) + RoundedIndex(offset, kMaxTextLines, "text line");
+    } else {
+      lastLine_ = TextLineOf(y);
+    }
+    lastTop_ = drawRect.Top;
+    lastY_ = y;
+    lastScaleY_ = ScaleY;
   }
-  AddTextRec(std::move(rec), line);
+  AddTextRec(std::move(rec), lastLine_);
 }
 
 void TjqTextExport::OnData(int x, int y, TjqView* view) { AddRichText(x, y, view); }

@@ -139,6 +139,10 @@ class TjqTextExport : public TjqExportFilter {
   std::string line_;  // a line's texts, kept for their room
   std::string text_;  // a text's bytes, kept for their room
   std::vector<std::unique_ptr<TjqTextRec>> spare_;  // records of the page before, made anew
+  // OnText's last text line and the top, line position and scale it was found for; -1: none.
+  int lastLine_ = -1;
+  int lastTop_ = 0, lastY_ = 0;
+  double lastScaleY_ = 0;
   bool registered_ = false;
 };
 

@@ -60,6 +60,12 @@ TEST(StringList, IndexErrorsRaiseAndLeaveTheListUnchanged) {
       {"Move source", [&] { list.Move(4, 0); }, 4},
       {"Move target", [&] { list.Move(0, 2); }, 2},
       {"ValueFromIndex", [&] { (void)list.ValueFromIndex(9); }, 9},
+      {"PutSwapping",
+       [&] {
+         QString s = S("x");
+         list.PutSwapping(2, s);
+       },
+       2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -99,6 +105,25 @@ TEST(StringList, DeleteRangeAndSwapLines) {
   EXPECT_EQ(Lines(other), L({"c"}));
   EXPECT_EQ(other.Objects(0), kept);
   delete kept;
+}
+
+// PutSwapping puts the text as Put does and hands back the line's text before, its object kept.
+TEST(StringList, PutSwappingHandsBackTheLineBefore) {
+  TObject o;
+  TStringList list;
+  list.AddObject(S("one"), &o);
+  list.Add(S("two"));
+  int changes = 0;
+  list.OnChange = [&changes](TObject*) { ++changes; };
+  QString text = S("eins");
+  list.PutSwapping(0, text);
+  EXPECT_EQ(Lines(list), L({"eins", "two"}));
+  EXPECT_EQ(text, S("one"));
+  EXPECT_EQ(list.Objects(0), &o);
+  EXPECT_EQ(changes, 1);
+  list.SetSorted(true);
+  EXPECT_THROW(list.PutSwapping(0, text), EStringListError);
+  EXPECT_EQ(text, S("one"));
 }
 
 TEST(StringList, EditingKeepsObjectsWithTheirLines) {

@@ -69,6 +69,33 @@ TEST_F(CollectorTest, TextLineIsYOverFourteenPixelsRoundedHalfToEven) {
   }
 }
 
+// Texts fed one after another to one filter each find their own line, whether they share the
+// top, the line position and the scale of the text before or change one of them.
+TEST_F(CollectorTest, EachTextOfASequenceFindsItsOwnLine) {
+  const struct {
+    const char* text;
+    double scaleY;
+    int top;
+    int y;
+    int line;
+  } rows[] = {
+      {"a", 1.0, 0, 20, 1},  {"b", 1.0, 0, 20, 1},  {"c", 1.0, 0, 34, 2},
+      {"d", 1.0, 28, 34, 2}, {"e", 2.0, 28, 34, 5}, {"f", 1.0, 28, 34, 2},
+      {"g", 1.0, -5, 30, 2}, {"h", 1.0, 40, 30, 2}, {"i", 1.0, 40, 50, 4},
+  };
+  TjqTextExport filter;
+  filter.OnBeginPage();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    filter.ScaleY = row.scaleY;
+    Feed(filter, {row.text, 10, row.y, TRect(10, row.top, 110, row.top + 14)});
+    int found = -1;
+    for (size_t line = 0; line < filter.TextChains.size(); ++line)
+      if (Chain(filter, int(line)).contains(QString::fromLatin1(row.text))) found = int(line);
+    EXPECT_EQ(found, row.line);
+  }
+}
+
 TEST_F(CollectorTest, ItemBeyondAnyPageIsAClearErrorNotAHugeTable) {
   TjqTextExport filter;
   filter.OnBeginPage();

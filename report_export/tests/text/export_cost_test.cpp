@@ -50,8 +50,8 @@ const std::vector<Format>& Formats() {
          filter->ConvertToTable = true;
          return std::unique_ptr<TjqExportFilter>(std::move(filter));
        },
-       // Its body is twice as long: 1.6 to 1.8 times the build at a load of fifteen.
-       3}};
+       // Its body is twice as long: about 1.4 times the build at a load of thirty.
+       2.5}};
   return formats;
 }
 
@@ -165,8 +165,8 @@ class ExportCostTest : public TextExportTest {
 };
 
 // Each export costs at most twice building the same pages (the processor time of each, the
-// best of five tries; the simple RTF bounded at two and a half times and the table RTF at
-// three, as a busy machine moves the figures by half): pages are not read into a view per
+// best of five tries; the simple and the table RTF bounded at two and a half times, as a busy
+// machine moves the figures by half): pages are not read into a view per
 // memo, a value of one line is not laid out into lines again, and no text is measured twice.
 TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
   MakeList();
@@ -211,7 +211,13 @@ TEST_F(ExportCostTest, ValuesOfEveryCharacterWidthExportAsReadAfresh) {
   AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
            QStringLiteral("SELECT 'Total 5' AS t UNION ALL SELECT 'Жёлтый é' UNION ALL "
                           "SELECT '№ 5 – 7 €' UNION ALL SELECT '日本 x' UNION ALL "
-                          "SELECT 'a 😀 b' UNION ALL SELECT 'ЖЖ€ЖЖ'"));
+                          "SELECT 'a 😀 b' UNION ALL SELECT 'ЖЖ€ЖЖ' UNION ALL "
+                          // Runs of eight Latin bytes and of four Cyrillic letters, broken at
+                          // every place by another form.
+                          "SELECT 'Заказ 12345678 оплачен' UNION ALL SELECT 'abcdefgЖabcdefgh' "
+                          "UNION ALL SELECT 'ЖЖЖ€abcdefghijk' UNION ALL SELECT 'ЖЖЖЖЖЖЖЖЖ' "
+                          "UNION ALL SELECT 'ЖЖЖabcde' UNION ALL SELECT 'ЖЖЖéЖЖЖЖ' "
+                          "UNION ALL SELECT 'abcdefg😀hijklmnop'"));
   TjqPage* page = AddPage();
   AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
   AddMemo(page, QStringLiteral("T"), 20, 100, 300, 18, QStringLiteral("[Q.t]"));
@@ -221,8 +227,17 @@ TEST_F(ExportCostTest, ValuesOfEveryCharacterWidthExportAsReadAfresh) {
     const QByteArray shared = Export(format);
     EXPECT_TRUE(shared == Export(format, false));
     if (QByteArray(format.name) != "txt") continue;
-    for (const char* bytes : {"Total 5", "\xC6\xB8\xEB\xF2\xFB\xE9 ?", "\xB9 5 \x96 7 \x88", "?? x",
-                              "a ? b", "\xC6\xC6\x88\xC6\xC6"})
+    for (const char* bytes :
+         {"Total 5", "\xC6\xB8\xEB\xF2\xFB\xE9 ?", "\xB9 5 \x96 7 \x88", "?? x", "a ? b",
+          "\xC6\xC6\x88\xC6\xC6", "\xC7\xE0\xEA\xE0\xE7 12345678 \xEE\xEF\xEB\xE0\xF7\xE5\xED",
+          "abcdefg\xC6"
+          "abcdefgh",
+          "\xC6\xC6\xC6\x88"
+          "abcdefghijk",
+          "\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6",
+          "\xC6\xC6\xC6"
+          "abcde",
+          "\xC6\xC6\xC6?\xC6\xC6\xC6\xC6", "abcdefg?hijklmnop"})
       EXPECT_TRUE(shared.contains(bytes)) << bytes;
   }
 }

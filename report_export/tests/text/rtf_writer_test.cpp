@@ -73,6 +73,20 @@ TEST_F(RtfWriterTest, TextLines) {
        {{"a", 10, 0}, {"b", 60, 0}},
        "\\trowd \\trgaph108\\trrh-230\\trleft200\\cellx1200\\cellx3200 \\pard \\intbl "
        "{\\f0\\fs20\\cf1 a}\\cell {\\f0\\fs20\\cf1 b}\\cell \\pard \\intbl \\row\r\n\\pard\r\n"},
+      {"table mode writes each cell's words as its own font asks, also where they change back",
+       true,
+       {{"a", 10, 0},
+        {"b", 60, 0, {}, 0, 0, true, 12, red, fsBold},
+        {"c", 110, 0},
+        {"d", 10, 14, {}, 0, 0, true, 12, red, fsBold},
+        {"e", 60, 14, {}, 0, 0, true, 12, red, fsItalic},
+        {"f", 110, 14, {}, 0, 0, true, 12, clBlue, fsItalic}},
+       "\\trowd \\trgaph108\\trrh-276\\trleft200\\cellx1200\\cellx2200\\cellx4200 \\pard \\intbl "
+       "{\\f0\\fs20\\cf1 a}\\cell {\\f0\\fs24\\b\\cf2 b}\\cell {\\f0\\fs20\\cf1 c}\\cell "
+       "\\pard \\intbl \\row\r\n"
+       "\\trowd \\trgaph108\\trrh-276\\trleft200\\cellx1200\\cellx2200\\cellx4200 \\pard \\intbl "
+       "{\\f0\\fs24\\b\\cf2 d}\\cell {\\f0\\fs24\\i\\cf2 e}\\cell {\\f0\\fs24\\i\\cf3 f}\\cell "
+       "\\pard \\intbl \\row\r\n\\pard\r\n"},
       {"a lone right-aligned text gets a cell as wide as its object, aligned right",
        true,
        {{"r", 0, 0, TRect(0, 0, 50, 14), 0, jqtaRight}},
