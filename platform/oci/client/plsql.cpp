@@ -453,9 +453,10 @@ bool SplitGuardedSection(std::string& body, int& flags) {
 // or not), as " (a, b, …)" for a table made of its rows: each item's alias or column's name, a
 // name of our own for an expression; "" where a * of one table leaves them to the query, "-"
 // where two items have one name (Oracle refuses such a loop's record) or a * reads several
-// tables.
+// tables. byPlace: items of one name give every column a name by its place instead (rows read
+// only by place, as FETCH … INTO reads them).
 std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size_t first,
-                                size_t stop) {
+                                size_t stop, bool byPlace = false) {
   auto word = [&](size_t k) { return s.Word(body, k); };
   auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
   size_t select = first;
@@ -469,6 +470,7 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
   if (is(item, "(") || word(item) == "ON") return "";  // DISTINCT ON: kept as it is
   std::vector<std::string> names;
   std::set<std::string> seen;
+  bool twice = false;  // two items of one name
   for (size_t k = item, depth = 0; k < stop; ++k) {
     if (is(k, "(")) ++depth;
     if (is(k, ")") && depth-- == 0) return "";  // the query's own closing parenthesis
@@ -485,7 +487,7 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
         from = from || (depth == 0 && word(j) == "FROM");
         if (from && depth == 0 && (is(j, ",") || word(j) == "JOIN")) return "-";
       }
-      return "";
+      return twice ? "-" : "";
     }
     std::string name;  // as the server keeps it, quoted
     const bool named = (s.t[last].kind == SqlToken::Word && word(last) != "END") ||
@@ -498,11 +500,16 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
     } else {
       name = "qoci_column_" + std::to_string(names.size() + 1);
     }
-    if (!seen.insert(name).second) return "-";
+    if (!seen.insert(name).second) {
+      if (!byPlace) return "-";
+      twice = true;
+    }
     names.push_back(name);
     if (!is(k, ",")) break;
     item = k + 1;
   }
+  if (twice)
+    for (size_t i = 0; i < names.size(); ++i) names[i] = "qoci_column_" + std::to_string(i + 1);
   std::string list;
   for (const std::string& n : names) list += (list.empty() ? " (" : ", ") + n;
   return list.empty() ? "" : list + ")";
@@ -595,10 +602,11 @@ bool FindCursorQuery(const std::string& body, const MarkScan& s, const std::stri
 // query gives for the arguments between the tokens argsOpen "(" and argsClose ")" (npos for
 // none): the cursor's parameters declared around the query with the arguments' values, worked
 // out first so that an argument may name what a parameter hides. Empty where the table's
-// columns cannot be named (two of one name).
+// columns cannot be named (two of one name, unless byPlace names them by place).
 std::string CursorRowsTable(const std::string& body, const MarkScan& s, const CursorQuery& q,
-                            size_t argsOpen, size_t argsClose, const std::string& table) {
-  const std::string columns = SelectedColumnNames(body, s, q.query, q.stop);
+                            size_t argsOpen, size_t argsClose, const std::string& table,
+                            bool byPlace = false) {
+  const std::string columns = SelectedColumnNames(body, s, q.query, q.stop, byPlace);
   if (columns == "-") return "";
   auto text = [&](size_t first, size_t last) {
     return body.substr(s.At(first), s.End(last) - s.At(first));
@@ -1003,7 +1011,7 @@ bool HoldCursorsInTables(std::string& body) {
         const bool args = is(k + 2, "(");
         if ((args ? AfterParentheses(body, s, k + 2) : k + 2) == stop)
           rows = CursorRowsTable(body, s, q, args ? k + 2 : std::string::npos,
-                                 args ? stop - 1 : std::string::npos, table);
+                                 args ? stop - 1 : std::string::npos, table, true);
         // an open cursor opened again: CURSOR_ALREADY_OPEN, as its OPEN gives it
         if (!rows.empty())
           rows = "IF qoci_open_" + n +
@@ -1011,10 +1019,30 @@ bool HoldCursorsInTables(std::string& body) {
                  "already open'; END IF; " +
                  closeOld + " " + rows;
       } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR" && word(k + 4) == "EXECUTE") {
-        rows = closeOld + " EXECUTE 'CREATE TEMPORARY TABLE " + table + " AS ' || " +
-               between(k + 5, stop) + ";";
+        // A text's columns are known only as it runs: where two share a name the table is
+        // made with names by place (as many as it takes), then filled.
+        size_t using_ = k + 5;
+        for (int depth = 0; using_ < stop && !(depth == 0 && word(using_) == "USING"); ++using_)
+          depth += is(using_, "(") ? 1 : is(using_, ")") ? -1 : 0;
+        const std::string binds = using_ < stop ? " " + between(using_, stop) : "";
+        rows = closeOld + " qoci_hold_text := " + between(k + 5, using_) +
+               "; BEGIN EXECUTE 'CREATE TEMPORARY TABLE " + table + " AS ' || qoci_hold_text" +
+               binds +
+               "; EXCEPTION WHEN duplicate_column THEN qoci_hold_names := 'qoci_column_1'; "
+               "qoci_hold_place := 1; LOOP BEGIN EXECUTE 'CREATE TEMPORARY TABLE " +
+               table +
+               " AS SELECT * FROM (' || qoci_hold_text || ') qoci_rows (' || qoci_hold_names || "
+               "') WITH NO DATA'" +
+               binds +
+               "; EXIT; EXCEPTION WHEN duplicate_column THEN qoci_hold_place := qoci_hold_place "
+               "+ 1; qoci_hold_names := qoci_hold_names || ', qoci_column_' || qoci_hold_place; "
+               "END; END LOOP; EXECUTE 'INSERT INTO " +
+               table + " SELECT * FROM (' || qoci_hold_text || ') qoci_rows'" + binds +
+               "; END;";
+        if (declarations.find(" qoci_hold_text ") == std::string::npos)
+          declarations += " qoci_hold_text text; qoci_hold_names text; qoci_hold_place integer;";
       } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR") {
-        const std::string columns = SelectedColumnNames(body, s, k + 4, stop);
+        const std::string columns = SelectedColumnNames(body, s, k + 4, stop, true);
         whole = !locks && columns != "-";
         rows = closeOld + " CREATE TEMPORARY TABLE " + table + columns + " AS " +
                between(k + 4, stop) + ";";

@@ -240,6 +240,58 @@ inline const DialectCase kHeldCursorCases[] = {
     {"CleanUpLockingCursorVariables", "delete from dp_t where id between 400 and 449", nullptr,
      nullptr},
     {"CommitCleanUpLockingCursorVariables", "commit", nullptr, nullptr},
+    // Columns of one name (two tables' ids): the rows kept across the COMMIT are read by
+    // place, whether the cursor is opened for a query, a text, a variable's text or declared.
+    {"SameNamedRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitSameNamedRows", "commit", nullptr, nullptr},
+    {"SameNamedColumnsAcrossCommit",
+     "declare c sys_refcursor; a number; b number; n varchar2(10); m varchar2(10); begin "
+     "open c for select x.id, y.id, x.name, y.name from dp_t x join dp_t y on y.id = x.id + 1 "
+     "where x.id between 401 and 402 order by x.id; commit; fetch c into a, b, n, m; "
+     "insert into dp_t (id, name) values (450, a || b || n || m); commit; "
+     "fetch c into a, b, n, m; close c; "
+     "insert into dp_t (id, name) values (451, a || b || n || m); end;",
+     nullptr, nullptr},
+    {"SameNamedColumnsRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 450 and 451",
+     "450=401402ab,451=402403bc", nullptr},
+    {"RollbackAfterSameNamedColumns", "rollback", nullptr, nullptr},
+    {"SameNamedColumnsOfTextAcrossCommit",
+     "declare c sys_refcursor; a number; b number; begin "
+     "open c for 'select x.id, y.id from dp_t x, dp_t y where y.id = x.id + 1 "
+     "and x.id between :lo and :hi order by x.id' using 401, 402; commit; "
+     "fetch c into a, b; fetch c into a, b; close c; "
+     "insert into dp_t (id, name) values (452, a || '-' || b); end;",
+     nullptr, nullptr},
+    {"SameNamedColumnsOfTextRead", "select name from dp_t where id = 452", "402-403", nullptr},
+    {"RollbackAfterSameNamedColumnsOfText", "rollback", nullptr, nullptr},
+    {"SameNamedColumnsOfVariableAcrossCommit",
+     "declare c sys_refcursor; a varchar2(10); b varchar2(10); "
+     "q varchar2(200) := 'select x.name, y.name from dp_t x, dp_t y "
+     "where y.id = x.id + 2 and x.id = 401'; begin open c for q; commit; fetch c into a, b; "
+     "close c; insert into dp_t (id, name) values (453, a || b); end;",
+     nullptr, nullptr},
+    {"SameNamedColumnsOfVariableRead", "select name from dp_t where id = 453", "ac", nullptr},
+    {"RollbackAfterSameNamedColumnsOfVariable", "rollback", nullptr, nullptr},
+    {"SameNamedColumnsOfDeclaredCursor",
+     "declare cursor c is select x.id, y.id from dp_t x join dp_t y on y.id = x.id + 1 "
+     "where x.id = 401; a number; b number; begin if 1 = 1 then open c; end if; commit; "
+     "fetch c into a, b; close c; insert into dp_t (id, name) values (454, a || '-' || b); end;",
+     nullptr, nullptr},
+    {"SameNamedColumnsOfDeclaredCursorRead", "select name from dp_t where id = 454", "401-402",
+     nullptr},
+    {"RollbackAfterSameNamedColumnsOfDeclaredCursor", "rollback", nullptr, nullptr},
+    {"SameNamedColumnsKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 450 and 459",
+     "450=401402ab", nullptr},
+    {"CleanUpSameNamedColumns", "delete from dp_t where id between 400 and 459", nullptr,
+     nullptr},
+    {"CommitCleanUpSameNamedColumns", "commit", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect
