@@ -1133,10 +1133,111 @@ std::string CursorsHeldAcrossMarks(const std::string& body) {
   return out;
 }
 
+namespace {
+
+// A loop over a query that locks its rows, holding a COMMIT or ROLLBACK: Oracle locks the rows
+// as the loop opens, and its first fetch after such an end is out of sequence. The rows, locked,
+// made a table of the session as the loop starts; the passes read that table, and a pass that
+// would start after one of the loop's marks raises ORA-01002 instead. The server is then left
+// no locking cursor to hold across the end, which it cannot. One loop a call; its flag's
+// declaration goes to declarations.
+bool LockedLoopEndsAtMarks(std::string& body, int& count, std::string& declarations) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  auto text = [&](size_t a, size_t b) { return body.substr(s.At(a), s.End(b) - s.At(a)); };
+  for (size_t h = 0; h + 3 < t.size(); ++h) {
+    if (word(h) != "FOR" || !StartsStatement(body, s, h) || t[h + 1].kind != SqlToken::Word ||
+        word(h + 2) != "IN")
+      continue;
+    const MarkScan::Frame* loop = nullptr;  // the first loop after the head is its own
+    for (const MarkScan::Frame& f : s.frames)
+      if (f.kind == 'l' && f.begin > h && (loop == nullptr || f.begin < loop->begin)) loop = &f;
+    size_t q = h + 3, qEnd = loop == nullptr ? 0 : loop->begin - 1;
+    if (loop == nullptr || loop->end == std::string::npos || qEnd < q) continue;
+    std::string record;  // the row of a loop over a declared cursor, which declares it itself
+    if (t[q].kind == SqlToken::Word && qEnd == q) {
+      // FOR r IN c over "c CURSOR FOR query;" (no parameters), c named nowhere else
+      const std::string name = word(q);
+      size_t declared = std::string::npos;
+      int uses = 0;
+      for (size_t j = 0; j + 2 < t.size(); ++j) {
+        if (word(j) != name) continue;
+        ++uses;
+        if (word(j + 1) == "CURSOR" && word(j + 2) == "FOR" && j > 0 &&
+            (is(j - 1, ";") || word(j - 1) == "DECLARE"))
+          declared = j + 3;
+      }
+      if (uses != 2 || declared == std::string::npos) continue;
+      q = declared;
+      qEnd = StatementStop(body, s, q);
+      if (qEnd == std::string::npos || qEnd == q) continue;
+      --qEnd;
+      const std::string row = word(h + 1);
+      bool has = false;
+      for (size_t j = 0; j + 1 < t.size() && !has; ++j)
+        has = word(j) == row && word(j + 1) == "RECORD";
+      if (!has) record = " " + text(h + 1, h + 1) + " RECORD;";
+    } else if (is(q, "(") && AfterParentheses(body, s, q) == loop->begin) {
+      ++q;
+      --qEnd;
+    }
+    if (word(q) != "SELECT" && word(q) != "WITH") continue;
+    bool locks = false;
+    for (size_t k = q; k < qEnd; ++k) locks = locks || (word(k) == "FOR" && word(k + 1) == "UPDATE");
+    std::vector<size_t> ends;  // its COMMIT and ROLLBACK marks' ";"
+    for (const std::vector<size_t>& around : s.marksIn) {
+      const size_t at = around.back();
+      if (at > loop->begin && at < loop->end && at >= 2 && word(at - 2) == "RAISE" &&
+          is(at + 1, ";") &&
+          body.compare(s.At(at) + 1, std::strlen(kAutonomousMark), kAutonomousMark) != 0)
+        ends.push_back(at + 1);
+    }
+    size_t after = loop->end + 2;  // END LOOP [label] ;
+    if (after < t.size() && t[after].kind == SqlToken::Word) ++after;
+    if (!locks || ends.empty() || word(loop->end + 1) != "LOOP" || !is(after, ";")) continue;
+    const std::string columns = SelectedColumnNames(body, s, q, qEnd + 1);
+    if (columns == "-") continue;  // two columns of one name: Oracle refuses the loop's record
+    size_t first = h;  // the loop's label, if any
+    if (h >= 3 && is(h - 1, ">>") && is(h - 3, "<<")) first = h - 3;
+    if (h >= 5 && is(h - 1, ">") && is(h - 2, ">") && is(h - 4, "<") && is(h - 5, "<"))
+      first = h - 5;
+    const std::string n = std::to_string(++count);
+    const std::string table = "pg_temp.qoci_locked_" + n, flag = "qoci_locked_" + n;
+    std::vector<std::tuple<size_t, size_t, std::string>> edits;
+    edits.emplace_back(s.At(first), 0,
+                       "DROP TABLE IF EXISTS " + table + "; CREATE TEMPORARY TABLE " + table +
+                           columns + " AS " + text(q, qEnd) + "; " + flag + " := false; ");
+    edits.emplace_back(s.At(h + 3), s.End(loop->begin - 1) - s.At(h + 3),
+                       "SELECT * FROM " + table);
+    edits.emplace_back(s.End(loop->begin), 0,
+                       " IF " + flag +
+                           " THEN RAISE EXCEPTION USING ERRCODE = 'O1002', MESSAGE = 'fetch out "
+                           "of sequence'; END IF;");
+    for (const size_t end : ends) edits.emplace_back(s.End(end), 0, " " + flag + " := true;");
+    edits.emplace_back(s.End(after), 0, " DROP TABLE IF EXISTS " + table + ";");
+    std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
+      return std::get<0>(a) < std::get<0>(b);
+    });
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+      body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+    declarations += " " + flag + " boolean := false;" + record;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string GuardedMarksMoved(const std::string& body) {
   std::string out = body;
   int flags = 0;
   std::string moved;  // declarations moved to the outermost block
+  int locked = 0;
+  while (locked < 16 && LockedLoopEndsAtMarks(out, locked, moved)) {
+  }
   // each split brings a mark out of one guarded section; a mark the server cannot reach
   // outside them stays where it is
   for (int step = 0;
@@ -1144,7 +1245,7 @@ std::string GuardedMarksMoved(const std::string& body) {
                      HoistGuardedDeclarations(out, moved));
        ++step) {
   }
-  if (flags == 0) return body;
+  if (flags == 0 && locked == 0) return body;
   // the flags, declared in the outermost block
   std::string declarations = moved;
   for (int f = 1; f <= flags; ++f)

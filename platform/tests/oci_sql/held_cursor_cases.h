@@ -292,6 +292,71 @@ inline const DialectCase kHeldCursorCases[] = {
     {"CleanUpSameNamedColumns", "delete from dp_t where id between 400 and 459", nullptr,
      nullptr},
     {"CommitCleanUpSameNamedColumns", "commit", nullptr, nullptr},
+    // A loop over a query that locks its rows, holding a COMMIT: the pass that commits goes on
+    // to its end, and the next fetch gives fetch out of sequence; a loop left before it does not.
+    {"LockedLoopRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitLockedLoopRows", "commit", nullptr, nullptr},
+    {"LockingQueryLoopAcrossCommit",
+     "begin for r in (select id, name from dp_t where id between 401 and 403 order by id "
+     "for update) loop insert into dp_t (id, name) values (r.id + 60, r.name); commit; "
+     "end loop; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"RollbackAfterLockingQueryLoop", "rollback", nullptr, nullptr},
+    {"LockingQueryLoopHandled",
+     "declare s varchar2(10); begin for r in (select id, name from dp_t "
+     "where id between 402 and 403 order by id for update) loop s := s || r.name; commit; "
+     "insert into dp_t (id, name) values (r.id + 62, s); end loop; "
+     "exception when others then insert into dp_t (id, name) values (466, s || sqlcode); end;",
+     nullptr, nullptr},
+    {"LockingQueryLoopHandledRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 460 and 469",
+     "461=a,464=b,466=b-1002", nullptr},
+    {"RollbackAfterLockingQueryLoopHandled", "rollback", nullptr, nullptr},
+    {"LockingQueryLoopLeftAfterCommit",
+     "begin for r in (select id from dp_t where id between 401 and 403 order by id "
+     "for update) loop insert into dp_t (id, name) values (467, 'x'); commit; exit; end loop; "
+     "insert into dp_t (id, name) values (468, 'y'); end;",
+     nullptr, nullptr},
+    {"LockingQueryLoopLeftRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 467 and 468",
+     "467=x,468=y", nullptr},
+    {"RollbackAfterLockingQueryLoopLeft", "rollback", nullptr, nullptr},
+    {"PendingBeforeLockingQueryLoop", "insert into dp_t (id, name) values (469, 'p')", nullptr,
+     nullptr},
+    {"LockingQueryLoopAfterPendingWork",
+     "declare n number := 0; begin for r in (select id from dp_t "
+     "where id between 401 and 403 order by id for update) loop n := n + 1; commit; "
+     "end loop; exception when others then "
+     "insert into dp_t (id, name) values (470, n || sqlcode); end;",
+     nullptr, nullptr},
+    {"LockingQueryLoopAfterPendingRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 469 and 470",
+     "469=p,470=1-1002", nullptr},
+    {"RollbackAfterLockingQueryLoopPending", "rollback", nullptr, nullptr},
+    {"PendingBeforeLockingCursorLoop", "insert into dp_t (id, name) values (471, 'p')", nullptr,
+     nullptr},
+    {"LockingCursorLoopAfterPendingWork",
+     "declare cursor c is select id from dp_t where id between 401 and 403 order by id "
+     "for update; n number := 0; begin for r in c loop n := n + 1; commit; end loop; "
+     "exception when others then insert into dp_t (id, name) values (472, n || sqlcode); end;",
+     nullptr, nullptr},
+    {"LockingCursorLoopAfterPendingRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 471 and 472",
+     "471=p,472=1-1002", nullptr},
+    {"RollbackAfterLockingCursorLoopPending", "rollback", nullptr, nullptr},
+    {"LockingLoopsKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 460 and 479",
+     "461=a,467=x,469=p,471=p", nullptr},
+    {"CleanUpLockingLoops", "delete from dp_t where id between 400 and 479", nullptr, nullptr},
+    {"CommitCleanUpLockingLoops", "commit", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect
