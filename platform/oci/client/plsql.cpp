@@ -1701,12 +1701,21 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts,
       --qEnd;
       if (is(h + 4, "(") && (!split(h + 4, close, args) || close + 1 != G.begin)) return false;
       if (args.size() != params.size()) return false;
+      // each parameter's argument: by place, or by name after those given by place
+      auto named = [&](const std::pair<size_t, size_t>& a) {
+        return a.first + 1 < a.second && (is(a.first + 1, ":=") || is(a.first + 1, "=>"));
+      };
       for (size_t i = 0; i < params.size(); ++i) {
-        for (size_t j = args[i].first; j <= args[i].second; ++j)
-          if (is(j, ":=") || is(j, "=>")) return false;  // by name: left to the server
         if (params[i].first == params[i].second) return false;
+        size_t a = npos;
+        for (size_t j = 0; j < args.size() && a == npos; ++j)
+          if (named(args[j]) ? word(args[j].first) == word(params[i].first) : j == i) a = j;
+        if (a == npos) return false;
+        const size_t from = named(args[a]) ? args[a].first + 2 : args[a].first;
+        for (size_t j = from; j <= args[a].second; ++j)
+          if (is(j, ":=") || is(j, "=>")) return false;
         parameters += text(params[i].first, params[i].second) + " := (" +
-                      text(args[i].first, args[i].second) + "); ";
+                      text(from, args[a].second) + "); ";
       }
       // the loop's record, which a cursor's loop declares itself and a query's does not
       const std::string record = word(h + 1);

@@ -345,6 +345,42 @@ inline const DialectCase kNestedCommitCases[] = {
      "500", nullptr},
     {"NestedQueryLoopsTookOnce", "select dp_resume_seq.nextval from dual", "21", nullptr},
     {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
+    // COMMIT in a loop over a cursor given its arguments by name: it runs once, the loop going
+    // on over its rows
+    {"NamedCursorSequenceMade", "create sequence dp_named_seq", nullptr, nullptr},
+    {"PendingBeforeNamedArgumentLoop", "insert into dp_t (id, name) values (520, 'p')", nullptr,
+     nullptr},
+    {"CommitInNamedArgumentLoop",
+     "declare n number := dp_named_seq.nextval; s varchar2(20); "
+     "cursor c (lo number, hi number) is select id, name from dp_t where id between lo and hi "
+     "order by id; begin for r in c(hi => 473, lo => 472) loop "
+     "insert into dp_t (id, name) values (r.id + 50, r.name || n); commit; s := s || r.name; "
+     "end loop; insert into dp_t (id, name) values (525, s); end;",
+     nullptr, nullptr},
+    {"NamedArgumentLoopWentOn", "select name from dp_t where id = 525", "c2c3", nullptr},
+    {"RollbackAfterNamedArgumentLoop", "rollback", nullptr, nullptr},
+    {"NamedArgumentLoopRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 520 and 529",
+     "520=p,522=c21,523=c31", nullptr},
+    {"NamedArgumentLoopTookOnce", "select dp_named_seq.nextval from dual", "2", nullptr},
+    {"PendingBeforeMixedArgumentLoop", "insert into dp_t (id, name) values (526, 'p')", nullptr,
+     nullptr},
+    {"CommitInMixedArgumentLoop",
+     "declare n number := dp_named_seq.nextval; s varchar2(20); "
+     "cursor c (lo number, hi number, tag varchar2) is select id, tag || name as name from dp_t "
+     "where id between lo and hi order by id desc; begin "
+     "for r in c(471, tag => 'm', hi => 472) loop s := s || r.name; commit; end loop; "
+     "insert into dp_t (id, name) values (527, s || n); end;",
+     nullptr, nullptr},
+    {"MixedArgumentLoopWentOn", "select name from dp_t where id = 527", "mc2mc13", nullptr},
+    {"RollbackAfterMixedArgumentLoop", "rollback", nullptr, nullptr},
+    {"MixedArgumentLoopRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 526 and 529",
+     "526=p", nullptr},
+    {"MixedArgumentLoopTookOnce", "select dp_named_seq.nextval from dual", "4", nullptr},
+    {"NamedCursorSequenceDropped", "drop sequence dp_named_seq", nullptr, nullptr},
 };
 
 // An out-bind set before a COMMIT inside a loop goes on after it (the sets that bind one).
