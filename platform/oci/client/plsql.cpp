@@ -1125,10 +1125,16 @@ bool HoldCursorsInTables(std::string& body) {
 
 }  // namespace
 
+namespace {
+bool CursorsNamedApart(std::string& body);
+}  // namespace
+
 std::string CursorsHeldAcrossMarks(const std::string& body) {
   std::string out = body;
   for (int step = 0; step < 16 && HoldOneCursor(out); ++step) {
   }
+  // (a held loop repeats its statements for a query without rows, declarations too)
+  CursorsNamedApart(out);
   HoldCursorsInTables(out);
   return out;
 }
@@ -1229,10 +1235,78 @@ bool LockedLoopEndsAtMarks(std::string& body, int& count, std::string& declarati
   return false;
 }
 
+// Cursors of one name declared by more than one block: each declaration after the first, with
+// the statements that name it in its block, given a name of its own (innermost first), so that
+// cursors are told apart by name where the body is split, held or resumed. Only where the name
+// stands as a cursor (declared, or after OPEN, CLOSE, FETCH, MOVE, FROM, IN or OF), and the
+// translator's own variables of the cursor (its count, found, open, ends, locks and text).
+bool CursorsNamedApart(std::string& body) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  // each cursor declaration: (its DECLARE, its block's END, the name's token), in order
+  std::vector<std::tuple<size_t, size_t, size_t>> declared;
+  for (const MarkScan::Frame& f : s.frames) {
+    if (!f.block() || !f.declares || f.end == std::string::npos) continue;
+    size_t declare = f.begin;
+    while (declare > 0 && word(declare) != "DECLARE") --declare;
+    if (word(declare) != "DECLARE") continue;
+    for (const auto& [first, semicolon] : s.Declarations(body, declare + 1, f.begin)) {
+      size_t k = first + 1;
+      if (word(k) == "NO") ++k;
+      if (word(k) == "SCROLL") ++k;
+      if (t[first].kind == SqlToken::Word && (word(k) == "CURSOR" || word(k) == "REFCURSOR"))
+        declared.emplace_back(declare, f.end, first);
+    }
+  }
+  std::sort(declared.begin(), declared.end(),
+            [](const auto& a, const auto& b) { return std::get<2>(a) < std::get<2>(b); });
+  static const char* const kOwn[] = {"COUNT", "FOUND", "OPEN", "ENDS", "LOCKS", "TEXT"};
+  std::vector<std::tuple<size_t, size_t, std::string>> edits;
+  std::set<size_t> renamed;
+  std::map<std::string, int> seen;
+  for (const auto& [declare, end, at] : declared) ++seen[word(at)];
+  int next = 0;
+  for (auto d = declared.rbegin(); d != declared.rend(); ++d) {
+    const auto [declare, end, at] = *d;
+    const std::string name = word(at);
+    if (seen[name] < 2) continue;
+    bool first = true;  // the first declaration of the name keeps it
+    for (const auto& e : declared)
+      if (word(std::get<2>(e)) == name && std::get<2>(e) < at) first = false;
+    if (first) continue;
+    const std::string own = LowerAscii(body.substr(s.At(at), t[at].end - t[at].begin)) +
+                            "_qoci" + std::to_string(++next);
+    for (size_t k = declare; k <= end; ++k) {
+      if (renamed.count(k) != 0 || t[k].kind != SqlToken::Word) continue;
+      const std::string w = word(k), before = k > 0 ? word(k - 1) : std::string();
+      std::string to;
+      if (w == name && (k == at || before == "OPEN" || before == "CLOSE" || before == "FETCH" ||
+                        before == "MOVE" || before == "FROM" || before == "IN" ||
+                        before == "OF") &&
+          !(k > 0 && is(k - 1, ".")))
+        to = own;
+      for (const char* h : kOwn)
+        if (w == std::string("QOCI_") + h + "_" + name) to = "qoci_" + LowerAscii(h) + "_" + own;
+      if (to.empty()) continue;
+      renamed.insert(k);
+      edits.emplace_back(s.At(k), t[k].end - t[k].begin, to);
+    }
+  }
+  if (edits.empty()) return false;
+  std::sort(edits.begin(), edits.end());
+  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+    body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+  return true;
+}
+
 }  // namespace
 
 std::string GuardedMarksMoved(const std::string& body) {
   std::string out = body;
+  const bool apart = CursorsNamedApart(out);
   int flags = 0;
   std::string moved;  // declarations moved to the outermost block
   int locked = 0;
@@ -1245,7 +1319,7 @@ std::string GuardedMarksMoved(const std::string& body) {
                      HoistGuardedDeclarations(out, moved));
        ++step) {
   }
-  if (flags == 0 && locked == 0) return body;
+  if (flags == 0 && locked == 0) return apart ? out : body;
   // the flags, declared in the outermost block
   std::string declarations = moved;
   for (int f = 1; f <= flags; ++f)

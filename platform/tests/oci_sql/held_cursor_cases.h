@@ -357,6 +357,24 @@ inline const DialectCase kHeldCursorCases[] = {
      "461=a,467=x,469=p,471=p", nullptr},
     {"CleanUpLockingLoops", "delete from dp_t where id between 400 and 479", nullptr, nullptr},
     {"CommitCleanUpLockingLoops", "commit", nullptr, nullptr},
+    // Cursors of one name in an outer and an inner block, both open across a COMMIT: each reads
+    // its own rows.
+    {"OneNameRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitOneNameRows", "commit", nullptr, nullptr},
+    {"CursorsOfOneNameAcrossCommit",
+     "declare v varchar2(10); w varchar2(10); cursor c is select name from dp_t where id = 401; "
+     "begin open c; fetch c into v; declare cursor c is select name from dp_t "
+     "where id between 402 and 403 order by id; begin if 1 = 1 then open c; end if; commit; "
+     "fetch c into w; v := v || w; fetch c into w; close c; end; "
+     "insert into dp_t (id, name) values (480, v || w || c%rowcount); close c; end;",
+     nullptr, nullptr},
+    {"CursorsOfOneNameRead", "select name from dp_t where id = 480", "abc1", nullptr},
+    {"RollbackAfterCursorsOfOneName", "rollback", nullptr, nullptr},
+    {"CleanUpOneName", "delete from dp_t where id between 400 and 489", nullptr, nullptr},
+    {"CommitCleanUpOneName", "commit", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect

@@ -345,8 +345,8 @@ inline const DialectCase kNestedCommitCases[] = {
      "500", nullptr},
     {"NestedQueryLoopsTookOnce", "select dp_resume_seq.nextval from dual", "21", nullptr},
     {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
-    // COMMIT in a loop over a cursor given its arguments by name: it runs once, the loop going
-    // on over its rows
+    // COMMIT in a loop over a cursor given its arguments by name, and over a cursor whose name
+    // an outer block declares too: each runs once, the loop going on over its rows
     {"NamedCursorSequenceMade", "create sequence dp_named_seq", nullptr, nullptr},
     {"PendingBeforeNamedArgumentLoop", "insert into dp_t (id, name) values (520, 'p')", nullptr,
      nullptr},
@@ -380,6 +380,23 @@ inline const DialectCase kNestedCommitCases[] = {
      "where id between 526 and 529",
      "526=p", nullptr},
     {"MixedArgumentLoopTookOnce", "select dp_named_seq.nextval from dual", "4", nullptr},
+    {"PendingBeforeInnerCursorLoop", "insert into dp_t (id, name) values (530, 'p')", nullptr,
+     nullptr},
+    {"CommitInLoopOverInnerCursor",
+     "declare n number := dp_named_seq.nextval; s varchar2(20); "
+     "cursor c is select name from dp_t where id = 471; begin "
+     "for r in c loop s := r.name; end loop; declare cursor c is select id, name from dp_t "
+     "where id between 472 and 473 order by id; begin for r in c loop "
+     "insert into dp_t (id, name) values (r.id + 60, r.name || n); commit; s := s || r.name; "
+     "end loop; end; insert into dp_t (id, name) values (535, s); end;",
+     nullptr, nullptr},
+    {"InnerCursorLoopWentOn", "select name from dp_t where id = 535", "c1c2c3", nullptr},
+    {"RollbackAfterInnerCursorLoop", "rollback", nullptr, nullptr},
+    {"InnerCursorLoopRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 530 and 539",
+     "530=p,532=c25,533=c35", nullptr},
+    {"InnerCursorLoopTookOnce", "select dp_named_seq.nextval from dual", "6", nullptr},
     {"NamedCursorSequenceDropped", "drop sequence dp_named_seq", nullptr, nullptr},
 };
 
