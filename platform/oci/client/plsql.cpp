@@ -1302,6 +1302,106 @@ bool CursorsNamedApart(std::string& body) {
   return true;
 }
 
+// An IF among a guarded section's statements whose branch holds a mark among other statements
+// of its own: the branch taken is worked out once into a variable, and the IF becomes three,
+// each over that variable: the branch's statements before the mark, the mark alone (which the
+// section's split brings out), and the rest of the IF (that branch's statements after the mark,
+// the others whole). One IF a call; the variable's declaration goes to declarations.
+bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  auto text = [&](size_t a, size_t b) { return body.substr(s.At(a), s.End(b) - s.At(a)); };
+  std::map<size_t, size_t> frameAt;  // a frame's first token: the frame
+  for (size_t f = 0; f < s.frames.size(); ++f) frameAt[s.frames[f].begin] = f;
+  // the token after what starts at k: a frame whole (with END IF, LOOP or CASE) or one token
+  auto over = [&](size_t k) {
+    const auto f = frameAt.find(k);
+    if (f == frameAt.end() || s.frames[f->second].end == std::string::npos) return k + 1;
+    const MarkScan::Frame& g = s.frames[f->second];
+    const std::string closes = word(g.end + 1);
+    return g.end + (!g.block() && (closes == "IF" || closes == "LOOP" || closes == "CASE") ? 2 : 1);
+  };
+  for (const std::vector<size_t>& around : s.marksIn) {
+    int guards = 0;
+    const size_t g = GuardingFrame(s, around, guards);
+    const size_t at = around.back();
+    if (g == std::string::npos || around.size() < 2 || at < 3 || word(at - 2) != "RAISE" ||
+        !is(at + 1, ";"))
+      continue;
+    const size_t fi = around[around.size() - 2];
+    const MarkScan::Frame& f = s.frames[fi];
+    if (f.kind != 'i' || fi == g || f.end == std::string::npos || word(f.end + 1) != "IF")
+      continue;
+    // its branches: condition (none for ELSE) and statements [from, to)
+    struct Branch {
+      size_t cond = std::string::npos, then = 0, from = 0, to = 0;
+    };
+    std::vector<Branch> branches;
+    bool read = true;
+    for (size_t k = f.begin; read && k < f.end;) {
+      Branch b;
+      if (word(k) == "IF" || word(k) == "ELSIF") {
+        b.cond = k + 1;
+        b.then = b.cond;
+        while (b.then < f.end && word(b.then) != "THEN") b.then = over(b.then);
+        b.from = b.then + 1;
+      } else if (word(k) == "ELSE") {
+        b.from = k + 1;
+      } else {
+        read = false;
+        break;
+      }
+      size_t j = b.from;
+      while (j < f.end && word(j) != "ELSIF" && word(j) != "ELSE") j = over(j);
+      b.to = j;
+      branches.push_back(b);
+      k = j;
+    }
+    if (!read || branches.empty() || branches.back().to != f.end) continue;
+    size_t marked = 0;
+    while (marked < branches.size() &&
+           !(branches[marked].from <= at - 2 && at + 1 < branches[marked].to))
+      ++marked;
+    if (marked == branches.size()) continue;
+    const Branch& m = branches[marked];
+    if (at - 2 != m.from && !is(at - 3, ";")) continue;
+    if (branches.size() == 1 && at - 2 == m.from && at + 2 == m.to)
+      continue;  // the mark alone: the section's split takes it
+    const std::string v = "qoci_if_" + std::to_string(++count);
+    auto number = [&](size_t b) {
+      return branches[b].cond == std::string::npos ? std::string("0") : std::to_string(b + 1);
+    };
+    std::string choice = v + " := CASE";
+    for (size_t b = 0; b < branches.size(); ++b)
+      if (branches[b].cond != std::string::npos)
+        choice += " WHEN " + text(branches[b].cond, branches[b].then - 1) + " THEN " +
+                  std::to_string(b + 1);
+    choice += " ELSE 0 END; ";
+    const std::string mine = v + " = " + number(marked);
+    std::string split = choice;
+    if (at - 2 > m.from) split += "IF " + mine + " THEN " + text(m.from, at - 3) + " END IF; ";
+    split += "IF " + mine + " THEN " + text(at - 2, at + 1) + " END IF; IF";
+    for (size_t b = 0; b < branches.size(); ++b) {
+      const size_t from = b == marked ? at + 2 : branches[b].from;
+      const std::string statements =
+          from < branches[b].to ? text(from, branches[b].to - 1) : std::string("NULL;");
+      if (branches[b].cond == std::string::npos)
+        split += " ELSE " + statements;
+      else
+        split += std::string(b == 0 ? " " : " ELSIF ") + v + " = " + std::to_string(b + 1) +
+                 " THEN " + statements;
+    }
+    split += " END IF";
+    body.replace(s.At(f.begin), s.End(f.end + 1) - s.At(f.begin), split);
+    declarations += " " + v + " integer;";
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string GuardedMarksMoved(const std::string& body) {
@@ -1309,17 +1409,17 @@ std::string GuardedMarksMoved(const std::string& body) {
   const bool apart = CursorsNamedApart(out);
   int flags = 0;
   std::string moved;  // declarations moved to the outermost block
-  int locked = 0;
+  int locked = 0, ifs = 0;
   while (locked < 16 && LockedLoopEndsAtMarks(out, locked, moved)) {
   }
   // each split brings a mark out of one guarded section; a mark the server cannot reach
   // outside them stays where it is
   for (int step = 0;
        step < 64 && (SplitGuardedSection(out, flags) || SplitGuardedLoop(out, flags, moved) ||
-                     HoistGuardedDeclarations(out, moved));
+                     HoistGuardedDeclarations(out, moved) || SplitGuardedIf(out, ifs, moved));
        ++step) {
   }
-  if (flags == 0 && locked == 0) return apart ? out : body;
+  if (flags == 0 && locked == 0 && ifs == 0) return apart ? out : body;
   // the flags, declared in the outermost block
   std::string declarations = moved;
   for (int f = 1; f <= flags; ++f)

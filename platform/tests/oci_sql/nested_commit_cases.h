@@ -397,6 +397,39 @@ inline const DialectCase kNestedCommitCases[] = {
      "where id between 530 and 539",
      "530=p,532=c25,533=c35", nullptr},
     {"InnerCursorLoopTookOnce", "select dp_named_seq.nextval from dual", "6", nullptr},
+    // COMMIT among the statements a handler guards: in an IF's branch with other statements and
+    // in a WHILE loop; each runs once, the handler taking a later error
+    {"PendingBeforeGuardedIf", "insert into dp_t (id, name) values (540, 'p')", nullptr, nullptr},
+    {"CommitInGuardedIf",
+     "declare n number := dp_named_seq.nextval; begin if n > 0 then "
+     "insert into dp_t (id, name) values (541, 'a' || n); commit; "
+     "insert into dp_t (id, name) values (542, 'b' || n); end if; "
+     "insert into dp_t (id, name) values (543, 'c'); "
+     "exception when dup_val_on_index then insert into dp_t (id, name) values (544, 'h'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterGuardedIf", "rollback", nullptr, nullptr},
+    {"GuardedIfRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 540 and 544",
+     "540=p,541=a7", nullptr},
+    {"PendingBeforeGuardedWhile", "insert into dp_t (id, name) values (545, 'p')", nullptr,
+     nullptr},
+    {"CommitInGuardedWhile",
+     "declare n number := dp_named_seq.nextval; k number := 0; begin while k < 2 loop "
+     "k := k + 1; insert into dp_t (id, name) values (545 + k, k || '-' || n); commit; "
+     "end loop; insert into dp_t (id, name) values (548, 1 / (k - 2)); "
+     "exception when zero_divide then insert into dp_t (id, name) values (549, 'z' || k); end;",
+     nullptr, nullptr},
+    {"GuardedWhileWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 545 and 549",
+     "545=p,546=1-8,547=2-8,549=z2", nullptr},
+    {"RollbackAfterGuardedWhile", "rollback", nullptr, nullptr},
+    {"GuardedWhileRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 545 and 549",
+     "545=p,546=1-8,547=2-8", nullptr},
+    {"GuardedTookOnce", "select dp_named_seq.nextval from dual", "9", nullptr},
     {"NamedCursorSequenceDropped", "drop sequence dp_named_seq", nullptr, nullptr},
 };
 
