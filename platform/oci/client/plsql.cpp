@@ -1037,8 +1037,7 @@ bool HoldCursorsInTables(std::string& body) {
                "; EXIT; EXCEPTION WHEN duplicate_column THEN qoci_hold_place := qoci_hold_place "
                "+ 1; qoci_hold_names := qoci_hold_names || ', qoci_column_' || qoci_hold_place; "
                "END; END LOOP; EXECUTE 'INSERT INTO " +
-               table + " SELECT * FROM (' || qoci_hold_text || ') qoci_rows'" + binds +
-               "; END;";
+               table + " SELECT * FROM (' || qoci_hold_text || ') qoci_rows'" + binds + "; END;";
         if (declarations.find(" qoci_hold_text ") == std::string::npos)
           declarations += " qoci_hold_text text; qoci_hold_names text; qoci_hold_place integer;";
       } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR") {
@@ -1192,7 +1191,8 @@ bool LockedLoopEndsAtMarks(std::string& body, int& count, std::string& declarati
     }
     if (word(q) != "SELECT" && word(q) != "WITH") continue;
     bool locks = false;
-    for (size_t k = q; k < qEnd; ++k) locks = locks || (word(k) == "FOR" && word(k + 1) == "UPDATE");
+    for (size_t k = q; k < qEnd; ++k)
+      locks = locks || (word(k) == "FOR" && word(k + 1) == "UPDATE");
     std::vector<size_t> ends;  // its COMMIT and ROLLBACK marks' ";"
     for (const std::vector<size_t>& around : s.marksIn) {
       const size_t at = around.back();
@@ -1206,7 +1206,7 @@ bool LockedLoopEndsAtMarks(std::string& body, int& count, std::string& declarati
     if (!locks || ends.empty() || word(loop->end + 1) != "LOOP" || !is(after, ";")) continue;
     const std::string columns = SelectedColumnNames(body, s, q, qEnd + 1);
     if (columns == "-") continue;  // two columns of one name: Oracle refuses the loop's record
-    size_t first = h;  // the loop's label, if any
+    size_t first = h;              // the loop's label, if any
     if (h >= 3 && is(h - 1, ">>") && is(h - 3, "<<")) first = h - 3;
     if (h >= 5 && is(h - 1, ">") && is(h - 2, ">") && is(h - 4, "<") && is(h - 5, "<"))
       first = h - 5;
@@ -1216,17 +1216,15 @@ bool LockedLoopEndsAtMarks(std::string& body, int& count, std::string& declarati
     edits.emplace_back(s.At(first), 0,
                        "DROP TABLE IF EXISTS " + table + "; CREATE TEMPORARY TABLE " + table +
                            columns + " AS " + text(q, qEnd) + "; " + flag + " := false; ");
-    edits.emplace_back(s.At(h + 3), s.End(loop->begin - 1) - s.At(h + 3),
-                       "SELECT * FROM " + table);
+    edits.emplace_back(s.At(h + 3), s.End(loop->begin - 1) - s.At(h + 3), "SELECT * FROM " + table);
     edits.emplace_back(s.End(loop->begin), 0,
                        " IF " + flag +
                            " THEN RAISE EXCEPTION USING ERRCODE = 'O1002', MESSAGE = 'fetch out "
                            "of sequence'; END IF;");
     for (const size_t end : ends) edits.emplace_back(s.End(end), 0, " " + flag + " := true;");
     edits.emplace_back(s.End(after), 0, " DROP TABLE IF EXISTS " + table + ";");
-    std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
-      return std::get<0>(a) < std::get<0>(b);
-    });
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
     for (auto e = edits.rbegin(); e != edits.rend(); ++e)
       body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
     declarations += " " + flag + " boolean := false;" + record;
@@ -1277,15 +1275,15 @@ bool CursorsNamedApart(std::string& body) {
     for (const auto& e : declared)
       if (word(std::get<2>(e)) == name && std::get<2>(e) < at) first = false;
     if (first) continue;
-    const std::string own = LowerAscii(body.substr(s.At(at), t[at].end - t[at].begin)) +
-                            "_qoci" + std::to_string(++next);
+    const std::string own = LowerAscii(body.substr(s.At(at), t[at].end - t[at].begin)) + "_qoci" +
+                            std::to_string(++next);
     for (size_t k = declare; k <= end; ++k) {
       if (renamed.count(k) != 0 || t[k].kind != SqlToken::Word) continue;
       const std::string w = word(k), before = k > 0 ? word(k - 1) : std::string();
       std::string to;
-      if (w == name && (k == at || before == "OPEN" || before == "CLOSE" || before == "FETCH" ||
-                        before == "MOVE" || before == "FROM" || before == "IN" ||
-                        before == "OF") &&
+      if (w == name &&
+          (k == at || before == "OPEN" || before == "CLOSE" || before == "FETCH" ||
+           before == "MOVE" || before == "FROM" || before == "IN" || before == "OF") &&
           !(k > 0 && is(k - 1, ".")))
         to = own;
       for (const char* h : kOwn)
@@ -1333,8 +1331,7 @@ bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
       continue;
     const size_t fi = around[around.size() - 2];
     const MarkScan::Frame& f = s.frames[fi];
-    if (f.kind != 'i' || fi == g || f.end == std::string::npos || word(f.end + 1) != "IF")
-      continue;
+    if (f.kind != 'i' || fi == g || f.end == std::string::npos || word(f.end + 1) != "IF") continue;
     // its branches: condition (none for ELSE) and statements [from, to)
     struct Branch {
       size_t cond = std::string::npos, then = 0, from = 0, to = 0;
@@ -1888,8 +1885,8 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts,
         const size_t from = named(args[a]) ? args[a].first + 2 : args[a].first;
         for (size_t j = from; j <= args[a].second; ++j)
           if (is(j, ":=") || is(j, "=>")) return false;
-        parameters += text(params[i].first, params[i].second) + " := (" +
-                      text(from, args[a].second) + "); ";
+        parameters +=
+            text(params[i].first, params[i].second) + " := (" + text(from, args[a].second) + "); ";
       }
       // the loop's record, which a cursor's loop declares itself and a query's does not
       const std::string record = word(h + 1);
