@@ -557,6 +557,15 @@ size_t StatementStop(const std::string& body, const MarkScan& s, size_t first) {
   return std::string::npos;
 }
 
+// Each edit (offset, length, text) made in the body, from the last; two insertions at one
+// place keep the order they were made in.
+void ApplyEdits(std::string& body, std::vector<std::tuple<size_t, size_t, std::string>>& edits) {
+  std::stable_sort(edits.begin(), edits.end(),
+                   [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+    body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+}
+
 // How many cursors or cursor variables of that name the body declares (parameters too).
 int CursorsNamed(const std::string& body, const MarkScan& s, const std::string& name) {
   int count = 0;
@@ -1112,12 +1121,7 @@ bool HoldCursorsInTables(std::string& body) {
     edits.emplace_back(
         s.At(outermost->handlers != std::string::npos ? outermost->handlers : outermost->end), 0,
         cleanUp + " ");
-  // (two insertions at one place keep the order they were made in)
-  std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
-    return std::get<0>(a) < std::get<0>(b);
-  });
-  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
-    body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+  ApplyEdits(body, edits);
   body = DeclaredInOutermost(body, declarations);
   return true;
 }
@@ -1223,10 +1227,7 @@ bool LockedLoopEndsAtMarks(std::string& body, int& count, std::string& declarati
                            "of sequence'; END IF;");
     for (const size_t end : ends) edits.emplace_back(s.End(end), 0, " " + flag + " := true;");
     edits.emplace_back(s.End(after), 0, " DROP TABLE IF EXISTS " + table + ";");
-    std::stable_sort(edits.begin(), edits.end(),
-                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
-    for (auto e = edits.rbegin(); e != edits.rend(); ++e)
-      body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+    ApplyEdits(body, edits);
     declarations += " " + flag + " boolean := false;" + record;
     return true;
   }
@@ -1294,9 +1295,7 @@ bool CursorsNamedApart(std::string& body) {
     }
   }
   if (edits.empty()) return false;
-  std::sort(edits.begin(), edits.end());
-  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
-    body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+  ApplyEdits(body, edits);
   return true;
 }
 
@@ -1308,7 +1307,6 @@ bool CursorsNamedApart(std::string& body) {
 bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
   MarkScan s;
   if (!ScanMarks(body, s)) return false;
-  const std::vector<SqlToken>& t = s.t;
   auto word = [&](size_t k) { return s.Word(body, k); };
   auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
   auto text = [&](size_t a, size_t b) { return body.substr(s.At(a), s.End(b) - s.At(a)); };
