@@ -453,9 +453,10 @@ bool SplitGuardedSection(std::string& body, int& flags) {
 // or not), as " (a, b, …)" for a table made of its rows: each item's alias or column's name, a
 // name of our own for an expression; "" where a * of one table leaves them to the query, "-"
 // where two items have one name (Oracle refuses such a loop's record) or a * reads several
-// tables.
+// tables. byPlace: items of one name give every column a name by its place instead (rows read
+// only by place, as FETCH … INTO reads them).
 std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size_t first,
-                                size_t stop) {
+                                size_t stop, bool byPlace = false) {
   auto word = [&](size_t k) { return s.Word(body, k); };
   auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
   size_t select = first;
@@ -469,6 +470,7 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
   if (is(item, "(") || word(item) == "ON") return "";  // DISTINCT ON: kept as it is
   std::vector<std::string> names;
   std::set<std::string> seen;
+  bool twice = false;  // two items of one name
   for (size_t k = item, depth = 0; k < stop; ++k) {
     if (is(k, "(")) ++depth;
     if (is(k, ")") && depth-- == 0) return "";  // the query's own closing parenthesis
@@ -485,7 +487,7 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
         from = from || (depth == 0 && word(j) == "FROM");
         if (from && depth == 0 && (is(j, ",") || word(j) == "JOIN")) return "-";
       }
-      return "";
+      return twice ? "-" : "";
     }
     std::string name;  // as the server keeps it, quoted
     const bool named = (s.t[last].kind == SqlToken::Word && word(last) != "END") ||
@@ -498,11 +500,16 @@ std::string SelectedColumnNames(const std::string& body, const MarkScan& s, size
     } else {
       name = "qoci_column_" + std::to_string(names.size() + 1);
     }
-    if (!seen.insert(name).second) return "-";
+    if (!seen.insert(name).second) {
+      if (!byPlace) return "-";
+      twice = true;
+    }
     names.push_back(name);
     if (!is(k, ",")) break;
     item = k + 1;
   }
+  if (twice)
+    for (size_t i = 0; i < names.size(); ++i) names[i] = "qoci_column_" + std::to_string(i + 1);
   std::string list;
   for (const std::string& n : names) list += (list.empty() ? " (" : ", ") + n;
   return list.empty() ? "" : list + ")";
@@ -550,6 +557,15 @@ size_t StatementStop(const std::string& body, const MarkScan& s, size_t first) {
   return std::string::npos;
 }
 
+// Each edit (offset, length, text) made in the body, from the last; two insertions at one
+// place keep the order they were made in.
+void ApplyEdits(std::string& body, std::vector<std::tuple<size_t, size_t, std::string>>& edits) {
+  std::stable_sort(edits.begin(), edits.end(),
+                   [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+    body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+}
+
 // How many cursors or cursor variables of that name the body declares (parameters too).
 int CursorsNamed(const std::string& body, const MarkScan& s, const std::string& name) {
   int count = 0;
@@ -595,10 +611,11 @@ bool FindCursorQuery(const std::string& body, const MarkScan& s, const std::stri
 // query gives for the arguments between the tokens argsOpen "(" and argsClose ")" (npos for
 // none): the cursor's parameters declared around the query with the arguments' values, worked
 // out first so that an argument may name what a parameter hides. Empty where the table's
-// columns cannot be named (two of one name).
+// columns cannot be named (two of one name, unless byPlace names them by place).
 std::string CursorRowsTable(const std::string& body, const MarkScan& s, const CursorQuery& q,
-                            size_t argsOpen, size_t argsClose, const std::string& table) {
-  const std::string columns = SelectedColumnNames(body, s, q.query, q.stop);
+                            size_t argsOpen, size_t argsClose, const std::string& table,
+                            bool byPlace = false) {
+  const std::string columns = SelectedColumnNames(body, s, q.query, q.stop, byPlace);
   if (columns == "-") return "";
   auto text = [&](size_t first, size_t last) {
     return body.substr(s.At(first), s.End(last) - s.At(first));
@@ -1003,7 +1020,7 @@ bool HoldCursorsInTables(std::string& body) {
         const bool args = is(k + 2, "(");
         if ((args ? AfterParentheses(body, s, k + 2) : k + 2) == stop)
           rows = CursorRowsTable(body, s, q, args ? k + 2 : std::string::npos,
-                                 args ? stop - 1 : std::string::npos, table);
+                                 args ? stop - 1 : std::string::npos, table, true);
         // an open cursor opened again: CURSOR_ALREADY_OPEN, as its OPEN gives it
         if (!rows.empty())
           rows = "IF qoci_open_" + n +
@@ -1011,10 +1028,29 @@ bool HoldCursorsInTables(std::string& body) {
                  "already open'; END IF; " +
                  closeOld + " " + rows;
       } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR" && word(k + 4) == "EXECUTE") {
-        rows = closeOld + " EXECUTE 'CREATE TEMPORARY TABLE " + table + " AS ' || " +
-               between(k + 5, stop) + ";";
+        // A text's columns are known only as it runs: where two share a name the table is
+        // made with names by place (as many as it takes), then filled.
+        size_t using_ = k + 5;
+        for (int depth = 0; using_ < stop && !(depth == 0 && word(using_) == "USING"); ++using_)
+          depth += is(using_, "(") ? 1 : is(using_, ")") ? -1 : 0;
+        const std::string binds = using_ < stop ? " " + between(using_, stop) : "";
+        rows = closeOld + " qoci_hold_text := " + between(k + 5, using_) +
+               "; BEGIN EXECUTE 'CREATE TEMPORARY TABLE " + table + " AS ' || qoci_hold_text" +
+               binds +
+               "; EXCEPTION WHEN duplicate_column THEN qoci_hold_names := 'qoci_column_1'; "
+               "qoci_hold_place := 1; LOOP BEGIN EXECUTE 'CREATE TEMPORARY TABLE " +
+               table +
+               " AS SELECT * FROM (' || qoci_hold_text || ') qoci_rows (' || qoci_hold_names || "
+               "') WITH NO DATA'" +
+               binds +
+               "; EXIT; EXCEPTION WHEN duplicate_column THEN qoci_hold_place := qoci_hold_place "
+               "+ 1; qoci_hold_names := qoci_hold_names || ', qoci_column_' || qoci_hold_place; "
+               "END; END LOOP; EXECUTE 'INSERT INTO " +
+               table + " SELECT * FROM (' || qoci_hold_text || ') qoci_rows'" + binds + "; END;";
+        if (declarations.find(" qoci_hold_text ") == std::string::npos)
+          declarations += " qoci_hold_text text; qoci_hold_names text; qoci_hold_place integer;";
       } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR") {
-        const std::string columns = SelectedColumnNames(body, s, k + 4, stop);
+        const std::string columns = SelectedColumnNames(body, s, k + 4, stop, true);
         whole = !locks && columns != "-";
         rows = closeOld + " CREATE TEMPORARY TABLE " + table + columns + " AS " +
                between(k + 4, stop) + ";";
@@ -1085,38 +1121,300 @@ bool HoldCursorsInTables(std::string& body) {
     edits.emplace_back(
         s.At(outermost->handlers != std::string::npos ? outermost->handlers : outermost->end), 0,
         cleanUp + " ");
-  // (two insertions at one place keep the order they were made in)
-  std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
-    return std::get<0>(a) < std::get<0>(b);
-  });
-  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
-    body.replace(std::get<0>(*e), std::get<1>(*e), std::get<2>(*e));
+  ApplyEdits(body, edits);
   body = DeclaredInOutermost(body, declarations);
   return true;
 }
 
 }  // namespace
 
+namespace {
+bool CursorsNamedApart(std::string& body);
+}  // namespace
+
 std::string CursorsHeldAcrossMarks(const std::string& body) {
   std::string out = body;
   for (int step = 0; step < 16 && HoldOneCursor(out); ++step) {
   }
+  // (a held loop repeats its statements for a query without rows, declarations too)
+  CursorsNamedApart(out);
   HoldCursorsInTables(out);
   return out;
 }
 
+namespace {
+
+// A loop over a query that locks its rows, holding a COMMIT or ROLLBACK: Oracle locks the rows
+// as the loop opens, and its first fetch after such an end is out of sequence. The rows, locked,
+// made a table of the session as the loop starts; the passes read that table, and a pass that
+// would start after one of the loop's marks raises ORA-01002 instead. The server is then left
+// no locking cursor to hold across the end, which it cannot. One loop a call; its flag's
+// declaration goes to declarations.
+bool LockedLoopEndsAtMarks(std::string& body, int& count, std::string& declarations) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  auto text = [&](size_t a, size_t b) { return body.substr(s.At(a), s.End(b) - s.At(a)); };
+  for (size_t h = 0; h + 3 < t.size(); ++h) {
+    if (word(h) != "FOR" || !StartsStatement(body, s, h) || t[h + 1].kind != SqlToken::Word ||
+        word(h + 2) != "IN")
+      continue;
+    const MarkScan::Frame* loop = nullptr;  // the first loop after the head is its own
+    for (const MarkScan::Frame& f : s.frames)
+      if (f.kind == 'l' && f.begin > h && (loop == nullptr || f.begin < loop->begin)) loop = &f;
+    size_t q = h + 3, qEnd = loop == nullptr ? 0 : loop->begin - 1;
+    if (loop == nullptr || loop->end == std::string::npos || qEnd < q) continue;
+    std::string record;  // the row of a loop over a declared cursor, which declares it itself
+    if (t[q].kind == SqlToken::Word && qEnd == q) {
+      // FOR r IN c over "c CURSOR FOR query;" (no parameters), c named nowhere else
+      const std::string name = word(q);
+      size_t declared = std::string::npos;
+      int uses = 0;
+      for (size_t j = 0; j + 2 < t.size(); ++j) {
+        if (word(j) != name) continue;
+        ++uses;
+        if (word(j + 1) == "CURSOR" && word(j + 2) == "FOR" && j > 0 &&
+            (is(j - 1, ";") || word(j - 1) == "DECLARE"))
+          declared = j + 3;
+      }
+      if (uses != 2 || declared == std::string::npos) continue;
+      q = declared;
+      qEnd = StatementStop(body, s, q);
+      if (qEnd == std::string::npos || qEnd == q) continue;
+      --qEnd;
+      const std::string row = word(h + 1);
+      bool has = false;
+      for (size_t j = 0; j + 1 < t.size() && !has; ++j)
+        has = word(j) == row && word(j + 1) == "RECORD";
+      if (!has) record = " " + text(h + 1, h + 1) + " RECORD;";
+    } else if (is(q, "(") && AfterParentheses(body, s, q) == loop->begin) {
+      ++q;
+      --qEnd;
+    }
+    if (word(q) != "SELECT" && word(q) != "WITH") continue;
+    bool locks = false;
+    for (size_t k = q; k < qEnd; ++k)
+      locks = locks || (word(k) == "FOR" && word(k + 1) == "UPDATE");
+    std::vector<size_t> ends;  // its COMMIT and ROLLBACK marks' ";"
+    for (const std::vector<size_t>& around : s.marksIn) {
+      const size_t at = around.back();
+      if (at > loop->begin && at < loop->end && at >= 2 && word(at - 2) == "RAISE" &&
+          is(at + 1, ";") &&
+          body.compare(s.At(at) + 1, std::strlen(kAutonomousMark), kAutonomousMark) != 0)
+        ends.push_back(at + 1);
+    }
+    size_t after = loop->end + 2;  // END LOOP [label] ;
+    if (after < t.size() && t[after].kind == SqlToken::Word) ++after;
+    if (!locks || ends.empty() || word(loop->end + 1) != "LOOP" || !is(after, ";")) continue;
+    const std::string columns = SelectedColumnNames(body, s, q, qEnd + 1);
+    if (columns == "-") continue;  // two columns of one name: Oracle refuses the loop's record
+    size_t first = h;              // the loop's label, if any
+    if (h >= 3 && is(h - 1, ">>") && is(h - 3, "<<")) first = h - 3;
+    if (h >= 5 && is(h - 1, ">") && is(h - 2, ">") && is(h - 4, "<") && is(h - 5, "<"))
+      first = h - 5;
+    const std::string n = std::to_string(++count);
+    const std::string table = "pg_temp.qoci_locked_" + n, flag = "qoci_locked_" + n;
+    std::vector<std::tuple<size_t, size_t, std::string>> edits;
+    edits.emplace_back(s.At(first), 0,
+                       "DROP TABLE IF EXISTS " + table + "; CREATE TEMPORARY TABLE " + table +
+                           columns + " AS " + text(q, qEnd) + "; " + flag + " := false; ");
+    edits.emplace_back(s.At(h + 3), s.End(loop->begin - 1) - s.At(h + 3), "SELECT * FROM " + table);
+    edits.emplace_back(s.End(loop->begin), 0,
+                       " IF " + flag +
+                           " THEN RAISE EXCEPTION USING ERRCODE = 'O1002', MESSAGE = 'fetch out "
+                           "of sequence'; END IF;");
+    for (const size_t end : ends) edits.emplace_back(s.End(end), 0, " " + flag + " := true;");
+    edits.emplace_back(s.End(after), 0, " DROP TABLE IF EXISTS " + table + ";");
+    ApplyEdits(body, edits);
+    declarations += " " + flag + " boolean := false;" + record;
+    return true;
+  }
+  return false;
+}
+
+// Cursors of one name declared by more than one block: each declaration after the first, with
+// the statements that name it in its block, given a name of its own (innermost first), so that
+// cursors are told apart by name where the body is split, held or resumed. Only where the name
+// stands as a cursor (declared, or after OPEN, CLOSE, FETCH, MOVE, FROM, IN or OF), and the
+// translator's own variables of the cursor (its count, found, open, ends, locks and text).
+bool CursorsNamedApart(std::string& body) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  // each cursor declaration: (its DECLARE, its block's END, the name's token), in order
+  std::vector<std::tuple<size_t, size_t, size_t>> declared;
+  for (const MarkScan::Frame& f : s.frames) {
+    if (!f.block() || !f.declares || f.end == std::string::npos) continue;
+    size_t declare = f.begin;
+    while (declare > 0 && word(declare) != "DECLARE") --declare;
+    if (word(declare) != "DECLARE") continue;
+    for (const auto& [first, semicolon] : s.Declarations(body, declare + 1, f.begin)) {
+      size_t k = first + 1;
+      if (word(k) == "NO") ++k;
+      if (word(k) == "SCROLL") ++k;
+      if (t[first].kind == SqlToken::Word && (word(k) == "CURSOR" || word(k) == "REFCURSOR"))
+        declared.emplace_back(declare, f.end, first);
+    }
+  }
+  std::sort(declared.begin(), declared.end(),
+            [](const auto& a, const auto& b) { return std::get<2>(a) < std::get<2>(b); });
+  static const char* const kOwn[] = {"COUNT", "FOUND", "OPEN", "ENDS", "LOCKS", "TEXT"};
+  std::vector<std::tuple<size_t, size_t, std::string>> edits;
+  std::set<size_t> renamed;
+  std::map<std::string, int> seen;
+  for (const auto& [declare, end, at] : declared) ++seen[word(at)];
+  int next = 0;
+  for (auto d = declared.rbegin(); d != declared.rend(); ++d) {
+    const auto [declare, end, at] = *d;
+    const std::string name = word(at);
+    if (seen[name] < 2) continue;
+    bool first = true;  // the first declaration of the name keeps it
+    for (const auto& e : declared)
+      if (word(std::get<2>(e)) == name && std::get<2>(e) < at) first = false;
+    if (first) continue;
+    const std::string own = LowerAscii(body.substr(s.At(at), t[at].end - t[at].begin)) + "_qoci" +
+                            std::to_string(++next);
+    for (size_t k = declare; k <= end; ++k) {
+      if (renamed.count(k) != 0 || t[k].kind != SqlToken::Word) continue;
+      const std::string w = word(k), before = k > 0 ? word(k - 1) : std::string();
+      std::string to;
+      if (w == name &&
+          (k == at || before == "OPEN" || before == "CLOSE" || before == "FETCH" ||
+           before == "MOVE" || before == "FROM" || before == "IN" || before == "OF") &&
+          !(k > 0 && is(k - 1, ".")))
+        to = own;
+      for (const char* h : kOwn)
+        if (w == std::string("QOCI_") + h + "_" + name) to = "qoci_" + LowerAscii(h) + "_" + own;
+      if (to.empty()) continue;
+      renamed.insert(k);
+      edits.emplace_back(s.At(k), t[k].end - t[k].begin, to);
+    }
+  }
+  if (edits.empty()) return false;
+  ApplyEdits(body, edits);
+  return true;
+}
+
+// An IF among a guarded section's statements whose branch holds a mark among other statements
+// of its own: the branch taken is worked out once into a variable, and the IF becomes three,
+// each over that variable: the branch's statements before the mark, the mark alone (which the
+// section's split brings out), and the rest of the IF (that branch's statements after the mark,
+// the others whole). One IF a call; the variable's declaration goes to declarations.
+bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  auto text = [&](size_t a, size_t b) { return body.substr(s.At(a), s.End(b) - s.At(a)); };
+  std::map<size_t, size_t> frameAt;  // a frame's first token: the frame
+  for (size_t f = 0; f < s.frames.size(); ++f) frameAt[s.frames[f].begin] = f;
+  // the token after what starts at k: a frame whole (with END IF, LOOP or CASE) or one token
+  auto over = [&](size_t k) {
+    const auto f = frameAt.find(k);
+    if (f == frameAt.end() || s.frames[f->second].end == std::string::npos) return k + 1;
+    const MarkScan::Frame& g = s.frames[f->second];
+    const std::string closes = word(g.end + 1);
+    return g.end + (!g.block() && (closes == "IF" || closes == "LOOP" || closes == "CASE") ? 2 : 1);
+  };
+  for (const std::vector<size_t>& around : s.marksIn) {
+    int guards = 0;
+    const size_t g = GuardingFrame(s, around, guards);
+    const size_t at = around.back();
+    if (g == std::string::npos || around.size() < 2 || at < 3 || word(at - 2) != "RAISE" ||
+        !is(at + 1, ";"))
+      continue;
+    const size_t fi = around[around.size() - 2];
+    const MarkScan::Frame& f = s.frames[fi];
+    if (f.kind != 'i' || fi == g || f.end == std::string::npos || word(f.end + 1) != "IF") continue;
+    // its branches: condition (none for ELSE) and statements [from, to)
+    struct Branch {
+      size_t cond = std::string::npos, then = 0, from = 0, to = 0;
+    };
+    std::vector<Branch> branches;
+    bool read = true;
+    for (size_t k = f.begin; read && k < f.end;) {
+      Branch b;
+      if (word(k) == "IF" || word(k) == "ELSIF") {
+        b.cond = k + 1;
+        b.then = b.cond;
+        while (b.then < f.end && word(b.then) != "THEN") b.then = over(b.then);
+        b.from = b.then + 1;
+      } else if (word(k) == "ELSE") {
+        b.from = k + 1;
+      } else {
+        read = false;
+        break;
+      }
+      size_t j = b.from;
+      while (j < f.end && word(j) != "ELSIF" && word(j) != "ELSE") j = over(j);
+      b.to = j;
+      branches.push_back(b);
+      k = j;
+    }
+    if (!read || branches.empty() || branches.back().to != f.end) continue;
+    size_t marked = 0;
+    while (marked < branches.size() &&
+           !(branches[marked].from <= at - 2 && at + 1 < branches[marked].to))
+      ++marked;
+    if (marked == branches.size()) continue;
+    const Branch& m = branches[marked];
+    if (at - 2 != m.from && !is(at - 3, ";")) continue;
+    if (branches.size() == 1 && at - 2 == m.from && at + 2 == m.to)
+      continue;  // the mark alone: the section's split takes it
+    const std::string v = "qoci_if_" + std::to_string(++count);
+    auto number = [&](size_t b) {
+      return branches[b].cond == std::string::npos ? std::string("0") : std::to_string(b + 1);
+    };
+    std::string choice = v + " := CASE";
+    for (size_t b = 0; b < branches.size(); ++b)
+      if (branches[b].cond != std::string::npos)
+        choice += " WHEN " + text(branches[b].cond, branches[b].then - 1) + " THEN " +
+                  std::to_string(b + 1);
+    choice += " ELSE 0 END; ";
+    const std::string mine = v + " = " + number(marked);
+    std::string split = choice;
+    if (at - 2 > m.from) split += "IF " + mine + " THEN " + text(m.from, at - 3) + " END IF; ";
+    split += "IF " + mine + " THEN " + text(at - 2, at + 1) + " END IF; IF";
+    for (size_t b = 0; b < branches.size(); ++b) {
+      const size_t from = b == marked ? at + 2 : branches[b].from;
+      const std::string statements =
+          from < branches[b].to ? text(from, branches[b].to - 1) : std::string("NULL;");
+      if (branches[b].cond == std::string::npos)
+        split += " ELSE " + statements;
+      else
+        split += std::string(b == 0 ? " " : " ELSIF ") + v + " = " + std::to_string(b + 1) +
+                 " THEN " + statements;
+    }
+    split += " END IF";
+    body.replace(s.At(f.begin), s.End(f.end + 1) - s.At(f.begin), split);
+    declarations += " " + v + " integer;";
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string GuardedMarksMoved(const std::string& body) {
   std::string out = body;
+  const bool apart = CursorsNamedApart(out);
   int flags = 0;
   std::string moved;  // declarations moved to the outermost block
+  int locked = 0, ifs = 0;
+  while (locked < 16 && LockedLoopEndsAtMarks(out, locked, moved)) {
+  }
   // each split brings a mark out of one guarded section; a mark the server cannot reach
   // outside them stays where it is
   for (int step = 0;
        step < 64 && (SplitGuardedSection(out, flags) || SplitGuardedLoop(out, flags, moved) ||
-                     HoistGuardedDeclarations(out, moved));
+                     HoistGuardedDeclarations(out, moved) || SplitGuardedIf(out, ifs, moved));
        ++step) {
   }
-  if (flags == 0) return body;
+  if (flags == 0 && locked == 0 && ifs == 0) return apart ? out : body;
   // the flags, declared in the outermost block
   std::string declarations = moved;
   for (int f = 1; f <= flags; ++f)
@@ -1572,12 +1870,21 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts,
       --qEnd;
       if (is(h + 4, "(") && (!split(h + 4, close, args) || close + 1 != G.begin)) return false;
       if (args.size() != params.size()) return false;
+      // each parameter's argument: by place, or by name after those given by place
+      auto named = [&](const std::pair<size_t, size_t>& a) {
+        return a.first + 1 < a.second && (is(a.first + 1, ":=") || is(a.first + 1, "=>"));
+      };
       for (size_t i = 0; i < params.size(); ++i) {
-        for (size_t j = args[i].first; j <= args[i].second; ++j)
-          if (is(j, ":=") || is(j, "=>")) return false;  // by name: left to the server
         if (params[i].first == params[i].second) return false;
-        parameters += text(params[i].first, params[i].second) + " := (" +
-                      text(args[i].first, args[i].second) + "); ";
+        size_t a = npos;
+        for (size_t j = 0; j < args.size() && a == npos; ++j)
+          if (named(args[j]) ? word(args[j].first) == word(params[i].first) : j == i) a = j;
+        if (a == npos) return false;
+        const size_t from = named(args[a]) ? args[a].first + 2 : args[a].first;
+        for (size_t j = from; j <= args[a].second; ++j)
+          if (is(j, ":=") || is(j, "=>")) return false;
+        parameters +=
+            text(params[i].first, params[i].second) + " := (" + text(from, args[a].second) + "); ";
       }
       // the loop's record, which a cursor's loop declares itself and a query's does not
       const std::string record = word(h + 1);

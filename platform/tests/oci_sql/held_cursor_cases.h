@@ -240,6 +240,141 @@ inline const DialectCase kHeldCursorCases[] = {
     {"CleanUpLockingCursorVariables", "delete from dp_t where id between 400 and 449", nullptr,
      nullptr},
     {"CommitCleanUpLockingCursorVariables", "commit", nullptr, nullptr},
+    // Columns of one name (two tables' ids): the rows kept across the COMMIT are read by
+    // place, whether the cursor is opened for a query, a text, a variable's text or declared.
+    {"SameNamedRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitSameNamedRows", "commit", nullptr, nullptr},
+    {"SameNamedColumnsAcrossCommit",
+     "declare c sys_refcursor; a number; b number; n varchar2(10); m varchar2(10); begin "
+     "open c for select x.id, y.id, x.name, y.name from dp_t x join dp_t y on y.id = x.id + 1 "
+     "where x.id between 401 and 402 order by x.id; commit; fetch c into a, b, n, m; "
+     "insert into dp_t (id, name) values (450, a || b || n || m); commit; "
+     "fetch c into a, b, n, m; close c; "
+     "insert into dp_t (id, name) values (451, a || b || n || m); end;",
+     nullptr, nullptr},
+    {"SameNamedColumnsRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 450 and 451",
+     "450=401402ab,451=402403bc", nullptr},
+    {"RollbackAfterSameNamedColumns", "rollback", nullptr, nullptr},
+    {"SameNamedColumnsOfTextAcrossCommit",
+     "declare c sys_refcursor; a number; b number; begin "
+     "open c for 'select x.id, y.id from dp_t x, dp_t y where y.id = x.id + 1 "
+     "and x.id between :lo and :hi order by x.id' using 401, 402; commit; "
+     "fetch c into a, b; fetch c into a, b; close c; "
+     "insert into dp_t (id, name) values (452, a || '-' || b); end;",
+     nullptr, nullptr},
+    {"SameNamedColumnsOfTextRead", "select name from dp_t where id = 452", "402-403", nullptr},
+    {"RollbackAfterSameNamedColumnsOfText", "rollback", nullptr, nullptr},
+    {"SameNamedColumnsOfVariableAcrossCommit",
+     "declare c sys_refcursor; a varchar2(10); b varchar2(10); "
+     "q varchar2(200) := 'select x.name, y.name from dp_t x, dp_t y "
+     "where y.id = x.id + 2 and x.id = 401'; begin open c for q; commit; fetch c into a, b; "
+     "close c; insert into dp_t (id, name) values (453, a || b); end;",
+     nullptr, nullptr},
+    {"SameNamedColumnsOfVariableRead", "select name from dp_t where id = 453", "ac", nullptr},
+    {"RollbackAfterSameNamedColumnsOfVariable", "rollback", nullptr, nullptr},
+    {"SameNamedColumnsOfDeclaredCursor",
+     "declare cursor c is select x.id, y.id from dp_t x join dp_t y on y.id = x.id + 1 "
+     "where x.id = 401; a number; b number; begin if 1 = 1 then open c; end if; commit; "
+     "fetch c into a, b; close c; insert into dp_t (id, name) values (454, a || '-' || b); end;",
+     nullptr, nullptr},
+    {"SameNamedColumnsOfDeclaredCursorRead", "select name from dp_t where id = 454", "401-402",
+     nullptr},
+    {"RollbackAfterSameNamedColumnsOfDeclaredCursor", "rollback", nullptr, nullptr},
+    {"SameNamedColumnsKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 450 and 459",
+     "450=401402ab", nullptr},
+    {"CleanUpSameNamedColumns", "delete from dp_t where id between 400 and 459", nullptr,
+     nullptr},
+    {"CommitCleanUpSameNamedColumns", "commit", nullptr, nullptr},
+    // A loop over a query that locks its rows, holding a COMMIT: the pass that commits goes on
+    // to its end, and the next fetch gives fetch out of sequence; a loop left before it does not.
+    {"LockedLoopRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitLockedLoopRows", "commit", nullptr, nullptr},
+    {"LockingQueryLoopAcrossCommit",
+     "begin for r in (select id, name from dp_t where id between 401 and 403 order by id "
+     "for update) loop insert into dp_t (id, name) values (r.id + 60, r.name); commit; "
+     "end loop; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"RollbackAfterLockingQueryLoop", "rollback", nullptr, nullptr},
+    {"LockingQueryLoopHandled",
+     "declare s varchar2(10); begin for r in (select id, name from dp_t "
+     "where id between 402 and 403 order by id for update) loop s := s || r.name; commit; "
+     "insert into dp_t (id, name) values (r.id + 62, s); end loop; "
+     "exception when others then insert into dp_t (id, name) values (466, s || sqlcode); end;",
+     nullptr, nullptr},
+    {"LockingQueryLoopHandledRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 460 and 469",
+     "461=a,464=b,466=b-1002", nullptr},
+    {"RollbackAfterLockingQueryLoopHandled", "rollback", nullptr, nullptr},
+    {"LockingQueryLoopLeftAfterCommit",
+     "begin for r in (select id from dp_t where id between 401 and 403 order by id "
+     "for update) loop insert into dp_t (id, name) values (467, 'x'); commit; exit; end loop; "
+     "insert into dp_t (id, name) values (468, 'y'); end;",
+     nullptr, nullptr},
+    {"LockingQueryLoopLeftRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 467 and 468",
+     "467=x,468=y", nullptr},
+    {"RollbackAfterLockingQueryLoopLeft", "rollback", nullptr, nullptr},
+    {"PendingBeforeLockingQueryLoop", "insert into dp_t (id, name) values (469, 'p')", nullptr,
+     nullptr},
+    {"LockingQueryLoopAfterPendingWork",
+     "declare n number := 0; begin for r in (select id from dp_t "
+     "where id between 401 and 403 order by id for update) loop n := n + 1; commit; "
+     "end loop; exception when others then "
+     "insert into dp_t (id, name) values (470, n || sqlcode); end;",
+     nullptr, nullptr},
+    {"LockingQueryLoopAfterPendingRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 469 and 470",
+     "469=p,470=1-1002", nullptr},
+    {"RollbackAfterLockingQueryLoopPending", "rollback", nullptr, nullptr},
+    {"PendingBeforeLockingCursorLoop", "insert into dp_t (id, name) values (471, 'p')", nullptr,
+     nullptr},
+    {"LockingCursorLoopAfterPendingWork",
+     "declare cursor c is select id from dp_t where id between 401 and 403 order by id "
+     "for update; n number := 0; begin for r in c loop n := n + 1; commit; end loop; "
+     "exception when others then insert into dp_t (id, name) values (472, n || sqlcode); end;",
+     nullptr, nullptr},
+    {"LockingCursorLoopAfterPendingRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 471 and 472",
+     "471=p,472=1-1002", nullptr},
+    {"RollbackAfterLockingCursorLoopPending", "rollback", nullptr, nullptr},
+    {"LockingLoopsKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 460 and 479",
+     "461=a,467=x,469=p,471=p", nullptr},
+    {"CleanUpLockingLoops", "delete from dp_t where id between 400 and 479", nullptr, nullptr},
+    {"CommitCleanUpLockingLoops", "commit", nullptr, nullptr},
+    // Cursors of one name in an outer and an inner block, both open across a COMMIT: each reads
+    // its own rows.
+    {"OneNameRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitOneNameRows", "commit", nullptr, nullptr},
+    {"CursorsOfOneNameAcrossCommit",
+     "declare v varchar2(10); w varchar2(10); cursor c is select name from dp_t where id = 401; "
+     "begin open c; fetch c into v; declare cursor c is select name from dp_t "
+     "where id between 402 and 403 order by id; begin if 1 = 1 then open c; end if; commit; "
+     "fetch c into w; v := v || w; fetch c into w; close c; end; "
+     "insert into dp_t (id, name) values (480, v || w || c%rowcount); close c; end;",
+     nullptr, nullptr},
+    {"CursorsOfOneNameRead", "select name from dp_t where id = 480", "abc1", nullptr},
+    {"RollbackAfterCursorsOfOneName", "rollback", nullptr, nullptr},
+    {"CleanUpOneName", "delete from dp_t where id between 400 and 489", nullptr, nullptr},
+    {"CommitCleanUpOneName", "commit", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect

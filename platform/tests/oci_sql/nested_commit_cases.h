@@ -345,6 +345,92 @@ inline const DialectCase kNestedCommitCases[] = {
      "500", nullptr},
     {"NestedQueryLoopsTookOnce", "select dp_resume_seq.nextval from dual", "21", nullptr},
     {"ResumeSequenceDropped", "drop sequence dp_resume_seq", nullptr, nullptr},
+    // COMMIT in a loop over a cursor given its arguments by name, and over a cursor whose name
+    // an outer block declares too: each runs once, the loop going on over its rows
+    {"NamedCursorSequenceMade", "create sequence dp_named_seq", nullptr, nullptr},
+    {"PendingBeforeNamedArgumentLoop", "insert into dp_t (id, name) values (520, 'p')", nullptr,
+     nullptr},
+    {"CommitInNamedArgumentLoop",
+     "declare n number := dp_named_seq.nextval; s varchar2(20); "
+     "cursor c (lo number, hi number) is select id, name from dp_t where id between lo and hi "
+     "order by id; begin for r in c(hi => 473, lo => 472) loop "
+     "insert into dp_t (id, name) values (r.id + 50, r.name || n); commit; s := s || r.name; "
+     "end loop; insert into dp_t (id, name) values (525, s); end;",
+     nullptr, nullptr},
+    {"NamedArgumentLoopWentOn", "select name from dp_t where id = 525", "c2c3", nullptr},
+    {"RollbackAfterNamedArgumentLoop", "rollback", nullptr, nullptr},
+    {"NamedArgumentLoopRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 520 and 529",
+     "520=p,522=c21,523=c31", nullptr},
+    {"NamedArgumentLoopTookOnce", "select dp_named_seq.nextval from dual", "2", nullptr},
+    {"PendingBeforeMixedArgumentLoop", "insert into dp_t (id, name) values (526, 'p')", nullptr,
+     nullptr},
+    {"CommitInMixedArgumentLoop",
+     "declare n number := dp_named_seq.nextval; s varchar2(20); "
+     "cursor c (lo number, hi number, tag varchar2) is select id, tag || name as name from dp_t "
+     "where id between lo and hi order by id desc; begin "
+     "for r in c(471, tag => 'm', hi => 472) loop s := s || r.name; commit; end loop; "
+     "insert into dp_t (id, name) values (527, s || n); end;",
+     nullptr, nullptr},
+    {"MixedArgumentLoopWentOn", "select name from dp_t where id = 527", "mc2mc13", nullptr},
+    {"RollbackAfterMixedArgumentLoop", "rollback", nullptr, nullptr},
+    {"MixedArgumentLoopRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 526 and 529",
+     "526=p", nullptr},
+    {"MixedArgumentLoopTookOnce", "select dp_named_seq.nextval from dual", "4", nullptr},
+    {"PendingBeforeInnerCursorLoop", "insert into dp_t (id, name) values (530, 'p')", nullptr,
+     nullptr},
+    {"CommitInLoopOverInnerCursor",
+     "declare n number := dp_named_seq.nextval; s varchar2(20); "
+     "cursor c is select name from dp_t where id = 471; begin "
+     "for r in c loop s := r.name; end loop; declare cursor c is select id, name from dp_t "
+     "where id between 472 and 473 order by id; begin for r in c loop "
+     "insert into dp_t (id, name) values (r.id + 60, r.name || n); commit; s := s || r.name; "
+     "end loop; end; insert into dp_t (id, name) values (535, s); end;",
+     nullptr, nullptr},
+    {"InnerCursorLoopWentOn", "select name from dp_t where id = 535", "c1c2c3", nullptr},
+    {"RollbackAfterInnerCursorLoop", "rollback", nullptr, nullptr},
+    {"InnerCursorLoopRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 530 and 539",
+     "530=p,532=c25,533=c35", nullptr},
+    {"InnerCursorLoopTookOnce", "select dp_named_seq.nextval from dual", "6", nullptr},
+    // COMMIT among the statements a handler guards: in an IF's branch with other statements and
+    // in a WHILE loop; each runs once, the handler taking a later error
+    {"PendingBeforeGuardedIf", "insert into dp_t (id, name) values (540, 'p')", nullptr, nullptr},
+    {"CommitInGuardedIf",
+     "declare n number := dp_named_seq.nextval; begin if n > 0 then "
+     "insert into dp_t (id, name) values (541, 'a' || n); commit; "
+     "insert into dp_t (id, name) values (542, 'b' || n); end if; "
+     "insert into dp_t (id, name) values (543, 'c'); "
+     "exception when dup_val_on_index then insert into dp_t (id, name) values (544, 'h'); end;",
+     nullptr, nullptr},
+    {"RollbackAfterGuardedIf", "rollback", nullptr, nullptr},
+    {"GuardedIfRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 540 and 544",
+     "540=p,541=a7", nullptr},
+    {"PendingBeforeGuardedWhile", "insert into dp_t (id, name) values (545, 'p')", nullptr,
+     nullptr},
+    {"CommitInGuardedWhile",
+     "declare n number := dp_named_seq.nextval; k number := 0; begin while k < 2 loop "
+     "k := k + 1; insert into dp_t (id, name) values (545 + k, k || '-' || n); commit; "
+     "end loop; insert into dp_t (id, name) values (548, 1 / (k - 2)); "
+     "exception when zero_divide then insert into dp_t (id, name) values (549, 'z' || k); end;",
+     nullptr, nullptr},
+    {"GuardedWhileWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 545 and 549",
+     "545=p,546=1-8,547=2-8,549=z2", nullptr},
+    {"RollbackAfterGuardedWhile", "rollback", nullptr, nullptr},
+    {"GuardedWhileRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 545 and 549",
+     "545=p,546=1-8,547=2-8", nullptr},
+    {"GuardedTookOnce", "select dp_named_seq.nextval from dual", "9", nullptr},
+    {"NamedCursorSequenceDropped", "drop sequence dp_named_seq", nullptr, nullptr},
 };
 
 // An out-bind set before a COMMIT inside a loop goes on after it (the sets that bind one).
