@@ -185,6 +185,18 @@ void TjqRTFExport::OnEndPage() {
   std::vector<int> written;
   for (int line = 0; line <= last; ++line)
     if (TextChains[size_t(line)] || !KillEmptyLines) written.push_back(line);
+  // A page whose lines at their type's height would not fit on its paper (a list's rows drawn
+  // closer than their type) keeps each text to its box, where the page clips it; else it would
+  // run onto another sheet. A page with room keeps its type's lines.
+  clipLines_ = false;
+  if (paper_.Known) {
+    // An empty line, and the paragraph a table's page opens with, in the document's type.
+    const int plain = int(std::ceil(12 * 20 * kLineHeightEm));
+    int total = ConvertToTable ? plain : 0;
+    for (const int line : written)
+      total += TextChains[size_t(line)] ? LineTwips(TextChains[size_t(line)].get(), false) : plain;
+    clipLines_ = total > paper_.Height - paper_.Top - paper_.Bottom;
+  }
   auto picture = pictures_.begin();
   for (size_t i = 0; i < written.size(); ++i) {
     const int until = i + 1 < written.size() ? written[i + 1] : INT_MAX;
@@ -243,11 +255,7 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   // themselves readers make a line as high as the tallest glyph in it, the tab characters
   // and paragraph marks in the document's default size included, and a page's lines then run
   // over onto a second sheet.
-  int largest = 0;
-  for (const TjqTextRec* item = first; item; item = item->Next.get())
-    largest = std::max(largest, item->FontSize);
-  const int height = std::max(jqRtfRound(kTextLinePixels / ScaleY * 20 / kDefaultScaleX),
-                              int(std::ceil(largest * 20 * kLineHeightEm)));
+  const int height = LineTwips(first, clipLines_);
   // The line is made in buffers kept from line to line: appending the many small pieces to byte
   // arrays cost more than the rest of the line's writing.
   std::string& prefix = prefix_;
@@ -426,6 +434,25 @@ int TjqRTFExport::ColorNumber(TColor color) {
     lastColor_ = color;
   }
   return lastColorNumber_;
+}
+
+int TjqRTFExport::LineTwips(const TjqTextRec* first, bool clip) const {
+  const int grid = jqRtfRound(kTextLinePixels / ScaleY * 20 / kDefaultScaleX);
+  if (!clip) {
+    int largest = 0;
+    for (const TjqTextRec* item = first; item; item = item->Next.get())
+      largest = std::max(largest, item->FontSize);
+    return std::max(grid, int(std::ceil(largest * 20 * kLineHeightEm)));
+  }
+  int needed = 0;
+  for (const TjqTextRec* item = first; item; item = item->Next.get()) {
+    int need = int(std::ceil(item->FontSize * 20 * kLineHeightEm));
+    // The draw rectangle reaches a pixel below the object, where its frame's last line falls.
+    if (need > grid && !(item->Alignment & jqtaVertical))
+      need = std::min(need, jqRtfRound((item->DrawRect.Height() - 1) * 20 / kDefaultScaleX));
+    needed = std::max(needed, need);
+  }
+  return std::max(grid, needed);
 }
 
 int TjqRTFExport::SpaceTwips(const TjqTextRec& item) {

@@ -53,6 +53,9 @@ class TjqRTFExport final : public TjqTextExport {
   // The picture placed from the paragraph of the text line given.
   void WritePicture(const PictureStream& picture, int line);
   void WriteTextLine(TjqTextRec* first);
+  // A text line's height in twips: the page's text line, or its largest type's line where that
+  // is taller; with clip, a text's type no taller than its box.
+  int LineTwips(const TjqTextRec* first, bool clip) const;
   // Table mode: the right edge of the cell of item that starts at edge, and where the line's
   // cells end (keeping its items' widths in widths_, which the line's writing takes up).
   int CellRight(const TjqTextRec& item, int edge, int width) const;
@@ -98,6 +101,8 @@ class TjqRTFExport final : public TjqTextExport {
   TColor cellColor_ = clBlack;
   std::vector<PictureStream> pictures_;
   bool pageWritten_ = false;
+  // The page's lines keep to their texts' boxes (see OnEndPage).
+  bool clipLines_ = false;
   // Tab mode: the properties of the open paragraph, whose lines so far end with \line; empty
   // when none is open.
   std::string paragraph_;

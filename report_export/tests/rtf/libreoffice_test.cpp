@@ -1376,8 +1376,8 @@ TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
 // Pages whose objects reach down to the bottom margin, each of a kind a reader may set taller
 // than the page has it: rows of type a little taller than their boxes, notes wrapped in boxes
 // just tall enough, captions turned 90 degrees beside the rows they name, framed sums holding a
-// count in their lower half, a heading in large type. In the table RTF and both enhanced layouts
-// each report page stays one page, its last text on it.
+// count in their lower half, a heading in large type. In the table RTF, both enhanced layouts
+// and the simple RTF's tab stops and table each report page stays one page, its last text on it.
 TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
   report->Pages->Pages(0)->PageMargins = {36, 36, 36, 36};
   const int height = jqPaperToPixels(2970), foot = height - 36;
@@ -1443,10 +1443,17 @@ TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
                             QStringLiteral("Повёрнуто%1"), QStringLiteral("Счёт%1"),
                             QStringLiteral("Крупно%1")};
   const int pages = int(std::size(kinds));
-  const QStringList pdfs = ExportedPdfs(PictureForms(), QStringLiteral("foot"));
-  ASSERT_EQ(pdfs.size(), qsizetype(PictureForms().size()));
+  std::vector<Form> forms = PictureForms();
+  forms.push_back({"simple", [] { return std::make_unique<TjqRTFExport>(); }});
+  forms.push_back({"simple-table", [] {
+                     auto filter = std::make_unique<TjqRTFExport>();
+                     filter->ConvertToTable = true;
+                     return filter;
+                   }});
+  const QStringList pdfs = ExportedPdfs(forms, QStringLiteral("foot"));
+  ASSERT_EQ(pdfs.size(), qsizetype(forms.size()));
   for (qsizetype f = 0; f < pdfs.size(); ++f) {
-    SCOPED_TRACE(PictureForms()[f].name);
+    SCOPED_TRACE(forms[size_t(f)].name);
     EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[f]}, "poppler-utils")
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))))
         << Tool(QStringLiteral("pdfinfo"), {pdfs[f]}, "poppler-utils").toStdString();

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/model/printer.h"
 #include "engine/model/scoped_value.h"
 #include "platform/ole/ole_container.h"
 #include "report_addins/barcode/barcode.h"
@@ -627,6 +628,41 @@ TEST_F(RsExportTest, ARefusedWriteOfALongDocumentNamesTheTargetAndKeepsTheOldFil
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("the earlier document"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.rtf"});
+  }
+}
+
+// The simple RTF lays a page's lines at their type's height (10-point type: 230 twips, over the
+// text grid's 215) while they fit on the paper; a page of rows drawn closer than their type,
+// which would run onto another sheet at that height, keeps each line to its 14-pixel box.
+TEST_F(RsExportTest, SimpleRtfKeepsLinesToTheirBoxesOnlyOnAPageThatWouldRunOver) {
+  report->Pages->Pages(0)->PageMargins = {36, 36, 36, 36};
+  const int foot = jqPaperToPixels(2970) - 36;
+  for (const int rows : {10, (foot - 40) / 14}) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < rows; ++r)
+      views.push_back(Text(QString(), QStringLiteral("Строка%1").arg(r), 40,
+                           foot - (rows - r) * 14, 200, 14));
+    AddViews(std::move(views));
+  }
+  struct Case {
+    const char* name;
+    bool table;
+    QByteArray roomy, close;
+  };
+  const Case cases[] = {
+      {"tab stops", false, "\\sl-230\\slmult0", "\\sl-215\\slmult0"},
+      {"table", true, "\\trrh-230\\trleft", "\\trrh-215\\trleft"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TjqRTFExport filter;
+    filter.ConvertToTable = c.table;
+    const QByteArray doc = Export(filter, QStringLiteral("close-%1.rtf").arg(int(c.table)));
+    const qsizetype split = doc.indexOf("\\page");
+    ASSERT_GT(split, 0) << doc.left(400).toStdString();
+    const QByteArray roomy = doc.left(split), close = doc.mid(split);
+    EXPECT_TRUE(roomy.contains(c.roomy) && !roomy.contains(c.close)) << roomy.toStdString();
+    EXPECT_TRUE(close.contains(c.close) && !close.contains(c.roomy)) << close.left(400).toStdString();
   }
 }
 
