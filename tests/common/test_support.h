@@ -80,18 +80,6 @@ inline double ThreadSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Wall-clock room, in milliseconds, for a wait that must end promptly (a stop, a break, a
-// refusal): the sanitizers' build on a loaded machine of two cores runs several times slower
-// and is given five times the room. Keep the bound well under what the wait would take had it
-// not ended early.
-constexpr qint64 PromptBound(qint64 ms) {
-#if defined(__SANITIZE_ADDRESS__)
-  return 5 * ms;
-#else
-  return ms;
-#endif
-}
-
 // The whole content of a file; empty when it cannot be read.
 inline QByteArray FileBytes(const QString& path) {
   QFile file(path);

@@ -4,7 +4,7 @@
 
 #include "platform/tests/oci/cancel_points.h"
 #include "platform/tests/oci/oci_fixture.h"
-#include "tests/common/test_support.h"
+#include "tests/common/prompt_bound.h"
 
 namespace qoci_test {
 namespace {
