@@ -259,7 +259,10 @@ sword Execute(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 mode) {
     if (!Collect(conn->pg(), svc->pending.result)) return OCI_STILL_EXECUTING;
     Pending done = svc->pending;
     svc->pending = Pending{};
-    return Finish(svc, err, conn->pg(), st, done.result, done.bracketed, done.commitOnSuccess);
+    const sword rc =
+        Finish(svc, err, conn->pg(), st, done.result, done.bracketed, done.commitOnSuccess);
+    conn->EndBreaks();  // the statement ran while breaks reached the server; so they do again
+    return rc;
   }
   if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   PGconn* pg = conn->pg();

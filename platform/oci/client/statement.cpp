@@ -1605,6 +1605,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       replay.clear();
       if (ExecSimple(err, pg, routine.create.c_str()) != OCI_SUCCESS) return OCI_ERROR;
       TakeTransactionMark(pg);
+      if (LetBreaksIn(svc, err) != OCI_SUCCESS) return OCI_ERROR;
       r = call();
     }
     // Each mark a run reached: the client carries it out, and the rest goes on from it.

@@ -103,12 +103,14 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
   struct Case {
     const char* sql;
     const char* itsWork;  // holds once the statement has run, never while it has not (or null)
+    bool nonBlocking = false;
   };
   const Case cases[] = {
       {"select id from bp", nullptr},
       {"insert into bp select id + 10 from bp", "exists (select 1 from bp where id = 11)"},
       {"update bp set id = 5 where id = 1", "exists (select 1 from bp where id = 5)"},
       {"begin insert into bp values (20); end;", "exists (select 1 from bp where id = 20)"},
+      {"insert into bp values (30)", "exists (select 1 from bp where id = 30)", true},
   };
   OCIError* breakErr = nullptr;
   api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&breakErr), OCI_HTYPE_ERROR, 0, nullptr);
@@ -119,8 +121,10 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
       SCOPED_TRACE(point);
       ASSERT_EQ(Exec(c, "insert into bp values (1)"), OCI_SUCCESS) << Text();
       Prepare(st, k.sql);
+      if (k.nonBlocking) Toggle();
       ArmCancelPoints(point, [&] { api.OCIBreak(c.svc, breakErr); });
-      const sword rc = Execute(st);
+      sword rc = Execute(st);
+      while (rc == OCI_STILL_EXECUTING) rc = Execute(st);
       const int commands = DisarmCancelPoints();
       if (rc == OCI_SUCCESS) {
         ++whole;
@@ -129,6 +133,7 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
         EXPECT_EQ(rc, OCI_ERROR);
         EXPECT_EQ(Code(), 1013) << Text();
       }
+      if (k.nonBlocking) Toggle();
       if (k.itsWork != nullptr) {
         EXPECT_EQ(rc == OCI_SUCCESS, Holds(c, k.itsWork));
       }
