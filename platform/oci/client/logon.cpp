@@ -12,7 +12,6 @@
 #include <map>
 #include <mutex>
 #include <utility>
-#include <utility>
 #include <sstream>
 
 #include "platform/oci/compat/compat_dialect.h"

@@ -207,7 +207,7 @@ class Connection {
   PGconn* conn_;
   std::mutex cancelLock_;
   PGcancel* cancel_;
-  bool breaksHeld_ = false;  // these three under cancelLock_
+  bool breaksHeld_ = false;  // these two, as cancel_, under cancelLock_
   bool breakHeld_ = false;
   mutable bool aheadSent_ = false;
   mutable bool aheadInTransaction_ = false;
