@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <unistd.h>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -246,6 +247,15 @@ class SofficeResident final : public testing::Environment {
     for (auto& [slot, instance] : instances_) Stop(slot);
   }
 
+  // The process ids of the shells that keep the running instances.
+  std::vector<qint64> Shells() const {
+    std::vector<qint64> pids;
+    for (const auto& [slot, instance] : instances_)
+      if (instance.shell && instance.shell->state() == QProcess::Running)
+        pids.push_back(instance.shell->processId());
+    return pids;
+  }
+
  private:
   struct Kept {
     QString profile;
@@ -263,6 +273,47 @@ inline bool& SofficeResidentWanted() {
   return wanted;
 }
 inline bool KeepSofficeResident() { return SofficeResidentWanted() = true; }
+
+// The processor time LibreOffice has spent for this program so far, in seconds: its calls that
+// have ended, and the resident instances (every process below their shells, with what those
+// have collected of their own ended children). A loaded machine stretches a conversion's
+// wall-clock time, not this.
+inline double SofficeSeconds() {
+  rusage ended{};
+  getrusage(RUSAGE_CHILDREN, &ended);
+  double seconds = double(ended.ru_utime.tv_sec + ended.ru_stime.tv_sec) +
+                   double(ended.ru_utime.tv_usec + ended.ru_stime.tv_usec) / 1e6;
+  if (!SofficeResidentWanted()) return seconds;
+  const std::vector<qint64> shells = SofficeResident::Instance().Shells();
+  // Each running process's parent and ticks, from /proc/<pid>/stat (the fields after the name).
+  std::map<qint64, std::pair<qint64, qint64>> processes;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 15) continue;
+    // state, ppid, …; utime, stime, cutime, cstime are the 12th to 15th after the name
+    processes[pid] = {fields[1].toLongLong(), fields[11].toLongLong() + fields[12].toLongLong() +
+                                                  fields[13].toLongLong() + fields[14].toLongLong()};
+  }
+  qint64 ticks = 0;
+  for (const auto& [pid, process] : processes) {
+    for (qint64 up = pid; up > 1;) {
+      if (std::find(shells.begin(), shells.end(), up) != shells.end()) {
+        ticks += process.second;
+        break;
+      }
+      const auto parent = processes.find(up);
+      if (parent == processes.end()) break;
+      up = parent->second.first;
+    }
+  }
+  return seconds + double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
 
 // Converts every file into outDir with the conversion given (a format, with its filter options
 // after ":"); answers the converted files' paths in the order given, whether or not each was

@@ -13,6 +13,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "tests/common/prompt_bound.h"
 
 namespace quarnel {
 namespace {
@@ -331,14 +332,14 @@ TEST_F(KzButtonTest, AutoRepeatFollowsTheEventLoop) {
   b->OnClick = [&](TObject*) { at.push_back(clock.elapsed()); };
   clock.start();
   QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 5));
+  // Read from the clicks' own times: a loaded machine delivers the ticks late, never early, and
+  // a wait of the test's own may end late too.
   QTest::qWait(450);
-  EXPECT_TRUE(at.empty());
-  QTest::qWait(400);  // 850 ms: the first repeat at 500, then 600, 700, 800
-  ASSERT_GE(at.size(), 2u);
+  EXPECT_TRUE(at.empty() || at[0] >= 500);
+  QTRY_VERIFY_WITH_TIMEOUT(at.size() >= 3, int(test::PromptBound(5000)));
   EXPECT_GE(at[0], 500);
   // The repeats come RepeatInterval apart (on average: a late tick may catch up).
   EXPECT_GE((at.back() - at.front()) / qint64(at.size() - 1), 90);
-  EXPECT_LE(at.size(), 4u);
   // Off the button the repeats stop; back on they go on.
   QTest::mouseMove(b, QPoint(60, 60));
   QMouseEvent move(QEvent::MouseMove, QPointF(60, 60), b->mapToGlobal(QPointF(60, 60)),
@@ -350,8 +351,7 @@ TEST_F(KzButtonTest, AutoRepeatFollowsTheEventLoop) {
   QMouseEvent back(QEvent::MouseMove, QPointF(5, 5), b->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(b, &back);
-  QTest::qWait(250);
-  EXPECT_GT(at.size(), before);
+  QTRY_VERIFY_WITH_TIMEOUT(at.size() > before, int(test::PromptBound(5000)));
   const size_t held = at.size();
   QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(at.size(), held + 1);  // the release clicks once

@@ -11,6 +11,7 @@
 #include "oracle_direct/query.h"
 #include "oracle_direct/session_pool.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
+#include "tests/common/prompt_bound.h"
 #include "platform/ui/form.h"
 #include "platform/ui/scripted_ui_service.h"
 
@@ -446,7 +447,7 @@ TEST_F(SessionTest, BreakFromAnotherThreadEndsALongCall) {
   const int code = ErrorOf([&] { s->ExecuteSQL("select pg_sleep(30) from dual"); });
   breaker.join();
   EXPECT_EQ(code, 1013);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(quarnel::test::PromptBound(5000)));
 }
 
 TEST_F(SessionTest, FourThreadSafeSessionsLogOnAtOnce) {

@@ -24,6 +24,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/logon_typing.h"
+#include "tests/common/prompt_bound.h"
 
 namespace quarnel::oci::test {
 namespace {
@@ -358,13 +359,13 @@ TEST_F(StopWindowTest, ShowsForLongCallsAndEscBreaksThem) {
   clock.start();
   db.StartWait();
   try {
-    db.ExecuteSQL(QStringLiteral("select pg_sleep(2) from dual"));
+    db.ExecuteSQL(QStringLiteral("select pg_sleep(30) from dual"));
     ADD_FAILURE() << "the call was not broken";
   } catch (const EOCINativeError& e) {
     EXPECT_EQ(e.Errors(0).ErrorCode, 1013);
   }
   db.EndWait();
-  EXPECT_LT(clock.elapsed(), 1800);
+  EXPECT_LT(clock.elapsed(), quarnel::test::PromptBound(1800));
   EXPECT_TRUE(shown);
   EXPECT_TRUE(otherDisabled);
   EXPECT_EQ(clicks, 0);

@@ -163,16 +163,44 @@ sword Connected(SvcCtx* svc, ErrorHandle* err, std::shared_ptr<Connection>& conn
   return OCI_SUCCESS;
 }
 
-// Opens the transaction and the statement's savepoint; a definition commits instead.
+CallBreaks::CallBreaks(SvcCtx* svc)
+    : conn_(svc->server != nullptr ? CurrentConnection(svc->server) : nullptr) {
+  if (conn_) conn_->HoldBreaks();
+}
+
+CallBreaks::~CallBreaks() {
+  if (conn_) conn_->EndBreaks();
+}
+
+sword LetBreaksIn(SvcCtx* svc, ErrorHandle* err) {
+  if (svc == nullptr || svc->server == nullptr) return OCI_SUCCESS;
+  std::shared_ptr<Connection> conn = CurrentConnection(svc->server);
+  if (!conn || !conn->LetBreaksIn()) return OCI_SUCCESS;
+  return Fail(err, kOraCancelled, "user requested cancel of current operation");
+}
+
+void HoldBreaks(SvcCtx* svc) {
+  if (svc == nullptr || svc->server == nullptr) return;
+  if (std::shared_ptr<Connection> conn = CurrentConnection(svc->server)) conn->HoldBreaks();
+}
+
+// Opens the transaction and the statement's savepoint; a definition commits instead. A break
+// held until then ends the statement before it starts, with nothing of it done.
 sword Bracket(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const Stmt* st, bool& bracketed) {
   bracketed = false;
   if (IsDefinition(LeadingWord(st->sql)) && svc->globalXid.empty()) {
-    if (PQtransactionStatus(pg) == PQTRANS_INTRANS) return ExecSimple(err, pg, "COMMIT");
-    return OCI_SUCCESS;
+    if (PQtransactionStatus(pg) == PQTRANS_INTRANS && ExecSimple(err, pg, "COMMIT") != OCI_SUCCESS)
+      return OCI_ERROR;
+    return LetBreaksIn(svc, err);
   }
   if (PQtransactionStatus(pg) == PQTRANS_IDLE && ExecSimple(err, pg, "BEGIN") != OCI_SUCCESS)
     return OCI_ERROR;
   if (ExecSimple(err, pg, kSavepoint) != OCI_SUCCESS) return OCI_ERROR;
+  if (LetBreaksIn(svc, err) != OCI_SUCCESS) {
+    ExecSimple(nullptr, pg, kRollbackTo);
+    ExecSimple(nullptr, pg, kRelease);
+    return OCI_ERROR;
+  }
   bracketed = true;
   return OCI_SUCCESS;
 }
@@ -182,6 +210,7 @@ namespace {
 // Ends a statement: keeps its work or undoes only it.
 sword Finish(SvcCtx* svc, ErrorHandle* err, PGconn* pg, Stmt* st, PGresult* res, bool bracketed,
              bool commit) {
+  HoldBreaks(svc);
   const ExecStatusType status = PQresultStatus(res);
   const bool ok = res != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ||
                                      status == PGRES_EMPTY_QUERY);
@@ -230,10 +259,14 @@ sword Execute(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 mode) {
     if (!Collect(conn->pg(), svc->pending.result)) return OCI_STILL_EXECUTING;
     Pending done = svc->pending;
     svc->pending = Pending{};
-    return Finish(svc, err, conn->pg(), st, done.result, done.bracketed, done.commitOnSuccess);
+    const sword rc =
+        Finish(svc, err, conn->pg(), st, done.result, done.bracketed, done.commitOnSuccess);
+    conn->EndBreaks();  // the statement ran while breaks reached the server; so they do again
+    return rc;
   }
   if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   PGconn* pg = conn->pg();
+  const CallBreaks breaks(svc);
   bool bracketed = false;
   if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
   const bool commit = (mode & OCI_COMMIT_ON_SUCCESS) != 0;

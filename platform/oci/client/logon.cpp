@@ -40,8 +40,15 @@ Connection::~Connection() {
   KeepAutonomous(nullptr);
 }
 
+// The lock is kept while the cancel goes out: libpq returns once the server has signalled the
+// backend, so a cancel asked for inside the caller's statement can never reach the client's
+// statement after it, which waits here before it is sent.
 void Connection::Cancel() {
   std::lock_guard guard(cancelLock_);
+  if (breaksHeld_) {
+    breakHeld_ = true;
+    return;
+  }
   if (cancel_ == nullptr) return;
   char buf[256];
   PQcancel(cancel_, buf, sizeof buf);
@@ -58,6 +65,22 @@ void Connection::KeepAutonomous(PGconn* a) {
     gone = std::exchange(autonomous, a);
   }
   if (gone != nullptr && gone != a) PQfinish(gone);
+}
+
+void Connection::HoldBreaks() {
+  std::lock_guard guard(cancelLock_);
+  breaksHeld_ = true;
+}
+
+bool Connection::LetBreaksIn() {
+  std::lock_guard guard(cancelLock_);
+  breaksHeld_ = false;
+  return std::exchange(breakHeld_, false);
+}
+
+void Connection::EndBreaks() {
+  std::lock_guard guard(cancelLock_);
+  breaksHeld_ = breakHeld_ = false;
 }
 
 std::string Scalar(PGconn* conn, const char* sql, bool* ok) {

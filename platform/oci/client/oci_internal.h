@@ -160,6 +160,15 @@ class Connection {
     return conn_;
   }
   void Cancel();
+  // A break asks the server to cancel only while the caller's statement may be running there:
+  // one that lands on the client's own look-ups, savepoint or release would leave the
+  // transaction aborted. While the client runs those, a break is held instead; it ends the
+  // call before the caller's statement goes out, or goes with the call that has finished.
+  void HoldBreaks();
+  // Breaks reach the server again; true when one came while they were held (it is taken).
+  bool LetBreaksIn();
+  // The call is over: nothing held is kept for the next one.
+  void EndBreaks();
   // Whether the server has closed this backend (its restart), read without waiting; a block
   // asked for ahead tells that itself. hadTransaction: a transaction was open on it.
   bool Dropped(bool& hadTransaction) const {
@@ -202,7 +211,9 @@ class Connection {
   PGconn* conn_;
   std::mutex cancelLock_;
   PGcancel* cancel_;
-  PGcancel* autonomousCancel_ = nullptr;
+  PGcancel* autonomousCancel_ = nullptr;  // these three, as cancel_, under cancelLock_
+  bool breaksHeld_ = false;
+  bool breakHeld_ = false;
   mutable bool aheadSent_ = false;
   mutable bool aheadInTransaction_ = false;
   mutable std::atomic<StmtState*> aheadOwner_{nullptr};
@@ -372,6 +383,22 @@ sword Connected(SvcCtx* svc, ErrorHandle* err, std::shared_ptr<Connection>& conn
 // transaction to roll back): null when there is none or it is known lost, never a new logon.
 std::shared_ptr<Connection> LiveConnection(SvcCtx* svc);
 sword Bracket(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const Stmt* st, bool& bracketed);
+// Breaks through a call (Connection::HoldBreaks): held from the call's start until the caller's
+// statement goes out, held again once it has come back, and let in when the call ends.
+class CallBreaks {
+ public:
+  explicit CallBreaks(SvcCtx* svc);
+  ~CallBreaks();
+  CallBreaks(const CallBreaks&) = delete;
+  CallBreaks& operator=(const CallBreaks&) = delete;
+
+ private:
+  std::shared_ptr<Connection> conn_;
+};
+// The caller's statement goes out next: ORA-01013 when a break came while they were held.
+sword LetBreaksIn(SvcCtx* svc, ErrorHandle* err);
+// The caller's statement has come back: what the client runs after it is not to be cancelled.
+void HoldBreaks(SvcCtx* svc);
 // The session's second backend (Connection::autonomous), logged on with the login the session
 // holds when there is none yet; null with the error recorded where it cannot be had.
 PGconn* AutonomousBackend(SvcCtx* svc, ErrorHandle* err, Connection& main);

@@ -69,6 +69,14 @@ sword FailStatement(ErrorHandle* err, StmtState& s, const PGresult* res, bool is
 // Keeps or undoes the statement's work inside its savepoint.
 sword EndStatement(SvcCtx* svc, ErrorHandle* err, PGconn* pg, bool bracketed, bool ok,
                    bool commit) {
+  HoldBreaks(svc);
+  // A statement that went well in a transaction the server has since aborted: a break cancelled
+  // one of the client's look-ups within it (describing its cursor). Its savepoint puts the
+  // transaction back, and the call ends as a break ends it.
+  if (ok && bracketed && PQtransactionStatus(pg) == PQTRANS_INERROR) {
+    Fail(err, kOraCancelled, "user requested cancel of current operation");
+    ok = false;
+  }
   if (!ok) {
     if (bracketed && PQtransactionStatus(pg) == PQTRANS_INERROR) {
       ExecSimple(nullptr, pg, kStatementRollbackTo);
@@ -814,7 +822,8 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
     CloseCursor(pg, s);
     return OCI_SUCCESS;
   }
-  (void)svc;
+  // The rows of the call's own query are the caller's work.
+  if (LetBreaksIn(svc, err) != OCI_SUCCESS) return OCI_ERROR;
   PGresult* rows = s.ahead.rows;
   PGresult* failed = s.ahead.failed;
   int from = s.ahead.from;
@@ -1511,6 +1520,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   bool bracketed = false;
   if (routine.call.rfind("CALL ", 0) != 0 && Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS)
     return OCI_ERROR;
+  if (routine.call.rfind("CALL ", 0) == 0 && LetBreaksIn(svc, err) != OCI_SUCCESS)
+    return OCI_ERROR;
   // The block's RECORD types, each made once in the session (named by its fields).
   for (const std::string& type : s.rw.blockTypes) {
     const std::string name = type.substr(12, type.find(' ', 12) - 12);
@@ -1524,12 +1535,16 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   if (!routine.create.empty()) {
     PGresult* r = PQexec(pg, routine.create.c_str());
     const bool compiled = PQresultStatus(r) == PGRES_COMMAND_OK;
+    // A break that met the compiling ends the call as it ends the block's run.
+    const char* state = compiled ? nullptr : PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const bool broken = state != nullptr && std::strcmp(state, "57014") == 0;
     const std::string text =
-        compiled ? std::string() : CompileErrorText(r, routine.create, kBlockTag);
+        compiled || broken ? std::string() : CompileErrorText(r, routine.create, kBlockTag);
+    if (broken) FailResult(err, r, false);
     PQclear(r);
     if (!compiled) {
       EndStatement(svc, nullptr, pg, bracketed, false, false);
-      return Fail(err, 6550, text);
+      return broken ? OCI_ERROR : Fail(err, 6550, text);
     }
   }
   TakeTransactionMark(pg);
@@ -1590,6 +1605,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       replay.clear();
       if (ExecSimple(err, pg, routine.create.c_str()) != OCI_SUCCESS) return OCI_ERROR;
       TakeTransactionMark(pg);
+      if (LetBreaksIn(svc, err) != OCI_SUCCESS) return OCI_ERROR;
       r = call();
     }
     // Each mark a run reached: the client carries it out, and the rest goes on from it.
@@ -1874,6 +1890,7 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   // A routine of its own transaction that the statement reaches asks for its call here.
   const AutonomousServing serving(svc, conn->pg());
+  const CallBreaks breaks(svc);
   StmtState& s = *st->state;
   if (s.transfer.active && !s.transfer.in) {
     // The caller goes on with a dynamic fetch that its execute began.

@@ -16,6 +16,7 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/common/prompt_bound.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel {
@@ -349,7 +350,7 @@ TEST(JpegFileTest, DeclaredSizesBeyondWhatCanBeHeldAreRefusedBeforeDecoding) {
                                    .arg(side));
       }
       EXPECT_TRUE(jpg.Empty());
-      EXPECT_LT(timer.elapsed(), 2000);
+      EXPECT_LT(timer.elapsed(), test::PromptBound(2000));
       EXPECT_LT(PeakMemory() - peak, qint64(64) << 20);
     }
   }

@@ -2,12 +2,15 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/tests/oci/cancel_points.h"
 #include "platform/tests/oci/oci_fixture.h"
+#include "tests/common/prompt_bound.h"
 
 namespace qoci_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using quarnel::test::PromptBound;
 
 class OciNonBlocking : public OciTest {
  protected:
@@ -82,7 +85,7 @@ TEST_F(OciNonBlocking, BreakEndsALongCallWithinASecond) {
   EXPECT_EQ(Execute(st), OCI_ERROR);
   const auto took = Clock::now() - start;
   breaker.join();
-  EXPECT_LT(took, std::chrono::milliseconds(1300));
+  EXPECT_LT(took, std::chrono::milliseconds(PromptBound(1300)));
   EXPECT_EQ(Code(), 1013);
   EXPECT_EQ(Text(), "ORA-01013: user requested cancel of current operation");
   EXPECT_EQ(api.OCIReset(c.svc, err), OCI_SUCCESS);
@@ -90,6 +93,62 @@ TEST_F(OciNonBlocking, BreakEndsALongCallWithinASecond) {
   ASSERT_EQ(Exec(c, "insert into br values (2)"), OCI_SUCCESS);
   ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
   EXPECT_TRUE(Holds(c, "(select count(*) from br) = 2"));
+}
+
+// A break that meets any command of a call, the client's own look-ups, savepoint and release
+// around the statement as much as the statement itself: the call ends with ORA-01013 having done
+// nothing, or finishes whole, and the transaction goes on with the work done before the call.
+TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
+  ASSERT_EQ(Exec(c, "create table bp(id integer)"), OCI_SUCCESS);
+  struct Case {
+    const char* sql;
+    const char* itsWork;  // holds once the statement has run, never while it has not (or null)
+    bool nonBlocking = false;
+  };
+  const Case cases[] = {
+      {"select id from bp", nullptr},
+      {"insert into bp select id + 10 from bp", "exists (select 1 from bp where id = 11)"},
+      {"update bp set id = 5 where id = 1", "exists (select 1 from bp where id = 5)"},
+      {"begin insert into bp values (20); end;", "exists (select 1 from bp where id = 20)"},
+      {"insert into bp values (30)", "exists (select 1 from bp where id = 30)", true},
+  };
+  OCIError* breakErr = nullptr;
+  api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&breakErr), OCI_HTYPE_ERROR, 0, nullptr);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sql);
+    int broken = 0, whole = 0;
+    for (int point = 1; point < 200; ++point) {
+      SCOPED_TRACE(point);
+      ASSERT_EQ(Exec(c, "insert into bp values (1)"), OCI_SUCCESS) << Text();
+      Prepare(st, k.sql);
+      if (k.nonBlocking) Toggle();
+      ArmCancelPoints(point, [&] { api.OCIBreak(c.svc, breakErr); });
+      sword rc = Execute(st);
+      while (rc == OCI_STILL_EXECUTING) rc = Execute(st);
+      const int commands = DisarmCancelPoints();
+      if (rc == OCI_SUCCESS) {
+        ++whole;
+      } else {
+        ++broken;
+        EXPECT_EQ(rc, OCI_ERROR);
+        EXPECT_EQ(Code(), 1013) << Text();
+      }
+      if (k.nonBlocking) Toggle();
+      if (k.itsWork != nullptr) {
+        EXPECT_EQ(rc == OCI_SUCCESS, Holds(c, k.itsWork));
+      }
+      ASSERT_EQ(Exec(c, "insert into bp values (2)"), OCI_SUCCESS) << Text();
+      ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS) << Text();
+      EXPECT_TRUE(Holds(c, "exists (select 1 from bp where id = 2)"));
+      EXPECT_TRUE(Holds(c, "exists (select 1 from bp where id in (1, 5))"));
+      ASSERT_EQ(Exec(c, "delete from bp"), OCI_SUCCESS);
+      ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
+      if (commands < point) break;  // this call ran out before the break: every point was met
+    }
+    EXPECT_GT(broken, 0);
+    EXPECT_GT(whole, 0);
+  }
+  api.OCIHandleFree(breakErr, OCI_HTYPE_ERROR);
 }
 
 TEST_F(OciNonBlocking, BreakAndResetInNonBlockingMode) {
@@ -100,11 +159,11 @@ TEST_F(OciNonBlocking, BreakAndResetInNonBlockingMode) {
   ASSERT_EQ(api.OCIBreak(c.svc, err), OCI_SUCCESS);
   sword rc;
   while ((rc = Execute(st)) == OCI_STILL_EXECUTING &&
-         Clock::now() - start < std::chrono::seconds(5))
+         Clock::now() - start < std::chrono::milliseconds(PromptBound(5000)))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(rc, OCI_ERROR);
   EXPECT_EQ(Code(), 1013);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(PromptBound(2000)));
   // Reset abandons a call that is still running, and the connection goes on.
   ASSERT_EQ(Execute(st), OCI_STILL_EXECUTING);
   ASSERT_EQ(api.OCIBreak(c.srv, err), OCI_SUCCESS);

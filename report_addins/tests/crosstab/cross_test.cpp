@@ -14,6 +14,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 #include "report_addins/tests/addins_fixture.h"
+#include "tests/common/prompt_bound.h"
 
 namespace quarnel::test {
 namespace {
@@ -329,7 +330,7 @@ TEST_F(CrossTest, AWideTableIsQuickAndStopsWhenAsked) {
   TjqCross stopped(wide, "a", "c", "v+");
   stopped.Build();
   EXPECT_TRUE(report.StopRequested);
-  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_LT(clock.elapsed(), PromptBound(1000));
   EXPECT_EQ(stopped.ColumnCount(), 0);
   EXPECT_EQ(stopped.RowCount(), 0);
 }

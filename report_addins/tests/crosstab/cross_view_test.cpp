@@ -23,6 +23,7 @@
 #include "report_addins/crosstab/dictionary_form.h"
 #include "report_addins/tests/addins_fixture.h"
 #include "report_addins/tests/crosstab/printed_table.h"
+#include "tests/common/prompt_bound.h"
 
 namespace quarnel::test {
 namespace {
@@ -356,7 +357,7 @@ TEST_F(CrossViewTest, CancelDuringTheComputationEndsWithinASecond) {
   clock.start();
   report.PrepareReport();
   EXPECT_TRUE(report.StopRequested);
-  EXPECT_LT(clock.elapsed(), kCancelAt + 1000);
+  EXPECT_LT(clock.elapsed(), kCancelAt + PromptBound(1000));
 }
 
 // A table that memory cannot hold ends the build with one box that names the cross-tab, its

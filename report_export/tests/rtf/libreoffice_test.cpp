@@ -3,7 +3,6 @@
 // object; unrtf agrees on the Latin texts. The enhanced export's groups balance in every option
 // combination, its check marks show in a face the reader has, a rich text keeps its colours
 // and its place, and the layers layout keeps every text at its place in few positioned objects.
-#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <cmath>
@@ -776,7 +775,8 @@ TEST_F(RtfLibreOfficeTest, PlainRowsShareACellWithEveryTextWhereItsCellPutsIt) {
 
 // LibreOffice opens a long list through the table forms in not much more time than the lightest
 // form of the same pages, the simple RTF with tabs (lines of text, no cells), converted in the
-// same run: the machine's load stretches both alike. Sixty pages of an order list, its order
+// same run, by LibreOffice's processor time (a loaded machine stretches its wall-clock time
+// unevenly between two conversions of a few seconds). Sixty pages of an order list, its order
 // rows framed and its line rows plain. With a cell for every text the table forms took 2.1 to
 // 3.7 times the floor on this machine, with a row's plain texts in one cell 1.6 to 2.4; the
 // bound leaves room for a busy machine.
@@ -822,16 +822,16 @@ TEST_F(RtfLibreOfficeTest, LongListsOpenWithinABoundOfTheirPlainText) {
   for (const Case& c : cases) {
     const QString name = QStringLiteral("long-%1.rtf").arg(QLatin1String(c.name));
     Export(*c.make(), name);
-    QElapsedTimer clock;
-    clock.start();
+    const double start = SofficeSeconds();
     const QStringList pdfs = ToPdf({Out(name)});
-    seconds[c.name] = clock.elapsed() / 1000.0;
+    seconds[c.name] = SofficeSeconds() - start;
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[0]}, "poppler-utils")
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))))
         << c.name;
   }
-  std::printf("LibreOffice: simple RTF %lld ms, table RTF %lld ms, enhanced table %lld ms\n",
+  std::printf("LibreOffice's processor time: simple RTF %lld ms, table RTF %lld ms, "
+              "enhanced table %lld ms\n",
               qint64(seconds["floor"] * 1000), qint64(seconds["table"] * 1000),
               qint64(seconds["enhanced-table"] * 1000));
   for (const char* form : {"table", "enhanced-table"})

@@ -157,9 +157,11 @@ class ExportCostTest : public TextExportTest {
         ASSERT_GT(bytes.size(), 100000) << formats[i].name;
       }
     }
-    // What each measured, for the log of a run on a machine whose load is not known.
+    // What each measured, for the log of a run on a machine whose load is not known (the number
+    // written without the C locale, as every source writes numbers).
     for (size_t i = 0; i < formats.size(); ++i)
-      std::printf("%s: %.2f times the build\n", formats[i].name, ratio[i]);
+      std::printf("%s: %s times the build\n", formats[i].name,
+                  QByteArray::number(ratio[i], 'f', 2).constData());
     ASSERT_GT(report->PreparedPages->Count(), 50);
   }
 };

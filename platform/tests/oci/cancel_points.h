@@ -1,0 +1,16 @@
+// Breaks made to land on a chosen command of the client library's.
+#pragma once
+
+#include <functional>
+
+namespace qoci_test {
+
+// While armed, counts the commands the client library sends to the server, and just before the
+// one numbered at (from 1) calls breakCall, on the thread that runs the call. A cancel the library
+// asks of the server while armed is not sent: the command it would have met fails the way the
+// server fails a cancelled command. So a break lands, every time, on the command chosen.
+void ArmCancelPoints(int at, std::function<void()> breakCall);
+// Ends the arming; the number of commands counted.
+int DisarmCancelPoints();
+
+}  // namespace qoci_test
