@@ -22,7 +22,14 @@ namespace qoci {
 
 namespace {
 
-constexpr sb4 kOraAutonomousPending = 6519;
+// Ends the statement running on pg (the server cancels it).
+void Interrupt(PGconn* pg) {
+  if (PGcancel* cancel = PQgetCancel(pg)) {
+    char why[256];
+    PQcancel(cancel, why, sizeof why);
+    PQfreeCancel(cancel);
+  }
+}
 
 // A name as the server stores it: an unquoted word folded to lower case.
 std::string StoredName(const std::string& text, const SqlToken& t) {
@@ -36,18 +43,6 @@ std::string StoredName(const std::string& text, const SqlToken& t) {
     return out;
   }
   return LowerAscii(s);
-}
-
-std::string QuotedIdent(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-std::string QuotedText(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
 }
 
 // The session's procedures whose entry is the autonomous one: schema, name, argument modes
@@ -160,7 +155,8 @@ int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
     // OUT arguments would have to come back into the block: the entry refuses such a call.
     if (target == nullptr || target->modes.find_first_not_of('i') != std::string::npos) continue;
     // callee, then a name ('' by place) and a value per argument
-    std::string items = QuotedText(QuotedIdent(target->schema) + "." + QuotedIdent(target->name));
+    std::string items =
+        SqlLiteral(SqlIdentifier(target->schema) + "." + SqlIdentifier(target->name));
     bool plain = true;
     if (c->close != 0 && c->close > c->open + 1) {
       size_t first = c->open + 1;
@@ -176,7 +172,7 @@ int AutonomousCallsMarked(ErrorHandle* err, PGconn* pg, const std::string& body,
         }
         if (value >= j) plain = false;
         if (!plain) break;
-        items += ", " + QuotedText(argName) + ", (" +
+        items += ", " + SqlLiteral(argName) + ", (" +
                  text.substr(t[value].begin, t[j - 1].end - t[value].begin) + ")::text";
         first = j + 1;
       }
@@ -299,8 +295,8 @@ struct CallOutcome {
 // idle for the call, watched for holding a row the call waits for (ORA-00060); null where the
 // caller's backend is busy (it watches for that itself).
 sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& call, int n,
-                const Oid* types, const char* const* values, const int* lengths,
-                const int* formats, CallOutcome& outcome) {
+                const Oid* types, const char* const* values, const int* lengths, const int* formats,
+                CallOutcome& outcome) {
   if (ExecSimple(err, a, "SELECT pg_catalog.set_config('qoci.autonomous', 'ready', false)") !=
       OCI_SUCCESS) {
     outcome.state = "O3113";
@@ -317,11 +313,7 @@ sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& 
       if (ready < 0 && errno != EINTR) return false;
       if (ready == 0 && !deadlock && caller != nullptr && WaitsForBlock(caller, a)) {
         deadlock = true;
-        if (PGcancel* cancel = PQgetCancel(a)) {
-          char why[256];
-          PQcancel(cancel, why, sizeof why);
-          PQfreeCancel(cancel);
-        }
+        Interrupt(a);
       }
       if (PQconsumeInput(a) == 0) return false;
     }
@@ -355,9 +347,9 @@ sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& 
   } else if (status == PGRES_TUPLES_OK && PQntuples(first) > 0) {
     outcome.answer = "{";
     for (int c = 0; c < PQnfields(first); ++c)
-      outcome.answer += (c > 0 ? ", " : "") + JsonText(PQfname(first, c)) + ": " +
-                        (PQgetisnull(first, 0, c) ? std::string("null")
-                                                  : JsonText(PQgetvalue(first, 0, c)));
+      outcome.answer +=
+          (c > 0 ? ", " : "") + JsonText(PQfname(first, c)) + ": " +
+          (PQgetisnull(first, 0, c) ? std::string("null") : JsonText(PQgetvalue(first, 0, c)));
     outcome.answer += "}";
   }
   PQclear(first);
@@ -373,14 +365,6 @@ struct Serving {
   const PGconn* pg = nullptr;
 };
 thread_local Serving serving;
-
-void Interrupt(PGconn* pg) {
-  if (PGcancel* cancel = PQgetCancel(pg)) {
-    char why[256];
-    PQcancel(cancel, why, sizeof why);
-    PQfreeCancel(cancel);
-  }
-}
 
 }  // namespace
 
@@ -403,8 +387,8 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked) {
   // token, call, then the arguments' values; the caller's state taken
   std::vector<std::optional<std::string>> items;
   const char* ask[] = {asked};
-  PGresult* r = PQexecParams(a, "SELECT v FROM qoci.autonomous_prepare($1::jsonb)", 1, nullptr,
-                             ask, nullptr, nullptr, 0);
+  PGresult* r = PQexecParams(a, "SELECT v FROM qoci.autonomous_prepare($1::jsonb)", 1, nullptr, ask,
+                             nullptr, nullptr, 0);
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
     for (int row = 0; row < PQntuples(r); ++row)
       items.push_back(PQgetisnull(r, row, 0) ? std::nullopt

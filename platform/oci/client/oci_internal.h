@@ -71,6 +71,7 @@ enum OraError : sb4 {
   kOraParentKeyMissing = 2291,
   kOraChildRecordFound = 2292,
   kOraUnimplemented = 3001,
+  kOraAutonomousPending = 6519,
   kOraEndOfChannel = 3113,
   kOraNotConnected = 3114,
   kOraOperationActive = 3127,

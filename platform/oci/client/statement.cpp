@@ -6,20 +6,20 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/oci/translate/catalog_checks.h"
-#include "platform/oci/translate/dml_clob_values.h"
-#include "platform/oci/translate/ddl_column_changes.h"
-#include "platform/oci/translate/dml_join_views.h"
-#include "platform/oci/translate/own_names.h"
-#include "platform/oci/translate/table_columns.h"
 #include "platform/oci/client/autonomous.h"
 #include "platform/oci/client/datetime.h"
 #include "platform/oci/client/lob.h"
 #include "platform/oci/client/objects.h"
 #include "platform/oci/client/plsql.h"
-#include "platform/oci/translate/sql_text.h"
 #include "platform/oci/client/value_too_large.h"
 #include "platform/oci/client/values.h"
+#include "platform/oci/translate/catalog_checks.h"
+#include "platform/oci/translate/ddl_column_changes.h"
+#include "platform/oci/translate/dml_clob_values.h"
+#include "platform/oci/translate/dml_join_views.h"
+#include "platform/oci/translate/own_names.h"
+#include "platform/oci/translate/sql_text.h"
+#include "platform/oci/translate/table_columns.h"
 
 namespace qoci {
 
@@ -731,13 +731,11 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
       }
       ub4 written = 0, full = 0;
       bool rowLost = false;
-      const ub2 code = FromServer(a.dty,
-                                  ((zoned || type == kPgTimestampTz) && IsTextType(a.dty)) ||
-                                          interval != nullptr
-                                      ? kPgText
-                                      : type,
-                                  value,
-                                  valueLength, a.Value(slot), a.size, written, full, rowLost);
+      const ub2 code = FromServer(
+          a.dty,
+          ((zoned || type == kPgTimestampTz) && IsTextType(a.dty)) || interval != nullptr ? kPgText
+                                                                                          : type,
+          value, valueLength, a.Value(slot), a.size, written, full, rowLost);
       if (const sword failed = CellFailure(err, code); failed != OCI_SUCCESS) return failed;
       lost = lost || rowLost;
       if (code == kOraTruncated) truncated = true;
@@ -1170,11 +1168,10 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
       }
       return OCI_ERROR;
     }
-    done += static_cast<ub4>(std::strtoul(
-        s.rw.countInResult && PQntuples(r) == 1 ? PQgetvalue(r, 0, PQnfields(r) - 1)
-                                                : PQcmdTuples(r),
-        nullptr,
-        10));
+    done += static_cast<ub4>(std::strtoul(s.rw.countInResult && PQntuples(r) == 1
+                                              ? PQgetvalue(r, 0, PQnfields(r) - 1)
+                                              : PQcmdTuples(r),
+                                          nullptr, 10));
     sword rc = s.rw.returningInto.empty() ? OCI_SUCCESS : PlaceReturning(err, s, r, row);
     PQclear(r);
     if (rc != OCI_SUCCESS) {
@@ -1210,12 +1207,12 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   if (s.rw.rowidFill) {
     std::string literal;
     for (char c : s.rw.rowidTable) literal += c == '\'' ? std::string("''") : std::string(1, c);
-    const std::string fill =
-        "ALTER TABLE " + s.rw.rowidTable + " ADD COLUMN rowid varchar(18); UPDATE " +
-        s.rw.rowidTable + " SET rowid = qoci.base64('" + literal +
-        "'::regclass::oid::bigint, 6) || qoci.base64(1, 3) || "
-        "qoci.base64(pg_catalog.nextval('qoci.rowids') >> 16, 6) || "
-        "qoci.base64(pg_catalog.currval('qoci.rowids') & 65535, 3)";
+    const std::string fill = "ALTER TABLE " + s.rw.rowidTable +
+                             " ADD COLUMN rowid varchar(18); UPDATE " + s.rw.rowidTable +
+                             " SET rowid = qoci.base64('" + literal +
+                             "'::regclass::oid::bigint, 6) || qoci.base64(1, 3) || "
+                             "qoci.base64(pg_catalog.nextval('qoci.rowids') >> 16, 6) || "
+                             "qoci.base64(pg_catalog.currval('qoci.rowids') & 65535, 3)";
     if (ExecSimple(err, pg, fill.c_str()) != OCI_SUCCESS) return OCI_ERROR;
   }
   // The new table's ROWID, and the unit of its text columns' lengths under the session's
@@ -1353,20 +1350,6 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
   return Warn(err, 24344, "success with compilation error");
 }
 
-// Whether the rest of a block parted inside its loops or IFs compiles: known before the first
-// run ends the transaction, so that a block the parting cannot serve runs the other way.
-bool RestCompiles(PGconn* pg, const std::string& rest, const std::vector<std::string>& types,
-                  const std::vector<bool>& out) {
-  const std::string ending = TransactionBlockBody(rest);
-  const BlockRoutine routine = MakeBlockRoutine(ending.empty() ? rest : ending, types, out, true);
-  if (ExecSimple(nullptr, pg, "SAVEPOINT qoci_rest") != OCI_SUCCESS) return false;
-  const bool compiled = ExecSimple(nullptr, pg, routine.create.c_str()) == OCI_SUCCESS;
-  ExecSimple(nullptr, pg, compiled ? "RELEASE SAVEPOINT qoci_rest"
-                                   : "ROLLBACK TO SAVEPOINT qoci_rest");
-  if (!compiled) ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_rest");
-  return compiled;
-}
-
 // Whether the rest of a block split at every mark compiles, asked before its first run.
 bool StepCompiles(PGconn* pg, const BlockRoutine& rest) {
   const bool idle = PQtransactionStatus(pg) == PQTRANS_IDLE;
@@ -1379,6 +1362,14 @@ bool StepCompiles(PGconn* pg, const BlockRoutine& rest) {
     ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_rest");
   }
   return compiled;
+}
+
+// Whether the rest of a block parted inside its loops or IFs compiles: known before the first
+// run ends the transaction, so that a block the parting cannot serve runs the other way.
+bool RestCompiles(PGconn* pg, const std::string& rest, const std::vector<std::string>& types,
+                  const std::vector<bool>& out) {
+  const std::string ending = TransactionBlockBody(rest);
+  return StepCompiles(pg, MakeBlockRoutine(ending.empty() ? rest : ending, types, out, true));
 }
 
 // The values a run of a block left where it stopped at a mark; empty where it ran to its end.
@@ -1475,8 +1466,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     // undoes only what came after. What it does after the last it reaches (all of it where it
     // reaches none) stays pending unless the statement commits on success.
     std::string ending;
-    if (stepping) {
-    } else if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1) {
+    if (!stepping && svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1) {
       body = CursorsHeldAcrossMarks(GuardedMarksMoved(body));
       ending = TransactionBlockBody(body);
     }
@@ -1491,9 +1481,10 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (ReadOnlyTransaction(pg)) ExecSimple(nullptr, pg, "COMMIT");
     }
     if (stepping) {
+      // split at every mark above: neither parted nor run again
     } else if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty() &&
-        PartAtFirstEnd(body, types.size(), parted) &&
-        (parted.marks.empty() || RestCompiles(pg, parted.rest, types, out))) {
+               PartAtFirstEnd(body, types.size(), parted) &&
+               (parted.marks.empty() || RestCompiles(pg, parted.rest, types, out))) {
       // parted at its first COMMIT or ROLLBACK: the part before it runs in the transaction
       routine = MakeBlockRoutine(parted.first, types, out);
     } else if (PQtransactionStatus(pg) != PQTRANS_IDLE && !ending.empty()) {
@@ -1520,8 +1511,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   bool bracketed = false;
   if (routine.call.rfind("CALL ", 0) != 0 && Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS)
     return OCI_ERROR;
-  if (routine.call.rfind("CALL ", 0) == 0 && LetBreaksIn(svc, err) != OCI_SUCCESS)
-    return OCI_ERROR;
+  if (routine.call.rfind("CALL ", 0) == 0 && LetBreaksIn(svc, err) != OCI_SUCCESS) return OCI_ERROR;
   // The block's RECORD types, each made once in the session (named by its fields).
   for (const std::string& type : s.rw.blockTypes) {
     const std::string name = type.substr(12, type.find(' ', 12) - 12);
@@ -1632,9 +1622,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       }
       const char* value[] = {values.c_str()};
       if (done == OCI_SUCCESS) {
-        PGresult* c =
-            PQexecParams(pg, "SELECT pg_catalog.set_config('qoci.carried', $1, false)", 1,
-                         nullptr, value, nullptr, nullptr, 0);
+        PGresult* c = PQexecParams(pg, "SELECT pg_catalog.set_config('qoci.carried', $1, false)", 1,
+                                   nullptr, value, nullptr, nullptr, 0);
         if (PQresultStatus(c) != PGRES_TUPLES_OK) done = FailResult(err, c, false);
         PQclear(c);
       }
@@ -1654,11 +1643,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
         (PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK)) {
       // The first part reached the mark where it left its variables' values: the mark ends
       // the work pending before the block with the part's own, and the rest goes on from them.
-      PGresult* c = PQexec(pg, "SELECT pg_catalog.current_setting('qoci.carried', true)");
-      const std::string values = PQresultStatus(c) == PGRES_TUPLES_OK && PQntuples(c) == 1
-                                     ? PQgetvalue(c, 0, 0)
-                                     : std::string();
-      PQclear(c);
+      const std::string values = CarriedValues(pg);
       if (!values.empty()) {
         // which of the block's marks it reached, where it has several: the first value
         TransactionMark reached = parted.mark;
@@ -1676,8 +1661,8 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
             OCI_SUCCESS)
           return OCI_ERROR;
         const char* value[] = {values.c_str()};
-        c = PQexecParams(pg, "SELECT pg_catalog.set_config('qoci.carried', $1, false)", 1, nullptr,
-                         value, nullptr, nullptr, 0);
+        PGresult* c = PQexecParams(pg, "SELECT pg_catalog.set_config('qoci.carried', $1, false)", 1,
+                                   nullptr, value, nullptr, nullptr, 0);
         const bool kept = PQresultStatus(c) == PGRES_TUPLES_OK;
         PQclear(c);
         if (!kept)
@@ -1795,7 +1780,8 @@ sword ExecuteAutonomousBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, Connection
   }
   if (wrote) {
     ExecSimple(nullptr, a, "ROLLBACK");
-    return Fail(err, 6519, "active autonomous transaction detected and rolled back");
+    return Fail(err, kOraAutonomousPending,
+                "active autonomous transaction detected and rolled back");
   }
   ExecSimple(nullptr, a, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
