@@ -98,7 +98,11 @@ void TjqIEMObjectStore::Clear() {
 }
 
 TjqIEMatrix::TjqIEMatrix() = default;
-TjqIEMatrix::~TjqIEMatrix() { Clear(); }
+// Nothing is kept for a next page that will not come.
+TjqIEMatrix::~TjqIEMatrix() {
+  placements_.clear();
+  Clear();
+}
 
 void TjqIEMatrix::StyleForView(TjqView* view, TjqMemoView* memo, TjqIEMStyle& style) const {
   if (memo) {

@@ -622,13 +622,14 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
         // spacing named in every cell cost readers a sixth of their time over a thousand pages.
         QByteArray sp;
         const int lines = int(o->Text.size());
-        if (HasVisibleText(body) && !o->IsRich && lines > 1) {
+        const bool visible = HasVisibleText(body);
+        if (visible && !o->IsRich && lines > 1) {
           // Never closer than the type's own size, where the lines would overlap.
           const int pitch =
               std::max(std::min(s.Font.Size() * 20 + 40, int(double(o->Height * ScaleY * twipsY_) / lines)),
                        s.Font.Size() * 20);
           sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
-        } else if (HasVisibleText(body) && !o->IsRich) {
+        } else if (visible && !o->IsRich) {
           // A line of type taller than its box (a list's rows drawn close) keeps to the box as
           // the page clips it: at the type's own height the reader makes every such row taller,
           // and a page of them runs onto another sheet. The reader counts the frame lines above
@@ -640,12 +641,12 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
             sp = "\\sl-" + jqRtfNumber(std::max(box, 1)) + "\\slmult0";
         }
         cell.Body = ha + sp + '{' + fp + ' ' + body + "\\cell}";
-        cell.Blank = !merged && !o->IsRich && !HasVisibleText(body);
+        cell.Blank = !merged && !o->IsRich && !visible;
         // A line of text that its cell holds with room to spare, in a cell that shows nothing
         // else, can share a cell with its neighbours: readers pay for every cell of every row.
         // Not an underlined or struck-out text, whose line the tab before it would draw across
         // the gap, nor one with tabs of its own, which the shared cell's stops would take.
-        if (!o->IsRich && !merged && lines == 1 && cell.Def.isEmpty() && HasVisibleText(body) &&
+        if (!o->IsRich && !merged && lines == 1 && cell.Def.isEmpty() && visible &&
             !(jqFontStyleToInt(s.Font.Style()) & (4 | 8)) && !joined.contains(u'\t') &&
             jqRtfTextTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size(),
                            joined) <= edge - cellLeft - 2 * kCellGap) {

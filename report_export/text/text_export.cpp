@@ -337,8 +337,7 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   auto* memo = typeid(*view) == typeid(TjqMemoView) ? static_cast<TjqMemoView*>(view)
                                                     : dynamic_cast<TjqMemoView*>(view);
   if (memo) {
-    const QString& name = memo->Font.Name();
-    rec->FontName = name.size() <= 32 ? name : name.left(32);
+    rec->FontName = memo->Font.Name().left(32);  // shared, not copied, when it fits
     rec->FontSize = memo->Font.Size();
     rec->FontStyle = jqFontStyleToInt(memo->Font.Style());
     rec->FontColor = memo->Font.Color();
