@@ -19,6 +19,7 @@
 #include "engine/model/dialog_control.h"
 #include "engine/model/globals.h"
 #include "engine/model/memo_record_sink.h"
+#include "engine/model/model_links.h"
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
@@ -36,6 +37,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/large_blocks.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/utf8_text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_service.h"
 
@@ -158,17 +160,9 @@ constexpr quint64 TwoBytesEach(quint64 units) {
   return 0x80C080C080C080C0ULL | ((units & 0x003F003F003F003FULL) << 8) |
          ((units >> 6) & 0x001F001F001F001FULL);
 }
-// Whether eight bytes, read lowest first, are four characters UTF-8 writes in two bytes
-// (0x80 to 0x7FF): each a lead byte 110xxxxx above C1 and a following byte 10xxxxxx.
-constexpr bool FourTwoByteForms(quint64 bytes) {
-  constexpr quint64 kLanes = 0x8000800080008000ULL;
-  return (bytes & 0xC0E0C0E0C0E0C0E0ULL) == 0x80C080C080C080C0ULL &&
-         (((bytes & 0x001E001E001E001EULL) + 0x7FFF7FFF7FFF7FFFULL) & kLanes) == kLanes;
-}
-// The text of UTF-8 bytes. A page's values are Latin and Cyrillic letters, digits and signs,
-// one or two bytes a character: those are decoded here without the general decoder's set-up,
-// which cost as much as the rest of exporting a memo's line. Any other form (three or four
-// bytes, or damage) is left to that decoder.
+// The text of UTF-8 bytes. A page's values are Latin and Cyrillic letters, digits and signs:
+// those are decoded without the general decoder's set-up, which cost as much as the rest of
+// exporting a memo's line. Any other form (four bytes, or damage) is left to that decoder.
 //
 // The text is written into text's own room where no other string shares it and it is large
 // enough: a memo's value each time into the one before's room, without allocating.
@@ -177,40 +171,16 @@ void Utf8Into(QString& text, const char* bytes, qint64 size) {
     text.resize(qsizetype(size));
   else
     text = QString(qsizetype(size), Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  // A UTF-8 text never has more UTF-16 units than bytes: the room always suffices.
   const auto* p = reinterpret_cast<const uchar*>(bytes);
-  const uchar* const end = p + size;
-  qsizetype n = 0;
-  while (p < end) {
-    const uchar b = *p;
-    if (b < 0x80) {
-      // Digits and Latin words: eight at once while they last.
-      if (quint64 v; end - p >= 8 && (std::memcpy(&v, p, 8), (v & 0x8080808080808080ULL) == 0)) {
-        for (int i = 0; i < 8; ++i) out[n + i] = char16_t(p[i]);
-        n += 8;
-        p += 8;
-        continue;
-      }
-      out[n++] = b;
-      ++p;
-    } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      // Cyrillic words: four letters of two bytes at once while they last.
-      if (quint64 v; end - p >= 8 && (std::memcpy(&v, p, 8), FourTwoByteForms(v))) {
-        const quint64 units =
-            ((v & 0x001F001F001F001FULL) << 6) | ((v >> 8) & 0x003F003F003F003FULL);
-        for (int i = 0; i < 4; ++i) out[n + i] = char16_t(units >> (16 * i));
-        n += 4;
-        p += 8;
-        continue;
-      }
-      out[n++] = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
-      p += 2;
-    } else {
-      text = QString::fromUtf8(bytes, size);
-      return;
-    }
+  quint32 units = 0;
+  bool cut = false;
+  if (size > 0x7FFFFFFF || !jqDecodeSimpleUtf8(p, p + size, reinterpret_cast<char*>(text.data()),
+                                                quint32(size), units, cut)) {
+    text = QString::fromUtf8(bytes, size);
+    return;
   }
-  text.truncate(n);
+  text.truncate(units);
 }
 QString TextOfUtf8(const char* bytes, qint64 size) {
   QString text;
@@ -971,6 +941,7 @@ class TCompactDrawer {
     for (const auto& [record, look] : looks_)
       if (jqCurView == look.view.get()) jqCurView = nullptr;
     looks_.clear();
+    lookOf_.clear();
     drawable_.clear();
   }
 
@@ -1038,6 +1009,27 @@ class TCompactDrawer {
     for (const TItem& item : items_) draw(Ready(item));
   }
 
+  // Hands each object of the page Take read to an export, as Draw does, after prepare has set
+  // it for exporting; a look comes with the one-line form of its memos (found once, when first
+  // exported), every other object with nullptr.
+  template <class Prepare, class ExportView>
+  void Export(const Prepare& prepare, const ExportView& exportView) {
+    for (const TItem& item : items_) {
+      TjqView& view = Ready(item);
+      prepare(view);
+      const TjqOneLineForm* form = nullptr;
+      if (item.compact) {
+        TLook& look = *lookOf_[item.memo.record];
+        if (!look.formKnown) {
+          look.form = static_cast<TjqMemoView&>(view).OneLineForm();
+          look.formKnown = true;
+        }
+        if (look.form) form = &*look.form;
+      }
+      exportView(view, form);
+    }
+  }
+
   // The last object of the page Take read that hit answers true for, each made ready as Draw
   // makes it: its number among the page's objects, -1 when none.
   template <class Hit>
@@ -1079,6 +1071,9 @@ class TCompactDrawer {
   struct TLook {
     std::unique_ptr<TjqView> view;
     quint64 used = 0;  // when last met
+    // How its memos' one-line values are exported, found when first exported.
+    std::optional<TjqOneLineForm> form;
+    bool formKnown = false;
   };
   struct TItem {
     TjqView* view;  // an object kept read whole; nullptr for a memo read when met
@@ -1170,9 +1165,10 @@ class TCompactDrawer {
   TjqView* Look(quint32 record, TMemoryStream& page, qint64 at, const TCompactMemos& memos) {
     if (drawable_.size() < memos.RecordCount()) drawable_.resize(memos.RecordCount(), 0);
     if (drawable_[record] < 0) return nullptr;
-    if (const auto kept = looks_.find(record); kept != looks_.end()) {
-      kept->second.used = ++clock_;
-      return kept->second.view.get();
+    if (record < lookOf_.size() && lookOf_[record]) {
+      TLook& kept = *lookOf_[record];
+      kept.used = ++clock_;
+      return kept.view.get();
     }
     std::unique_ptr<TjqView> view = ReadCompact(page, at, memos);
     // A class put in the memo's place may keep state of its own from drawing to drawing.
@@ -1185,14 +1181,17 @@ class TCompactDrawer {
       for (auto it = looks_.begin(); it != looks_.end(); ++it)
         if (it->second.used < oldest->second.used) oldest = it;
       if (jqCurView == oldest->second.view.get()) jqCurView = nullptr;
+      lookOf_[oldest->first] = nullptr;
       looks_.erase(oldest);
     }
     TjqView* look = view.get();
-    looks_.emplace(record, TLook{std::move(view), ++clock_});
+    if (lookOf_.size() <= record) lookOf_.resize(std::size_t(record) + 1, nullptr);
+    lookOf_[record] = &looks_.emplace(record, TLook{std::move(view), ++clock_}).first->second;
     return look;
   }
 
   std::unordered_map<quint32, TLook> looks_;  // by shared record, the ones met last
+  std::vector<TLook*> lookOf_;  // by shared record: its look in looks_, nullptr when not kept
   std::vector<qint8> drawable_;  // by shared record: 1 through a look, -1 not, 0 not known yet
   quint64 clock_ = 0;
   std::vector<TItem> items_;  // the page Take read
@@ -1685,13 +1684,23 @@ void TjqEMFPages::ExportPage(int index, bool sharedViews) {
   // past the call: reading a view per memo costs more than most filters' own work.
   if (sharedViews && !rec.Page && shared_->drawer.Take(*rec.Stream, shared_->memos)) {
     jqCurPage = nullptr;
-    shared_->drawer.Draw([](TjqView& view) {
-      // As a view read afresh: the preview may have drawn this one zoomed.
-      view.ScaleX = view.ScaleY = 1.0;
-      view.OffsetX = view.OffsetY = 0;
-      view.PrinterOutput = 0;
-      view.ExportData();
-    });
+    // Whether the filter takes memos' lines, asked once for the page: it is the filter's own
+    // setting.
+    const bool takesLines = !(jqModelLinks.ExportTakesLines && jqCurReport &&
+                              !jqModelLinks.ExportTakesLines(jqCurReport));
+    shared_->drawer.Export(
+        [](TjqView& view) {
+          // As a view read afresh: the preview may have drawn this one zoomed.
+          view.ScaleX = view.ScaleY = 1.0;
+          view.OffsetX = view.OffsetY = 0;
+          view.PrinterOutput = 0;
+        },
+        [takesLines](TjqView& view, const TjqOneLineForm* form) {
+          if (form)
+            static_cast<TjqMemoView&>(view).ExportData(form, takesLines);
+          else
+            view.ExportData();
+        });
     shared_->drawer.Release();
     return;
   }

@@ -677,6 +677,13 @@ void TjqMemoView::WrapLinesRotated(TCanvas& canvas) {
   ContentHeight = position_ + GapX - Left;
 }
 
+template <class MeasureWidth>
+int TjqMemoView::LineX(int horz, int areaWidth, const MeasureWidth& width) const {
+  if (horz == jqtaRight) return Left + areaWidth - 1 - GapX - width();
+  if (horz == jqtaCenter) return Left + GapX + (areaWidth - 2 * GapX - width()) / 2;
+  return Left + GapX;
+}
+
 void TjqMemoView::DrawText() {
   if (!Canvas) return;
   TCanvas& c = *Canvas;
@@ -747,12 +754,8 @@ bool TjqMemoView::DrawLine(int index, int count) {
   const int areaWidth = DrawArea.Right - DrawArea.Left;
   const int horz = Alignment & jqtaHorzMask;
   // Exported lines are laid out at scale 1, where the widths the layout measured hold.
-  const auto width = [&] { return ExportingLines ? CachedWidth(c, s) : c.TextWidth(s); };
-  int x = Left + GapX;
-  if (horz == jqtaRight)
-    x = Left + areaWidth - 1 - GapX - width();
-  else if (horz == jqtaCenter)
-    x = Left + GapX + (areaWidth - 2 * GapX - width()) / 2;
+  const int x = LineX(horz, areaWidth,
+                      [&] { return ExportingLines ? CachedWidth(c, s) : c.TextWidth(s); });
   // Measuring only counts lines; the measuring canvas shows nothing.
   if (!ExportingLines && !Measuring) {
     const int breaks = horz == jqtaJustify && !paragraphEnd ? BreakCount(s) : 0;
@@ -844,30 +847,55 @@ void TjqMemoView::TextOutLine(const QString& text, int x, int y) {
   c.ExtTextOut(x, y, options, &clip_, text);
 }
 
-bool TjqMemoView::ExportOneLine(TCanvas& canvas) {
+std::optional<TjqOneLineForm> TjqMemoView::OneLineForm() {
   // A value of one line at scale 1 (nearly every memo of a list): what Draw does for it, less
-  // the lists its lines go through. Memos that move or size themselves, turned text, text that
-  // holds its own line marks and classes that draw otherwise take Draw's way.
-  if (Memo.Count() != 1 || ScaleX != 1.0 || ScaleY != 1.0 || PrinterOutput || Designing() ||
-      BandAlign != baNone || (Flags & flAutoWidth) || (Alignment & jqtaVertical) ||
-      typeid(*this) != typeid(TjqMemoView))
-    return false;
+  // the lists its lines go through. Memos that move or size themselves, turned text and
+  // classes that draw otherwise take Draw's way.
+  if (ScaleX != 1.0 || ScaleY != 1.0 || PrinterOutput || Designing() || BandAlign != baNone ||
+      (Flags & flAutoWidth) || (Alignment & jqtaVertical) || typeid(*this) != typeid(TjqMemoView))
+    return std::nullopt;
+  TjqOneLineForm form;
+  BeginDraw();
+  form.Area = DrawArea.Offset(-Left, -Top);
+  form.GapX = GapX;
+  form.GapY = GapY;
+  EndDraw();
+  form.Horz = Alignment & jqtaHorzMask;
+  form.Wraps = (Flags & flWordWrap) != 0;
+  form.Measures = form.Wraps || form.Horz == jqtaRight || form.Horz == jqtaCenter;
+  // The font as the layout sets it.
+  form.FontHeight = -jqRoundPx(Font.Size() * 96.0 / 72.0);
+  // One line's height and both gaps, placed in the area as DrawText places the text.
+  const int content = form.GapY + LineSpacing - form.FontHeight + form.GapY;
+  if (Alignment & jqtaMiddle)
+    form.LineTop = (form.Area.Height() - content) / 2;
+  else if (Alignment & jqtaDown)
+    form.LineTop = form.Area.Bottom - content - 1;
+  form.LineTop += form.GapY;
+  return form;
+}
+
+bool TjqMemoView::ExportOneLine(TCanvas& canvas) {
+  const std::optional<TjqOneLineForm> form = Memo.Count() == 1 ? OneLineForm() : std::nullopt;
+  return form && ExportOneLine(canvas, *form);
+}
+
+bool TjqMemoView::ExportOneLine(TCanvas& canvas, const TjqOneLineForm& form) {
+  // Text that holds its own line marks lays out into lines of its own.
+  if (Memo.Count() != 1) return false;
   const QString& s = Memo.At(0);
   if (s.contains(jqLineMark)) return false;  // also the closing mark alone: no line at all
   Canvas = &canvas;
   jqCurView = this;
-  BeginDraw();
-  const TjqScopeExit endDraw([this] { EndDraw(); });
-  const int horz = Alignment & jqtaHorzMask;
-  const bool wraps = (Flags & flWordWrap) != 0;
-  // The font as the layout sets it; only a text that wraps or is placed by its width reads it.
-  const int fontHeight = -jqRoundPx(Font.Size() * 96.0 / 72.0);
-  if (wraps || horz == jqtaRight || horz == jqtaCenter) {
+  // The memo as drawing sets it, and as it was again afterwards.
+  DrawArea = form.Area.Offset(Left, Top);
+  const TjqScopedValue<qint32> keepGapX(GapX, form.GapX), keepGapY(GapY, form.GapY);
+  if (form.Measures) {
     canvas.SetBkMode(TRANSPARENT);
     canvas.Font().Assign(Font);
-    canvas.Font().SetHeight(fontHeight);
+    canvas.Font().SetHeight(form.FontHeight);
     canvas.SetTextCharacterExtra(CharSpacing);
-    if (wraps && !FitsOnOneLine(canvas, s, Width - 2 * GapX)) {
+    if (form.Wraps && !FitsOnOneLine(canvas, s, Width - 2 * GapX)) {
       canvas.SetTextCharacterExtra(0);
       return false;
     }
@@ -875,20 +903,10 @@ bool TjqMemoView::ExportOneLine(TCanvas& canvas) {
   Measuring = false;
   splitFirst_ = 0;
   HasLineMarks = false;
-  LineStep = LineSpacing - fontHeight;
+  LineStep = LineSpacing - form.FontHeight;
   ContentHeight = GapY + LineStep + GapY;
-  int top = Top;
-  if (Alignment & jqtaMiddle)
-    top += (DrawArea.Height() - ContentHeight) / 2;
-  else if (Alignment & jqtaDown)
-    top = DrawArea.Bottom - ContentHeight - 1;
-  const int areaWidth = DrawArea.Right - DrawArea.Left;
-  int x = Left + GapX;
-  if (horz == jqtaRight)
-    x = Left + areaWidth - 1 - GapX - CachedWidth(canvas, s);
-  else if (horz == jqtaCenter)
-    x = Left + GapX + (areaWidth - 2 * GapX - CachedWidth(canvas, s)) / 2;
-  ExportLine(s, x, top + GapY, FrameTyp & frAll);
+  const int x = LineX(form.Horz, form.Area.Width(), [&] { return CachedWidth(canvas, s); });
+  ExportLine(s, x, Top + form.LineTop, FrameTyp & frAll);
   LinesDone = 1;
   canvas.SetTextCharacterExtra(0);
   return true;

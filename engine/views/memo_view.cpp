@@ -660,11 +660,16 @@ void TjqMemoView::Draw(TCanvas* canvas) {
 }
 
 void TjqMemoView::ExportData() {
+  // Asking the filter changes nothing: asked before OnData as well as after.
+  ExportData(nullptr, !(jqModelLinks.ExportTakesLines && jqCurReport &&
+                        !jqModelLinks.ExportTakesLines(jqCurReport)));
+}
+
+void TjqMemoView::ExportData(const TjqOneLineForm* form, bool takesLines) {
   TjqStretcheable::ExportData();
-  if (jqModelLinks.ExportTakesLines && jqCurReport && !jqModelLinks.ExportTakesLines(jqCurReport))
-    return;
+  if (!takesLines) return;
   const TjqScopedValue<bool> exporting(ExportingLines, true);
-  if (ExportOneLine(MeasureCanvas())) return;
+  if (form ? ExportOneLine(MeasureCanvas(), *form) : ExportOneLine(MeasureCanvas())) return;
   Draw(&MeasureCanvas());
 }
 

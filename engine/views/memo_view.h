@@ -6,6 +6,7 @@
 // export filters one by one. The text layout lives in memo_layout.cpp.
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "engine/views/stretcheable.h"
 #include "platform/graphics/font.h"
@@ -13,6 +14,20 @@
 namespace quarnel {
 
 class TjqMemoView;
+
+// Where a memo's value of one line goes, worked out once for memos that differ only in their
+// place and value (the memos of one look of a prepared page): all but the memo's Left and Top.
+struct TjqOneLineForm {
+  TRect Area;             // DrawArea as drawing sets it, less Left and Top
+  qint32 GapX = 0;        // the gaps as drawing sets them
+  qint32 GapY = 0;
+  qint32 LineTop = 0;     // the line's top less Top
+  qint32 FontHeight = 0;  // the canvas font's height, as the layout sets it
+  qint32 Horz = 0;        // the horizontal alignment
+  bool Wraps = false;
+  // The line's place or its fit needs the value's width: the canvas takes the memo's font.
+  bool Measures = false;
+};
 
 // Alignment bits: bits 0-1 horizontal (left, right, centre, 3 justified), then vertical text,
 // vertical centre and bottom.
@@ -62,6 +77,13 @@ class TjqMemoView : public TjqStretcheable {
   void StreamOut(TStream& stream) override;
   // Each laid-out line reaches the export filter's OnText.
   void ExportData() override;
+  // ExportData for a memo whose one-line form is known (nullptr: none), the filter's wish for
+  // lines asked already: the memos of a prepared page's look go out this way.
+  void ExportData(const TjqOneLineForm* form, bool takesLines);
+  // The form of this memo's one-line values as it stands at scale 1; none when its values go
+  // out through Draw whatever they are (memos that move or size themselves, turned text,
+  // zoomed or printed ones, classes that draw otherwise).
+  std::optional<TjqOneLineForm> OneLineForm();
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
   void WriteXMLElement(TStream& stream) override;
@@ -129,8 +151,13 @@ class TjqMemoView : public TjqStretcheable {
   void ExportLine(const QString& text, int x, int y, int frameBits);
   // Hands the one line of a memo whose text lays out as itself straight to the filter, placed
   // as Draw places it, without laying it into lists of lines; false (nothing handed over) for
-  // any other memo, which Draw then exports.
+  // any other memo, which Draw then exports. The second form takes the memo's OneLineForm.
   bool ExportOneLine(TCanvas& canvas);
+  bool ExportOneLine(TCanvas& canvas, const TjqOneLineForm& form);
+  // The left end of a line of the given width (asked only where the alignment needs it) in an
+  // area of areaWidth, as drawn.
+  template <class MeasureWidth>
+  int LineX(int horz, int areaWidth, const MeasureWidth& width) const;
 
   // While a memo is split across pages, the lines of ExpandedMemo before this one went out on
   // the pages before; drawing starts here. They are dropped once they are the greater part,

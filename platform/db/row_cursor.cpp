@@ -1,12 +1,12 @@
 #include "platform/db/row_cursor.h"
 
 #include <QStringDecoder>
-#include <bit>
 #include <algorithm>
 #include <cstring>
 
 #include "platform/db/scaled_decimal.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/utf8_text.h"
 
 namespace quarnel {
 
@@ -69,99 +69,10 @@ TBcd GetBcd(const char* p) {
   return v;
 }
 
-// Record buffers hold UTF-16 units in the machine's order, which the word-wide steps below take
-// to be little-endian.
-static_assert(std::endian::native == std::endian::little);
-
-// The four low bytes of word as four 16-bit lanes.
-quint64 WidenFourBytes(quint64 word) {
-  word &= 0xFFFFFFFFull;
-  word = (word | (word << 16)) & 0x0000FFFF0000FFFFull;
-  return (word | (word << 8)) & 0x00FF00FF00FF00FFull;
-}
-
-// Whether eight bytes (read little-endian) are four well-formed two-byte sequences: each lead
-// byte 110xxxxx and above 0xC1 (0xC0 and 0xC1 start overlong forms), each second byte 10xxxxxx.
-bool FourTwoByteLetters(quint64 word) {
-  if ((word & 0xC0E0C0E0C0E0C0E0ull) != 0x80C080C080C080C0ull) return false;
-  // A lead's bits 1-4 are not all zero: adding 0x1E to them reaches bit 5 exactly then, and no
-  // lane carries into the next.
-  return (((word & 0x001E001E001E001Eull) + 0x001E001E001E001Eull) & 0x0020002000200020ull) ==
-         0x0020002000200020ull;
-}
-
-// Decodes UTF-8 as far as it is ASCII or well-formed two- and three-byte sequences of ordinary
-// characters, which the library's decoder maps one to one, into at most room UTF-16 units at dest
-// (which need not be aligned: record buffers place a value after its "has a value" byte). Returns
-// false at the first other byte: the caller then takes the decoder itself, so invalid bytes, a
-// leading byte-order mark and longer sequences read exactly as the decoder reads them.
-bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* dest, quint32 room,
-                      quint32& units, bool& cut) {
-  quint32 n = 0;
-  auto put = [&](unsigned unit) {
-    const auto u = static_cast<char16_t>(unit);
-    std::memcpy(dest + n * 2, &u, 2);
-    ++n;
-  };
-  // Four units at once, as four 16-bit lanes of a word in the record's little-endian order.
-  auto put4 = [&](quint64 lanes) {
-    std::memcpy(dest + n * 2, &lanes, 8);
-    n += 4;
-  };
-  while (p < end && n < room) {
-    const unsigned c = *p;
-    if (c < 0x80) {
-      // Eight ASCII bytes at a time: most texts are mostly ASCII. Tried only at an ASCII byte,
-      // so a text in another alphabet does not pay for it at every letter.
-      if (end - p >= 8 && room - n >= 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if ((word & 0x8080808080808080ull) == 0) {
-          put4(WidenFourBytes(word));
-          put4(WidenFourBytes(word >> 32));
-          p += 8;
-          continue;
-        }
-      }
-      put(c);
-      ++p;
-    } else if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      put(((c & 0x1F) << 6) | (p[1] & 0x3Fu));
-      p += 2;
-      // A run of two-byte letters (Cyrillic, Greek, accented Latin) stays in this loop, four
-      // letters at a time while eight bytes are four such letters.
-      while (end - p >= 8 && room - n >= 4) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if (!FourTwoByteLetters(word)) break;
-        put4(((word & 0x001F001F001F001Full) << 6) | ((word >> 8) & 0x003F003F003F003Full));
-        p += 8;
-      }
-      while (p + 1 < end && n < room && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0) == 0x80) {
-        put(((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu));
-        p += 2;
-      }
-    } else if (c >= 0xE0 && c <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-               (p[2] & 0xC0) == 0x80) {
-      const unsigned unit = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-      // Overlong forms and surrogates are the decoder's to replace; byte-order marks and
-      // the noncharacters at the top of the plane are left to it as well.
-      if (unit < 0x800 || (unit >= 0xD800 && unit < 0xE000) || unit >= 0xFDD0) return false;
-      put(unit);
-      p += 3;
-    } else {
-      return false;
-    }
-  }
-  units = n;
-  cut = p < end;
-  return true;
-}
-
 // The UTF-16 units of UTF-8 bytes that every reader decodes one unit a character and back to
 // the same bytes: printable ASCII, and well-formed two- and three-byte sequences of the
-// characters DecodeSimpleUtf8 takes. -1 at any other byte, and at a control character. Runs
-// are taken as DecodeSimpleUtf8 takes them: eight ASCII bytes at a time from an ASCII byte,
+// characters jqDecodeSimpleUtf8 takes. -1 at any other byte, and at a control character. Runs
+// are taken as jqDecodeSimpleUtf8 takes them: eight ASCII bytes at a time from an ASCII byte,
 // four two-byte letters at a time after such a letter.
 qsizetype PlainUtf8Units(const unsigned char* p, const unsigned char* end) {
   qsizetype n = 0;
@@ -189,7 +100,7 @@ qsizetype PlainUtf8Units(const unsigned char* p, const unsigned char* end) {
       ++n;
       for (quint64 word; end - p >= 8; p += 8, n += 4) {
         std::memcpy(&word, p, 8);
-        if (!FourTwoByteLetters(word)) break;
+        if (!jqFourTwoByteUtf8(word)) break;
       }
       for (; end - p >= 2 && twoByte(p); p += 2) ++n;
     } else if (c >= 0xE0 && c <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
@@ -232,7 +143,7 @@ quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* c
   const auto* text = reinterpret_cast<const unsigned char*>(payload);
   quint32 units = 0;
   bool left = false;
-  if (!DecodeSimpleUtf8(text, text + bytes, dest, room, units, left))
+  if (!jqDecodeSimpleUtf8(text, text + bytes, dest, room, units, left))
     return DecodeUtf8WithLibrary(text, bytes, dest, room, cut);
   if (cut) *cut = left;
   return units;
