@@ -506,20 +506,33 @@ class TCompactMemos {
     return e;
   }
 
+  // A number of any length, or at the end of the bytes.
+  [[gnu::noinline]] static quint32 LongVarint(TByteCursor& c) {
+    quint32 value = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+      const int b = c.U8();
+      if (!c.ok) break;
+      value |= quint32(b & 0x7F) << shift;
+      if (!(b & 0x80)) return value;
+    }
+    throw EReadError(QStringLiteral("Stream read error"));
+  }
+
   // The same over the bytes of a page of size bytes, from at (moved past the memo).
   Entry Read(const uchar* begin, qint64 size, qint64& at) const {
     TByteCursor c{begin + at, begin + size};
-    const auto varint = [&c] {
-      // Most numbers of a page (a look, a place near the band's, a short text) take a byte.
-      if (c.p < c.end && *c.p < 0x80) return quint32(*c.p++);
-      quint32 value = 0;
-      for (int shift = 0; shift < 35; shift += 7) {
-        const int b = c.U8();
-        if (!c.ok) break;
-        value |= quint32(b & 0x7F) << shift;
-        if (!(b & 0x80)) return value;
+    const auto varint = [&c]() __attribute__((always_inline)) {
+      // Most numbers of a page (a look, a short text) take a byte, and a place on the page
+      // two.
+      if (c.end - c.p >= 2) {
+        if (c.p[0] < 0x80) return quint32(*c.p++);
+        if (c.p[1] < 0x80) {
+          const quint32 value = quint32(c.p[0] & 0x7F) | (quint32(c.p[1]) << 7);
+          c.p += 2;
+          return value;
+        }
       }
-      throw EReadError(QStringLiteral("Stream read error"));
+      return LongVarint(c);
     };
     Entry e;
     const quint32 head = varint();

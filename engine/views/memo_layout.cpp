@@ -884,7 +884,10 @@ bool TjqMemoView::ExportOneLine(TCanvas& canvas, const TjqOneLineForm& form) {
   // Text that holds its own line marks lays out into lines of its own.
   if (Memo.Count() != 1) return false;
   const QString& s = Memo.At(0);
-  if (s.contains(jqLineMark)) return false;  // also the closing mark alone: no line at all
+  // Also the closing mark alone: no line at all. Looked for in place: values are short, and
+  // the library's search costs more to call than to run.
+  const char16_t* const units = reinterpret_cast<const char16_t*>(s.constData());
+  if (std::find(units, units + s.size(), jqLineMark.unicode()) != units + s.size()) return false;
   Canvas = &canvas;
   jqCurView = this;
   // The memo as drawing sets it, and as it was again afterwards.

@@ -337,7 +337,8 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   auto* memo = typeid(*view) == typeid(TjqMemoView) ? static_cast<TjqMemoView*>(view)
                                                     : dynamic_cast<TjqMemoView*>(view);
   if (memo) {
-    rec->FontName = memo->Font.Name().left(32);  // shared, not copied, when it fits
+    const QString& fontName = memo->Font.Name();  // shared, not copied, when it fits
+    rec->FontName = fontName.size() <= 32 ? fontName : fontName.left(32);
     rec->FontSize = memo->Font.Size();
     rec->FontStyle = jqFontStyleToInt(memo->Font.Style());
     rec->FontColor = memo->Font.Color();
@@ -367,6 +368,8 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
 void TjqTextExport::OnData(int x, int y, TjqView* view) { AddRichText(x, y, view); }
 
 bool TjqTextExport::AddRichText(int x, int y, TjqView* view) {
+  // Only add-in objects hold rich text; memos come by the thousand.
+  if (!view || view->TypeCode != otAddIn) return false;
   const std::optional<QStringList> paragraphs = jqRichViewParagraphs(view);
   if (!paragraphs) return false;
   const int n = int(paragraphs->size());
