@@ -176,7 +176,7 @@ void Utf8Into(QString& text, const char* bytes, qint64 size) {
   quint32 units = 0;
   bool cut = false;
   if (size > 0x7FFFFFFF || !jqDecodeSimpleUtf8(p, p + size, reinterpret_cast<char*>(text.data()),
-                                                quint32(size), units, cut)) {
+                                               quint32(size), units, cut)) {
     text = QString::fromUtf8(bytes, size);
     return;
   }
@@ -1204,7 +1204,7 @@ class TCompactDrawer {
   }
 
   std::unordered_map<quint32, TLook> looks_;  // by shared record, the ones met last
-  std::vector<TLook*> lookOf_;  // by shared record: its look in looks_, nullptr when not kept
+  std::vector<TLook*> lookOf_;   // by shared record: its look in looks_, nullptr when not kept
   std::vector<qint8> drawable_;  // by shared record: 1 through a look, -1 not, 0 not known yet
   quint64 clock_ = 0;
   std::vector<TItem> items_;  // the page Take read

@@ -754,8 +754,8 @@ bool TjqMemoView::DrawLine(int index, int count) {
   const int areaWidth = DrawArea.Right - DrawArea.Left;
   const int horz = Alignment & jqtaHorzMask;
   // Exported lines are laid out at scale 1, where the widths the layout measured hold.
-  const int x = LineX(horz, areaWidth,
-                      [&] { return ExportingLines ? CachedWidth(c, s) : c.TextWidth(s); });
+  const int x =
+      LineX(horz, areaWidth, [&] { return ExportingLines ? CachedWidth(c, s) : c.TextWidth(s); });
   // Measuring only counts lines; the measuring canvas shows nothing.
   if (!ExportingLines && !Measuring) {
     const int breaks = horz == jqtaJustify && !paragraphEnd ? BreakCount(s) : 0;

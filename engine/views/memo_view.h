@@ -18,8 +18,8 @@ class TjqMemoView;
 // Where a memo's value of one line goes, worked out once for memos that differ only in their
 // place and value (the memos of one look of a prepared page): all but the memo's Left and Top.
 struct TjqOneLineForm {
-  TRect Area;             // DrawArea as drawing sets it, less Left and Top
-  qint32 GapX = 0;        // the gaps as drawing sets them
+  TRect Area;       // DrawArea as drawing sets it, less Left and Top
+  qint32 GapX = 0;  // the gaps as drawing sets them
   qint32 GapY = 0;
   qint32 LineTop = 0;     // the line's top less Top
   qint32 FontHeight = 0;  // the canvas font's height, as the layout sets it

@@ -244,6 +244,44 @@ TEST_F(ExportCostTest, ValuesOfEveryCharacterWidthExportAsReadAfresh) {
   }
 }
 
+// The memos of one look stand at many places of a page and take the look's one-line placement,
+// found once, from there: in every kind of look (frames of several widths, text placed from
+// the middle and from the bottom, wrapped values that fit and that do not, values with a line
+// break, turned text) they write what their views read afresh, each placed on its own, write.
+TEST_F(ExportCostTest, MemosOfEveryLookExportAsReadAfresh) {
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT o.order_id, c.name, c.city || CASE WHEN o.order_id % 3 = 0 "
+                          "THEN char(13) || char(10) || 'обл.' ELSE '' END AS city, o.status "
+                          "FROM orders o JOIN customers c ON c.customer_id = o.customer_id "
+                          "ORDER BY o.order_id LIMIT 120"));
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 44, QStringLiteral("DS"));
+  TjqMemoView* id =
+      AddMemo(page, QStringLiteral("Id"), 20, 100, 70, 44, QStringLiteral("[Q.order_id]"));
+  id->Alignment = jqtaRight | jqtaMiddle;
+  id->FrameTyp = frAll;
+  id->FrameWidth = 3;
+  TjqMemoView* name =
+      AddMemo(page, QStringLiteral("Name"), 95, 100, 90, 44, QStringLiteral("[Q.name]"));
+  name->Alignment = jqtaCenter | jqtaDown;
+  name->Flags |= TjqMemoView::flWordWrap;
+  name->FrameTyp = frTop | frLeft;
+  name->FrameWidth = 2;
+  TjqMemoView* city =
+      AddMemo(page, QStringLiteral("City"), 190, 100, 180, 44, QStringLiteral("[Q.city]"));
+  city->Alignment = jqtaRight | jqtaDown;
+  city->LineSpacing = 5;
+  TjqMemoView* status =
+      AddMemo(page, QStringLiteral("Status"), 380, 100, 30, 44, QStringLiteral("[Q.status]"));
+  status->Alignment = jqtaVertical | jqtaCenter;
+  ASSERT_TRUE(report->PrepareReport());
+  ASSERT_GT(report->PreparedPages->Count(), 2);
+  for (const Format& format : Formats()) {
+    SCOPED_TRACE(format.name);
+    EXPECT_TRUE(Export(format) == Export(format, false));
+  }
+}
+
 // Each sheet export costs about four times building the same pages or less (bounded at seven
 // times, the type-library workbook at four, with room for a loaded machine): memos come
 // through the shared views without being laid out into lines, a page kept on disk is read back

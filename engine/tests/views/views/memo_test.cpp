@@ -745,6 +745,28 @@ TEST_F(MemoTest, OneLineMemosExportWhatTheirDrawingExports) {
       EXPECT_EQ(m.Left, 30);
       EXPECT_EQ(m.Width, row.width);
       EXPECT_EQ(jqMeasureBitmap->Canvas().TextCharacterExtra(), 0);
+
+      // The one-line form found here serves a memo alike elsewhere on the page (as the memos
+      // of a prepared page's look take it): what it hands over there is what drawing there
+      // hands over.
+      const std::optional<TjqOneLineForm> form = m.OneLineForm();
+      const int gapX = m.GapX, gapY = m.GapY;
+      m.Left = 257;
+      m.Top = 311;
+      got.clear();
+      {
+        const TjqScopedValue<bool> exporting(m.ExportingLines, true);
+        m.Draw(&jqMeasureBitmap->Canvas());
+      }
+      const std::vector<Line> drawnThere = got;
+      got.clear();
+      m.ExportData(form ? &*form : nullptr, true);
+      EXPECT_TRUE(got == drawnThere)
+          << "elsewhere: " << got.size() << " lines for " << drawnThere.size();
+      // The gaps as they were, the canvas without spacing.
+      EXPECT_EQ(m.GapX, gapX);
+      EXPECT_EQ(m.GapY, gapY);
+      EXPECT_EQ(jqMeasureBitmap->Canvas().TextCharacterExtra(), 0);
     }
   }
 }
