@@ -180,7 +180,7 @@ void Utf8Into(QString& text, const char* bytes, qint64 size) {
     text = QString::fromUtf8(bytes, size);
     return;
   }
-  text.truncate(units);
+  if (qint64(units) != size) text.resize(qsizetype(units));
 }
 QString TextOfUtf8(const char* bytes, qint64 size) {
   QString text;

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
@@ -101,7 +105,37 @@ void jqAppendTextExportBytes(std::string& out, const QString& text, bool oem) {
   char* p = out.data() + start;
   const QChar* in = text.constData();
   const qsizetype n = text.size();
+  // Eight characters at a time, where each is ASCII or a Cyrillic letter from А to я (U+0410 to
+  // U+044F, bytes C0 to FF): most words of a report. Any other character goes one at a time
+  // with the seven after it.
+  // The last eight of a text of eight or more go at once as well, over characters done
+  // already where their bytes stand one to one behind them.
+  qsizetype scalarUntil = 0;
   for (qsizetype i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+    if (i >= scalarUntil && n >= 8 && (n - i >= 8 || p - (out.data() + start) == i)) {
+      const qsizetype back = std::max<qsizetype>(0, 8 - (n - i));
+      i -= back;
+      p -= back;
+      // Unsigned 16-bit comparisons, as signed ones of the values with their top bit flipped.
+      const __m128i top = _mm_set1_epi16(short(0x8000));
+      const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      const __m128i ascii = _mm_cmplt_epi16(_mm_xor_si128(u, top), _mm_set1_epi16(short(0x8080)));
+      const __m128i cyrillic =
+          _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(u, _mm_set1_epi16(0x0410)), top),
+                          _mm_set1_epi16(short(0x8040)));
+      if (_mm_movemask_epi8(_mm_or_si128(ascii, cyrillic)) == 0xFFFF) {
+        const __m128i bytes = _mm_sub_epi16(u, _mm_and_si128(cyrillic, _mm_set1_epi16(0x0350)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(bytes, bytes));
+        p += 8;
+        i += 7;
+        continue;
+      }
+      i += back;
+      p += back;
+      scalarUntil = i + 8;
+    }
+#endif
     char32_t ch = in[i].unicode();
     int b;
     if (ch < kDirect.size()) {

@@ -2,6 +2,7 @@
 // pages, page breaks, frames with the ASCII and code-page-866 characters, the OEM conversion,
 // and control bytes inside texts.
 #include <QSet>
+#include <random>
 
 #include "report_export/tests/text/text_export_fixture.h"
 
@@ -32,6 +33,35 @@ void Apply(TjqTextExport& filter, const Settings& s) {
   filter.UsePseudographic = s.pseudographic;
   filter.ConvertToOEM = s.oem;
   filter.ScaleX = s.scaleX;
+}
+
+// A text's bytes appended to those before are the code page's bytes of the text, for texts of
+// every length mixing ASCII, the Cyrillic letters А to я and their neighbours outside that
+// range (Ё, ё, Џ, ѐ), signs of the code page's upper half, characters it lacks, pairs and a lone
+// half of a pair, in 1251 and in 866.
+TEST(TextExportBytes, TextsOfEveryMixAreTheCodePagesBytes) {
+  const QString pieces[] = {
+      QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("7"), QStringLiteral("Ж"),
+      QStringLiteral("А"), QStringLiteral("я"), QStringLiteral("Ё"), QStringLiteral("ё"),
+      QStringLiteral("Џ"), QStringLiteral("ѐ"), QStringLiteral("€"), QStringLiteral("№"),
+      QString(QChar(0x7F)), QString(QChar(0x80)), QStringLiteral("日"), QStringLiteral("😀"),
+      QString(QChar(0xD83D))};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    QString text;
+    const int length = round % 24;
+    for (int k = 0; k < length; ++k) {
+      // Runs of letters and ASCII more often than the rest, as texts have them.
+      const std::size_t piece = random() % 4 == 0 ? random() % std::size(pieces) : random() % 6;
+      text += pieces[piece];
+    }
+    for (const bool oem : {false, true}) {
+      std::string out = "head";
+      jqAppendTextExportBytes(out, text, oem);
+      EXPECT_EQ(QByteArray::fromStdString(out), "head" + jqTextExportBytes(text, oem))
+          << text.toStdString() << (oem ? " (866)" : "");
+    }
+  }
 }
 
 TEST_F(TxtWriterTest, LinesAreLaidOutByColumnAndRunningColumn) {
