@@ -40,7 +40,7 @@ void Apply(TjqTextExport& filter, const Settings& s) {
 // range (Ё, ё, Џ, ѐ), signs of the code page's upper half, characters it lacks, pairs and a lone
 // half of a pair, in 1251 and in 866.
 TEST(TextExportBytes, TextsOfEveryMixAreTheCodePagesBytes) {
-  const QString pieces[] = {
+  const QString samples[] = {
       QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("7"), QStringLiteral("Ж"),
       QStringLiteral("А"), QStringLiteral("я"), QStringLiteral("Ё"), QStringLiteral("ё"),
       QStringLiteral("Џ"), QStringLiteral("ѐ"), QStringLiteral("€"), QStringLiteral("№"),
@@ -52,8 +52,8 @@ TEST(TextExportBytes, TextsOfEveryMixAreTheCodePagesBytes) {
     const int length = round % 24;
     for (int k = 0; k < length; ++k) {
       // Runs of letters and ASCII more often than the rest, as texts have them.
-      const std::size_t piece = random() % 4 == 0 ? random() % std::size(pieces) : random() % 6;
-      text += pieces[piece];
+      const std::size_t sample = random() % 4 == 0 ? random() % std::size(samples) : random() % 6;
+      text += samples[sample];
     }
     for (const bool oem : {false, true}) {
       std::string out = "head";
