@@ -572,6 +572,14 @@ bool TakeMark(QString& s) {
   return marked || s.isEmpty();
 }
 
+// The top of text contentHeight high placed in area by the vertical alignment bits, for text
+// whose top is top when placed from the area's top.
+int PlacedTop(int alignment, const TRect& area, int top, int contentHeight) {
+  if (alignment & jqtaMiddle) return top + (area.Height() - contentHeight) / 2;
+  if (alignment & jqtaDown) return area.Bottom - contentHeight - 1;
+  return top;
+}
+
 }  // namespace
 
 int jqTextWidthBound(TCanvas& canvas, const QString& text) {
@@ -710,12 +718,7 @@ void TjqMemoView::DrawText() {
       Left = DrawArea.Right - ContentHeight;
     DrawLinesRotated();
   } else {
-    if (!Measuring) {
-      if (savedAlignment & jqtaMiddle)
-        Top += (DrawArea.Height() - ContentHeight) / 2;
-      else
-        Top = DrawArea.Bottom - ContentHeight - 1;
-    }
+    if (!Measuring) Top = PlacedTop(savedAlignment, DrawArea, Top, ContentHeight);
     DrawLines();
   }
 }
@@ -867,11 +870,7 @@ std::optional<TjqOneLineForm> TjqMemoView::OneLineForm() {
   form.FontHeight = -jqRoundPx(Font.Size() * 96.0 / 72.0);
   // One line's height and both gaps, placed in the area as DrawText places the text.
   const int content = form.GapY + LineSpacing - form.FontHeight + form.GapY;
-  if (Alignment & jqtaMiddle)
-    form.LineTop = (form.Area.Height() - content) / 2;
-  else if (Alignment & jqtaDown)
-    form.LineTop = form.Area.Bottom - content - 1;
-  form.LineTop += form.GapY;
+  form.LineTop = PlacedTop(Alignment, form.Area, 0, content) + form.GapY;
   return form;
 }
 
