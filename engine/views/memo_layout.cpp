@@ -880,7 +880,7 @@ bool TjqMemoView::ExportOneLine(TCanvas& canvas) {
 }
 
 bool TjqMemoView::ExportOneLine(TCanvas& canvas, const TjqOneLineForm& form) {
-  // Text that holds its own line marks lays out into lines of its own.
+  // A text of several lines, or one holding its own line marks, is laid out into lines.
   if (Memo.Count() != 1) return false;
   const QString& s = Memo.At(0);
   // Also the closing mark alone: no line at all. Looked for in place: values are short, and
