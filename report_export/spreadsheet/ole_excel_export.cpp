@@ -366,6 +366,16 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
       int col, row, colSpan, rowSpan;
       m.GetPlacement(p, col, row, colSpan, rowSpan);
       const int top = rowOffset + s;
+      // Most texts take one cell without frame lines: its format and value are set on the cell
+      // itself, as the range's calls would set them.
+      if (o->IsText && HighQuality && colSpan == 1 && rowSpan == 1 &&
+          !(CellsBorders && o->Style->FrameLines != 0)) {
+        TWbCell& cell = excel.WorkSheet->FormatCell(
+            top, b, StyleFormat(styleOf[size_t(o->StyleIndex)]));
+        const QString text = LineFeedCellText(o->Text);
+        if (!text.isEmpty()) cell.SetText(text);
+        continue;
+      }
       excel.SetRange(b, top, colSpan, rowSpan);
       if (o->IsText) {
         if (HighQuality) excel.SetFormat(StyleFormat(styleOf[size_t(o->StyleIndex)]));

@@ -144,7 +144,8 @@ void TZkJqExcelExport::OnBeginDoc() {
   blocks_.clear();
   block_ = TBlock();
   edges_.clear();
-  page_.clear();
+  recordsOut_.reset();
+  pageObjects_ = 0;
   book_ = std::make_unique<TWorkbook>(false);
   fontTable_.clear();
   fontSlots_.clear();
@@ -174,7 +175,8 @@ void TZkJqExcelExport::OnBeginPage() {
   ++pageNo_;
   pageTop_ += pageBottom_;
   pageBottom_ = 0;
-  page_.clear();
+  recordsOut_.reset();
+  pageObjects_ = 0;
 }
 
 TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
@@ -261,40 +263,46 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
     TZkObject shape;
     shape.Kind = TZkObject::zkBody;
     shape.Picture = body->Image();
-    page_.emplace_back(rect, std::move(shape));
+    Keep(rect, shape);
     object.FrameTyp = 0;
   }
-  page_.emplace_back(rect, std::move(object));
+  Keep(rect, object);
+}
+
+void TZkJqExcelExport::Keep(const TOptRect& r, const TZkObject& o) {
+  // The page's records are written as its objects come, after room for their count: no copy of
+  // an object waits for the page's end.
+  if (pageObjects_++ == 0) {
+    records_.resize(0);
+    recordsOut_.emplace(records_);
+    *recordsOut_ << qint32(0);
+    knownEdge_.reset();
+  }
+  *recordsOut_ << r.Left << r.Top << r.Right << r.Bottom << qint32(o.Kind) << o.Text
+               << o.FormatStr << qint32(o.Font) << o.Alignment << qint32(o.FrameTyp)
+               << o.FrameStyle << o.FrameWidth << qint32(o.FrameColor) << qint32(o.FillColor)
+               << PictureBytes(o.Picture);
+  // The block keeps each edge once, in order: a few hundred values, however many pages, which
+  // a page's edges mostly repeat.
+  for (const qint32 side : {r.Left, r.Right}) {
+    // An object's left edge is mostly the right edge of the one before it.
+    if (knownEdge_ && side == *knownEdge_) continue;
+    knownEdge_ = side;
+    const long double x = side;
+    const auto at = std::lower_bound(edges_.begin(), edges_.end(), x);
+    if (at == edges_.end() || *at != x) edges_.insert(at, x);
+  }
 }
 
 void TZkJqExcelExport::SpillPage() {
-  if (page_.empty()) return;
+  if (pageObjects_ == 0) return;
   // The page's bytes go to the spill at once: their room is kept for the next page.
-  QByteArray& records = records_;
-  records.resize(0);
-  TjqSpillWriter out(records);
-  out << qint32(page_.size());
-  std::vector<long double>& edges = edges_;
-  std::optional<qint32> known;  // the edge looked up last, in the list now
-  for (const auto& [r, o] : page_) {
-    out << r.Left << r.Top << r.Right << r.Bottom << qint32(o.Kind) << o.Text << o.FormatStr
-        << qint32(o.Font) << o.Alignment << qint32(o.FrameTyp) << o.FrameStyle << o.FrameWidth
-        << qint32(o.FrameColor) << qint32(o.FillColor) << PictureBytes(o.Picture);
-    // The block keeps each edge once, in order: a few hundred values, however many pages, which
-    // a page's edges mostly repeat.
-    for (const qint32 side : {r.Left, r.Right}) {
-      // An object's left edge is mostly the right edge of the one before it.
-      if (known && side == *known) continue;
-      known = side;
-      const long double x = side;
-      const auto at = std::lower_bound(edges.begin(), edges.end(), x);
-      if (at == edges.end() || *at != x) edges.insert(at, x);
-    }
-  }
-  out.Finish();
-  spill_->WritePage(records);
+  recordsOut_.reset();
+  const qint32 count = pageObjects_;
+  std::memcpy(records_.data(), &count, sizeof count);
+  pageObjects_ = 0;
+  spill_->WritePage(records_);
   ++block_.Pages;
-  page_.clear();
 }
 
 void TZkJqExcelExport::EndBlock() {
@@ -839,7 +847,8 @@ void TZkJqExcelExport::ReleaseDocument() {
   blocks_.clear();
   block_ = TBlock();
   edges_.clear();
-  page_.clear();
+  recordsOut_.reset();
+  pageObjects_ = 0;
   sheet_ = nullptr;
   blockSheet_.reset();
   book_.reset();

@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/form.h"
+#include "report_export/matrix/page_spill.h"
 #include "report_export/spreadsheet/layout_optimizer.h"
 
 class QCheckBox;
@@ -34,7 +36,6 @@ namespace quarnel {
 class TWorkbook;
 class TWbSheet;
 class TXlsxStreamWriter;
-class TjqPageSpill;
 class TjqProgress;
 
 class TZkJqExcelExport : public TjqExportFilter {
@@ -139,6 +140,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   int FormatSlot(const QString& format);
   void EndBlock();
   void SpillPage();
+  // Writes an object's record into the page's records and its edges into the block's.
+  void Keep(const TOptRect& rect, const TZkObject& object);
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
   void WriteBlock(const TBlock& block, const std::vector<long double>& edges,
                   TXlsxStreamWriter& writer);
@@ -177,8 +180,12 @@ class TZkJqExcelExport : public TjqExportFilter {
   int pageTop_ = 0, pageBottom_ = 0;
   int blockNo_ = 0;
   int reservedSheets_ = 0;
-  std::vector<std::pair<TOptRect, TZkObject>> page_;  // the page in the loop
-  QByteArray records_;  // the page's records on their way to the spill
+  // The records of the page in the loop, a count of pageObjects_ before them, on their way to
+  // the spill; the writer lives while the page has objects.
+  QByteArray records_;
+  std::optional<TjqSpillWriter> recordsOut_;
+  int pageObjects_ = 0;
+  std::optional<qint32> knownEdge_;  // the page's edge looked up last, in edges_ now
   std::vector<double> rowPoints_;  // the written page's row heights as readers show them
   std::unique_ptr<TjqPageSpill> spill_;
   std::unique_ptr<TjqPageSpill> columnSpill_;  // each block's edges, in the blocks' order
