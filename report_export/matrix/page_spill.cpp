@@ -428,10 +428,16 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
     // The boxes as the records keep them, in doubles.
     std::unique_ptr<TjqIEMatrix> rows =
         LaidPage(countHeight_, countTolerance_, countTop_, countSpare_);
+    // The objects of a band's row mostly share their box's top and height: a box like the one
+    // before adds no boundary and no span, so it is not added again.
+    double lastY = 0, lastHeight = -1;
     for (int i = 0; i < page_->PlacementCount(); ++i) {
       const TjqIEMObject& o = *page_->ObjectByIndex(i);
       double y = double(o.Top), height = double(o.Height);
       ClipToTop(y, height, countTop_);
+      if (y == lastY && height == lastHeight) continue;
+      lastY = y;
+      lastHeight = height;
       rows->AddRowBox(y, height);
     }
     rows->BuildRows();

@@ -154,7 +154,7 @@ void TZkJqExcelExport::OnBeginDoc() {
   formatSlots_.clear();
   formatSlots_[QString()] = 0;
   looks_.clear();
-  lastLook_ = nullptr;
+  recentLooks_.fill(nullptr);
   ResetNumbers();
   const int pages = jqCurReport ? jqCurReport->PreparedPages->Count() : 0;
   reservedSheets_ = pagesInBlock_ == 0 ? pages : pages / pagesInBlock_ + 1;
@@ -276,21 +276,39 @@ void TZkJqExcelExport::Keep(const TOptRect& r, const TZkObject& o) {
     records_.resize(0);
     recordsOut_.emplace(records_);
     *recordsOut_ << qint32(0);
-    knownEdge_.reset();
   }
-  *recordsOut_ << r.Left << r.Top << r.Right << r.Bottom << qint32(o.Kind) << o.Text
-               << o.FormatStr << qint32(o.Font) << o.Alignment << qint32(o.FrameTyp)
-               << o.FrameStyle << o.FrameWidth << qint32(o.FrameColor) << qint32(o.FillColor)
-               << PictureBytes(o.Picture);
+  TjqSpillWriter& out = *recordsOut_;
+  // The values before the texts and those between them and the picture each at once, as the
+  // values one at a time lie.
+  const qint32 head[5] = {r.Left, r.Top, r.Right, r.Bottom, qint32(o.Kind)};
+  out.Write(reinterpret_cast<const char*>(head), sizeof head);
+  out << o.Text << o.FormatStr;
+  TRecordTail tail;
+  tail.Values[0] = o.Font;
+  tail.Values[1] = o.Alignment;
+  tail.Values[2] = o.FrameTyp;
+  tail.Values[3] = o.FrameStyle;
+  tail.Width = o.FrameWidth;
+  tail.Colors[0] = qint32(o.FrameColor);
+  tail.Colors[1] = qint32(o.FillColor);
+  out.Write(reinterpret_cast<const char*>(&tail), sizeof tail);
+  if (o.Picture.isNull())
+    out << qint32(0);
+  else
+    out << PictureBytes(o.Picture);
   // The block keeps each edge once, in order: a few hundred values, however many pages, which
-  // a page's edges mostly repeat.
+  // a page's edges mostly repeat. An object's left edge is mostly the right edge of the one
+  // before it, its right edge the next one: the edge found last or the one after it answer.
   for (const qint32 side : {r.Left, r.Right}) {
-    // An object's left edge is mostly the right edge of the one before it.
-    if (knownEdge_ && side == *knownEdge_) continue;
-    knownEdge_ = side;
     const long double x = side;
-    const auto at = std::lower_bound(edges_.begin(), edges_.end(), x);
-    if (at == edges_.end() || *at != x) edges_.insert(at, x);
+    if (edgeHint_ < edges_.size() && edges_[edgeHint_] == x) continue;
+    if (edgeHint_ + 1 < edges_.size() && edges_[edgeHint_ + 1] == x) {
+      ++edgeHint_;
+      continue;
+    }
+    auto at = std::lower_bound(edges_.begin(), edges_.end(), x);
+    if (at == edges_.end() || *at != x) at = edges_.insert(at, x);
+    edgeHint_ = size_t(at - edges_.begin());
   }
 }
 
@@ -389,22 +407,34 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     for (qint32 i = 0; i < count && in.Ok(); ++i) {
       TZkObject& o = objects[size_t(i)];
       TOptRect r;
-      qint32 kind = 0, font = 0, frameTyp = 0, frameColor = 0, fillColor = 0;
-      QByteArray picture;
-      in >> r.Left >> r.Top >> r.Right >> r.Bottom >> kind >> o.Text >> o.FormatStr >> font >>
-          o.Alignment >> frameTyp >> o.FrameStyle >> o.FrameWidth >> frameColor >> fillColor >>
-          picture;
-      if (!picture.isEmpty()) {
-        o.Picture = QImage::fromData(picture, "PNG");
+      qint32 head[5] = {};
+      if (const char* bytes = in.Bytes(sizeof head)) std::memcpy(head, bytes, sizeof head);
+      in >> o.Text >> o.FormatStr;
+      TRecordTail tail;
+      if (const char* bytes = in.Bytes(sizeof tail)) std::memcpy(&tail, bytes, sizeof tail);
+      qint32 pictureSize = 0;
+      in >> pictureSize;
+      // A picture's bytes are read where they lie.
+      const char* picture = pictureSize != 0 ? in.Bytes(pictureSize) : nullptr;
+      if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
+      if (picture) {
+        o.Picture = QImage::fromData(QByteArrayView(picture, pictureSize), "PNG");
         if (o.Picture.isNull()) TjqPageSpill::ThrowUnreadable();
       } else if (!o.Picture.isNull()) {
         o.Picture = QImage();
       }
-      o.Kind = static_cast<TZkObject::TKind>(kind);
-      o.FrameTyp = quint16(frameTyp);
-      o.Font = font;
-      o.FrameColor = frameColor;
-      o.FillColor = fillColor;
+      r.Left = head[0];
+      r.Top = head[1];
+      r.Right = head[2];
+      r.Bottom = head[3];
+      o.Kind = static_cast<TZkObject::TKind>(head[4]);
+      o.Font = tail.Values[0];
+      o.Alignment = tail.Values[1];
+      o.FrameTyp = quint16(tail.Values[2]);
+      o.FrameStyle = tail.Values[3];
+      o.FrameWidth = tail.Width;
+      o.FrameColor = tail.Colors[0];
+      o.FillColor = tail.Colors[1];
       // Rows already written stay as they are: nothing of a page reaches above its top.
       if (top) {
         r.Top = std::max<qint32>(r.Top, qint32(*top));
@@ -512,10 +542,19 @@ int TZkJqExcelExport::FormatSlot(const QString& format) {
 }
 
 int TZkJqExcelExport::CellFormat(const TLook& look) {
-  // A merged object's cells and the cells of a row's like objects come one after another.
-  if (lastLook_ && look == lastLook_->first) return lastLook_->second;
+  // A merged object's cells and the cells of a row's like objects come one after another; a
+  // row's objects take a few looks by turns (one merged among single cells): the last few answer.
+  if (recentLooks_[0] && look == recentLooks_[0]->first) return recentLooks_[0]->second;
+  for (size_t i = 1; i < recentLooks_.size() && recentLooks_[i]; ++i) {
+    if (!(look == recentLooks_[i]->first)) continue;
+    const auto* found = recentLooks_[i];
+    for (; i > 0; --i) recentLooks_[i] = recentLooks_[i - 1];
+    recentLooks_[0] = found;
+    return found->second;
+  }
   const auto [it, added] = looks_.try_emplace(look, 0);
-  lastLook_ = &*it;
+  for (size_t i = recentLooks_.size() - 1; i > 0; --i) recentLooks_[i] = recentLooks_[i - 1];
+  recentLooks_[0] = &*it;
   if (!added) return it->second;
   TWbFormat format;
   if (look.Format > 0) format.NumberFormat = formatTable_[static_cast<size_t>(look.Format)];

@@ -110,6 +110,14 @@ class TZkJqExcelExport : public TjqExportFilter {
     int Pages = 0;     // pages with objects, in the spill
     int LastPage = 0;  // its page set-up is the sheet's
   };
+  // An object's record's values between its texts and its picture: font, alignment, frame
+  // lines, frame style, then frame width, then frame and fill colour; no padding between them.
+  struct TRecordTail {
+    qint32 Values[4];
+    double Width;
+    qint32 Colors[2];
+  };
+  static_assert(sizeof(TRecordTail) == 32);
   // The 29 values of a decoration.
   using TDecoration = std::array<qint64, 29>;
   // What a cell's workbook format is made of: its font (a slot of the font table, -1 for none),
@@ -185,7 +193,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   QByteArray records_;
   std::optional<TjqSpillWriter> recordsOut_;
   int pageObjects_ = 0;
-  std::optional<qint32> knownEdge_;  // the page's edge looked up last, in edges_ now
+  size_t edgeHint_ = 0;  // where in edges_ the edge looked up last stands
   std::vector<double> rowPoints_;  // the written page's row heights as readers show them
   std::unique_ptr<TjqPageSpill> spill_;
   std::unique_ptr<TjqPageSpill> columnSpill_;  // each block's edges, in the blocks' order
@@ -216,7 +224,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   // each built and hashed a whole format (every memo has a font number of its own, so no two
   // cells share a decoration).
   std::unordered_map<TLook, int, TLookHash> looks_;
-  const std::pair<const TLook, int>* lastLook_ = nullptr;  // the look found last, in looks_
+  // The looks found last, the latest first, in looks_ (whose entries stay where they are).
+  std::array<const std::pair<const TLook, int>*, 4> recentLooks_{};
 };
 
 class TZkExportDialog final : public TForm {
