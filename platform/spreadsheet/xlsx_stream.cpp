@@ -353,28 +353,30 @@ quint32 Crc(quint32 crc, const QByteArray& bytes) {
                          uint64_t(bytes.size()));
 }
 
-// A sheet's rows while it is open: in memory while they are few; past that deflated as they come
-// into a scratch file, so that a long sheet is written to the disk and read back packed (its
-// rows take about a tenth of their text) rather than as text. The packed rows end on a byte
-// boundary in a block that is not the last, for TZipOut::WritePacked to put inside an entry.
+// A sheet's rows while it is open: in memory while they are few; past that deflated a few hundred
+// kilobytes at a time into a scratch file, so that a long sheet is written to the disk and read
+// back packed (its rows take about a tenth of their text) rather than as text. The packed rows
+// end on a byte boundary in a block that is not the last, for TZipOut::WritePacked to put inside
+// an entry.
 class TPackedRows {
  public:
   explicit TPackedRows(const QString& folder) : packed_(folder) {}
 
-  void Append(const QByteArray& bytes) {
-    if (!packing_ && memory_.size() + bytes.size() <= kBuffered) {
-      memory_ += bytes;
-      return;
-    }
+  // The rows' text is written straight at the end of this, and Wrote told.
+  QByteArray& Text() { return memory_; }
+  void Wrote() {
+    // The rows go to the compressor in pieces of more than kBuffered, not as they come (a page at
+    // a time): it copies and looks back at each piece's start, and a page's rows in pieces of
+    // their own cost it a third more.
+    if (memory_.size() <= kBuffered) return;
     if (!packing_) {
       z_.Start();
       packing_ = true;
       crc_ = 0;
       size_ = 0;
-      Pack(memory_, TFlush::None);
-      memory_.resize(0);
     }
-    Pack(bytes, TFlush::None);
+    Pack(memory_, TFlush::None);
+    memory_.resize(0);
   }
 
   // Hands the rows to the entry: as text (plain), or packed with their check sum and length;
@@ -386,7 +388,8 @@ class TPackedRows {
       memory_.resize(0);
       return;
     }
-    Pack(QByteArray(), TFlush::Sync);
+    Pack(memory_, TFlush::Sync);
+    memory_.resize(0);
     packed(crc_, size_);
     packing_ = false;
   }
@@ -700,7 +703,7 @@ struct TXlsxStreamWriter::TState {
   bool open = false;
   int lastRow = 0;  // of the open sheet
   qint64 mergeCount = 0;
-  QByteArray text;     // room for the rows' text
+  QByteArray text;     // room for the merged areas' text
   std::vector<int> rowNumbers;  // the rows a call writes, their room kept
   // The text of a row height. Rows of a list take a few heights by turns (a band's row, the
   // gap below it), page after page: the text of each of the last few is made once.
@@ -766,9 +769,8 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
     throw ESpreadsheetError(
         QStringLiteral("Row %1 comes after row %2 was written").arg(rows.front()).arg(s.lastRow));
   // The rows' text, in a buffer kept from call to call.
-  QByteArray& out = s.text;
-  out.resize(0);
-  out.reserve(kBuffered + 4096);
+  // The rows' text goes straight after the rows kept before it.
+  QByteArray& out = s.rows.Text();
   auto cell = sheet.CellMap().begin();
   auto h = sheet.RowHeights().begin();
   {
@@ -808,18 +810,19 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
         }
       }
       text << "</row>";
-      if (text.Size() >= kBuffered) {
+      if (text.Size() > kBuffered) {
         text.Finish();
-        s.rows.Append(out);
+        s.rows.Wrote();
         text.Restart();  // keeps the room for the next rows
       }
     }
   }
-  s.rows.Append(out);
-  out.resize(0);
+  s.rows.Wrote();
   if (!rows.empty()) s.lastRow = rows.back();
+  QByteArray& merges = s.text;
+  merges.resize(0);
   {
-    TRowsText text(out);
+    TRowsText text(merges);
     for (const TWbSheet::Merge& m : sheet.Merges()) {
       text << "<mergeCell ref=\"";
       text.CellRef(m.Row1, m.Col1);
@@ -829,7 +832,7 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
       ++s.mergeCount;
     }
   }
-  s.merges.Append(out);
+  s.merges.Append(merges);
   for (const TWbPicture& picture : sheet.Pictures()) {
     if (picture.Image.isNull()) continue;
     // The anchor names the cells the picture's corners fall in, found from the widths and
