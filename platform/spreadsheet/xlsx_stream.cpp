@@ -132,6 +132,7 @@ class TRowsText {
     Put(bytes.constData(), bytes.size());
     return *this;
   }
+  void Write(const char* data, int n) { Put(data, n); }
   void Int(qint64 v) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
@@ -145,6 +146,49 @@ class TRowsText {
     Room(count);
     while (count > 0) at_[used_++] = letters[--count];
     Int(row);
+  }
+  // A cell's start, '<c r="C7"' and its format's ' s="5"' when above 0: the row's digits are
+  // made once a row, and the whole start written into room taken once.
+  void CellStart(int col, const char* rowDigits, int rowLength, int format) {
+    Room(40);
+    char* p = at_ + used_;
+    std::memcpy(p, "<c r=\"", 6);
+    p += 6;
+    if (col <= 26) {
+      *p++ = char('A' + col - 1);
+    } else {
+      char letters[4];
+      int count = 0;
+      for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
+      while (count > 0) *p++ = letters[--count];
+    }
+    std::memcpy(p, rowDigits, size_t(rowLength));
+    p += rowLength;
+    *p++ = '"';
+    if (format > 0) {
+      std::memcpy(p, " s=\"", 4);
+      p = std::to_chars(p + 4, p + 16, format).ptr;
+      *p++ = '"';
+    }
+    used_ = p - at_;
+  }
+  // The rest of a cell holding text, from after its start.
+  void TextCellRest(const QString& text) {
+    static constexpr char head[] = " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+    static constexpr char tail[] = "</t></is></c>";
+    Room(qsizetype(sizeof head + sizeof tail) + text.size() * 6);
+    char* p = at_ + used_;
+    std::memcpy(p, head, sizeof head - 1);
+    p += sizeof head - 1;
+    if (!WriteXml(p, text)) {
+      // A surrogate pair: the general way.
+      used_ += qsizetype(sizeof head - 1);
+      Xml(text);
+      *this << tail;
+      return;
+    }
+    std::memcpy(p, tail, sizeof tail - 1);
+    used_ = p + sizeof tail - 1 - at_;
   }
   void Xml(const QString& text) {
     Room(text.size() * 6);
@@ -776,8 +820,11 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   {
     TRowsText text(out);
     for (const int row : rows) {
+      char rowDigits[12];
+      const int rowLength = int(std::to_chars(rowDigits, rowDigits + sizeof rowDigits, row).ptr -
+                                rowDigits);
       text << "<row r=\"";
-      text.Int(row);
+      text.Write(rowDigits, rowLength);
       text << '"';
       while (h != sheet.RowHeights().end() && h->first < row) ++h;
       if (h != sheet.RowHeights().end() && h->first == row) {
@@ -787,14 +834,7 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
       while (cell != sheet.CellMap().end() && cell->first.first < row) ++cell;
       for (; cell != sheet.CellMap().end() && cell->first.first == row; ++cell) {
         const TWbCell& c = cell->second;
-        text << "<c r=\"";
-        text.CellRef(row, cell->first.second);
-        text << '"';
-        if (c.Format > 0) {
-          text << " s=\"";
-          text.Int(c.Format);
-          text << '"';
-        }
+        text.CellStart(cell->first.second, rowDigits, rowLength, c.Format);
         if (!c.HasValue) {
           text << "/>";
         } else if (c.IsNumber) {
@@ -804,9 +844,7 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
             throw ESpreadsheetError(
                 QStringLiteral("The text of cell %1 is longer than 32767 characters")
                     .arg(WbCellName(row, cell->first.second)));
-          text << " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
-          text.Xml(c.Text);
-          text << "</t></is></c>";
+          text.TextCellRest(c.Text);
         }
       }
       text << "</row>";
