@@ -133,19 +133,11 @@ class TRowsText {
     return *this;
   }
   void Write(const char* data, int n) { Put(data, n); }
-  void Int(qint64 v) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    Put(digits, qsizetype(end - digits));
-  }
   // "C7" for row 7, column 3 (both within a sheet).
   void CellRef(int row, int col) {
-    char letters[4];
-    int count = 0;
-    for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
-    Room(count);
-    while (count > 0) at_[used_++] = letters[--count];
-    Int(row);
+    Room(16);
+    char* p = Letters(at_ + used_, col);
+    used_ = std::to_chars(p, p + 12, row).ptr - at_;
   }
   // A cell's start, '<c r="C7"' and its format's ' s="5"' when above 0: the row's digits are
   // made once a row, and the whole start written into room taken once.
@@ -153,15 +145,7 @@ class TRowsText {
     Room(40);
     char* p = at_ + used_;
     std::memcpy(p, "<c r=\"", 6);
-    p += 6;
-    if (col <= 26) {
-      *p++ = char('A' + col - 1);
-    } else {
-      char letters[4];
-      int count = 0;
-      for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
-      while (count > 0) *p++ = letters[--count];
-    }
+    p = Letters(p + 6, col);
     std::memcpy(p, rowDigits, size_t(rowLength));
     p += rowLength;
     *p++ = '"';
@@ -214,6 +198,18 @@ class TRowsText {
   }
 
  private:
+  // A column's letters at p (room for three is the caller's); past them.
+  static char* Letters(char* p, int col) {
+    if (col <= 26) {
+      *p = char('A' + col - 1);
+      return p + 1;
+    }
+    char letters[4];
+    int count = 0;
+    for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
+    while (count > 0) *p++ = letters[--count];
+    return p;
+  }
   void Room(qsizetype n) {
     if (used_ + n <= room_) return;
     out_.resize(std::max(used_ + n, used_ + used_ / 2 + 4096));
