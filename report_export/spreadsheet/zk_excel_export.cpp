@@ -76,7 +76,8 @@ TWbBorder BorderOf(qint64 code, qint64 color) {
   return TWbBorder{s.lineStyle, s.weight, static_cast<TColor>(color)};
 }
 
-qint64 RgbValue(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
+// Only a system colour (below 0) needs the table: every object's fill comes here.
+qint64 RgbValue(TColor color) { return (color < 0 ? ColorToRGB(color) : color) & 0xFFFFFF; }
 
 // A picture kept with its object's record, as PNG; nothing for none.
 QByteArray PictureBytes(const QImage& picture) {
