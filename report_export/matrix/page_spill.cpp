@@ -465,23 +465,21 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   const size_t known = edges_.size();
   // An object mostly starts where the one before ended: the edge found last, or the next one.
   size_t hint = 0;
-  const auto addEdge = [&](long double x) {
-    if (hint < known && edges_[hint] == x) return;
-    if (hint + 1 < known && edges_[hint + 1] == x) {
-      ++hint;
-      return;
-    }
-    const auto end = edges_.begin() + ptrdiff_t(known);
-    const auto at = std::lower_bound(edges_.begin(), end, x);
-    if (at != end && *at == x)
-      hint = size_t(at - edges_.begin());
-    else
-      edges_.push_back(x);
-  };
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    addEdge(o.Left);
-    addEdge(o.Left + o.Width);
+    for (const long double x : {o.Left, o.Left + o.Width}) {
+      if (hint < known && edges_[hint] == x) continue;
+      if (hint + 1 < known && edges_[hint + 1] == x) {
+        ++hint;
+        continue;
+      }
+      const auto end = edges_.begin() + ptrdiff_t(known);
+      const auto at = std::lower_bound(edges_.begin(), end, x);
+      if (at != end && *at == x)
+        hint = size_t(at - edges_.begin());
+      else
+        edges_.push_back(x);
+    }
   }
   if (edges_.size() > known) {
     const auto fresh = edges_.begin() + ptrdiff_t(known);

@@ -180,8 +180,9 @@ void TZkJqExcelExport::OnBeginPage() {
   pageObjects_ = 0;
 }
 
-TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
-  TZkObject o;
+void TZkJqExcelExport::Record(TjqView& view, TZkObject& o) {
+  // Each field is set: the object of the view before is recorded over, its texts' and picture's
+  // room kept.
   o.FrameTyp = view.FrameTyp;
   o.FrameStyle = view.FrameStyle;
   o.FrameWidth = view.FrameWidth;
@@ -198,8 +199,12 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     o.FormatStr = memo->FormatStr;
     o.Alignment = memo->Alignment;
     o.Font = FontSlot(memo->Font);
+    if (!o.Picture.isNull()) o.Picture = QImage();
   } else if (auto* rich = dynamic_cast<TjqRichView*>(&view)) {
     o.Kind = TZkObject::zkRich;
+    o.FormatStr = QString();
+    o.Alignment = 0;
+    if (!o.Picture.isNull()) o.Picture = QImage();
     TFont font;
     if (rich->RichControl) rich->RichControl->DefAttributes().AssignTo(font);
     o.Font = FontSlot(font);
@@ -217,23 +222,30 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     const bool unfilled =
         dynamic_cast<const TjqShapeView*>(&view) && view.FillColor == clTransparent;
     o.Kind = unfilled ? TZkObject::zkBody : TZkObject::zkPicture;
+    o.Text = QString();
+    o.FormatStr = QString();
+    o.Font = 0;
+    o.Alignment = 0;
     const int past = unfilled ? 1 : 0;
     const std::unique_ptr<TBitmap> picture =
         jqDrawViewPicture(view, std::max(view.Width, 1) + past, std::max(view.Height, 1) + past);
-    if (picture && !picture->Empty()) o.Picture = picture->Image();
+    o.Picture = picture && !picture->Empty() ? picture->Image() : QImage();
   }
-  return o;
 }
 
 int TZkJqExcelExport::FontSlot(const TFont& font) {
-  const int size = font.Size();
-  // The memos of a row mostly share their font: the last one answers them, compared in place.
-  if (lastFontSlot_ >= 0) {
+  // The memos of a row mostly share their font: the last one answers them, compared in place
+  // (the same height at the same resolution is the same size).
+  if (lastFontSlot_ >= 0 && font.Height() == lastFontHeight_ &&
+      font.PixelsPerInch() == lastFontPpi_) {
     const auto& [name, lastSize, style, color, charset] = lastFontKey_;
-    if (size == lastSize && int(font.Style()) == style && qint64(font.Color()) == color &&
+    if (int(font.Style()) == style && qint64(font.Color()) == color &&
         int(font.Charset()) == charset && font.Name() == name)
       return lastFontSlot_;
   }
+  const int size = font.Size();
+  lastFontHeight_ = font.Height();
+  lastFontPpi_ = font.PixelsPerInch();
   auto key = std::make_tuple(font.Name(), size, int(font.Style()), qint64(font.Color()),
                              int(font.Charset()));
   lastFontKey_ = key;
@@ -253,7 +265,8 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
   // its picture still shows at the page's size.
   const TOptRect rect{view->Left, view->Top + pageTop_, view->Left + view->Width,
                       view->Top + view->Height + pageTop_, nullptr};
-  TZkObject object = Record(*view);
+  TZkObject& object = recorded_;
+  Record(*view, object);
   // An object that paints nothing (an empty picture) adds nothing to the sheet.
   if (object.Kind != TZkObject::zkMemo && object.Kind != TZkObject::zkRich &&
       object.Picture.isNull())
@@ -889,6 +902,7 @@ void TZkJqExcelExport::ReleaseDocument() {
   edges_.clear();
   recordsOut_.reset();
   pageObjects_ = 0;
+  recorded_ = TZkObject();
   sheet_ = nullptr;
   blockSheet_.reset();
   book_.reset();

@@ -157,7 +157,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   void WritePage(const TOptimizer& page, int rowOffset);
   // The per-cell numbers of fonts, formats and decorations start again for the next page.
   void ResetNumbers();
-  TZkObject Record(TjqView& view);
+  // What the export keeps of a view, into o.
+  void Record(TjqView& view, TZkObject& o);
   int FontSlot(const TFont& font);
   // The next font number, for a slot of the font table.
   int FontNumber(int slot);
@@ -192,6 +193,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   // the spill; the writer lives while the page has objects.
   QByteArray records_;
   std::optional<TjqSpillWriter> recordsOut_;
+  TZkObject recorded_;  // the object OnData records, its room kept from object to object
   int pageObjects_ = 0;
   size_t edgeHint_ = 0;  // where in edges_ the edge looked up last stands
   std::vector<double> rowPoints_;  // the written page's row heights as readers show them
@@ -213,6 +215,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   std::map<std::tuple<QString, int, int, qint64, int>, int> fontSlots_;
   std::tuple<QString, int, int, qint64, int> lastFontKey_;  // the font found last, and its slot
   int lastFontSlot_ = -1;
+  int lastFontHeight_ = 0, lastFontPpi_ = 0;  // of the font found last
   std::vector<int> fonts_;  // the library's fonts in the order added: slots of fontTable_
   std::vector<QString> formatTable_;
   std::map<QString, int> formatSlots_;
