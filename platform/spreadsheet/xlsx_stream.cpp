@@ -139,14 +139,16 @@ class TRowsText {
     char* p = Letters(at_ + used_, col);
     used_ = std::to_chars(p, p + 12, row).ptr - at_;
   }
-  // A cell's start, '<c r="C7"' and its format's ' s="5"' when above 0: the row's digits are
-  // made once a row, and the whole start written into room taken once.
+  // A cell's start, '<c r="C7"' and its format's ' s="5"' when above 0: the row's digits (at
+  // least 8 bytes of room) are made once a row, and the whole start written into room taken
+  // once.
   void CellStart(int col, const char* rowDigits, int rowLength, int format) {
     Room(40);
     char* p = at_ + used_;
     std::memcpy(p, "<c r=\"", 6);
     p = Letters(p + 6, col);
-    std::memcpy(p, rowDigits, size_t(rowLength));
+    // A row has at most seven digits: eight bytes copied in one move, the room being there.
+    std::memcpy(p, rowDigits, 8);
     p += rowLength;
     *p++ = '"';
     if (format > 0) {
@@ -816,7 +818,7 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   {
     TRowsText text(out);
     for (const int row : rows) {
-      char rowDigits[12];
+      char rowDigits[12] = {};
       const int rowLength = int(std::to_chars(rowDigits, rowDigits + sizeof rowDigits, row).ptr -
                                 rowDigits);
       text << "<row r=\"";
