@@ -233,7 +233,7 @@ TjqSpillReader& TjqSpillReader::operator>>(QString& text) {
     text = QString();
   } else if (text.isDetached()) {
     // A text nothing else holds is overwritten in its own room.
-    text.resize(size);
+    if (text.size() != size) text.resize(size);
     std::memcpy(text.data(), p, size_t(size) * 2);
   } else {
     text = QString(reinterpret_cast<const QChar*>(p), size);
@@ -252,8 +252,9 @@ TjqSpillReader& TjqSpillReader::operator>>(QStringList& texts) {
     return *this;
   }
   // The lines a list held before are read into in place.
-  texts.resize(count);
-  for (qint32 i = 0; i < count && ok_; ++i) *this >> texts[i];
+  if (texts.size() != count) texts.resize(count);
+  QString* lines = texts.data();
+  for (qint32 i = 0; i < count && ok_; ++i) *this >> lines[i];
   return *this;
 }
 
