@@ -86,6 +86,7 @@ TJqExcel::TJqExcel() = default;
 TJqExcel::~TJqExcel() = default;
 
 void TJqExcel::Open() {
+  framed_.clear();
   try {
     WorkBook = std::make_unique<TWorkbook>();
     WorkSheet = WorkBook->Sheet(1);
@@ -129,10 +130,43 @@ void TJqExcel::SetPage(int orientation, double left, double right, double top, d
 
 void TJqExcel::SetBorders(int lines) {
   TWbRange& range = Range();
-  if (lines & 4) range.SetCellsBorder(xlEdgeLeft, xlContinuous);
-  if (lines & 1) range.SetCellsBorder(xlEdgeRight, xlContinuous);
-  if (lines & 8) range.SetBorder(xlEdgeTop, xlContinuous);
-  if (lines & 2) range.SetBorder(xlEdgeBottom, xlContinuous);
+  // Each cell takes the lines at its place: left and right everywhere, top on the first row,
+  // bottom on the last. The format a cell of one format takes with its lines is made once, as
+  // the four changes one at a time make it, and remembered: a framed list's cells take a few
+  // formats by turns. That holds when every cell of the range starts from one format; then the
+  // cells, taken in rows, make the formats in the order the four changes over the range do.
+  const auto formatAt = [this](int row, int col) {
+    const TWbCell* cell = WorkSheet->CellAt(row, col);
+    return cell ? cell->Format : 0;
+  };
+  const int from = formatAt(RangeRow1, RangeCol1);
+  bool uniform = true;
+  for (int r = RangeRow1; r <= RangeRow2 && uniform; ++r)
+    for (int c = RangeCol1; c <= RangeCol2 && uniform; ++c) uniform = formatAt(r, c) == from;
+  if (!uniform) {
+    if (lines & 4) range.SetCellsBorder(xlEdgeLeft, xlContinuous);
+    if (lines & 1) range.SetCellsBorder(xlEdgeRight, xlContinuous);
+    if (lines & 8) range.SetBorder(xlEdgeTop, xlContinuous);
+    if (lines & 2) range.SetBorder(xlEdgeBottom, xlContinuous);
+    return;
+  }
+  for (int r = RangeRow1; r <= RangeRow2; ++r)
+    for (int c = RangeCol1; c <= RangeCol2; ++c) {
+      const int sides = (lines & 5) | (r == RangeRow1 ? lines & 8 : 0) |
+                        (r == RangeRow2 ? lines & 2 : 0);
+      if (sides == 0) continue;
+      const quint64 key = quint64(quint32(from)) << 4 | quint64(sides);
+      if (const auto made = framed_.find(key); made != framed_.end()) {
+        WorkSheet->FormatCell(r, c, made->second);
+        continue;
+      }
+      TWbRange cell = WorkSheet->Range(r, c, r, c);
+      if (sides & 4) cell.SetCellsBorder(xlEdgeLeft, xlContinuous);
+      if (sides & 1) cell.SetCellsBorder(xlEdgeRight, xlContinuous);
+      if (sides & 8) cell.SetBorder(xlEdgeTop, xlContinuous);
+      if (sides & 2) cell.SetBorder(xlEdgeBottom, xlContinuous);
+      framed_.emplace(key, formatAt(r, c));
+    }
 }
 
 void TJqExcel::SetStyle(const QString& name) { Range().SetStyle(name); }
