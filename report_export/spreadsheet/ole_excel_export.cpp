@@ -129,6 +129,7 @@ void TJqExcel::SetPage(int orientation, double left, double right, double top, d
 }
 
 void TJqExcel::SetBorders(int lines) {
+  if ((lines & 15) == 0) return;
   TWbRange& range = Range();
   // Each cell takes the lines at its place: left and right everywhere, top on the first row,
   // bottom on the last. The format a cell of one format takes with its lines is made once, as
