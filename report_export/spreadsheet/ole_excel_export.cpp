@@ -144,11 +144,15 @@ void TJqExcel::SetBorders(int lines) {
   bool uniform = true;
   for (int r = RangeRow1; r <= RangeRow2 && uniform; ++r)
     for (int c = RangeCol1; c <= RangeCol2 && uniform; ++c) uniform = formatAt(r, c) == from;
+  // The four sides one at a time, in this order.
+  const auto setSides = [](TWbRange& cells, int sides) {
+    if (sides & 4) cells.SetCellsBorder(xlEdgeLeft, xlContinuous);
+    if (sides & 1) cells.SetCellsBorder(xlEdgeRight, xlContinuous);
+    if (sides & 8) cells.SetBorder(xlEdgeTop, xlContinuous);
+    if (sides & 2) cells.SetBorder(xlEdgeBottom, xlContinuous);
+  };
   if (!uniform) {
-    if (lines & 4) range.SetCellsBorder(xlEdgeLeft, xlContinuous);
-    if (lines & 1) range.SetCellsBorder(xlEdgeRight, xlContinuous);
-    if (lines & 8) range.SetBorder(xlEdgeTop, xlContinuous);
-    if (lines & 2) range.SetBorder(xlEdgeBottom, xlContinuous);
+    setSides(range, lines);
     return;
   }
   for (int r = RangeRow1; r <= RangeRow2; ++r)
@@ -162,10 +166,7 @@ void TJqExcel::SetBorders(int lines) {
         continue;
       }
       TWbRange cell = WorkSheet->Range(r, c, r, c);
-      if (sides & 4) cell.SetCellsBorder(xlEdgeLeft, xlContinuous);
-      if (sides & 1) cell.SetCellsBorder(xlEdgeRight, xlContinuous);
-      if (sides & 8) cell.SetBorder(xlEdgeTop, xlContinuous);
-      if (sides & 2) cell.SetBorder(xlEdgeBottom, xlContinuous);
+      setSides(cell, sides);
       framed_.emplace(key, formatAt(r, c));
     }
 }
