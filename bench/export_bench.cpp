@@ -194,6 +194,22 @@ void BM_ExportXMLSheet(benchmark::State& state) { BM_Export<TjqXMLExcelExport>(s
 // The external-layout workbook, as its filter starts (no layout smartness).
 void BM_ExportZK(benchmark::State& state) { BM_Export<TZkJqExcelExport>(state, "list-zk.xlsx"); }
 
+// The late-bound workbook over the same list with every text framed on four sides, as a framed
+// table or invoice has them: the frames turned on for this benchmark and off again after it.
+void BM_ExportXLSXFramed(benchmark::State& state) {
+  // The page is looked up each time: a build puts back the report's own copy of its pages.
+  const auto frame = [](quint16 sides) {
+    TjqPage& page = *g_report->Pages->Pages(0);
+    for (int i = 0; i < page.Count(); ++i)
+      if (auto* memo = dynamic_cast<TjqMemoView*>(page.Objects(i))) memo->FrameTyp = sides;
+  };
+  frame(15);
+  if (!g_report->PrepareReport()) state.SkipWithError("the report did not build");
+  BM_Export<TjqOLEExcelExport>(state, "list-framed.xlsx");
+  frame(0);
+  if (!g_report->PrepareReport()) state.SkipWithError("the report did not build again");
+}
+
 BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -206,6 +222,7 @@ BENCHMARK(BM_ExportXLSXPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 BENCHMARK(BM_ExportXMLSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportZK)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportsAgainstTheBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportXLSXFramed)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -132,19 +132,49 @@ class TRowsText {
     Put(bytes.constData(), bytes.size());
     return *this;
   }
-  void Int(qint64 v) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    Put(digits, qsizetype(end - digits));
-  }
+  void Write(const char* data, int n) { Put(data, n); }
   // "C7" for row 7, column 3 (both within a sheet).
   void CellRef(int row, int col) {
-    char letters[4];
-    int count = 0;
-    for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
-    Room(count);
-    while (count > 0) at_[used_++] = letters[--count];
-    Int(row);
+    Room(16);
+    char* p = Letters(at_ + used_, col);
+    used_ = std::to_chars(p, p + 12, row).ptr - at_;
+  }
+  // A cell's start, '<c r="C7"' and its format's ' s="5"' when above 0: the row's digits (at
+  // least 8 bytes of room) are made once a row, and the whole start written into room taken
+  // once.
+  void CellStart(int col, const char* rowDigits, int rowLength, int format) {
+    Room(40);
+    char* p = at_ + used_;
+    std::memcpy(p, "<c r=\"", 6);
+    p = Letters(p + 6, col);
+    // A row has at most seven digits: eight bytes copied in one move, the room being there.
+    std::memcpy(p, rowDigits, 8);
+    p += rowLength;
+    *p++ = '"';
+    if (format > 0) {
+      std::memcpy(p, " s=\"", 4);
+      p = std::to_chars(p + 4, p + 16, format).ptr;
+      *p++ = '"';
+    }
+    used_ = p - at_;
+  }
+  // The rest of a cell holding text, from after its start.
+  void TextCellRest(const QString& text) {
+    static constexpr char head[] = " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+    static constexpr char tail[] = "</t></is></c>";
+    Room(qsizetype(sizeof head + sizeof tail) + text.size() * 6);
+    char* p = at_ + used_;
+    std::memcpy(p, head, sizeof head - 1);
+    p += sizeof head - 1;
+    if (!WriteXml(p, text)) {
+      // A surrogate pair: the general way.
+      used_ += qsizetype(sizeof head - 1);
+      Xml(text);
+      *this << tail;
+      return;
+    }
+    std::memcpy(p, tail, sizeof tail - 1);
+    used_ = p + sizeof tail - 1 - at_;
   }
   void Xml(const QString& text) {
     Room(text.size() * 6);
@@ -170,6 +200,18 @@ class TRowsText {
   }
 
  private:
+  // A column's letters at p (room for three is the caller's); past them.
+  static char* Letters(char* p, int col) {
+    if (col <= 26) {
+      *p = char('A' + col - 1);
+      return p + 1;
+    }
+    char letters[4];
+    int count = 0;
+    for (; col > 0; col = (col - 1) / 26) letters[count++] = char('A' + (col - 1) % 26);
+    while (count > 0) *p++ = letters[--count];
+    return p;
+  }
   void Room(qsizetype n) {
     if (used_ + n <= room_) return;
     out_.resize(std::max(used_ + n, used_ + used_ / 2 + 4096));
@@ -353,28 +395,30 @@ quint32 Crc(quint32 crc, const QByteArray& bytes) {
                          uint64_t(bytes.size()));
 }
 
-// A sheet's rows while it is open: in memory while they are few; past that deflated as they come
-// into a scratch file, so that a long sheet is written to the disk and read back packed (its
-// rows take about a tenth of their text) rather than as text. The packed rows end on a byte
-// boundary in a block that is not the last, for TZipOut::WritePacked to put inside an entry.
+// A sheet's rows while it is open: in memory while they are few; past that deflated a few hundred
+// kilobytes at a time into a scratch file, so that a long sheet is written to the disk and read
+// back packed (its rows take about a tenth of their text) rather than as text. The packed rows
+// end on a byte boundary in a block that is not the last, for TZipOut::WritePacked to put inside
+// an entry.
 class TPackedRows {
  public:
   explicit TPackedRows(const QString& folder) : packed_(folder) {}
 
-  void Append(const QByteArray& bytes) {
-    if (!packing_ && memory_.size() + bytes.size() <= kBuffered) {
-      memory_ += bytes;
-      return;
-    }
+  // The rows' text is written straight at the end of this, and Wrote told.
+  QByteArray& Text() { return memory_; }
+  void Wrote() {
+    // The rows go to the compressor in pieces of more than kBuffered, not as they come (a page at
+    // a time): it copies and looks back at each piece's start, and a page's rows in pieces of
+    // their own cost it a third more.
+    if (memory_.size() <= kBuffered) return;
     if (!packing_) {
       z_.Start();
       packing_ = true;
       crc_ = 0;
       size_ = 0;
-      Pack(memory_, TFlush::None);
-      memory_.resize(0);
     }
-    Pack(bytes, TFlush::None);
+    Pack(memory_, TFlush::None);
+    memory_.resize(0);
   }
 
   // Hands the rows to the entry: as text (plain), or packed with their check sum and length;
@@ -386,7 +430,8 @@ class TPackedRows {
       memory_.resize(0);
       return;
     }
-    Pack(QByteArray(), TFlush::Sync);
+    Pack(memory_, TFlush::Sync);
+    memory_.resize(0);
     packed(crc_, size_);
     packing_ = false;
   }
@@ -700,7 +745,7 @@ struct TXlsxStreamWriter::TState {
   bool open = false;
   int lastRow = 0;  // of the open sheet
   qint64 mergeCount = 0;
-  QByteArray text;     // room for the rows' text
+  QByteArray text;     // room for the merged areas' text
   std::vector<int> rowNumbers;  // the rows a call writes, their room kept
   // The text of a row height. Rows of a list take a few heights by turns (a band's row, the
   // gap below it), page after page: the text of each of the last few is made once.
@@ -766,16 +811,18 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
     throw ESpreadsheetError(
         QStringLiteral("Row %1 comes after row %2 was written").arg(rows.front()).arg(s.lastRow));
   // The rows' text, in a buffer kept from call to call.
-  QByteArray& out = s.text;
-  out.resize(0);
-  out.reserve(kBuffered + 4096);
+  // The rows' text goes straight after the rows kept before it.
+  QByteArray& out = s.rows.Text();
   auto cell = sheet.CellMap().begin();
   auto h = sheet.RowHeights().begin();
   {
     TRowsText text(out);
     for (const int row : rows) {
+      char rowDigits[12] = {};
+      const int rowLength = int(std::to_chars(rowDigits, rowDigits + sizeof rowDigits, row).ptr -
+                                rowDigits);
       text << "<row r=\"";
-      text.Int(row);
+      text.Write(rowDigits, rowLength);
       text << '"';
       while (h != sheet.RowHeights().end() && h->first < row) ++h;
       if (h != sheet.RowHeights().end() && h->first == row) {
@@ -785,14 +832,7 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
       while (cell != sheet.CellMap().end() && cell->first.first < row) ++cell;
       for (; cell != sheet.CellMap().end() && cell->first.first == row; ++cell) {
         const TWbCell& c = cell->second;
-        text << "<c r=\"";
-        text.CellRef(row, cell->first.second);
-        text << '"';
-        if (c.Format > 0) {
-          text << " s=\"";
-          text.Int(c.Format);
-          text << '"';
-        }
+        text.CellStart(cell->first.second, rowDigits, rowLength, c.Format);
         if (!c.HasValue) {
           text << "/>";
         } else if (c.IsNumber) {
@@ -802,24 +842,23 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
             throw ESpreadsheetError(
                 QStringLiteral("The text of cell %1 is longer than 32767 characters")
                     .arg(WbCellName(row, cell->first.second)));
-          text << " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
-          text.Xml(c.Text);
-          text << "</t></is></c>";
+          text.TextCellRest(c.Text);
         }
       }
       text << "</row>";
-      if (text.Size() >= kBuffered) {
+      if (text.Size() > kBuffered) {
         text.Finish();
-        s.rows.Append(out);
+        s.rows.Wrote();
         text.Restart();  // keeps the room for the next rows
       }
     }
   }
-  s.rows.Append(out);
-  out.resize(0);
+  s.rows.Wrote();
   if (!rows.empty()) s.lastRow = rows.back();
+  QByteArray& merges = s.text;
+  merges.resize(0);
   {
-    TRowsText text(out);
+    TRowsText text(merges);
     for (const TWbSheet::Merge& m : sheet.Merges()) {
       text << "<mergeCell ref=\"";
       text.CellRef(m.Row1, m.Col1);
@@ -829,7 +868,7 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
       ++s.mergeCount;
     }
   }
-  s.merges.Append(out);
+  s.merges.Append(merges);
   for (const TWbPicture& picture : sheet.Pictures()) {
     if (picture.Image.isNull()) continue;
     // The anchor names the cells the picture's corners fall in, found from the widths and

@@ -233,7 +233,7 @@ TjqSpillReader& TjqSpillReader::operator>>(QString& text) {
     text = QString();
   } else if (text.isDetached()) {
     // A text nothing else holds is overwritten in its own room.
-    text.resize(size);
+    if (text.size() != size) text.resize(size);
     std::memcpy(text.data(), p, size_t(size) * 2);
   } else {
     text = QString(reinterpret_cast<const QChar*>(p), size);
@@ -252,8 +252,9 @@ TjqSpillReader& TjqSpillReader::operator>>(QStringList& texts) {
     return *this;
   }
   // The lines a list held before are read into in place.
-  texts.resize(count);
-  for (qint32 i = 0; i < count && ok_; ++i) *this >> texts[i];
+  if (texts.size() != count) texts.resize(count);
+  QString* lines = texts.data();
+  for (qint32 i = 0; i < count && ok_; ++i) *this >> lines[i];
   return *this;
 }
 
@@ -428,10 +429,16 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
     // The boxes as the records keep them, in doubles.
     std::unique_ptr<TjqIEMatrix> rows =
         LaidPage(countHeight_, countTolerance_, countTop_, countSpare_);
+    // The objects of a band's row mostly share their box's top and height: a box like the one
+    // before adds no boundary and no span, so it is not added again.
+    double lastY = 0, lastHeight = -1;
     for (int i = 0; i < page_->PlacementCount(); ++i) {
       const TjqIEMObject& o = *page_->ObjectByIndex(i);
       double y = double(o.Top), height = double(o.Height);
       ClipToTop(y, height, countTop_);
+      if (y == lastY && height == lastHeight) continue;
+      lastY = y;
+      lastHeight = height;
       rows->AddRowBox(y, height);
     }
     rows->BuildRows();
@@ -459,23 +466,21 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   const size_t known = edges_.size();
   // An object mostly starts where the one before ended: the edge found last, or the next one.
   size_t hint = 0;
-  const auto addEdge = [&](long double x) {
-    if (hint < known && edges_[hint] == x) return;
-    if (hint + 1 < known && edges_[hint + 1] == x) {
-      ++hint;
-      return;
-    }
-    const auto end = edges_.begin() + ptrdiff_t(known);
-    const auto at = std::lower_bound(edges_.begin(), end, x);
-    if (at != end && *at == x)
-      hint = size_t(at - edges_.begin());
-    else
-      edges_.push_back(x);
-  };
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    addEdge(o.Left);
-    addEdge(o.Left + o.Width);
+    for (const long double x : {o.Left, o.Left + o.Width}) {
+      if (hint < known && edges_[hint] == x) continue;
+      if (hint + 1 < known && edges_[hint + 1] == x) {
+        ++hint;
+        continue;
+      }
+      const auto end = edges_.begin() + ptrdiff_t(known);
+      const auto at = std::lower_bound(edges_.begin(), end, x);
+      if (at != end && *at == x)
+        hint = size_t(at - edges_.begin());
+      else
+        edges_.push_back(x);
+    }
   }
   if (edges_.size() > known) {
     const auto fresh = edges_.begin() + ptrdiff_t(known);

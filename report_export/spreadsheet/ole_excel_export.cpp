@@ -86,6 +86,7 @@ TJqExcel::TJqExcel() = default;
 TJqExcel::~TJqExcel() = default;
 
 void TJqExcel::Open() {
+  framed_.clear();
   try {
     WorkBook = std::make_unique<TWorkbook>();
     WorkSheet = WorkBook->Sheet(1);
@@ -128,11 +129,46 @@ void TJqExcel::SetPage(int orientation, double left, double right, double top, d
 }
 
 void TJqExcel::SetBorders(int lines) {
+  if ((lines & 15) == 0) return;
   TWbRange& range = Range();
-  if (lines & 4) range.SetCellsBorder(xlEdgeLeft, xlContinuous);
-  if (lines & 1) range.SetCellsBorder(xlEdgeRight, xlContinuous);
-  if (lines & 8) range.SetBorder(xlEdgeTop, xlContinuous);
-  if (lines & 2) range.SetBorder(xlEdgeBottom, xlContinuous);
+  // Each cell takes the lines at its place: left and right everywhere, top on the first row,
+  // bottom on the last. The format a cell of one format takes with its lines is made once, as
+  // the four changes one at a time make it, and remembered: a framed list's cells take a few
+  // formats by turns. That holds when every cell of the range starts from one format; then the
+  // cells, taken in rows, make the formats in the order the four changes over the range do.
+  const auto formatAt = [this](int row, int col) {
+    const TWbCell* cell = WorkSheet->CellAt(row, col);
+    return cell ? cell->Format : 0;
+  };
+  const int from = formatAt(RangeRow1, RangeCol1);
+  bool uniform = true;
+  for (int r = RangeRow1; r <= RangeRow2 && uniform; ++r)
+    for (int c = RangeCol1; c <= RangeCol2 && uniform; ++c) uniform = formatAt(r, c) == from;
+  // The four sides one at a time, in this order.
+  const auto setSides = [](TWbRange& cells, int sides) {
+    if (sides & 4) cells.SetCellsBorder(xlEdgeLeft, xlContinuous);
+    if (sides & 1) cells.SetCellsBorder(xlEdgeRight, xlContinuous);
+    if (sides & 8) cells.SetBorder(xlEdgeTop, xlContinuous);
+    if (sides & 2) cells.SetBorder(xlEdgeBottom, xlContinuous);
+  };
+  if (!uniform) {
+    setSides(range, lines);
+    return;
+  }
+  for (int r = RangeRow1; r <= RangeRow2; ++r)
+    for (int c = RangeCol1; c <= RangeCol2; ++c) {
+      const int sides = (lines & 5) | (r == RangeRow1 ? lines & 8 : 0) |
+                        (r == RangeRow2 ? lines & 2 : 0);
+      if (sides == 0) continue;
+      const quint64 key = quint64(quint32(from)) << 4 | quint64(sides);
+      if (const auto made = framed_.find(key); made != framed_.end()) {
+        WorkSheet->FormatCell(r, c, made->second);
+        continue;
+      }
+      TWbRange cell = WorkSheet->Range(r, c, r, c);
+      setSides(cell, sides);
+      framed_.emplace(key, formatAt(r, c));
+    }
 }
 
 void TJqExcel::SetStyle(const QString& name) { Range().SetStyle(name); }
@@ -366,6 +402,16 @@ void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleO
       int col, row, colSpan, rowSpan;
       m.GetPlacement(p, col, row, colSpan, rowSpan);
       const int top = rowOffset + s;
+      // Most texts take one cell without frame lines: its format and value are set on the cell
+      // itself, as the range's calls would set them.
+      if (o->IsText && HighQuality && colSpan == 1 && rowSpan == 1 &&
+          !(CellsBorders && o->Style->FrameLines != 0)) {
+        TWbCell& cell = excel.WorkSheet->FormatCell(
+            top, b, StyleFormat(styleOf[size_t(o->StyleIndex)]));
+        const QString text = LineFeedCellText(o->Text);
+        if (!text.isEmpty()) cell.SetText(text);
+        continue;
+      }
       excel.SetRange(b, top, colSpan, rowSpan);
       if (o->IsText) {
         if (HighQuality) excel.SetFormat(StyleFormat(styleOf[size_t(o->StyleIndex)]));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/preview/export_filter.h"
@@ -75,6 +76,9 @@ class TJqExcel final {
   }
   std::optional<TWbRange> range_;
   TWbSheet* rangeSheet_ = nullptr;
+  // A cell's format and the frame lines at its place (1 right, 2 bottom, 4 left, 8 top) to the
+  // format SetBorders makes of them, in this workbook.
+  std::unordered_map<quint64, int> framed_;
 };
 
 class TjqOLEExcelExport final : public TjqExportFilter {

@@ -76,7 +76,8 @@ TWbBorder BorderOf(qint64 code, qint64 color) {
   return TWbBorder{s.lineStyle, s.weight, static_cast<TColor>(color)};
 }
 
-qint64 RgbValue(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
+// Only a system colour (below 0) needs the table: every object's fill comes here.
+qint64 RgbValue(TColor color) { return (color < 0 ? ColorToRGB(color) : color) & 0xFFFFFF; }
 
 // A picture kept with its object's record, as PNG; nothing for none.
 QByteArray PictureBytes(const QImage& picture) {
@@ -144,7 +145,8 @@ void TZkJqExcelExport::OnBeginDoc() {
   blocks_.clear();
   block_ = TBlock();
   edges_.clear();
-  page_.clear();
+  recordsOut_.reset();
+  pageObjects_ = 0;
   book_ = std::make_unique<TWorkbook>(false);
   fontTable_.clear();
   fontSlots_.clear();
@@ -153,7 +155,7 @@ void TZkJqExcelExport::OnBeginDoc() {
   formatSlots_.clear();
   formatSlots_[QString()] = 0;
   looks_.clear();
-  lastLook_ = nullptr;
+  recentLooks_.fill(nullptr);
   ResetNumbers();
   const int pages = jqCurReport ? jqCurReport->PreparedPages->Count() : 0;
   reservedSheets_ = pagesInBlock_ == 0 ? pages : pages / pagesInBlock_ + 1;
@@ -174,11 +176,13 @@ void TZkJqExcelExport::OnBeginPage() {
   ++pageNo_;
   pageTop_ += pageBottom_;
   pageBottom_ = 0;
-  page_.clear();
+  recordsOut_.reset();
+  pageObjects_ = 0;
 }
 
-TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
-  TZkObject o;
+void TZkJqExcelExport::Record(TjqView& view, TZkObject& o) {
+  // Each field is set: the object of the view before is recorded over, its texts' and picture's
+  // room kept.
   o.FrameTyp = view.FrameTyp;
   o.FrameStyle = view.FrameStyle;
   o.FrameWidth = view.FrameWidth;
@@ -195,8 +199,12 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     o.FormatStr = memo->FormatStr;
     o.Alignment = memo->Alignment;
     o.Font = FontSlot(memo->Font);
+    if (!o.Picture.isNull()) o.Picture = QImage();
   } else if (auto* rich = dynamic_cast<TjqRichView*>(&view)) {
     o.Kind = TZkObject::zkRich;
+    o.FormatStr = QString();
+    o.Alignment = 0;
+    if (!o.Picture.isNull()) o.Picture = QImage();
     TFont font;
     if (rich->RichControl) rich->RichControl->DefAttributes().AssignTo(font);
     o.Font = FontSlot(font);
@@ -214,23 +222,30 @@ TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
     const bool unfilled =
         dynamic_cast<const TjqShapeView*>(&view) && view.FillColor == clTransparent;
     o.Kind = unfilled ? TZkObject::zkBody : TZkObject::zkPicture;
+    o.Text = QString();
+    o.FormatStr = QString();
+    o.Font = 0;
+    o.Alignment = 0;
     const int past = unfilled ? 1 : 0;
     const std::unique_ptr<TBitmap> picture =
         jqDrawViewPicture(view, std::max(view.Width, 1) + past, std::max(view.Height, 1) + past);
-    if (picture && !picture->Empty()) o.Picture = picture->Image();
+    o.Picture = picture && !picture->Empty() ? picture->Image() : QImage();
   }
-  return o;
 }
 
 int TZkJqExcelExport::FontSlot(const TFont& font) {
-  const int size = font.Size();
-  // The memos of a row mostly share their font: the last one answers them, compared in place.
-  if (lastFontSlot_ >= 0) {
+  // The memos of a row mostly share their font: the last one answers them, compared in place
+  // (the same height at the same resolution is the same size).
+  if (lastFontSlot_ >= 0 && font.Height() == lastFontHeight_ &&
+      font.PixelsPerInch() == lastFontPpi_) {
     const auto& [name, lastSize, style, color, charset] = lastFontKey_;
-    if (size == lastSize && int(font.Style()) == style && qint64(font.Color()) == color &&
+    if (int(font.Style()) == style && qint64(font.Color()) == color &&
         int(font.Charset()) == charset && font.Name() == name)
       return lastFontSlot_;
   }
+  const int size = font.Size();
+  lastFontHeight_ = font.Height();
+  lastFontPpi_ = font.PixelsPerInch();
   auto key = std::make_tuple(font.Name(), size, int(font.Style()), qint64(font.Color()),
                              int(font.Charset()));
   lastFontKey_ = key;
@@ -250,7 +265,8 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
   // its picture still shows at the page's size.
   const TOptRect rect{view->Left, view->Top + pageTop_, view->Left + view->Width,
                       view->Top + view->Height + pageTop_, nullptr};
-  TZkObject object = Record(*view);
+  TZkObject& object = recorded_;
+  Record(*view, object);
   // An object that paints nothing (an empty picture) adds nothing to the sheet.
   if (object.Kind != TZkObject::zkMemo && object.Kind != TZkObject::zkRich &&
       object.Picture.isNull())
@@ -261,40 +277,64 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
     TZkObject shape;
     shape.Kind = TZkObject::zkBody;
     shape.Picture = body->Image();
-    page_.emplace_back(rect, std::move(shape));
+    Keep(rect, shape);
     object.FrameTyp = 0;
   }
-  page_.emplace_back(rect, std::move(object));
+  Keep(rect, object);
+}
+
+void TZkJqExcelExport::Keep(const TOptRect& r, const TZkObject& o) {
+  // The page's records are written as its objects come, after room for their count: no copy of
+  // an object waits for the page's end.
+  if (pageObjects_++ == 0) {
+    records_.resize(0);
+    recordsOut_.emplace(records_);
+    *recordsOut_ << qint32(0);
+  }
+  TjqSpillWriter& out = *recordsOut_;
+  // The values before the texts and those between them and the picture each at once, as the
+  // values one at a time lie.
+  const qint32 head[5] = {r.Left, r.Top, r.Right, r.Bottom, qint32(o.Kind)};
+  out.Write(reinterpret_cast<const char*>(head), sizeof head);
+  out << o.Text << o.FormatStr;
+  TRecordTail tail;
+  tail.Values[0] = o.Font;
+  tail.Values[1] = o.Alignment;
+  tail.Values[2] = o.FrameTyp;
+  tail.Values[3] = o.FrameStyle;
+  tail.Width = o.FrameWidth;
+  tail.Colors[0] = qint32(o.FrameColor);
+  tail.Colors[1] = qint32(o.FillColor);
+  out.Write(reinterpret_cast<const char*>(&tail), sizeof tail);
+  if (o.Picture.isNull())
+    out << qint32(0);
+  else
+    out << PictureBytes(o.Picture);
+  // The block keeps each edge once, in order: a few hundred values, however many pages, which
+  // a page's edges mostly repeat. An object's left edge is mostly the right edge of the one
+  // before it, its right edge the next one: the edge found last or the one after it answer.
+  for (const qint32 side : {r.Left, r.Right}) {
+    const long double x = side;
+    if (edgeHint_ < edges_.size() && edges_[edgeHint_] == x) continue;
+    if (edgeHint_ + 1 < edges_.size() && edges_[edgeHint_ + 1] == x) {
+      ++edgeHint_;
+      continue;
+    }
+    auto at = std::lower_bound(edges_.begin(), edges_.end(), x);
+    if (at == edges_.end() || *at != x) at = edges_.insert(at, x);
+    edgeHint_ = size_t(at - edges_.begin());
+  }
 }
 
 void TZkJqExcelExport::SpillPage() {
-  if (page_.empty()) return;
+  if (pageObjects_ == 0) return;
   // The page's bytes go to the spill at once: their room is kept for the next page.
-  QByteArray& records = records_;
-  records.resize(0);
-  TjqSpillWriter out(records);
-  out << qint32(page_.size());
-  std::vector<long double>& edges = edges_;
-  std::optional<qint32> known;  // the edge looked up last, in the list now
-  for (const auto& [r, o] : page_) {
-    out << r.Left << r.Top << r.Right << r.Bottom << qint32(o.Kind) << o.Text << o.FormatStr
-        << qint32(o.Font) << o.Alignment << qint32(o.FrameTyp) << o.FrameStyle << o.FrameWidth
-        << qint32(o.FrameColor) << qint32(o.FillColor) << PictureBytes(o.Picture);
-    // The block keeps each edge once, in order: a few hundred values, however many pages, which
-    // a page's edges mostly repeat.
-    for (const qint32 side : {r.Left, r.Right}) {
-      // An object's left edge is mostly the right edge of the one before it.
-      if (known && side == *known) continue;
-      known = side;
-      const long double x = side;
-      const auto at = std::lower_bound(edges.begin(), edges.end(), x);
-      if (at == edges.end() || *at != x) edges.insert(at, x);
-    }
-  }
-  out.Finish();
-  spill_->WritePage(records);
+  recordsOut_.reset();
+  const qint32 count = pageObjects_;
+  std::memcpy(records_.data(), &count, sizeof count);
+  pageObjects_ = 0;
+  spill_->WritePage(records_);
   ++block_.Pages;
-  page_.clear();
 }
 
 void TZkJqExcelExport::EndBlock() {
@@ -381,22 +421,34 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     for (qint32 i = 0; i < count && in.Ok(); ++i) {
       TZkObject& o = objects[size_t(i)];
       TOptRect r;
-      qint32 kind = 0, font = 0, frameTyp = 0, frameColor = 0, fillColor = 0;
-      QByteArray picture;
-      in >> r.Left >> r.Top >> r.Right >> r.Bottom >> kind >> o.Text >> o.FormatStr >> font >>
-          o.Alignment >> frameTyp >> o.FrameStyle >> o.FrameWidth >> frameColor >> fillColor >>
-          picture;
-      if (!picture.isEmpty()) {
-        o.Picture = QImage::fromData(picture, "PNG");
+      qint32 head[5] = {};
+      if (const char* bytes = in.Bytes(sizeof head)) std::memcpy(head, bytes, sizeof head);
+      in >> o.Text >> o.FormatStr;
+      TRecordTail tail;
+      if (const char* bytes = in.Bytes(sizeof tail)) std::memcpy(&tail, bytes, sizeof tail);
+      qint32 pictureSize = 0;
+      in >> pictureSize;
+      // A picture's bytes are read where they lie.
+      const char* picture = pictureSize != 0 ? in.Bytes(pictureSize) : nullptr;
+      if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
+      if (picture) {
+        o.Picture = QImage::fromData(QByteArrayView(picture, pictureSize), "PNG");
         if (o.Picture.isNull()) TjqPageSpill::ThrowUnreadable();
       } else if (!o.Picture.isNull()) {
         o.Picture = QImage();
       }
-      o.Kind = static_cast<TZkObject::TKind>(kind);
-      o.FrameTyp = quint16(frameTyp);
-      o.Font = font;
-      o.FrameColor = frameColor;
-      o.FillColor = fillColor;
+      r.Left = head[0];
+      r.Top = head[1];
+      r.Right = head[2];
+      r.Bottom = head[3];
+      o.Kind = static_cast<TZkObject::TKind>(head[4]);
+      o.Font = tail.Values[0];
+      o.Alignment = tail.Values[1];
+      o.FrameTyp = quint16(tail.Values[2]);
+      o.FrameStyle = tail.Values[3];
+      o.FrameWidth = tail.Width;
+      o.FrameColor = tail.Colors[0];
+      o.FillColor = tail.Colors[1];
       // Rows already written stay as they are: nothing of a page reaches above its top.
       if (top) {
         r.Top = std::max<qint32>(r.Top, qint32(*top));
@@ -504,10 +556,19 @@ int TZkJqExcelExport::FormatSlot(const QString& format) {
 }
 
 int TZkJqExcelExport::CellFormat(const TLook& look) {
-  // A merged object's cells and the cells of a row's like objects come one after another.
-  if (lastLook_ && look == lastLook_->first) return lastLook_->second;
+  // A merged object's cells and the cells of a row's like objects come one after another; a
+  // row's objects take a few looks by turns (one merged among single cells): the last few answer.
+  if (recentLooks_[0] && look == recentLooks_[0]->first) return recentLooks_[0]->second;
+  for (size_t i = 1; i < recentLooks_.size() && recentLooks_[i]; ++i) {
+    if (!(look == recentLooks_[i]->first)) continue;
+    const auto* found = recentLooks_[i];
+    for (; i > 0; --i) recentLooks_[i] = recentLooks_[i - 1];
+    recentLooks_[0] = found;
+    return found->second;
+  }
   const auto [it, added] = looks_.try_emplace(look, 0);
-  lastLook_ = &*it;
+  for (size_t i = recentLooks_.size() - 1; i > 0; --i) recentLooks_[i] = recentLooks_[i - 1];
+  recentLooks_[0] = &*it;
   if (!added) return it->second;
   TWbFormat format;
   if (look.Format > 0) format.NumberFormat = formatTable_[static_cast<size_t>(look.Format)];
@@ -839,7 +900,9 @@ void TZkJqExcelExport::ReleaseDocument() {
   blocks_.clear();
   block_ = TBlock();
   edges_.clear();
-  page_.clear();
+  recordsOut_.reset();
+  pageObjects_ = 0;
+  recorded_ = TZkObject();
   sheet_ = nullptr;
   blockSheet_.reset();
   book_.reset();

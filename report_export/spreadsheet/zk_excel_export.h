@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/form.h"
+#include "report_export/matrix/page_spill.h"
 #include "report_export/spreadsheet/layout_optimizer.h"
 
 class QCheckBox;
@@ -34,7 +36,6 @@ namespace quarnel {
 class TWorkbook;
 class TWbSheet;
 class TXlsxStreamWriter;
-class TjqPageSpill;
 class TjqProgress;
 
 class TZkJqExcelExport : public TjqExportFilter {
@@ -109,6 +110,14 @@ class TZkJqExcelExport : public TjqExportFilter {
     int Pages = 0;     // pages with objects, in the spill
     int LastPage = 0;  // its page set-up is the sheet's
   };
+  // An object's record's values between its texts and its picture: font, alignment, frame
+  // lines, frame style, then frame width, then frame and fill colour; no padding between them.
+  struct TRecordTail {
+    qint32 Values[4];
+    double Width;
+    qint32 Colors[2];
+  };
+  static_assert(sizeof(TRecordTail) == 32);
   // The 29 values of a decoration.
   using TDecoration = std::array<qint64, 29>;
   // What a cell's workbook format is made of: its font (a slot of the font table, -1 for none),
@@ -139,6 +148,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   int FormatSlot(const QString& format);
   void EndBlock();
   void SpillPage();
+  // Writes an object's record into the page's records and its edges into the block's.
+  void Keep(const TOptRect& rect, const TZkObject& object);
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
   void WriteBlock(const TBlock& block, const std::vector<long double>& edges,
                   TXlsxStreamWriter& writer);
@@ -146,7 +157,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   void WritePage(const TOptimizer& page, int rowOffset);
   // The per-cell numbers of fonts, formats and decorations start again for the next page.
   void ResetNumbers();
-  TZkObject Record(TjqView& view);
+  // What the export keeps of a view, into o.
+  void Record(TjqView& view, TZkObject& o);
   int FontSlot(const TFont& font);
   // The next font number, for a slot of the font table.
   int FontNumber(int slot);
@@ -177,8 +189,13 @@ class TZkJqExcelExport : public TjqExportFilter {
   int pageTop_ = 0, pageBottom_ = 0;
   int blockNo_ = 0;
   int reservedSheets_ = 0;
-  std::vector<std::pair<TOptRect, TZkObject>> page_;  // the page in the loop
-  QByteArray records_;  // the page's records on their way to the spill
+  // The records of the page in the loop, a count of pageObjects_ before them, on their way to
+  // the spill; the writer lives while the page has objects.
+  QByteArray records_;
+  std::optional<TjqSpillWriter> recordsOut_;
+  TZkObject recorded_;  // the object OnData records, its room kept from object to object
+  int pageObjects_ = 0;
+  size_t edgeHint_ = 0;  // where in edges_ the edge looked up last stands
   std::vector<double> rowPoints_;  // the written page's row heights as readers show them
   std::unique_ptr<TjqPageSpill> spill_;
   std::unique_ptr<TjqPageSpill> columnSpill_;  // each block's edges, in the blocks' order
@@ -198,6 +215,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   std::map<std::tuple<QString, int, int, qint64, int>, int> fontSlots_;
   std::tuple<QString, int, int, qint64, int> lastFontKey_;  // the font found last, and its slot
   int lastFontSlot_ = -1;
+  int lastFontHeight_ = 0, lastFontPpi_ = 0;  // of the font found last
   std::vector<int> fonts_;  // the library's fonts in the order added: slots of fontTable_
   std::vector<QString> formatTable_;
   std::map<QString, int> formatSlots_;
@@ -209,7 +227,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   // each built and hashed a whole format (every memo has a font number of its own, so no two
   // cells share a decoration).
   std::unordered_map<TLook, int, TLookHash> looks_;
-  const std::pair<const TLook, int>* lastLook_ = nullptr;  // the look found last, in looks_
+  // The looks found last, the latest first, in looks_ (whose entries stay where they are).
+  std::array<const std::pair<const TLook, int>*, 4> recentLooks_{};
 };
 
 class TZkExportDialog final : public TForm {

@@ -524,6 +524,62 @@ TEST_F(WorkbookExportTest, LibreOfficeReadsEveryWorkbook) {
   }
 }
 
+// The late-bound sheet's frame lines, remembered per format and place, make the formats (and in
+// the same order) and the cells' formats that the four sides set one at a time over the range
+// make: ranges of one cell, a row, a column and a block, frames by turns, twice over, and ranges
+// whose cells start from different formats.
+TEST(WorkbookModelTest, LateBoundFramesMakeTheFormatsOfTheirSidesSetOneAtATime) {
+  TJqExcel excel;
+  excel.Open();
+  ASSERT_TRUE(excel.Opened);
+  TWorkbook sides;
+  TWbSheet& bySide = *sides.Sheet(1);
+  std::vector<int> styles, sideStyles;
+  for (const bool bold : {false, true}) {
+    TWbFormat style;
+    style.Bold = bold;
+    style.FontName = QStringLiteral("Arial");
+    styles.push_back(excel.WorkBook->FormatIndex(style));
+    sideStyles.push_back(sides.FormatIndex(style));
+  }
+  struct Range {
+    int row, col, rows, cols, style, lines;
+    bool mixed;  // one cell of the range takes the other style first
+  };
+  const Range ranges[] = {{1, 1, 1, 1, 0, 15, false}, {1, 2, 1, 3, 1, 15, false},
+                          {2, 1, 3, 1, 0, 10, false}, {2, 2, 2, 2, 1, 13, false},
+                          {5, 1, 1, 1, 0, 5, false},  {5, 2, 1, 1, 1, 8, false},
+                          {6, 1, 2, 3, 0, 15, true},  {8, 1, 1, 1, 1, 0, false},
+                          {9, 1, 2, 2, 0, 7, true},   {11, 1, 1, 2, 1, 2, false}};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Range& r : ranges) {
+      const int row = r.row + pass * 20;
+      if (r.mixed) {
+        excel.WorkSheet->FormatCell(row + 1, r.col + 1, styles[size_t(1 - r.style)]);
+        bySide.FormatCell(row + 1, r.col + 1, sideStyles[size_t(1 - r.style)]);
+      }
+      excel.SetRange(r.col, row, r.cols, r.rows);
+      if (!r.mixed) excel.SetFormat(styles[size_t(r.style)]);
+      excel.SetBorders(r.lines);
+      TWbRange range = bySide.Range(row, r.col, row + r.rows - 1, r.col + r.cols - 1);
+      if (!r.mixed) range.Assign(sideStyles[size_t(r.style)]);
+      if (r.lines & 4) range.SetCellsBorder(xlEdgeLeft, xlContinuous);
+      if (r.lines & 1) range.SetCellsBorder(xlEdgeRight, xlContinuous);
+      if (r.lines & 8) range.SetBorder(xlEdgeTop, xlContinuous);
+      if (r.lines & 2) range.SetBorder(xlEdgeBottom, xlContinuous);
+    }
+  ASSERT_EQ(excel.WorkBook->FormatCount(), sides.FormatCount());
+  for (int i = 0; i < sides.FormatCount(); ++i)
+    EXPECT_EQ(excel.WorkBook->Format(i).Key(), sides.Format(i).Key()) << "format " << i;
+  const TWbSheet::TCellMap& cells = excel.WorkSheet->CellMap();
+  ASSERT_EQ(cells.size(), bySide.CellMap().size());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_EQ(cells[i].first, bySide.CellMap()[i].first);
+    EXPECT_EQ(cells[i].second.Format, bySide.CellMap()[i].second.Format)
+        << "cell " << cells[i].first.first << ", " << cells[i].first.second;
+  }
+}
+
 TEST_F(WorkbookExportTest, RowHeightsAreCappedAndTheDialogPresetsWork) {
   TJqExcel excel;
   excel.Open();

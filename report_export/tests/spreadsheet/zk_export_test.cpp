@@ -5,10 +5,12 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
+#include <algorithm>
 
 #include "engine/views/memo_view.h"
 #include "platform/tests/ui/ui_test_support.h"
@@ -158,6 +160,45 @@ TEST_F(ZkExportTest, ASheetPerPageStaysWithinALowLimitOfOpenFiles) {
   EXPECT_EQ(after.rlim_cur, low.rlim_cur);
   const QStringList summary = XlsxSummary(path);
   EXPECT_TRUE(summary.contains(QStringLiteral("sheets %1").arg(kPages)));
+}
+
+// A row's cells take five looks by turns, more than the few a cell's format is first looked for
+// among: each cell keeps the frame lines of its own object, row after row.
+TEST_F(ZkExportTest, CellsOfLooksByTurnsKeepTheirOwnFrames) {
+  struct Look {
+    quint16 frame;
+    const char* sides;  // left right top bottom, as the summary prints a border
+  };
+  const Look looks[] = {{15, "thin thin thin thin"}, {0, "- - - -"},   {2, "- - - thin"},
+                        {15, "thin thin thin thin"}, {4, "thin - - -"}, {8, "- - thin -"},
+                        {0, "- - - -"},             {2, "- - - thin"}};
+  constexpr int kRows = 4;
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < int(std::size(looks)); ++c)
+      views.push_back(Memo({QStringLiteral("%1.%2").arg(r).arg(c),
+                            TRect(10 + 50 * c, 10 + 20 * r, 60 + 50 * c, 30 + 20 * r),
+                            looks[c].frame}));
+  AddViews(std::move(views));
+  const QString path = Out(QStringLiteral("zk-looks.xlsx"));
+  report->ExportTo(&filter, path);
+  const QStringList summary = XlsxSummary(path);
+  QMap<QString, QString> borders;  // border id -> its sides
+  for (const QString& line : summary)
+    if (line.startsWith(QLatin1String("border ")))
+      borders[line.section(u' ', 1, 1)] = line.section(u' ', 2);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < int(std::size(looks)); ++c) {
+      const QString cell = QChar(u'A' + c) + QString::number(r + 1);
+      SCOPED_TRACE(cell.toStdString());
+      ASSERT_TRUE(summary.contains(QStringLiteral("cell %1 %2.%3").arg(cell).arg(r).arg(c)))
+          << summary.join(u'\n').toStdString();
+      const auto xf = std::find_if(summary.begin(), summary.end(), [&](const QString& line) {
+        return line.startsWith(QStringLiteral("xf %1 ").arg(cell));
+      });
+      ASSERT_NE(xf, summary.end());
+      EXPECT_EQ(borders.value(xf->section(QStringLiteral("border="), 1)), QLatin1String(looks[c].sides));
+    }
 }
 
 TEST_F(ZkExportTest, DialogTakesItsOwnValuesAndEditAcceptsDigitsOnly) {
