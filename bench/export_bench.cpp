@@ -190,6 +190,15 @@ void BM_ExportXLSX(benchmark::State& state) { BM_Export<TjqOLEExcelExport>(state
 void BM_ExportXLSXPages(benchmark::State& state) {
   BM_Export<TjqExcelExport>(state, "list-pages.xlsx");
 }
+// The same workbook with every page on one sheet.
+void BM_ExportXLSXOne(benchmark::State& state) {
+  TjqExcelExport filter;
+  filter.ShowDialog = false;
+  filter.BreakOnSheets = false;
+  const QString target = bench::ScratchFile(QStringLiteral("list-one.xlsx"));
+  for (auto _ : state) g_report->ExportTo(&filter, target);
+  SetPagesRate(state);
+}
 void BM_ExportXMLSheet(benchmark::State& state) { BM_Export<TjqXMLExcelExport>(state, "list.xml"); }
 // The external-layout workbook, as its filter starts (no layout smartness).
 void BM_ExportZK(benchmark::State& state) { BM_Export<TZkJqExcelExport>(state, "list-zk.xlsx"); }
@@ -203,6 +212,7 @@ BENCHMARK(BM_ExportRTFTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseR
 BENCHMARK(BM_RtfAgainstPainting)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportXLSXPages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportXLSXOne)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportXMLSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportZK)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportsAgainstTheBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -135,13 +135,15 @@ int TjqIEMatrix::FindStyle(const TjqIEMStyle& style) const {
   return -1;
 }
 
-void TjqIEMatrix::InsertEdge(std::vector<TjqIEMPos>& list, long double value) {
+size_t TjqIEMatrix::InsertEdge(std::vector<TjqIEMPos>& list, long double value) {
   // Its place in the sorted list, where it is inserted when new: the list never needs sorting,
   // and a value is found in a few steps however long the list.
   const auto at = std::lower_bound(
       list.begin(), list.end(), value,
       [](const TjqIEMPos& pos, long double v) { return pos.Value < v; });
+  const size_t index = size_t(at - list.begin());
   if (at == list.end() || at->Value != value) list.insert(at, TjqIEMPos{value});
+  return index;
 }
 
 namespace {
@@ -297,12 +299,12 @@ void TjqIEMatrix::AddPlaced(TjqIEMObject* obj) {
     return;
   }
   if (!fixedColumns_) {
-    AddEdge(xEdges_, xTop_, obj->Left);
-    AddEdge(xEdges_, xTop_, obj->Left + obj->Width);
+    AddEdge(xEdges_, xTop_, xHint_, obj->Left);
+    AddEdge(xEdges_, xTop_, xHint_, obj->Left + obj->Width);
   }
   if (!fixedRows_) {
-    AddEdge(yEdges_, yTop_, obj->Top);
-    AddEdge(yEdges_, yTop_, obj->Top + obj->Height);
+    AddEdge(yEdges_, yTop_, yHint_, obj->Top);
+    AddEdge(yEdges_, yTop_, yHint_, obj->Top + obj->Height);
   }
   AddPlacement(obj, 0, 0, 1, 1);
 }
@@ -407,8 +409,8 @@ void TjqIEMatrix::BuildGrid() {
 void TjqIEMatrix::AddRowBox(long double top, long double height) {
   top += PageTop;
   UsedHeight = std::max(UsedHeight, top + height);
-  AddEdge(yEdges_, yTop_, top);
-  AddEdge(yEdges_, yTop_, top + height);
+  AddEdge(yEdges_, yTop_, yHint_, top);
+  AddEdge(yEdges_, yTop_, yHint_, top + height);
   rowBoxes_.emplace_back(top, top + height);
 }
 
@@ -427,8 +429,8 @@ void TjqIEMatrix::AddBackgroundPlacement() {
   obj->Top = BackgroundTop;
   obj->Width = UsedWidth;
   obj->Height = UsedHeight - BackgroundTop;
-  if (!fixedColumns_) AddEdge(xEdges_, xTop_, 0);
-  if (!fixedRows_) AddEdge(yEdges_, yTop_, BackgroundTop);
+  if (!fixedColumns_) AddEdge(xEdges_, xTop_, xHint_, 0);
+  if (!fixedRows_) AddEdge(yEdges_, yTop_, yHint_, BackgroundTop);
   placements_.insert(placements_.begin(), TjqIEMObjectList{obj});
 }
 
@@ -504,36 +506,42 @@ void TjqIEMatrix::JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const {
 }
 
 void TjqIEMatrix::PlaceObjects() {
-  // The first boundary at or past start. Objects come in rows: the one found last, kept in
-  // hint, mostly answers the next object too.
-  const auto firstEdge = [](const std::vector<TjqIEMPos>& edges, long double start,
-                            size_t& hint) {
-    if (hint < edges.size() && edges[hint].Value >= start &&
-        (hint == 0 || edges[hint - 1].Value < start))
-      return hint;
-    hint = size_t(std::lower_bound(edges.begin(), edges.end(), start,
+  // The first boundary at or past start. Objects come in rows: the boundary the last object
+  // started at, or the one it ended at (where the next object of a row starts), mostly answers
+  // the next object too.
+  const auto starts = [](const std::vector<TjqIEMPos>& edges, size_t at, long double start) {
+    return at < edges.size() && edges[at].Value >= start && (at == 0 || edges[at - 1].Value < start);
+  };
+  struct THint {
+    size_t First = 0, End = 0;
+  };
+  const auto place = [&](const std::vector<TjqIEMPos>& edges, long double start, long double size,
+                         qint32& first, qint32& span, THint& hint) {
+    size_t at;
+    if (starts(edges, hint.First, start)) {
+      at = hint.First;
+    } else if (starts(edges, hint.End, start)) {
+      at = hint.End;
+    } else {
+      at = size_t(std::lower_bound(edges.begin(), edges.end(), start,
                                    [](const TjqIEMPos& pos, long double value) {
                                      return pos.Value < value;
                                    }) -
                   edges.begin());
-    return hint;
-  };
-  size_t xHint = 0, yHint = 0;
-  auto place = [&](const std::vector<TjqIEMPos>& edges, long double start, long double size,
-                   qint32& first, qint32& span, size_t& hint) {
-    const size_t at = firstEdge(edges, start, hint);
+    }
+    hint.First = at;
     if (at == edges.size()) return;
     first = static_cast<qint32>(at);
+    const long double end = start + size;
+    const size_t last = edges.size() - 1;
+    // The span runs to the first boundary at or past the object's end.
+    size_t j = at;
     long double a = start;
-    int j = first;
-    span = 0;
-    const int last = static_cast<int>(edges.size()) - 1;
-    while (a < start + size && j < last) {
-      ++j;
-      a = edges[j].Value;
-      ++span;
-    }
+    while (a < end && j < last) a = edges[++j].Value;
+    span = static_cast<qint32>(j - at);
+    hint.End = j;
   };
+  THint xHint, yHint;
   for (TjqIEMObjectList& placement : placements_) {
     const TjqIEMObject& o = *placement.Obj;
     place(xEdges_, o.Left, o.Width, placement.Col, placement.ColSpan, xHint);
@@ -773,19 +781,6 @@ QStringList TjqIEMatrix::SpareText() {
 
 TjqIEMObject* TjqIEMatrix::ObjectAt(int col, int row) const {
   return ObjectByIndex(CellAt(col, row));
-}
-
-TjqIEMObject* TjqIEMatrix::ObjectByIndex(int index) const {
-  if (index < 0 || index >= PlacementCount()) return nullptr;
-  return placements_[index].Obj;
-}
-
-void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int& rowSpan) const {
-  const TjqIEMObjectList& placement = placements_[index];
-  col = placement.Col;
-  row = placement.Row;
-  colSpan = placement.ColSpan;
-  rowSpan = placement.RowSpan;
 }
 
 bool TjqIEMatrix::Uncut(int index) const {

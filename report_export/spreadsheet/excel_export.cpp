@@ -314,7 +314,6 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   // object's box is taken first: drawing a barcode narrows the view to its bars, which its
   // picture still shows at the page's size.
   const int width = view->Width, height = view->Height;
-  QImage image;
   if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
     if (const std::unique_ptr<TBitmap> body =
             jqDrawRoundedBody(*view, qMax(width, 1) + 1, qMax(height, 1) + 1)) {
@@ -328,6 +327,7 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
     }
     return;
   }
+  QImage image;
   if (const TjqRtfResolution fine = jqRtfDrawingResolution(*view); fine.Fine()) {
     // The sheet shows pictures a little smaller than the page: bars of a pixel each, shrunk,
     // lose their widths in a print and do not scan; drawn finer they keep them.
@@ -350,7 +350,7 @@ void TjqExcelExport::AddPicture(const TjqView& view, QImage image, int width, in
   copy.Width = roundedMemo_ ? image.width() : width;
   copy.Height = roundedMemo_ ? image.height() : height;
   copy.Tag = view.Tag;
-  copy.Picture = std::move(image);
+  copy.Picture = std::make_unique<QImage>(std::move(image));
   objects_.push_back(std::move(copy));
 }
 
@@ -363,7 +363,8 @@ void TjqExcelExport::OnText(const TRect& drawRect, int, TjqView* view, int, cons
 }
 
 void TjqExcelExport::AddMemo(const TjqMemoView& memo, int left, int top, int width, int height) {
-  TjqExcelObject copy;
+  // Made in its place: a page brings hundreds of memos.
+  TjqExcelObject& copy = objects_.emplace_back();
   // The place the page shows the memo at: while its text is drawn a vertically centred memo
   // stands moved by the centring, its drawing rectangle does not.
   copy.Left = left;
@@ -385,7 +386,6 @@ void TjqExcelExport::AddMemo(const TjqMemoView& memo, int left, int top, int wid
   add(xEdges_, copy.Left + copy.Width);
   if (yEdges_.size() < 2 || yEdges_[yEdges_.size() - 2] != copy.Top) add(yEdges_, copy.Top);
   add(yEdges_, copy.Top + copy.Height);
-  objects_.push_back(std::move(copy));
 }
 
 void TjqExcelExport::OnEndPage() {
@@ -562,19 +562,18 @@ void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& 
   // The text goes straight into its cell: gathered into blocks of rows first, each cell was
   // looked up once more to take it.
   if (r1 == r2 && c1 == c2) {
-    TWbRange cell = sheet.Cells(r1, c1);
-    cell.Assign(CellFormat(memo, frame));
-    if (content) cell.SetValue(memo.Text);
+    TWbCell& cell = sheet.FormatCell(r1, c1, CellFormat(memo, frame));
+    if (content) cell.SetText(memo.Text);
     return;
   }
   sheet.Range(r1, c1, r2, c2).Merge();
-  if (content) sheet.Cells(r1, c1).SetValue(memo.Text);
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c) {
       const int sides = frame == 15 ? 15
                                     : frame & ((c == c2 ? 1 : 0) | (r == r2 ? 2 : 0) |
                                                (c == c1 ? 4 : 0) | (r == r1 ? 8 : 0));
-      sheet.Cells(r, c).Assign(CellFormat(memo, sides));
+      TWbCell& cell = sheet.FormatCell(r, c, CellFormat(memo, sides));
+      if (content && r == r1 && c == c1) cell.SetText(memo.Text);
     }
 }
 
@@ -614,7 +613,7 @@ int TjqExcelExport::CellFormat(const TjqExcelObject& memo, int sides) {
 }
 
 void TjqExcelExport::WritePicture(const TjqExcelObject& picture) {
-  if (picture.Tag == QLatin1String("H") || picture.Picture.isNull()) return;
+  if (picture.Tag == QLatin1String("H") || !picture.Picture || picture.Picture->isNull()) return;
   ++pictureCount_;
   // Placed from the row and column its corner falls in, at its distance into them in the
   // units the grid gives them (rows of pixels / 1.25 points, columns of pixels / 8
@@ -636,7 +635,7 @@ void TjqExcelExport::WritePicture(const TjqExcelObject& picture) {
     // A column of w pixels is w / 8 characters, which readers show 7 / 8 as wide.
     dx = jqPixelsToPoints(qMax(picture.Left - xEdges_[size_t(col)], 0) * 7 / 8.0);
   }
-  excel_->WorkSheet->AddPicture(rowOffset_ + row + 1, col + 1, dx, dy, picture.Picture,
+  excel_->WorkSheet->AddPicture(rowOffset_ + row + 1, col + 1, dx, dy, *picture.Picture,
                                 picture.Width / 1.4, picture.Height / 1.4);
 }
 

@@ -94,7 +94,8 @@ struct TjqExcelObject {
   bool Filled = false;  // the memo's fill hides what lies under it on the page
   int FrameTyp = 0;
   QString Tag;
-  QImage Picture;
+  // A picture's image; none for a memo, which a page brings by the hundred.
+  std::unique_ptr<QImage> Picture;
 };
 
 class TjqExcelExport : public TjqExportFilter {
