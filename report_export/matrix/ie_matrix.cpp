@@ -176,7 +176,7 @@ bool ShowsAPixel(const QImage& image) {
 
 void TjqIEMatrix::AddView(TjqView* view) {
   if (!view) return;
-  auto* memo = dynamic_cast<TjqMemoView*>(view);
+  TjqMemoView* const memo = jqAsMemo(view);
   const bool roundedBody = RoundedBodies && jqHasRoundedBody(*view);
   // A memo of the look of the one before takes its style as it is: a style made and compared
   // for every memo cost more than the rest of most objects.
@@ -505,47 +505,58 @@ void TjqIEMatrix::JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const {
   rows.swap(kept);
 }
 
+namespace {
+
+// The boundaries an object of a row started and ended at: where the next object mostly starts.
+struct TPlaceHint {
+  size_t First = 0, End = 0;
+};
+
+// Whether the boundary at `at` is the first at or past start.
+[[gnu::always_inline]] inline bool FirstAtOrPast(const std::vector<TjqIEMPos>& edges, size_t at,
+                                                 long double start) {
+  return at < edges.size() && edges[at].Value >= start && (at == 0 || edges[at - 1].Value < start);
+}
+
+// An object's first column (row) and span from its start and size. Inline: twice an object.
+[[gnu::always_inline]] inline void Place(const std::vector<TjqIEMPos>& edges, long double start,
+                                         long double size, qint32& first, qint32& span,
+                                         TPlaceHint& hint) {
+  size_t at;
+  if (FirstAtOrPast(edges, hint.First, start)) {
+    at = hint.First;
+  } else if (FirstAtOrPast(edges, hint.End, start)) {
+    at = hint.End;
+  } else {
+    at = size_t(std::lower_bound(edges.begin(), edges.end(), start,
+                                 [](const TjqIEMPos& pos, long double value) {
+                                   return pos.Value < value;
+                                 }) -
+                edges.begin());
+  }
+  hint.First = at;
+  if (at == edges.size()) return;
+  first = static_cast<qint32>(at);
+  const long double end = start + size;
+  const size_t last = edges.size() - 1;
+  // The span runs to the first boundary at or past the object's end.
+  size_t j = at;
+  long double a = start;
+  while (a < end && j < last) a = edges[++j].Value;
+  span = static_cast<qint32>(j - at);
+  hint.End = j;
+}
+
+}  // namespace
+
 void TjqIEMatrix::PlaceObjects() {
-  // The first boundary at or past start. Objects come in rows: the boundary the last object
-  // started at, or the one it ended at (where the next object of a row starts), mostly answers
-  // the next object too.
-  const auto starts = [](const std::vector<TjqIEMPos>& edges, size_t at, long double start) {
-    return at < edges.size() && edges[at].Value >= start && (at == 0 || edges[at - 1].Value < start);
-  };
-  struct THint {
-    size_t First = 0, End = 0;
-  };
-  const auto place = [&](const std::vector<TjqIEMPos>& edges, long double start, long double size,
-                         qint32& first, qint32& span, THint& hint) {
-    size_t at;
-    if (starts(edges, hint.First, start)) {
-      at = hint.First;
-    } else if (starts(edges, hint.End, start)) {
-      at = hint.End;
-    } else {
-      at = size_t(std::lower_bound(edges.begin(), edges.end(), start,
-                                   [](const TjqIEMPos& pos, long double value) {
-                                     return pos.Value < value;
-                                   }) -
-                  edges.begin());
-    }
-    hint.First = at;
-    if (at == edges.size()) return;
-    first = static_cast<qint32>(at);
-    const long double end = start + size;
-    const size_t last = edges.size() - 1;
-    // The span runs to the first boundary at or past the object's end.
-    size_t j = at;
-    long double a = start;
-    while (a < end && j < last) a = edges[++j].Value;
-    span = static_cast<qint32>(j - at);
-    hint.End = j;
-  };
-  THint xHint, yHint;
+  // Objects come in rows: the boundary the last object started at, or the one it ended at,
+  // mostly answers the next object too.
+  TPlaceHint xHint, yHint;
   for (TjqIEMObjectList& placement : placements_) {
     const TjqIEMObject& o = *placement.Obj;
-    place(xEdges_, o.Left, o.Width, placement.Col, placement.ColSpan, xHint);
-    place(yEdges_, o.Top, o.Height, placement.Row, placement.RowSpan, yHint);
+    Place(xEdges_, o.Left, o.Width, placement.Col, placement.ColSpan, xHint);
+    Place(yEdges_, o.Top, o.Height, placement.Row, placement.RowSpan, yHint);
   }
 }
 

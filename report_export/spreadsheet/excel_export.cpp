@@ -305,7 +305,7 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   roundedMemo_ = nullptr;
   if (!view) return;
   if (counting_) {
-    if (const auto* memo = dynamic_cast<const TjqMemoView*>(view)) CountMemo(*memo);
+    if (const TjqMemoView* memo = jqAsMemo(view)) CountMemo(*memo);
     return;
   }
   // Memos come as text; every other object (pictures, shapes, barcodes, check boxes, rich text,
@@ -314,7 +314,7 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   // object's box is taken first: drawing a barcode narrows the view to its bars, which its
   // picture still shows at the page's size.
   const int width = view->Width, height = view->Height;
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+  if (TjqMemoView* const memo = jqAsMemo(view)) {
     if (const std::unique_ptr<TBitmap> body =
             jqDrawRoundedBody(*view, qMax(width, 1) + 1, qMax(height, 1) + 1)) {
       roundedMemo_ = view;
