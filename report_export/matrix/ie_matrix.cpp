@@ -46,6 +46,16 @@ QStringList RichTextLines(TjqRichView* rich, TjqKzRichView* kzRich) {
 
 }  // namespace
 
+void jqCopyInto(QString& room, const QString& text) {
+  const qsizetype size = text.size();
+  if (text.isNull() || !room.isDetached() || room.capacity() < size) {
+    room = text.isNull() ? QString() : QString(text.constData(), size);
+    return;
+  }
+  room.resize(size);
+  std::copy_n(text.constData(), size, room.data());
+}
+
 void TjqIEMStyle::Assign(const TjqIEMStyle& source) {
   Font.Assign(source.Font);
   Alignment = source.Alignment;
@@ -287,7 +297,7 @@ void TjqIEMatrix::AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex) {
   const int lines = memo->Memo.Count();
   obj->Text = SpareText();
   obj->Text.resize(lines);
-  for (int i = 0; i < lines; ++i) obj->Text[i] = memo->Memo.Get(i);
+  for (int i = 0; i < lines; ++i) jqCopyInto(obj->Text[i], memo->Memo.Get(i));
   AddPlaced(obj);
 }
 

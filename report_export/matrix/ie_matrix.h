@@ -25,6 +25,12 @@ class TjqProgress;
 class TjqView;
 class TjqMemoView;
 
+// Puts text's characters into room's own where room has the space and nothing shares it (a
+// null text stays null): the engine reads each memo's value into the room of the one before,
+// which it can reuse only while no export holds on to it; a writer that keeps a page's texts
+// copies them so into rooms of its own, kept from page to page.
+void jqCopyInto(QString& room, const QString& text);
+
 // The empty gap between rows (page pixels) that the sheets join into the row above.
 inline constexpr long double kSheetRowGap = 2.5L;
 

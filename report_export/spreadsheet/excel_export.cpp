@@ -282,13 +282,21 @@ void TjqExcelExport::ReleaseDocument() {
   excel_.reset();
   faces_.clear();
   objects_.clear();
+  spareTexts_.clear();
   xEdges_.clear();
   yEdges_.clear();
 }
 
+void TjqExcelExport::ForgetObjects() {
+  // Their texts' room serves the next page's memos, as many as a page brings.
+  for (TjqExcelObject& object : objects_)
+    if (!object.IsPicture && object.Text.capacity() > 0) spareTexts_.push_back(std::move(object.Text));
+  objects_.clear();
+}
+
 void TjqExcelExport::OnBeginPage() {
   ++pageNumber_;
-  objects_.clear();
+  ForgetObjects();
   xEdges_.clear();
   yEdges_.clear();
   lastMemo_ = nullptr;
@@ -371,7 +379,13 @@ void TjqExcelExport::AddMemo(const TjqMemoView& memo, int left, int top, int wid
   copy.Top = top;
   copy.Width = width;
   copy.Height = height;
-  copy.Text = MemoText(memo.Memo);
+  // In the room of a text of the page before: the engine reads the next memo's value into the
+  // room of this one's, which it reuses only while nothing else holds it.
+  if (!spareTexts_.empty()) {
+    copy.Text = std::move(spareTexts_.back());
+    spareTexts_.pop_back();
+  }
+  jqCopyInto(copy.Text, MemoText(memo.Memo));
   copy.FontName = memo.Font.Name();
   copy.FontSize = memo.Font.Size();
   copy.Bold = memo.Font.Style() & fsBold;
@@ -457,7 +471,7 @@ void TjqExcelExport::OnEndPage() {
     }
     if (++written % 64 == 0) ProcessMessages();
   }
-  objects_.clear();
+  ForgetObjects();
   xEdges_.clear();
   yEdges_.clear();
   // The page's rows go to the file and are forgotten.

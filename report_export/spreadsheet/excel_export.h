@@ -171,6 +171,10 @@ class TjqExcelExport : public TjqExportFilter {
   std::unique_ptr<TXlsxStreamWriter> writer_;
   std::unique_ptr<TWbSheet> sheet_;  // the page's sheet, or the one sheet of all pages
   std::vector<TjqExcelObject> objects_;
+  // The texts of the memos of the pages before, their room for the next page's memos.
+  std::vector<QString> spareTexts_;
+  // Forgets the page's objects, keeping their texts' room.
+  void ForgetObjects();
   // The faces of the workbook's memos, each with its formats by frame sides (-1: not made yet).
   struct TFace {
     QString Name;
