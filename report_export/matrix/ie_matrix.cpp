@@ -189,15 +189,14 @@ void TjqIEMatrix::AddView(TjqView* view) {
   TjqMemoView* const memo = jqAsMemo(view);
   const bool roundedBody = RoundedBodies && jqHasRoundedBody(*view);
   // A memo of the look of the one before takes its style as it is: a style made and compared
-  // for every memo cost more than the rest of most objects.
-  TjqIEMLook look;
-  if (memo && !roundedBody) {
-    look = TjqIEMLook{memo->Font.Data(), memo->Alignment, view->FrameTyp,  view->FrameWidth,
-                      view->FrameColor,  view->FrameStyle, view->FillColor};
-    if (lastLookStyle_ >= 0 && look == lastLook_) {
-      AddMemo(view, memo, lastLookStyle_);
-      return;
-    }
+  // for every memo cost more than the rest of most objects. The look is compared where it
+  // stands, not copied first.
+  if (memo && !roundedBody && lastLookStyle_ >= 0 && lastLook_.Font == memo->Font.Data() &&
+      lastLook_.Alignment == memo->Alignment && lastLook_.FrameTyp == view->FrameTyp &&
+      lastLook_.FrameWidth == view->FrameWidth && lastLook_.FrameColor == view->FrameColor &&
+      lastLook_.FrameStyle == view->FrameStyle && lastLook_.FillColor == view->FillColor) {
+    AddMemo(view, memo, lastLookStyle_);
+    return;
   }
   TjqIEMStyle style;
   StyleForView(view, memo, style);
@@ -227,7 +226,8 @@ void TjqIEMatrix::AddView(TjqView* view) {
   const int styleIndex = StyleOf(style);
   if (memo) {
     if (!roundedBody) {
-      lastLook_ = look;
+      lastLook_ = TjqIEMLook{memo->Font.Data(), memo->Alignment,  view->FrameTyp, view->FrameWidth,
+                             view->FrameColor,  view->FrameStyle, view->FillColor};
       lastLookStyle_ = styleIndex;
     }
     AddMemo(view, memo, styleIndex);

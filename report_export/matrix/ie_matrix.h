@@ -89,7 +89,6 @@ struct TjqIEMLook {
   TColor FrameColor = 0;
   quint16 FrameStyle = 0;
   TColor FillColor = 0;
-  friend bool operator==(const TjqIEMLook&, const TjqIEMLook&) = default;
 };
 
 struct TjqIEMObjectList {
