@@ -83,28 +83,42 @@ struct TjqIEMObjectStore::Block {
 
 TjqIEMObjectStore::~TjqIEMObjectStore() { Clear(); }
 
-TjqIEMObject* TjqIEMObjectStore::At(size_t index) const {
-  return std::launder(reinterpret_cast<TjqIEMObject*>(blocks_[index / kBlockObjects]->Bytes) +
-                      index % kBlockObjects);
+TjqIEMObject* TjqIEMObjectStore::First(size_t block) const {
+  return std::launder(reinterpret_cast<TjqIEMObject*>(blocks_[block]->Bytes));
 }
 
-TjqIEMObject* TjqIEMObjectStore::Make() {
+void TjqIEMObjectStore::Seek() {
+  const size_t block = count_ / kBlockObjects;
+  if (block >= blocks_.size()) {
+    next_ = end_ = nullptr;
+    return;
+  }
+  TjqIEMObject* const first = First(block);
+  next_ = first + count_ % kBlockObjects;
+  end_ = first + kBlockObjects;
+}
+
+void TjqIEMObjectStore::NextBlock() {
   // A new block's bytes are not cleared: each object is made in its place.
-  if (count_ == blocks_.size() * kBlockObjects) blocks_.push_back(std::unique_ptr<Block>(new Block));
-  TjqIEMObject* obj = new (At(count_)) TjqIEMObject();
-  ++count_;
-  return obj;
+  if (count_ / kBlockObjects >= blocks_.size()) blocks_.push_back(std::unique_ptr<Block>(new Block));
+  Seek();
 }
 
 void TjqIEMObjectStore::DropLast() {
   if (count_ == 0) return;
   --count_;
-  std::destroy_at(At(count_));
+  std::destroy_at(First(count_ / kBlockObjects) + count_ % kBlockObjects);
+  Seek();
 }
 
 void TjqIEMObjectStore::Clear() {
-  for (size_t i = 0; i < count_; ++i) std::destroy_at(At(i));
+  // Block by block, as they were made.
+  for (size_t block = 0; block * kBlockObjects < count_; ++block) {
+    TjqIEMObject* const first = First(block);
+    std::destroy(first, first + std::min(kBlockObjects, count_ - block * kBlockObjects));
+  }
   count_ = 0;
+  Seek();
 }
 
 TjqIEMatrix::TjqIEMatrix() = default;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -107,7 +108,14 @@ class TjqIEMObjectStore final {
   TjqIEMObjectStore(const TjqIEMObjectStore&) = delete;
   TjqIEMObjectStore& operator=(const TjqIEMObjectStore&) = delete;
 
-  TjqIEMObject* Make();
+  // Inline: made for every object of every page, where the block and place are known.
+  TjqIEMObject* Make() {
+    if (next_ == end_) NextBlock();
+    TjqIEMObject* obj = new (next_) TjqIEMObject();
+    ++next_;
+    ++count_;
+    return obj;
+  }
   // Destroys the object Make gave last, which nothing refers to.
   void DropLast();
   // Destroys every object; the blocks are kept.
@@ -115,15 +123,24 @@ class TjqIEMObjectStore final {
   void Swap(TjqIEMObjectStore& other) noexcept {
     blocks_.swap(other.blocks_);
     std::swap(count_, other.count_);
+    std::swap(next_, other.next_);
+    std::swap(end_, other.end_);
   }
 
  private:
   static constexpr size_t kBlockObjects = 64;
   struct Block;
-  TjqIEMObject* At(size_t index) const;
+  // The first object's place of a block.
+  TjqIEMObject* First(size_t block) const;
+  // The place of the next object and the end of its block, from count_ (none past the blocks).
+  void Seek();
+  // A block for the next object, made when missing.
+  void NextBlock();
 
   std::vector<std::unique_ptr<Block>> blocks_;
   size_t count_ = 0;
+  TjqIEMObject* next_ = nullptr;  // where Make makes the next object
+  TjqIEMObject* end_ = nullptr;   // the end of next_'s block
 };
 
 class TjqIEMatrix final {
