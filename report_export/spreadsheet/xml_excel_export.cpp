@@ -119,8 +119,13 @@ QString EscapedCellText(const QStringList& lines) {
 std::optional<TjqTypedCell> NumberCell(const QStringList& lines, const TFormatSettings& fs) {
   if (lines.isEmpty()) return std::nullopt;
   const QString& first = lines.front();
-  const auto start = std::find_if(first.begin(), first.end(),
-                                  [](QChar ch) { return !ch.isSpace() && ch != QChar(1); });
+  // Spaces and line marks are passed over; a Latin or Cyrillic character, the first of nearly
+  // every word of a list, is told at once (the Cyrillic letters hold no space).
+  const auto start = std::find_if(first.begin(), first.end(), [](QChar ch) {
+    const char16_t c = ch.unicode();
+    if (c < 0x80) return c != 1 && c != ' ' && (c < 9 || c > 13);
+    return (c >= 0x400 && c <= 0x4FF) || !ch.isSpace();
+  });
   if (start == first.end() || !(start->isDigit() || *start == QLatin1Char('-'))) return std::nullopt;
   QString text = lines.size() == 1 ? first : lines.join(QStringLiteral("\r\n"));
   text.remove(QChar(1));
