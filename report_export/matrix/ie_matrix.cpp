@@ -311,7 +311,7 @@ void TjqIEMatrix::AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex) {
   const int lines = memo->Memo.Count();
   obj->Text = SpareText();
   obj->Text.resize(lines);
-  for (int i = 0; i < lines; ++i) jqCopyInto(obj->Text[i], memo->Memo.Get(i));
+  for (int i = 0; i < lines; ++i) jqCopyInto(obj->Text[i], memo->Memo.At(i));
   AddPlaced(obj);
 }
 

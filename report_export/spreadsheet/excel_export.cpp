@@ -35,31 +35,27 @@ namespace quarnel {
 namespace {
 
 // The lines joined by line feeds, without line marks and carriage returns, and without a final
-// line feed; in one pass, as a list's memos are nearly all one plain line each.
-QString MemoText(const TStrings& memo) {
+// line feed, into room (jqCopyInto); in one pass, as a list's memos are nearly all one plain
+// line each.
+void MemoTextInto(QString& room, const TStringList& memo) {
   // One look at each character: the lines are short, and two searches cost more than they.
   const auto plain = [](QStringView line) {
     return std::none_of(line.begin(), line.end(),
                         [](QChar c) { return c.unicode() == 1 || c.unicode() == '\r'; });
   };
   const int count = memo.Count();
-  if (count == 0) return {};
+  if (count == 0) return jqCopyInto(room, QString());
   if (count == 1) {
-    QString line = memo.Get(0);
-    if (plain(line) && !line.endsWith(QLatin1Char('\n'))) return line;
+    const QString& line = memo.At(0);
+    if (plain(line) && !line.endsWith(QLatin1Char('\n'))) return jqCopyInto(room, line);
   }
-  QStringList lines;
-  lines.reserve(count);
   qsizetype size = 0;
-  for (int i = 0; i < count; ++i) {
-    lines.append(memo.Get(i));
-    size += lines.back().size() + 1;
-  }
+  for (int i = 0; i < count; ++i) size += memo.At(i).size() + 1;
   QString text;
   text.reserve(size);
-  for (qsizetype i = 0; i < lines.size(); ++i) {
+  for (int i = 0; i < count; ++i) {
     if (i > 0) text += QLatin1Char('\n');
-    const QString& line = lines[i];
+    const QString& line = memo.At(i);
     if (plain(line)) {
       text += line;
       continue;
@@ -68,7 +64,7 @@ QString MemoText(const TStrings& memo) {
       if (c != QChar(1) && c != QLatin1Char('\r')) text += c;
   }
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  return text;
+  jqCopyInto(room, text);
 }
 
 }  // namespace
@@ -385,7 +381,7 @@ void TjqExcelExport::AddMemo(const TjqMemoView& memo, int left, int top, int wid
     copy.Text = std::move(spareTexts_.back());
     spareTexts_.pop_back();
   }
-  jqCopyInto(copy.Text, MemoText(memo.Memo));
+  MemoTextInto(copy.Text, memo.Memo);
   copy.FontName = memo.Font.Name();
   copy.FontSize = memo.Font.Size();
   copy.Bold = memo.Font.Style() & fsBold;
