@@ -684,9 +684,15 @@ void TjqIEMatrix::CutOverlapped() {
     for (int col = 0; col < colCount_; ++col) {
       const int p = line[col];
       if (p < 0 || placements_[p].Settled) continue;
+      TjqIEMObjectList& placement = placements_[p];
+      // A placement of one cell holds no other: that cell is its rectangle.
+      if (placement.ColSpan == 1 && placement.RowSpan == 1 && col == placement.Col &&
+          row == placement.Row) {
+        placement.Settled = true;
+        continue;
+      }
       int w = 0, h = 0;
       RunRect(col, row, w, h);
-      TjqIEMObjectList& placement = placements_[p];
       if (col == placement.Col && row == placement.Row && w == placement.ColSpan &&
           h == placement.RowSpan) {
         placement.Settled = true;
