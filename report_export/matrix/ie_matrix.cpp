@@ -585,10 +585,11 @@ void TjqIEMatrix::PlaceObjects() {
 }
 
 void TjqIEMatrix::FillRect(int col, int row, int colSpan, int rowSpan, int value) {
-  for (int r = row; r < row + rowSpan && r < rowCount_; ++r) {
-    for (int c = col; c < col + colSpan && c < colCount_; ++c) {
-      cells_[static_cast<size_t>(r) * colCount_ + c] = value;
-    }
+  const int rowEnd = std::min(row + rowSpan, rowCount_);
+  const int colEnd = std::min(col + colSpan, colCount_);
+  for (int r = row; r < rowEnd; ++r) {
+    qint32* const line = cells_.data() + static_cast<size_t>(r) * colCount_;
+    for (int c = col; c < colEnd; ++c) line[c] = value;
   }
 }
 
@@ -630,13 +631,15 @@ void TjqIEMatrix::FillCells() {
       o.StyleIndex = StyleOf(style);
       o.Style = styles_[o.StyleIndex].get();
     }
-    // The cells of the placement's rectangle that it takes from what holds them now.
+    // The cells of the placement's rectangle that it takes from what holds them now. The
+    // bounds are taken first: a cell written may be any int to the compiler.
     const auto take = [&](const auto& takes) {
-      for (int r = placement.Row; r < placement.Row + placement.RowSpan && r < rowCount_; ++r) {
-        for (int c = placement.Col; c < placement.Col + placement.ColSpan && c < colCount_; ++c) {
-          qint32& cell = cells_[static_cast<size_t>(r) * colCount_ + c];
-          if (takes(cell)) cell = i;
-        }
+      const int rowEnd = std::min(placement.Row + placement.RowSpan, rowCount_);
+      const int colEnd = std::min(placement.Col + placement.ColSpan, colCount_);
+      for (int r = placement.Row; r < rowEnd; ++r) {
+        qint32* const line = cells_.data() + static_cast<size_t>(r) * colCount_;
+        for (int c = placement.Col; c < colEnd; ++c)
+          if (takes(line[c])) line[c] = i;
       }
     };
     if (o.SeeThrough) {
