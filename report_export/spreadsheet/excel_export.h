@@ -134,6 +134,8 @@ class TjqExcelExport : public TjqExportFilter {
   // the place its text stands (its drawing rectangle's corner, its width and height there).
   void AddPicture(const TjqView& view, QImage image, int width, int height);
   void AddMemo(const TjqMemoView& memo, int left, int top, int width, int height);
+  // Forgets the page's objects, keeping their texts' room.
+  void ForgetObjects();
   // Runs a step of the workbook's writer; a refusal of the device names the target.
   void Write(const std::function<void()>& step);
   // One part of a memo: the first carries its text.
@@ -173,8 +175,6 @@ class TjqExcelExport : public TjqExportFilter {
   std::vector<TjqExcelObject> objects_;
   // The texts of the memos of the pages before, their room for the next page's memos.
   std::vector<QString> spareTexts_;
-  // Forgets the page's objects, keeping their texts' room.
-  void ForgetObjects();
   // The faces of the workbook's memos, each with its formats by frame sides (-1: not made yet).
   struct TFace {
     QString Name;
