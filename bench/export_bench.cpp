@@ -163,10 +163,13 @@ void BM_ExportsAgainstTheBuild(benchmark::State& state) {
     state.counters[targets[i].counter] = refused[i] ? 0 : spent[i] / build;
 }
 
+// set, when given, changes the filter's options from those its dialog starts with.
 template <class Filter>
-void BM_Export(benchmark::State& state, const char* fileName) {
+void BM_Export(benchmark::State& state, const char* fileName,
+               const std::function<void(Filter&)>& set = {}) {
   Filter filter;
   filter.ShowDialog = false;
+  if (set) set(filter);
   const QString target = bench::ScratchFile(QString::fromLatin1(fileName));
   for (auto _ : state) g_report->ExportTo(&filter, target);
   SetPagesRate(state);
@@ -177,18 +180,19 @@ void BM_ExportCSV(benchmark::State& state) { BM_Export<TjqCSVExport>(state, "lis
 void BM_ExportHTML(benchmark::State& state) { BM_Export<TjqHTMExport>(state, "list.htm"); }
 void BM_ExportRTF(benchmark::State& state) { BM_Export<TjqRTFExport>(state, "list.rtf"); }
 void BM_ExportRTFTable(benchmark::State& state) {
-  TjqRTFExport filter;
-  filter.ShowDialog = false;
-  filter.ConvertToTable = true;
-  const QString target = bench::ScratchFile(QStringLiteral("list-table.rtf"));
-  for (auto _ : state) g_report->ExportTo(&filter, target);
-  SetPagesRate(state);
+  BM_Export<TjqRTFExport>(state, "list-table.rtf",
+                          [](TjqRTFExport& filter) { filter.ConvertToTable = true; });
 }
 // The workbook writer over the whole list on one sheet: matrix, workbook model and .xlsx file.
 void BM_ExportXLSX(benchmark::State& state) { BM_Export<TjqOLEExcelExport>(state, "list.xlsx"); }
 // The type-library workbook, a sheet per page.
 void BM_ExportXLSXPages(benchmark::State& state) {
   BM_Export<TjqExcelExport>(state, "list-pages.xlsx");
+}
+// The same workbook with every page on one sheet.
+void BM_ExportXLSXOne(benchmark::State& state) {
+  BM_Export<TjqExcelExport>(state, "list-one.xlsx",
+                            [](TjqExcelExport& filter) { filter.BreakOnSheets = false; });
 }
 void BM_ExportXMLSheet(benchmark::State& state) { BM_Export<TjqXMLExcelExport>(state, "list.xml"); }
 // The external-layout workbook, as its filter starts (no layout smartness).
@@ -219,6 +223,7 @@ BENCHMARK(BM_ExportRTFTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseR
 BENCHMARK(BM_RtfAgainstPainting)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportXLSXPages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportXLSXOne)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportXMLSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportZK)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportsAgainstTheBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

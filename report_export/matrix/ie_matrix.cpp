@@ -46,6 +46,16 @@ QStringList RichTextLines(TjqRichView* rich, TjqKzRichView* kzRich) {
 
 }  // namespace
 
+void jqCopyInto(QString& room, const QString& text) {
+  const qsizetype size = text.size();
+  if (text.isNull() || !room.isDetached() || room.capacity() < size) {
+    room = text.isNull() ? QString() : QString(text.constData(), size);
+    return;
+  }
+  room.resize(size);
+  std::copy_n(text.constData(), size, room.data());
+}
+
 void TjqIEMStyle::Assign(const TjqIEMStyle& source) {
   Font.Assign(source.Font);
   Alignment = source.Alignment;
@@ -73,28 +83,42 @@ struct TjqIEMObjectStore::Block {
 
 TjqIEMObjectStore::~TjqIEMObjectStore() { Clear(); }
 
-TjqIEMObject* TjqIEMObjectStore::At(size_t index) const {
-  return std::launder(reinterpret_cast<TjqIEMObject*>(blocks_[index / kBlockObjects]->Bytes) +
-                      index % kBlockObjects);
+TjqIEMObject* TjqIEMObjectStore::First(size_t block) const {
+  return std::launder(reinterpret_cast<TjqIEMObject*>(blocks_[block]->Bytes));
 }
 
-TjqIEMObject* TjqIEMObjectStore::Make() {
+void TjqIEMObjectStore::Seek() {
+  const size_t block = count_ / kBlockObjects;
+  if (block >= blocks_.size()) {
+    next_ = end_ = nullptr;
+    return;
+  }
+  TjqIEMObject* const first = First(block);
+  next_ = first + count_ % kBlockObjects;
+  end_ = first + kBlockObjects;
+}
+
+void TjqIEMObjectStore::NextBlock() {
   // A new block's bytes are not cleared: each object is made in its place.
-  if (count_ == blocks_.size() * kBlockObjects) blocks_.push_back(std::unique_ptr<Block>(new Block));
-  TjqIEMObject* obj = new (At(count_)) TjqIEMObject();
-  ++count_;
-  return obj;
+  if (count_ / kBlockObjects >= blocks_.size()) blocks_.push_back(std::unique_ptr<Block>(new Block));
+  Seek();
 }
 
 void TjqIEMObjectStore::DropLast() {
   if (count_ == 0) return;
   --count_;
-  std::destroy_at(At(count_));
+  std::destroy_at(First(count_ / kBlockObjects) + count_ % kBlockObjects);
+  Seek();
 }
 
 void TjqIEMObjectStore::Clear() {
-  for (size_t i = 0; i < count_; ++i) std::destroy_at(At(i));
+  // Block by block, as they were made.
+  for (size_t block = 0; block * kBlockObjects < count_; ++block) {
+    TjqIEMObject* const first = First(block);
+    std::destroy(first, first + std::min(kBlockObjects, count_ - block * kBlockObjects));
+  }
   count_ = 0;
+  Seek();
 }
 
 TjqIEMatrix::TjqIEMatrix() = default;
@@ -135,13 +159,15 @@ int TjqIEMatrix::FindStyle(const TjqIEMStyle& style) const {
   return -1;
 }
 
-void TjqIEMatrix::InsertEdge(std::vector<TjqIEMPos>& list, long double value) {
+size_t TjqIEMatrix::InsertEdge(std::vector<TjqIEMPos>& list, long double value) {
   // Its place in the sorted list, where it is inserted when new: the list never needs sorting,
   // and a value is found in a few steps however long the list.
   const auto at = std::lower_bound(
       list.begin(), list.end(), value,
       [](const TjqIEMPos& pos, long double v) { return pos.Value < v; });
+  const size_t index = size_t(at - list.begin());
   if (at == list.end() || at->Value != value) list.insert(at, TjqIEMPos{value});
+  return index;
 }
 
 namespace {
@@ -174,18 +200,17 @@ bool ShowsAPixel(const QImage& image) {
 
 void TjqIEMatrix::AddView(TjqView* view) {
   if (!view) return;
-  auto* memo = dynamic_cast<TjqMemoView*>(view);
+  TjqMemoView* const memo = jqAsMemo(view);
   const bool roundedBody = RoundedBodies && jqHasRoundedBody(*view);
   // A memo of the look of the one before takes its style as it is: a style made and compared
-  // for every memo cost more than the rest of most objects.
-  TjqIEMLook look;
-  if (memo && !roundedBody) {
-    look = TjqIEMLook{memo->Font.Data(), memo->Alignment, view->FrameTyp,  view->FrameWidth,
-                      view->FrameColor,  view->FrameStyle, view->FillColor};
-    if (lastLookStyle_ >= 0 && look == lastLook_) {
-      AddMemo(view, memo, lastLookStyle_);
-      return;
-    }
+  // for every memo cost more than the rest of most objects. The look is compared where it
+  // stands, not copied first.
+  if (memo && !roundedBody && lastLookStyle_ >= 0 && lastLook_.Font == memo->Font.Data() &&
+      lastLook_.Alignment == memo->Alignment && lastLook_.FrameTyp == view->FrameTyp &&
+      lastLook_.FrameWidth == view->FrameWidth && lastLook_.FrameColor == view->FrameColor &&
+      lastLook_.FrameStyle == view->FrameStyle && lastLook_.FillColor == view->FillColor) {
+    AddMemo(view, memo, lastLookStyle_);
+    return;
   }
   TjqIEMStyle style;
   StyleForView(view, memo, style);
@@ -215,7 +240,8 @@ void TjqIEMatrix::AddView(TjqView* view) {
   const int styleIndex = StyleOf(style);
   if (memo) {
     if (!roundedBody) {
-      lastLook_ = look;
+      lastLook_ = TjqIEMLook{memo->Font.Data(), memo->Alignment,  view->FrameTyp, view->FrameWidth,
+                             view->FrameColor,  view->FrameStyle, view->FillColor};
       lastLookStyle_ = styleIndex;
     }
     AddMemo(view, memo, styleIndex);
@@ -285,7 +311,7 @@ void TjqIEMatrix::AddMemo(TjqView* view, TjqMemoView* memo, int styleIndex) {
   const int lines = memo->Memo.Count();
   obj->Text = SpareText();
   obj->Text.resize(lines);
-  for (int i = 0; i < lines; ++i) obj->Text[i] = memo->Memo.Get(i);
+  for (int i = 0; i < lines; ++i) jqCopyInto(obj->Text[i], memo->Memo.At(i));
   AddPlaced(obj);
 }
 
@@ -297,12 +323,12 @@ void TjqIEMatrix::AddPlaced(TjqIEMObject* obj) {
     return;
   }
   if (!fixedColumns_) {
-    AddEdge(xEdges_, xTop_, obj->Left);
-    AddEdge(xEdges_, xTop_, obj->Left + obj->Width);
+    AddEdge(xEdges_, xTop_, xHint_, obj->Left);
+    AddEdge(xEdges_, xTop_, xHint_, obj->Left + obj->Width);
   }
   if (!fixedRows_) {
-    AddEdge(yEdges_, yTop_, obj->Top);
-    AddEdge(yEdges_, yTop_, obj->Top + obj->Height);
+    AddEdge(yEdges_, yTop_, yHint_, obj->Top);
+    AddEdge(yEdges_, yTop_, yHint_, obj->Top + obj->Height);
   }
   AddPlacement(obj, 0, 0, 1, 1);
 }
@@ -407,8 +433,8 @@ void TjqIEMatrix::BuildGrid() {
 void TjqIEMatrix::AddRowBox(long double top, long double height) {
   top += PageTop;
   UsedHeight = std::max(UsedHeight, top + height);
-  AddEdge(yEdges_, yTop_, top);
-  AddEdge(yEdges_, yTop_, top + height);
+  AddEdge(yEdges_, yTop_, yHint_, top);
+  AddEdge(yEdges_, yTop_, yHint_, top + height);
   rowBoxes_.emplace_back(top, top + height);
 }
 
@@ -427,8 +453,8 @@ void TjqIEMatrix::AddBackgroundPlacement() {
   obj->Top = BackgroundTop;
   obj->Width = UsedWidth;
   obj->Height = UsedHeight - BackgroundTop;
-  if (!fixedColumns_) AddEdge(xEdges_, xTop_, 0);
-  if (!fixedRows_) AddEdge(yEdges_, yTop_, BackgroundTop);
+  if (!fixedColumns_) AddEdge(xEdges_, xTop_, xHint_, 0);
+  if (!fixedRows_) AddEdge(yEdges_, yTop_, yHint_, BackgroundTop);
   placements_.insert(placements_.begin(), TjqIEMObjectList{obj});
 }
 
@@ -503,49 +529,67 @@ void TjqIEMatrix::JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const {
   rows.swap(kept);
 }
 
+namespace {
+
+// The boundaries an object of a row started and ended at: where the next object mostly starts.
+struct TPlaceHint {
+  size_t First = 0, End = 0;
+};
+
+// Whether the boundary at `at` is the first at or past start.
+[[gnu::always_inline]] inline bool FirstAtOrPast(const std::vector<TjqIEMPos>& edges, size_t at,
+                                                 long double start) {
+  return at < edges.size() && edges[at].Value >= start && (at == 0 || edges[at - 1].Value < start);
+}
+
+// An object's first column (row) and span from its start and size. Inline: twice an object.
+[[gnu::always_inline]] inline void Place(const std::vector<TjqIEMPos>& edges, long double start,
+                                         long double size, qint32& first, qint32& span,
+                                         TPlaceHint& hint) {
+  size_t at;
+  if (FirstAtOrPast(edges, hint.First, start)) {
+    at = hint.First;
+  } else if (FirstAtOrPast(edges, hint.End, start)) {
+    at = hint.End;
+  } else {
+    at = size_t(std::lower_bound(edges.begin(), edges.end(), start,
+                                 [](const TjqIEMPos& pos, long double value) {
+                                   return pos.Value < value;
+                                 }) -
+                edges.begin());
+  }
+  hint.First = at;
+  if (at == edges.size()) return;
+  first = static_cast<qint32>(at);
+  const long double end = start + size;
+  const size_t last = edges.size() - 1;
+  // The span runs to the first boundary at or past the object's end.
+  size_t j = at;
+  long double a = start;
+  while (a < end && j < last) a = edges[++j].Value;
+  span = static_cast<qint32>(j - at);
+  hint.End = j;
+}
+
+}  // namespace
+
 void TjqIEMatrix::PlaceObjects() {
-  // The first boundary at or past start. Objects come in rows: the one found last, kept in
-  // hint, mostly answers the next object too.
-  const auto firstEdge = [](const std::vector<TjqIEMPos>& edges, long double start,
-                            size_t& hint) {
-    if (hint < edges.size() && edges[hint].Value >= start &&
-        (hint == 0 || edges[hint - 1].Value < start))
-      return hint;
-    hint = size_t(std::lower_bound(edges.begin(), edges.end(), start,
-                                   [](const TjqIEMPos& pos, long double value) {
-                                     return pos.Value < value;
-                                   }) -
-                  edges.begin());
-    return hint;
-  };
-  size_t xHint = 0, yHint = 0;
-  auto place = [&](const std::vector<TjqIEMPos>& edges, long double start, long double size,
-                   qint32& first, qint32& span, size_t& hint) {
-    const size_t at = firstEdge(edges, start, hint);
-    if (at == edges.size()) return;
-    first = static_cast<qint32>(at);
-    long double a = start;
-    int j = first;
-    span = 0;
-    const int last = static_cast<int>(edges.size()) - 1;
-    while (a < start + size && j < last) {
-      ++j;
-      a = edges[j].Value;
-      ++span;
-    }
-  };
+  // Objects come in rows: the boundary the last object started at, or the one it ended at,
+  // mostly answers the next object too.
+  TPlaceHint xHint, yHint;
   for (TjqIEMObjectList& placement : placements_) {
     const TjqIEMObject& o = *placement.Obj;
-    place(xEdges_, o.Left, o.Width, placement.Col, placement.ColSpan, xHint);
-    place(yEdges_, o.Top, o.Height, placement.Row, placement.RowSpan, yHint);
+    Place(xEdges_, o.Left, o.Width, placement.Col, placement.ColSpan, xHint);
+    Place(yEdges_, o.Top, o.Height, placement.Row, placement.RowSpan, yHint);
   }
 }
 
 void TjqIEMatrix::FillRect(int col, int row, int colSpan, int rowSpan, int value) {
-  for (int r = row; r < row + rowSpan && r < rowCount_; ++r) {
-    for (int c = col; c < col + colSpan && c < colCount_; ++c) {
-      cells_[static_cast<size_t>(r) * colCount_ + c] = value;
-    }
+  const int rowEnd = std::min(row + rowSpan, rowCount_);
+  const int colEnd = std::min(col + colSpan, colCount_);
+  for (int r = row; r < rowEnd; ++r) {
+    qint32* const line = cells_.data() + static_cast<size_t>(r) * colCount_;
+    for (int c = col; c < colEnd; ++c) line[c] = value;
   }
 }
 
@@ -587,13 +631,15 @@ void TjqIEMatrix::FillCells() {
       o.StyleIndex = StyleOf(style);
       o.Style = styles_[o.StyleIndex].get();
     }
-    // The cells of the placement's rectangle that it takes from what holds them now.
+    // The cells of the placement's rectangle that it takes from what holds them now. The
+    // bounds are taken first: a cell written may be any int to the compiler.
     const auto take = [&](const auto& takes) {
-      for (int r = placement.Row; r < placement.Row + placement.RowSpan && r < rowCount_; ++r) {
-        for (int c = placement.Col; c < placement.Col + placement.ColSpan && c < colCount_; ++c) {
-          qint32& cell = cells_[static_cast<size_t>(r) * colCount_ + c];
-          if (takes(cell)) cell = i;
-        }
+      const int rowEnd = std::min(placement.Row + placement.RowSpan, rowCount_);
+      const int colEnd = std::min(placement.Col + placement.ColSpan, colCount_);
+      for (int r = placement.Row; r < rowEnd; ++r) {
+        qint32* const line = cells_.data() + static_cast<size_t>(r) * colCount_;
+        for (int c = placement.Col; c < colEnd; ++c)
+          if (takes(line[c])) line[c] = i;
       }
     };
     if (o.SeeThrough) {
@@ -641,9 +687,15 @@ void TjqIEMatrix::CutOverlapped() {
     for (int col = 0; col < colCount_; ++col) {
       const int p = line[col];
       if (p < 0 || placements_[p].Settled) continue;
+      TjqIEMObjectList& placement = placements_[p];
+      // A placement of one cell holds no other: that cell is its rectangle.
+      if (placement.ColSpan == 1 && placement.RowSpan == 1 && col == placement.Col &&
+          row == placement.Row) {
+        placement.Settled = true;
+        continue;
+      }
       int w = 0, h = 0;
       RunRect(col, row, w, h);
-      TjqIEMObjectList& placement = placements_[p];
       if (col == placement.Col && row == placement.Row && w == placement.ColSpan &&
           h == placement.RowSpan) {
         placement.Settled = true;
@@ -773,19 +825,6 @@ QStringList TjqIEMatrix::SpareText() {
 
 TjqIEMObject* TjqIEMatrix::ObjectAt(int col, int row) const {
   return ObjectByIndex(CellAt(col, row));
-}
-
-TjqIEMObject* TjqIEMatrix::ObjectByIndex(int index) const {
-  if (index < 0 || index >= PlacementCount()) return nullptr;
-  return placements_[index].Obj;
-}
-
-void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int& rowSpan) const {
-  const TjqIEMObjectList& placement = placements_[index];
-  col = placement.Col;
-  row = placement.Row;
-  colSpan = placement.ColSpan;
-  rowSpan = placement.RowSpan;
 }
 
 bool TjqIEMatrix::Uncut(int index) const {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,12 @@ class TBitmap;
 class TjqProgress;
 class TjqView;
 class TjqMemoView;
+
+// Puts text's characters into room's own where room has the space and nothing shares it (a
+// null text stays null): the engine reads each memo's value into the room of the one before,
+// which it can reuse only while no export holds on to it; a writer that keeps a page's texts
+// copies them so into rooms of its own, kept from page to page.
+void jqCopyInto(QString& room, const QString& text);
 
 // The empty gap between rows (page pixels) that the sheets join into the row above.
 inline constexpr long double kSheetRowGap = 2.5L;
@@ -83,7 +90,6 @@ struct TjqIEMLook {
   TColor FrameColor = 0;
   quint16 FrameStyle = 0;
   TColor FillColor = 0;
-  friend bool operator==(const TjqIEMLook&, const TjqIEMLook&) = default;
 };
 
 struct TjqIEMObjectList {
@@ -102,7 +108,14 @@ class TjqIEMObjectStore final {
   TjqIEMObjectStore(const TjqIEMObjectStore&) = delete;
   TjqIEMObjectStore& operator=(const TjqIEMObjectStore&) = delete;
 
-  TjqIEMObject* Make();
+  // Inline: made for every object of every page, where the block and place are known.
+  TjqIEMObject* Make() {
+    if (next_ == end_) NextBlock();
+    TjqIEMObject* obj = new (next_) TjqIEMObject();
+    ++next_;
+    ++count_;
+    return obj;
+  }
   // Destroys the object Make gave last, which nothing refers to.
   void DropLast();
   // Destroys every object; the blocks are kept.
@@ -110,15 +123,24 @@ class TjqIEMObjectStore final {
   void Swap(TjqIEMObjectStore& other) noexcept {
     blocks_.swap(other.blocks_);
     std::swap(count_, other.count_);
+    std::swap(next_, other.next_);
+    std::swap(end_, other.end_);
   }
 
  private:
   static constexpr size_t kBlockObjects = 64;
   struct Block;
-  TjqIEMObject* At(size_t index) const;
+  // The first object's place of a block.
+  TjqIEMObject* First(size_t block) const;
+  // The place of the next object and the end of its block, from count_ (none past the blocks).
+  void Seek();
+  // A block for the next object, made when missing.
+  void NextBlock();
 
   std::vector<std::unique_ptr<Block>> blocks_;
   size_t count_ = 0;
+  TjqIEMObject* next_ = nullptr;  // where Make makes the next object
+  TjqIEMObject* end_ = nullptr;   // the end of next_'s block
 };
 
 class TjqIEMatrix final {
@@ -178,7 +200,7 @@ class TjqIEMatrix final {
   // Collapses every run of sorted boundaries each within tolerance of the next into its largest.
   static void MergeEdges(std::vector<TjqIEMPos>& sorted, long double tolerance);
   // A row boundary without an object: where the rows written before this page ended.
-  void AddRowEdge(long double y) { AddEdge(yEdges_, yTop_, y); }
+  void AddRowEdge(long double y) { AddEdge(yEdges_, yTop_, yHint_, y); }
   // Builds the grid once, after every page was added.
   void BuildGrid();
   // Only the rows BuildGrid would lay (RowCount, YEdgeAt), no cell placed: a page's rows
@@ -206,9 +228,19 @@ class TjqIEMatrix final {
     return index < cells_.size() ? cells_[index] : -1;
   }
   TjqIEMObject* ObjectAt(int col, int row) const;
-  TjqIEMObject* ObjectByIndex(int index) const;
+  // Inline, as CellAt: the writers ask both for every cell.
+  TjqIEMObject* ObjectByIndex(int index) const {
+    if (index < 0 || index >= PlacementCount()) return nullptr;
+    return placements_[size_t(index)].Obj;
+  }
   int PlacementCount() const { return static_cast<int>(placements_.size()); }
-  void GetPlacement(int index, int& col, int& row, int& colSpan, int& rowSpan) const;
+  void GetPlacement(int index, int& col, int& row, int& colSpan, int& rowSpan) const {
+    const TjqIEMObjectList& placement = placements_[size_t(index)];
+    col = placement.Col;
+    row = placement.Row;
+    colSpan = placement.ColSpan;
+    rowSpan = placement.RowSpan;
+  }
   // The placements that show placement `index` once later objects covered parts of it, in
   // reading order: its own when uncovered (or when it has no cells), else the pieces cut from
   // it, the first of which carries its content; none when it is hidden. The rectangles of all
@@ -245,24 +277,35 @@ class TjqIEMatrix final {
   // The index of a style the page has that is the same as style, or -1.
   int FindStyle(const TjqIEMStyle& style) const;
   // Adds value to the sorted boundaries unless they hold it; top is at or above every
-  // boundary of the list, so that a value beyond it is added without a look. Inline: every
-  // object brings four.
-  static void AddEdge(std::vector<TjqIEMPos>& list, long double& top, long double value) {
+  // boundary of the list, so that a value beyond it is added without a look. hint is the index
+  // of the boundary found or added last, a guess checked before any search. Inline: every
+  // object brings four, and a call passes each long double through memory.
+  [[gnu::always_inline]] static void AddEdge(std::vector<TjqIEMPos>& list, long double& top,
+                                             size_t& hint, long double value) {
     // A row's bottom lies below every boundary before it.
     if (value > top) {
       top = value;
+      hint = list.size();
       list.push_back({value});
       return;
     }
     // The objects of a row share its top and mostly its bottom: the last two boundaries.
     const size_t count = list.size();
-    if (count > 0 &&
-        (list[count - 1].Value == value || (count > 1 && list[count - 2].Value == value)))
-      return;
-    InsertEdge(list, value);
+    if (count > 0 && list[count - 1].Value == value) return;
+    if (count > 1 && list[count - 2].Value == value) return;
+    // An object mostly starts where the one before it ended: the boundary found last, or the
+    // next one.
+    if (hint < count) {
+      if (list[hint].Value == value) return;
+      if (hint + 1 < count && list[hint + 1].Value == value) {
+        ++hint;
+        return;
+      }
+    }
+    hint = InsertEdge(list, value);
   }
-  // Puts value in its place in the sorted list unless it is there.
-  static void InsertEdge(std::vector<TjqIEMPos>& list, long double value);
+  // Puts value in its place in the sorted list unless it is there; its index.
+  static size_t InsertEdge(std::vector<TjqIEMPos>& list, long double value);
   int AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan) {
     placements_.push_back(TjqIEMObjectList{obj, col, row, colSpan, rowSpan, false});
     return static_cast<int>(placements_.size()) - 1;
@@ -293,6 +336,8 @@ class TjqIEMatrix final {
   std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;
   // At or above every value of xEdges_ and yEdges_.
   long double xTop_ = kNoEdge, yTop_ = kNoEdge;
+  // The boundaries AddEdge found or added last, indices of xEdges_ and yEdges_ (any value).
+  size_t xHint_ = 0, yHint_ = 0;
   static constexpr long double kNoEdge = -std::numeric_limits<long double>::infinity();
   std::vector<std::pair<long double, long double>> rowBoxes_;  // top and bottom
   bool fixedColumns_ = false, fixedRows_ = false;

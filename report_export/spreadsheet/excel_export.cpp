@@ -35,31 +35,27 @@ namespace quarnel {
 namespace {
 
 // The lines joined by line feeds, without line marks and carriage returns, and without a final
-// line feed; in one pass, as a list's memos are nearly all one plain line each.
-QString MemoText(const TStrings& memo) {
+// line feed, into room (jqCopyInto); in one pass, as a list's memos are nearly all one plain
+// line each.
+void MemoTextInto(QString& room, const TStringList& memo) {
   // One look at each character: the lines are short, and two searches cost more than they.
   const auto plain = [](QStringView line) {
     return std::none_of(line.begin(), line.end(),
                         [](QChar c) { return c.unicode() == 1 || c.unicode() == '\r'; });
   };
   const int count = memo.Count();
-  if (count == 0) return {};
+  if (count == 0) return jqCopyInto(room, QString());
   if (count == 1) {
-    QString line = memo.Get(0);
-    if (plain(line) && !line.endsWith(QLatin1Char('\n'))) return line;
+    const QString& line = memo.At(0);
+    if (plain(line) && !line.endsWith(QLatin1Char('\n'))) return jqCopyInto(room, line);
   }
-  QStringList lines;
-  lines.reserve(count);
   qsizetype size = 0;
-  for (int i = 0; i < count; ++i) {
-    lines.append(memo.Get(i));
-    size += lines.back().size() + 1;
-  }
+  for (int i = 0; i < count; ++i) size += memo.At(i).size() + 1;
   QString text;
   text.reserve(size);
-  for (qsizetype i = 0; i < lines.size(); ++i) {
+  for (int i = 0; i < count; ++i) {
     if (i > 0) text += QLatin1Char('\n');
-    const QString& line = lines[i];
+    const QString& line = memo.At(i);
     if (plain(line)) {
       text += line;
       continue;
@@ -68,7 +64,7 @@ QString MemoText(const TStrings& memo) {
       if (c != QChar(1) && c != QLatin1Char('\r')) text += c;
   }
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  return text;
+  jqCopyInto(room, text);
 }
 
 }  // namespace
@@ -282,13 +278,21 @@ void TjqExcelExport::ReleaseDocument() {
   excel_.reset();
   faces_.clear();
   objects_.clear();
+  spareTexts_.clear();
   xEdges_.clear();
   yEdges_.clear();
 }
 
+void TjqExcelExport::ForgetObjects() {
+  // Their texts' room serves the next page's memos, as many as a page brings.
+  for (TjqExcelObject& object : objects_)
+    if (!object.IsPicture && object.Text.capacity() > 0) spareTexts_.push_back(std::move(object.Text));
+  objects_.clear();
+}
+
 void TjqExcelExport::OnBeginPage() {
   ++pageNumber_;
-  objects_.clear();
+  ForgetObjects();
   xEdges_.clear();
   yEdges_.clear();
   lastMemo_ = nullptr;
@@ -305,7 +309,7 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   roundedMemo_ = nullptr;
   if (!view) return;
   if (counting_) {
-    if (const auto* memo = dynamic_cast<const TjqMemoView*>(view)) CountMemo(*memo);
+    if (const TjqMemoView* memo = jqAsMemo(view)) CountMemo(*memo);
     return;
   }
   // Memos come as text; every other object (pictures, shapes, barcodes, check boxes, rich text,
@@ -314,8 +318,7 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   // object's box is taken first: drawing a barcode narrows the view to its bars, which its
   // picture still shows at the page's size.
   const int width = view->Width, height = view->Height;
-  QImage image;
-  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+  if (TjqMemoView* const memo = jqAsMemo(view)) {
     if (const std::unique_ptr<TBitmap> body =
             jqDrawRoundedBody(*view, qMax(width, 1) + 1, qMax(height, 1) + 1)) {
       roundedMemo_ = view;
@@ -328,6 +331,7 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
     }
     return;
   }
+  QImage image;
   if (const TjqRtfResolution fine = jqRtfDrawingResolution(*view); fine.Fine()) {
     // The sheet shows pictures a little smaller than the page: bars of a pixel each, shrunk,
     // lose their widths in a print and do not scan; drawn finer they keep them.
@@ -350,7 +354,7 @@ void TjqExcelExport::AddPicture(const TjqView& view, QImage image, int width, in
   copy.Width = roundedMemo_ ? image.width() : width;
   copy.Height = roundedMemo_ ? image.height() : height;
   copy.Tag = view.Tag;
-  copy.Picture = std::move(image);
+  copy.Picture = std::make_unique<QImage>(std::move(image));
   objects_.push_back(std::move(copy));
 }
 
@@ -363,14 +367,21 @@ void TjqExcelExport::OnText(const TRect& drawRect, int, TjqView* view, int, cons
 }
 
 void TjqExcelExport::AddMemo(const TjqMemoView& memo, int left, int top, int width, int height) {
-  TjqExcelObject copy;
+  // Made in its place: a page brings hundreds of memos.
+  TjqExcelObject& copy = objects_.emplace_back();
   // The place the page shows the memo at: while its text is drawn a vertically centred memo
   // stands moved by the centring, its drawing rectangle does not.
   copy.Left = left;
   copy.Top = top;
   copy.Width = width;
   copy.Height = height;
-  copy.Text = MemoText(memo.Memo);
+  // In the room of a text of the page before: the engine reads the next memo's value into the
+  // room of this one's, which it reuses only while nothing else holds it.
+  if (!spareTexts_.empty()) {
+    copy.Text = std::move(spareTexts_.back());
+    spareTexts_.pop_back();
+  }
+  MemoTextInto(copy.Text, memo.Memo);
   copy.FontName = memo.Font.Name();
   copy.FontSize = memo.Font.Size();
   copy.Bold = memo.Font.Style() & fsBold;
@@ -385,7 +396,6 @@ void TjqExcelExport::AddMemo(const TjqMemoView& memo, int left, int top, int wid
   add(xEdges_, copy.Left + copy.Width);
   if (yEdges_.size() < 2 || yEdges_[yEdges_.size() - 2] != copy.Top) add(yEdges_, copy.Top);
   add(yEdges_, copy.Top + copy.Height);
-  objects_.push_back(std::move(copy));
 }
 
 void TjqExcelExport::OnEndPage() {
@@ -457,7 +467,7 @@ void TjqExcelExport::OnEndPage() {
     }
     if (++written % 64 == 0) ProcessMessages();
   }
-  objects_.clear();
+  ForgetObjects();
   xEdges_.clear();
   yEdges_.clear();
   // The page's rows go to the file and are forgotten.
@@ -562,19 +572,18 @@ void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& 
   // The text goes straight into its cell: gathered into blocks of rows first, each cell was
   // looked up once more to take it.
   if (r1 == r2 && c1 == c2) {
-    TWbRange cell = sheet.Cells(r1, c1);
-    cell.Assign(CellFormat(memo, frame));
-    if (content) cell.SetValue(memo.Text);
+    TWbCell& cell = sheet.FormatCell(r1, c1, CellFormat(memo, frame));
+    if (content) cell.SetText(memo.Text);
     return;
   }
   sheet.Range(r1, c1, r2, c2).Merge();
-  if (content) sheet.Cells(r1, c1).SetValue(memo.Text);
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c) {
       const int sides = frame == 15 ? 15
                                     : frame & ((c == c2 ? 1 : 0) | (r == r2 ? 2 : 0) |
                                                (c == c1 ? 4 : 0) | (r == r1 ? 8 : 0));
-      sheet.Cells(r, c).Assign(CellFormat(memo, sides));
+      TWbCell& cell = sheet.FormatCell(r, c, CellFormat(memo, sides));
+      if (content && r == r1 && c == c1) cell.SetText(memo.Text);
     }
 }
 
@@ -614,7 +623,7 @@ int TjqExcelExport::CellFormat(const TjqExcelObject& memo, int sides) {
 }
 
 void TjqExcelExport::WritePicture(const TjqExcelObject& picture) {
-  if (picture.Tag == QLatin1String("H") || picture.Picture.isNull()) return;
+  if (picture.Tag == QLatin1String("H") || !picture.Picture || picture.Picture->isNull()) return;
   ++pictureCount_;
   // Placed from the row and column its corner falls in, at its distance into them in the
   // units the grid gives them (rows of pixels / 1.25 points, columns of pixels / 8
@@ -636,7 +645,7 @@ void TjqExcelExport::WritePicture(const TjqExcelObject& picture) {
     // A column of w pixels is w / 8 characters, which readers show 7 / 8 as wide.
     dx = jqPixelsToPoints(qMax(picture.Left - xEdges_[size_t(col)], 0) * 7 / 8.0);
   }
-  excel_->WorkSheet->AddPicture(rowOffset_ + row + 1, col + 1, dx, dy, picture.Picture,
+  excel_->WorkSheet->AddPicture(rowOffset_ + row + 1, col + 1, dx, dy, *picture.Picture,
                                 picture.Width / 1.4, picture.Height / 1.4);
 }
 

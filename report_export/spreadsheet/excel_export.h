@@ -94,7 +94,8 @@ struct TjqExcelObject {
   bool Filled = false;  // the memo's fill hides what lies under it on the page
   int FrameTyp = 0;
   QString Tag;
-  QImage Picture;
+  // A picture's image; none for a memo, which a page brings by the hundred.
+  std::unique_ptr<QImage> Picture;
 };
 
 class TjqExcelExport : public TjqExportFilter {
@@ -133,6 +134,8 @@ class TjqExcelExport : public TjqExportFilter {
   // the place its text stands (its drawing rectangle's corner, its width and height there).
   void AddPicture(const TjqView& view, QImage image, int width, int height);
   void AddMemo(const TjqMemoView& memo, int left, int top, int width, int height);
+  // Forgets the page's objects, keeping their texts' room.
+  void ForgetObjects();
   // Runs a step of the workbook's writer; a refusal of the device names the target.
   void Write(const std::function<void()>& step);
   // One part of a memo: the first carries its text.
@@ -170,6 +173,8 @@ class TjqExcelExport : public TjqExportFilter {
   std::unique_ptr<TXlsxStreamWriter> writer_;
   std::unique_ptr<TWbSheet> sheet_;  // the page's sheet, or the one sheet of all pages
   std::vector<TjqExcelObject> objects_;
+  // The texts of the memos of the pages before, their room for the next page's memos.
+  std::vector<QString> spareTexts_;
   // The faces of the workbook's memos, each with its formats by frame sides (-1: not made yet).
   struct TFace {
     QString Name;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -118,8 +119,13 @@ QString EscapedCellText(const QStringList& lines) {
 std::optional<TjqTypedCell> NumberCell(const QStringList& lines, const TFormatSettings& fs) {
   if (lines.isEmpty()) return std::nullopt;
   const QString& first = lines.front();
-  const auto start = std::find_if(first.begin(), first.end(),
-                                  [](QChar ch) { return !ch.isSpace() && ch != QChar(1); });
+  // Spaces and line marks are passed over; a Latin or Cyrillic character, the first of nearly
+  // every word of a list, is told at once (the Cyrillic letters hold no space).
+  const auto start = std::find_if(first.begin(), first.end(), [](QChar ch) {
+    const char16_t c = ch.unicode();
+    if (c < 0x80) return c != 1 && c != ' ' && (c < 9 || c > 13);
+    return (c >= 0x400 && c <= 0x4FF) || !ch.isSpace();
+  });
   if (start == first.end() || !(start->isDigit() || *start == QLatin1Char('-'))) return std::nullopt;
   QString text = lines.size() == 1 ? first : lines.join(QStringLiteral("\r\n"));
   text.remove(QChar(1));
@@ -372,9 +378,13 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
     TDocumentOut out(toBody);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    // Rows of a list share their height: its text is made once.
-    long double lastHeight = -1;
-    QString height;
+    // Rows of a list take a few heights by turns: the text of each is made once.
+    struct THeightText {
+      long double Height = -1;
+      QString Text;
+    };
+    std::array<THeightText, 8> heights;
+    size_t nextHeight = 0;
     // The pixel a band leaves between its row's cells and the next row's is no sheet row of its
     // own: that made two sheet rows a data row.
     pages_->RowGapTolerance = kSheetRowGap;
@@ -391,12 +401,16 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
         }
         if (progress.Terminated) return !(cancelled = true);
         const long double h = (m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L;
-        if (h != lastHeight || height.isEmpty()) {
-          lastHeight = h;
-          height = q(Number(h, dot));
+        auto height = std::find_if(heights.begin(), heights.end(), [h](const THeightText& known) {
+          return known.Height == h && !known.Text.isEmpty();
+        });
+        if (height == heights.end()) {
+          height = heights.begin() + ptrdiff_t(nextHeight);
+          nextHeight = (nextHeight + 1) % heights.size();
+          *height = {h, q(Number(h, dot))};
         }
         out.Put("<Row ss:Height=");
-        out += height;
+        out += height->Text;
         out.Put(">");
         for (int c = 0; c < m.ColCount(); ++c) {
           const int at = m.CellAt(c, r);

@@ -534,6 +534,36 @@ TEST_F(IEMatrixTest, AMatrixLaidInTheRoomOfAnotherLaysAsANewOne) {
   EXPECT_EQ(describe(*next), expected);
 }
 
+// A text copied into a room is the text, null or not, and leaves every other string alone: a
+// room shared with another string is never written through, and an own room large enough is
+// written in place (what lets the engine read the next value into its own room).
+TEST(CopyIntoTest, ACopiedTextIsTheTextAndLeavesEveryOtherStringAlone) {
+  const QString longText = QStringLiteral("Сумма по всем статьям, руб.");
+  const QString texts[] = {QString(), QStringLiteral(""), QStringLiteral("ab"), longText};
+  enum Room { Null, Small, Large, Shared };
+  for (const Room kind : {Null, Small, Large, Shared}) {
+    for (const QString& text : texts) {
+      SCOPED_TRACE(QStringLiteral("room %1, text \"%2\"").arg(int(kind)).arg(text).toStdString());
+      QString room;
+      if (kind == Small) room = QStringLiteral("x");
+      if (kind == Large || kind == Shared) room = longText + longText;
+      room.detach();
+      const QString other = kind == Shared ? room : QString();
+      const QString otherBefore = QString(other.constData(), other.size());
+      const QString source = text;
+      const char16_t* const roomData = reinterpret_cast<const char16_t*>(room.constData());
+      jqCopyInto(room, source);
+      EXPECT_EQ(room, text);
+      EXPECT_EQ(room.isNull(), text.isNull());
+      EXPECT_EQ(source, text);
+      EXPECT_EQ(other, otherBefore);
+      if (!text.isNull()) EXPECT_NE(room.constData(), source.constData());
+      if (kind == Large && !text.isNull())
+        EXPECT_EQ(reinterpret_cast<const char16_t*>(room.constData()), roomData);
+    }
+  }
+}
+
 // A page kept on disk reads back as it was laid, the part above the rows written before cut
 // off; a record cut short or a count beyond its records is refused with the read-back error,
 // never a hang over billions of empty objects.
