@@ -607,6 +607,93 @@ bool FindCursorQuery(const std::string& body, const MarkScan& s, const std::stri
   return false;
 }
 
+// The statements that make the table (a name in pg_temp) of the rows of the query from token
+// first up to token stop, its columns named by place, where items of it take every column of a
+// table of its FROM ("a.*, b.*", names shared): the rows are first kept with each such item one
+// column of that table's row type, then the table made of them with each row's fields in their
+// places (as many names as the tables then have columns). Empty where the items cannot be read
+// so: a * without a table's name, one of a subquery, several SELECTs.
+std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t first, size_t stop,
+                          const std::string& table) {
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  if (word(first) != "SELECT" && word(first) != "WITH") return "";
+  size_t select = first;
+  for (int depth = 0; select < stop; ++select) {
+    depth += is(select, "(") ? 1 : is(select, ")") ? -1 : 0;
+    if (word(select) == "SELECT" && depth == 0) break;
+  }
+  if (select >= stop) return "";
+  size_t item = select + 1;
+  if (word(item) == "DISTINCT" || word(item) == "ALL") ++item;
+  if (word(item) == "ON") return "";
+  // the items: (first, last token), and which take a table's columns
+  std::vector<std::pair<size_t, size_t>> items;
+  size_t from = std::string::npos;
+  for (size_t k = item, depth = 0; k < stop; ++k) {
+    if (is(k, "(")) ++depth;
+    if (is(k, ")") && depth-- == 0) return "";
+    const std::string w = word(k);
+    if (depth == 0 && (w == "UNION" || w == "INTERSECT" || w == "EXCEPT" || w == "MINUS"))
+      return "";
+    if (depth != 0 || (!is(k, ",") && w != "FROM")) continue;
+    if (k == item) return "";
+    items.emplace_back(item, k - 1);
+    item = k + 1;
+    if (w == "FROM") {
+      from = k;
+      break;
+    }
+  }
+  if (from == std::string::npos) return "";
+  // a table's name or alias in the FROM (at its own level), not a subquery's
+  auto aTable = [&](const std::string& name) {
+    for (size_t k = from + 1, depth = 0; k < stop; ++k) {
+      depth += is(k, "(") ? 1 : is(k, ")") && depth > 0 ? -1 : 0;
+      if (depth != 0 || word(k) != name) continue;
+      const size_t before = word(k - 1) == "AS" ? k - 2 : k - 1;
+      if (is(before, ")")) return false;
+      if (s.t[before].kind == SqlToken::Word || is(before, ",")) return true;
+    }
+    return false;
+  };
+  std::string query, parts, fields, stars;
+  size_t at = s.At(first), plain = 0;  // where the query's text not yet copied starts
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto [a, b] = items[i];
+    const std::string part = "qoci_part_" + std::to_string(i + 1);
+    parts += (i ? ", " : "") + part;
+    const bool star = b == a + 2 && is(b, "*") && is(a + 1, ".") && s.t[a].kind == SqlToken::Word;
+    if (!star) {
+      for (size_t k = a; k <= b; ++k)
+        if (is(k, "*") && (k == a || is(k - 1, "."))) return "";
+      fields += (i ? ", " : "") + part;
+      ++plain;
+      continue;
+    }
+    if ((a > 0 && is(a - 1, ".")) || !aTable(word(a))) return "";
+    query += body.substr(at, s.End(a) - at);
+    at = s.End(b);
+    fields += (i ? ", (" : "(") + part + ").*";
+    stars += (stars.empty() ? "'" : ", '") + part + "'";
+  }
+  if (stars.empty()) return "";
+  query += body.substr(at, s.At(stop) - at);
+  const std::string kept = table + "_parts";
+  // as many names as the row types' fields and the other items
+  const std::string names =
+      "(SELECT pg_catalog.string_agg('qoci_column_' || qoci_n, ', ' ORDER BY qoci_n) FROM "
+      "pg_catalog.generate_series(1, " + std::to_string(plain) +
+      " + (SELECT pg_catalog.count(*)::integer FROM pg_catalog.pg_attribute qoci_a JOIN "
+      "pg_catalog.pg_type qoci_y ON qoci_y.oid = qoci_a.atttypid JOIN pg_catalog.pg_attribute "
+      "qoci_f ON qoci_f.attrelid = qoci_y.typrelid WHERE qoci_a.attrelid = "
+      "pg_catalog.to_regclass('" + kept + "') AND qoci_a.attname IN (" + stars +
+      ") AND qoci_f.attnum > 0 AND NOT qoci_f.attisdropped)) qoci_g (qoci_n))";
+  return "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + " (" + parts +
+         ") AS " + query + "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " + names +
+         " || ') AS SELECT " + fields + " FROM " + kept + "'; DROP TABLE " + kept + ";";
+}
+
 // The statements that make the table (a name in pg_temp) of the rows an explicit cursor's
 // query gives for the arguments between the tokens argsOpen "(" and argsClose ")" (npos for
 // none): the cursor's parameters declared around the query with the arguments' values, worked
@@ -616,12 +703,15 @@ std::string CursorRowsTable(const std::string& body, const MarkScan& s, const Cu
                             size_t argsOpen, size_t argsClose, const std::string& table,
                             bool byPlace = false) {
   const std::string columns = SelectedColumnNames(body, s, q.query, q.stop, byPlace);
-  if (columns == "-") return "";
+  const std::string make =
+      columns != "-" ? "CREATE TEMPORARY TABLE " + table + columns + " AS " +
+                           body.substr(s.At(q.query), s.At(q.stop) - s.At(q.query)) + ";"
+      : byPlace      ? StarRowsTable(body, s, q.query, q.stop, table)
+                     : std::string();
+  if (make.empty()) return "";
   auto text = [&](size_t first, size_t last) {
     return body.substr(s.At(first), s.End(last) - s.At(first));
   };
-  const std::string make = "CREATE TEMPORARY TABLE " + table + columns + " AS " +
-                           body.substr(s.At(q.query), s.At(q.stop) - s.At(q.query)) + ";";
   if (q.params == std::string::npos) return make;
   const auto params = ListItems(body, s, q.params, q.paramsClose);
   const auto args = argsOpen == std::string::npos
@@ -1051,9 +1141,11 @@ bool HoldCursorsInTables(std::string& body) {
           declarations += " qoci_hold_text text; qoci_hold_names text; qoci_hold_place integer;";
       } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR") {
         const std::string columns = SelectedColumnNames(body, s, k + 4, stop, true);
-        whole = !locks && columns != "-";
-        rows = closeOld + " CREATE TEMPORARY TABLE " + table + columns + " AS " +
-               between(k + 4, stop) + ";";
+        const std::string make = columns != "-" ? "CREATE TEMPORARY TABLE " + table + columns +
+                                                      " AS " + between(k + 4, stop) + ";"
+                                                : StarRowsTable(body, s, k + 4, stop, table);
+        whole = !locks && !make.empty();
+        rows = closeOld + " " + make;
       } else {
         whole = false;
       }

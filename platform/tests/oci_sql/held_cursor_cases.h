@@ -289,6 +289,31 @@ inline const DialectCase kHeldCursorCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 450 and 459",
      "450=401402ab", nullptr},
+    // every column of two tables ("x.*, y.*"), names shared: held too, read by place, a row
+    // added after the OPEN not read; work after the COMMIT stays pending
+    {"StarsOfTwoTablesAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(10); begin open c for select x.*, y.* from dp_t x join dp_t y "
+     "on y.id = x.id + 1 where x.id between 401 and 403 order by x.id; "
+     "insert into dp_t (id, name) values (404, 'd'); commit; loop fetch c into a, n, b, m; "
+     "exit when c%notfound; s := s || n || m; end loop; "
+     "insert into dp_t (id, name) values (455, s || c%rowcount || (b - a)); close c; end;",
+     nullptr, nullptr},
+    {"StarsOfTwoTablesRead", "select name from dp_t where id = 455", "abbc21", nullptr},
+    {"RollbackAfterStarsOfTwoTables", "rollback", nullptr, nullptr},
+    {"StarsOfDeclaredCursorAcrossCommit",
+     "declare cursor c (lo number) is select x.id, y.*, x.* from dp_t x, dp_t y "
+     "where y.id = x.id + 2 and x.id = lo; i number; a number; n varchar2(10); b number; "
+     "m varchar2(10); begin if 1 = 1 then open c(401); end if; commit; "
+     "fetch c into i, a, n, b, m; close c; "
+     "insert into dp_t (id, name) values (456, i || n || m || a); end;",
+     nullptr, nullptr},
+    {"StarsOfDeclaredCursorRead", "select name from dp_t where id = 456", "401ca403", nullptr},
+    {"RollbackAfterStarsOfDeclaredCursor", "rollback", nullptr, nullptr},
+    {"StarsOfTwoTablesKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 404 and 459",
+     "404=d,450=401402ab", nullptr},
     {"CleanUpSameNamedColumns", "delete from dp_t where id between 400 and 459", nullptr,
      nullptr},
     {"CommitCleanUpSameNamedColumns", "commit", nullptr, nullptr},
