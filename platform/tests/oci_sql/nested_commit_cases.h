@@ -527,6 +527,43 @@ inline const DialectCase kNestedCommitCases[] = {
      "where id between 575 and 579",
      "575=p,576=a14", nullptr},
     {"GuardedBranchesTookOnce", "select dp_named_seq.nextval from dual", "15", nullptr},
+    // the same in an ELSIF inside a loop; a CASE that takes no branch around its COMMIT and
+    // ROLLBACK: CASE_NOT_FOUND to the handler, nothing ended
+    {"PendingBeforeGuardedElsifInLoop", "insert into dp_t (id, name) values (590, 'p')", nullptr,
+     nullptr},
+    {"CommitInGuardedElsifInLoop",
+     "declare n number := dp_named_seq.nextval; s varchar2(10) := 'x'; begin "
+     "for i in 1 .. 3 loop if i = 1 then s := s || 'a'; elsif i = 2 then "
+     "insert into dp_t (id, name) values (591, s || n); commit; s := s || 'b'; "
+     "else insert into dp_t (id, name) values (592, s || i); end if; end loop; "
+     "insert into dp_t (id, name) values (591, 'd'); "
+     "exception when dup_val_on_index then insert into dp_t (id, name) values (593, s); end;",
+     nullptr, nullptr},
+    {"GuardedElsifInLoopWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 590 and 594",
+     "590=p,591=xa16,592=xab3,593=xab", nullptr},
+    {"RollbackAfterGuardedElsifInLoop", "rollback", nullptr, nullptr},
+    {"GuardedElsifInLoopRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 590 and 594",
+     "590=p,591=xa16", nullptr},
+    {"PendingBeforeCaseNotFound", "insert into dp_t (id, name) values (595, 'p')", nullptr,
+     nullptr},
+    {"CaseNotFoundAroundCommit",
+     "declare n number := 1; begin insert into dp_t (id, name) values (596, 'a'); "
+     "case when n < 0 then commit; when n > 5 then insert into dp_t (id, name) values (599, 'x'); "
+     "rollback; end case; insert into dp_t (id, name) values (597, 'b'); "
+     "exception when others then insert into dp_t (id, name) values (598, sqlcode); end;",
+     nullptr, nullptr},
+    {"CaseNotFoundWentToItsHandler",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 595 and 599",
+     "595=p,596=a,598=-6592", nullptr},
+    {"RollbackAfterCaseNotFound", "rollback", nullptr, nullptr},
+    {"CaseNotFoundEndedNothing", "select count(*) from dp_t where id between 595 and 599", "0",
+     nullptr},
+    {"GuardedElsifInLoopTookOnce", "select dp_named_seq.nextval from dual", "17", nullptr},
     // a loop over a declared cursor with arguments that locks its rows, holding a COMMIT: the
     // pass that commits goes on, the next fetch is out of sequence
     {"PendingBeforeLockingCursorWithArguments", "insert into dp_t (id, name) values (580, 'p')",
