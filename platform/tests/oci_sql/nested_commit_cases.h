@@ -563,6 +563,17 @@ inline const DialectCase kNestedCommitCases[] = {
     {"RollbackAfterCaseNotFound", "rollback", nullptr, nullptr},
     {"CaseNotFoundEndedNothing", "select count(*) from dp_t where id between 595 and 599", "0",
      nullptr},
+    // a CASE taking no branch among guarded statements, no COMMIT: the work before it stays
+    {"CaseNotFoundKeptTheWorkBefore",
+     "declare n number := 1; begin insert into dp_t (id, name) values (601, 'a'); "
+     "case when n < 0 then null; end case; insert into dp_t (id, name) values (602, 'b'); "
+     "exception when others then insert into dp_t (id, name) values (603, sqlcode); end;",
+     nullptr, nullptr},
+    {"CaseNotFoundWorkBeforeRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 600 and 609",
+     "601=a,603=-6592", nullptr},
+    {"RollbackAfterCaseNotFoundWithoutCommit", "rollback", nullptr, nullptr},
     {"GuardedElsifInLoopTookOnce", "select dp_named_seq.nextval from dual", "17", nullptr},
     // a loop over a declared cursor with arguments that locks its rows, holding a COMMIT: the
     // pass that commits goes on, the next fetch is out of sequence
