@@ -310,6 +310,24 @@ inline const DialectCase kHeldCursorCases[] = {
      nullptr, nullptr},
     {"StarsOfDeclaredCursorRead", "select name from dp_t where id = 456", "401ca403", nullptr},
     {"RollbackAfterStarsOfDeclaredCursor", "rollback", nullptr, nullptr},
+    {"StarsOfCursorClosedInItsList",
+     "declare cursor c is select x.*, y.* from dp_t x, dp_t y where y.id = x.id + 1 "
+     "and x.id between 401 and 402 order by x.id; a number; n varchar2(10); b number; "
+     "m varchar2(10); s varchar2(10); begin open c; commit; fetch c into a, n, b, m; "
+     "s := n || m; fetch c into a, n, b, m; close c; "
+     "insert into dp_t (id, name) values (457, s || n || m || (b - a)); end;",
+     nullptr, nullptr},
+    {"StarsOfCursorClosedInItsListRead", "select name from dp_t where id = 457", "abbc1",
+     nullptr},
+    {"RollbackAfterStarsOfCursorClosedInItsList", "rollback", nullptr, nullptr},
+    {"StarsAcrossRollback",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); begin "
+     "open c for select x.*, y.* from dp_t x join dp_t y on y.id = x.id + 2 where x.id = 401; "
+     "insert into dp_t (id, name) values (458, 'r'); rollback; fetch c into a, n, b, m; "
+     "close c; insert into dp_t (id, name) values (458, n || m || (b - a)); end;",
+     nullptr, nullptr},
+    {"StarsAcrossRollbackRead", "select name from dp_t where id = 458", "ac2", nullptr},
+    {"RollbackAfterStarsAcrossRollback", "rollback", nullptr, nullptr},
     {"StarsOfTwoTablesKeptTheirCommittedWork",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 404 and 459",
