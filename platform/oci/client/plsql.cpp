@@ -120,11 +120,14 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
   // such a block ends, whatever runs inside it. By the depth of the block, the cursor's name.
   std::map<size_t, std::string> held;
   // the cursors whose every OPEN reads a table of its rows: "qoci_hold_at_<name> := …"
+  // and the locking cursors whose CLOSE passes over one an end dropped ("qoci_ended_<name> :=
+  // …"), which a FETCH after such an end refuses: neither need be open across a mark
   std::set<std::string> tabled;
-  for (size_t k = 0; k + 1 < t.size(); ++k)
-    if (word(k).rfind("QOCI_HOLD_AT_", 0) == 0 &&
-        body.compare(from + t[k + 1].begin, t[k + 1].end - t[k + 1].begin, ":=") == 0)
-      tabled.insert(word(k).substr(13));
+  for (size_t k = 0; k + 1 < t.size(); ++k) {
+    if (body.compare(from + t[k + 1].begin, t[k + 1].end - t[k + 1].begin, ":=") != 0) continue;
+    if (word(k).rfind("QOCI_HOLD_AT_", 0) == 0) tabled.insert(word(k).substr(13));
+    if (word(k).rfind("QOCI_ENDED_", 0) == 0) tabled.insert(word(k).substr(11));
+  }
   auto heldCursor = [&](size_t k) {  // whether the name after k is a held block's cursor
     const std::string name = word(k + 1);
     if (tabled.count(name) != 0) return true;
@@ -1222,6 +1225,47 @@ bool HoldCursorsInTables(std::string& body) {
 
 namespace {
 bool CursorsNamedApart(std::string& body);
+
+// Declared cursors that lock their rows (the translator counts the transaction ends around
+// them in qoci_ends_<name>) may be open across a COMMIT or ROLLBACK: Oracle fetches from them
+// no more (the check before each FETCH gives ORA-01002) but closes them as ever, where the
+// server drops them at the end. Each CLOSE of one passes over a cursor so dropped.
+bool LockingCursorsClosedAfterEnds(std::string& body) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  std::set<std::string> locking;
+  for (size_t j = 0; j + 1 < t.size(); ++j) {
+    if (word(j).rfind("QOCI_ENDS_", 0) != 0 || word(j + 1) != "TEXT") continue;
+    const std::string name = word(j).substr(10);
+    for (size_t k = 0; k + 1 < t.size(); ++k)
+      if (word(k) == name && word(k + 1) == "CURSOR" && (k == 0 || is(k - 1, ";") ||
+                                                         word(k - 1) == "DECLARE"))
+        locking.insert(name);
+  }
+  std::vector<std::tuple<size_t, size_t, std::string>> edits;
+  std::string declarations;
+  for (size_t k = 0; k + 2 < t.size(); ++k) {
+    if (word(k) != "CLOSE" || locking.count(word(k + 1)) == 0 || !is(k + 2, ";") ||
+        !StartsStatement(body, s, k))
+      continue;
+    const std::string n = LowerAscii(body.substr(s.At(k + 1), t[k + 1].end - t[k + 1].begin));
+    const std::string ended = "qoci_ended_" + n;
+    edits.emplace_back(s.At(k), s.End(k + 2) - s.At(k),
+                       ended + " := qoci_open_" + n +
+                           " AND NOT EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name = '" +
+                           n + "'); IF NOT " + ended + " THEN " +
+                           body.substr(s.At(k), s.End(k + 2) - s.At(k)) + " END IF;");
+    if (declarations.find(" " + ended + " ") == std::string::npos)
+      declarations += " " + ended + " boolean;";
+  }
+  if (edits.empty()) return false;
+  ApplyEdits(body, edits);
+  body = DeclaredInOutermost(body, declarations);
+  return true;
+}
 }  // namespace
 
 std::string CursorsHeldAcrossMarks(const std::string& body) {
@@ -1230,6 +1274,7 @@ std::string CursorsHeldAcrossMarks(const std::string& body) {
   }
   // (a held loop repeats its statements for a query without rows, declarations too)
   CursorsNamedApart(out);
+  LockingCursorsClosedAfterEnds(out);
   HoldCursorsInTables(out);
   return out;
 }

@@ -416,6 +416,43 @@ inline const DialectCase kHeldCursorCases[] = {
      nullptr, nullptr},
     {"CursorsOfOneNameRead", "select name from dp_t where id = 480", "abc1", nullptr},
     {"RollbackAfterCursorsOfOneName", "rollback", nullptr, nullptr},
+    // A declared cursor that locks its rows, opened and fetched by hand, open across a COMMIT:
+    // the next FETCH gives fetch out of sequence, a CLOSE passes; what the COMMIT ended stays
+    // (pending work before the block too).
+    {"PendingBeforeLockingCursorFetched", "insert into dp_t (id, name) values (481, 'p')",
+     nullptr, nullptr},
+    {"LockingCursorFetchedAcrossCommit",
+     "declare cursor c (lo number) is select id from dp_t where id between lo and 403 "
+     "order by id for update; a number; begin open c(401); fetch c into a; "
+     "insert into dp_t (id, name) values (482, a); commit; fetch c into a; close c; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"RollbackAfterLockingCursorFetched", "rollback", nullptr, nullptr},
+    {"PendingBeforeLockingCursorFetchHandled", "insert into dp_t (id, name) values (483, 'p')",
+     nullptr, nullptr},
+    {"LockingCursorFetchHandled",
+     "declare cursor c is select id from dp_t where id between 401 and 403 order by id "
+     "for update; a number; n number := 0; begin open c; fetch c into a; n := a; commit; "
+     "fetch c into a; n := a; close c; exception when others then "
+     "insert into dp_t (id, name) values (484, n || sqlcode); end;",
+     nullptr, nullptr},
+    {"LockingCursorFetchHandledRead", "select name from dp_t where id = 484", "401-1002",
+     nullptr},
+    {"RollbackAfterLockingCursorFetchHandled", "rollback", nullptr, nullptr},
+    {"PendingBeforeLockingCursorClosed", "insert into dp_t (id, name) values (485, 'p')",
+     nullptr, nullptr},
+    {"LockingCursorClosedAfterCommit",
+     "declare cursor c is select id from dp_t where id between 402 and 403 order by id "
+     "for update; a number; s varchar2(10) := 'o'; begin open c; fetch c into a; commit; "
+     "close c; if not c%isopen then s := 'c'; end if; "
+     "insert into dp_t (id, name) values (486, s || a); end;",
+     nullptr, nullptr},
+    {"LockingCursorClosedAfterCommitRead", "select name from dp_t where id = 486", "c402",
+     nullptr},
+    {"RollbackAfterLockingCursorClosed", "rollback", nullptr, nullptr},
+    {"LockingCursorsFetchedKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 481 and 489",
+     "481=p,482=401,483=p,485=p", nullptr},
     {"CleanUpOneName", "delete from dp_t where id between 400 and 489", nullptr, nullptr},
     {"CommitCleanUpOneName", "commit", nullptr, nullptr},
 };
