@@ -660,31 +660,31 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
     }
     return false;
   };
-  std::string query, parts, fields, stars;
+  std::string query, named, fields, stars;
   size_t at = s.At(first), plain = 0;  // where the query's text not yet copied starts
   for (size_t i = 0; i < items.size(); ++i) {
     const auto [a, b] = items[i];
-    const std::string part = "qoci_part_" + std::to_string(i + 1);
-    parts += (i ? ", " : "") + part;
+    const std::string column = "qoci_item_" + std::to_string(i + 1);
+    named += (i ? ", " : "") + column;
     const bool star = b == a + 2 && is(b, "*") && is(a + 1, ".") && s.t[a].kind == SqlToken::Word;
     if (!star) {
       for (size_t k = a; k <= b; ++k)
         if (is(k, "*") && (k == a || is(k - 1, "."))) return "";
-      fields += (i ? ", " : "") + part;
+      fields += (i ? ", " : "") + column;
       ++plain;
       continue;
     }
     if ((a > 0 && is(a - 1, ".")) || !aTable(word(a))) return "";
     query += body.substr(at, s.End(a) - at);
     at = s.End(b);
-    fields += (i ? ", (" : "(") + part + ").*";
-    stars += (stars.empty() ? "'" : ", '") + part + "'";
+    fields += (i ? ", (" : "(") + column + ").*";
+    stars += (stars.empty() ? "'" : ", '") + column + "'";
   }
   if (stars.empty()) return "";
   query += body.substr(at, s.At(stop) - at);
-  const std::string kept = table + "_parts";
+  const std::string kept = table + "_items";
   // as many names as the row types' fields and the other items
-  const std::string names =
+  const std::string flat =
       "(SELECT pg_catalog.string_agg('qoci_column_' || qoci_n, ', ' ORDER BY qoci_n) FROM "
       "pg_catalog.generate_series(1, " + std::to_string(plain) +
       " + (SELECT pg_catalog.count(*)::integer FROM pg_catalog.pg_attribute qoci_a JOIN "
@@ -692,8 +692,8 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
       "qoci_f ON qoci_f.attrelid = qoci_y.typrelid WHERE qoci_a.attrelid = "
       "pg_catalog.to_regclass('" + kept + "') AND qoci_a.attname IN (" + stars +
       ") AND qoci_f.attnum > 0 AND NOT qoci_f.attisdropped)) qoci_g (qoci_n))";
-  return "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + " (" + parts +
-         ") AS " + query + "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " + names +
+  return "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + " (" + named +
+         ") AS " + query + "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " + flat +
          " || ') AS SELECT " + fields + " FROM " + kept + "'; DROP TABLE " + kept + ";";
 }
 
@@ -1661,7 +1661,7 @@ std::string TransactionBlockBody(const std::string& body) {
 namespace {
 
 // Whether a record the body declares (upper-cased name) is the one a simple CASE's selector is
-// worked out into: its every read follows the statement that sets it, so no part need carry it.
+// worked out into: its every read follows the statement that sets it, so none need carry it.
 bool SelectorRecord(const std::string& upper) { return upper.rfind("QOCI_CASE_", 0) == 0; }
 
 // Parted where the first mark is a statement of the outermost block: the rest is what follows it.
