@@ -453,6 +453,23 @@ inline const DialectCase kHeldCursorCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 481 and 489",
      "481=p,482=401,483=p,485=p", nullptr},
+    // A cursor open across a ROLLBACK in an ELSIF branch among guarded statements, inside
+    // pending work: it reads on, the ROLLBACK undoes the pending work too
+    {"PendingBeforeHeldCursorInElsif", "insert into dp_t (id, name) values (487, 'p')", nullptr,
+     nullptr},
+    {"HeldCursorAcrossRollbackInElsif",
+     "declare cursor c is select name from dp_t where id between 401 and 403 order by id; "
+     "v varchar2(10); w varchar2(10); n number := 1; begin open c; fetch c into v; "
+     "if n = 0 then null; elsif n = 1 then insert into dp_t (id, name) values (488, v); "
+     "rollback; fetch c into w; end if; close c; "
+     "insert into dp_t (id, name) values (489, v || w); exception when others then "
+     "insert into dp_t (id, name) values (488, sqlcode); end;",
+     nullptr, nullptr},
+    {"HeldCursorInElsifRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 487 and 489",
+     "489=ab", nullptr},
+    {"RollbackAfterHeldCursorInElsif", "rollback", nullptr, nullptr},
     {"CleanUpOneName", "delete from dp_t where id between 400 and 489", nullptr, nullptr},
     {"CommitCleanUpOneName", "commit", nullptr, nullptr},
 };
