@@ -120,14 +120,17 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
   // such a block ends, whatever runs inside it. By the depth of the block, the cursor's name.
   std::map<size_t, std::string> held;
   // the cursors whose every OPEN reads a table of its rows: "qoci_hold_at_<name> := …"
-  // and the locking cursors whose CLOSE passes over one an end dropped ("qoci_ended_<name> :=
-  // …"), which a FETCH after such an end refuses: neither need be open across a mark
+  // and the locking cursors whose CLOSE passes over one an end dropped (declared with
+  // "qoci_ended_<name> boolean"), which a FETCH after such an end refuses: neither need be open
+  // across a mark
   std::set<std::string> tabled;
   for (size_t k = 0; k + 1 < t.size(); ++k) {
     if (body.compare(from + t[k + 1].begin, t[k + 1].end - t[k + 1].begin, ":=") != 0) continue;
     if (word(k).rfind("QOCI_HOLD_AT_", 0) == 0) tabled.insert(word(k).substr(13));
-    if (word(k).rfind("QOCI_ENDED_", 0) == 0) tabled.insert(word(k).substr(11));
   }
+  for (size_t k = 0; k + 1 < t.size(); ++k)
+    if (word(k).rfind("QOCI_ENDED_", 0) == 0 && word(k + 1) == "BOOLEAN")
+      tabled.insert(word(k).substr(11));
   auto heldCursor = [&](size_t k) {  // whether the name after k is a held block's cursor
     const std::string name = word(k + 1);
     if (tabled.count(name) != 0) return true;
@@ -1237,16 +1240,17 @@ bool LockingCursorsClosedAfterEnds(std::string& body) {
   auto word = [&](size_t k) { return s.Word(body, k); };
   auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
   std::set<std::string> locking;
+  std::string declarations;  // each one's flag, which names it as such to CursorsClosedAtMarks
   for (size_t j = 0; j + 1 < t.size(); ++j) {
     if (word(j).rfind("QOCI_ENDS_", 0) != 0 || word(j + 1) != "TEXT") continue;
     const std::string name = word(j).substr(10);
     for (size_t k = 0; k + 1 < t.size(); ++k)
-      if (word(k) == name && word(k + 1) == "CURSOR" && (k == 0 || is(k - 1, ";") ||
-                                                         word(k - 1) == "DECLARE"))
-        locking.insert(name);
+      if (word(k) == name && word(k + 1) == "CURSOR" &&
+          (k == 0 || is(k - 1, ";") || word(k - 1) == "DECLARE") && locking.insert(name).second)
+        declarations += " qoci_ended_" + LowerAscii(name) + " boolean;";
   }
+  if (locking.empty()) return false;
   std::vector<std::tuple<size_t, size_t, std::string>> edits;
-  std::string declarations;
   for (size_t k = 0; k + 2 < t.size(); ++k) {
     if (word(k) != "CLOSE" || locking.count(word(k + 1)) == 0 || !is(k + 2, ";") ||
         !StartsStatement(body, s, k))
@@ -1258,10 +1262,7 @@ bool LockingCursorsClosedAfterEnds(std::string& body) {
                            " AND NOT EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name = '" +
                            n + "'); IF NOT " + ended + " THEN " +
                            body.substr(s.At(k), s.End(k + 2) - s.At(k)) + " END IF;");
-    if (declarations.find(" " + ended + " ") == std::string::npos)
-      declarations += " " + ended + " boolean;";
   }
-  if (edits.empty()) return false;
   ApplyEdits(body, edits);
   body = DeclaredInOutermost(body, declarations);
   return true;

@@ -453,6 +453,19 @@ inline const DialectCase kHeldCursorCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 481 and 489",
      "481=p,482=401,483=p,485=p", nullptr},
+    // never closed, fetched in a loop holding the COMMIT: the pass after it is refused
+    {"PendingBeforeLockingCursorNeverClosed", "insert into dp_t (id, name) values (474, 'p')",
+     nullptr, nullptr},
+    {"LockingCursorNeverClosed",
+     "declare cursor c is select id from dp_t where id between 401 and 403 order by id "
+     "for update; a number; begin open c; loop fetch c into a; exit when c%notfound; "
+     "insert into dp_t (id, name) values (a + 74, 'f'); commit; end loop; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"RollbackAfterLockingCursorNeverClosed", "rollback", nullptr, nullptr},
+    {"LockingCursorNeverClosedKeptItsCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 474 and 479",
+     "474=p,475=f", nullptr},
     // A cursor open across a ROLLBACK in an ELSIF branch among guarded statements, inside
     // pending work: it reads on, the ROLLBACK undoes the pending work too
     {"PendingBeforeHeldCursorInElsif", "insert into dp_t (id, name) values (487, 'p')", nullptr,
