@@ -1509,7 +1509,7 @@ bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
     const bool isCase = f.kind == 'c';
     if ((f.kind != 'i' && !isCase) || f.end == npos || word(f.end + 1) != (isCase ? "CASE" : "IF"))
       continue;
-    // its branches: condition (none for ELSE; a CASE's WHEN list) and statements [from, to)
+    // its branches: condition (none for ELSE; a simple CASE's value) and statements [from, to)
     struct Branch {
       size_t cond = npos, then = 0, from = 0, to = 0;
     };
@@ -1567,23 +1567,10 @@ bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
     };
     std::string choice = v + " := CASE";
     if (selector != npos) choice += " " + text(selector, selectorEnd);
-    for (size_t b = 0; b < branches.size(); ++b) {
-      if (branches[b].cond == npos) continue;
-      if (selector == npos) {
+    for (size_t b = 0; b < branches.size(); ++b)
+      if (branches[b].cond != npos)
         choice += " WHEN " + text(branches[b].cond, branches[b].then - 1) + " THEN " +
                   std::to_string(b + 1);
-        continue;
-      }
-      // a simple CASE's WHEN list: each value its own WHEN
-      for (size_t j = branches[b].cond, from = j, depth = 0; j < branches[b].then; ++j) {
-        depth += is(j, "(") ? 1 : is(j, ")") && depth > 0 ? -1 : 0;
-        if ((depth == 0 && is(j, ",")) || j + 1 == branches[b].then) {
-          const size_t to = is(j, ",") ? j - 1 : j;
-          if (to >= from) choice += " WHEN " + text(from, to) + " THEN " + std::to_string(b + 1);
-          from = j + 1;
-        }
-      }
-    }
     choice += " ELSE 0 END; ";
     const std::string mine = v + " = " + number(marked);
     std::string split = choice;
