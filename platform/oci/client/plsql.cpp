@@ -120,11 +120,17 @@ bool CursorsClosedAtMarks(const std::string& body, size_t from, const std::vecto
   // such a block ends, whatever runs inside it. By the depth of the block, the cursor's name.
   std::map<size_t, std::string> held;
   // the cursors whose every OPEN reads a table of its rows: "qoci_hold_at_<name> := …"
+  // and the locking cursors whose CLOSE passes over one an end dropped (declared with
+  // "qoci_ended_<name> boolean"), which a FETCH after such an end refuses: neither need be open
+  // across a mark
   std::set<std::string> tabled;
+  for (size_t k = 0; k + 1 < t.size(); ++k) {
+    if (body.compare(from + t[k + 1].begin, t[k + 1].end - t[k + 1].begin, ":=") != 0) continue;
+    if (word(k).rfind("QOCI_HOLD_AT_", 0) == 0) tabled.insert(word(k).substr(13));
+  }
   for (size_t k = 0; k + 1 < t.size(); ++k)
-    if (word(k).rfind("QOCI_HOLD_AT_", 0) == 0 &&
-        body.compare(from + t[k + 1].begin, t[k + 1].end - t[k + 1].begin, ":=") == 0)
-      tabled.insert(word(k).substr(13));
+    if (word(k).rfind("QOCI_ENDED_", 0) == 0 && word(k + 1) == "BOOLEAN")
+      tabled.insert(word(k).substr(11));
   auto heldCursor = [&](size_t k) {  // whether the name after k is a held block's cursor
     const std::string name = word(k + 1);
     if (tabled.count(name) != 0) return true;
@@ -607,6 +613,93 @@ bool FindCursorQuery(const std::string& body, const MarkScan& s, const std::stri
   return false;
 }
 
+// The statements that make the table (a name in pg_temp) of the rows of the query from token
+// first up to token stop, its columns named by place, where items of it take every column of a
+// table of its FROM ("a.*, b.*", names shared): the rows are first kept with each such item one
+// column of that table's row type, then the table made of them with each row's fields in their
+// places (as many names as the tables then have columns). Empty where the items cannot be read
+// so: a * without a table's name, one of a subquery, several SELECTs.
+std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t first, size_t stop,
+                          const std::string& table) {
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  if (word(first) != "SELECT" && word(first) != "WITH") return "";
+  size_t select = first;
+  for (int depth = 0; select < stop; ++select) {
+    depth += is(select, "(") ? 1 : is(select, ")") ? -1 : 0;
+    if (word(select) == "SELECT" && depth == 0) break;
+  }
+  if (select >= stop) return "";
+  size_t item = select + 1;
+  if (word(item) == "DISTINCT" || word(item) == "ALL") ++item;
+  if (word(item) == "ON") return "";
+  // the items: (first, last token), and which take a table's columns
+  std::vector<std::pair<size_t, size_t>> items;
+  size_t from = std::string::npos;
+  for (size_t k = item, depth = 0; k < stop; ++k) {
+    if (is(k, "(")) ++depth;
+    if (is(k, ")") && depth-- == 0) return "";
+    const std::string w = word(k);
+    if (depth == 0 && (w == "UNION" || w == "INTERSECT" || w == "EXCEPT" || w == "MINUS"))
+      return "";
+    if (depth != 0 || (!is(k, ",") && w != "FROM")) continue;
+    if (k == item) return "";
+    items.emplace_back(item, k - 1);
+    item = k + 1;
+    if (w == "FROM") {
+      from = k;
+      break;
+    }
+  }
+  if (from == std::string::npos) return "";
+  // a table's name or alias in the FROM (at its own level), not a subquery's
+  auto aTable = [&](const std::string& name) {
+    for (size_t k = from + 1, depth = 0; k < stop; ++k) {
+      depth += is(k, "(") ? 1 : is(k, ")") && depth > 0 ? -1 : 0;
+      if (depth != 0 || word(k) != name) continue;
+      const size_t before = word(k - 1) == "AS" ? k - 2 : k - 1;
+      if (is(before, ")")) return false;
+      if (s.t[before].kind == SqlToken::Word || is(before, ",")) return true;
+    }
+    return false;
+  };
+  std::string query, named, fields, stars;
+  size_t at = s.At(first), plain = 0;  // where the query's text not yet copied starts
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto [a, b] = items[i];
+    const std::string column = "qoci_item_" + std::to_string(i + 1);
+    named += (i ? ", " : "") + column;
+    const bool star = b == a + 2 && is(b, "*") && is(a + 1, ".") && s.t[a].kind == SqlToken::Word;
+    if (!star) {
+      for (size_t k = a; k <= b; ++k)
+        if (is(k, "*") && (k == a || is(k - 1, "."))) return "";
+      fields += (i ? ", " : "") + column;
+      ++plain;
+      continue;
+    }
+    if ((a > 0 && is(a - 1, ".")) || !aTable(word(a))) return "";
+    query += body.substr(at, s.End(a) - at);
+    at = s.End(b);
+    fields += (i ? ", (" : "(") + column + ").*";
+    stars += (stars.empty() ? "'" : ", '") + column + "'";
+  }
+  if (stars.empty()) return "";
+  query += body.substr(at, s.At(stop) - at);
+  const std::string kept = table + "_items";
+  // as many names as the row types' fields and the other items
+  const std::string flat =
+      "(SELECT pg_catalog.string_agg('qoci_column_' || qoci_n, ', ' ORDER BY qoci_n) FROM "
+      "pg_catalog.generate_series(1, " + std::to_string(plain) +
+      " + (SELECT pg_catalog.count(*)::integer FROM pg_catalog.pg_attribute qoci_a JOIN "
+      "pg_catalog.pg_type qoci_y ON qoci_y.oid = qoci_a.atttypid JOIN pg_catalog.pg_attribute "
+      "qoci_f ON qoci_f.attrelid = qoci_y.typrelid WHERE qoci_a.attrelid = "
+      "pg_catalog.to_regclass('" + kept + "') AND qoci_a.attname IN (" + stars +
+      ") AND qoci_f.attnum > 0 AND NOT qoci_f.attisdropped)) qoci_g (qoci_n))";
+  return "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + " (" + named +
+         ") AS " + query + "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " + flat +
+         " || ') AS SELECT " + fields + " FROM " + kept + "'; DROP TABLE " + kept + ";";
+}
+
 // The statements that make the table (a name in pg_temp) of the rows an explicit cursor's
 // query gives for the arguments between the tokens argsOpen "(" and argsClose ")" (npos for
 // none): the cursor's parameters declared around the query with the arguments' values, worked
@@ -616,12 +709,15 @@ std::string CursorRowsTable(const std::string& body, const MarkScan& s, const Cu
                             size_t argsOpen, size_t argsClose, const std::string& table,
                             bool byPlace = false) {
   const std::string columns = SelectedColumnNames(body, s, q.query, q.stop, byPlace);
-  if (columns == "-") return "";
+  const std::string make =
+      columns != "-" ? "CREATE TEMPORARY TABLE " + table + columns + " AS " +
+                           body.substr(s.At(q.query), s.At(q.stop) - s.At(q.query)) + ";"
+      : byPlace      ? StarRowsTable(body, s, q.query, q.stop, table)
+                     : std::string();
+  if (make.empty()) return "";
   auto text = [&](size_t first, size_t last) {
     return body.substr(s.At(first), s.End(last) - s.At(first));
   };
-  const std::string make = "CREATE TEMPORARY TABLE " + table + columns + " AS " +
-                           body.substr(s.At(q.query), s.At(q.stop) - s.At(q.query)) + ";";
   if (q.params == std::string::npos) return make;
   const auto params = ListItems(body, s, q.params, q.paramsClose);
   const auto args = argsOpen == std::string::npos
@@ -1051,9 +1147,11 @@ bool HoldCursorsInTables(std::string& body) {
           declarations += " qoci_hold_text text; qoci_hold_names text; qoci_hold_place integer;";
       } else if (word(k + 2) == "SCROLL" && word(k + 3) == "FOR") {
         const std::string columns = SelectedColumnNames(body, s, k + 4, stop, true);
-        whole = !locks && columns != "-";
-        rows = closeOld + " CREATE TEMPORARY TABLE " + table + columns + " AS " +
-               between(k + 4, stop) + ";";
+        const std::string make = columns != "-" ? "CREATE TEMPORARY TABLE " + table + columns +
+                                                      " AS " + between(k + 4, stop) + ";"
+                                                : StarRowsTable(body, s, k + 4, stop, table);
+        whole = !locks && !make.empty();
+        rows = closeOld + " " + make;
       } else {
         whole = false;
       }
@@ -1130,6 +1228,45 @@ bool HoldCursorsInTables(std::string& body) {
 
 namespace {
 bool CursorsNamedApart(std::string& body);
+
+// Declared cursors that lock their rows (the translator counts the transaction ends around
+// them in qoci_ends_<name>) may be open across a COMMIT or ROLLBACK: Oracle fetches from them
+// no more (the check before each FETCH gives ORA-01002) but closes them as ever, where the
+// server drops them at the end. Each CLOSE of one passes over a cursor so dropped.
+bool LockingCursorsClosedAfterEnds(std::string& body) {
+  MarkScan s;
+  if (!ScanMarks(body, s)) return false;
+  const std::vector<SqlToken>& t = s.t;
+  auto word = [&](size_t k) { return s.Word(body, k); };
+  auto is = [&](size_t k, const char* what) { return s.Is(body, k, what); };
+  std::set<std::string> locking;
+  std::string declarations;  // each one's flag, which names it as such to CursorsClosedAtMarks
+  for (size_t j = 0; j + 1 < t.size(); ++j) {
+    if (word(j).rfind("QOCI_ENDS_", 0) != 0 || word(j + 1) != "TEXT") continue;
+    const std::string name = word(j).substr(10);
+    for (size_t k = 0; k + 1 < t.size(); ++k)
+      if (word(k) == name && word(k + 1) == "CURSOR" &&
+          (k == 0 || is(k - 1, ";") || word(k - 1) == "DECLARE") && locking.insert(name).second)
+        declarations += " qoci_ended_" + LowerAscii(name) + " boolean;";
+  }
+  if (locking.empty()) return false;
+  std::vector<std::tuple<size_t, size_t, std::string>> edits;
+  for (size_t k = 0; k + 2 < t.size(); ++k) {
+    if (word(k) != "CLOSE" || locking.count(word(k + 1)) == 0 || !is(k + 2, ";") ||
+        !StartsStatement(body, s, k))
+      continue;
+    const std::string n = LowerAscii(body.substr(s.At(k + 1), t[k + 1].end - t[k + 1].begin));
+    const std::string ended = "qoci_ended_" + n;
+    edits.emplace_back(s.At(k), s.End(k + 2) - s.At(k),
+                       ended + " := qoci_open_" + n +
+                           " AND NOT EXISTS (SELECT FROM pg_catalog.pg_cursors WHERE name = '" +
+                           n + "'); IF NOT " + ended + " THEN " +
+                           body.substr(s.At(k), s.End(k + 2) - s.At(k)) + " END IF;");
+  }
+  ApplyEdits(body, edits);
+  body = DeclaredInOutermost(body, declarations);
+  return true;
+}
 }  // namespace
 
 std::string CursorsHeldAcrossMarks(const std::string& body) {
@@ -1138,6 +1275,7 @@ std::string CursorsHeldAcrossMarks(const std::string& body) {
   }
   // (a held loop repeats its statements for a query without rows, declarations too)
   CursorsNamedApart(out);
+  LockingCursorsClosedAfterEnds(out);
   HoldCursorsInTables(out);
   return out;
 }
@@ -1167,22 +1305,36 @@ bool LockedLoopEndsAtMarks(std::string& body, int& count, std::string& declarati
     size_t q = h + 3, qEnd = loop == nullptr ? 0 : loop->begin - 1;
     if (loop == nullptr || loop->end == std::string::npos || qEnd < q) continue;
     std::string record;  // the row of a loop over a declared cursor, which declares it itself
-    if (t[q].kind == SqlToken::Word && qEnd == q) {
-      // FOR r IN c over "c CURSOR FOR query;" (no parameters), c named nowhere else
+    CursorQuery cursor;  // such a cursor's parameters and query
+    const bool args = t[q].kind == SqlToken::Word && is(q + 1, "(") &&
+                      AfterParentheses(body, s, q + 1) == loop->begin;
+    if (t[q].kind == SqlToken::Word && (qEnd == q || args)) {
+      // FOR r IN c [(arguments)] over "c CURSOR [(parameters)] FOR query;", c named nowhere
+      // else
       const std::string name = word(q);
       size_t declared = std::string::npos;
       int uses = 0;
       for (size_t j = 0; j + 2 < t.size(); ++j) {
         if (word(j) != name) continue;
         ++uses;
-        if (word(j + 1) == "CURSOR" && word(j + 2) == "FOR" && j > 0 &&
-            (is(j - 1, ";") || word(j - 1) == "DECLARE"))
-          declared = j + 3;
+        if (word(j + 1) != "CURSOR" || j == 0 || (!is(j - 1, ";") && word(j - 1) != "DECLARE"))
+          continue;
+        size_t k = j + 2;
+        if (is(k, "(") && args) {
+          cursor.params = k;
+          k = AfterParentheses(body, s, k);
+          if (k == std::string::npos) break;
+          cursor.paramsClose = k - 1;
+        }
+        if (word(k) == "FOR") declared = k + 1;
       }
-      if (uses != 2 || declared == std::string::npos) continue;
+      if (uses != 2 || declared == std::string::npos || (args && cursor.params == std::string::npos))
+        continue;
       q = declared;
       qEnd = StatementStop(body, s, q);
       if (qEnd == std::string::npos || qEnd == q) continue;
+      cursor.query = q;
+      cursor.stop = qEnd;
       --qEnd;
       const std::string row = word(h + 1);
       bool has = false;
@@ -1214,12 +1366,17 @@ bool LockedLoopEndsAtMarks(std::string& body, int& count, std::string& declarati
     if (h >= 3 && is(h - 1, ">>") && is(h - 3, "<<")) first = h - 3;
     if (h >= 5 && is(h - 1, ">") && is(h - 2, ">") && is(h - 4, "<") && is(h - 5, "<"))
       first = h - 5;
-    const std::string n = std::to_string(++count);
+    const std::string n = std::to_string(count + 1);
     const std::string table = "pg_temp.qoci_locked_" + n, flag = "qoci_locked_" + n;
+    // a cursor's arguments given to its parameters around its query
+    const std::string make =
+        args ? CursorRowsTable(body, s, cursor, h + 4, loop->begin - 1, table)
+             : "CREATE TEMPORARY TABLE " + table + columns + " AS " + text(q, qEnd) + ";";
+    if (make.empty()) continue;
+    ++count;
     std::vector<std::tuple<size_t, size_t, std::string>> edits;
     edits.emplace_back(s.At(first), 0,
-                       "DROP TABLE IF EXISTS " + table + "; CREATE TEMPORARY TABLE " + table +
-                           columns + " AS " + text(q, qEnd) + "; " + flag + " := false; ");
+                       "DROP TABLE IF EXISTS " + table + "; " + make + " " + flag + " := false; ");
     edits.emplace_back(s.At(h + 3), s.End(loop->begin - 1) - s.At(h + 3), "SELECT * FROM " + table);
     edits.emplace_back(s.End(loop->begin), 0,
                        " IF " + flag +
@@ -1299,12 +1456,16 @@ bool CursorsNamedApart(std::string& body) {
   return true;
 }
 
-// An IF among a guarded section's statements whose branch holds a mark among other statements
-// of its own: the branch taken is worked out once into a variable, and the IF becomes three,
-// each over that variable: the branch's statements before the mark, the mark alone (which the
-// section's split brings out), and the rest of the IF (that branch's statements after the mark,
-// the others whole). One IF a call; the variable's declaration goes to declarations.
+// An IF or a CASE among a guarded section's statements whose branch holds a mark among other
+// statements of its own: the branch taken is worked out once into a variable, and the IF
+// becomes three, each over that variable: the branch's statements before the mark, the mark
+// alone (which the section's split brings out), and the rest of the IF or CASE (that branch's
+// statements after the mark, the others whole). An IF holding only the mark (one split before:
+// an ELSIF's, which stands as an IF inside the ELSE, or an inner IF's) counts as the mark, its
+// condition joined to the branch's, so that the mark is brought out through every IF and CASE
+// around it. One IF or CASE a call; the variable's declaration goes to declarations.
 bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
+  constexpr size_t npos = std::string::npos;
   MarkScan s;
   if (!ScanMarks(body, s)) return false;
   auto word = [&](size_t k) { return s.Word(body, k); };
@@ -1315,7 +1476,7 @@ bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
   // the token after what starts at k: a frame whole (with END IF, LOOP or CASE) or one token
   auto over = [&](size_t k) {
     const auto f = frameAt.find(k);
-    if (f == frameAt.end() || s.frames[f->second].end == std::string::npos) return k + 1;
+    if (f == frameAt.end() || s.frames[f->second].end == npos) return k + 1;
     const MarkScan::Frame& g = s.frames[f->second];
     const std::string closes = word(g.end + 1);
     return g.end + (!g.block() && (closes == "IF" || closes == "LOOP" || closes == "CASE") ? 2 : 1);
@@ -1324,24 +1485,59 @@ bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
     int guards = 0;
     const size_t g = GuardingFrame(s, around, guards);
     const size_t at = around.back();
-    if (g == std::string::npos || around.size() < 2 || at < 3 || word(at - 2) != "RAISE" ||
-        !is(at + 1, ";"))
+    if (g == npos || around.size() < 2 || at < 3 || word(at - 2) != "RAISE" || !is(at + 1, ";"))
       continue;
-    const size_t fi = around[around.size() - 2];
+    const size_t gi = std::find(around.begin(), around.end(), g) - around.begin();
+    // the mark's statement, tokens [first, last], and the condition of an IF holding only it
+    size_t first = at - 2, last = at + 1, place = around.size() - 2;
+    std::string also;
+    if (const MarkScan::Frame& inner = s.frames[around[place]];
+        inner.kind == 'i' && place > gi + 1 && is(at - 3, "THEN") && inner.end == at + 2 &&
+        word(at + 3) == "IF" && is(at + 4, ";") && inner.begin + 1 < at - 3) {
+      bool alone = true;
+      for (size_t k = inner.begin + 1; k < at - 3; ++k) alone = alone && !is(k, "THEN") && !is(k, ";");
+      if (alone) {
+        also = text(inner.begin + 1, at - 4);
+        first = inner.begin;
+        last = at + 4;
+        --place;
+      }
+    }
+    if (place <= gi) continue;
+    const size_t fi = around[place];
     const MarkScan::Frame& f = s.frames[fi];
-    if (f.kind != 'i' || fi == g || f.end == std::string::npos || word(f.end + 1) != "IF") continue;
-    // its branches: condition (none for ELSE) and statements [from, to)
+    const bool isCase = f.kind == 'c';
+    if ((f.kind != 'i' && !isCase) || f.end == npos || word(f.end + 1) != (isCase ? "CASE" : "IF"))
+      continue;
+    // its branches: condition (none for ELSE; a simple CASE's value) and statements [from, to)
     struct Branch {
-      size_t cond = std::string::npos, then = 0, from = 0, to = 0;
+      size_t cond = npos, then = 0, from = 0, to = 0;
     };
     std::vector<Branch> branches;
+    size_t selector = npos, selectorEnd = npos;  // a simple CASE's
+    size_t k = f.begin;
+    if (isCase) {
+      k = f.begin + 1;
+      while (k < f.end && word(k) != "WHEN") k = over(k);
+      if (k > f.begin + 1) {
+        selector = f.begin + 1;
+        selectorEnd = k - 1;
+      }
+    }
+    // a branch starts at IF, ELSIF, ELSE or a CASE's WHEN; inside a branch, at a statement's
+    // start (an EXIT's WHEN is none)
+    auto branchStart = [&](size_t j) {
+      return isCase ? (word(j) == "WHEN" || word(j) == "ELSE") && is(j - 1, ";")
+                    : word(j) == "ELSIF" || word(j) == "ELSE";
+    };
     bool read = true;
-    for (size_t k = f.begin; read && k < f.end;) {
+    while (read && k < f.end) {
       Branch b;
-      if (word(k) == "IF" || word(k) == "ELSIF") {
+      if (word(k) == "IF" || word(k) == "ELSIF" || (isCase && word(k) == "WHEN")) {
         b.cond = k + 1;
         b.then = b.cond;
         while (b.then < f.end && word(b.then) != "THEN") b.then = over(b.then);
+        if (b.then >= f.end || b.then == b.cond) read = false;
         b.from = b.then + 1;
       } else if (word(k) == "ELSE") {
         b.from = k + 1;
@@ -1350,7 +1546,7 @@ bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
         break;
       }
       size_t j = b.from;
-      while (j < f.end && word(j) != "ELSIF" && word(j) != "ELSE") j = over(j);
+      while (j < f.end && !branchStart(j)) j = over(j);
       b.to = j;
       branches.push_back(b);
       k = j;
@@ -1358,38 +1554,44 @@ bool SplitGuardedIf(std::string& body, int& count, std::string& declarations) {
     if (!read || branches.empty() || branches.back().to != f.end) continue;
     size_t marked = 0;
     while (marked < branches.size() &&
-           !(branches[marked].from <= at - 2 && at + 1 < branches[marked].to))
+           !(branches[marked].from <= first && last < branches[marked].to))
       ++marked;
     if (marked == branches.size()) continue;
     const Branch& m = branches[marked];
-    if (at - 2 != m.from && !is(at - 3, ";")) continue;
-    if (branches.size() == 1 && at - 2 == m.from && at + 2 == m.to)
+    if (first != m.from && !is(first - 1, ";")) continue;
+    if (!isCase && also.empty() && branches.size() == 1 && first == m.from && last + 1 == m.to)
       continue;  // the mark alone: the section's split takes it
     const std::string v = "qoci_if_" + std::to_string(++count);
     auto number = [&](size_t b) {
-      return branches[b].cond == std::string::npos ? std::string("0") : std::to_string(b + 1);
+      return branches[b].cond == npos ? std::string("0") : std::to_string(b + 1);
     };
     std::string choice = v + " := CASE";
+    if (selector != npos) choice += " " + text(selector, selectorEnd);
     for (size_t b = 0; b < branches.size(); ++b)
-      if (branches[b].cond != std::string::npos)
+      if (branches[b].cond != npos)
         choice += " WHEN " + text(branches[b].cond, branches[b].then - 1) + " THEN " +
                   std::to_string(b + 1);
     choice += " ELSE 0 END; ";
     const std::string mine = v + " = " + number(marked);
     std::string split = choice;
-    if (at - 2 > m.from) split += "IF " + mine + " THEN " + text(m.from, at - 3) + " END IF; ";
-    split += "IF " + mine + " THEN " + text(at - 2, at + 1) + " END IF; IF";
+    if (first > m.from) split += "IF " + mine + " THEN " + text(m.from, first - 1) + " END IF; ";
+    split += "IF " + mine + (also.empty() ? "" : " AND (" + also + ")") + " THEN " +
+             text(at - 2, at + 1) + " END IF; ";
+    // the rest: a CASE stays one (none taken and no ELSE: CASE_NOT_FOUND, as before)
+    split += isCase ? "CASE " + v : std::string("IF");
     for (size_t b = 0; b < branches.size(); ++b) {
-      const size_t from = b == marked ? at + 2 : branches[b].from;
+      const size_t from = b == marked ? last + 1 : branches[b].from;
       const std::string statements =
           from < branches[b].to ? text(from, branches[b].to - 1) : std::string("NULL;");
-      if (branches[b].cond == std::string::npos)
+      if (branches[b].cond == npos)
         split += " ELSE " + statements;
+      else if (isCase)
+        split += " WHEN " + std::to_string(b + 1) + " THEN " + statements;
       else
         split += std::string(b == 0 ? " " : " ELSIF ") + v + " = " + std::to_string(b + 1) +
                  " THEN " + statements;
     }
-    split += " END IF";
+    split += isCase ? " END CASE" : " END IF";
     body.replace(s.At(f.begin), s.End(f.end + 1) - s.At(f.begin), split);
     declarations += " " + v + " integer;";
     return true;
@@ -1446,6 +1648,10 @@ std::string TransactionBlockBody(const std::string& body) {
 
 namespace {
 
+// Whether a record the body declares (upper-cased name) is the one a simple CASE's selector is
+// worked out into: its every read follows the statement that sets it, so none need carry it.
+bool SelectorRecord(const std::string& upper) { return upper.rfind("QOCI_CASE_", 0) == 0; }
+
 // Parted where the first mark is a statement of the outermost block: the rest is what follows it.
 bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& parts) {
   MarkScan s;
@@ -1480,7 +1686,9 @@ bool PartAtOutermostEnd(const std::string& body, size_t params, BlockParts& part
       cursor = cursor || w == "CURSOR" || w == "REFCURSOR";
     }
     if (t[from].kind != SqlToken::Word) return false;
-    if (record) {
+    if (record && SelectorRecord(word(from))) {
+      // a CASE's selector, set again before each read
+    } else if (record) {
       // read after the mark only as a loop's row, which sets it first
       const std::string upper = word(from);
       for (size_t j = at + 2; j < block.end; ++j)
@@ -1708,8 +1916,9 @@ bool PartAtNestedEnd(const std::string& body, size_t params, BlockParts& parts,
       if (cursor) continue;  // closed at every mark
       const std::string upper = word(name);
       if (record) {
-        // a query loop's row, which each loop sets first
-        if (!readInLoopsOver(upper, name)) return false;
+        // a query loop's row, which each loop sets first; a CASE's selector, set before each
+        // read
+        if (!SelectorRecord(upper) && !readInLoopsOver(upper, name)) return false;
         continue;
       }
       if (std::find(names.begin(), names.end(), upper) != names.end()) return false;

@@ -3894,6 +3894,7 @@ void Rewriter::OwnStatement(size_t i, size_t end) {
   if (std::find(std::begin(kCompound), std::end(kCompound), w) != std::end(kCompound)) {
     // Their expressions hold no statements (a CASE's THEN is no statement's start).
     if (w == "RETURN" || w == "EXIT" || w == "CONTINUE" || w == "NULL") ownStatementEnd_ = stop;
+    if (w == "CASE") CaseNotFoundKept(i, end);
     GuardedExpression(i, w, stop, end);
     return;
   }
@@ -3934,6 +3935,26 @@ void Rewriter::OwnStatement(size_t i, size_t end) {
   }
   tail += KeptHandlers();
   closeAfter_[stop] += tail + " END;";
+}
+
+// A CASE statement without ELSE raises CASE_NOT_FOUND where it takes no branch: the error is
+// kept as a statement's own, so that the guarded statements before it keep their work.
+void Rewriter::CaseNotFoundKept(size_t i, size_t end) {
+  int depth = 0;
+  for (size_t j = i; j < end; j = Next(j + 1, end)) {
+    const std::string w = WordAt(j);
+    const size_t prev = Prev(j);
+    const bool closing = prev != std::string::npos && WordAt(prev) == "END";
+    if (w == "BEGIN" || ((w == "CASE" || w == "IF" || w == "LOOP") && !closing)) {
+      ++depth;
+    } else if (w == "ELSE" && depth == 1) {
+      return;
+    } else if (w == "END" && --depth == 0) {
+      before_[j] += "ELSE BEGIN RAISE EXCEPTION USING ERRCODE = 'case_not_found', MESSAGE = "
+                    "'case not found';" + KeptHandlers() + " END; ";
+      return;
+    }
+  }
 }
 
 // Turns the deferring of a called routine's error on, leaving FOUND as it is.

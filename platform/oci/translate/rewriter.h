@@ -816,6 +816,7 @@ class Rewriter {
   size_t BlockClauseWord(size_t from, size_t to, const char* w) const;
   size_t EndOfIf(size_t i, size_t end) const;
   void GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end);
+  void CaseNotFoundKept(size_t i, size_t end);
   std::string KeptHandlers();
   static std::string KeepError();
   static std::string KeptErrorRaised();

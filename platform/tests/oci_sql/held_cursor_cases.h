@@ -289,6 +289,49 @@ inline const DialectCase kHeldCursorCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 450 and 459",
      "450=401402ab", nullptr},
+    // every column of two tables ("x.*, y.*"), names shared: held too, read by place, a row
+    // added after the OPEN not read; work after the COMMIT stays pending
+    {"StarsOfTwoTablesAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(10); begin open c for select x.*, y.* from dp_t x join dp_t y "
+     "on y.id = x.id + 1 where x.id between 401 and 403 order by x.id; "
+     "insert into dp_t (id, name) values (404, 'd'); commit; loop fetch c into a, n, b, m; "
+     "exit when c%notfound; s := s || n || m; end loop; "
+     "insert into dp_t (id, name) values (455, s || c%rowcount || (b - a)); close c; end;",
+     nullptr, nullptr},
+    {"StarsOfTwoTablesRead", "select name from dp_t where id = 455", "abbc21", nullptr},
+    {"RollbackAfterStarsOfTwoTables", "rollback", nullptr, nullptr},
+    {"StarsOfDeclaredCursorAcrossCommit",
+     "declare cursor c (lo number) is select x.id, y.*, x.* from dp_t x, dp_t y "
+     "where y.id = x.id + 2 and x.id = lo; i number; a number; n varchar2(10); b number; "
+     "m varchar2(10); begin if 1 = 1 then open c(401); end if; commit; "
+     "fetch c into i, a, n, b, m; close c; "
+     "insert into dp_t (id, name) values (456, i || n || m || a); end;",
+     nullptr, nullptr},
+    {"StarsOfDeclaredCursorRead", "select name from dp_t where id = 456", "401ca403", nullptr},
+    {"RollbackAfterStarsOfDeclaredCursor", "rollback", nullptr, nullptr},
+    {"StarsOfCursorClosedInItsList",
+     "declare cursor c is select x.*, y.* from dp_t x, dp_t y where y.id = x.id + 1 "
+     "and x.id between 401 and 402 order by x.id; a number; n varchar2(10); b number; "
+     "m varchar2(10); s varchar2(10); begin open c; commit; fetch c into a, n, b, m; "
+     "s := n || m; fetch c into a, n, b, m; close c; "
+     "insert into dp_t (id, name) values (457, s || n || m || (b - a)); end;",
+     nullptr, nullptr},
+    {"StarsOfCursorClosedInItsListRead", "select name from dp_t where id = 457", "abbc1",
+     nullptr},
+    {"RollbackAfterStarsOfCursorClosedInItsList", "rollback", nullptr, nullptr},
+    {"StarsAcrossRollback",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); begin "
+     "open c for select x.*, y.* from dp_t x join dp_t y on y.id = x.id + 2 where x.id = 401; "
+     "insert into dp_t (id, name) values (458, 'r'); rollback; fetch c into a, n, b, m; "
+     "close c; insert into dp_t (id, name) values (458, n || m || (b - a)); end;",
+     nullptr, nullptr},
+    {"StarsAcrossRollbackRead", "select name from dp_t where id = 458", "ac2", nullptr},
+    {"RollbackAfterStarsAcrossRollback", "rollback", nullptr, nullptr},
+    {"StarsOfTwoTablesKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 404 and 459",
+     "404=d,450=401402ab", nullptr},
     {"CleanUpSameNamedColumns", "delete from dp_t where id between 400 and 459", nullptr,
      nullptr},
     {"CommitCleanUpSameNamedColumns", "commit", nullptr, nullptr},
@@ -373,6 +416,73 @@ inline const DialectCase kHeldCursorCases[] = {
      nullptr, nullptr},
     {"CursorsOfOneNameRead", "select name from dp_t where id = 480", "abc1", nullptr},
     {"RollbackAfterCursorsOfOneName", "rollback", nullptr, nullptr},
+    // A declared cursor that locks its rows, opened and fetched by hand, open across a COMMIT:
+    // the next FETCH gives fetch out of sequence, a CLOSE passes; what the COMMIT ended stays
+    // (pending work before the block too).
+    {"PendingBeforeLockingCursorFetched", "insert into dp_t (id, name) values (481, 'p')",
+     nullptr, nullptr},
+    {"LockingCursorFetchedAcrossCommit",
+     "declare cursor c (lo number) is select id from dp_t where id between lo and 403 "
+     "order by id for update; a number; begin open c(401); fetch c into a; "
+     "insert into dp_t (id, name) values (482, a); commit; fetch c into a; close c; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"RollbackAfterLockingCursorFetched", "rollback", nullptr, nullptr},
+    {"PendingBeforeLockingCursorFetchHandled", "insert into dp_t (id, name) values (483, 'p')",
+     nullptr, nullptr},
+    {"LockingCursorFetchHandled",
+     "declare cursor c is select id from dp_t where id between 401 and 403 order by id "
+     "for update; a number; n number := 0; begin open c; fetch c into a; n := a; commit; "
+     "fetch c into a; n := a; close c; exception when others then "
+     "insert into dp_t (id, name) values (484, n || sqlcode); end;",
+     nullptr, nullptr},
+    {"LockingCursorFetchHandledRead", "select name from dp_t where id = 484", "401-1002",
+     nullptr},
+    {"RollbackAfterLockingCursorFetchHandled", "rollback", nullptr, nullptr},
+    {"PendingBeforeLockingCursorClosed", "insert into dp_t (id, name) values (485, 'p')",
+     nullptr, nullptr},
+    {"LockingCursorClosedAfterCommit",
+     "declare cursor c is select id from dp_t where id between 402 and 403 order by id "
+     "for update; a number; s varchar2(10) := 'o'; begin open c; fetch c into a; commit; "
+     "close c; if not c%isopen then s := 'c'; end if; "
+     "insert into dp_t (id, name) values (486, s || a); end;",
+     nullptr, nullptr},
+    {"LockingCursorClosedAfterCommitRead", "select name from dp_t where id = 486", "c402",
+     nullptr},
+    {"RollbackAfterLockingCursorClosed", "rollback", nullptr, nullptr},
+    {"LockingCursorsFetchedKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 481 and 489",
+     "481=p,482=401,483=p,485=p", nullptr},
+    // never closed, fetched in a loop holding the COMMIT: the pass after it is refused
+    {"PendingBeforeLockingCursorNeverClosed", "insert into dp_t (id, name) values (474, 'p')",
+     nullptr, nullptr},
+    {"LockingCursorNeverClosed",
+     "declare cursor c is select id from dp_t where id between 401 and 403 order by id "
+     "for update; a number; begin open c; loop fetch c into a; exit when c%notfound; "
+     "insert into dp_t (id, name) values (a + 74, 'f'); commit; end loop; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"RollbackAfterLockingCursorNeverClosed", "rollback", nullptr, nullptr},
+    {"LockingCursorNeverClosedKeptItsCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 474 and 479",
+     "474=p,475=f", nullptr},
+    // A cursor open across a ROLLBACK in an ELSIF branch among guarded statements, inside
+    // pending work: it reads on, the ROLLBACK undoes the pending work too
+    {"PendingBeforeHeldCursorInElsif", "insert into dp_t (id, name) values (487, 'p')", nullptr,
+     nullptr},
+    {"HeldCursorAcrossRollbackInElsif",
+     "declare cursor c is select name from dp_t where id between 401 and 403 order by id; "
+     "v varchar2(10); w varchar2(10); n number := 1; begin open c; fetch c into v; "
+     "if n = 0 then null; elsif n = 1 then insert into dp_t (id, name) values (488, v); "
+     "rollback; fetch c into w; end if; close c; "
+     "insert into dp_t (id, name) values (489, v || w); exception when others then "
+     "insert into dp_t (id, name) values (488, sqlcode); end;",
+     nullptr, nullptr},
+    {"HeldCursorInElsifRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 487 and 489",
+     "489=ab", nullptr},
+    {"RollbackAfterHeldCursorInElsif", "rollback", nullptr, nullptr},
     {"CleanUpOneName", "delete from dp_t where id between 400 and 489", nullptr, nullptr},
     {"CommitCleanUpOneName", "commit", nullptr, nullptr},
 };

@@ -430,6 +430,179 @@ inline const DialectCase kNestedCommitCases[] = {
      "where id between 545 and 549",
      "545=p,546=1-8,547=2-8", nullptr},
     {"GuardedTookOnce", "select dp_named_seq.nextval from dual", "9", nullptr},
+    // COMMIT or ROLLBACK among guarded statements in an ELSIF or ELSE branch, an IF inside an
+    // IF, a searched or a simple CASE: each runs once, the handler taking a later error
+    {"PendingBeforeGuardedElsif", "insert into dp_t (id, name) values (550, 'p')", nullptr,
+     nullptr},
+    {"CommitInGuardedElsif",
+     "declare n number := dp_named_seq.nextval; begin if n < 0 then "
+     "insert into dp_t (id, name) values (554, 'x'); elsif n > 5 then "
+     "insert into dp_t (id, name) values (551, 'a' || n); commit; "
+     "insert into dp_t (id, name) values (552, 'b' || n); else null; end if; "
+     "insert into dp_t (id, name) values (551, 'd'); "
+     "exception when dup_val_on_index then insert into dp_t (id, name) values (553, 'h' || n); "
+     "end;",
+     nullptr, nullptr},
+    {"GuardedElsifWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 550 and 554",
+     "550=p,551=a10,552=b10,553=h10", nullptr},
+    {"RollbackAfterGuardedElsif", "rollback", nullptr, nullptr},
+    {"GuardedElsifRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 550 and 554",
+     "550=p,551=a10", nullptr},
+    {"PendingBeforeGuardedElse", "insert into dp_t (id, name) values (555, 'p')", nullptr,
+     nullptr},
+    {"CommitInGuardedElse",
+     "declare n number := dp_named_seq.nextval; begin if n < 0 then null; elsif n = 0 then "
+     "insert into dp_t (id, name) values (559, 'x'); else "
+     "insert into dp_t (id, name) values (556, 'a' || n); commit; "
+     "insert into dp_t (id, name) values (557, 'b' || n); end if; "
+     "insert into dp_t (id, name) values (558, 'c'); "
+     "exception when others then insert into dp_t (id, name) values (559, sqlcode); end;",
+     nullptr, nullptr},
+    {"GuardedElseWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 555 and 559",
+     "555=p,556=a11,557=b11,558=c", nullptr},
+    {"RollbackAfterGuardedElse", "rollback", nullptr, nullptr},
+    {"GuardedElseRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 555 and 559",
+     "555=p,556=a11", nullptr},
+    {"PendingBeforeGuardedNestedIf", "insert into dp_t (id, name) values (560, 'p')", nullptr,
+     nullptr},
+    {"CommitInGuardedNestedIf",
+     "declare n number := dp_named_seq.nextval; begin if n > 0 then "
+     "insert into dp_t (id, name) values (561, 'a' || n); if n > 1 then "
+     "insert into dp_t (id, name) values (562, 'b'); commit; "
+     "insert into dp_t (id, name) values (563, 'c'); end if; "
+     "insert into dp_t (id, name) values (564, 'd'); end if; "
+     "insert into dp_t (id, name) values (565, to_char(1 / (n - n))); "
+     "exception when zero_divide then insert into dp_t (id, name) values (566, 'z' || n); end;",
+     nullptr, nullptr},
+    {"GuardedNestedIfWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 560 and 569",
+     "560=p,561=a12,562=b,563=c,564=d,566=z12", nullptr},
+    {"RollbackAfterGuardedNestedIf", "rollback", nullptr, nullptr},
+    {"GuardedNestedIfRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 560 and 569",
+     "560=p,561=a12,562=b", nullptr},
+    {"PendingBeforeGuardedCase", "insert into dp_t (id, name) values (570, 'p')", nullptr,
+     nullptr},
+    {"RollbackInGuardedCase",
+     "declare n number := dp_named_seq.nextval; begin case when n < 0 then null; "
+     "when n > 0 then insert into dp_t (id, name) values (571, 'a' || n); rollback; "
+     "insert into dp_t (id, name) values (572, 'b' || n); end case; "
+     "insert into dp_t (id, name) values (573, 'c'); "
+     "exception when others then insert into dp_t (id, name) values (574, sqlcode); end;",
+     nullptr, nullptr},
+    {"GuardedCaseWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 570 and 574",
+     "572=b13,573=c", nullptr},
+    {"RollbackAfterGuardedCase", "rollback", nullptr, nullptr},
+    {"GuardedCaseLeftNothing", "select count(*) from dp_t where id between 570 and 574", "0",
+     nullptr},
+    {"PendingBeforeGuardedSimpleCase", "insert into dp_t (id, name) values (575, 'p')", nullptr,
+     nullptr},
+    {"CommitInGuardedSimpleCase",
+     "declare n number := dp_named_seq.nextval; k number := 2; begin case k when 1 then null; "
+     "when 2 then insert into dp_t (id, name) values (576, 'a' || n); commit; "
+     "insert into dp_t (id, name) values (577, 'b'); end case; "
+     "insert into dp_t (id, name) values (576, 'c'); "
+     "exception when dup_val_on_index then insert into dp_t (id, name) values (578, 'h' || n); "
+     "end;",
+     nullptr, nullptr},
+    {"GuardedSimpleCaseWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 575 and 579",
+     "575=p,576=a14,577=b,578=h14", nullptr},
+    {"RollbackAfterGuardedSimpleCase", "rollback", nullptr, nullptr},
+    {"GuardedSimpleCaseRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 575 and 579",
+     "575=p,576=a14", nullptr},
+    {"GuardedBranchesTookOnce", "select dp_named_seq.nextval from dual", "15", nullptr},
+    // the same in an ELSIF inside a loop; a CASE that takes no branch around its COMMIT and
+    // ROLLBACK: CASE_NOT_FOUND to the handler, nothing ended
+    {"PendingBeforeGuardedElsifInLoop", "insert into dp_t (id, name) values (590, 'p')", nullptr,
+     nullptr},
+    {"CommitInGuardedElsifInLoop",
+     "declare n number := dp_named_seq.nextval; s varchar2(10) := 'x'; begin "
+     "for i in 1 .. 3 loop if i = 1 then s := s || 'a'; elsif i = 2 then "
+     "insert into dp_t (id, name) values (591, s || n); commit; s := s || 'b'; "
+     "else insert into dp_t (id, name) values (592, s || i); end if; end loop; "
+     "insert into dp_t (id, name) values (591, 'd'); "
+     "exception when dup_val_on_index then insert into dp_t (id, name) values (593, s); end;",
+     nullptr, nullptr},
+    {"GuardedElsifInLoopWentOn",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 590 and 594",
+     "590=p,591=xa16,592=xab3,593=xab", nullptr},
+    {"RollbackAfterGuardedElsifInLoop", "rollback", nullptr, nullptr},
+    {"GuardedElsifInLoopRanOnce",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 590 and 594",
+     "590=p,591=xa16", nullptr},
+    {"PendingBeforeCaseNotFound", "insert into dp_t (id, name) values (595, 'p')", nullptr,
+     nullptr},
+    {"CaseNotFoundAroundCommit",
+     "declare n number := 1; begin insert into dp_t (id, name) values (596, 'a'); "
+     "case when n < 0 then commit; when n > 5 then insert into dp_t (id, name) values (599, 'x'); "
+     "rollback; end case; insert into dp_t (id, name) values (597, 'b'); "
+     "exception when others then insert into dp_t (id, name) values (598, sqlcode); end;",
+     nullptr, nullptr},
+    {"CaseNotFoundWentToItsHandler",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 595 and 599",
+     "595=p,596=a,598=-6592", nullptr},
+    {"RollbackAfterCaseNotFound", "rollback", nullptr, nullptr},
+    {"CaseNotFoundEndedNothing", "select count(*) from dp_t where id between 595 and 599", "0",
+     nullptr},
+    // a CASE taking no branch among guarded statements, no COMMIT: the work before it stays
+    {"CaseNotFoundKeptTheWorkBefore",
+     "declare n number := 1; begin insert into dp_t (id, name) values (601, 'a'); "
+     "case when n < 0 then null; end case; insert into dp_t (id, name) values (602, 'b'); "
+     "exception when others then insert into dp_t (id, name) values (603, sqlcode); end;",
+     nullptr, nullptr},
+    {"CaseNotFoundWorkBeforeRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 600 and 609",
+     "601=a,603=-6592", nullptr},
+    {"RollbackAfterCaseNotFoundWithoutCommit", "rollback", nullptr, nullptr},
+    {"GuardedElsifInLoopTookOnce", "select dp_named_seq.nextval from dual", "17", nullptr},
+    // a loop over a declared cursor with arguments that locks its rows, holding a COMMIT: the
+    // pass that commits goes on, the next fetch is out of sequence
+    {"PendingBeforeLockingCursorWithArguments", "insert into dp_t (id, name) values (580, 'p')",
+     nullptr, nullptr},
+    {"LockingCursorWithArgumentsHandled",
+     "declare cursor c (lo number, hi number) is select id from dp_t where id between lo and hi "
+     "order by id for update; n number := 0; begin for r in c(471, hi => 473) loop "
+     "n := n + 1; insert into dp_t (id, name) values (r.id + 110, 'r' || n); commit; "
+     "end loop; exception when others then "
+     "insert into dp_t (id, name) values (585, n || sqlcode); end;",
+     nullptr, nullptr},
+    {"LockingCursorWithArgumentsHandledRead",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 580 and 585",
+     "580=p,581=r1,585=1-1002", nullptr},
+    {"RollbackAfterLockingCursorWithArgumentsHandled", "rollback", nullptr, nullptr},
+    {"PendingBeforeLockingCursorWithArgumentsUnhandled",
+     "insert into dp_t (id, name) values (586, 'p')", nullptr, nullptr},
+    {"LockingCursorWithArgumentsAcrossCommit",
+     "declare cursor c (lo number) is select id from dp_t where id between lo and 473 "
+     "order by id for update; begin for r in c(472) loop "
+     "insert into dp_t (id, name) values (r.id + 115, 'u'); commit; end loop; end;",
+     nullptr, "ORA-01002: fetch out of sequence"},
+    {"RollbackAfterLockingCursorWithArguments", "rollback", nullptr, nullptr},
+    {"LockingCursorsWithArgumentsKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 580 and 589",
+     "580=p,581=r1,586=p,587=u", nullptr},
     {"NamedCursorSequenceDropped", "drop sequence dp_named_seq", nullptr, nullptr},
 };
 
