@@ -601,6 +601,12 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
     RowCell cell;
     cell.Left = cellLeft;
     cell.Right = edge;
+    // Lines of text more than their box holds even at their type's size: the page shows what
+    // the box holds, and the rows the box spans are as tall as the page has them, or the reader
+    // makes them taller for the rest and the page runs onto another sheet.
+    if (o->IsText && !o->IsRich && o->Text.size() > 1 &&
+        o->Text.size() * s.Font.Size() * 20 > double(o->Height * ScaleY * twipsY_))
+      laid.Exact = true;
     if (o->Mark == -1) {
       cell.Def = CellDefinition(*o, merged, merged ? 15 : edges);
       if (o->IsText) {
@@ -714,7 +720,8 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
   size_t first = 0, end = row.size();
   while (first < end && row[first].Right <= left) ++first;
   while (end > first + 1 && row[end - 1].Blank) --end;
-  QByteArray def = "\\trowd \\trrh" + jqRtfNumber(laid.Height) + "\\trgaph" +
+  QByteArray def = QByteArray(laid.Exact ? "\\trowd \\trrh-" : "\\trowd \\trrh") +
+                   jqRtfNumber(laid.Height) + "\\trgaph" +
                    jqRtfNumber(kCellGap) + "\\trleft" + jqRtfNumber(left);
   QByteArray cells;
   if (first == end) {

@@ -78,6 +78,8 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   };
   struct Row {
     int Height = 0;  // twips
+    // Exactly as tall, where a text's lines need more than its box: the page clips them there.
+    bool Exact = false;
     std::vector<RowCell> Cells;
   };
   // One row of a laid page; pageStart for the first row after a page break. limit is the

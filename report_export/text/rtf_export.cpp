@@ -189,13 +189,30 @@ void TjqRTFExport::OnEndPage() {
   // closer than their type) keeps each text to its box, where the page clips it; else it would
   // run onto another sheet. A page with room keeps its type's lines.
   clipLines_ = false;
+  squeeze_ = 1.0;
   if (paper_.Known) {
     // An empty line, and the paragraph a table's page opens with, in the document's type.
     const int plain = int(std::ceil(12 * 20 * kLineHeightEm));
-    int total = ConvertToTable ? plain : 0;
-    for (const int line : written)
-      total += TextChains[size_t(line)] ? LineTwips(TextChains[size_t(line)].get(), false) : plain;
-    clipLines_ = total > paper_.Height - paper_.Top - paper_.Bottom;
+    const int room = paper_.Height - paper_.Top - paper_.Bottom;
+    int fixed = ConvertToTable ? plain : 0, total = 0;
+    for (const int line : written) {
+      if (TextChains[size_t(line)])
+        total += LineTwips(TextChains[size_t(line)].get(), false);
+      else
+        fixed += plain;
+    }
+    clipLines_ = fixed + total > room;
+    // Lines kept to their boxes can still need more than the paper has, where the page's texts
+    // stand closer than the text grid (the lines of a memo in a box lower than them take every
+    // grid line): then all of them are drawn closer alike, as the page has them.
+    if (clipLines_) {
+      int clipped = 0;
+      for (const int line : written)
+        if (TextChains[size_t(line)]) clipped += LineTwips(TextChains[size_t(line)].get(), true);
+      // A twip a line for the reader's rounding.
+      const int left = room - fixed - int(written.size());
+      if (clipped > left && left > 0) squeeze_ = double(left) / clipped;
+    }
   }
   auto picture = pictures_.begin();
   for (size_t i = 0; i < written.size(); ++i) {
@@ -452,7 +469,8 @@ int TjqRTFExport::LineTwips(const TjqTextRec* first, bool clip) const {
       need = std::min(need, jqRtfRound((item->DrawRect.Height() - 1) * 20 / kDefaultScaleX));
     needed = std::max(needed, need);
   }
-  return std::max(grid, needed);
+  const int height = std::max(grid, needed);
+  return squeeze_ < 1.0 ? std::max(1, int(height * squeeze_)) : height;
 }
 
 int TjqRTFExport::SpaceTwips(const TjqTextRec& item) {

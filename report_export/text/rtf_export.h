@@ -54,7 +54,8 @@ class TjqRTFExport final : public TjqTextExport {
   void WritePicture(const PictureStream& picture, int line);
   void WriteTextLine(TjqTextRec* first);
   // A text line's height in twips: the page's text line, or its largest type's line where that
-  // is taller; with clip, a text's type no taller than its box.
+  // is taller; with clip, a text's type no taller than its box, and all of them closer by
+  // squeeze_.
   int LineTwips(const TjqTextRec* first, bool clip) const;
   // Table mode: the right edge of the cell of item that starts at edge, and where the line's
   // cells end (keeping its items' widths in widths_, which the line's writing takes up).
@@ -103,6 +104,8 @@ class TjqRTFExport final : public TjqTextExport {
   bool pageWritten_ = false;
   // The page's lines keep to their texts' boxes (see OnEndPage).
   bool clipLines_ = false;
+  // Where even lines kept to their boxes would not fit: the share of their height they keep.
+  double squeeze_ = 1.0;
   // Tab mode: the properties of the open paragraph, whose lines so far end with \line; empty
   // when none is open.
   std::string paragraph_;
