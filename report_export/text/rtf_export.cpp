@@ -170,12 +170,13 @@ void TjqRTFExport::OnEndPage() {
   const int last = LastUsedLine();
   tableLeft_ = INT_MAX;
   tableRight_ = 0;
-  widths_.clear();
-  nextWidth_ = 0;
+  cells_.clear();
+  nextCell_ = 0;
   for (int line = 0; line <= last; ++line)
     if (const TjqTextRec* first = TextChains[size_t(line)].get()) {
-      tableLeft_ = std::min(tableLeft_, Position(ItemStart(*first)));
-      if (ConvertToTable) tableRight_ = std::max(tableRight_, RowRight(*first));
+      const int start = Position(ItemStart(*first));
+      tableLeft_ = std::min(tableLeft_, start);
+      if (ConvertToTable) tableRight_ = std::max(tableRight_, RowRight(*first, start));
     }
   // Each picture stands beside the text line of its top: it is placed from the paragraph of the
   // last line written at or above it (the first one for a picture above every line), so it
@@ -236,21 +237,21 @@ void TjqRTFExport::EndParagraph() {
 
 // Each cell reaches to the start of the next item, a right-aligned one to its own right edge,
 // and is never narrower than its gaps or than its text on one line: a figure must not wrap.
-int TjqRTFExport::CellRight(const TjqTextRec& item, int edge, int width) const {
-  const TjqTextRec* next = item.Next.get();
-  int cellRight = next ? Position(ItemStart(*next)) : Position(item.DrawRect.Right);
-  if (RightAligned(item)) cellRight = std::min(cellRight, std::max(Position(item.X), edge));
-  return std::max(cellRight, edge + std::max(kMinCellTwips, width + 2 * 108));
-}
-
-int TjqRTFExport::RowRight(const TjqTextRec& first) {
-  int edge = Position(ItemStart(first));
+// Where the next item starts well right of that, an empty cell reaches to it. Every position
+// is found once: the line's writing takes the edges up from cells_.
+int TjqRTFExport::RowRight(const TjqTextRec& first, int start) {
+  int edge = start;
   for (const TjqTextRec* item = &first; item; item = item->Next.get()) {
-    widths_.push_back(TextTwips(*item, item->Text));
-    edge = CellRight(*item, edge, widths_.back());
-    if (const TjqTextRec* next = item->Next.get();
-        next && Position(ItemStart(*next)) >= edge + kMinCellTwips)
-      edge = Position(ItemStart(*next));
+    const TjqTextRec* next = item->Next.get();
+    const int nextStart = next ? Position(ItemStart(*next)) : 0;
+    int cellRight = next ? nextStart : Position(item->DrawRect.Right);
+    if (RightAligned(*item)) cellRight = std::min(cellRight, std::max(Position(item->X), edge));
+    CellEdges cell;
+    cell.Right =
+        std::max(cellRight, edge + std::max(kMinCellTwips, TextTwips(*item, item->Text) + 2 * 108));
+    edge = cell.Right;
+    if (next && nextStart >= edge + kMinCellTwips) edge = cell.Gap = nextStart;
+    cells_.push_back(cell);
   }
   return edge;
 }
@@ -306,10 +307,8 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   int textEnd = INT_MIN, moved = 0;
   for (TjqTextRec* item = first; item; item = item->Next.get()) {
     const bool right = RightAligned(*item);
-    // Table mode measured the page's items in this order for the rows' common right edge.
-    const int width = nextWidth_ < widths_.size() ? widths_[nextWidth_++]
-                                                  : TextTwips(*item, item->Text);
     if (!ConvertToTable) {
+      const int width = TextTwips(*item, item->Text);
       int stop = Position(item->X) + moved;
       // A text that would run into the one before (a figure wider in the reader than its room)
       // moves on, with a space between them, and the texts after it with it.
@@ -367,15 +366,16 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     jqRtfAppendText(text_, item->Text);
     AppendBytes(line, text_);
     if (ConvertToTable) {
-      const TjqTextRec* next = item->Next.get();
-      const int cellRight = CellRight(*item, edge, width);
+      // The page's lines were laid in this order for their common right edge.
+      if (nextCell_ == cells_.size()) RowRight(*item, edge);
+      const CellEdges& cell = cells_[nextCell_++];
       Put(prefix, "\\cellx");
-      AppendNumber(prefix, cellRight);
+      AppendNumber(prefix, cell.Right);
       Put(line, "}\\cell ");
-      edge = cellRight;
+      edge = cell.Right;
       // The room up to the next item, when a right-aligned text ends before it.
-      if (next && Position(ItemStart(*next)) >= edge + kMinCellTwips) {
-        edge = Position(ItemStart(*next));
+      if (cell.Gap) {
+        edge = cell.Gap;
         Put(prefix, "\\cellx");
         AppendNumber(prefix, edge);
         Put(line, "{}\\cell ");

@@ -57,10 +57,10 @@ class TjqRTFExport final : public TjqTextExport {
   // is taller; with clip, a text's type no taller than its box, and all of them closer by
   // squeeze_.
   int LineTwips(const TjqTextRec* first, bool clip) const;
-  // Table mode: the right edge of the cell of item that starts at edge, and where the line's
-  // cells end (keeping its items' widths in widths_, which the line's writing takes up).
-  int CellRight(const TjqTextRec& item, int edge, int width) const;
-  int RowRight(const TjqTextRec& first);
+  // Table mode: lays the cells of the line of first, which starts at start (twips), keeping
+  // each item's edges in cells_, which the line's writing takes up; answers where the line's
+  // cells end.
+  int RowRight(const TjqTextRec& first, int start);
   // Ends the paragraph that the tab-stop lines written last share, if one is open.
   void EndParagraph();
   // The reader's width of a space in the item's font, less a character's spare: measured again
@@ -82,9 +82,13 @@ class TjqRTFExport final : public TjqTextExport {
   int pageIndex_ = 0;  // of the next page
   int tableLeft_ = 0;  // twips: where the page's leftmost table row starts
   int tableRight_ = 0;  // twips: where the page's widest table row ends
-  // Table mode: the widths of the page's items in the order the lines are written.
-  std::vector<int> widths_;
-  size_t nextWidth_ = 0;
+  // Table mode: the edges of the page's items' cells in the order the lines are written (see
+  // RowRight): where its cell ends, and where the empty cell after it ends (0 for none).
+  struct CellEdges {
+    int Right = 0, Gap = 0;
+  };
+  std::vector<CellEdges> cells_;
+  size_t nextCell_ = 0;
   // The last font's space width (see SpaceTwips).
   QString spaceFace_;
   int spaceStyle_ = -1, spaceSize_ = -1, spaceTwips_ = 0;
