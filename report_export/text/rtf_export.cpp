@@ -94,6 +94,7 @@ void TjqRTFExport::OnBeginDoc() {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   lastFaceNumber_ = lastColorNumber_ = -1;
   cellWordsKnown_ = false;
+  lastRowKey_.clear();
   pictures_.clear();
   paragraph_.clear();
   body_.Start(ExportFileName);
@@ -280,28 +281,68 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   std::string& line = line_;
   prefix.clear();
   line.clear();
+  // Table mode: the line's cells, laid with the page for the rows' common right edge.
+  const CellEdges* cells = nullptr;
   if (ConvertToTable) {
-    Put(prefix, "\\trowd \\trgaph108\\trrh-");
-    AppendNumber(prefix, height);
-    Put(prefix, "\\trleft");
-    AppendNumber(prefix, rowLeft);
+    size_t count = 0;
+    for (const TjqTextRec* item = first; item; item = item->Next.get()) ++count;
+    if (cells_.size() - nextCell_ < count) {
+      cells_.resize(nextCell_);
+      RowRight(*first, start);
+    }
+    cells = cells_.data() + nextCell_;
+    nextCell_ += count;
+    // The rows of a list have one height and the same cells one after another: their words
+    // are made once.
+    rowKey_.assign({height, rowLeft, indented ? start : INT_MIN, tableRight_});
+    for (size_t k = 0; k < count; ++k) {
+      rowKey_.push_back(cells[k].Right);
+      rowKey_.push_back(cells[k].Gap);
+    }
+    if (rowKey_ != lastRowKey_) {
+      rowWords_.clear();
+      Put(rowWords_, "\\trowd \\trgaph108\\trrh-");
+      AppendNumber(rowWords_, height);
+      Put(rowWords_, "\\trleft");
+      AppendNumber(rowWords_, rowLeft);
+      if (indented) {
+        Put(rowWords_, "\\cellx");
+        AppendNumber(rowWords_, start);
+      }
+      int edge = start;
+      for (size_t k = 0; k < count; ++k) {
+        edge = cells[k].Right;
+        Put(rowWords_, "\\cellx");
+        AppendNumber(rowWords_, edge);
+        if (cells[k].Gap) {
+          edge = cells[k].Gap;
+          Put(rowWords_, "\\cellx");
+          AppendNumber(rowWords_, edge);
+        }
+      }
+      // Every row of a page ends where its widest does: a reader lays consecutive rows as one
+      // table and stretched a narrower row to the table's width, its texts far right of their
+      // columns and off the paper.
+      if (edge < tableRight_) {
+        Put(rowWords_, "\\cellx");
+        AppendNumber(rowWords_, tableRight_);
+      }
+      Put(rowWords_, " \\pard \\intbl ");
+      lastRowKey_.swap(rowKey_);
+    }
+    prefix = rowWords_;
+    if (indented) Put(line, "{}\\cell ");
   } else {
     Put(prefix, "\\pard\\sl-");
     AppendNumber(prefix, height);
     Put(prefix, "\\slmult0");
-  }
-  if (indented) {
-    Put(prefix, "\\cellx");
-    AppendNumber(prefix, start);
-    Put(line, "{}\\cell ");
   }
   // The font of the item before, read where it stands rather than copied for every item.
   static const QString kNoFont;
   const QString* fontName = &kNoFont;
   int size = -1, style = -1;
   qint64 color = -1;
-  // Table mode: the right edge of the last cell so far; each cell reaches to the start of the
-  // next item, a right-aligned one to its own right edge, and is never narrower than its gaps.
+  // Table mode: the right edge of the last cell so far.
   int edge = start;
   // Tab mode: where the text before ends, and how far the stops are moved on so far.
   int textEnd = INT_MIN, moved = 0;
@@ -366,18 +407,12 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     jqRtfAppendText(text_, item->Text);
     AppendBytes(line, text_);
     if (ConvertToTable) {
-      // The page's lines were laid in this order for their common right edge.
-      if (nextCell_ == cells_.size()) RowRight(*item, edge);
-      const CellEdges& cell = cells_[nextCell_++];
-      Put(prefix, "\\cellx");
-      AppendNumber(prefix, cell.Right);
+      const CellEdges& cell = *cells++;
       Put(line, "}\\cell ");
       edge = cell.Right;
       // The room up to the next item, when a right-aligned text ends before it.
       if (cell.Gap) {
         edge = cell.Gap;
-        Put(prefix, "\\cellx");
-        AppendNumber(prefix, edge);
         Put(line, "{}\\cell ");
       }
     }
@@ -387,15 +422,8 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     color = item->FontColor;
   }
   if (ConvertToTable) {
-    // Every row of a page ends where its widest does: a reader lays consecutive rows as one
-    // table and stretched a narrower row to the table's width, its texts far right of their
-    // columns and off the paper.
-    if (edge < tableRight_) {
-      Put(prefix, "\\cellx");
-      AppendNumber(prefix, tableRight_);
-      Put(line, "{}\\cell ");
-    }
-    Put(prefix, " \\pard \\intbl ");
+    // The cell that reaches to the page's widest row.
+    if (edge < tableRight_) Put(line, "{}\\cell ");
     prefix += line;
     Put(prefix, "\\pard \\intbl \\row\r\n");
     body_.Append(prefix.data(), qsizetype(prefix.size()));

@@ -89,6 +89,10 @@ class TjqRTFExport final : public TjqTextExport {
   };
   std::vector<CellEdges> cells_;
   size_t nextCell_ = 0;
+  // Table mode: the words that open the last row written, up to its first cell's text, and
+  // what they were made of (height, left edge, indent, the page's right edge, the cells).
+  std::string rowWords_;
+  std::vector<int> lastRowKey_, rowKey_;
   // The last font's space width (see SpaceTwips).
   QString spaceFace_;
   int spaceStyle_ = -1, spaceSize_ = -1, spaceTwips_ = 0;
