@@ -626,11 +626,15 @@ QByteArray jqRtfStyleOffWords(int storedStyle) {
   return out;
 }
 
-void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lineBreak) {
+namespace {
+
+// Into a byte array or a standard string, whichever a writer builds its lines in.
+template <class Bytes>
+void AppendRtfText(Bytes& out, const QString& text, const QByteArray& lineBreak) {
   // Written through a pointer into room made once: a call per character into the byte array
   // cost more than the rest of a simple RTF's line. Four bytes a character hold every form
   // but the rare \u one and a long line break, which make room of their own.
-  const qsizetype start = out.size();
+  const qsizetype start = qsizetype(out.size());
   qsizetype room = text.size() * 4;
   out.resize(start + room);
   char* p = out.data() + start;
@@ -638,7 +642,7 @@ void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lin
   const auto ensure = [&](qsizetype need) {
     if (end - p >= need) return;
     const qsizetype at = p - out.data();
-    room = std::max(need, out.size() - start) * 2;
+    room = std::max(need, qsizetype(out.size()) - start) * 2;
     out.resize(at + room);
     p = out.data() + at;
     end = out.data() + out.size();
@@ -689,7 +693,17 @@ void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lin
     ensure(rare.size() + 4 * (text.size() - i));
     p = std::copy(rare.constData(), rare.constData() + rare.size(), p);
   }
-  out.truncate(p - out.data());
+  out.resize(p - out.data());
+}
+
+}  // namespace
+
+void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lineBreak) {
+  AppendRtfText(out, text, lineBreak);
+}
+
+void jqRtfAppendText(std::string& out, const QString& text, const QByteArray& lineBreak) {
+  AppendRtfText(out, text, lineBreak);
 }
 
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {

@@ -403,9 +403,7 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       }
     }
     line += ' ';
-    text_.resize(0);
-    jqRtfAppendText(text_, item->Text);
-    AppendBytes(line, text_);
+    jqRtfAppendText(line, item->Text);
     if (ConvertToTable) {
       const CellEdges& cell = *cells++;
       Put(line, "}\\cell ");

@@ -117,10 +117,9 @@ class TjqRTFExport final : public TjqTextExport {
   // Tab mode: the properties of the open paragraph, whose lines so far end with \line; empty
   // when none is open.
   std::string paragraph_;
-  // WriteTextLine's buffers, kept for their room: the line's properties, its texts, one text.
+  // WriteTextLine's buffers, kept for their room: the line's properties and its texts.
   std::string prefix_;
   std::string line_;
-  QByteArray text_;
 };
 
 }  // namespace quarnel
