@@ -360,6 +360,8 @@ void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
 
 QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o, int lines) {
   const TjqIEMStyle& s = *o.Style;
+  QByteArray& known = borderWords_[{&s, lines}];
+  if (!known.isNull()) return known;
   const QByteArray b = "\\brdrs\\brdrw" + jqRtfNumber(jqRtfRound(s.FrameWidth * 20)) + " \\brdrcf" +
                        jqRtfNumber(tables_->ColorNumber(s.FrameColor)) + ' ';
   QByteArray out;
@@ -368,11 +370,15 @@ QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o, int lines) {
   if (shown & 4) out += "\\clbrdrl" + b;
   if (shown & 2) out += "\\clbrdrb" + b;
   if (shown & 1) out += "\\clbrdrr" + b;
-  return out;
+  // Not null once made, even without a frame line.
+  known = out.isNull() ? QByteArray("") : out;
+  return known;
 }
 
 QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, bool mergeFirst, int lines) {
   const TjqIEMStyle& s = *o.Style;
+  QByteArray& known = cellWords_[{&s, lines | (mergeFirst ? 32 : 0)}];
+  if (!known.isNull()) return known;
   QByteArray def;
   if (mergeFirst) def += "\\clvmgf";
   if (shadeWhite_ || !PaperWhite(s.FillColor))
@@ -383,7 +389,9 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, bool mergeFirs
   if (s.Alignment & 16) vertical += "\\clvertalb";
   // Top is the default, which a cell does not repeat: readers pay for every word of it.
   def += vertical;
-  return def + Borders(o, lines) + jqRtfCellTextFlow(s.Alignment);
+  def += Borders(o, lines) + jqRtfCellTextFlow(s.Alignment);
+  known = def.isNull() ? QByteArray("") : def;
+  return known;
 }
 
 
@@ -457,6 +465,10 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     // A white cell is the paper itself, and readers pay for every shaded cell; only over a
     // drawing behind the rows does white hide something.
     shadeWhite_ = !drawings.isEmpty();
+    borderWords_.clear();
+    cellWords_.clear();
+    fontWords_.clear();
+    lookWords_.clear();
     if (!firstPage && !PageBreaks && previous == paper) drawings.clear();
   };
   pages_->Lay(
@@ -579,10 +591,12 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
   Row laid;
   laid.Height = hT;
   std::vector<RowCell>& row = laid.Cells;
-  int lastRight = INT_MIN, cellLeft = rowLeft;
+  int lastRight = INT_MIN, cellLeft = rowLeft, lastObject = -1;
   for (int c = 0; c < m.ColCount(); ++c) {
     const int p = m.CellAt(c, d);
-    if (p < 0) continue;
+    // A further column of the object just handled: one cell covers all its columns.
+    if (p < 0 || p == lastObject) continue;
+    lastObject = p;
     TjqIEMObject* o = m.ObjectByIndex(p);
     int col, rowIndex, colSpan, rowSpan;
     m.GetPlacement(p, col, rowIndex, colSpan, rowSpan);
@@ -611,11 +625,14 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
       cell.Def = CellDefinition(*o, merged, merged ? 15 : edges);
       if (o->IsText) {
         const QString joined = o->Text.join(QString());
-        QByteArray fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
-        fp += joined.isEmpty() ? "\\fs" + jqRtfNumber(fsEmpty)
-                               : "\\fs" + jqRtfNumber(2 * s.Font.Size());
-        fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
-              jqRtfNumber(tables_->ColorNumber(s.Font.Color()));
+        QByteArray& fp = fontWords_[{&s, joined.isEmpty() ? fsEmpty : 0}];
+        if (fp.isNull()) {
+          fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
+          fp += joined.isEmpty() ? "\\fs" + jqRtfNumber(fsEmpty)
+                                 : "\\fs" + jqRtfNumber(2 * s.Font.Size());
+          fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
+                jqRtfNumber(tables_->ColorNumber(s.Font.Color()));
+        }
         const QByteArray body =
             o->IsRich ? o->Text.join(QString()).toLatin1() : RtfCellText(o->Text);
         QByteArray ha;
@@ -646,7 +663,14 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
           if (box < jqRtfLineTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size()))
             sp = "\\sl-" + jqRtfNumber(std::max(box, 1)) + "\\slmult0";
         }
-        cell.Body = ha + sp + '{' + fp + ' ' + body + "\\cell}";
+        cell.Body.reserve(ha.size() + sp.size() + fp.size() + body.size() + 8);
+        cell.Body += ha;
+        cell.Body += sp;
+        cell.Body += '{';
+        cell.Body += fp;
+        cell.Body += ' ';
+        cell.Body += body;
+        cell.Body += "\\cell}";
         cell.Blank = !merged && !o->IsRich && !visible;
         // A line of text that its cell holds with room to spare, in a cell that shows nothing
         // else, can share a cell with its neighbours: readers pay for every cell of every row.
@@ -656,11 +680,16 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
             !(jqFontStyleToInt(s.Font.Style()) & (4 | 8)) && !joined.contains(u'\t') &&
             jqRtfTextTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size(),
                            joined) <= edge - cellLeft - 2 * kCellGap) {
-          cell.Run = '{' + fp;
+          cell.Run.reserve(fp.size() + 1);
+          cell.Run += '{';
+          cell.Run += fp;
           cell.RunText = body;
           // Texts of one line spacing only: the shared cell's paragraph has one.
-          cell.RunLook = jqRtfNumber(tables_->FontNumber(s.Font.Name())) + ' ' +
-                         jqRtfNumber(s.Font.Size()) + sp;
+          QByteArray& look = lookWords_[{&s, 0}];
+          if (look.isNull())
+            look = jqRtfNumber(tables_->FontNumber(s.Font.Name())) + ' ' +
+                   jqRtfNumber(s.Font.Size());
+          cell.RunLook = sp.isEmpty() ? look : look + sp;
           cell.RunSpacing = sp;
           cell.Alignment = (s.Alignment & 2) ? 2 : (s.Alignment & 1);
         }

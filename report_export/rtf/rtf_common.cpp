@@ -549,13 +549,17 @@ namespace {
 constexpr int kMeasurePixels = 1000;
 class FaceWidths {
  public:
-  explicit FaceWidths(const QFont& font) : metrics_(font) { direct_.fill(-1); }
+  explicit FaceWidths(const QFont& font)
+      : metrics_(font), height_(metrics_.ascent() + metrics_.descent()) {
+    direct_.fill(-1);
+  }
   double Of(const QString& text) {
     double sum = 0;
     for (const QChar ch : text) sum += Advance(ch.unicode());
     return sum;
   }
-  double Height() const { return metrics_.ascent() + metrics_.descent(); }
+  // Asked for every line of text: the font's metrics are asked once.
+  double Height() const { return height_; }
 
  private:
   // Latin and Cyrillic, which nearly every report's texts keep to, without hashing.
@@ -573,6 +577,7 @@ class FaceWidths {
   }
 
   QFontMetricsF metrics_;
+  double height_;
   std::array<double, kDirect> direct_;
   std::unordered_map<char16_t, double> advances_;
 };
