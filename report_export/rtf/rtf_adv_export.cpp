@@ -738,7 +738,14 @@ QByteArray TjqRtfAdvExport::TabbedCell(const std::vector<RowCell>& row, size_t f
                                              : TjqRtfTabbedText::Left;
     line.Add(cell.Left, cell.Right, align, cell.Run, cell.RunText);
   }
-  return "\\ql" + row[to].RunSpacing + line.Stops() + line.Text() + "\\cell}";
+  QByteArray out;
+  out.reserve(row[to].RunSpacing.size() + line.Stops().size() + line.Text().size() + 10);
+  out += "\\ql";
+  out += row[to].RunSpacing;
+  out += line.Stops();
+  out += line.Text();
+  out += "\\cell}";
+  return out;
 }
 
 void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out) {
@@ -774,7 +781,8 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
         last = k;
       }
       if (last > i) {
-        def += "\\cellx" + jqRtfNumber(row[last].Right);
+        def += "\\cellx";
+        def += jqRtfNumber(row[last].Right);
         cells += TabbedCell(row, i, last, cellLeft);
         cellLeft = row[last].Right;
         i = last;
@@ -784,11 +792,16 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
     // The next blank cell reaches over this one: the gap between a row's objects (and the
     // margin beside them) is one cell, as readers pay for every cell of every row.
     if (joinBlanks && row[i].Blank && i + 1 < end && row[i + 1].Blank) continue;
-    def += row[i].Def + "\\cellx" + jqRtfNumber(row[i].Right);
+    def += row[i].Def;
+    def += "\\cellx";
+    def += jqRtfNumber(row[i].Right);
     cells += row[i].Body;
     cellLeft = row[i].Right;
   }
-  out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
+  def += "\\pard \\intbl\r\n";
+  def += cells;
+  def += "\\pard {\\row}\r\n";
+  out += def;
 }
 
 }  // namespace quarnel

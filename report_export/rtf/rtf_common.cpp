@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <string>
@@ -898,8 +899,10 @@ void TjqRtfBody::Clear() {
 
 void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& run,
                            const QByteArray& text) {
+  // Appended piece by piece: a list's rows add their texts by the hundred thousand, and joined
+  // words made a new byte array for every piece.
   const bool first = text_.isEmpty();
-  QByteArray kind;
+  const char* kind = nullptr;
   int stop = left + gap_ - start_;
   if (align == Centre) {
     kind = "\\tqc";
@@ -910,16 +913,20 @@ void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& r
   }
   // A left-aligned text at the cell's start needs no tab; readers keep one stop per place, so
   // each stands past the one before.
-  const bool tab = !first || stop > 0 || !kind.isEmpty();
+  const bool tab = !first || stop > 0 || kind;
   if (tab) {
     stop = std::max(stop, lastStop_ + 1);
     lastStop_ = stop;
-    stops_ += kind + "\\tx" + jqRtfNumber(stop);
+    if (kind) stops_ += kind;
+    stops_ += "\\tx";
+    char digits[16];
+    stops_.append(digits, std::to_chars(digits, digits + sizeof digits, stop).ptr - digits);
   }
   // Readers pay for each run of a paragraph.
   if (first || run != run_) {
     if (!first) text_ += '}';
-    text_ += run + (tab ? "\\tab " : " ");
+    text_ += run;
+    text_ += tab ? "\\tab " : " ";
     run_ = run;
   } else {
     text_ += "\\tab ";
