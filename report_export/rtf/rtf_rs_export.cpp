@@ -664,6 +664,13 @@ bool SideBySide(const std::vector<TjqTextRec*>& a, const std::vector<TjqTextRec*
   return true;
 }
 
+// Whether two objects share columns and stand one wholly above the other.
+bool OneAboveTheOther(const TjqTextRec& a, const TjqTextRec& b) {
+  const TRect& x = a.DrawRect;
+  const TRect& y = b.DrawRect;
+  return x.Left < y.Right && y.Left < x.Right && (x.Bottom <= y.Top || y.Bottom <= x.Top);
+}
+
 // Whether the item is an empty box (a label's frame, a filled panel) with another object of the
 // page inside it: a row of the table cannot hold both, and stacked one under the other the page
 // runs over onto another sheet.
@@ -749,8 +756,8 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
   };
   std::vector<TableRow> lines;
   for (auto& head : TextChains) {
-    // Objects of one text line that stand one above the other (rows drawn closer than the text
-    // line) are lines of their own, the higher first: side by side in one row each would get a
+    // Objects of one text line that stand one wholly above the other (rows drawn closer than
+    // the text line) are lines of their own, the higher first: side by side in one row each would get a
     // cell between the same edges, and its text, wrapped a letter a line, a page of its own.
     lines.clear();
     for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
@@ -760,8 +767,11 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
         continue;
       }
       if (behind.count(item)) continue;
-      auto line = std::find_if(lines.begin(), lines.end(),
-                               [&](const TableRow& l) { return SideBySide(l.Items, {item}); });
+      auto line = std::find_if(lines.begin(), lines.end(), [&](const TableRow& l) {
+        return std::none_of(l.Items.begin(), l.Items.end(), [&](const TjqTextRec* other) {
+          return OneAboveTheOther(*other, *item);
+        });
+      });
       if (line == lines.end()) line = lines.insert(lines.end(), TableRow());
       line->Items.push_back(item);
       line->Top = std::min(line->Top, item->DrawRect.Top);
