@@ -899,8 +899,8 @@ void TjqRtfBody::Clear() {
 
 void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& run,
                            const QByteArray& text) {
-  // Appended piece by piece: a list's rows add their texts by the hundred thousand, and joined
-  // words made a new byte array for every piece.
+  // Appended a word at a time: a list's rows add their texts by the hundred thousand, and
+  // joined words made a new byte array for every word.
   const bool first = text_.isEmpty();
   const char* kind = nullptr;
   int stop = left + gap_ - start_;
