@@ -70,6 +70,28 @@ class RtfLibreOfficeTest : public RtfExportTest {
     return pdfs.size() == 1 ? pdfs[0] : QString();
   }
 
+  // An address label at left, top, 236 x 160 pixels, as users print them: a rounded frame,
+  // the address, a ticked check box, a picture and an EAN-13 code of modules a page pixel wide.
+  static void AddLabel(std::vector<std::unique_ptr<TjqView>>& views, int left, int top,
+                       const QString& address, const QString& digits) {
+    auto frame = std::make_unique<TjqRoundRectView>();
+    frame->SetBounds(left, top, 236, 160);
+    frame->FrameTyp = 15;
+    frame->ShadowWidth = 0;
+    views.push_back(std::move(frame));
+    views.push_back(Text(QString(), address, left + 8, top + 6, 220, 18));
+    auto check = std::make_unique<TjqCheckBoxView>();
+    check->SetBounds(left + 8, top + 30, 14, 14);
+    check->Memo.SetText(QStringLiteral("1"));
+    views.push_back(std::move(check));
+    views.push_back(Picture(left + 170, top + 28, 56, 40, 8, 6, clBlue));
+    auto code = std::make_unique<TjqBarCodeView>();
+    code->SetBounds(left + 20, top + 74, 180, 70);
+    code->BarType = bcCodeEAN13;
+    code->Memo.SetText(digits);
+    views.push_back(std::move(code));
+  }
+
   // The PDF's first page in colour at 72 dpi (a pixel a point), kept as name.png.
   QImage FirstPageInColour(const QString& pdf, const QString& name) {
     const QString stem = Out(name);
@@ -946,27 +968,12 @@ TEST_F(RtfLibreOfficeTest, LabelsThreeAcrossScanInEveryColumn) {
   QStringList codes;
   for (int row = 0; row < 4; ++row)
     for (int column = 0; column < 3; ++column) {
-      const int left = 12 + 246 * column, top = 12 + 170 * row, n = row * 3 + column;
-      auto frame = std::make_unique<TjqRoundRectView>();
-      frame->SetBounds(left, top, 236, 160);
-      frame->FrameTyp = 15;
-      frame->ShadowWidth = 0;
-      views.push_back(std::move(frame));
-      views.push_back(Text(QString(), QStringLiteral("Получатель %1, ул. Ленина, д. %1").arg(n + 1),
-                           left + 8, top + 6, 220, 18));
-      auto check = std::make_unique<TjqCheckBoxView>();
-      check->SetBounds(left + 8, top + 30, 14, 14);
-      check->Memo.SetText(QStringLiteral("1"));
-      views.push_back(std::move(check));
-      views.push_back(Picture(left + 170, top + 28, 56, 40, 8, 6, clBlue));
-      auto code = std::make_unique<TjqBarCodeView>();
-      code->SetBounds(left + 20, top + 74, 180, 70);
-      code->BarType = bcCodeEAN13;
+      const int n = row * 3 + column;
       const QString digits = QStringLiteral("46012345%1").arg(1000 + n * 37);
-      code->Memo.SetText(digits);
+      AddLabel(views, 12 + 246 * column, 12 + 170 * row,
+               QStringLiteral("Получатель %1, ул. Ленина, д. %1").arg(n + 1), digits);
       // Read back with its check digit behind.
       codes << QStringLiteral("EAN-13:") + digits;
-      views.push_back(std::move(code));
     }
   AddViews(std::move(views));
   const std::vector<Form> forms = PictureForms();
@@ -1468,27 +1475,10 @@ TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
       // an EAN-13 code in each.
       {"labels", 170,
        [](auto& views, int row, int top) {
-         for (int column = 0; column < 3; ++column) {
-           const int left = 12 + 246 * column;
-           auto frame = std::make_unique<TjqRoundRectView>();
-           frame->SetBounds(left, top, 236, 160);
-           frame->FrameTyp = 15;
-           frame->ShadowWidth = 0;
-           views.push_back(std::move(frame));
-           views.push_back(Text(QString(),
-                                QStringLiteral("Адрес%1%2").arg(row).arg(QChar(u'а' + column)),
-                                left + 8, top + 6, 220, 18));
-           auto check = std::make_unique<TjqCheckBoxView>();
-           check->SetBounds(left + 8, top + 30, 14, 14);
-           check->Memo.SetText(QStringLiteral("1"));
-           views.push_back(std::move(check));
-           views.push_back(Picture(left + 170, top + 28, 56, 40, 8, 6, clBlue));
-           auto code = std::make_unique<TjqBarCodeView>();
-           code->SetBounds(left + 20, top + 74, 180, 70);
-           code->BarType = bcCodeEAN13;
-           code->Memo.SetText(QStringLiteral("46012345%1").arg(1000 + row * 3 + column));
-           views.push_back(std::move(code));
-         }
+         for (int column = 0; column < 3; ++column)
+           AddLabel(views, 12 + 246 * column, top,
+                    QStringLiteral("Адрес%1%2").arg(row).arg(QChar(u'а' + column)),
+                    QStringLiteral("46012345%1").arg(1000 + row * 3 + column));
        }},
       // Two columns of rows, each with a caption turned 90 degrees every five rows and a
       // code turned 270 degrees beside the rows.
