@@ -360,6 +360,8 @@ void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
 
 QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o, int lines) {
   const TjqIEMStyle& s = *o.Style;
+  QByteArray& known = borderWords_[{&s, lines}];
+  if (!known.isNull()) return known;
   const QByteArray b = "\\brdrs\\brdrw" + jqRtfNumber(jqRtfRound(s.FrameWidth * 20)) + " \\brdrcf" +
                        jqRtfNumber(tables_->ColorNumber(s.FrameColor)) + ' ';
   QByteArray out;
@@ -368,11 +370,15 @@ QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o, int lines) {
   if (shown & 4) out += "\\clbrdrl" + b;
   if (shown & 2) out += "\\clbrdrb" + b;
   if (shown & 1) out += "\\clbrdrr" + b;
-  return out;
+  // Not null once made, even without a frame line.
+  known = out.isNull() ? QByteArray("") : out;
+  return known;
 }
 
 QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, bool mergeFirst, int lines) {
   const TjqIEMStyle& s = *o.Style;
+  QByteArray& known = cellWords_[{&s, lines | (mergeFirst ? 32 : 0)}];
+  if (!known.isNull()) return known;
   QByteArray def;
   if (mergeFirst) def += "\\clvmgf";
   if (shadeWhite_ || !PaperWhite(s.FillColor))
@@ -383,7 +389,9 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, bool mergeFirs
   if (s.Alignment & 16) vertical += "\\clvertalb";
   // Top is the default, which a cell does not repeat: readers pay for every word of it.
   def += vertical;
-  return def + Borders(o, lines) + jqRtfCellTextFlow(s.Alignment);
+  def += Borders(o, lines) + jqRtfCellTextFlow(s.Alignment);
+  known = def.isNull() ? QByteArray("") : def;
+  return known;
 }
 
 
@@ -457,6 +465,10 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     // A white cell is the paper itself, and readers pay for every shaded cell; only over a
     // drawing behind the rows does white hide something.
     shadeWhite_ = !drawings.isEmpty();
+    borderWords_.clear();
+    cellWords_.clear();
+    fontWords_.clear();
+    lookWords_.clear();
     if (!firstPage && !PageBreaks && previous == paper) drawings.clear();
   };
   pages_->Lay(
@@ -579,10 +591,12 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
   Row laid;
   laid.Height = hT;
   std::vector<RowCell>& row = laid.Cells;
-  int lastRight = INT_MIN, cellLeft = rowLeft;
+  int lastRight = INT_MIN, cellLeft = rowLeft, lastObject = -1;
   for (int c = 0; c < m.ColCount(); ++c) {
     const int p = m.CellAt(c, d);
-    if (p < 0) continue;
+    // A further column of the object just handled: one cell covers all its columns.
+    if (p < 0 || p == lastObject) continue;
+    lastObject = p;
     TjqIEMObject* o = m.ObjectByIndex(p);
     int col, rowIndex, colSpan, rowSpan;
     m.GetPlacement(p, col, rowIndex, colSpan, rowSpan);
@@ -601,15 +615,24 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
     RowCell cell;
     cell.Left = cellLeft;
     cell.Right = edge;
+    // Lines of text more than their box holds even at their type's size: the page shows what
+    // the box holds, and the rows the box spans are as tall as the page has them, or the reader
+    // makes them taller for the rest and the page runs onto another sheet.
+    if (o->IsText && !o->IsRich && o->Text.size() > 1 &&
+        o->Text.size() * s.Font.Size() * 20 > double(o->Height * ScaleY * twipsY_))
+      laid.Exact = true;
     if (o->Mark == -1) {
       cell.Def = CellDefinition(*o, merged, merged ? 15 : edges);
       if (o->IsText) {
         const QString joined = o->Text.join(QString());
-        QByteArray fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
-        fp += joined.isEmpty() ? "\\fs" + jqRtfNumber(fsEmpty)
-                               : "\\fs" + jqRtfNumber(2 * s.Font.Size());
-        fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
-              jqRtfNumber(tables_->ColorNumber(s.Font.Color()));
+        QByteArray& fp = fontWords_[{&s, joined.isEmpty() ? fsEmpty : 0}];
+        if (fp.isNull()) {
+          fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
+          fp += joined.isEmpty() ? "\\fs" + jqRtfNumber(fsEmpty)
+                                 : "\\fs" + jqRtfNumber(2 * s.Font.Size());
+          fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
+                jqRtfNumber(tables_->ColorNumber(s.Font.Color()));
+        }
         const QByteArray body =
             o->IsRich ? o->Text.join(QString()).toLatin1() : RtfCellText(o->Text);
         QByteArray ha;
@@ -640,7 +663,14 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
           if (box < jqRtfLineTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size()))
             sp = "\\sl-" + jqRtfNumber(std::max(box, 1)) + "\\slmult0";
         }
-        cell.Body = ha + sp + '{' + fp + ' ' + body + "\\cell}";
+        cell.Body.reserve(ha.size() + sp.size() + fp.size() + body.size() + 8);
+        cell.Body += ha;
+        cell.Body += sp;
+        cell.Body += '{';
+        cell.Body += fp;
+        cell.Body += ' ';
+        cell.Body += body;
+        cell.Body += "\\cell}";
         cell.Blank = !merged && !o->IsRich && !visible;
         // A line of text that its cell holds with room to spare, in a cell that shows nothing
         // else, can share a cell with its neighbours: readers pay for every cell of every row.
@@ -650,11 +680,16 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
             !(jqFontStyleToInt(s.Font.Style()) & (4 | 8)) && !joined.contains(u'\t') &&
             jqRtfTextTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size(),
                            joined) <= edge - cellLeft - 2 * kCellGap) {
-          cell.Run = '{' + fp;
+          cell.Run.reserve(fp.size() + 1);
+          cell.Run += '{';
+          cell.Run += fp;
           cell.RunText = body;
           // Texts of one line spacing only: the shared cell's paragraph has one.
-          cell.RunLook = jqRtfNumber(tables_->FontNumber(s.Font.Name())) + ' ' +
-                         jqRtfNumber(s.Font.Size()) + sp;
+          QByteArray& look = lookWords_[{&s, 0}];
+          if (look.isNull())
+            look = jqRtfNumber(tables_->FontNumber(s.Font.Name())) + ' ' +
+                   jqRtfNumber(s.Font.Size());
+          cell.RunLook = sp.isEmpty() ? look : look + sp;
           cell.RunSpacing = sp;
           cell.Alignment = (s.Alignment & 2) ? 2 : (s.Alignment & 1);
         }
@@ -703,7 +738,14 @@ QByteArray TjqRtfAdvExport::TabbedCell(const std::vector<RowCell>& row, size_t f
                                              : TjqRtfTabbedText::Left;
     line.Add(cell.Left, cell.Right, align, cell.Run, cell.RunText);
   }
-  return "\\ql" + row[to].RunSpacing + line.Stops() + line.Text() + "\\cell}";
+  QByteArray out;
+  out.reserve(row[to].RunSpacing.size() + line.Stops().size() + line.Text().size() + 10);
+  out += "\\ql";
+  out += row[to].RunSpacing;
+  out += line.Stops();
+  out += line.Text();
+  out += "\\cell}";
+  return out;
 }
 
 void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out) {
@@ -714,7 +756,8 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
   size_t first = 0, end = row.size();
   while (first < end && row[first].Right <= left) ++first;
   while (end > first + 1 && row[end - 1].Blank) --end;
-  QByteArray def = "\\trowd \\trrh" + jqRtfNumber(laid.Height) + "\\trgaph" +
+  QByteArray def = QByteArray(laid.Exact ? "\\trowd \\trrh-" : "\\trowd \\trrh") +
+                   jqRtfNumber(laid.Height) + "\\trgaph" +
                    jqRtfNumber(kCellGap) + "\\trleft" + jqRtfNumber(left);
   QByteArray cells;
   if (first == end) {
@@ -738,7 +781,8 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
         last = k;
       }
       if (last > i) {
-        def += "\\cellx" + jqRtfNumber(row[last].Right);
+        def += "\\cellx";
+        def += jqRtfNumber(row[last].Right);
         cells += TabbedCell(row, i, last, cellLeft);
         cellLeft = row[last].Right;
         i = last;
@@ -748,11 +792,16 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
     // The next blank cell reaches over this one: the gap between a row's objects (and the
     // margin beside them) is one cell, as readers pay for every cell of every row.
     if (joinBlanks && row[i].Blank && i + 1 < end && row[i + 1].Blank) continue;
-    def += row[i].Def + "\\cellx" + jqRtfNumber(row[i].Right);
+    def += row[i].Def;
+    def += "\\cellx";
+    def += jqRtfNumber(row[i].Right);
     cells += row[i].Body;
     cellLeft = row[i].Right;
   }
-  out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
+  def += "\\pard \\intbl\r\n";
+  def += cells;
+  def += "\\pard {\\row}\r\n";
+  out += def;
 }
 
 }  // namespace quarnel

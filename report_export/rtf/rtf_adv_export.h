@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace quarnel {
 
 class TjqIEMatrix;
 class TjqIEMObject;
+struct TjqIEMStyle;
 class TjqSpilledPages;
 class TjqProgress;
 class TjqRtfBody;
@@ -78,6 +80,8 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   };
   struct Row {
     int Height = 0;  // twips
+    // Exactly as tall, where a text's lines need more than its box: the page clips them there.
+    bool Exact = false;
     std::vector<RowCell> Cells;
   };
   // One row of a laid page; pageStart for the first row after a page break. limit is the
@@ -99,6 +103,12 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
 
   bool registered_ = false;
   std::unique_ptr<TjqRtfTables> tables_;
+  // The page's cell words by look: a list's cells share a few looks, and making the same words
+  // again for every cell cost more than the rest of the table. Keyed by the page's style and
+  // what else goes into them (frame lines, merge start, an empty text's size); emptied with
+  // every page, whose styles are its own.
+  std::map<std::pair<const TjqIEMStyle*, int>, QByteArray> borderWords_, cellWords_, fontWords_,
+      lookWords_;
   std::unique_ptr<TjqSpilledPages> pages_;  // the selected pages, kept on disk
   int rowsEstimate_ = 0;  // the progress window's length
   int drawings_ = 0;      // drawings written, which number them

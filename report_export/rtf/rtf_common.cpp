@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <string>
@@ -549,13 +550,17 @@ namespace {
 constexpr int kMeasurePixels = 1000;
 class FaceWidths {
  public:
-  explicit FaceWidths(const QFont& font) : metrics_(font) { direct_.fill(-1); }
+  explicit FaceWidths(const QFont& font)
+      : metrics_(font), height_(metrics_.ascent() + metrics_.descent()) {
+    direct_.fill(-1);
+  }
   double Of(const QString& text) {
     double sum = 0;
     for (const QChar ch : text) sum += Advance(ch.unicode());
     return sum;
   }
-  double Height() const { return metrics_.ascent() + metrics_.descent(); }
+  // Asked for every line of text: the font's metrics are asked once.
+  double Height() const { return height_; }
 
  private:
   // Latin and Cyrillic, which nearly every report's texts keep to, without hashing.
@@ -573,6 +578,7 @@ class FaceWidths {
   }
 
   QFontMetricsF metrics_;
+  double height_;
   std::array<double, kDirect> direct_;
   std::unordered_map<char16_t, double> advances_;
 };
@@ -626,11 +632,15 @@ QByteArray jqRtfStyleOffWords(int storedStyle) {
   return out;
 }
 
-void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lineBreak) {
+namespace {
+
+// Into a byte array or a standard string, whichever a writer builds its lines in.
+template <class Bytes>
+void AppendRtfText(Bytes& out, const QString& text, const QByteArray& lineBreak) {
   // Written through a pointer into room made once: a call per character into the byte array
   // cost more than the rest of a simple RTF's line. Four bytes a character hold every form
   // but the rare \u one and a long line break, which make room of their own.
-  const qsizetype start = out.size();
+  const qsizetype start = qsizetype(out.size());
   qsizetype room = text.size() * 4;
   out.resize(start + room);
   char* p = out.data() + start;
@@ -638,7 +648,7 @@ void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lin
   const auto ensure = [&](qsizetype need) {
     if (end - p >= need) return;
     const qsizetype at = p - out.data();
-    room = std::max(need, out.size() - start) * 2;
+    room = std::max(need, qsizetype(out.size()) - start) * 2;
     out.resize(at + room);
     p = out.data() + at;
     end = out.data() + out.size();
@@ -689,7 +699,17 @@ void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lin
     ensure(rare.size() + 4 * (text.size() - i));
     p = std::copy(rare.constData(), rare.constData() + rare.size(), p);
   }
-  out.truncate(p - out.data());
+  out.resize(p - out.data());
+}
+
+}  // namespace
+
+void jqRtfAppendText(QByteArray& out, const QString& text, const QByteArray& lineBreak) {
+  AppendRtfText(out, text, lineBreak);
+}
+
+void jqRtfAppendText(std::string& out, const QString& text, const QByteArray& lineBreak) {
+  AppendRtfText(out, text, lineBreak);
 }
 
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
@@ -879,8 +899,10 @@ void TjqRtfBody::Clear() {
 
 void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& run,
                            const QByteArray& text) {
+  // Appended a word at a time: a list's rows add their texts by the hundred thousand, and
+  // joined words made a new byte array for every word.
   const bool first = text_.isEmpty();
-  QByteArray kind;
+  const char* kind = nullptr;
   int stop = left + gap_ - start_;
   if (align == Centre) {
     kind = "\\tqc";
@@ -891,16 +913,20 @@ void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& r
   }
   // A left-aligned text at the cell's start needs no tab; readers keep one stop per place, so
   // each stands past the one before.
-  const bool tab = !first || stop > 0 || !kind.isEmpty();
+  const bool tab = !first || stop > 0 || kind;
   if (tab) {
     stop = std::max(stop, lastStop_ + 1);
     lastStop_ = stop;
-    stops_ += kind + "\\tx" + jqRtfNumber(stop);
+    if (kind) stops_ += kind;
+    stops_ += "\\tx";
+    char digits[16];
+    stops_.append(digits, std::to_chars(digits, digits + sizeof digits, stop).ptr - digits);
   }
   // Readers pay for each run of a paragraph.
   if (first || run != run_) {
     if (!first) text_ += '}';
-    text_ += run + (tab ? "\\tab " : " ");
+    text_ += run;
+    text_ += tab ? "\\tab " : " ";
     run_ = run;
   } else {
     text_ += "\\tab ";

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/color.h"
@@ -249,6 +250,8 @@ QByteArray jqRtfStyleOffWords(int storedStyle);
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak = QByteArrayLiteral(" "));
 // The same appended to out.
 void jqRtfAppendText(QByteArray& out, const QString& text,
+                     const QByteArray& lineBreak = QByteArrayLiteral(" "));
+void jqRtfAppendText(std::string& out, const QString& text,
                      const QByteArray& lineBreak = QByteArrayLiteral(" "));
 
 // The body of a rich-text object's RTF document for a table cell: the header (font table,

@@ -214,6 +214,7 @@ void TjqRTF_rsExport::OnBeginDoc() {
   multiLine_.clear();
   gaps_.clear();
   rounded_.clear();
+  turned_.clear();
   shapeNumber_ = 0;
   body_.Start(ExportFileName);
   // The report's paper; positions count from its left edge, so the side margins stay 0.
@@ -253,6 +254,7 @@ void TjqRTF_rsExport::OnBeginPage() {
   steps_.clear();
   gaps_.clear();
   rounded_.clear();
+  turned_.clear();
 }
 
 void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QString& text, int y) {
@@ -268,11 +270,14 @@ void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QStrin
 
 void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placeholder) {
   if (!view || view == lastView_) return;
+  // A frame holds its text across, and a rotated caption's frame is as narrow as its lines
+  // are high: the text would break into letters. Its picture shows it as the page does. The
+  // table layout turns the text in its cell, but keeps the picture for a page it lays as
+  // layers after all.
+  int turned = -1;
   if (auto* memo = dynamic_cast<TjqMemoView*>(view); memo && !placeholder && ExportGraphics &&
-                                                      ExportFileType == 1 &&
+                                                      (ExportFileType == 0 || ExportFileType == 1) &&
                                                       (memo->Alignment & jqtaVertical)) {
-    // A frame holds its text across, and a rotated caption's frame is as narrow as its lines
-    // are high: the text would break into letters. Its picture shows it as the page does.
     ObjectStream o;
     o.X = view->Left;
     o.Y = view->Top;
@@ -281,8 +286,12 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
     const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
     o.Type = ObjectStream::Metafile;
     o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
-    Collect(view, AddObject(std::move(o), kMImg), true);
-    return;
+    const QString object = AddObject(std::move(o), kMImg);
+    if (ExportFileType == 1) {
+      Collect(view, object, true);
+      return;
+    }
+    turned = int(objects_.size()) - 1;
   }
   lastView_ = view;
   auto rec = std::make_unique<TjqTextRec>();
@@ -320,6 +329,7 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
       rec->Alignment = 2;
   }
   lastRec_ = rec.get();
+  if (turned >= 0) turned_[rec.get()] = turned;
   if (view->GapX > 0) gaps_[rec.get()] = view->GapX;
   if (jqHasRoundedBody(*view)) {
     const auto& round = static_cast<const TjqRoundRectView&>(*view);
@@ -654,6 +664,13 @@ bool SideBySide(const std::vector<TjqTextRec*>& a, const std::vector<TjqTextRec*
   return true;
 }
 
+// Whether two objects share columns and stand one wholly above the other.
+bool OneAboveTheOther(const TjqTextRec& a, const TjqTextRec& b) {
+  const TRect& x = a.DrawRect;
+  const TRect& y = b.DrawRect;
+  return x.Left < y.Right && y.Left < x.Right && (x.Bottom <= y.Top || y.Bottom <= x.Top);
+}
+
 // Whether the item is an empty box (a label's frame, a filled panel) with another object of the
 // page inside it: a row of the table cannot hold both, and stacked one under the other the page
 // runs over onto another sheet.
@@ -691,20 +708,7 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
   // beside its objects: a card's picture and the cells beside it that start a line lower stay
   // one row, as tall as the page has them, instead of two rows one under the other.
   std::vector<TableRow> rows;
-  for (auto& head : TextChains) {
-    TableRow line;
-    for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
-      if (const ObjectStream* o = PlaceholderObject(*item, kind);
-          o && (kind == kLine || kind == kShape)) {
-        drawings += " {" + jqRtfDrawingObject(*o, twipsX_, twipsY_) + "}\r\n";
-        continue;
-      }
-      if (behind.count(item)) continue;
-      line.Items.push_back(item);
-      line.Top = std::min(line.Top, item->DrawRect.Top);
-      line.Bottom = std::max(line.Bottom, item->DrawRect.Bottom);
-    }
-    if (line.Items.empty()) continue;
+  const auto placeLine = [&](TableRow line) {
     if (!rows.empty() && line.Top < rows.back().Bottom &&
         SideBySide(rows.back().Items, line.Items)) {
       TableRow& row = rows.back();
@@ -749,6 +753,33 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
       }
       rows.push_back(std::move(line));
     }
+  };
+  std::vector<TableRow> lines;
+  for (auto& head : TextChains) {
+    // Objects of one text line that stand one wholly above the other (rows drawn closer than
+    // the text line) are lines of their own, the higher first: side by side in one row each would get a
+    // cell between the same edges, and its text, wrapped a letter a line, a page of its own.
+    lines.clear();
+    for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
+      if (const ObjectStream* o = PlaceholderObject(*item, kind);
+          o && (kind == kLine || kind == kShape)) {
+        drawings += " {" + jqRtfDrawingObject(*o, twipsX_, twipsY_) + "}\r\n";
+        continue;
+      }
+      if (behind.count(item)) continue;
+      auto line = std::find_if(lines.begin(), lines.end(), [&](const TableRow& l) {
+        return std::none_of(l.Items.begin(), l.Items.end(), [&](const TjqTextRec* other) {
+          return OneAboveTheOther(*other, *item);
+        });
+      });
+      if (line == lines.end()) line = lines.insert(lines.end(), TableRow());
+      line->Items.push_back(item);
+      line->Top = std::min(line->Top, item->DrawRect.Top);
+      line->Bottom = std::max(line->Bottom, item->DrawRect.Bottom);
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const TableRow& a, const TableRow& b) { return a.Top < b.Top; });
+    for (TableRow& line : lines) placeLine(std::move(line));
   }
   // Every row starts at the page's leftmost row, one that starts further right with an empty
   // cell before its first: readers lay out a table by its first rows, and cut a row that starts
@@ -1488,9 +1519,26 @@ void TjqRTF_rsExport::WriteLayers() {
 void TjqRTF_rsExport::OnEndPage() {
   if (!tables_) return;
   if (ExportFileType == 0 || ExportFileType == 1) {
-    if (ExportFileType != 0 || !WriteTable()) WriteLayers();
+    if (ExportFileType == 0 && !WriteTable()) {
+      // Laid as layers: the turned captions as their pictures, as that layout has them.
+      for (const auto& [item, object] : turned_) {
+        item->Text = QLatin1String(kMImg) + QString::number(object);
+        item->Alignment = 0;
+        item->FontName.clear();
+        item->FontSize = 10;
+        item->FontColor = 0;
+        item->FontStyle = 0;
+        placeholders_.insert(item);
+        lines_.erase(item);
+        multiLine_.erase(item);
+      }
+      WriteLayers();
+    } else if (ExportFileType == 1) {
+      WriteLayers();
+    }
     pageWritten_ = true;
   }
+  turned_.clear();
   objects_.clear();
   placeholders_.clear();
 }

@@ -157,6 +157,9 @@ class TjqRTF_rsExport final : public TjqExportFilter {
     TColor ShadowColor = 0;
   };
   std::unordered_map<const TjqTextRec*, RoundedBody> rounded_;
+  // The table layout's turned captions and the pictures of them (object indexes) that stand
+  // in for them where the page is laid as layers after all.
+  std::unordered_map<TjqTextRec*, int> turned_;
   const TjqView* textView_ = nullptr;  // the view of the last text line
   const TjqTextRec* lastRec_ = nullptr;
   int shapeNumber_ = 0;  // z-order of the text boxes

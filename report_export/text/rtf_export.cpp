@@ -94,6 +94,7 @@ void TjqRTFExport::OnBeginDoc() {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   lastFaceNumber_ = lastColorNumber_ = -1;
   cellWordsKnown_ = false;
+  lastRowKey_.clear();
   pictures_.clear();
   paragraph_.clear();
   body_.Start(ExportFileName);
@@ -170,12 +171,13 @@ void TjqRTFExport::OnEndPage() {
   const int last = LastUsedLine();
   tableLeft_ = INT_MAX;
   tableRight_ = 0;
-  widths_.clear();
-  nextWidth_ = 0;
+  cells_.clear();
+  nextCell_ = 0;
   for (int line = 0; line <= last; ++line)
     if (const TjqTextRec* first = TextChains[size_t(line)].get()) {
-      tableLeft_ = std::min(tableLeft_, Position(ItemStart(*first)));
-      if (ConvertToTable) tableRight_ = std::max(tableRight_, RowRight(*first));
+      const int start = Position(ItemStart(*first));
+      tableLeft_ = std::min(tableLeft_, start);
+      if (ConvertToTable) tableRight_ = std::max(tableRight_, RowRight(*first, start));
     }
   // Each picture stands beside the text line of its top: it is placed from the paragraph of the
   // last line written at or above it (the first one for a picture above every line), so it
@@ -189,13 +191,30 @@ void TjqRTFExport::OnEndPage() {
   // closer than their type) keeps each text to its box, where the page clips it; else it would
   // run onto another sheet. A page with room keeps its type's lines.
   clipLines_ = false;
+  squeeze_ = 1.0;
   if (paper_.Known) {
     // An empty line, and the paragraph a table's page opens with, in the document's type.
     const int plain = int(std::ceil(12 * 20 * kLineHeightEm));
-    int total = ConvertToTable ? plain : 0;
-    for (const int line : written)
-      total += TextChains[size_t(line)] ? LineTwips(TextChains[size_t(line)].get(), false) : plain;
-    clipLines_ = total > paper_.Height - paper_.Top - paper_.Bottom;
+    const int room = paper_.Height - paper_.Top - paper_.Bottom;
+    int fixed = ConvertToTable ? plain : 0, total = 0;
+    for (const int line : written) {
+      if (TextChains[size_t(line)])
+        total += LineTwips(TextChains[size_t(line)].get(), false);
+      else
+        fixed += plain;
+    }
+    clipLines_ = fixed + total > room;
+    // Lines kept to their boxes can still need more than the paper has, where the page's texts
+    // stand closer than the text grid (the lines of a memo in a box lower than them take every
+    // grid line): then all of them are drawn closer alike, as the page has them.
+    if (clipLines_) {
+      int clipped = 0;
+      for (const int line : written)
+        if (TextChains[size_t(line)]) clipped += LineTwips(TextChains[size_t(line)].get(), true);
+      // A twip a line for the reader's rounding.
+      const int left = room - fixed - int(written.size());
+      if (clipped > left && left > 0) squeeze_ = double(left) / clipped;
+    }
   }
   auto picture = pictures_.begin();
   for (size_t i = 0; i < written.size(); ++i) {
@@ -219,21 +238,21 @@ void TjqRTFExport::EndParagraph() {
 
 // Each cell reaches to the start of the next item, a right-aligned one to its own right edge,
 // and is never narrower than its gaps or than its text on one line: a figure must not wrap.
-int TjqRTFExport::CellRight(const TjqTextRec& item, int edge, int width) const {
-  const TjqTextRec* next = item.Next.get();
-  int cellRight = next ? Position(ItemStart(*next)) : Position(item.DrawRect.Right);
-  if (RightAligned(item)) cellRight = std::min(cellRight, std::max(Position(item.X), edge));
-  return std::max(cellRight, edge + std::max(kMinCellTwips, width + 2 * 108));
-}
-
-int TjqRTFExport::RowRight(const TjqTextRec& first) {
-  int edge = Position(ItemStart(first));
+// Where the next item starts well right of that, an empty cell reaches to it. Every position
+// is found once: the line's writing takes the edges up from cells_.
+int TjqRTFExport::RowRight(const TjqTextRec& first, int start) {
+  int edge = start;
   for (const TjqTextRec* item = &first; item; item = item->Next.get()) {
-    widths_.push_back(TextTwips(*item, item->Text));
-    edge = CellRight(*item, edge, widths_.back());
-    if (const TjqTextRec* next = item->Next.get();
-        next && Position(ItemStart(*next)) >= edge + kMinCellTwips)
-      edge = Position(ItemStart(*next));
+    const TjqTextRec* next = item->Next.get();
+    const int nextStart = next ? Position(ItemStart(*next)) : 0;
+    int cellRight = next ? nextStart : Position(item->DrawRect.Right);
+    if (RightAligned(*item)) cellRight = std::min(cellRight, std::max(Position(item->X), edge));
+    CellEdges cell;
+    cell.Right =
+        std::max(cellRight, edge + std::max(kMinCellTwips, TextTwips(*item, item->Text) + 2 * 108));
+    edge = cell.Right;
+    if (next && nextStart >= edge + kMinCellTwips) edge = cell.Gap = nextStart;
+    cells_.push_back(cell);
   }
   return edge;
 }
@@ -262,37 +281,75 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   std::string& line = line_;
   prefix.clear();
   line.clear();
+  // Table mode: the line's cells, laid with the page for the rows' common right edge.
+  const CellEdges* cells = nullptr;
   if (ConvertToTable) {
-    Put(prefix, "\\trowd \\trgaph108\\trrh-");
-    AppendNumber(prefix, height);
-    Put(prefix, "\\trleft");
-    AppendNumber(prefix, rowLeft);
+    size_t count = 0;
+    for (const TjqTextRec* item = first; item; item = item->Next.get()) ++count;
+    if (cells_.size() - nextCell_ < count) {
+      cells_.resize(nextCell_);
+      RowRight(*first, start);
+    }
+    cells = cells_.data() + nextCell_;
+    nextCell_ += count;
+    // The rows of a list have one height and the same cells one after another: their words
+    // are made once.
+    rowKey_.assign({height, rowLeft, indented ? start : INT_MIN, tableRight_});
+    for (size_t k = 0; k < count; ++k) {
+      rowKey_.push_back(cells[k].Right);
+      rowKey_.push_back(cells[k].Gap);
+    }
+    if (rowKey_ != lastRowKey_) {
+      rowWords_.clear();
+      Put(rowWords_, "\\trowd \\trgaph108\\trrh-");
+      AppendNumber(rowWords_, height);
+      Put(rowWords_, "\\trleft");
+      AppendNumber(rowWords_, rowLeft);
+      if (indented) {
+        Put(rowWords_, "\\cellx");
+        AppendNumber(rowWords_, start);
+      }
+      int edge = start;
+      for (size_t k = 0; k < count; ++k) {
+        edge = cells[k].Right;
+        Put(rowWords_, "\\cellx");
+        AppendNumber(rowWords_, edge);
+        if (cells[k].Gap) {
+          edge = cells[k].Gap;
+          Put(rowWords_, "\\cellx");
+          AppendNumber(rowWords_, edge);
+        }
+      }
+      // Every row of a page ends where its widest does: a reader lays consecutive rows as one
+      // table and stretched a narrower row to the table's width, its texts far right of their
+      // columns and off the paper.
+      if (edge < tableRight_) {
+        Put(rowWords_, "\\cellx");
+        AppendNumber(rowWords_, tableRight_);
+      }
+      Put(rowWords_, " \\pard \\intbl ");
+      lastRowKey_.swap(rowKey_);
+    }
+    prefix = rowWords_;
+    if (indented) Put(line, "{}\\cell ");
   } else {
     Put(prefix, "\\pard\\sl-");
     AppendNumber(prefix, height);
     Put(prefix, "\\slmult0");
-  }
-  if (indented) {
-    Put(prefix, "\\cellx");
-    AppendNumber(prefix, start);
-    Put(line, "{}\\cell ");
   }
   // The font of the item before, read where it stands rather than copied for every item.
   static const QString kNoFont;
   const QString* fontName = &kNoFont;
   int size = -1, style = -1;
   qint64 color = -1;
-  // Table mode: the right edge of the last cell so far; each cell reaches to the start of the
-  // next item, a right-aligned one to its own right edge, and is never narrower than its gaps.
+  // Table mode: the right edge of the last cell so far.
   int edge = start;
   // Tab mode: where the text before ends, and how far the stops are moved on so far.
   int textEnd = INT_MIN, moved = 0;
   for (TjqTextRec* item = first; item; item = item->Next.get()) {
     const bool right = RightAligned(*item);
-    // Table mode measured the page's items in this order for the rows' common right edge.
-    const int width = nextWidth_ < widths_.size() ? widths_[nextWidth_++]
-                                                  : TextTwips(*item, item->Text);
     if (!ConvertToTable) {
+      const int width = TextTwips(*item, item->Text);
       int stop = Position(item->X) + moved;
       // A text that would run into the one before (a figure wider in the reader than its room)
       // moves on, with a space between them, and the texts after it with it.
@@ -346,21 +403,14 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       }
     }
     line += ' ';
-    text_.resize(0);
-    jqRtfAppendText(text_, item->Text);
-    AppendBytes(line, text_);
+    jqRtfAppendText(line, item->Text);
     if (ConvertToTable) {
-      const TjqTextRec* next = item->Next.get();
-      const int cellRight = CellRight(*item, edge, width);
-      Put(prefix, "\\cellx");
-      AppendNumber(prefix, cellRight);
+      const CellEdges& cell = *cells++;
       Put(line, "}\\cell ");
-      edge = cellRight;
+      edge = cell.Right;
       // The room up to the next item, when a right-aligned text ends before it.
-      if (next && Position(ItemStart(*next)) >= edge + kMinCellTwips) {
-        edge = Position(ItemStart(*next));
-        Put(prefix, "\\cellx");
-        AppendNumber(prefix, edge);
+      if (cell.Gap) {
+        edge = cell.Gap;
         Put(line, "{}\\cell ");
       }
     }
@@ -370,15 +420,8 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     color = item->FontColor;
   }
   if (ConvertToTable) {
-    // Every row of a page ends where its widest does: a reader lays consecutive rows as one
-    // table and stretched a narrower row to the table's width, its texts far right of their
-    // columns and off the paper.
-    if (edge < tableRight_) {
-      Put(prefix, "\\cellx");
-      AppendNumber(prefix, tableRight_);
-      Put(line, "{}\\cell ");
-    }
-    Put(prefix, " \\pard \\intbl ");
+    // The cell that reaches to the page's widest row.
+    if (edge < tableRight_) Put(line, "{}\\cell ");
     prefix += line;
     Put(prefix, "\\pard \\intbl \\row\r\n");
     body_.Append(prefix.data(), qsizetype(prefix.size()));
@@ -452,7 +495,8 @@ int TjqRTFExport::LineTwips(const TjqTextRec* first, bool clip) const {
       need = std::min(need, jqRtfRound((item->DrawRect.Height() - 1) * 20 / kDefaultScaleX));
     needed = std::max(needed, need);
   }
-  return std::max(grid, needed);
+  const int height = std::max(grid, needed);
+  return squeeze_ < 1.0 ? std::max(1, int(height * squeeze_)) : height;
 }
 
 int TjqRTFExport::SpaceTwips(const TjqTextRec& item) {

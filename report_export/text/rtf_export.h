@@ -54,12 +54,13 @@ class TjqRTFExport final : public TjqTextExport {
   void WritePicture(const PictureStream& picture, int line);
   void WriteTextLine(TjqTextRec* first);
   // A text line's height in twips: the page's text line, or its largest type's line where that
-  // is taller; with clip, a text's type no taller than its box.
+  // is taller; with clip, a text's type no taller than its box, and all of them closer by
+  // squeeze_.
   int LineTwips(const TjqTextRec* first, bool clip) const;
-  // Table mode: the right edge of the cell of item that starts at edge, and where the line's
-  // cells end (keeping its items' widths in widths_, which the line's writing takes up).
-  int CellRight(const TjqTextRec& item, int edge, int width) const;
-  int RowRight(const TjqTextRec& first);
+  // Table mode: lays the cells of the line of first, which starts at start (twips), keeping
+  // each item's edges in cells_, which the line's writing takes up; answers where the line's
+  // cells end.
+  int RowRight(const TjqTextRec& first, int start);
   // Ends the paragraph that the tab-stop lines written last share, if one is open.
   void EndParagraph();
   // The reader's width of a space in the item's font, less a character's spare: measured again
@@ -81,9 +82,17 @@ class TjqRTFExport final : public TjqTextExport {
   int pageIndex_ = 0;  // of the next page
   int tableLeft_ = 0;  // twips: where the page's leftmost table row starts
   int tableRight_ = 0;  // twips: where the page's widest table row ends
-  // Table mode: the widths of the page's items in the order the lines are written.
-  std::vector<int> widths_;
-  size_t nextWidth_ = 0;
+  // Table mode: the edges of the page's items' cells in the order the lines are written (see
+  // RowRight): where its cell ends, and where the empty cell after it ends (0 for none).
+  struct CellEdges {
+    int Right = 0, Gap = 0;
+  };
+  std::vector<CellEdges> cells_;
+  size_t nextCell_ = 0;
+  // Table mode: the words that open the last row written, up to its first cell's text, and
+  // what they were made of (height, left edge, indent, the page's right edge, the cells).
+  std::string rowWords_;
+  std::vector<int> lastRowKey_, rowKey_;
   // The last font's space width (see SpaceTwips).
   QString spaceFace_;
   int spaceStyle_ = -1, spaceSize_ = -1, spaceTwips_ = 0;
@@ -103,13 +112,14 @@ class TjqRTFExport final : public TjqTextExport {
   bool pageWritten_ = false;
   // The page's lines keep to their texts' boxes (see OnEndPage).
   bool clipLines_ = false;
+  // Where even lines kept to their boxes would not fit: the share of their height they keep.
+  double squeeze_ = 1.0;
   // Tab mode: the properties of the open paragraph, whose lines so far end with \line; empty
   // when none is open.
   std::string paragraph_;
-  // WriteTextLine's buffers, kept for their room: the line's properties, its texts, one text.
+  // WriteTextLine's buffers, kept for their room: the line's properties and its texts.
   std::string prefix_;
   std::string line_;
-  QByteArray text_;
 };
 
 }  // namespace quarnel

@@ -70,6 +70,28 @@ class RtfLibreOfficeTest : public RtfExportTest {
     return pdfs.size() == 1 ? pdfs[0] : QString();
   }
 
+  // An address label at left, top, 236 x 160 pixels, as users print them: a rounded frame,
+  // the address, a ticked check box, a picture and an EAN-13 code of modules a page pixel wide.
+  static void AddLabel(std::vector<std::unique_ptr<TjqView>>& views, int left, int top,
+                       const QString& address, const QString& digits) {
+    auto frame = std::make_unique<TjqRoundRectView>();
+    frame->SetBounds(left, top, 236, 160);
+    frame->FrameTyp = 15;
+    frame->ShadowWidth = 0;
+    views.push_back(std::move(frame));
+    views.push_back(Text(QString(), address, left + 8, top + 6, 220, 18));
+    auto check = std::make_unique<TjqCheckBoxView>();
+    check->SetBounds(left + 8, top + 30, 14, 14);
+    check->Memo.SetText(QStringLiteral("1"));
+    views.push_back(std::move(check));
+    views.push_back(Picture(left + 170, top + 28, 56, 40, 8, 6, clBlue));
+    auto code = std::make_unique<TjqBarCodeView>();
+    code->SetBounds(left + 20, top + 74, 180, 70);
+    code->BarType = bcCodeEAN13;
+    code->Memo.SetText(digits);
+    views.push_back(std::move(code));
+  }
+
   // The PDF's first page in colour at 72 dpi (a pixel a point), kept as name.png.
   QImage FirstPageInColour(const QString& pdf, const QString& name) {
     const QString stem = Out(name);
@@ -946,27 +968,12 @@ TEST_F(RtfLibreOfficeTest, LabelsThreeAcrossScanInEveryColumn) {
   QStringList codes;
   for (int row = 0; row < 4; ++row)
     for (int column = 0; column < 3; ++column) {
-      const int left = 12 + 246 * column, top = 12 + 170 * row, n = row * 3 + column;
-      auto frame = std::make_unique<TjqRoundRectView>();
-      frame->SetBounds(left, top, 236, 160);
-      frame->FrameTyp = 15;
-      frame->ShadowWidth = 0;
-      views.push_back(std::move(frame));
-      views.push_back(Text(QString(), QStringLiteral("Получатель %1, ул. Ленина, д. %1").arg(n + 1),
-                           left + 8, top + 6, 220, 18));
-      auto check = std::make_unique<TjqCheckBoxView>();
-      check->SetBounds(left + 8, top + 30, 14, 14);
-      check->Memo.SetText(QStringLiteral("1"));
-      views.push_back(std::move(check));
-      views.push_back(Picture(left + 170, top + 28, 56, 40, 8, 6, clBlue));
-      auto code = std::make_unique<TjqBarCodeView>();
-      code->SetBounds(left + 20, top + 74, 180, 70);
-      code->BarType = bcCodeEAN13;
+      const int n = row * 3 + column;
       const QString digits = QStringLiteral("46012345%1").arg(1000 + n * 37);
-      code->Memo.SetText(digits);
+      AddLabel(views, 12 + 246 * column, 12 + 170 * row,
+               QStringLiteral("Получатель %1, ул. Ленина, д. %1").arg(n + 1), digits);
       // Read back with its check digit behind.
       codes << QStringLiteral("EAN-13:") + digits;
-      views.push_back(std::move(code));
     }
   AddViews(std::move(views));
   const std::vector<Form> forms = PictureForms();
@@ -1376,8 +1383,11 @@ TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
 // Pages whose objects reach down to the bottom margin, each of a kind a reader may set taller
 // than the page has it: rows of type a little taller than their boxes, notes wrapped in boxes
 // just tall enough, captions turned 90 degrees beside the rows they name, framed sums holding a
-// count in their lower half, a heading in large type. In the table RTF, both enhanced layouts
-// and the simple RTF's tab stops and table each report page stays one page, its last text on it.
+// count in their lower half, a heading in large type, rows of small type closer than the text
+// grid, three lines in a box that shows two, each row's picture inside an unfilled rectangle,
+// labels three across with codes, two columns with turned captions and codes. In the table RTF,
+// both enhanced layouts and the simple RTF's tab stops and table each report page stays one
+// page, its last text on it.
 TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
   report->Pages->Pages(0)->PageMargins = {36, 36, 36, 36};
   const int height = jqPaperToPixels(2970), foot = height - 36;
@@ -1430,6 +1440,71 @@ TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
          head->Font.SetStyle(fsBold);
          views.push_back(std::move(head));
        }},
+      // Rows of 8-point type 12 pixels apart, closer than the text grid of the simple RTF.
+      {"close", 12,
+       [](auto& views, int row, int top) {
+         auto name = Text(QString(), QStringLiteral("Плотно%1").arg(row), 40, top, 200, 12);
+         name->Font.SetSize(8);
+         views.push_back(std::move(name));
+         auto sum = Text(QString(), QStringLiteral("Плотная%1").arg(row), 240, top, 120, 12);
+         sum->Font.SetSize(8);
+         sum->Alignment = jqtaRight;
+         views.push_back(std::move(sum));
+       }},
+      // Three lines in a box that shows two of them, as the page clips it.
+      {"deep", 30,
+       [](auto& views, int row, int top) {
+         views.push_back(Text(QString(),
+                              QStringLiteral("Строка %1\nвторая строка\nтретья строка").arg(row),
+                              40, top, 200, 30));
+         views.push_back(Text(QString(), QStringLiteral("Глубоко%1").arg(row), 300, top, 120, 15));
+       }},
+      // Each row's picture, name and price inside an unfilled rectangle drawn before them.
+      {"framed", 56,
+       [](auto& views, int row, int top) {
+         auto frame = std::make_unique<TjqShapeView>();
+         frame->SetBounds(40, top, 500, 54);
+         views.push_back(std::move(frame));
+         views.push_back(Picture(46, top + 4, 60, 46, 6, 4, clBlue));
+         views.push_back(Text(QString(), QStringLiteral("Товар%1").arg(row), 120, top + 4, 200, 18));
+         auto price = Text(QString(), QStringLiteral("Цена%1").arg(row), 330, top + 30, 200, 18);
+         price->Alignment = jqtaRight;
+         views.push_back(std::move(price));
+       }},
+      // Address labels three across: a rounded frame, the address, a check box, a picture and
+      // an EAN-13 code in each.
+      {"labels", 170,
+       [](auto& views, int row, int top) {
+         for (int column = 0; column < 3; ++column)
+           AddLabel(views, 12 + 246 * column, top,
+                    QStringLiteral("Адрес%1%2").arg(row).arg(QChar(u'а' + column)),
+                    QStringLiteral("46012345%1").arg(1000 + row * 3 + column));
+       }},
+      // Two columns of rows, each with a caption turned 90 degrees every five rows and a
+      // code turned 270 degrees beside the rows.
+      {"columns", 20,
+       [foot](auto& views, int row, int top) {
+         for (int column = 0; column < 2; ++column) {
+           const int left = 10 + 390 * column;
+           if (row % 5 == 0 && top + 100 <= foot) {
+             auto caption = Text(QString(), QStringLiteral("Часть %1").arg(row / 5), left, top, 24, 100);
+             caption->Alignment = jqtaLeft | jqtaVertical;
+             views.push_back(std::move(caption));
+             auto code = std::make_unique<TjqBarCodeView>();
+             code->SetBounds(left + 300, top, 60, 100);
+             code->BarType = bcCode128B;
+             code->Rotation = 270;
+             code->Memo.SetText(QStringLiteral("C%1").arg(row));
+             views.push_back(std::move(code));
+           }
+           views.push_back(Text(QString(),
+                                QStringLiteral("Колонка%1%2").arg(row).arg(QChar(u'а' + column)),
+                                left + 30, top, 150, 20));
+           auto sum = Text(QString(), QStringLiteral("%1 шт.").arg(row), left + 180, top, 100, 20);
+           sum->Alignment = jqtaRight;
+           views.push_back(std::move(sum));
+         }
+       }},
   };
   for (const Kind& kind : kinds) {
     std::vector<std::unique_ptr<TjqView>> views;
@@ -1441,7 +1516,9 @@ TEST_F(RtfLibreOfficeTest, PagesFilledToTheirFootStayOnePageEach) {
   }
   const QStringList last = {QStringLiteral("%1,00"), QStringLiteral("Обёрнуто%1"),
                             QStringLiteral("Повёрнуто%1"), QStringLiteral("Счёт%1"),
-                            QStringLiteral("Крупно%1")};
+                            QStringLiteral("Крупно%1"),   QStringLiteral("Плотная%1"),
+                            QStringLiteral("Глубоко%1"),  QStringLiteral("Цена%1"),
+                            QStringLiteral("Адрес%1в"),   QStringLiteral("Колонка%1б")};
   const int pages = int(std::size(kinds));
   std::vector<Form> forms = PictureForms();
   forms.push_back({"simple", [] { return std::make_unique<TjqRTFExport>(); }});

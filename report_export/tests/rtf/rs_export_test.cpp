@@ -666,5 +666,34 @@ TEST_F(RsExportTest, SimpleRtfKeepsLinesToTheirBoxesOnlyOnAPageThatWouldRunOver)
   }
 }
 
+// Rows drawn 12 pixels apart fall two into one text line now and then: in the table layout
+// the two that stand one above the other are rows of their own, each text in a cell as wide as
+// its object. Side by side in one row they got cells between the same edges, and their texts,
+// wrapped a letter a line, a page of their own.
+TEST_F(RsExportTest, TableLaysObjectsOfOneTextLineStandingOneAboveTheOtherAsRows) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int r = 0; r < 6; ++r) {
+    views.push_back(Text(QString(), QStringLiteral("Name%1").arg(r), 40, 12 * r, 200, 12));
+    views.push_back(Text(QString(), QStringLiteral("Sum%1").arg(r), 240, 12 * r, 120, 12));
+  }
+  AddViews(std::move(views));
+  TjqRTF_rsExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("stacked.rtf"));
+  const QList<QByteArray> rows = doc.split('\n');
+  for (int r = 0; r < 6; ++r) {
+    SCOPED_TRACE(r);
+    // Each row's two texts in one table row, and no other row's.
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const QByteArray& line) {
+      return line.contains("Name" + QByteArray::number(r) + '\\');
+    });
+    ASSERT_NE(row, rows.end());
+    EXPECT_TRUE(row->contains("Sum" + QByteArray::number(r) + '}')) << row->toStdString();
+    EXPECT_EQ(row->count("Name"), 1) << row->toStdString();
+  }
+  // No cell ends where the one before it does.
+  static const QRegularExpression same(QStringLiteral("\\\\cellx(\\d+)\\\\cellx\\1\\b"));
+  EXPECT_FALSE(QString::fromLatin1(doc).contains(same)) << doc.toStdString();
+}
+
 }  // namespace
 }  // namespace quarnel::test
