@@ -146,6 +146,7 @@ class Lifter {
         "BINARY_INTEGER", "FLOAT", "SMALLINT", "NATURAL", "POSITIVE"};
     std::string parameters;
     size_t defaults = 0;
+    bool anyOut = false;
     for (size_t j = open + 1, level = 0, first = j; j <= close_[open] && j < s_.size(); ++j) {
       if (Sym(j, "(")) ++level;
       if (Sym(j, ")") && j < close_[open]) --level;
@@ -167,13 +168,15 @@ class Lifter {
                         : word == "TIMESTAMP" && !Sym(type + 1, ".") && Up(type + 1) != "WITH"
                             ? 's'
                             : 'o';
+      anyOut = anyOut || out;
       parameters += std::string(1, out ? 'x' : 'i') + kind + LowerAscii(Text(first)) + ";";
       bool defaulted = false;
       for (size_t d = type; d < j; ++d) defaulted |= Sym(d, ":=") || Up(d) == "DEFAULT";
       defaults = defaulted ? defaults + 1 : 0;
       first = j + 1;
     }
-    return std::to_string(defaults) + "|" + parameters;
+    // a function whose OUT parameters come back beside its value is marked as the catalog marks it
+    return std::to_string(defaults) + (anyOut && Up(k) == "FUNCTION" ? "o" : "") + "|" + parameters;
   }
 
  private:
@@ -705,9 +708,9 @@ bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewrite
       std::string parameters = lifting::Lifter(lifted.units[k], tokens).Parameters(name);
       if (name.empty()) continue;
       if (const size_t added = units[k].gapParameters.size(); added != 0 && !parameters.empty()) {
-        const size_t bar = parameters.find('|');
+        // the count of defaults grows; the mark before '|' stays
         parameters = std::to_string(std::strtoul(parameters.c_str(), nullptr, 10) + added) +
-                     parameters.substr(bar);
+                     parameters.substr(parameters.find_first_not_of("0123456789"));
         for (const auto& [mode, gone] : units[k].gapParameters)
           parameters += std::string(1, mode) + "o" + gone + ";";
       }

@@ -372,6 +372,14 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   const size_t before = Prev(i);
   const std::string prev = before == std::string::npos ? "" : WordAt(before);
   const size_t after = Next(i + 1, end);
+  if (w == "RETURN" && unitOutReturn_ && StatementStart(i) && after < end &&
+      !Is(after, SqlToken::Symbol, ";")) {
+    // the value goes back beside the OUT parameters
+    const size_t stop = StatementEnd(i, end);
+    Emit("qoci_return := ", t_[i].begin);
+    after_[Prev(stop)] += "; RETURN";
+    return i;
+  }
   if (StatementStart(i) && !InAssignedValue(i)) NoteAssignedValue(i, end);
   if (w == "SELECT" && StatementStart(i) && !textVariables_.empty()) TextTargetsOfInto(i, end);
   if (auto n = numberVariables_.find(w); n != numberVariables_.end() && StatementStart(i)) {
@@ -3587,6 +3595,12 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   autonomous_ = false;
   std::string returnType;
   size_t j = Next(name + 1, end);
+  // A function with OUT or IN OUT parameters gives its value back beside them, as one more
+  // OUT parameter: the server's function gives back one record of them all.
+  bool outParameters = false;
+  if (Is(j, SqlToken::Symbol, "("))
+    for (size_t p = j; p < Close(j, end) && p < end; p = Next(p + 1, end))
+      outParameters = outParameters || WordAt(p) == "OUT";
   if (Is(j, SqlToken::Symbol, "(")) {
     const size_t close = Close(j, end);
     size_t argBegin = j + 1;
@@ -3612,6 +3626,16 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
              " integer[] DEFAULT '{}'",
          t_[j < end ? j : kw].begin);
     out_.gapParameters.emplace_back(mode, Gone(parameter));
+  }
+  if (function && outParameters && WordAt(j) == "RETURN") {
+    const size_t type = Next(j + 1, end);
+    size_t typeEnd = type;
+    while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
+           WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
+      ++typeEnd;
+    Emit(", OUT qoci_return ", t_[j].begin);
+    ParameterType(type, typeEnd);
+    j = typeEnd;
   }
   Emit(")", t_[j < end ? j : kw].begin);
   if (function && WordAt(j) == "RETURN") {
@@ -3653,9 +3677,8 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   unitBegin_ = std::string::npos;
   // A function gives its error back as a procedure does, unless OUT parameters take its
   // results (its value then is no single one to stand in for).
-  bool outParameters = false;
-  for (size_t p = name; p < j; ++p) outParameters = outParameters || WordAt(p) == "OUT";
   unitFunction_ = function;
+  unitOutReturn_ = function && outParameters;
   unitName_ = PgStored(name);
   unitResult_ = function && !outParameters ? returnType : "";
   unitBody_ = std::string::npos;
@@ -3665,6 +3688,10 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
       break;
     }
   if (!function || !outParameters) unitBegin_ = unitBody_;
+  // an OUT parameter starts as NULL, whatever the caller's variable held
+  if (unitOutReturn_ && unitBody_ != std::string::npos)
+    for (const UnitParameter& p : unitParameters_)
+      if (p.outOnly) after_[unitBody_] += " " + p.written + " := NULL;";
   BodyCursors(j + 1, std::min(close, end));
   const size_t records = loopRecords_.size();
   Range(j + 1, std::min(close + 1, end), 0);
@@ -3676,6 +3703,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   unitBegin_ = std::string::npos;
   unitEnd_ = 0;
   unitFunction_ = false;
+  unitOutReturn_ = false;
   unitName_.clear();
   unitResult_.clear();
   unitParameters_.clear();
@@ -3731,10 +3759,11 @@ void Rewriter::BodyCursors(size_t from, size_t to) {
 void Rewriter::Parameter(size_t begin, size_t end, bool first) {
   size_t name = Next(begin, end);
   if (name >= end) return;
-  bool out = false;
+  bool out = false, in = false;
   size_t j = Next(name + 1, end);
   while (j < end && (WordAt(j) == "IN" || WordAt(j) == "OUT" || WordAt(j) == "NOCOPY")) {
     out = out || WordAt(j) == "OUT";
+    in = in || WordAt(j) == "IN";
     j = Next(j + 1, end);
   }
   size_t typeEnd = j;
@@ -3742,7 +3771,7 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
     ++typeEnd;
   Emit(std::string(first ? "" : ", ") + (out ? "INOUT " : "") + PgWord(name) + " ",
        t_[name].begin);
-  unitParameters_.push_back({PgWord(name), PgStored(name), out});
+  unitParameters_.push_back({PgWord(name), PgStored(name), out, out && !in});
   if (collectionTypes_.count(WordAt(j)) == 0 && recordDefs_.count(WordAt(j)) == 0 &&
       SchemaCollectionVariable(WordAt(name), j, t_.size())) {
     collections_[WordAt(name)] = "";
@@ -4015,10 +4044,15 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
   // A CASE's selector is worked out once, into a record of whatever type it has.
   const std::string selector = "qoci_case_" + std::to_string(++caseSelectors_);
   if (w == "CASE") blockDeclarations_ += " " + selector + " record;";
-  std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") +
-                     (w == "CASE" ? "SELECT (" + Captured(value, valueEnd) + ") AS v INTO " +
-                                        selector
-                                  : target + " := " + Captured(value, valueEnd)) +
+  // calls of functions with OUT parameters are made first, inside the guard
+  const bool hoisting = std::exchange(hoisting_, true);
+  const std::string outer = std::exchange(hoistText_, {});
+  const std::string captured = Captured(value, valueEnd);
+  const std::string hoisted = std::exchange(hoistText_, outer);
+  hoisting_ = hoisting;
+  std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") + hoisted +
+                     (w == "CASE" ? "SELECT (" + captured + ") AS v INTO " + selector
+                                  : target + " := " + captured) +
                      "; " + (calls ? DeferredTaken("") : "") + KeptHandlers() + " END; ";
   if (w == "IF") {
     replaced_[i] = {to, text + "IF qoci_guard "};

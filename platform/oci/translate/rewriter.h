@@ -760,6 +760,12 @@ class Rewriter {
   static std::string ReturnedKey(const std::string& function);
   std::string ReturnedGapsKey(size_t value, size_t end, size_t* call = nullptr) const;
   size_t ReturnedCollectionUse(size_t i, size_t end);
+  // Functions with OUT or IN OUT parameters (routine_arguments.cpp): the call's ')' where one
+  // starts at i; its call made before the statement it stands in; the statement's end where
+  // one so starts at i.
+  size_t OutFunctionCall(size_t i, size_t end) const;
+  size_t OutArgumentsCall(size_t i, size_t end);
+  size_t HoistedCallsEnd(size_t i, size_t end) const;
   size_t CollectionUseOf(size_t i, size_t end, const std::string& text, const std::string& gone,
                          const std::string& key, bool start);
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
@@ -930,6 +936,16 @@ class Rewriter {
   std::string useGone_;            // … and the list of its deleted indexes, where it keeps one
   bool useStart_ = false;          // … named at a statement's start
   size_t returnedCall_ = std::string::npos;  // the call ReturnedCollectionUse is writing
+  // Calls of functions with OUT parameters: the one being written, the statement whose calls
+  // are made before it, whether such calls may be made before (hoistText_ takes them), how
+  // many were made, the form ConvertedArguments chose at the '(' it names.
+  size_t outCall_ = std::string::npos;
+  size_t hoistStatement_ = std::string::npos;
+  bool hoisting_ = false;
+  std::string hoistText_;
+  int outCalls_ = 0;
+  size_t chosenOpen_ = std::string::npos;
+  std::string chosenForm_;
   std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;
@@ -960,12 +976,14 @@ class Rewriter {
   // whose errors go back to their caller.
   std::string unitResult_;
   bool unitFunction_ = false;
+  bool unitOutReturn_ = false;  // a function whose value goes back in qoci_return (Subprogram)
   std::string unitName_;          // the routine being made, as the server stores its name
   // Its parameters (as written in the server's text, as the server stores the name, OUT or IN
   // OUT) and the BEGIN of its body: a procedure of its own transaction hands them on.
   struct UnitParameter {
     std::string written, stored;
     bool out = false;
+    bool outOnly = false;  // OUT without IN: the routine starts it as NULL
   };
   std::vector<UnitParameter> unitParameters_;
   size_t unitBody_ = std::string::npos;

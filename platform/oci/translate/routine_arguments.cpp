@@ -404,6 +404,23 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     taking = {chosen};
   }
   const std::vector<Parameter>& parameters = taking.front();
+  // the form chosen, for a function whose OUT parameters come back beside its value
+  chosenOpen_ = open;
+  chosenForm_.clear();
+  for (const std::string& form : found->second) {
+    const size_t bar = form.find('|');
+    if (bar == npos || form.find('o') > bar) continue;
+    size_t k = 0;
+    for (size_t at = bar + 1; at + 2 <= form.size() && k < parameters.size(); ++k) {
+      const size_t semicolon = form.find(';', at);
+      if (semicolon == npos || form.substr(at + 2, semicolon - at - 2) != parameters[k].name ||
+          form[at + 1] != parameters[k].kind)
+        break;
+      at = semicolon + 1;
+    }
+    if (k == parameters.size() && std::count(form.begin(), form.end(), ';') == static_cast<std::ptrdiff_t>(k))
+      chosenForm_ = form;
+  }
   // each argument's value's first token and the function that converts it
   std::vector<std::pair<size_t, const char*>> values;
   std::vector<const char*> ends;  // what closes each conversion
@@ -467,6 +484,144 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
   }
   Emit(")", t_[close].begin);
   return close;
+}
+
+}  // namespace qoci::rewrite
+
+namespace qoci::rewrite {
+
+// Functions with OUT or IN OUT parameters. The server's function gives back one record of
+// those parameters and its value (qoci_return, see Subprogram), so a call in PL/SQL is made
+// before the statement it stands in: the record is read into a variable of the block, the
+// OUT arguments take their parameters' values from it, and the statement reads the value
+// where the call stood (Oracle also copies OUT values back as the call returns). SQL cannot
+// call such a function: Oracle refuses it (ORA-06572).
+
+// The ')' of a call at i (name, pkg.name or a package body's own routine) of a function whose
+// forms the catalog marks as giving OUT parameters back; npos otherwise.
+size_t Rewriter::OutFunctionCall(size_t i, size_t end) const {
+  constexpr size_t npos = std::string::npos;
+  if (natural_ == nullptr || i >= end ||
+      (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName) ||
+      Is(Prev(i), SqlToken::Symbol, "."))
+    return npos;
+  size_t name = i;
+  std::string key = PgStored(i);
+  if (const size_t dot = Next(i + 1, end); Is(dot, SqlToken::Symbol, ".")) {
+    name = Next(dot + 1, end);
+    if (name >= end || (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
+      return npos;
+    key += "." + PgStored(name);
+  } else if (!ownPackage_.empty() && ownRoutines_.count(key) != 0) {
+    key = ownPackage_ + "." + key;
+  } else if (t_[i].kind == SqlToken::Word && BuiltInFunctionName(WordAt(i))) {
+    return npos;
+  }
+  if (const size_t before = Prev(i); before != npos && DeclaredBefore(WordAt(before))) return npos;
+  const size_t open = Next(name + 1, end);
+  if (!Is(open, SqlToken::Symbol, "(")) return npos;
+  const auto found = natural_->find("(:)" + key);
+  if (found == natural_->end()) return npos;
+  for (const std::string& form : found->second)
+    if (const size_t bar = form.find('|'); bar != npos && form.find('o') < bar) {
+      const size_t close = Close(open, end);
+      return close < end ? close : npos;
+    }
+  return npos;
+}
+
+// A call at i of a function with OUT parameters: Oracle's refusal in SQL; in PL/SQL the call
+// goes to hoistText_ and its value is read where it stood. The last token used, or npos.
+size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  if (i == outCall_) return npos;
+  const size_t close = OutFunctionCall(i, end);
+  if (close == npos) return npos;
+  size_t name = i;
+  if (const size_t dot = Next(i + 1, end); Is(dot, SqlToken::Symbol, ".")) name = Next(dot + 1, end);
+  const size_t open = Next(name + 1, end);
+  const size_t outer = std::exchange(outCall_, i);
+  chosenOpen_ = npos;
+  const std::string call = Captured(i, close + 1);
+  outCall_ = outer;
+  if (!failed_.text.empty()) return close;
+  if (chosenOpen_ != open || chosenForm_.empty()) {
+    Emit(call, t_[i].begin);  // another form of the name, without OUT parameters
+    return close;
+  }
+  const std::string form = chosenForm_;
+  if (!plsql_ || InSqlStatement(i)) {
+    failed_ = {6572, "Function " + OracleWord(name) + " has out arguments", t_[i].begin};
+    return close;
+  }
+  if (!hoisting_) {
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: a function with OUT parameters called in a declaration or "
+               "a condition of ELSIF, WHILE or WHEN",
+               t_[i].begin};
+    return close;
+  }
+  // the form's parameters: mode and name
+  std::vector<std::pair<char, std::string>> parameters;
+  for (size_t at = form.find('|') + 1; at + 2 <= form.size();) {
+    const size_t semicolon = form.find(';', at);
+    if (semicolon == npos) break;
+    parameters.emplace_back(form[at], form.substr(at + 2, semicolon - at - 2));
+    at = semicolon + 1;
+  }
+  const std::string record = "qoci_out_" + std::to_string(++outCalls_);
+  std::string back;
+  const auto args = Arguments(open, close);
+  for (size_t k = 0; k < args.size(); ++k) {
+    size_t value = Next(args[k].first, args[k].second);
+    const std::pair<char, std::string>* parameter = k < parameters.size() ? &parameters[k] : nullptr;
+    if (const size_t arrow = Next(value + 1, args[k].second); Is(arrow, SqlToken::Symbol, "=>")) {
+      parameter = nullptr;
+      for (const auto& p : parameters)
+        if (p.second == PgStored(value)) parameter = &p;
+      value = Next(arrow + 1, args[k].second);
+    }
+    if (parameter == nullptr || parameter->first != 'x' || value >= args[k].second) continue;
+    const SqlToken::Kind kind = t_[value].kind;
+    if (kind != SqlToken::Word && kind != SqlToken::QuotedName && kind != SqlToken::Placeholder) {
+      failed_ = {6550,
+                 "PLS-00363: expression '" + Text(value) + "' cannot be used as an assignment target",
+                 t_[value].begin};
+      return close;
+    }
+    back += Captured(value, args[k].second) + " := " + record + "." +
+            Quote(parameter->second, '"') + "; ";
+  }
+  blockDeclarations_ += " " + record + " record;";
+  hoistText_ += "SELECT * INTO " + record + " FROM " + call + "; " + back;
+  Emit("(" + record + ".qoci_return)", t_[i].begin);
+  return close;
+}
+
+// The end of what a statement starting at i calls functions with OUT parameters in (the
+// statement, an IF's, a CASE's or a FOR loop's head), where such calls are made before it;
+// npos otherwise.
+size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
+  constexpr size_t npos = std::string::npos;
+  if (!plsql_ || natural_ == nullptr || i == hoistStatement_ || !StatementStart(i) ||
+      (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::Placeholder))
+    return npos;
+  const std::string w = WordAt(i);
+  const size_t after = Next(i + 1, end);
+  // a declaration (name type …) takes no statement before it
+  if (t_[i].kind == SqlToken::Word && !PlsqlKeyword(w) && after < end &&
+      (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName))
+    return npos;
+  // (a loop's or CASE's head is read with what follows it)
+  if (w == "ELSIF" || w == "WHILE" || w == "WHEN" || w == "DECLARE" || w == "BEGIN" ||
+      w == "ELSE" || w == "END" || w == "EXCEPTION" || w == "LOOP" || w == "FOR" ||
+      w == "CASE" || w == "FORALL")
+    return npos;
+  const size_t to = w == "IF" ? BlockClauseWord(after, end, "THEN") : StatementEnd(i, end);
+  if (to >= end) return npos;
+  for (size_t k = i; k < to; k = Next(k + 1, to))
+    if (OutFunctionCall(k, to) != npos) return to;
+  return npos;
 }
 
 }  // namespace qoci::rewrite

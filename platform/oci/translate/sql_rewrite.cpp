@@ -209,6 +209,24 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
       replaced_.erase(r);
       continue;
     }
+    // A statement that calls functions with OUT parameters: each call is made before it, its
+    // value read where the call stood.
+    if (const size_t to = HoistedCallsEnd(i, end); to != std::string::npos) {
+      const size_t outer = std::exchange(hoistStatement_, i);
+      const bool hoisting = std::exchange(hoisting_, true);
+      std::string text = std::exchange(hoistText_, {});
+      auto put = before_.extract(i);  // written once, above
+      const size_t mark = out_.sql.size(), origins = out_.origin.size();
+      Range(i, to, depth);
+      if (put) before_.insert(std::move(put));
+      std::swap(text, hoistText_);
+      hoisting_ = hoisting;
+      hoistStatement_ = outer;
+      out_.sql.insert(mark, text);
+      for (size_t o = origins; o < out_.origin.size(); ++o) out_.origin[o].first += text.size();
+      i = to - 1;
+      continue;
+    }
     switch (tk.kind) {
       case SqlToken::String: {
         // The empty string is NULL, as on Oracle.
@@ -527,7 +545,7 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
         "'qoci.deferred', pg_catalog.json_build_array(qoci_err_state, qoci_err_text, "
         "qoci_err_detail, qoci_err_hint, qoci_err_column, qoci_err_constraint, qoci_err_type, "
         "qoci_err_table, qoci_err_schema)::text, true); RETURN" +
-        std::string(unitFunction_ ? " NULL" : "") + "; END IF; " +
+        std::string(unitFunction_ && !unitOutReturn_ ? " NULL" : "") + "; END IF; " +
         KeptErrorRaised() + "; END IF; END";
     if (b.section == std::string::npos) Emit("END; " + back, tk.begin);
     if (b.section != std::string::npos && !keep_.empty() && keep_.back().end == i &&
@@ -538,6 +556,8 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     }
     return i;
   }
+  if (!afterDot)
+    if (size_t j = OutArgumentsCall(i, end); j != std::string::npos) return j;
   if (plsql_ && !afterDot) {
     if (size_t j = PlsqlWord(i, end); j != std::string::npos) return j;
   }

@@ -713,6 +713,46 @@ inline const DialectCase kPackageCases[] = {
     {"IntegerFormsDropped", "drop package dp_int", nullptr, nullptr},
 };
 
+// Functions with OUT and IN OUT parameters: PL/SQL calls them anywhere in an expression, by
+// place or by name, and takes their OUT values back; an OUT parameter starts as NULL; SQL
+// refuses such a call.
+inline const DialectCase kOutFunctionCases[] = {
+    {"OutFunctionMade",
+     "create or replace function dp_split(whole varchar2, head out varchar2, "
+     "tail in out varchar2) return number is begin "
+     "head := substr(whole, 1, instr(whole, ' ') - 1); "
+     "tail := tail || substr(whole, instr(whole, ' ') + 1); return length(whole); end;",
+     nullptr, nullptr},
+    {"OutStartsNullMade",
+     "create or replace function dp_out_first(x out varchar2) return varchar2 is begin "
+     "return nvl(x, 'null'); end;",
+     nullptr, nullptr},
+    {"OutFunctionCalled",
+     "declare h varchar2(20) := 'old'; t varchar2(20) := '<'; n number; s varchar2(200); begin "
+     "n := dp_split('JOHN SMITH', h, t); s := n || h || t; "
+     "n := dp_split(tail => t, whole => 'A B', head => h) + 1; s := s || '|' || n || h || t; "
+     "if dp_split('X Y', h, t) = 3 then s := s || '|if' || h || t; end if; "
+     "h := 'set'; s := s || '|' || dp_out_first(h) || nvl(h, '~'); "
+     "if s <> '10JOHN<SMITH|4A<SMITHB|ifX<SMITHBY|null~' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionWrapperMade",
+     "create or replace function dp_split_all(w varchar2) return varchar2 is "
+     "h varchar2(20); t varchar2(20) := '-'; begin return dp_split(w, h, t) || h || t; end;",
+     nullptr, nullptr},
+    {"OutFunctionThroughWrapperInQuery", "select dp_split_all('JOHN SMITH') from dual",
+     "10JOHN-SMITH", nullptr},
+    {"OutFunctionInQuery", "select dp_split('A B', 'x', 'y') from dual", nullptr,
+     "ORA-06572: Function DP_SPLIT has out arguments"},
+    {"OutFunctionInBlocksQuery",
+     "declare h varchar2(9); t varchar2(9); n number; begin "
+     "select dp_split('A B', h, t) into n from dual; end;",
+     nullptr, "ORA-06572: Function DP_SPLIT has out arguments"},
+    {"OutFunctionGivenLiteral",
+     "declare t varchar2(9); n number; begin n := dp_split('A B', 5, t); end;", nullptr,
+     "PLS-00363: expression '5' cannot be used as an assignment target"},
+};
+
 // Run in one session after kPackageCases, in this order: the package's state goes from one
 // statement to the next.
 inline const BlockCase kPackageBlockCases[] = {
