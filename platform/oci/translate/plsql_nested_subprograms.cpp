@@ -657,6 +657,13 @@ bool LiftSubprograms(const std::string& text, const std::vector<SqlToken>& token
   return lifter.Run(lifted, error);
 }
 
+std::string RoutineParameters(const std::string& text, std::string& name) {
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(text, tokens, bad)) return "";
+  return lifting::Lifter(text, tokens).Parameters(name);
+}
+
 bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewriteError& error,
                         const ClobColumns* clobs, const TableColumns* natural) {
   // A call the compiler refuses names the subprogram as the block does.

@@ -2861,6 +2861,7 @@ bool Rewriter::StoredUnit() {
           (t_[sig[at + 1]].kind == SqlToken::Word ||
            t_[sig[at + 1]].kind == SqlToken::QuotedName))
         ownRoutines_.insert(PgStored(sig[at + 1]));
+    OwnOutFunctionForms(sig, j);
     // The private variables' first values and the initialisation section run once in the
     // session, before its first use of the package's variables.
     std::string init;
@@ -2889,6 +2890,35 @@ bool Rewriter::StoredUnit() {
   }
   Trigger(sig, name, qualified);
   return true;
+}
+
+// The body's own functions with OUT parameters as its text declares them, where the catalog
+// knows them otherwise (or not yet): their calls inside the body are made as the body makes
+// the functions.
+void Rewriter::OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from) {
+  if (natural_ == nullptr) return;
+  std::map<std::string, std::vector<std::string>> forms;
+  for (size_t at = from + 1; at + 2 < sig.size(); ++at) {
+    if (WordAt(sig[at]) != "PROCEDURE" && WordAt(sig[at]) != "FUNCTION") continue;
+    const size_t open = sig[at + 2];
+    if (!Is(open, SqlToken::Symbol, "(") || Close(open, t_.size()) >= t_.size()) continue;
+    std::string name;
+    const std::string form = RoutineParameters(
+        text_.substr(t_[sig[at]].begin, t_[Close(open, t_.size())].end - t_[sig[at]].begin), name);
+    if (!name.empty()) forms[ownPackage_ + "." + name].push_back(form);
+  }
+  bool any = false;
+  for (const auto& [key, own] : forms)
+    for (const std::string& form : own)
+      any = any || form.find('o') < form.find('|');
+  if (!any) return;
+  bodyForms_ = *natural_;
+  for (const auto& [key, own] : forms) {
+    bool out = false;
+    for (const std::string& form : own) out = out || form.find('o') < form.find('|');
+    if (out) bodyForms_["(:)" + key] = own;
+  }
+  natural_ = &bodyForms_;
 }
 
 // The types of a package's variables and exceptions, looked up before the text is rewritten

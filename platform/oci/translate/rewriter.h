@@ -766,6 +766,7 @@ class Rewriter {
   size_t OutFunctionCall(size_t i, size_t end) const;
   size_t OutArgumentsCall(size_t i, size_t end);
   size_t HoistedCallsEnd(size_t i, size_t end) const;
+  void OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from);
   size_t CollectionUseOf(size_t i, size_t end, const std::string& text, const std::string& gone,
                          const std::string& key, bool start);
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
@@ -888,6 +889,7 @@ class Rewriter {
   // Records of cursor FOR loops over a query, declared for the block.
   std::vector<std::string> loopRecords_;
   const TableColumns* natural_ = nullptr;
+  TableColumns bodyForms_;  // natural_ with the forms of a package body's own functions
   // Variables and parameters declared of a text type (upper-case): a value given to one is
   // written as Oracle writes it.
   std::set<std::string> textVariables_;

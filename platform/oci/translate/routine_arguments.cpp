@@ -556,8 +556,8 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   }
   if (!hoisting_) {
     failed_ = {kOraUnimplementedCode,
-               "unimplemented feature: a function with OUT parameters called in a declaration or "
-               "a condition of ELSIF, WHILE or WHEN",
+               "unimplemented feature: a function with OUT parameters called in a declaration, a "
+               "FOR loop's bounds or a CASE",
                t_[i].begin};
     return close;
   }
@@ -599,8 +599,8 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
 }
 
 // The end of what a statement starting at i calls functions with OUT parameters in (the
-// statement, an IF's, a CASE's or a FOR loop's head), where such calls are made before it;
-// npos otherwise.
+// statement, or the condition of IF, ELSIF or WHILE up to its THEN or LOOP), where such calls
+// are made before it; npos otherwise.
 size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
   constexpr size_t npos = std::string::npos;
   if (!plsql_ || natural_ == nullptr || i == hoistStatement_ || !StatementStart(i) ||
@@ -612,12 +612,13 @@ size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
   if (t_[i].kind == SqlToken::Word && !PlsqlKeyword(w) && after < end &&
       (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName))
     return npos;
-  // (a loop's or CASE's head is read with what follows it)
-  if (w == "ELSIF" || w == "WHILE" || w == "WHEN" || w == "DECLARE" || w == "BEGIN" ||
-      w == "ELSE" || w == "END" || w == "EXCEPTION" || w == "LOOP" || w == "FOR" ||
-      w == "CASE" || w == "FORALL")
+  // (a FOR loop's or CASE's head is read with what follows it)
+  if (w == "WHEN" || w == "DECLARE" || w == "BEGIN" || w == "ELSE" || w == "END" ||
+      w == "EXCEPTION" || w == "LOOP" || w == "FOR" || w == "CASE" || w == "FORALL")
     return npos;
-  const size_t to = w == "IF" ? BlockClauseWord(after, end, "THEN") : StatementEnd(i, end);
+  const size_t to = w == "IF" || w == "ELSIF" ? BlockClauseWord(after, end, "THEN")
+                    : w == "WHILE"            ? BlockClauseWord(after, end, "LOOP")
+                                              : StatementEnd(i, end);
   if (to >= end) return npos;
   for (size_t k = i; k < to; k = Next(k + 1, to))
     if (OutFunctionCall(k, to) != npos) return to;

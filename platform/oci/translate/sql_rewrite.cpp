@@ -212,6 +212,26 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
     // A statement that calls functions with OUT parameters: each call is made before it, its
     // value read where the call stood.
     if (const size_t to = HoistedCallsEnd(i, end); to != std::string::npos) {
+      const std::string w = WordAt(i);
+      const size_t close = w == "ELSIF" ? EndOfIf(i, end) : std::string::npos;
+      if (w == "WHILE" || (w == "ELSIF" && close != std::string::npos)) {
+        // a condition worked out anew each time: the calls go before it, inside the loop
+        // or the ELSE
+        const bool hoisting = std::exchange(hoisting_, true);
+        std::string text = std::exchange(hoistText_, {});
+        const std::string condition = Captured(Next(i + 1, end), to);
+        std::swap(text, hoistText_);
+        hoisting_ = hoisting;
+        if (w == "WHILE") {
+          Emit("LOOP " + text + "EXIT WHEN NOT coalesce((" + condition + "), false); ", tk.begin);
+          i = to;  // and its LOOP
+        } else {
+          Emit("ELSE " + text + "IF " + condition + " ", tk.begin);
+          before_[close] += "END IF; ";
+          i = to - 1;
+        }
+        continue;
+      }
       const size_t outer = std::exchange(hoistStatement_, i);
       const bool hoisting = std::exchange(hoisting_, true);
       std::string text = std::exchange(hoistText_, {});

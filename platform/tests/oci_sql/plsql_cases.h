@@ -736,6 +736,46 @@ inline const DialectCase kOutFunctionCases[] = {
      "if s <> '10JOHN<SMITH|4A<SMITHB|ifX<SMITHBY|null~' then "
      "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // the calls of a loop's condition and of an ELSIF are made each time it is worked out
+    {"OutFunctionInConditions",
+     "declare h varchar2(20); t varchar2(20) := ''; k number := 0; s varchar2(100); begin "
+     "while dp_split('A B', h, t) = 3 and k < 3 loop k := k + 1; end loop; s := k || t; "
+     "if k = 0 then s := 'no'; elsif dp_split('C D', h, t) = 2 then s := 'no'; "
+     "elsif dp_split('EE F', h, t) = 4 then s := s || '|' || h || t; end if; "
+     "if s <> '3BBBB|EEBBBBDF' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // the same inside a block whose handler guards each statement
+    {"OutFunctionInGuardedStatements",
+     "declare h varchar2(20); t varchar2(20) := ''; k number := 0; s varchar2(100); begin "
+     "begin while dp_split('A B', h, t) = 3 and k < 2 loop k := k + 1; end loop; "
+     "if k = 0 then null; elsif dp_split('EE F', h, t) = 4 then s := k || h || t; end if; "
+     "s := s || dp_split('G H', h, t) || h || t; "
+     "exception when others then s := 'handled ' || sqlerrm; end; "
+     "if s <> '2EEBBBF3GBBBFH' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionOfBlock",
+     "declare h varchar2(20); n number; function up(w varchar2, a out varchar2) return number is "
+     "begin a := upper(w); return length(w); end; begin n := up('ab', h) * 10; "
+     "if n || h <> '20AB' then raise_application_error(-20001, n || h); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionPackageMade",
+     "create or replace package dp_outs is function f(a number, b out number) return number; "
+     "function g(a number) return number; end dp_outs;",
+     nullptr, nullptr},
+    {"OutFunctionPackageBodyMade",
+     "create or replace package body dp_outs is "
+     "function f(a number, b out number) return number is begin b := a * 2; return a + 1; end; "
+     "function g(a number) return number is x number; begin return f(a, x) * 100 + x; end; "
+     "end dp_outs;",
+     nullptr, nullptr},
+    {"OutFunctionOfPackage",
+     "declare b number; s varchar2(50); begin s := dp_outs.f(5, b) || '/' || b || '/' || "
+     "dp_outs.g(3); if s <> '6/10/406' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionOfPackageThroughQuery", "select dp_outs.g(3) from dual", "406", nullptr},
+    {"OutFunctionOfPackageInQuery", "select dp_outs.f(1, 2) from dual", nullptr,
+     "ORA-06572: Function F has out arguments"},
+    {"OutFunctionPackageDropped", "drop package dp_outs", nullptr, nullptr},
     {"OutFunctionWrapperMade",
      "create or replace function dp_split_all(w varchar2) return varchar2 is "
      "h varchar2(20); t varchar2(20) := '-'; begin return dp_split(w, h, t) || h || t; end;",
