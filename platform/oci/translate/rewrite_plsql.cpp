@@ -3636,7 +3636,8 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
     size_t argBegin = j + 1;
     int level = 0;
     bool firstArg = true;
-    procedureParameters_ = !function;
+    // (a function's OUT parameters come back as a procedure's do, beside its value)
+    procedureParameters_ = !function || outParameters;
     for (size_t a = j + 1; a <= close && a < end; ++a) {
       if (Is(a, SqlToken::Symbol, "(")) ++level;
       if (Is(a, SqlToken::Symbol, ")")) --level;
@@ -3807,7 +3808,7 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
     collections_[WordAt(name)] = "";
     // An IN parameter of a schema's nested table or VARRAY type: the indexes the caller deleted
     // come beside it, so that its methods pass over them as the caller's do. A procedure's
-    // OUT and IN OUT ones give them back too (a function's value is its result alone).
+    // OUT and IN OUT ones give them back too, as a function's do beside its value.
     if ((!out || procedureParameters_) && Next(j + 1, end) == typeEnd &&
         (ownPackage_.empty() || PackageTypeOf(ownPackage_, PgStored(j)).empty())) {
       if (gapped_.insert(WordAt(name)).second)

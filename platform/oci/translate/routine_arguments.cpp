@@ -591,6 +591,17 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
     }
     back += Captured(value, args[k].second) + " := " + record + "." +
             Quote(parameter->second, '"') + "; ";
+    // a collection given back with the indexes the function deleted: the caller's list takes
+    // them, or the collection is closed up over them where it keeps none
+    const std::string gone = Gone(parameter->second);
+    if (std::none_of(parameters.begin(), parameters.end(),
+                     [&](const auto& p) { return p.first == 'x' && p.second == gone; }) ||
+        Next(value + 1, args[k].second) < args[k].second || t_[value].kind != SqlToken::Word)
+      continue;
+    const std::string x = Text(value);
+    back += gapped_.count(WordAt(value)) != 0
+                ? Gone(WordAt(value)) + " := " + record + "." + Quote(gone, '"') + "; "
+                : x + " := qoci.gap_compact(" + x + ", " + record + "." + Quote(gone, '"') + "); ";
   }
   blockDeclarations_ += " " + record + " record;";
   hoistText_ += "SELECT * INTO " + record + " FROM " + call + "; " + back;

@@ -128,6 +128,18 @@ inline const DialectCase kCollectionCases[] = {
      "':' || y.next(1) || ':' || y.last; own(y); s := s || '|' || y.count || ':' || y.first; "
      "if s <> '2:2:4:4:40:n|2:4:4|1:4' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    {"GappedFunctionOutMade",
+     "create or replace function cc_gapped_fn(x in out cc_nums, y out cc_nums) return number is "
+     "begin x.delete(x.first); y := cc_nums(1, 2, 3, 4); y.delete(2, 3); "
+     "return x.count + y.count; end;",
+     nullptr, nullptr},
+    {"GappedFunctionOutGivenBack",
+     "declare x cc_nums := cc_nums(1, 2, 3, 4); y cc_nums; n number; s varchar2(100); begin "
+     "x.delete(3); n := cc_gapped_fn(x, y); s := n || '|' || x.count || ':' || x.first || ':' || "
+     "x.next(x.first) || '|' || y.count || ':' || y.next(1) || ':' || y.last; "
+     "if s <> '4|2:2:4|2:4:4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedFunctionOutDropped", "drop function cc_gapped_fn", nullptr, nullptr},
     {"GappedReturnedToBlock",
      "declare x cc_nums; s varchar2(100); begin x := cc_gapped(6); "
      "s := x.count || ':' || x.first || ':' || x.last || ':' || x.next(1) || ':' || x(3); "
