@@ -146,7 +146,10 @@ class Lifter {
         "BINARY_INTEGER", "FLOAT", "SMALLINT", "NATURAL", "POSITIVE"};
     std::string parameters;
     size_t defaults = 0;
-    bool anyOut = false;
+    // a function's OUT PLS_INTEGER is made as an IN one is, where one of them is OUT
+    bool outFunction = false;
+    for (size_t j = open + 1; Up(k) == "FUNCTION" && j < close_[open] && j < s_.size(); ++j)
+      outFunction = outFunction || Up(j) == "OUT";
     for (size_t j = open + 1, level = 0, first = j; j <= close_[open] && j < s_.size(); ++j) {
       if (Sym(j, "(")) ++level;
       if (Sym(j, ")") && j < close_[open]) --level;
@@ -160,7 +163,7 @@ class Lifter {
       const bool integer =
           word == "PLS_INTEGER" || word == "BINARY_INTEGER" || word == "SIMPLE_INTEGER";
       const char kind = kTexts.count(word) != 0                 ? 't'
-                        : integer && !out                       ? 'p'
+                        : integer && (!out || outFunction)      ? 'p'
                         : kNumbers.count(word) != 0             ? 'n'
                         : word == "BINARY_FLOAT"                ? 'f'
                         : word == "BINARY_DOUBLE"               ? 'b'
@@ -168,7 +171,6 @@ class Lifter {
                         : word == "TIMESTAMP" && !Sym(type + 1, ".") && Up(type + 1) != "WITH"
                             ? 's'
                             : 'o';
-      anyOut = anyOut || out;
       parameters += std::string(1, out ? 'x' : 'i') + kind + LowerAscii(Text(first)) + ";";
       bool defaulted = false;
       for (size_t d = type; d < j; ++d) defaulted |= Sym(d, ":=") || Up(d) == "DEFAULT";
@@ -176,7 +178,7 @@ class Lifter {
       first = j + 1;
     }
     // a function whose OUT parameters come back beside its value is marked as the catalog marks it
-    return std::to_string(defaults) + (anyOut && Up(k) == "FUNCTION" ? "o" : "") + "|" + parameters;
+    return std::to_string(defaults) + (outFunction ? "o" : "") + "|" + parameters;
   }
 
  private:

@@ -3638,6 +3638,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
     bool firstArg = true;
     // (a function's OUT parameters come back as a procedure's do, beside its value)
     procedureParameters_ = !function || outParameters;
+    outFunctionParameters_ = function && outParameters;
     for (size_t a = j + 1; a <= close && a < end; ++a) {
       if (Is(a, SqlToken::Symbol, "(")) ++level;
       if (Is(a, SqlToken::Symbol, ")")) --level;
@@ -3647,6 +3648,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
       argBegin = a + 1;
     }
     procedureParameters_ = false;
+    outFunctionParameters_ = false;
     j = Next(close + 1, end);
   }
   // the lists of deleted indexes last, each with its default: a caller that gives none has none;
@@ -3817,9 +3819,11 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
     }
   }
   const std::string w = WordAt(j);
-  if (!out && Next(j + 1, end) >= typeEnd &&
+  // told apart from a NUMBER form of the routine; a function's OUT ones too, as its caller
+  // takes them back by assignment
+  if ((!out || outFunctionParameters_) && Next(j + 1, end) >= typeEnd &&
       (w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER"))
-    Emit("qoci.pls_integer", t_[j].begin);  // told apart from a NUMBER form of the routine
+    Emit("qoci.pls_integer", t_[j].begin);
   else
     ParameterType(j, typeEnd);
   if (typeEnd < end) {
@@ -4076,11 +4080,9 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
   const std::string selector = "qoci_case_" + std::to_string(++caseSelectors_);
   if (w == "CASE") blockDeclarations_ += " " + selector + " record;";
   // calls of functions with OUT parameters are made first, inside the guard
-  const bool hoisting = std::exchange(hoisting_, true);
-  const std::string outer = std::exchange(hoistText_, {});
+  HoistState outer = OpenHoist(value, valueEnd);
   const std::string captured = Captured(value, valueEnd);
-  const std::string hoisted = std::exchange(hoistText_, outer);
-  hoisting_ = hoisting;
+  const std::string hoisted = CloseHoist(outer);
   std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") + hoisted +
                      (w == "CASE" ? "SELECT (" + captured + ") AS v INTO " + selector
                                   : target + " := " + captured) +

@@ -766,6 +766,18 @@ class Rewriter {
   size_t OutFunctionCall(size_t i, size_t end) const;
   size_t OutArgumentsCall(size_t i, size_t end);
   size_t HoistedCallsEnd(size_t i, size_t end) const;
+  // What a statement whose calls are made before it keeps while it is written: the calls,
+  // the values its variables had before them, what each call gave them (OpenHoist saves the
+  // outer statement's and starts anew; CloseHoist gives the text to put before the statement).
+  struct HoistState {
+    bool hoisting = false;
+    std::string text, snapshots;
+    std::map<std::string, std::string> values, snapped;
+    std::set<std::string> candidates;
+  };
+  HoistState OpenHoist(size_t from, size_t to);
+  std::string CloseHoist(HoistState& outer);
+  size_t HoistedRead(size_t i, size_t end);
   void OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from);
   size_t CollectionUseOf(size_t i, size_t end, const std::string& text, const std::string& gone,
                          const std::string& key, bool start);
@@ -934,6 +946,7 @@ class Rewriter {
   // gives back) and name
   std::vector<std::pair<char, std::string>> gapParameters_;
   bool procedureParameters_ = false;  // the parameters being read are a procedure's
+  bool outFunctionParameters_ = false;  // or a function's with OUT parameters among them
   std::string useText_, useKey_;   // a package's collection CollectionUse works on
   std::string useGone_;            // … and the list of its deleted indexes, where it keeps one
   bool useStart_ = false;          // … named at a statement's start
@@ -944,7 +957,9 @@ class Rewriter {
   size_t outCall_ = std::string::npos;
   size_t hoistStatement_ = std::string::npos;
   bool hoisting_ = false;
-  std::string hoistText_;
+  std::string hoistText_, hoistSnapshots_;
+  std::map<std::string, std::string> outValues_, outSnapped_;
+  std::set<std::string> outCandidates_;
   int outCalls_ = 0;
   size_t chosenOpen_ = std::string::npos;
   std::string chosenForm_;

@@ -446,8 +446,9 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
                                             : "qoci.date_argument(";
     }
     const char* closing = ")";
-    if (numericChoice && parameter != nullptr && parameter->mode == 'i' &&
-        ParameterRank(parameter->kind) >= 0) {
+    // (a function's OUT arguments too: its caller takes them back by assignment)
+    if (numericChoice && parameter != nullptr &&
+        (parameter->mode == 'i' || !chosenForm_.empty()) && ParameterRank(parameter->kind) >= 0) {
       // the server's type of the chosen form's parameter, where it would choose another
       const Kind given = ArgumentKind(value, args[k].second);
       const bool number = given == Kind::Null || (given != Kind::Text && given != Kind::Clob &&
@@ -589,8 +590,13 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
                  t_[value].begin};
       return close;
     }
+    outCall_ = i;  // the target as it is
     back += Captured(value, args[k].second) + " := " + record + "." +
             Quote(parameter->second, '"') + "; ";
+    outCall_ = outer;
+    // the statement reads the variable from here on as this call left it
+    if (t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second)
+      outValues_[WordAt(value)] = record + "." + Quote(parameter->second, '"');
     // a collection given back with the indexes the function deleted: the caller's list takes
     // them, or the collection is closed up over them where it keeps none
     const std::string gone = Gone(parameter->second);
@@ -634,6 +640,76 @@ size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
   for (size_t k = i; k < to; k = Next(k + 1, to))
     if (OutFunctionCall(k, to) != npos) return to;
   return npos;
+}
+
+}  // namespace qoci::rewrite
+
+namespace qoci::rewrite {
+
+Rewriter::HoistState Rewriter::OpenHoist(size_t from, size_t to) {
+  HoistState outer{hoisting_, std::exchange(hoistText_, {}), std::exchange(hoistSnapshots_, {}),
+                   std::exchange(outValues_, {}), std::exchange(outSnapped_, {}),
+                   std::exchange(outCandidates_, {})};
+  hoisting_ = true;
+  // the variables given alone to the calls: such a call may change them
+  for (size_t k = from; k < to; k = Next(k + 1, to)) {
+    const size_t close = OutFunctionCall(k, to);
+    if (close == std::string::npos) continue;
+    size_t open = Next(k + 1, to);
+    if (Is(open, SqlToken::Symbol, ".")) open = Next(Next(open + 1, to) + 1, to);
+    for (const auto& [first, last] : Arguments(open, close)) {
+      size_t value = Next(first, last);
+      if (Is(Next(value + 1, last), SqlToken::Symbol, "=>")) value = Next(Next(value + 1, last) + 1, last);
+      if (value < last && t_[value].kind == SqlToken::Word && Next(value + 1, last) >= last)
+        outCandidates_.insert(WordAt(value));
+    }
+  }
+  return outer;
+}
+
+std::string Rewriter::CloseHoist(HoistState& outer) {
+  std::string text = hoistSnapshots_ + hoistText_;
+  hoisting_ = outer.hoisting;
+  hoistText_ = std::move(outer.text);
+  hoistSnapshots_ = std::move(outer.snapshots);
+  outValues_ = std::move(outer.values);
+  outSnapped_ = std::move(outer.snapped);
+  outCandidates_ = std::move(outer.candidates);
+  return text;
+}
+
+// A variable read at i by a statement whose calls of functions with OUT parameters are made
+// before it: read as it stood at that place, what a call before it left there or, where a
+// call after it may change it, what it held before the calls. The last token used, or npos.
+size_t Rewriter::HoistedRead(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  if (outCall_ != npos || (outValues_.empty() && outCandidates_.empty()) ||
+      t_[i].kind != SqlToken::Word)
+    return npos;
+  const size_t after = Next(i + 1, end);
+  if (Is(after, SqlToken::Symbol, "(") || Is(after, SqlToken::Symbol, ".") ||
+      Is(after, SqlToken::Symbol, ":=") || Is(after, SqlToken::Symbol, "=>") ||
+      Is(after, SqlToken::Symbol, "%"))
+    return npos;
+  // given to the statement's own call (a procedure's, which may give a value back in it)
+  if (const size_t open = enclosing_[i]; open != npos && hoistStatement_ != npos) {
+    size_t callee = Prev(open);
+    while (callee != npos && Is(Prev(callee), SqlToken::Symbol, ".")) callee = Prev(Prev(callee));
+    if (callee == hoistStatement_) return npos;
+  }
+  const std::string w = WordAt(i);
+  if (const auto value = outValues_.find(w); value != outValues_.end()) {
+    Emit(value->second, t_[i].begin);
+    return i;
+  }
+  if (outCandidates_.count(w) == 0) return npos;
+  auto [snap, added] = outSnapped_.try_emplace(w, "qoci_snap_" + std::to_string(++outCalls_));
+  if (added) {
+    blockDeclarations_ += " " + snap->second + " record;";
+    hoistSnapshots_ += "SELECT " + Text(i) + " AS v INTO " + snap->second + "; ";
+  }
+  Emit(snap->second + ".v", t_[i].begin);
+  return i;
 }
 
 }  // namespace qoci::rewrite

@@ -217,11 +217,9 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
       if (w == "WHILE" || (w == "ELSIF" && close != std::string::npos)) {
         // a condition worked out anew each time: the calls go before it, inside the loop
         // or the ELSE
-        const bool hoisting = std::exchange(hoisting_, true);
-        std::string text = std::exchange(hoistText_, {});
+        HoistState outer = OpenHoist(Next(i + 1, end), to);
         const std::string condition = Captured(Next(i + 1, end), to);
-        std::swap(text, hoistText_);
-        hoisting_ = hoisting;
+        const std::string text = CloseHoist(outer);
         if (w == "WHILE") {
           Emit("LOOP " + text + "EXIT WHEN NOT coalesce((" + condition + "), false); ", tk.begin);
           i = to;  // and its LOOP
@@ -232,16 +230,14 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
         }
         continue;
       }
-      const size_t outer = std::exchange(hoistStatement_, i);
-      const bool hoisting = std::exchange(hoisting_, true);
-      std::string text = std::exchange(hoistText_, {});
+      const size_t statement = std::exchange(hoistStatement_, i);
+      HoistState outer = OpenHoist(i, to);
       auto put = before_.extract(i);  // written once, above
       const size_t mark = out_.sql.size(), origins = out_.origin.size();
       Range(i, to, depth);
       if (put) before_.insert(std::move(put));
-      std::swap(text, hoistText_);
-      hoisting_ = hoisting;
-      hoistStatement_ = outer;
+      const std::string text = CloseHoist(outer);
+      hoistStatement_ = statement;
       out_.sql.insert(mark, text);
       for (size_t o = origins; o < out_.origin.size(); ++o) out_.origin[o].first += text.size();
       i = to - 1;
@@ -576,8 +572,10 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
     }
     return i;
   }
-  if (!afterDot)
+  if (!afterDot) {
+    if (size_t j = HoistedRead(i, end); j != std::string::npos) return j;
     if (size_t j = OutArgumentsCall(i, end); j != std::string::npos) return j;
+  }
   if (plsql_ && !afterDot) {
     if (size_t j = PlsqlWord(i, end); j != std::string::npos) return j;
   }

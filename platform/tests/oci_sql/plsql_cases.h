@@ -736,6 +736,13 @@ inline const DialectCase kOutFunctionCases[] = {
      "if s <> '10JOHN<SMITH|4A<SMITHB|ifX<SMITHBY|null~' then "
      "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // a statement reads a variable as it stands at each place: before a call that changes it,
+    // after it, and after a second call
+    {"OutFunctionReadAroundCalls",
+     "declare h varchar2(9) := 'old'; t varchar2(20) := '<'; s varchar2(80); begin "
+     "s := h || t || dp_split('A B', h, t) || h || t || dp_split('CC D', h, t) || h || t; "
+     "if s <> 'old<3A<B4CC<BD' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // the calls of a loop's condition and of an ELSIF are made each time it is worked out
     {"OutFunctionInConditions",
      "declare h varchar2(20); t varchar2(20) := ''; k number := 0; s varchar2(100); begin "
@@ -776,6 +783,25 @@ inline const DialectCase kOutFunctionCases[] = {
     {"OutFunctionOfPackageInQuery", "select dp_outs.f(1, 2) from dual", nullptr,
      "ORA-06572: Function F has out arguments"},
     {"OutFunctionPackageDropped", "drop package dp_outs", nullptr, nullptr},
+    // forms that differ only as an OUT PLS_INTEGER and an OUT NUMBER: the variable's type
+    // chooses
+    {"OutIntegerFormsMade",
+     "create or replace package dp_oint is function h(r out pls_integer) return varchar2; "
+     "function h(r out number) return varchar2; end dp_oint;",
+     nullptr, nullptr},
+    {"OutIntegerFormsBodyMade",
+     "create or replace package body dp_oint is "
+     "function h(r out pls_integer) return varchar2 is begin r := 1; return 'p'; end; "
+     "function h(r out number) return varchar2 is begin r := 2.5; return 'n'; end; end dp_oint;",
+     nullptr, nullptr},
+    {"OutIntegerFormsChosen",
+     "declare i pls_integer; n number; s varchar2(20); "
+     "function k(r out binary_integer) return varchar2 is begin r := 3; return 'b'; end; "
+     "function k(r out number) return varchar2 is begin r := 4.5; return 'm'; end; begin "
+     "s := dp_oint.h(i) || i || dp_oint.h(n) || n || dp_oint.h(r => i) || i || k(n) || n || "
+     "k(i) || i; if s <> 'p1n2.5p1m4.5b3' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutIntegerFormsDropped", "drop package dp_oint", nullptr, nullptr},
     {"OutFunctionWrapperMade",
      "create or replace function dp_split_all(w varchar2) return varchar2 is "
      "h varchar2(20); t varchar2(20) := '-'; begin return dp_split(w, h, t) || h || t; end;",
@@ -791,6 +817,13 @@ inline const DialectCase kOutFunctionCases[] = {
     {"OutFunctionGivenLiteral",
      "declare t varchar2(9); n number; begin n := dp_split('A B', 5, t); end;", nullptr,
      "PLS-00363: expression '5' cannot be used as an assignment target"},
+};
+
+// A function with OUT parameters called by the client's block, a placeholder for one of them.
+inline const BlockCase kOutFunctionBlockCases[] = {
+    {"OutFunctionGivenPlaceholder",
+     "declare t varchar2(9) := '<'; begin :r := dp_split('A B', :r, t) || :r || t; end;",
+     "3A<B"},
 };
 
 // Run in one session after kPackageCases, in this order: the package's state goes from one
