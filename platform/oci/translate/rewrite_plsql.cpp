@@ -2067,12 +2067,17 @@ std::string Rewriter::ReturnedGapsKey(size_t value, size_t end, size_t* call) co
     key = ownPackage_ + "." + key;
   }
   const size_t open = Next(name + 1, end);
-  // a package's function without arguments, pkg.f
-  if (call == nullptr && name != value && Is(open, SqlToken::Symbol, ";") &&
+  // a package's function without arguments, pkg.f (with call, read by a method: pkg.f.COUNT)
+  if (name != value &&
+      (call == nullptr ? Is(open, SqlToken::Symbol, ";")
+                       : Is(open, SqlToken::Symbol, ".") &&
+                             natural_->count("(:)" + key) != 0) &&
       PackageVariableType(PgStored(value), PgStored(name)).empty() &&
       PackageTypeOf(PgStored(value), PgStored(name)).empty() &&
-      PackageException(PgStored(value), "qoci_package"))
+      PackageException(PgStored(value), "qoci_package")) {
+    if (call != nullptr) *call = name;
     return ReturnedKey(PgStored(name));
+  }
   if (!Is(open, SqlToken::Symbol, "(")) return "";
   const size_t close = Close(open, end);
   if (close >= end || (call == nullptr && !Is(Next(close + 1, end), SqlToken::Symbol, ";")) ||
@@ -2117,8 +2122,9 @@ size_t Rewriter::ReturnedCollectionUse(size_t i, size_t end) {
     if (parameter.empty() || givesBack) return npos;
   }
   const size_t outerCall = std::exchange(returnedCall_, i);
-  const std::string call = Captured(i, close + 1);
+  std::string call = Captured(i, close + 1);
   returnedCall_ = outerCall;
+  if (!Is(close, SqlToken::Symbol, ")")) call += "()";  // pkg.f without its parentheses
   const std::string taken =
       "qoci.gap_taken(qoci.gap_cleared('" + key + "'), " + call + ", '" + key + "')";
   const std::string gone = "qoci.returned_gaps('" + key + "')";

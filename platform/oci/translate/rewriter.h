@@ -771,6 +771,7 @@ class Rewriter {
   // outer statement's and starts anew; CloseHoist gives the text to put before the statement).
   struct HoistState {
     bool hoisting = false;
+    size_t from = std::string::npos;
     std::string text, snapshots;
     std::map<std::string, std::string> values, snapped;
     std::set<std::string> candidates;
@@ -957,6 +958,7 @@ class Rewriter {
   size_t outCall_ = std::string::npos;
   size_t hoistStatement_ = std::string::npos;
   bool hoisting_ = false;
+  size_t hoistFrom_ = std::string::npos;  // where the statement (or condition) starts
   std::string hoistText_, hoistSnapshots_;
   std::map<std::string, std::string> outValues_, outSnapped_;
   std::set<std::string> outCandidates_;

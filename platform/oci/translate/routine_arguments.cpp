@@ -562,6 +562,21 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
                t_[i].begin};
     return close;
   }
+  // Made before the statement, the call would be made where Oracle may make none: after AND
+  // or OR, in CASE, DECODE or COALESCE (which work out only what they need).
+  bool conditional = false;
+  for (size_t k = hoistFrom_; k < i && hoistFrom_ != npos; k = Next(k + 1, end))
+    conditional = conditional || WordAt(k) == "AND" || WordAt(k) == "OR" || WordAt(k) == "CASE";
+  for (size_t open = enclosing_[i]; open != npos; open = enclosing_[open])
+    if (const std::string f = WordAt(Prev(open)); f == "DECODE" || f == "COALESCE" || f == "NVL2")
+      conditional = true;
+  if (conditional) {
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: a function with OUT parameters called after AND or OR, or "
+               "in CASE, DECODE, COALESCE or NVL2",
+               t_[i].begin};
+    return close;
+  }
   // the form's parameters: mode and name
   std::vector<std::pair<char, std::string>> parameters;
   for (size_t at = form.find('|') + 1; at + 2 <= form.size();) {
@@ -647,7 +662,8 @@ size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
 namespace qoci::rewrite {
 
 Rewriter::HoistState Rewriter::OpenHoist(size_t from, size_t to) {
-  HoistState outer{hoisting_, std::exchange(hoistText_, {}), std::exchange(hoistSnapshots_, {}),
+  HoistState outer{hoisting_, std::exchange(hoistFrom_, from), std::exchange(hoistText_, {}),
+                   std::exchange(hoistSnapshots_, {}),
                    std::exchange(outValues_, {}), std::exchange(outSnapped_, {}),
                    std::exchange(outCandidates_, {})};
   hoisting_ = true;
@@ -670,6 +686,7 @@ Rewriter::HoistState Rewriter::OpenHoist(size_t from, size_t to) {
 std::string Rewriter::CloseHoist(HoistState& outer) {
   std::string text = hoistSnapshots_ + hoistText_;
   hoisting_ = outer.hoisting;
+  hoistFrom_ = outer.from;
   hoistText_ = std::move(outer.text);
   hoistSnapshots_ = std::move(outer.snapshots);
   outValues_ = std::move(outer.values);

@@ -814,6 +814,11 @@ inline const DialectCase kOutFunctionCases[] = {
      "declare h varchar2(9); t varchar2(9); n number; begin "
      "select dp_split('A B', h, t) into n from dual; end;",
      nullptr, "ORA-06572: Function DP_SPLIT has out arguments"},
+    // a call Oracle may not make is refused, never made where it would not be
+    {"OutFunctionAfterAnd",
+     "declare h varchar2(9); t varchar2(9); k number := 0; begin "
+     "if k > 0 and dp_split('A B', h, t) = 3 then null; end if; end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
     {"OutFunctionGivenLiteral",
      "declare t varchar2(9); n number; begin n := dp_split('A B', 5, t); end;", nullptr,
      "PLS-00363: expression '5' cannot be used as an assignment target"},
