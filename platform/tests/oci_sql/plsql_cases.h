@@ -802,6 +802,11 @@ inline const DialectCase kOutFunctionCases[] = {
      "k(i) || i; if s <> 'p1n2.5p1m4.5b3' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     {"OutIntegerFormsDropped", "drop package dp_oint", nullptr, nullptr},
+    // the dictionary shows its value as its result, position 0
+    {"OutFunctionArguments",
+     "select nvl(argument_name, '-') || position from all_arguments "
+     "where object_name = 'DP_SPLIT' order by position",
+     "-0\nWHOLE1\nHEAD2\nTAIL3", nullptr},
     {"OutFunctionWrapperMade",
      "create or replace function dp_split_all(w varchar2) return varchar2 is "
      "h varchar2(20); t varchar2(20) := '-'; begin return dp_split(w, h, t) || h || t; end;",
