@@ -2814,6 +2814,7 @@ bool Rewriter::StoredUnit() {
       (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") +
       Quote(out_.unitPgName, '"');
   if (kind == "PROCEDURE" || kind == "FUNCTION") {
+    if (kind == "FUNCTION") OwnOutFunctionForms(sig, k - 1, "", true);  // a call of itself
     Subprogram(sig[k], t_.size(), "");
     return true;
   }
@@ -2867,7 +2868,7 @@ bool Rewriter::StoredUnit() {
           (t_[sig[at + 1]].kind == SqlToken::Word ||
            t_[sig[at + 1]].kind == SqlToken::QuotedName))
         ownRoutines_.insert(PgStored(sig[at + 1]));
-    OwnOutFunctionForms(sig, j);
+    OwnOutFunctionForms(sig, j, ownPackage_ + ".", false);
     // The private variables' first values and the initialisation section run once in the
     // session, before its first use of the package's variables.
     std::string init;
@@ -2898,31 +2899,44 @@ bool Rewriter::StoredUnit() {
   return true;
 }
 
-// The body's own functions with OUT parameters as its text declares them, where the catalog
-// knows them otherwise (or not yet): their calls inside the body are made as the body makes
-// the functions.
-void Rewriter::OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from) {
-  if (natural_ == nullptr) return;
+// The body's own functions with OUT parameters (or the one function being made) as the text
+// declares them, where the catalog knows them otherwise (or not yet): their calls inside it
+// are made as it makes the functions. Keys are the names after qualifier.
+void Rewriter::OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from,
+                                   const std::string& qualifier, bool first) {
   std::map<std::string, std::vector<std::string>> forms;
   for (size_t at = from + 1; at + 2 < sig.size(); ++at) {
     if (WordAt(sig[at]) != "PROCEDURE" && WordAt(sig[at]) != "FUNCTION") continue;
     const size_t open = sig[at + 2];
-    if (!Is(open, SqlToken::Symbol, "(") || Close(open, t_.size()) >= t_.size()) continue;
+    if (!Is(open, SqlToken::Symbol, "(") || Close(open, t_.size()) >= t_.size()) {
+      if (first) break;
+      continue;
+    }
     std::string name;
     const std::string form = RoutineParameters(
         text_.substr(t_[sig[at]].begin, t_[Close(open, t_.size())].end - t_[sig[at]].begin), name);
-    if (!name.empty()) forms[ownPackage_ + "." + name].push_back(form);
+    if (!name.empty()) forms[qualifier + name].push_back(form);
+    if (first) break;
   }
   bool any = false;
   for (const auto& [key, own] : forms)
     for (const std::string& form : own)
       any = any || form.find('o') < form.find('|');
   if (!any) return;
+  if (natural_ == nullptr) {
+    // the text is rewritten again, knowing the catalog, with these forms over its
+    for (const auto& [key, own] : forms) {
+      out_.columnTables.push_back("(:)" + key);
+      out_.columnTables.push_back("(o)" + key);
+    }
+    return;
+  }
   bodyForms_ = *natural_;
   for (const auto& [key, own] : forms) {
     bool out = false;
     for (const std::string& form : own) out = out || form.find('o') < form.find('|');
     if (out) bodyForms_["(:)" + key] = own;
+    if (out) ownOutForms_.insert(key);
   }
   natural_ = &bodyForms_;
 }

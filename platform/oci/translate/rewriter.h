@@ -779,7 +779,8 @@ class Rewriter {
   HoistState OpenHoist(size_t from, size_t to);
   std::string CloseHoist(HoistState& outer);
   size_t HoistedRead(size_t i, size_t end);
-  void OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from);
+  void OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from,
+                           const std::string& qualifier, bool first);
   size_t CollectionUseOf(size_t i, size_t end, const std::string& text, const std::string& gone,
                          const std::string& key, bool start);
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
@@ -903,6 +904,7 @@ class Rewriter {
   std::vector<std::string> loopRecords_;
   const TableColumns* natural_ = nullptr;
   TableColumns bodyForms_;  // natural_ with the forms of a package body's own functions
+  std::set<std::string> ownOutForms_;  // the names those forms are under
   // Variables and parameters declared of a text type (upper-case): a value given to one is
   // written as Oracle writes it.
   std::set<std::string> textVariables_;

@@ -233,7 +233,7 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
         if (WordAt(j) == "FUNCTION" || WordAt(j) == "PROCEDURE")
           if (const size_t n = Next(j + 1, t_.size()); n < t_.size()) textRoutines_->insert(PgStored(n));
     }
-    if (textRoutines_->count(key) != 0) return 0;
+    if (textRoutines_->count(key) != 0 && ownOutForms_.count(key) == 0) return 0;
   }
   if (const size_t before = Prev(first); before != npos && DeclaredBefore(WordAt(before))) return 0;
   if (!openers_.empty() && openers_.back() == "INSERT") return 0;
@@ -648,9 +648,10 @@ size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
   if (w == "WHEN" || w == "DECLARE" || w == "BEGIN" || w == "ELSE" || w == "END" ||
       w == "EXCEPTION" || w == "LOOP" || w == "FOR" || w == "CASE" || w == "FORALL")
     return npos;
+  // (a statement with its ';', which what it is rewritten by looks for)
   const size_t to = w == "IF" || w == "ELSIF" ? BlockClauseWord(after, end, "THEN")
                     : w == "WHILE"            ? BlockClauseWord(after, end, "LOOP")
-                                              : StatementEnd(i, end);
+                                              : StatementEnd(i, end) + 1;
   if (to >= end) return npos;
   for (size_t k = i; k < to; k = Next(k + 1, to))
     if (OutFunctionCall(k, to) != npos) return to;

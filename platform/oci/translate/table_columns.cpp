@@ -132,11 +132,14 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
   // schema.table at most: a longer name would be an error inside the caller's transaction.
   // "()name" asks for a function of the schema of that name instead.
   // "(:)name" for the parameters of the schema's routines of that name.
+  // "(o)name" for nothing: the rewrite is to run again, having the forms of a routine it makes.
   std::vector<const char*> asked;
-  std::vector<std::string> routines, called;
+  std::vector<std::string> routines, called, again;
   for (const std::string& table : tables)
     if (table.rfind("(:)", 0) == 0)
       called.push_back(table.substr(3));
+    else if (table.rfind("(o)", 0) == 0)
+      again.push_back(table);
     else if (table.rfind("()", 0) == 0)
       routines.push_back(table.substr(2));
     else if (std::count(table.begin(), table.end(), '.') <= 1)
@@ -162,6 +165,7 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
   // parameters from the block's text.
   for (const std::string& name : called)
     if (name.rfind("qoci_block_sub_", 0) == 0) columns.try_emplace("(:)" + name);
+  for (const std::string& name : again) columns.try_emplace(name);
   for (size_t i = 0; i < asked.size(); ++i) {
     const std::string table = asked[i];
     if (columns.count(table) != 0) continue;

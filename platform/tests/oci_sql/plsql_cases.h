@@ -807,6 +807,16 @@ inline const DialectCase kOutFunctionCases[] = {
      "select nvl(argument_name, '-') || position from all_arguments "
      "where object_name = 'DP_SPLIT' order by position",
      "-0\nWHOLE1\nHEAD2\nTAIL3", nullptr},
+    // a call of itself
+    {"OutFunctionRecursiveMade",
+     "create or replace function dp_digits(n number, d out number) return varchar2 is "
+     "r varchar2(20); begin if n < 10 then d := 1; return to_char(n); end if; "
+     "r := dp_digits(trunc(n / 10), d); d := d + 1; return r || '.' || mod(n, 10); end;",
+     nullptr, nullptr},
+    {"OutFunctionRecursive",
+     "declare d number; s varchar2(20); begin s := dp_digits(4096, d) || '/' || d; "
+     "if s <> '4.0.9.6/4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     {"OutFunctionWrapperMade",
      "create or replace function dp_split_all(w varchar2) return varchar2 is "
      "h varchar2(20); t varchar2(20) := '-'; begin return dp_split(w, h, t) || h || t; end;",
