@@ -3680,29 +3680,24 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
          t_[j < end ? j : kw].begin);
     out_.gapParameters.emplace_back(mode, Gone(parameter));
   }
-  if (function && outParameters && WordAt(j) == "RETURN") {
-    const size_t type = Next(j + 1, end);
-    size_t typeEnd = type;
-    while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
-           WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
-      ++typeEnd;
+  const bool returns = function && WordAt(j) == "RETURN";
+  const size_t type = returns ? Next(j + 1, end) : end;
+  size_t typeEnd = type;
+  while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
+         WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
+    ++typeEnd;
+  if (returns && outParameters) {
     Emit(", OUT qoci_return ", t_[j].begin);
     ParameterType(type, typeEnd);
-    j = typeEnd;
   }
   Emit(")", t_[j < end ? j : kw].begin);
-  if (function && WordAt(j) == "RETURN") {
-    const size_t type = Next(j + 1, end);
-    size_t typeEnd = type;
-    while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
-           WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
-      ++typeEnd;
+  if (returns && !outParameters) {
     Emit(" RETURNS ", t_[j].begin);
     const size_t mark = out_.sql.size();
     ParameterType(type, typeEnd);
     returnType = out_.sql.substr(mark);
-    j = typeEnd;
   }
+  if (returns) j = typeEnd;
   while (j < end && WordAt(j) != "IS" && WordAt(j) != "AS") ++j;
   if (j >= end) {
     failed_ = {6550, "PLS-00103: IS or AS expected", t_[kw].begin};
