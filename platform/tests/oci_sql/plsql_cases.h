@@ -817,6 +817,18 @@ inline const DialectCase kOutFunctionCases[] = {
      "declare d number; s varchar2(20); begin s := dp_digits(4096, d) || '/' || d; "
      "if s <> '4.0.9.6/4' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // its error reaches the handler with the OUT variable as it was, the block's work kept
+    {"OutFunctionFailingMade",
+     "create or replace function dp_out_fail(x out number) return number is begin x := 1; "
+     "raise no_data_found; end;",
+     nullptr, nullptr},
+    {"OutFunctionFailing",
+     "declare x number := 5; n number; s varchar2(50); begin "
+     "begin insert into dp_t (id, name) values (90, 'kept'); n := dp_out_fail(x); "
+     "exception when no_data_found then s := 'nd' || x || nvl(to_char(n), '-'); end; "
+     "select s || count(*) into s from dp_t where id = 90; delete from dp_t where id = 90; "
+     "if s <> 'nd5-1' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     {"OutFunctionWrapperMade",
      "create or replace function dp_split_all(w varchar2) return varchar2 is "
      "h varchar2(20); t varchar2(20) := '-'; begin return dp_split(w, h, t) || h || t; end;",
