@@ -3736,8 +3736,9 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
       break;
     }
   if (!function || !outParameters) unitBegin_ = unitBody_;
-  // an OUT parameter starts as NULL, whatever the caller's variable held
-  if (unitOutReturn_ && unitBody_ != std::string::npos)
+  // an OUT parameter starts as NULL, whatever the caller's variable held (a procedure's and a
+  // function's: the server passes the variable's value in, as for IN OUT)
+  if ((unitOutReturn_ || !function) && unitBody_ != std::string::npos)
     for (const UnitParameter& p : unitParameters_)
       if (p.outOnly) after_[unitBody_] += " " + p.written + " := NULL;";
   BodyCursors(j + 1, std::min(close, end));

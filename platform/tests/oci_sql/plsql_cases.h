@@ -714,8 +714,8 @@ inline const DialectCase kPackageCases[] = {
 };
 
 // Functions with OUT and IN OUT parameters: PL/SQL calls them anywhere in an expression, by
-// place or by name, and takes their OUT values back; an OUT parameter starts as NULL; SQL
-// refuses such a call.
+// place or by name, and takes their OUT values back; an OUT parameter starts as NULL (a
+// procedure's too); SQL refuses such a call.
 inline const DialectCase kOutFunctionCases[] = {
     {"OutFunctionMade",
      "create or replace function dp_split(whole varchar2, head out varchar2, "
@@ -828,6 +828,15 @@ inline const DialectCase kOutFunctionCases[] = {
      "exception when no_data_found then s := 'nd' || x || nvl(to_char(n), '-'); end; "
      "select s || count(*) into s from dp_t where id = 90; delete from dp_t where id = 90; "
      "if s <> 'nd5-1' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // a procedure's OUT parameter starts as NULL too; an IN OUT one has the caller's value
+    {"ProcedureOutStartsNullMade",
+     "create or replace procedure dp_po(x out varchar2, y in out varchar2) is begin "
+     "x := nvl(x, 'null'); y := nvl(y, 'null'); end;",
+     nullptr, nullptr},
+    {"ProcedureOutStartsNull",
+     "declare v varchar2(20) := 'old'; w varchar2(20) := 'kept'; begin dp_po(v, w); "
+     "if v || w <> 'nullkept' then raise_application_error(-20001, v || w); end if; end;",
      nullptr, nullptr},
     {"OutFunctionWrapperMade",
      "create or replace function dp_split_all(w varchar2) return varchar2 is "
