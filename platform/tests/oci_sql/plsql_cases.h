@@ -736,6 +736,11 @@ inline const DialectCase kOutFunctionCases[] = {
      "if s <> '10JOHN<SMITH|4A<SMITHB|ifX<SMITHBY|null~' then "
      "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    {"OutFunctionMixedNotation",
+     "declare h varchar2(9); t varchar2(9) := '>'; s varchar2(20); begin "
+     "s := dp_split('PP Q', h, tail => t) || h || t; "
+     "if s <> '4PP>Q' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // a statement reads a variable as it stands at each place: before a call that changes it,
     // after it, and after a second call
     {"OutFunctionReadAroundCalls",
