@@ -347,6 +347,7 @@ TEST_F(OracleDataSetDialect, PackagesAndTransactionsAreOracles) {
   RunCases(qoci_dialect::kPlsqlUnitCases);
   RunCases(qoci_dialect::kPlsqlErrorCases);
   RunCases(qoci_dialect::kPackageCases);
+  RunCases(qoci_dialect::kOutFunctionCases);
   RunCases(qoci_dialect::kPackageErrorCases);
   RunCases(qoci_dialect::kPlsqlTruncatedCases);
   RunCases(qoci_dialect::kStatementUnitCases);

@@ -303,6 +303,8 @@ TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {
   RunBlockCases(qoci_dialect::kPlsqlBlockCases);
   RunCases(qoci_dialect::kPlsqlErrorCases);
   RunCases(qoci_dialect::kPackageCases);
+  RunCases(qoci_dialect::kOutFunctionCases);
+  RunBlockCases(qoci_dialect::kOutFunctionBlockCases);
   RunBlockCases(qoci_dialect::kPackageBlockCases);
   RunCases(qoci_dialect::kPackageErrorCases);
   RunCases(qoci_dialect::kPlsqlTruncatedCases);

@@ -713,7 +713,8 @@ namespace {
 // The stored routines of a name ("proc", "package.proc" or "owner.package.proc") with their
 // arguments, one row per argument: overload, position (0 the function's result), name, type,
 // mode, default given. The user's own name as owner stands for the schemas of the search path.
-// OUT parameters are INOUT on the server (a call passes every argument), so they read IN/OUT. A
+// OUT parameters are INOUT on the server (a call passes every argument), so they read IN/OUT;
+// the value of a function with OUT parameters is its OUT qoci_return, the result here. A
 // routine without arguments gives one row of type 0.
 constexpr const char* kArgumentsSql = R"sql(
 WITH r AS (
@@ -737,12 +738,15 @@ a AS (
            pg_catalog.unnest(modes[1:k]) m WHERE m IN ('i', 'b', 'v')) > pronargs - pronargdefaults
            AS defaulted
     FROM r, pg_catalog.generate_series(1, pg_catalog.cardinality(types)) k
-   WHERE coalesce(names[k] NOT LIKE 'qoci\_gone\_%', true)
+   WHERE coalesce(names[k] NOT LIKE 'qoci\_gone\_%' AND names[k] <> 'qoci_return', true)
   UNION ALL
-  SELECT CASE WHEN routines > 1 THEN overload ELSE 0 END, 0, '', qoci.ora_type(prorettype, -1),
+  SELECT CASE WHEN routines > 1 THEN overload ELSE 0 END, 0, '',
+         qoci.ora_type(coalesce(types[pg_catalog.array_position(names, 'qoci_return')],
+                                prorettype), -1),
          'o', false
     FROM r WHERE prokind = 'f' AND prorettype <> 'pg_catalog.void'::regtype
-     AND NOT ('o' = ANY (modes) OR 'b' = ANY (modes) OR 't' = ANY (modes))
+     AND (NOT ('o' = ANY (modes) OR 'b' = ANY (modes) OR 't' = ANY (modes))
+          OR 'qoci_return' = ANY (names))
   UNION ALL
   SELECT CASE WHEN routines > 1 THEN overload ELSE 0 END, 1, '', NULL, 'i', false
     FROM r WHERE pg_catalog.cardinality(types) = 0 AND prokind = 'p')

@@ -192,8 +192,10 @@ CREATE OR REPLACE VIEW qoci.all_arguments AS
          qoci.ora_name(p.proname)::varchar(128) AS object_name,
          (CASE WHEN k.schema_name IS NULL THEN NULL
                ELSE qoci.ora_name(n.nspname) END)::varchar(128) AS package_name,
-         qoci.ora_name(a.name)::varchar(128) AS argument_name,
-         a.position::numeric AS position,
+         -- a function's value beside its OUT parameters is its result, position 0
+         (CASE WHEN a.name <> 'qoci_return' THEN qoci.ora_name(a.name) END)::varchar(128)
+           AS argument_name,
+         (CASE WHEN a.name = 'qoci_return' THEN 0 ELSE a.position END)::numeric AS position,
          (CASE WHEN a.mode IN ('o', 't') THEN 'OUT' WHEN a.mode = 'b' THEN 'IN/OUT'
                ELSE 'IN' END)::varchar(9) AS in_out
     FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace

@@ -146,6 +146,10 @@ class Lifter {
         "BINARY_INTEGER", "FLOAT", "SMALLINT", "NATURAL", "POSITIVE"};
     std::string parameters;
     size_t defaults = 0;
+    // a function's OUT PLS_INTEGER is made as an IN one is, where one of them is OUT
+    bool outFunction = false;
+    for (size_t j = open + 1; Up(k) == "FUNCTION" && j < close_[open] && j < s_.size(); ++j)
+      outFunction = outFunction || Up(j) == "OUT";
     for (size_t j = open + 1, level = 0, first = j; j <= close_[open] && j < s_.size(); ++j) {
       if (Sym(j, "(")) ++level;
       if (Sym(j, ")") && j < close_[open]) --level;
@@ -159,7 +163,7 @@ class Lifter {
       const bool integer =
           word == "PLS_INTEGER" || word == "BINARY_INTEGER" || word == "SIMPLE_INTEGER";
       const char kind = kTexts.count(word) != 0                 ? 't'
-                        : integer && !out                       ? 'p'
+                        : integer && (!out || outFunction)      ? 'p'
                         : kNumbers.count(word) != 0             ? 'n'
                         : word == "BINARY_FLOAT"                ? 'f'
                         : word == "BINARY_DOUBLE"               ? 'b'
@@ -173,7 +177,8 @@ class Lifter {
       defaults = defaulted ? defaults + 1 : 0;
       first = j + 1;
     }
-    return std::to_string(defaults) + "|" + parameters;
+    // a function whose OUT parameters come back beside its value is marked as the catalog marks it
+    return std::to_string(defaults) + (outFunction ? "o" : "") + "|" + parameters;
   }
 
  private:
@@ -654,6 +659,13 @@ bool LiftSubprograms(const std::string& text, const std::vector<SqlToken>& token
   return lifter.Run(lifted, error);
 }
 
+std::string RoutineParameters(const std::string& text, std::string& name) {
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(text, tokens, bad)) return "";
+  return lifting::Lifter(text, tokens).Parameters(name);
+}
+
 bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewriteError& error,
                         const ClobColumns* clobs, const TableColumns* natural) {
   // A call the compiler refuses names the subprogram as the block does.
@@ -705,9 +717,9 @@ bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewrite
       std::string parameters = lifting::Lifter(lifted.units[k], tokens).Parameters(name);
       if (name.empty()) continue;
       if (const size_t added = units[k].gapParameters.size(); added != 0 && !parameters.empty()) {
-        const size_t bar = parameters.find('|');
+        // the count of defaults grows; the mark before '|' stays
         parameters = std::to_string(std::strtoul(parameters.c_str(), nullptr, 10) + added) +
-                     parameters.substr(bar);
+                     parameters.substr(parameters.find_first_not_of("0123456789"));
         for (const auto& [mode, gone] : units[k].gapParameters)
           parameters += std::string(1, mode) + "o" + gone + ";";
       }

@@ -24,6 +24,10 @@ struct LiftedBlock {
 bool LiftSubprograms(const std::string& text, const std::vector<SqlToken>& tokens,
                      LiftedBlock& lifted, SqlRewriteError& error);
 
+// The parameters of the routine a text declares (PROCEDURE|FUNCTION name (…) …) as the catalog
+// gives them for calls (see AskRoutineParameters), with its name; "" where it takes none.
+std::string RoutineParameters(const std::string& text, std::string& name);
+
 // The rewritten block and units as the server runs them: the routines made in the session's
 // temporary schema by a declaration that comes first in the block.
 bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewriteError& error,

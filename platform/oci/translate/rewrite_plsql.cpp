@@ -372,6 +372,14 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   const size_t before = Prev(i);
   const std::string prev = before == std::string::npos ? "" : WordAt(before);
   const size_t after = Next(i + 1, end);
+  if (w == "RETURN" && unitOutReturn_ && StatementStart(i) && after < end &&
+      !Is(after, SqlToken::Symbol, ";")) {
+    // the value goes back beside the OUT parameters
+    const size_t stop = StatementEnd(i, end);
+    Emit("qoci_return := ", t_[i].begin);
+    after_[Prev(stop)] += "; RETURN";
+    return i;
+  }
   if (StatementStart(i) && !InAssignedValue(i)) NoteAssignedValue(i, end);
   if (w == "SELECT" && StatementStart(i) && !textVariables_.empty()) TextTargetsOfInto(i, end);
   if (auto n = numberVariables_.find(w); n != numberVariables_.end() && StatementStart(i)) {
@@ -2059,12 +2067,17 @@ std::string Rewriter::ReturnedGapsKey(size_t value, size_t end, size_t* call) co
     key = ownPackage_ + "." + key;
   }
   const size_t open = Next(name + 1, end);
-  // a package's function without arguments, pkg.f
-  if (call == nullptr && name != value && Is(open, SqlToken::Symbol, ";") &&
+  // a package's function without arguments, pkg.f (with call, read by a method: pkg.f.COUNT)
+  if (name != value &&
+      (call == nullptr ? Is(open, SqlToken::Symbol, ";")
+                       : Is(open, SqlToken::Symbol, ".") &&
+                             natural_->count("(:)" + key) != 0) &&
       PackageVariableType(PgStored(value), PgStored(name)).empty() &&
       PackageTypeOf(PgStored(value), PgStored(name)).empty() &&
-      PackageException(PgStored(value), "qoci_package"))
+      PackageException(PgStored(value), "qoci_package")) {
+    if (call != nullptr) *call = name;
     return ReturnedKey(PgStored(name));
+  }
   if (!Is(open, SqlToken::Symbol, "(")) return "";
   const size_t close = Close(open, end);
   if (close >= end || (call == nullptr && !Is(Next(close + 1, end), SqlToken::Symbol, ";")) ||
@@ -2109,8 +2122,9 @@ size_t Rewriter::ReturnedCollectionUse(size_t i, size_t end) {
     if (parameter.empty() || givesBack) return npos;
   }
   const size_t outerCall = std::exchange(returnedCall_, i);
-  const std::string call = Captured(i, close + 1);
+  std::string call = Captured(i, close + 1);
   returnedCall_ = outerCall;
+  if (!Is(close, SqlToken::Symbol, ")")) call += "()";  // pkg.f without its parentheses
   const std::string taken =
       "qoci.gap_taken(qoci.gap_cleared('" + key + "'), " + call + ", '" + key + "')";
   const std::string gone = "qoci.returned_gaps('" + key + "')";
@@ -2800,6 +2814,7 @@ bool Rewriter::StoredUnit() {
       (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") +
       Quote(out_.unitPgName, '"');
   if (kind == "PROCEDURE" || kind == "FUNCTION") {
+    if (kind == "FUNCTION") OwnOutFunctionForms(sig, k - 1, "", true);  // a call of itself
     Subprogram(sig[k], t_.size(), "");
     return true;
   }
@@ -2853,6 +2868,7 @@ bool Rewriter::StoredUnit() {
           (t_[sig[at + 1]].kind == SqlToken::Word ||
            t_[sig[at + 1]].kind == SqlToken::QuotedName))
         ownRoutines_.insert(PgStored(sig[at + 1]));
+    OwnOutFunctionForms(sig, j, ownPackage_ + ".", false);
     // The private variables' first values and the initialisation section run once in the
     // session, before its first use of the package's variables.
     std::string init;
@@ -2881,6 +2897,48 @@ bool Rewriter::StoredUnit() {
   }
   Trigger(sig, name, qualified);
   return true;
+}
+
+// The body's own functions with OUT parameters (or the one function being made) as the text
+// declares them, where the catalog knows them otherwise (or not yet): their calls inside it
+// are made as it makes the functions. Keys are the names after qualifier.
+void Rewriter::OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from,
+                                   const std::string& qualifier, bool first) {
+  std::map<std::string, std::vector<std::string>> forms;
+  for (size_t at = from + 1; at + 2 < sig.size(); ++at) {
+    if (WordAt(sig[at]) != "PROCEDURE" && WordAt(sig[at]) != "FUNCTION") continue;
+    const size_t open = sig[at + 2];
+    if (!Is(open, SqlToken::Symbol, "(") || Close(open, t_.size()) >= t_.size()) {
+      if (first) break;
+      continue;
+    }
+    std::string name;
+    const std::string form = RoutineParameters(
+        text_.substr(t_[sig[at]].begin, t_[Close(open, t_.size())].end - t_[sig[at]].begin), name);
+    if (!name.empty()) forms[qualifier + name].push_back(form);
+    if (first) break;
+  }
+  bool any = false;
+  for (const auto& [key, own] : forms)
+    for (const std::string& form : own)
+      any = any || form.find('o') < form.find('|');
+  if (!any) return;
+  if (natural_ == nullptr) {
+    // the text is rewritten again, knowing the catalog, with these forms over its
+    for (const auto& [key, own] : forms) {
+      out_.columnTables.push_back("(:)" + key);
+      out_.columnTables.push_back("(o)" + key);
+    }
+    return;
+  }
+  bodyForms_ = *natural_;
+  for (const auto& [key, own] : forms) {
+    bool out = false;
+    for (const std::string& form : own) out = out || form.find('o') < form.find('|');
+    if (out) bodyForms_["(:)" + key] = own;
+    if (out) ownOutForms_.insert(key);
+  }
+  natural_ = &bodyForms_;
 }
 
 // The types of a package's variables and exceptions, looked up before the text is rewritten
@@ -3587,12 +3645,20 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   autonomous_ = false;
   std::string returnType;
   size_t j = Next(name + 1, end);
+  // A function with OUT or IN OUT parameters gives its value back beside them, as one more
+  // OUT parameter: the server's function gives back one record of them all.
+  bool outParameters = false;
+  if (Is(j, SqlToken::Symbol, "("))
+    for (size_t p = j; p < Close(j, end) && p < end; p = Next(p + 1, end))
+      outParameters = outParameters || WordAt(p) == "OUT";
   if (Is(j, SqlToken::Symbol, "(")) {
     const size_t close = Close(j, end);
     size_t argBegin = j + 1;
     int level = 0;
     bool firstArg = true;
-    procedureParameters_ = !function;
+    // (a function's OUT parameters come back as a procedure's do, beside its value)
+    procedureParameters_ = !function || outParameters;
+    outFunctionParameters_ = function && outParameters;
     for (size_t a = j + 1; a <= close && a < end; ++a) {
       if (Is(a, SqlToken::Symbol, "(")) ++level;
       if (Is(a, SqlToken::Symbol, ")")) --level;
@@ -3602,6 +3668,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
       argBegin = a + 1;
     }
     procedureParameters_ = false;
+    outFunctionParameters_ = false;
     j = Next(close + 1, end);
   }
   // the lists of deleted indexes last, each with its default: a caller that gives none has none;
@@ -3613,19 +3680,24 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
          t_[j < end ? j : kw].begin);
     out_.gapParameters.emplace_back(mode, Gone(parameter));
   }
+  const bool returns = function && WordAt(j) == "RETURN";
+  const size_t type = returns ? Next(j + 1, end) : end;
+  size_t typeEnd = type;
+  while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
+         WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
+    ++typeEnd;
+  if (returns && outParameters) {
+    Emit(", OUT qoci_return ", t_[j].begin);
+    ParameterType(type, typeEnd);
+  }
   Emit(")", t_[j < end ? j : kw].begin);
-  if (function && WordAt(j) == "RETURN") {
-    const size_t type = Next(j + 1, end);
-    size_t typeEnd = type;
-    while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
-           WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
-      ++typeEnd;
+  if (returns && !outParameters) {
     Emit(" RETURNS ", t_[j].begin);
     const size_t mark = out_.sql.size();
     ParameterType(type, typeEnd);
     returnType = out_.sql.substr(mark);
-    j = typeEnd;
   }
+  if (returns) j = typeEnd;
   while (j < end && WordAt(j) != "IS" && WordAt(j) != "AS") ++j;
   if (j >= end) {
     failed_ = {6550, "PLS-00103: IS or AS expected", t_[kw].begin};
@@ -3653,9 +3725,8 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   unitBegin_ = std::string::npos;
   // A function gives its error back as a procedure does, unless OUT parameters take its
   // results (its value then is no single one to stand in for).
-  bool outParameters = false;
-  for (size_t p = name; p < j; ++p) outParameters = outParameters || WordAt(p) == "OUT";
   unitFunction_ = function;
+  unitOutReturn_ = function && outParameters;
   unitName_ = PgStored(name);
   unitResult_ = function && !outParameters ? returnType : "";
   unitBody_ = std::string::npos;
@@ -3665,6 +3736,11 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
       break;
     }
   if (!function || !outParameters) unitBegin_ = unitBody_;
+  // an OUT parameter starts as NULL, whatever the caller's variable held (a procedure's and a
+  // function's: the server passes the variable's value in, as for IN OUT)
+  if ((unitOutReturn_ || !function) && unitBody_ != std::string::npos)
+    for (const UnitParameter& p : unitParameters_)
+      if (p.outOnly) after_[unitBody_] += " " + p.written + " := NULL;";
   BodyCursors(j + 1, std::min(close, end));
   const size_t records = loopRecords_.size();
   Range(j + 1, std::min(close + 1, end), 0);
@@ -3676,6 +3752,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   unitBegin_ = std::string::npos;
   unitEnd_ = 0;
   unitFunction_ = false;
+  unitOutReturn_ = false;
   unitName_.clear();
   unitResult_.clear();
   unitParameters_.clear();
@@ -3731,10 +3808,11 @@ void Rewriter::BodyCursors(size_t from, size_t to) {
 void Rewriter::Parameter(size_t begin, size_t end, bool first) {
   size_t name = Next(begin, end);
   if (name >= end) return;
-  bool out = false;
+  bool out = false, in = false;
   size_t j = Next(name + 1, end);
   while (j < end && (WordAt(j) == "IN" || WordAt(j) == "OUT" || WordAt(j) == "NOCOPY")) {
     out = out || WordAt(j) == "OUT";
+    in = in || WordAt(j) == "IN";
     j = Next(j + 1, end);
   }
   size_t typeEnd = j;
@@ -3742,13 +3820,13 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
     ++typeEnd;
   Emit(std::string(first ? "" : ", ") + (out ? "INOUT " : "") + PgWord(name) + " ",
        t_[name].begin);
-  unitParameters_.push_back({PgWord(name), PgStored(name), out});
+  unitParameters_.push_back({PgWord(name), PgStored(name), out, out && !in});
   if (collectionTypes_.count(WordAt(j)) == 0 && recordDefs_.count(WordAt(j)) == 0 &&
       SchemaCollectionVariable(WordAt(name), j, t_.size())) {
     collections_[WordAt(name)] = "";
     // An IN parameter of a schema's nested table or VARRAY type: the indexes the caller deleted
     // come beside it, so that its methods pass over them as the caller's do. A procedure's
-    // OUT and IN OUT ones give them back too (a function's value is its result alone).
+    // OUT and IN OUT ones give them back too, as a function's do beside its value.
     if ((!out || procedureParameters_) && Next(j + 1, end) == typeEnd &&
         (ownPackage_.empty() || PackageTypeOf(ownPackage_, PgStored(j)).empty())) {
       if (gapped_.insert(WordAt(name)).second)
@@ -3757,9 +3835,11 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
     }
   }
   const std::string w = WordAt(j);
-  if (!out && Next(j + 1, end) >= typeEnd &&
+  // told apart from a NUMBER form of the routine; a function's OUT ones too, as its caller
+  // takes them back by assignment
+  if ((!out || outFunctionParameters_) && Next(j + 1, end) >= typeEnd &&
       (w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER"))
-    Emit("qoci.pls_integer", t_[j].begin);  // told apart from a NUMBER form of the routine
+    Emit("qoci.pls_integer", t_[j].begin);
   else
     ParameterType(j, typeEnd);
   if (typeEnd < end) {
@@ -4036,10 +4116,13 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
   // A CASE's selector is worked out once, into a record of whatever type it has.
   const std::string selector = "qoci_case_" + std::to_string(++caseSelectors_);
   if (w == "CASE") blockDeclarations_ += " " + selector + " record;";
-  std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") +
-                     (w == "CASE" ? "SELECT (" + Captured(value, valueEnd) + ") AS v INTO " +
-                                        selector
-                                  : target + " := " + Captured(value, valueEnd)) +
+  // calls of functions with OUT parameters are made first, inside the guard
+  HoistState outer = OpenHoist(value, valueEnd);
+  const std::string captured = Captured(value, valueEnd);
+  const std::string hoisted = CloseHoist(outer);
+  std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") + hoisted +
+                     (w == "CASE" ? "SELECT (" + captured + ") AS v INTO " + selector
+                                  : target + " := " + captured) +
                      "; " + (calls ? DeferredTaken("") : "") + KeptHandlers() + " END; ";
   if (w == "IF") {
     replaced_[i] = {to, text + "IF qoci_guard "};

@@ -760,6 +760,27 @@ class Rewriter {
   static std::string ReturnedKey(const std::string& function);
   std::string ReturnedGapsKey(size_t value, size_t end, size_t* call = nullptr) const;
   size_t ReturnedCollectionUse(size_t i, size_t end);
+  // Functions with OUT or IN OUT parameters (routine_arguments.cpp): the call's ')' where one
+  // starts at i; its call made before the statement it stands in; the statement's end where
+  // one so starts at i.
+  size_t OutFunctionCall(size_t i, size_t end) const;
+  size_t OutArgumentsCall(size_t i, size_t end);
+  size_t HoistedCallsEnd(size_t i, size_t end) const;
+  // What a statement whose calls are made before it keeps while it is written: the calls,
+  // the values its variables had before them, what each call gave them (OpenHoist saves the
+  // outer statement's and starts anew; CloseHoist gives the text to put before the statement).
+  struct HoistState {
+    bool hoisting = false;
+    size_t from = std::string::npos;
+    std::string text, snapshots;
+    std::map<std::string, std::string> values, snapped;
+    std::set<std::string> candidates;
+  };
+  HoistState OpenHoist(size_t from, size_t to);
+  std::string CloseHoist(HoistState& outer);
+  size_t HoistedRead(size_t i, size_t end);
+  void OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from,
+                           const std::string& qualifier, bool first);
   size_t CollectionUseOf(size_t i, size_t end, const std::string& text, const std::string& gone,
                          const std::string& key, bool start);
   void FilledAnew(const std::vector<std::string>& targets, size_t stop);
@@ -883,6 +904,8 @@ class Rewriter {
   // Records of cursor FOR loops over a query, declared for the block.
   std::vector<std::string> loopRecords_;
   const TableColumns* natural_ = nullptr;
+  TableColumns bodyForms_;  // natural_ with the forms of a package body's own functions
+  std::set<std::string> ownOutForms_;  // the names those forms are under
   // Variables and parameters declared of a text type (upper-case): a value given to one is
   // written as Oracle writes it.
   std::set<std::string> textVariables_;
@@ -927,10 +950,24 @@ class Rewriter {
   // gives back) and name
   std::vector<std::pair<char, std::string>> gapParameters_;
   bool procedureParameters_ = false;  // the parameters being read are a procedure's
+  bool outFunctionParameters_ = false;  // or a function's with OUT parameters among them
   std::string useText_, useKey_;   // a package's collection CollectionUse works on
   std::string useGone_;            // … and the list of its deleted indexes, where it keeps one
   bool useStart_ = false;          // … named at a statement's start
   size_t returnedCall_ = std::string::npos;  // the call ReturnedCollectionUse is writing
+  // Calls of functions with OUT parameters: the one being written, the statement whose calls
+  // are made before it, whether such calls may be made before (hoistText_ takes them), how
+  // many were made, the form ConvertedArguments chose at the '(' it names.
+  size_t outCall_ = std::string::npos;
+  size_t hoistStatement_ = std::string::npos;
+  bool hoisting_ = false;
+  size_t hoistFrom_ = std::string::npos;  // where the statement (or condition) starts
+  std::string hoistText_, hoistSnapshots_;
+  std::map<std::string, std::string> outValues_, outSnapped_;
+  std::set<std::string> outCandidates_;
+  int outCalls_ = 0;
+  size_t chosenOpen_ = std::string::npos;
+  std::string chosenForm_;
   std::set<std::string> dense_;   // collections_ that are nested tables or VARRAYs
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;
@@ -961,12 +998,14 @@ class Rewriter {
   // whose errors go back to their caller.
   std::string unitResult_;
   bool unitFunction_ = false;
+  bool unitOutReturn_ = false;  // a function whose value goes back in qoci_return (Subprogram)
   std::string unitName_;          // the routine being made, as the server stores its name
   // Its parameters (as written in the server's text, as the server stores the name, OUT or IN
   // OUT) and the BEGIN of its body: a procedure of its own transaction hands them on.
   struct UnitParameter {
     std::string written, stored;
     bool out = false;
+    bool outOnly = false;  // OUT without IN: the routine starts it as NULL
   };
   std::vector<UnitParameter> unitParameters_;
   size_t unitBody_ = std::string::npos;

@@ -233,7 +233,7 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
         if (WordAt(j) == "FUNCTION" || WordAt(j) == "PROCEDURE")
           if (const size_t n = Next(j + 1, t_.size()); n < t_.size()) textRoutines_->insert(PgStored(n));
     }
-    if (textRoutines_->count(key) != 0) return 0;
+    if (textRoutines_->count(key) != 0 && ownOutForms_.count(key) == 0) return 0;
   }
   if (const size_t before = Prev(first); before != npos && DeclaredBefore(WordAt(before))) return 0;
   if (!openers_.empty() && openers_.back() == "INSERT") return 0;
@@ -404,6 +404,23 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     taking = {chosen};
   }
   const std::vector<Parameter>& parameters = taking.front();
+  // the form chosen, for a function whose OUT parameters come back beside its value
+  chosenOpen_ = open;
+  chosenForm_.clear();
+  for (const std::string& form : found->second) {
+    const size_t bar = form.find('|');
+    if (bar == npos || form.find('o') > bar) continue;
+    size_t k = 0;
+    for (size_t at = bar + 1; at + 2 <= form.size() && k < parameters.size(); ++k) {
+      const size_t semicolon = form.find(';', at);
+      if (semicolon == npos || form.substr(at + 2, semicolon - at - 2) != parameters[k].name ||
+          form[at + 1] != parameters[k].kind)
+        break;
+      at = semicolon + 1;
+    }
+    if (k == parameters.size() && std::count(form.begin(), form.end(), ';') == static_cast<std::ptrdiff_t>(k))
+      chosenForm_ = form;
+  }
   // each argument's value's first token and the function that converts it
   std::vector<std::pair<size_t, const char*>> values;
   std::vector<const char*> ends;  // what closes each conversion
@@ -429,8 +446,9 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
                                             : "qoci.date_argument(";
     }
     const char* closing = ")";
-    if (numericChoice && parameter != nullptr && parameter->mode == 'i' &&
-        ParameterRank(parameter->kind) >= 0) {
+    // (a function's OUT arguments too: its caller takes them back by assignment)
+    if (numericChoice && parameter != nullptr &&
+        (parameter->mode == 'i' || !chosenForm_.empty()) && ParameterRank(parameter->kind) >= 0) {
       // the server's type of the chosen form's parameter, where it would choose another
       const Kind given = ArgumentKind(value, args[k].second);
       const bool number = given == Kind::Null || (given != Kind::Text && given != Kind::Clob &&
@@ -467,6 +485,249 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
   }
   Emit(")", t_[close].begin);
   return close;
+}
+
+}  // namespace qoci::rewrite
+
+namespace qoci::rewrite {
+
+// Functions with OUT or IN OUT parameters. The server's function gives back one record of
+// those parameters and its value (qoci_return, see Subprogram), so a call in PL/SQL is made
+// before the statement it stands in: the record is read into a variable of the block, the
+// OUT arguments take their parameters' values from it, and the statement reads the value
+// where the call stood (Oracle also copies OUT values back as the call returns). SQL cannot
+// call such a function: Oracle refuses it (ORA-06572).
+
+// The ')' of a call at i (name, pkg.name or a package body's own routine) of a function whose
+// forms the catalog marks as giving OUT parameters back; npos otherwise.
+size_t Rewriter::OutFunctionCall(size_t i, size_t end) const {
+  constexpr size_t npos = std::string::npos;
+  if (natural_ == nullptr || i >= end ||
+      (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName) ||
+      Is(Prev(i), SqlToken::Symbol, "."))
+    return npos;
+  size_t name = i;
+  std::string key = PgStored(i);
+  if (const size_t dot = Next(i + 1, end); Is(dot, SqlToken::Symbol, ".")) {
+    name = Next(dot + 1, end);
+    if (name >= end || (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
+      return npos;
+    key += "." + PgStored(name);
+  } else if (!ownPackage_.empty() && ownRoutines_.count(key) != 0) {
+    key = ownPackage_ + "." + key;
+  } else if (t_[i].kind == SqlToken::Word && BuiltInFunctionName(WordAt(i))) {
+    return npos;
+  }
+  if (const size_t before = Prev(i); before != npos && DeclaredBefore(WordAt(before))) return npos;
+  const size_t open = Next(name + 1, end);
+  if (!Is(open, SqlToken::Symbol, "(")) return npos;
+  const auto found = natural_->find("(:)" + key);
+  if (found == natural_->end()) return npos;
+  for (const std::string& form : found->second)
+    if (const size_t bar = form.find('|'); bar != npos && form.find('o') < bar) {
+      const size_t close = Close(open, end);
+      return close < end ? close : npos;
+    }
+  return npos;
+}
+
+// A call at i of a function with OUT parameters: Oracle's refusal in SQL; in PL/SQL the call
+// goes to hoistText_ and its value is read where it stood. The last token used, or npos.
+size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  if (i == outCall_) return npos;
+  const size_t close = OutFunctionCall(i, end);
+  if (close == npos) return npos;
+  size_t name = i;
+  if (const size_t dot = Next(i + 1, end); Is(dot, SqlToken::Symbol, ".")) name = Next(dot + 1, end);
+  const size_t open = Next(name + 1, end);
+  const size_t outer = std::exchange(outCall_, i);
+  chosenOpen_ = npos;
+  const std::string call = Captured(i, close + 1);
+  outCall_ = outer;
+  if (!failed_.text.empty()) return close;
+  if (chosenOpen_ != open || chosenForm_.empty()) {
+    Emit(call, t_[i].begin);  // another form of the name, without OUT parameters
+    return close;
+  }
+  const std::string form = chosenForm_;
+  if (!plsql_ || InSqlStatement(i)) {
+    failed_ = {6572, "Function " + OracleWord(name) + " has out arguments", t_[i].begin};
+    return close;
+  }
+  if (!hoisting_) {
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: a function with OUT parameters called in a declaration, a "
+               "FOR loop's bounds or a CASE",
+               t_[i].begin};
+    return close;
+  }
+  // Made before the statement, the call would be made where Oracle may make none: after AND
+  // or OR, in CASE, DECODE or COALESCE (which work out only what they need).
+  bool conditional = false;
+  for (size_t k = hoistFrom_; k < i && hoistFrom_ != npos; k = Next(k + 1, end))
+    conditional = conditional || WordAt(k) == "AND" || WordAt(k) == "OR" || WordAt(k) == "CASE";
+  for (size_t open = enclosing_[i]; open != npos; open = enclosing_[open])
+    if (const std::string f = WordAt(Prev(open)); f == "DECODE" || f == "COALESCE" || f == "NVL2")
+      conditional = true;
+  if (conditional) {
+    failed_ = {kOraUnimplementedCode,
+               "unimplemented feature: a function with OUT parameters called after AND or OR, or "
+               "in CASE, DECODE, COALESCE or NVL2",
+               t_[i].begin};
+    return close;
+  }
+  // the form's parameters: mode and name
+  std::vector<std::pair<char, std::string>> parameters;
+  for (size_t at = form.find('|') + 1; at + 2 <= form.size();) {
+    const size_t semicolon = form.find(';', at);
+    if (semicolon == npos) break;
+    parameters.emplace_back(form[at], form.substr(at + 2, semicolon - at - 2));
+    at = semicolon + 1;
+  }
+  const std::string record = "qoci_out_" + std::to_string(++outCalls_);
+  std::string back;
+  const auto args = Arguments(open, close);
+  for (size_t k = 0; k < args.size(); ++k) {
+    size_t value = Next(args[k].first, args[k].second);
+    const std::pair<char, std::string>* parameter = k < parameters.size() ? &parameters[k] : nullptr;
+    if (const size_t arrow = Next(value + 1, args[k].second); Is(arrow, SqlToken::Symbol, "=>")) {
+      parameter = nullptr;
+      for (const auto& p : parameters)
+        if (p.second == PgStored(value)) parameter = &p;
+      value = Next(arrow + 1, args[k].second);
+    }
+    if (parameter == nullptr || parameter->first != 'x' || value >= args[k].second) continue;
+    const SqlToken::Kind kind = t_[value].kind;
+    if (kind != SqlToken::Word && kind != SqlToken::QuotedName && kind != SqlToken::Placeholder) {
+      failed_ = {6550,
+                 "PLS-00363: expression '" + Text(value) + "' cannot be used as an assignment target",
+                 t_[value].begin};
+      return close;
+    }
+    outCall_ = i;  // the target as it is
+    back += Captured(value, args[k].second) + " := " + record + "." +
+            Quote(parameter->second, '"') + "; ";
+    outCall_ = outer;
+    // the statement reads the variable from here on as this call left it
+    if (t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second)
+      outValues_[WordAt(value)] = record + "." + Quote(parameter->second, '"');
+    // a collection given back with the indexes the function deleted: the caller's list takes
+    // them, or the collection is closed up over them where it keeps none
+    const std::string gone = Gone(parameter->second);
+    if (std::none_of(parameters.begin(), parameters.end(),
+                     [&](const auto& p) { return p.first == 'x' && p.second == gone; }) ||
+        Next(value + 1, args[k].second) < args[k].second || t_[value].kind != SqlToken::Word)
+      continue;
+    const std::string x = Text(value);
+    back += gapped_.count(WordAt(value)) != 0
+                ? Gone(WordAt(value)) + " := " + record + "." + Quote(gone, '"') + "; "
+                : x + " := qoci.gap_compact(" + x + ", " + record + "." + Quote(gone, '"') + "); ";
+  }
+  blockDeclarations_ += " " + record + " record;";
+  hoistText_ += "SELECT * INTO " + record + " FROM " + call + "; " + back;
+  Emit("(" + record + ".qoci_return)", t_[i].begin);
+  return close;
+}
+
+// The end of what a statement starting at i calls functions with OUT parameters in (the
+// statement, or the condition of IF, ELSIF or WHILE up to its THEN or LOOP), where such calls
+// are made before it; npos otherwise.
+size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
+  constexpr size_t npos = std::string::npos;
+  if (!plsql_ || natural_ == nullptr || i == hoistStatement_ || !StatementStart(i) ||
+      (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::Placeholder))
+    return npos;
+  const std::string w = WordAt(i);
+  const size_t after = Next(i + 1, end);
+  // a declaration (name type …) takes no statement before it
+  if (t_[i].kind == SqlToken::Word && !PlsqlKeyword(w) && after < end &&
+      (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName))
+    return npos;
+  // (a FOR loop's or CASE's head is read with what follows it)
+  if (w == "WHEN" || w == "DECLARE" || w == "BEGIN" || w == "ELSE" || w == "END" ||
+      w == "EXCEPTION" || w == "LOOP" || w == "FOR" || w == "CASE" || w == "FORALL")
+    return npos;
+  // (a statement with its ';', which what it is rewritten by looks for)
+  const size_t to = w == "IF" || w == "ELSIF" ? BlockClauseWord(after, end, "THEN")
+                    : w == "WHILE"            ? BlockClauseWord(after, end, "LOOP")
+                                              : StatementEnd(i, end) + 1;
+  if (to >= end) return npos;
+  for (size_t k = i; k < to; k = Next(k + 1, to))
+    if (OutFunctionCall(k, to) != npos) return to;
+  return npos;
+}
+
+}  // namespace qoci::rewrite
+
+namespace qoci::rewrite {
+
+Rewriter::HoistState Rewriter::OpenHoist(size_t from, size_t to) {
+  HoistState outer{hoisting_, std::exchange(hoistFrom_, from), std::exchange(hoistText_, {}),
+                   std::exchange(hoistSnapshots_, {}),
+                   std::exchange(outValues_, {}), std::exchange(outSnapped_, {}),
+                   std::exchange(outCandidates_, {})};
+  hoisting_ = true;
+  // the variables given alone to the calls: such a call may change them
+  for (size_t k = from; k < to; k = Next(k + 1, to)) {
+    const size_t close = OutFunctionCall(k, to);
+    if (close == std::string::npos) continue;
+    size_t open = Next(k + 1, to);
+    if (Is(open, SqlToken::Symbol, ".")) open = Next(Next(open + 1, to) + 1, to);
+    for (const auto& [first, last] : Arguments(open, close)) {
+      size_t value = Next(first, last);
+      if (Is(Next(value + 1, last), SqlToken::Symbol, "=>")) value = Next(Next(value + 1, last) + 1, last);
+      if (value < last && t_[value].kind == SqlToken::Word && Next(value + 1, last) >= last)
+        outCandidates_.insert(WordAt(value));
+    }
+  }
+  return outer;
+}
+
+std::string Rewriter::CloseHoist(HoistState& outer) {
+  std::string text = hoistSnapshots_ + hoistText_;
+  hoisting_ = outer.hoisting;
+  hoistFrom_ = outer.from;
+  hoistText_ = std::move(outer.text);
+  hoistSnapshots_ = std::move(outer.snapshots);
+  outValues_ = std::move(outer.values);
+  outSnapped_ = std::move(outer.snapped);
+  outCandidates_ = std::move(outer.candidates);
+  return text;
+}
+
+// A variable read at i by a statement whose calls of functions with OUT parameters are made
+// before it: read as it stood at that place, what a call before it left there or, where a
+// call after it may change it, what it held before the calls. The last token used, or npos.
+size_t Rewriter::HoistedRead(size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  if (outCall_ != npos || (outValues_.empty() && outCandidates_.empty()) ||
+      t_[i].kind != SqlToken::Word)
+    return npos;
+  const size_t after = Next(i + 1, end);
+  if (Is(after, SqlToken::Symbol, "(") || Is(after, SqlToken::Symbol, ".") ||
+      Is(after, SqlToken::Symbol, ":=") || Is(after, SqlToken::Symbol, "=>") ||
+      Is(after, SqlToken::Symbol, "%"))
+    return npos;
+  // given to the statement's own call (a procedure's, which may give a value back in it)
+  if (const size_t open = enclosing_[i]; open != npos && hoistStatement_ != npos) {
+    size_t callee = Prev(open);
+    while (callee != npos && Is(Prev(callee), SqlToken::Symbol, ".")) callee = Prev(Prev(callee));
+    if (callee == hoistStatement_) return npos;
+  }
+  const std::string w = WordAt(i);
+  if (const auto value = outValues_.find(w); value != outValues_.end()) {
+    Emit(value->second, t_[i].begin);
+    return i;
+  }
+  if (outCandidates_.count(w) == 0) return npos;
+  auto [snap, added] = outSnapped_.try_emplace(w, "qoci_snap_" + std::to_string(++outCalls_));
+  if (added) {
+    blockDeclarations_ += " " + snap->second + " record;";
+    hoistSnapshots_ += "SELECT " + Text(i) + " AS v INTO " + snap->second + "; ";
+  }
+  Emit(snap->second + ".v", t_[i].begin);
+  return i;
 }
 
 }  // namespace qoci::rewrite

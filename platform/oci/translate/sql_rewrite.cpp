@@ -209,6 +209,40 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
       replaced_.erase(r);
       continue;
     }
+    // A statement that calls functions with OUT parameters: each call is made before it, its
+    // value read where the call stood.
+    if (const size_t to = HoistedCallsEnd(i, end); to != std::string::npos) {
+      const std::string w = WordAt(i);
+      const size_t close = w == "ELSIF" ? EndOfIf(i, end) : std::string::npos;
+      if (w == "WHILE" || (w == "ELSIF" && close != std::string::npos)) {
+        // a condition worked out anew each time: the calls go before it, inside the loop
+        // or the ELSE
+        HoistState outer = OpenHoist(Next(i + 1, end), to);
+        const std::string condition = Captured(Next(i + 1, end), to);
+        const std::string text = CloseHoist(outer);
+        if (w == "WHILE") {
+          Emit("LOOP " + text + "EXIT WHEN NOT coalesce((" + condition + "), false); ", tk.begin);
+          i = to;  // and its LOOP
+        } else {
+          Emit("ELSE " + text + "IF " + condition + " ", tk.begin);
+          before_[close] += "END IF; ";
+          i = to - 1;
+        }
+        continue;
+      }
+      const size_t statement = std::exchange(hoistStatement_, i);
+      HoistState outer = OpenHoist(i, to);
+      auto put = before_.extract(i);  // written once, above
+      const size_t mark = out_.sql.size(), origins = out_.origin.size();
+      Range(i, to, depth);
+      if (put) before_.insert(std::move(put));
+      const std::string text = CloseHoist(outer);
+      hoistStatement_ = statement;
+      out_.sql.insert(mark, text);
+      for (size_t o = origins; o < out_.origin.size(); ++o) out_.origin[o].first += text.size();
+      i = to - 1;
+      continue;
+    }
     switch (tk.kind) {
       case SqlToken::String: {
         // The empty string is NULL, as on Oracle.
@@ -527,7 +561,7 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
         "'qoci.deferred', pg_catalog.json_build_array(qoci_err_state, qoci_err_text, "
         "qoci_err_detail, qoci_err_hint, qoci_err_column, qoci_err_constraint, qoci_err_type, "
         "qoci_err_table, qoci_err_schema)::text, true); RETURN" +
-        std::string(unitFunction_ ? " NULL" : "") + "; END IF; " +
+        std::string(unitFunction_ && !unitOutReturn_ ? " NULL" : "") + "; END IF; " +
         KeptErrorRaised() + "; END IF; END";
     if (b.section == std::string::npos) Emit("END; " + back, tk.begin);
     if (b.section != std::string::npos && !keep_.empty() && keep_.back().end == i &&
@@ -537,6 +571,10 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
       Emit("; IF qoci_kept_" + u + back.substr(back.find(" THEN IF qoci_defer")), tk.begin);
     }
     return i;
+  }
+  if (!afterDot) {
+    if (size_t j = HoistedRead(i, end); j != std::string::npos) return j;
+    if (size_t j = OutArgumentsCall(i, end); j != std::string::npos) return j;
   }
   if (plsql_ && !afterDot) {
     if (size_t j = PlsqlWord(i, end); j != std::string::npos) return j;

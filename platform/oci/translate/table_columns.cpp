@@ -71,7 +71,8 @@ SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p
 
 // The parameters of the schema's routines of the names asked ("name" or "schema.name", as the
 // server stores them; not this library's or the server's own): for each form of each, one text
-// "<how many of the last take a default>|" and an entry per argument a call gives, in order,
+// "<how many of the last take a default>[o]|" ('o' for a function with OUT or IN OUT
+// parameters, whose value comes back beside them) and an entry per argument a call gives, in order,
 // "<mode><kind><name>;" where mode is 'i' for IN and 'x' for what a call must give as it is
 // (OUT, IN OUT), and kind 't' for a text, 'n' for a NUMBER, 'p' for an IN PLS_INTEGER, 'f' for
 // a BINARY_FLOAT, 'b' for a BINARY_DOUBLE, 'd' for a DATE, 's' for a TIMESTAMP, 'o' for another
@@ -80,7 +81,8 @@ void AskRoutineParameters(PGconn* pg, const std::vector<std::string>& names, Tab
   const std::string list = TextArray(names);
   // A function's OUT parameters are no arguments of its call; a procedure's are.
   const char* const kParameters = R"sql(
-SELECT t.name, p.oid, p.pronargdefaults, CASE WHEN a.n IS NOT NULL THEN
+SELECT t.name, p.oid, p.pronargdefaults::text || CASE WHEN p.prokind = 'f' AND
+       'qoci_return' = ANY (coalesce(p.proargnames, '{}')) THEN 'o' ELSE '' END, CASE WHEN a.n IS NOT NULL THEN
          CASE WHEN a.mode IS NULL OR a.mode IN ('i', 'v') THEN 'i' ELSE 'x' END
          || CASE WHEN a.type IN ('text'::regtype, 'character varying'::regtype,
                                  'character'::regtype) THEN 't'
@@ -130,11 +132,14 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
   // schema.table at most: a longer name would be an error inside the caller's transaction.
   // "()name" asks for a function of the schema of that name instead.
   // "(:)name" for the parameters of the schema's routines of that name.
+  // "(o)name" for nothing: the rewrite is to run again, having the forms of a routine it makes.
   std::vector<const char*> asked;
-  std::vector<std::string> routines, called;
+  std::vector<std::string> routines, called, again;
   for (const std::string& table : tables)
     if (table.rfind("(:)", 0) == 0)
       called.push_back(table.substr(3));
+    else if (table.rfind("(o)", 0) == 0)
+      again.push_back(table);
     else if (table.rfind("()", 0) == 0)
       routines.push_back(table.substr(2));
     else if (std::count(table.begin(), table.end(), '.') <= 1)
@@ -160,6 +165,7 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
   // parameters from the block's text.
   for (const std::string& name : called)
     if (name.rfind("qoci_block_sub_", 0) == 0) columns.try_emplace("(:)" + name);
+  for (const std::string& name : again) columns.try_emplace(name);
   for (size_t i = 0; i < asked.size(); ++i) {
     const std::string table = asked[i];
     if (columns.count(table) != 0) continue;

@@ -231,6 +231,11 @@ TEST_F(Version7, StoredRoutinesDescribeTheirArguments) {
                 "_f(n in number) return varchar2 is\nbegin\n  return 'y';\nend;"),
             OCI_SUCCESS)
       << Text();
+  ASSERT_EQ(Run("create or replace function " + t +
+                "_g(n in number, b out number) return varchar2 is\nbegin\n  b := n;\n"
+                "  return 'z';\nend;"),
+            OCI_SUCCESS)
+      << Text();
   ASSERT_EQ(LogOn("scott/tiger@ORCL"), 0);
   constexpr int kMax = 8;
   ub2 ovrld[kMax], pos[kMax], level[kMax], arnlen[kMax], dtype[kMax];
@@ -259,6 +264,8 @@ TEST_F(Version7, StoredRoutinesDescribeTheirArguments) {
       // OUT parameters are IN/OUT here: the server's routines take every argument of a call.
       {t + "_p", {{1, "A", 2, 0, 0}, {2, "B", 1, 2, 0}, {3, "C", 12, 0, 1}}},
       {"SCOTT." + t + "_F", {{0, "", 1, 1, 0}, {1, "N", 2, 0, 0}}},
+      // a function with OUT parameters: its value is still the result
+      {t + "_g", {{0, "", 1, 1, 0}, {1, "N", 2, 0, 0}, {2, "B", 2, 2, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);

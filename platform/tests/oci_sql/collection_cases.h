@@ -128,6 +128,32 @@ inline const DialectCase kCollectionCases[] = {
      "':' || y.next(1) || ':' || y.last; own(y); s := s || '|' || y.count || ':' || y.first; "
      "if s <> '2:2:4:4:40:n|2:4:4|1:4' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    {"GappedFunctionOutMade",
+     "create or replace function cc_gapped_fn(x in out cc_nums, y out cc_nums) return number is "
+     "begin x.delete(x.first); y := cc_nums(1, 2, 3, 4); y.delete(2, 3); "
+     "return x.count + y.count; end;",
+     nullptr, nullptr},
+    {"GappedFunctionOutGivenBack",
+     "declare x cc_nums := cc_nums(1, 2, 3, 4); y cc_nums; n number; s varchar2(100); begin "
+     "x.delete(3); n := cc_gapped_fn(x, y); s := n || '|' || x.count || ':' || x.first || ':' || "
+     "x.next(x.first) || '|' || y.count || ':' || y.next(1) || ':' || y.last; "
+     "if s <> '4|2:2:4|2:4:4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedFunctionOutDropped", "drop function cc_gapped_fn", nullptr, nullptr},
+    // a package's function without parentheses read by its methods
+    {"GappedPackageFunctionMade",
+     "create or replace package cc_pf is function gapped return cc_nums; end cc_pf;", nullptr,
+     nullptr},
+    {"GappedPackageFunctionBodyMade",
+     "create or replace package body cc_pf is function gapped return cc_nums is "
+     "x cc_nums := cc_nums(1, 2, 3, 4); begin x.delete(2); return x; end; end cc_pf;",
+     nullptr, nullptr},
+    {"GappedPackageFunctionMethods",
+     "declare s varchar2(50); begin s := cc_pf.gapped.count || ':' || cc_pf.gapped.last || ':' || "
+     "cc_pf.gapped.next(1) || ':' || cc_pf.gapped().count; "
+     "if s <> '3:4:3:3' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedPackageFunctionDropped", "drop package cc_pf", nullptr, nullptr},
     {"GappedReturnedToBlock",
      "declare x cc_nums; s varchar2(100); begin x := cc_gapped(6); "
      "s := x.count || ':' || x.first || ':' || x.last || ':' || x.next(1) || ':' || x(3); "

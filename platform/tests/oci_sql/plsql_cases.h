@@ -713,6 +713,165 @@ inline const DialectCase kPackageCases[] = {
     {"IntegerFormsDropped", "drop package dp_int", nullptr, nullptr},
 };
 
+// Functions with OUT and IN OUT parameters: PL/SQL calls them anywhere in an expression, by
+// place or by name, and takes their OUT values back; an OUT parameter starts as NULL (a
+// procedure's too); SQL refuses such a call.
+inline const DialectCase kOutFunctionCases[] = {
+    {"OutFunctionMade",
+     "create or replace function dp_split(whole varchar2, head out varchar2, "
+     "tail in out varchar2) return number is begin "
+     "head := substr(whole, 1, instr(whole, ' ') - 1); "
+     "tail := tail || substr(whole, instr(whole, ' ') + 1); return length(whole); end;",
+     nullptr, nullptr},
+    {"OutStartsNullMade",
+     "create or replace function dp_out_first(x out varchar2) return varchar2 is begin "
+     "return nvl(x, 'null'); end;",
+     nullptr, nullptr},
+    {"OutFunctionCalled",
+     "declare h varchar2(20) := 'old'; t varchar2(20) := '<'; n number; s varchar2(200); begin "
+     "n := dp_split('JOHN SMITH', h, t); s := n || h || t; "
+     "n := dp_split(tail => t, whole => 'A B', head => h) + 1; s := s || '|' || n || h || t; "
+     "if dp_split('X Y', h, t) = 3 then s := s || '|if' || h || t; end if; "
+     "h := 'set'; s := s || '|' || dp_out_first(h) || nvl(h, '~'); "
+     "if s <> '10JOHN<SMITH|4A<SMITHB|ifX<SMITHBY|null~' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionMixedNotation",
+     "declare h varchar2(9); t varchar2(9) := '>'; s varchar2(20); begin "
+     "s := dp_split('PP Q', h, tail => t) || h || t; "
+     "if s <> '4PP>Q' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // a statement reads a variable as it stands at each place: before a call that changes it,
+    // after it, and after a second call
+    {"OutFunctionReadAroundCalls",
+     "declare h varchar2(9) := 'old'; t varchar2(20) := '<'; s varchar2(80); begin "
+     "s := h || t || dp_split('A B', h, t) || h || t || dp_split('CC D', h, t) || h || t; "
+     "if s <> 'old<3A<B4CC<BD' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // the calls of a loop's condition and of an ELSIF are made each time it is worked out
+    {"OutFunctionInConditions",
+     "declare h varchar2(20); t varchar2(20) := ''; k number := 0; s varchar2(100); begin "
+     "while dp_split('A B', h, t) = 3 and k < 3 loop k := k + 1; end loop; s := k || t; "
+     "if k = 0 then s := 'no'; elsif dp_split('C D', h, t) = 2 then s := 'no'; "
+     "elsif dp_split('EE F', h, t) = 4 then s := s || '|' || h || t; end if; "
+     "if s <> '3BBBB|EEBBBBDF' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // the same inside a block whose handler guards each statement
+    {"OutFunctionInGuardedStatements",
+     "declare h varchar2(20); t varchar2(20) := ''; k number := 0; s varchar2(100); begin "
+     "begin while dp_split('A B', h, t) = 3 and k < 2 loop k := k + 1; end loop; "
+     "if k = 0 then null; elsif dp_split('EE F', h, t) = 4 then s := k || h || t; end if; "
+     "s := s || dp_split('G H', h, t) || h || t; "
+     "exception when others then s := 'handled ' || sqlerrm; end; "
+     "if s <> '2EEBBBF3GBBBFH' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionOfBlock",
+     "declare h varchar2(20); n number; function up(w varchar2, a out varchar2) return number is "
+     "begin a := upper(w); return length(w); end; begin n := up('ab', h) * 10; "
+     "if n || h <> '20AB' then raise_application_error(-20001, n || h); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionPackageMade",
+     "create or replace package dp_outs is function f(a number, b out number) return number; "
+     "function g(a number) return number; end dp_outs;",
+     nullptr, nullptr},
+    {"OutFunctionPackageBodyMade",
+     "create or replace package body dp_outs is "
+     "function f(a number, b out number) return number is begin b := a * 2; return a + 1; end; "
+     "function g(a number) return number is x number; begin return f(a, x) * 100 + x; end; "
+     "end dp_outs;",
+     nullptr, nullptr},
+    {"OutFunctionOfPackage",
+     "declare b number; s varchar2(50); begin s := dp_outs.f(5, b) || '/' || b || '/' || "
+     "dp_outs.g(3); if s <> '6/10/406' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionOfPackageThroughQuery", "select dp_outs.g(3) from dual", "406", nullptr},
+    {"OutFunctionOfPackageInQuery", "select dp_outs.f(1, 2) from dual", nullptr,
+     "ORA-06572: Function F has out arguments"},
+    {"OutFunctionPackageDropped", "drop package dp_outs", nullptr, nullptr},
+    // forms that differ only as an OUT PLS_INTEGER and an OUT NUMBER: the variable's type
+    // chooses
+    {"OutIntegerFormsMade",
+     "create or replace package dp_oint is function h(r out pls_integer) return varchar2; "
+     "function h(r out number) return varchar2; end dp_oint;",
+     nullptr, nullptr},
+    {"OutIntegerFormsBodyMade",
+     "create or replace package body dp_oint is "
+     "function h(r out pls_integer) return varchar2 is begin r := 1; return 'p'; end; "
+     "function h(r out number) return varchar2 is begin r := 2.5; return 'n'; end; end dp_oint;",
+     nullptr, nullptr},
+    {"OutIntegerFormsChosen",
+     "declare i pls_integer; n number; s varchar2(20); "
+     "function k(r out binary_integer) return varchar2 is begin r := 3; return 'b'; end; "
+     "function k(r out number) return varchar2 is begin r := 4.5; return 'm'; end; begin "
+     "s := dp_oint.h(i) || i || dp_oint.h(n) || n || dp_oint.h(r => i) || i || k(n) || n || "
+     "k(i) || i; if s <> 'p1n2.5p1m4.5b3' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutIntegerFormsDropped", "drop package dp_oint", nullptr, nullptr},
+    // the dictionary shows its value as its result, position 0
+    {"OutFunctionArguments",
+     "select nvl(argument_name, '-') || position from all_arguments "
+     "where object_name = 'DP_SPLIT' order by position",
+     "-0\nWHOLE1\nHEAD2\nTAIL3", nullptr},
+    // a call of itself
+    {"OutFunctionRecursiveMade",
+     "create or replace function dp_digits(n number, d out number) return varchar2 is "
+     "r varchar2(20); begin if n < 10 then d := 1; return to_char(n); end if; "
+     "r := dp_digits(trunc(n / 10), d); d := d + 1; return r || '.' || mod(n, 10); end;",
+     nullptr, nullptr},
+    {"OutFunctionRecursive",
+     "declare d number; s varchar2(20); begin s := dp_digits(4096, d) || '/' || d; "
+     "if s <> '4.0.9.6/4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // its error reaches the handler with the OUT variable as it was, the block's work kept
+    {"OutFunctionFailingMade",
+     "create or replace function dp_out_fail(x out number) return number is begin x := 1; "
+     "raise no_data_found; end;",
+     nullptr, nullptr},
+    {"OutFunctionFailing",
+     "declare x number := 5; n number; s varchar2(50); begin "
+     "begin insert into dp_t (id, name) values (90, 'kept'); n := dp_out_fail(x); "
+     "exception when no_data_found then s := 'nd' || x || nvl(to_char(n), '-'); end; "
+     "select s || count(*) into s from dp_t where id = 90; delete from dp_t where id = 90; "
+     "if s <> 'nd5-1' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // a procedure's OUT parameter starts as NULL too; an IN OUT one has the caller's value
+    {"ProcedureOutStartsNullMade",
+     "create or replace procedure dp_po(x out varchar2, y in out varchar2) is begin "
+     "x := nvl(x, 'null'); y := nvl(y, 'null'); end;",
+     nullptr, nullptr},
+    {"ProcedureOutStartsNull",
+     "declare v varchar2(20) := 'old'; w varchar2(20) := 'kept'; begin dp_po(v, w); "
+     "if v || w <> 'nullkept' then raise_application_error(-20001, v || w); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionWrapperMade",
+     "create or replace function dp_split_all(w varchar2) return varchar2 is "
+     "h varchar2(20); t varchar2(20) := '-'; begin return dp_split(w, h, t) || h || t; end;",
+     nullptr, nullptr},
+    {"OutFunctionThroughWrapperInQuery", "select dp_split_all('JOHN SMITH') from dual",
+     "10JOHN-SMITH", nullptr},
+    {"OutFunctionInQuery", "select dp_split('A B', 'x', 'y') from dual", nullptr,
+     "ORA-06572: Function DP_SPLIT has out arguments"},
+    {"OutFunctionInBlocksQuery",
+     "declare h varchar2(9); t varchar2(9); n number; begin "
+     "select dp_split('A B', h, t) into n from dual; end;",
+     nullptr, "ORA-06572: Function DP_SPLIT has out arguments"},
+    // a call Oracle may not make is refused, never made where it would not be
+    {"OutFunctionAfterAnd",
+     "declare h varchar2(9); t varchar2(9); k number := 0; begin "
+     "if k > 0 and dp_split('A B', h, t) = 3 then null; end if; end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
+    {"OutFunctionGivenLiteral",
+     "declare t varchar2(9); n number; begin n := dp_split('A B', 5, t); end;", nullptr,
+     "PLS-00363: expression '5' cannot be used as an assignment target"},
+};
+
+// A function with OUT parameters called by the client's block, a placeholder for one of them.
+inline const BlockCase kOutFunctionBlockCases[] = {
+    {"OutFunctionGivenPlaceholder",
+     "declare t varchar2(9) := '<'; begin :r := dp_split('A B', :r, t) || :r || t; end;",
+     "3A<B"},
+};
+
 // Run in one session after kPackageCases, in this order: the package's state goes from one
 // statement to the next.
 inline const BlockCase kPackageBlockCases[] = {
