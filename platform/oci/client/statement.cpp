@@ -1875,7 +1875,7 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   std::shared_ptr<Connection> conn;
   if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   // A routine of its own transaction that the statement reaches asks for its call here.
-  const AutonomousServing serving(svc, conn->pg());
+  const AutonomousServing serving(svc, conn->pg(), &st->state->rw);
   const CallBreaks breaks(svc);
   StmtState& s = *st->state;
   if (s.transfer.active && !s.transfer.in) {

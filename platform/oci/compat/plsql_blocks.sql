@@ -221,16 +221,43 @@ BEGIN
   END IF;
 END $$;
 GRANT SELECT, INSERT, DELETE ON qoci.autonomous_answers TO PUBLIC;
--- The second session takes the caller's state (and makes the block's own procedure asked for)
--- and hands the client the call to make: the ask's token, the call's text, then its arguments'
--- values in order.
+-- The keys that seal each session's asks: a notice is a text any routine may raise, one that
+-- runs with another owner's rights too, so the client serves only asks sealed with the key it
+-- was given at logon. Each login reads only its own keys; a routine running as another user
+-- can read none of them.
+CREATE UNLOGGED TABLE IF NOT EXISTS qoci.autonomous_keys(
+  usr name NOT NULL DEFAULT CURRENT_USER,
+  pid integer NOT NULL,
+  key bytea NOT NULL,
+  PRIMARY KEY (usr, pid));
+ALTER TABLE qoci.autonomous_keys ENABLE ROW LEVEL SECURITY;
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT FROM pg_catalog.pg_policies p WHERE p.schemaname = 'qoci'
+                    AND p.tablename = 'autonomous_keys' AND p.policyname = 'own_keys') THEN
+    CREATE POLICY own_keys ON qoci.autonomous_keys
+      USING (usr = CURRENT_USER) WITH CHECK (usr = CURRENT_USER);
+  END IF;
+END $$;
+GRANT SELECT, INSERT, UPDATE, DELETE ON qoci.autonomous_keys TO PUBLIC;
+-- A new key for this session's asks, given to the client at logon (the keys of the login's
+-- ended sessions go).
+CREATE OR REPLACE FUNCTION qoci.autonomous_key() RETURNS text LANGUAGE sql AS $$
+  DELETE FROM qoci.autonomous_keys k WHERE k.usr = CURRENT_USER AND NOT EXISTS (
+    SELECT FROM pg_catalog.pg_stat_activity s WHERE s.pid = k.pid);
+  INSERT INTO qoci.autonomous_keys(pid, key)
+    VALUES (pg_catalog.pg_backend_pid(), pg_catalog.decode(pg_catalog.replace(
+              pg_catalog.gen_random_uuid()::text OPERATOR(pg_catalog.||)
+              pg_catalog.gen_random_uuid()::text, '-', ''), 'hex'))
+    ON CONFLICT (usr, pid) DO UPDATE SET key = EXCLUDED.key
+    RETURNING pg_catalog.encode(key, 'hex');
+$$;
+-- The second session takes the caller's state and hands the client the call to make: the ask's
+-- token, the call's text, then its arguments' values in order.
 CREATE OR REPLACE FUNCTION qoci.autonomous_prepare(asked jsonb)
   RETURNS TABLE(k bigint, v text) LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
-  IF asked OPERATOR(pg_catalog.->>) 'make' IS NOT NULL THEN
-    EXECUTE asked OPERATOR(pg_catalog.->>) 'make';
-  END IF;
   RETURN QUERY SELECT -1::bigint, asked OPERATOR(pg_catalog.->>) 'token'
                UNION ALL
                SELECT 0::bigint, asked OPERATOR(pg_catalog.->>) 'call'
@@ -271,7 +298,9 @@ DECLARE
   got record;
   waited integer := 0;
   blocked integer;
-  made text;
+  sealkey bytea;
+  seq bigint;
+  asked text;
   refused constant text := 'unimplemented feature: an autonomous transaction started from SQL, '
                            'a trigger or another autonomous transaction';
 BEGIN
@@ -283,6 +312,20 @@ BEGIN
     RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
   END IF;
   IF pg_catalog.current_setting('qoci.asks', true) IS DISTINCT FROM 'on' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction reached in a session of '
+                'another client';
+  END IF;
+  -- Reached through a routine that runs with another user's rights, the call would run with
+  -- the login's in the second session.
+  IF CURRENT_USER OPERATOR(pg_catalog.<>) SESSION_USER THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction reached through a routine '
+                'that runs with the rights of another user';
+  END IF;
+  SELECT k.key INTO sealkey FROM qoci.autonomous_keys k
+   WHERE k.usr = CURRENT_USER AND k.pid = pg_catalog.pg_backend_pid();
+  IF NOT FOUND THEN
     RAISE EXCEPTION USING ERRCODE = 'O3001',
       MESSAGE = 'unimplemented feature: an autonomous transaction reached in a session of '
                 'another client';
@@ -326,10 +369,9 @@ BEGIN
                                     AND pg_catalog.starts_with(b.proname::text, 'qoci_block'))))) THEN
     RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
   END IF;
-  -- a block's own procedure is made in the second session as well, in its temporary schema
+  -- a block's own procedure: the client makes it in the second session from its own text of
+  -- the block
   IF r.nspname LIKE 'pg\_temp\_%' THEN
-    made := pg_catalog.regexp_replace(pg_catalog.pg_get_functiondef(routine),
-      '^CREATE OR REPLACE (PROCEDURE|FUNCTION) pg_temp_[0-9]+\.', 'CREATE OR REPLACE \1 pg_temp.');
     r.nspname := 'pg_temp';
   END IF;
   -- The answer is read as committed rows: a transaction that keeps its snapshot never sees it.
@@ -351,12 +393,25 @@ BEGIN
   ticket := pg_catalog.md5(pg_catalog.pg_backend_pid()::text OPERATOR(pg_catalog.||)
                           pg_catalog.clock_timestamp()::text OPERATOR(pg_catalog.||)
                           pg_catalog.random()::text);
-  RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask',
-    DETAIL = pg_catalog.jsonb_build_object(
+  asked := pg_catalog.jsonb_build_object(
       'token', ticket, 'call', '/* ' OPERATOR(pg_catalog.||) ticket OPERATOR(pg_catalog.||) ' */ '
                               OPERATOR(pg_catalog.||) call,
-      'args', pg_catalog.to_jsonb(coalesce(args, '{}'::text[])), 'make', made,
+      'args', pg_catalog.to_jsonb(coalesce(args, '{}'::text[])),
       'state', qoci.autonomous_state())::text;
+  -- The seal: the session's key over this backend, a number that only grows (a repeated ask is
+  -- refused; the clock keeps it growing where a rollback took the setting back) and the ask.
+  seq := GREATEST(
+    coalesce(NULLIF(pg_catalog.current_setting('qoci.ask_seq', true), '')::bigint, 0)
+      OPERATOR(pg_catalog.+) 1,
+    (pg_catalog.date_part('epoch', pg_catalog.clock_timestamp())
+      OPERATOR(pg_catalog.*) 1000000)::bigint);
+  PERFORM pg_catalog.set_config('qoci.ask_seq', seq::text, false);
+  RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask', DETAIL = asked,
+    HINT = seq::text OPERATOR(pg_catalog.||) ' ' OPERATOR(pg_catalog.||) pg_catalog.encode(
+      pg_catalog.sha256(sealkey OPERATOR(pg_catalog.||) pg_catalog.sha256(
+        sealkey OPERATOR(pg_catalog.||) pg_catalog.convert_to(
+          pg_catalog.pg_backend_pid()::text OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||)
+          seq::text OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) asked, 'UTF8'))), 'hex');
   -- a client that went away while this session waits ends it
   PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
   LOOP
