@@ -212,14 +212,6 @@ CREATE UNLOGGED TABLE IF NOT EXISTS qoci.autonomous_answers(
   code text,
   message text);
 ALTER TABLE qoci.autonomous_answers ENABLE ROW LEVEL SECURITY;
-DO $$
-BEGIN
-  IF NOT EXISTS (SELECT FROM pg_catalog.pg_policies p WHERE p.schemaname = 'qoci'
-                    AND p.tablename = 'autonomous_answers' AND p.policyname = 'own_answers') THEN
-    CREATE POLICY own_answers ON qoci.autonomous_answers
-      USING (usr = CURRENT_USER) WITH CHECK (usr = CURRENT_USER);
-  END IF;
-END $$;
 GRANT SELECT, INSERT, DELETE ON qoci.autonomous_answers TO PUBLIC;
 -- The keys that seal each session's asks: a notice is a text any routine may raise, one that
 -- runs with another owner's rights too, so the client serves only asks sealed with the key it
@@ -231,15 +223,23 @@ CREATE UNLOGGED TABLE IF NOT EXISTS qoci.autonomous_keys(
   key bytea NOT NULL,
   PRIMARY KEY (usr, pid));
 ALTER TABLE qoci.autonomous_keys ENABLE ROW LEVEL SECURITY;
-DO $$
-BEGIN
-  IF NOT EXISTS (SELECT FROM pg_catalog.pg_policies p WHERE p.schemaname = 'qoci'
-                    AND p.tablename = 'autonomous_keys' AND p.policyname = 'own_keys') THEN
-    CREATE POLICY own_keys ON qoci.autonomous_keys
-      USING (usr = CURRENT_USER) WITH CHECK (usr = CURRENT_USER);
-  END IF;
-END $$;
 GRANT SELECT, INSERT, UPDATE, DELETE ON qoci.autonomous_keys TO PUBLIC;
+-- Each user reaches only its own answers and keys.
+DO $$
+DECLARE
+  t text;
+  own text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['answers', 'keys'] LOOP
+    own := 'own_' OPERATOR(pg_catalog.||) t;
+    t := 'autonomous_' OPERATOR(pg_catalog.||) t;
+    IF NOT EXISTS (SELECT FROM pg_catalog.pg_policies p WHERE p.schemaname = 'qoci'
+                      AND p.tablename = t AND p.policyname = own) THEN
+      EXECUTE pg_catalog.format('CREATE POLICY %I ON qoci.%I USING (usr = CURRENT_USER) '
+                                'WITH CHECK (usr = CURRENT_USER)', own, t);
+    END IF;
+  END LOOP;
+END $$;
 -- A new key for this session's asks, given to the client at logon (the keys of the login's
 -- ended sessions go).
 CREATE OR REPLACE FUNCTION qoci.autonomous_key() RETURNS text LANGUAGE sql AS $$
@@ -281,7 +281,9 @@ $$;
 -- the session's second session (a notice the client serves while this session waits), waits
 -- for the answer, takes what the call left (package variables, DBMS_OUTPUT lines) and gives
 -- back its OUT parameters' values and a function's value (a JSON object by name). Reached from
--- SQL or a trigger it is refused, as in the second session itself.
+-- SQL or a trigger it is refused, as in the second session itself; reached as another user than
+-- the login (through a routine running with its owner's rights) too. The ask goes sealed with
+-- the session's key, which only the login can read: the client runs nothing it cannot check.
 CREATE OR REPLACE FUNCTION qoci.autonomous_entry(args text[]) RETURNS jsonb
   LANGUAGE plpgsql AS $$
 DECLARE
