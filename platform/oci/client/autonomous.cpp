@@ -22,8 +22,8 @@
 
 #include "platform/oci/client/plsql.h"
 #include "platform/oci/translate/sql_rewrite.h"
-#include "platform/oci/translate/table_columns.h"
 #include "platform/oci/translate/sql_text.h"
+#include "platform/oci/translate/table_columns.h"
 
 namespace qoci {
 
@@ -336,9 +336,8 @@ sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& 
     // The wait failed with the call still out: it is ended and its results read, so that the
     // backend leaves pipeline mode for the next call (what stays stuck, the owner drops).
     Interrupt(a);
-    for (int k = 0; k < 16 && PQpipelineStatus(a) != PQ_PIPELINE_OFF &&
-                    PQstatus(a) == CONNECTION_OK;
-         ++k) {
+    for (int k = 0;
+         k < 16 && PQpipelineStatus(a) != PQ_PIPELINE_OFF && PQstatus(a) == CONNECTION_OK; ++k) {
       PGresult* r = PQgetResult(a);
       const bool sync = r != nullptr && PQresultStatus(r) == PGRES_PIPELINE_SYNC;
       PQclear(r);
@@ -407,9 +406,11 @@ void RefuseAsk(PGconn* pg) {
 }
 
 // A backend whose call could not be ended cleanly serves no other: the next call opens anew.
-void DropIfStuck(Connection& conn, PGconn* a) {
-  if (PQpipelineStatus(a) != PQ_PIPELINE_OFF || PQstatus(a) != CONNECTION_OK)
-    conn.KeepAutonomous(nullptr);
+// True where a was dropped.
+bool DroppedIfStuck(Connection& conn, PGconn* a) {
+  if (PQpipelineStatus(a) == PQ_PIPELINE_OFF && PQstatus(a) == CONNECTION_OK) return false;
+  conn.KeepAutonomous(nullptr);
+  return true;
 }
 
 using Digest = std::array<unsigned char, 32>;
@@ -451,8 +452,8 @@ bool TakeRefusedAsk(const PGconn* pg) {
   return refused.erase(pg) != 0;
 }
 
-bool AskSealed(const std::string& key, int pid, long long last, const char* asked,
-               const char* seal, long long& number) {
+bool AskSealed(const std::string& key, int pid, long long last, const char* asked, const char* seal,
+               long long& number) {
   if (key.size() != 64 || asked == nullptr || seal == nullptr) return false;
   const char* space = std::strchr(seal, ' ');
   if (space == nullptr) return false;
@@ -521,10 +522,7 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   CallOutcome outcome;
   CallApart(nullptr, a, nullptr, *items[1], static_cast<int>(values.size()), nullptr,
             values.empty() ? nullptr : values.data(), nullptr, nullptr, outcome);
-  if (PQpipelineStatus(a) != PQ_PIPELINE_OFF || PQstatus(a) != CONNECTION_OK) {
-    DropIfStuck(conn, a);
-    return Interrupt(pg);
-  }
+  if (DroppedIfStuck(conn, a)) return Interrupt(pg);
   const std::string pid = std::to_string(PQbackendPID(pg));
   const char* answer[] = {pid.c_str(), items[0]->c_str(), outcome.answer.c_str(),
                           outcome.state.empty() ? nullptr : outcome.state.c_str(),
@@ -549,11 +547,7 @@ sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::s
   CarryState(pg, a, true);
   CallOutcome outcome;
   const sword rc = CallApart(err, a, pg, call, n, types, values, lengths, formats, outcome);
-  if (PQpipelineStatus(a) != PQ_PIPELINE_OFF || PQstatus(a) != CONNECTION_OK) {
-    DropIfStuck(*conn, a);
-    return rc;
-  }
-  CarryState(a, pg, false);
+  if (!DroppedIfStuck(*conn, a)) CarryState(a, pg, false);
   return rc;
 }
 

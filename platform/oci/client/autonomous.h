@@ -65,8 +65,8 @@ class AutonomousServing {
 
 // Whether seal (the notice's hint: "<number> <digest>") is the seal of the ask asked that the
 // backend pid's entry made with key, with a number past the last ask served; the number read.
-bool AskSealed(const std::string& key, int pid, long long last, const char* asked,
-               const char* seal, long long& number);
+bool AskSealed(const std::string& key, int pid, long long last, const char* asked, const char* seal,
+               long long& number);
 
 // Serves the call a routine running on conn's backend pg asks for (asked: the notice's
 // detail, seal: its hint): made on the second backend, its answer left where the routine waits

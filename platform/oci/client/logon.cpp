@@ -322,7 +322,9 @@ void Install(Server* srv, PGconn* conn, const std::string* zonedType = nullptr,
           : Scalar(conn, (std::string("SELECT ") + kZonedTimestampType).c_str(), &ok);
   c->zonedTimestampType = static_cast<unsigned>(std::strtoul(zoned.c_str(), nullptr, 10));
   // Where the server cannot give one (a read-only database), no ask is served.
-  c->askKey = askKey != nullptr ? *askKey : Scalar(conn, (std::string("SELECT ") + kAskKey).c_str(), &ok);
+  c->askKey = askKey != nullptr
+                  ? *askKey
+                  : Scalar(conn, (std::string("SELECT ") + kAskKey).c_str(), &ok);
   std::lock_guard guard(srv->connLock);
   srv->conn = std::move(c);
 }

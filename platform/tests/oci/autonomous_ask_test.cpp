@@ -76,8 +76,9 @@ class OciAutonomousAsk : public OciTest {
               OCI_SUCCESS)
         << Text();
     // reached from another procedure, the call is asked for
-    ASSERT_EQ(Exec(c, "create or replace procedure ask_relay(p_name varchar2) is begin "
-                      "ask_log(p_name); end;"),
+    ASSERT_EQ(Exec(c,
+                   "create or replace procedure ask_relay(p_name varchar2) is begin "
+                   "ask_log(p_name); end;"),
               OCI_SUCCESS)
         << Text();
     schema = Server()->Value(
@@ -92,19 +93,24 @@ class OciAutonomousAsk : public OciTest {
         "CREATE ROLE ask_other LOGIN PASSWORD 'ask_other'; END IF; "
         "IF NOT EXISTS (SELECT FROM pg_namespace WHERE nspname = 'ask_other') THEN "
         "CREATE SCHEMA ask_other AUTHORIZATION ask_other; END IF; END$$; "
-        "GRANT USAGE ON SCHEMA ask_other TO scott; GRANT USAGE ON SCHEMA " + schema + " TO ask_other; "
-        "SET ROLE ask_other; "
-        "CREATE OR REPLACE FUNCTION ask_other.raise_ask(detail text, seal text) RETURNS integer "
-        "SECURITY DEFINER LANGUAGE plpgsql AS $f$DECLARE seen bigint; BEGIN "
-        "IF to_regclass('qoci.autonomous_keys') IS NOT NULL THEN "
-        "EXECUTE 'SELECT count(*) FROM qoci.autonomous_keys' INTO seen; "
-        "IF seen > 0 THEN RAISE EXCEPTION 'a key seen'; END IF; END IF; "
-        "RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask', DETAIL = detail, HINT = seal; "
-        // the client's refusal ends the statement here
-        "PERFORM pg_sleep(10); RETURN 1; END$f$; "
-        "CREATE OR REPLACE PROCEDURE ask_other.call_through() SECURITY DEFINER "
-        "LANGUAGE plpgsql AS $f$BEGIN CALL " + schema + ".ask_log('through'); END$f$; "
-        "RESET ROLE",
+        "GRANT USAGE ON SCHEMA ask_other TO scott; GRANT USAGE ON SCHEMA " +
+            schema +
+            " TO ask_other; "
+            "SET ROLE ask_other; "
+            "CREATE OR REPLACE FUNCTION ask_other.raise_ask(detail text, seal text) RETURNS "
+            "integer "
+            "SECURITY DEFINER LANGUAGE plpgsql AS $f$DECLARE seen bigint; BEGIN "
+            "IF to_regclass('qoci.autonomous_keys') IS NOT NULL THEN "
+            "EXECUTE 'SELECT count(*) FROM qoci.autonomous_keys' INTO seen; "
+            "IF seen > 0 THEN RAISE EXCEPTION 'a key seen'; END IF; END IF; "
+            "RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask', DETAIL = detail, HINT = seal; "
+            // the client's refusal ends the statement here
+            "PERFORM pg_sleep(10); RETURN 1; END$f$; "
+            "CREATE OR REPLACE PROCEDURE ask_other.call_through() SECURITY DEFINER "
+            "LANGUAGE plpgsql AS $f$BEGIN CALL " +
+            schema +
+            ".ask_log('through'); END$f$; "
+            "RESET ROLE",
         "orcl");
   }
   void TearDown() override {
@@ -117,8 +123,8 @@ class OciAutonomousAsk : public OciTest {
   }
   int Rows(const std::string& name) {
     for (int n = 0; n < 10; ++n)
-      if (Holds(c, "(select count(*) from ask_t where name = " + Quoted(name) + ") = " +
-                       std::to_string(n)))
+      if (Holds(c, "(select count(*) from ask_t where name = " + Quoted(name) +
+                       ") = " + std::to_string(n)))
         return n;
     return -1;
   }
@@ -155,9 +161,8 @@ TEST_F(OciAutonomousAsk, AsksNotSealedByTheEntryRunNothing) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    const sword rc =
-        Exec(c, "select ask_other.raise_ask(" + Quoted(k.detail) + ", " + Quoted(k.seal) +
-                    ") from dual");
+    const sword rc = Exec(c, "select ask_other.raise_ask(" + Quoted(k.detail) + ", " +
+                                 Quoted(k.seal) + ") from dual");
     EXPECT_EQ(rc, OCI_ERROR);
     EXPECT_EQ(Code(), 1031) << Text();
   }
