@@ -508,7 +508,9 @@ PGconn* AutonomousBackend(SvcCtx* svc, ErrorHandle* err, Connection& main) {
               &conn) != OCI_SUCCESS)
     return nullptr;
   // Routines of their own transaction reached there are refused: no third backend serves them.
+  // The login's keys of its ended sessions go here, where the login uses them, not at logon.
   ExecSimple(nullptr, conn, "SELECT pg_catalog.set_config('qoci.second_session', 'on', false)");
+  ExecSimple(nullptr, conn, "SELECT qoci.forget_ended_keys()");
   main.KeepAutonomous(conn);
   return conn;
 }

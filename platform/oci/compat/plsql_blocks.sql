@@ -240,17 +240,20 @@ BEGIN
     END IF;
   END LOOP;
 END $$;
--- A new key for this session's asks, given to the client at logon (the keys of the login's
--- ended sessions go).
+-- A new key for this session's asks, given to the client at logon (qoci.forget_ended_keys
+-- takes the login's keys of ended sessions where a session first makes such a call).
 CREATE OR REPLACE FUNCTION qoci.autonomous_key() RETURNS text LANGUAGE sql AS $$
-  DELETE FROM qoci.autonomous_keys k WHERE k.usr = CURRENT_USER AND NOT EXISTS (
-    SELECT FROM pg_catalog.pg_stat_activity s WHERE s.pid = k.pid);
   INSERT INTO qoci.autonomous_keys(pid, key)
     VALUES (pg_catalog.pg_backend_pid(), pg_catalog.decode(pg_catalog.replace(
               pg_catalog.gen_random_uuid()::text OPERATOR(pg_catalog.||)
               pg_catalog.gen_random_uuid()::text, '-', ''), 'hex'))
     ON CONFLICT (usr, pid) DO UPDATE SET key = EXCLUDED.key
     RETURNING pg_catalog.encode(key, 'hex');
+$$;
+CREATE OR REPLACE FUNCTION qoci.forget_ended_keys() RETURNS void LANGUAGE sql AS $$
+  DELETE FROM qoci.autonomous_keys k WHERE k.usr = CURRENT_USER AND NOT EXISTS (
+    SELECT FROM pg_catalog.pg_stat_get_backend_idset() s
+     WHERE pg_catalog.pg_stat_get_backend_pid(s) = k.pid);
 $$;
 -- The second session takes the caller's state and hands the client the call to make: the ask's
 -- token, the call's text, then its arguments' values in order.

@@ -137,7 +137,14 @@ class OciAutonomousAsk : public OciTest {
 // statement ended with ORA-01031, nothing of it run (on the other path the client ran the
 // statement the notice named, and what it asked to make first, as the login).
 TEST_F(OciAutonomousAsk, AsksNotSealedByTheEntryRunNothing) {
+  // a key of an ended session of the login goes when the login's second session opens
+  const char* const ended = "(SELECT count(*) FROM qoci.autonomous_keys WHERE pid = 2147483647)";
+  Server()->Exec(std::string("INSERT INTO qoci.autonomous_keys VALUES ('scott', 2147483647, "
+                             "'\\x00') ON CONFLICT DO NOTHING"),
+                 "orcl");
+  ASSERT_EQ(Server()->Value(std::string("SELECT ") + ended, "orcl"), "1");
   ASSERT_EQ(Exec(c, "begin ask_relay('real'); end;"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Server()->Value(std::string("SELECT ") + ended, "orcl"), "0");
   std::string real, seal;
   {
     std::lock_guard guard(askLock);
