@@ -366,6 +366,31 @@ struct Serving {
 };
 thread_local Serving serving;
 
+// Hands the answer (pid, token, answer, code, message) to a caller whose transaction keeps
+// its snapshot: piece by piece in the text of a's statements, each waiting until the caller
+// has taken it (qoci.autonomous_answer_pieces).
+void AnswerApart(PGconn* pg, PGconn* a, const char* const* answer) {
+  PGresult* r = PQexecParams(
+      a, "SELECT piece FROM qoci.autonomous_answer_pieces($1, $2::jsonb, $3, $4)", 4, nullptr,
+      answer + 1, nullptr, nullptr, 0);
+  bool sent = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+  const int pieces = sent ? PQntuples(r) : 0;
+  for (int k = 0; k < pieces && sent; ++k) {
+    const std::string piece = std::to_string(k + 1);
+    const std::string mark = std::string(answer[1]) + ":" + piece;
+    const std::string text = "/*qoci:" + mark + ":" + std::to_string(pieces) + ":" +
+                             PQgetvalue(r, k, 0) +
+                             "*/ SELECT qoci.autonomous_piece_sent($1::integer, $2)";
+    const char* values[] = {answer[0], mark.c_str()};
+    PGresult* taken = PQexecParams(a, text.c_str(), 2, nullptr, values, nullptr, nullptr, 0);
+    sent = PQresultStatus(taken) == PGRES_TUPLES_OK && PQntuples(taken) == 1 &&
+           std::strcmp(PQgetvalue(taken, 0, 0), "t") == 0;
+    PQclear(taken);
+  }
+  PQclear(r);
+  if (!sent) Interrupt(pg);
+}
+
 }  // namespace
 
 AutonomousServing::AutonomousServing(SvcCtx* svc, const PGconn* pg)
@@ -405,6 +430,8 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked) {
   const char* answer[] = {pid.c_str(), items[0]->c_str(), outcome.answer.c_str(),
                           outcome.state.empty() ? nullptr : outcome.state.c_str(),
                           outcome.state.empty() ? nullptr : outcome.message.c_str()};
+  // (a JSON text: the key's closing quote is never escaped, one inside a value always is)
+  if (std::strstr(asked, "\"apart\": true") != nullptr) return AnswerApart(pg, a, answer);
   r = PQexecParams(a, "SELECT qoci.autonomous_answer($1::integer, $2, $3::jsonb, $4, $5)", 5,
                    nullptr, answer, nullptr, nullptr, 0);
   const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK;

@@ -2203,6 +2203,8 @@ QOCI_EXPORT sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, 
       return Fetch(s, st, e, conn->pg(), 0);
     }
     if (Connected(s, e, conn) != OCI_SUCCESS) return OCI_ERROR;
+    // a function of its own transaction in the query asks for its call as the rows come
+    const AutonomousServing serving(s, conn->pg());
     const sword rc = Fetch(s, st, e, conn->pg(), nrows);
     FetchAhead(conn, st, nrows, rc);
     return rc;

@@ -248,13 +248,92 @@ CREATE OR REPLACE FUNCTION qoci.autonomous_answer(pid integer, token text, answe
   INSERT INTO qoci.autonomous_answers(pid, token, answer, state, code, message)
     VALUES ($1, $2, $3, qoci.autonomous_state(), $4, $5);
 $$;
+-- An answer for a session whose transaction keeps its snapshot (serializable, read-only), where
+-- rows committed since never show: the second session's client sends it in pieces, each the
+-- text of a statement of its (/*qoci:token:piece:pieces:base64*/), which the waiting session
+-- reads from the server's activity view (no snapshot there) and acknowledges by its
+-- application name. The pieces, each short enough for the view to keep whole.
+CREATE OR REPLACE FUNCTION qoci.autonomous_answer_pieces(token text, answer jsonb, code text,
+                                                        message text)
+  RETURNS TABLE(piece text) LANGUAGE sql AS $$
+  WITH whole AS (
+    SELECT pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(
+             pg_catalog.jsonb_build_object('answer', $2, 'state', qoci.autonomous_state(),
+                                           'code', $3, 'message', $4)::text, 'UTF8'), 'base64'),
+             E'\n', '') AS b64,
+           greatest((SELECT s.setting::integer FROM pg_catalog.pg_settings s
+                      WHERE s.name = 'track_activity_query_size') - 160, 100) AS size)
+  SELECT pg_catalog.substr(w.b64, (k - 1) * w.size + 1, w.size)
+    FROM whole w,
+         pg_catalog.generate_series(1, greatest(1, (pg_catalog.length(w.b64) + w.size - 1) / w.size)) k
+   ORDER BY k
+$$;
+-- The second session, its statement's text a piece: true once the caller pid has taken it
+-- (its application name is the piece's mark), false where the caller waits no more.
+CREATE OR REPLACE FUNCTION qoci.autonomous_piece_sent(caller integer, mark text)
+  RETURNS boolean LANGUAGE plpgsql AS $$
+DECLARE
+  s record;
+BEGIN
+  FOR tries IN 1 .. 15000 LOOP
+    PERFORM pg_catalog.pg_stat_clear_snapshot();
+    SELECT a.application_name, a.state INTO s FROM pg_catalog.pg_stat_activity a
+     WHERE a.pid = caller;
+    IF NOT FOUND OR s.state IS DISTINCT FROM 'active' THEN
+      RETURN false;
+    END IF;
+    IF s.application_name = 'qoci:' OPERATOR(pg_catalog.||) mark THEN
+      RETURN true;
+    END IF;
+    PERFORM pg_catalog.pg_sleep(0.002);
+  END LOOP;
+  RETURN false;
+END $$;
+-- The waiting session: takes the next piece of the answer to ticket where the second session
+-- shows it (pieces: those taken so far); the answer, once every piece is in.
+CREATE OR REPLACE FUNCTION qoci.autonomous_piece_taken(ticket text, INOUT pieces text[],
+                                                      OUT answer jsonb, OUT state jsonb,
+                                                      OUT code text, OUT message text)
+  LANGUAGE plpgsql AS $$
+DECLARE
+  shown text;
+  parts text[];
+  whole jsonb;
+  next integer := coalesce(pg_catalog.array_length(pieces, 1), 0) + 1;
+BEGIN
+  PERFORM pg_catalog.pg_stat_clear_snapshot();
+  SELECT a.query INTO shown FROM pg_catalog.pg_stat_activity a
+   WHERE a.pid <> pg_catalog.pg_backend_pid() AND a.state = 'active'
+     AND pg_catalog.starts_with(a.query, '/*qoci:' OPERATOR(pg_catalog.||) ticket
+                                OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) next
+                                OPERATOR(pg_catalog.||) ':');
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  parts := pg_catalog.regexp_match(shown, '^/\*qoci:[0-9a-f]+:([0-9]+):([0-9]+):([A-Za-z0-9+/=]*)\*/');
+  IF parts IS NULL THEN
+    RETURN;
+  END IF;
+  pieces := pieces OPERATOR(pg_catalog.||) parts[3];
+  PERFORM pg_catalog.set_config('application_name', 'qoci:' OPERATOR(pg_catalog.||) ticket
+                                OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) next, false);
+  IF next < parts[2]::integer THEN
+    RETURN;
+  END IF;
+  whole := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(pieces, ''),
+                                                     'base64'), 'UTF8')::jsonb;
+  answer := coalesce(whole OPERATOR(pg_catalog.->) 'answer', '{}'::jsonb);
+  state := whole OPERATOR(pg_catalog.->) 'state';
+  code := whole OPERATOR(pg_catalog.->>) 'code';
+  message := whole OPERATOR(pg_catalog.->>) 'message';
+END $$;
 -- The entry of a stored routine of its own transaction, given its arguments' values. Where the
 -- client made this session ready for the call, the routine runs here (NULL). Reached from
 -- another routine or a block of the session, the routine asks the client to make the call in
 -- the session's second session (a notice the client serves while this session waits), waits
 -- for the answer, takes what the call left (package variables, DBMS_OUTPUT lines) and gives
--- back its OUT parameters' values and a function's value (a JSON object by name). Reached from
--- SQL or a trigger it is refused, as in the second session itself.
+-- back its OUT parameters' values and a function's value (a JSON object by name). Reached in
+-- the second session itself it is refused.
 CREATE OR REPLACE FUNCTION qoci.autonomous_entry(args text[]) RETURNS jsonb
   LANGUAGE plpgsql AS $$
 DECLARE
@@ -262,8 +341,6 @@ DECLARE
   line text;
   frame text;
   routine regprocedure;
-  bottom regprocedure;
-  callers integer := 0;
   frames integer := 0;
   r record;
   call text;
@@ -272,6 +349,9 @@ DECLARE
   waited integer := 0;
   blocked integer;
   made text;
+  apart boolean;
+  pieces text[] := '{}';
+  named text;
   refused constant text := 'unimplemented feature: an autonomous transaction started from SQL, '
                            'a trigger or another autonomous transaction';
 BEGIN
@@ -287,8 +367,7 @@ BEGIN
       MESSAGE = 'unimplemented feature: an autonomous transaction reached in a session of '
                 'another client';
   END IF;
-  -- Who called: the routine, then its callers, each a frame of the server's context (a
-  -- statement's text may run over several lines).
+  -- Who called: the routine, the frame of the server's context after this entry's own.
   GET DIAGNOSTICS stack = PG_CONTEXT;
   FOREACH line IN ARRAY pg_catalog.string_to_array(stack, E'\n') LOOP
     IF pg_catalog.starts_with(line, 'PL/pgSQL function ') THEN
@@ -297,47 +376,51 @@ BEGIN
       IF frame IS NULL OR frames = 1 THEN
         CONTINUE;  -- this entry's own
       END IF;
-      IF routine IS NULL THEN
-        routine := frame::regprocedure;
-        CONTINUE;
-      END IF;
-      callers := callers + 1;
-      bottom := CASE WHEN frame = 'inline_code_block' THEN NULL ELSE frame::regprocedure END;
-    ELSIF pg_catalog.starts_with(line, 'SQL statement "') THEN
-      IF pg_catalog.upper(pg_catalog.ltrim(pg_catalog.substr(line, 16))) NOT LIKE 'CALL %' THEN
-        RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
-      END IF;
-    ELSIF pg_catalog.starts_with(line, 'SQL function ') THEN
-      RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
+      routine := frame::regprocedure;
+      EXIT;
     END IF;
   END LOOP;
-  -- (proargtypes counts from 0)
-  SELECT n.nspname, p.proname, p.prokind,
-         coalesce(p.proallargtypes, p.proargtypes::oid[]) AS types
+  -- (proargtypes counts from 0) A function or trigger of its own transaction asks for the
+  -- procedure made of its body (qoci_auto_ and its name, its arguments first); reached from a
+  -- query, a trigger or an expression alike, as whatever the session runs comes from its client.
+  SELECT n.nspname, c.proname, c.prokind,
+         coalesce(c.proallargtypes, c.proargtypes::oid[]) AS types
     INTO r
     FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+    LEFT JOIN LATERAL (
+      SELECT a.proname, a.prokind, a.proallargtypes, a.proargtypes FROM pg_catalog.pg_proc a
+       WHERE p.prokind = 'f' AND a.pronamespace = p.pronamespace AND a.prokind = 'p'
+         AND a.proname = ('qoci_auto_' OPERATOR(pg_catalog.||) p.proname)::name
+         AND (p.pronargs = 0 OR pg_catalog.starts_with(
+               a.proargtypes::text OPERATOR(pg_catalog.||) ' ',
+               p.proargtypes::text OPERATOR(pg_catalog.||) ' '))
+       ORDER BY a.pronargs LIMIT 1) a ON true
+    CROSS JOIN LATERAL (SELECT coalesce(a.proname, p.proname) AS proname,
+                               coalesce(a.prokind, p.prokind) AS prokind,
+                               CASE WHEN a.proname IS NULL THEN p.proallargtypes
+                                    ELSE a.proallargtypes END AS proallargtypes,
+                               CASE WHEN a.proname IS NULL THEN p.proargtypes
+                                    ELSE a.proargtypes END AS proargtypes) c
    WHERE p.oid = routine;
-  -- the session's block (a temporary routine, or a procedure the client called) at the bottom;
-  -- a function there was called by a query
-  IF routine IS NULL OR NOT FOUND OR (callers = 0 AND r.prokind <> 'p') OR
-     (bottom IS NOT NULL AND NOT EXISTS (
-        SELECT FROM pg_catalog.pg_proc b WHERE b.oid = bottom
-           AND (b.prokind = 'p' OR (b.pronamespace = pg_catalog.pg_my_temp_schema()
-                                    AND pg_catalog.starts_with(b.proname::text, 'qoci_block'))))) THEN
+  IF routine IS NULL OR NOT FOUND OR r.prokind <> 'p' THEN
     RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
   END IF;
   -- a block's own procedure is made in the second session as well, in its temporary schema
+  -- with the block's other subprograms, which it may call
   IF r.nspname LIKE 'pg\_temp\_%' THEN
-    made := pg_catalog.regexp_replace(pg_catalog.pg_get_functiondef(routine),
-      '^CREATE OR REPLACE (PROCEDURE|FUNCTION) pg_temp_[0-9]+\.', 'CREATE OR REPLACE \1 pg_temp.');
+    SELECT pg_catalog.string_agg(pg_catalog.regexp_replace(pg_catalog.pg_get_functiondef(p.oid),
+             '^CREATE OR REPLACE (PROCEDURE|FUNCTION) pg_temp_[0-9]+\.',
+             'CREATE OR REPLACE \1 pg_temp.'), E';\n')
+      INTO made FROM pg_catalog.pg_proc p
+     WHERE p.pronamespace = pg_catalog.pg_my_temp_schema()
+       AND (p.oid = routine OR pg_catalog.starts_with(p.proname::text,
+              pg_catalog.substring(r.proname::text, '^qoci_(?:block_)?sub_[0-9a-f]+_')));
     r.nspname := 'pg_temp';
   END IF;
-  -- The answer is read as committed rows: a transaction that keeps its snapshot never sees it.
-  IF pg_catalog.current_setting('transaction_isolation') <> 'read committed' THEN
-    RAISE EXCEPTION USING ERRCODE = 'O3001',
-      MESSAGE = 'unimplemented feature: an autonomous transaction called from a serializable '
-                'or read-only transaction';
-  END IF;
+  -- The answer is read as committed rows, which a transaction that keeps its snapshot never
+  -- sees: there it comes apart, in the text of the second session's statements.
+  apart := pg_catalog.current_setting('transaction_isolation') <> 'read committed';
+  named := pg_catalog.current_setting('application_name');
   call := (CASE WHEN r.prokind = 'p' THEN 'CALL ' ELSE 'SELECT ' END) OPERATOR(pg_catalog.||)
           pg_catalog.format('%I.%I(', r.nspname, r.proname);
   FOR k IN 1 .. coalesce(pg_catalog.array_length(args, 1), 0) LOOP
@@ -356,13 +439,22 @@ BEGIN
       'token', ticket, 'call', '/* ' OPERATOR(pg_catalog.||) ticket OPERATOR(pg_catalog.||) ' */ '
                               OPERATOR(pg_catalog.||) call,
       'args', pg_catalog.to_jsonb(coalesce(args, '{}'::text[])), 'make', made,
-      'state', qoci.autonomous_state())::text;
+      'state', qoci.autonomous_state(), 'apart', apart)::text;
   -- a client that went away while this session waits ends it
   PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
   LOOP
-    SELECT a.answer, a.state, a.code, a.message INTO got FROM qoci.autonomous_answers a
-     WHERE a.pid = pg_catalog.pg_backend_pid() AND a.token = ticket AND a.usr = CURRENT_USER;
-    EXIT WHEN FOUND;
+    IF apart THEN
+      SELECT * INTO got FROM qoci.autonomous_piece_taken(ticket, pieces);
+      pieces := got.pieces;
+      IF got.answer IS NOT NULL THEN
+        PERFORM pg_catalog.set_config('application_name', named, false);
+        EXIT;
+      END IF;
+    ELSE
+      SELECT a.answer, a.state, a.code, a.message INTO got FROM qoci.autonomous_answers a
+       WHERE a.pid = pg_catalog.pg_backend_pid() AND a.token = ticket AND a.usr = CURRENT_USER;
+      EXIT WHEN FOUND;
+    END IF;
     PERFORM pg_catalog.pg_sleep(0.002);
     waited := waited + 1;
     IF waited % 50 = 0 THEN
