@@ -383,7 +383,7 @@ void AnswerApart(PGconn* pg, PGconn* a, const char* const* answer) {
                              "*/ SELECT qoci.autonomous_piece_sent($1::integer, $2)";
     const char* values[] = {answer[0], mark.c_str()};
     PGresult* taken = PQexecParams(a, text.c_str(), 2, nullptr, values, nullptr, nullptr, 0);
-    sent = PQresultStatus(taken) == PGRES_TUPLES_OK && PQntuples(taken) == 1 &&
+      sent = PQresultStatus(taken) == PGRES_TUPLES_OK && PQntuples(taken) == 1 &&
            std::strcmp(PQgetvalue(taken, 0, 0), "t") == 0;
     PQclear(taken);
   }

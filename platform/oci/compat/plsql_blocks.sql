@@ -262,10 +262,14 @@ CREATE OR REPLACE FUNCTION qoci.autonomous_answer_pieces(token text, answer json
                                            'code', $3, 'message', $4)::text, 'UTF8'), 'base64'),
              E'\n', '') AS b64,
            greatest((SELECT s.setting::integer FROM pg_catalog.pg_settings s
-                      WHERE s.name = 'track_activity_query_size') - 160, 100) AS size)
-  SELECT pg_catalog.substr(w.b64, (k - 1) * w.size + 1, w.size)
+                      WHERE s.name = 'track_activity_query_size') OPERATOR(pg_catalog.-) 160,
+                    100) AS size)
+  SELECT pg_catalog.substr(w.b64, k OPERATOR(pg_catalog.*) w.size OPERATOR(pg_catalog.+) 1,
+                           w.size)
     FROM whole w,
-         pg_catalog.generate_series(1, greatest(1, (pg_catalog.length(w.b64) + w.size - 1) / w.size)) k
+         pg_catalog.generate_series(0, pg_catalog.length(w.b64) OPERATOR(pg_catalog./) w.size
+                                    OPERATOR(pg_catalog.-) CASE WHEN pg_catalog.length(w.b64)
+                                    OPERATOR(pg_catalog.%) w.size = 0 THEN 1 ELSE 0 END) k
    ORDER BY k
 $$;
 -- The second session, its statement's text a piece: true once the caller pid has taken it
@@ -299,13 +303,13 @@ DECLARE
   shown text;
   parts text[];
   whole jsonb;
-  next integer := coalesce(pg_catalog.array_length(pieces, 1), 0) + 1;
+  wanted integer := coalesce(pg_catalog.array_length(pieces, 1), 0) + 1;
 BEGIN
   PERFORM pg_catalog.pg_stat_clear_snapshot();
   SELECT a.query INTO shown FROM pg_catalog.pg_stat_activity a
    WHERE a.pid <> pg_catalog.pg_backend_pid() AND a.state = 'active'
      AND pg_catalog.starts_with(a.query, '/*qoci:' OPERATOR(pg_catalog.||) ticket
-                                OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) next
+                                OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) wanted
                                 OPERATOR(pg_catalog.||) ':');
   IF NOT FOUND THEN
     RETURN;
@@ -314,10 +318,10 @@ BEGIN
   IF parts IS NULL THEN
     RETURN;
   END IF;
-  pieces := pieces OPERATOR(pg_catalog.||) parts[3];
+  pieces := pg_catalog.array_append(pieces, parts[3]);
   PERFORM pg_catalog.set_config('application_name', 'qoci:' OPERATOR(pg_catalog.||) ticket
-                                OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) next, false);
-  IF next < parts[2]::integer THEN
+                                OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) wanted, false);
+  IF wanted < parts[2]::integer THEN
     RETURN;
   END IF;
   whole := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(pieces, ''),
@@ -447,6 +451,15 @@ BEGIN
       SELECT * INTO got FROM qoci.autonomous_piece_taken(ticket, pieces);
       pieces := got.pieces;
       IF got.answer IS NOT NULL THEN
+        -- the name keeps the last piece's mark until the second session has seen it
+        FOR tries IN 1 .. 5000 LOOP
+          PERFORM pg_catalog.pg_stat_clear_snapshot();
+          EXIT WHEN NOT EXISTS (
+            SELECT FROM pg_catalog.pg_stat_activity s
+             WHERE s.state = 'active' AND pg_catalog.starts_with(s.query,
+                     '/*qoci:' OPERATOR(pg_catalog.||) ticket OPERATOR(pg_catalog.||) ':'));
+          PERFORM pg_catalog.pg_sleep(0.001);
+        END LOOP;
         PERFORM pg_catalog.set_config('application_name', named, false);
         EXIT;
       END IF;

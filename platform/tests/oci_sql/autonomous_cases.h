@@ -328,6 +328,30 @@ inline const DialectCase kAutonomousCases[] = {
     {"FunctionLeftWorkPending", "select dp_forgets from dual", nullptr,
      "ORA-06519: active autonomous transaction detected and rolled back"},
     {"FunctionPendingWorkUndone", "select count(*) from dp_t where id = 737", "0", nullptr},
+    // called inside a transaction that keeps its snapshot: the answer still comes, and the
+    // caller goes on seeing the rows as they were when it began
+    {"SerializableBegun", "set transaction isolation level serializable", nullptr, nullptr},
+    {"FunctionInSerializable", "select dp_count_log(724) from dual", "30", nullptr},
+    {"SerializableKeptItsSnapshot", "select count(*) from dp_t where id = 724", "0", nullptr},
+    {"RollbackAfterSerializable", "rollback", nullptr, nullptr},
+    {"ReadOnlyBegun", "set transaction read only", nullptr, nullptr},
+    {"PackageFunctionInReadOnly", "select dp_autopkg.next_no(738) from dual", "no738", nullptr},
+    {"ProcedureFromRoutineInReadOnly", "begin dp_relay('fail', 739); end;", nullptr,
+     "ORA-20005: log full"},
+    {"CommitAfterReadOnly", "commit", nullptr, nullptr},
+    {"SnapshotCallsWorkStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id in (724, 738, 739)",
+     "724=fn,738=pkg", nullptr},
+    {"LongAnswerMade",
+     "create or replace function dp_longer(p_n number) return varchar2 is "
+     "pragma autonomous_transaction; begin return rpad('я', p_n, 'zя'); end;",
+     nullptr, nullptr},
+    {"SerializableAgain", "set transaction isolation level serializable", nullptr, nullptr},
+    {"LongAnswerInSerializable",
+     "select length(dp_longer(2000)) || substr(dp_longer(2000), 1999, 2) from dual", "2000яz",
+     nullptr},
+    {"CommitAfterLongAnswer", "commit", nullptr, nullptr},
     // a trigger of its own transaction: its log row stays when the statement is rolled back
     {"LoggedTableMade", "create table dp_trgt (id number, note varchar2(20))", nullptr,
      nullptr},
