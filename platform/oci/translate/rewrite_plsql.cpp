@@ -714,7 +714,8 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     return end - 1;
   }
   if (trigger_ && (w == "INSERTING" || w == "UPDATING" || w == "DELETING")) {
-    Emit("(TG_OP = '" + w.substr(0, 6) + "')", t_[i].begin);
+    Emit("(TG_OP = '" + (w == "UPDATING" ? std::string("UPDATE") : w.substr(0, 6)) + "')",
+         t_[i].begin);
     return i;
   }
   // (END LOOP label names the loop, not a routine)
