@@ -759,15 +759,23 @@ sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc, bool fetchedN
   return rc;
 }
 
-// Sends the FETCH of the cursor's next nrows rows. A failing fetch must not abort the caller's
-// transaction: there it runs inside its own savepoint, in the same round trip.
-bool SendFetch(PGconn* pg, const StmtState& s, ub4 nrows, bool& inTransaction) {
+// Sends the FETCH of the cursor's next nrows rows: 1 where sent, 0 where it could not be, -1
+// where a break ended it first (err set). A failing fetch must not abort the caller's
+// transaction: there it runs inside its own savepoint, set beforehand while breaks are held (a
+// break that met the savepoint itself would leave the transaction aborted with nothing to undo
+// it to); a break held meanwhile ends the fetch there.
+int SendFetch(ErrorHandle* err, PGconn* pg, const StmtState& s, ub4 nrows, bool& inTransaction) {
   const std::string fetch =
       "FETCH FORWARD " + std::to_string(nrows) + " FROM " + CursorName(s.cursor);
   inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS;
-  const std::string sql =
-      inTransaction ? "SAVEPOINT qoci_fetch; " + fetch + "; RELEASE SAVEPOINT qoci_fetch" : fetch;
-  return PQsendQuery(pg, sql.c_str()) != 0;
+  if (!inTransaction) return PQsendQuery(pg, fetch.c_str()) != 0 ? 1 : 0;
+  HoldBreaks(s.svc);
+  const bool set = ExecSimple(nullptr, pg, "SAVEPOINT qoci_fetch") == OCI_SUCCESS;
+  if (LetBreaksIn(s.svc, err) != OCI_SUCCESS || !set) {
+    if (set) ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_fetch");
+    return set ? -1 : 0;
+  }
+  return PQsendQuery(pg, (fetch + "; RELEASE SAVEPOINT qoci_fetch").c_str()) != 0 ? 1 : 0;
 }
 
 // Reads what SendFetch asked for: the rows, or the failure, which is undone to its savepoint.
@@ -796,12 +804,13 @@ void CollectFetch(PGconn* pg, bool inTransaction, PGresult*& rows, PGresult*& fa
 // The block after the execute's stays the caller's size: a short read pays nothing extra.
 constexpr ub4 kAheadRows = 1000;
 
-// One round trip for the cursor's next nrows rows; false when it could not be sent.
-bool FetchNow(PGconn* pg, const StmtState& s, ub4 nrows, PGresult*& rows, PGresult*& failed) {
+// The cursor's next nrows rows, as SendFetch gives: 1 where they (or the failure) came.
+int FetchNow(ErrorHandle* err, PGconn* pg, const StmtState& s, ub4 nrows, PGresult*& rows,
+             PGresult*& failed) {
   bool inTransaction = false;
-  if (!SendFetch(pg, s, nrows, inTransaction)) return false;
-  CollectFetch(pg, inTransaction, rows, failed);
-  return true;
+  const int sent = SendFetch(err, pg, s, nrows, inTransaction);
+  if (sent > 0) CollectFetch(pg, inTransaction, rows, failed);
+  return sent;
 }
 
 sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
@@ -829,7 +838,10 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   const bool blockWasFull = early && rows != nullptr && PQntuples(rows) >= int(s.ahead.asked);
   s.ahead.rows = s.ahead.failed = nullptr;
   s.ahead.from = 0;
-  if (!early && !FetchNow(pg, s, nrows, rows, failed)) return FailResult(err, nullptr, false);
+  if (!early) {
+    const int sent = FetchNow(err, pg, s, nrows, rows, failed);
+    if (sent <= 0) return sent < 0 ? OCI_ERROR : FailResult(err, nullptr, false);
+  }
   if (failed != nullptr || rows == nullptr) {
     FailStatement(err, s, failed, false, 0, pg);
     PQclear(failed);
@@ -843,11 +855,11 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   PGresult* more = nullptr;
   if (early && blockWasFull && take < int(nrows)) {
     PGresult* moreFailed = nullptr;
-    if (!FetchNow(pg, s, nrows - ub4(take), more, moreFailed) || moreFailed != nullptr ||
-        more == nullptr) {
-      if (moreFailed == nullptr && more == nullptr)
+    const int sent = FetchNow(err, pg, s, nrows - ub4(take), more, moreFailed);
+    if (sent <= 0 || moreFailed != nullptr || more == nullptr) {
+      if (sent == 0 || (sent > 0 && moreFailed == nullptr && more == nullptr))
         FailResult(err, nullptr, false);
-      else
+      else if (sent > 0)
         FailStatement(err, s, moreFailed, false, 0, pg);
       PQclear(moreFailed);
       PQclear(more);
@@ -901,7 +913,8 @@ void FetchAhead(const std::shared_ptr<Connection>& conn, Stmt* st, ub4 nrows, sw
   PGconn* pg = conn->pg();
   bool inTransaction = false;
   const ub4 block = st->rowCount > nrows ? std::max(nrows, kAheadRows) : nrows;
-  if (!SendFetch(pg, s, block, inTransaction)) return;
+  // (a break held while its savepoint is set came after the call's rows: it goes with it)
+  if (SendFetch(nullptr, pg, s, block, inTransaction) <= 0) return;
   s.ahead.on = conn;
   s.ahead.asked = block;
   conn->AheadSent(&s, inTransaction);

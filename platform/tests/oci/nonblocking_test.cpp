@@ -1,4 +1,6 @@
 // Non-blocking mode, break from another thread and reset.
+#include <dlfcn.h>
+
 #include <chrono>
 #include <thread>
 
@@ -148,6 +150,47 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
     EXPECT_GT(broken, 0);
     EXPECT_GT(whole, 0);
   }
+  api.OCIHandleFree(breakErr, OCI_HTYPE_ERROR);
+}
+
+// A break that meets any command of a fetch inside a transaction, the fetch's own savepoint as
+// much as the FETCH, ends the fetch with ORA-01013 or lets it bring its row, and the
+// transaction goes on with the work done before.
+TEST_F(OciNonBlocking, BreakAtAnyPointOfAFetchKeepsTheTransaction) {
+  ASSERT_EQ(Exec(c, "create table bf(id integer)"), OCI_SUCCESS);
+  for (const char* id : {"1", "2", "3"})
+    ASSERT_EQ(Exec(c, std::string("insert into bf values (") + id + ")"), OCI_SUCCESS);
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
+  auto* fetch = reinterpret_cast<OCIStmtFetch_fn*>(dlsym(api.library, "OCIStmtFetch"));
+  ASSERT_NE(fetch, nullptr);
+  OCIError* breakErr = nullptr;
+  api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&breakErr), OCI_HTYPE_ERROR, 0, nullptr);
+  int broken = 0, whole = 0;
+  for (int point = 1; point < 50; ++point) {
+    SCOPED_TRACE(point);
+    ASSERT_EQ(Exec(c, "insert into bf values (10)"), OCI_SUCCESS) << Text();
+    Prepare(st, "select id from bf where id < 10 order by id");
+    ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 0, 0, nullptr, nullptr, 0), OCI_SUCCESS)
+        << Text();
+    ArmCancelPoints(point, [&] { api.OCIBreak(c.svc, breakErr); }, true);
+    const sword rc = fetch(st, err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+    const int commands = DisarmCancelPoints();
+    if (rc == OCI_SUCCESS) {
+      ++whole;
+    } else {
+      ++broken;
+      EXPECT_EQ(rc, OCI_ERROR);
+      EXPECT_EQ(Code(), 1013) << Text();
+    }
+    ASSERT_EQ(Exec(c, "insert into bf values (20)"), OCI_SUCCESS) << Text();
+    ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS) << Text();
+    EXPECT_TRUE(Holds(c, "(select count(*) from bf where id in (10, 20)) = 2"));
+    ASSERT_EQ(Exec(c, "delete from bf where id >= 10"), OCI_SUCCESS);
+    ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
+    if (commands < point) break;  // the fetch ran out before the break: every point was met
+  }
+  EXPECT_GT(broken, 0);
+  EXPECT_GT(whole, 0);
   api.OCIHandleFree(breakErr, OCI_HTYPE_ERROR);
 }
 
