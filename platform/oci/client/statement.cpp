@@ -1344,9 +1344,19 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
     PQclear(drops);
   }
   if (!UnitStep(err, pg, "SAVEPOINT qoci_unit")) return fail();
+  // The compiling is the caller's work: a break held until now, or one that meets it, ends the
+  // call with nothing made (never a unit kept as invalid for it).
+  if (LetBreaksIn(svc, err) != OCI_SUCCESS) return fail();
   PGresult* r = PQexec(pg, st->sql.c_str());
+  HoldBreaks(svc);
   const bool compiled =
       PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  const char* state = compiled ? nullptr : PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  if (state != nullptr && std::strcmp(state, "57014") == 0) {
+    PQclear(r);
+    Fail(err, kOraCancelled, "user requested cancel of current operation");
+    return fail();
+  }
   const std::string errors = compiled ? std::string() : CompileErrorText(r, st->sql, kUnitTag);
   PQclear(r);
   if (!compiled && !UnitStep(err, pg, "ROLLBACK TO SAVEPOINT qoci_unit")) return fail();

@@ -106,6 +106,7 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
     const char* sql;
     const char* itsWork;  // holds once the statement has run, never while it has not (or null)
     bool nonBlocking = false;
+    const char* undo = nullptr;  // run after each point, where the work outlives the transaction
   };
   const Case cases[] = {
       {"select id from bp", nullptr},
@@ -113,6 +114,10 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
       {"update bp set id = 5 where id = 1", "exists (select 1 from bp where id = 5)"},
       {"begin insert into bp values (20); end;", "exists (select 1 from bp where id = 20)"},
       {"insert into bp values (30)", "exists (select 1 from bp where id = 30)", true},
+      {"create or replace procedure bp_p is begin insert into bp values (40); end;",
+       "exists (select 1 from user_objects where object_name = 'BP_P' and status = 'VALID')",
+       false, "begin for u in (select 1 from user_objects where object_name = 'BP_P') loop "
+              "execute immediate 'drop procedure bp_p'; end loop; end;"},
   };
   OCIError* breakErr = nullptr;
   api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&breakErr), OCI_HTYPE_ERROR, 0, nullptr);
@@ -145,6 +150,7 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
       EXPECT_TRUE(Holds(c, "exists (select 1 from bp where id in (1, 5))"));
       ASSERT_EQ(Exec(c, "delete from bp"), OCI_SUCCESS);
       ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
+      if (k.undo != nullptr) ASSERT_EQ(Exec(c, k.undo), OCI_SUCCESS) << Text();
       if (commands < point) break;  // this call ran out before the break: every point was met
     }
     EXPECT_GT(broken, 0);
