@@ -367,20 +367,20 @@ struct Serving {
 thread_local Serving serving;
 
 // Hands the answer (pid, token, answer, code, message) to a caller whose transaction keeps
-// its snapshot: piece by piece in the text of a's statements, each waiting until the caller
-// has taken it (qoci.autonomous_answer_pieces).
+// its snapshot: slice by slice in the text of a's statements, each waiting until the caller
+// has taken it (qoci.autonomous_answer_slices).
 void AnswerApart(PGconn* pg, PGconn* a, const char* const* answer) {
   PGresult* r = PQexecParams(
-      a, "SELECT piece FROM qoci.autonomous_answer_pieces($1, $2::jsonb, $3, $4)", 4, nullptr,
+      a, "SELECT slice FROM qoci.autonomous_answer_slices($1, $2::jsonb, $3, $4)", 4, nullptr,
       answer + 1, nullptr, nullptr, 0);
   bool sent = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
-  const int pieces = sent ? PQntuples(r) : 0;
-  for (int k = 0; k < pieces && sent; ++k) {
-    const std::string piece = std::to_string(k + 1);
-    const std::string mark = std::string(answer[1]) + ":" + piece;
-    const std::string text = "/*qoci:" + mark + ":" + std::to_string(pieces) + ":" +
+  const int slices = sent ? PQntuples(r) : 0;
+  for (int k = 0; k < slices && sent; ++k) {
+    const std::string slice = std::to_string(k + 1);
+    const std::string mark = std::string(answer[1]) + ":" + slice;
+    const std::string text = "/*qoci:" + mark + ":" + std::to_string(slices) + ":" +
                              PQgetvalue(r, k, 0) +
-                             "*/ SELECT qoci.autonomous_piece_sent($1::integer, $2)";
+                             "*/ SELECT qoci.autonomous_slice_sent($1::integer, $2)";
     const char* values[] = {answer[0], mark.c_str()};
     PGresult* taken = PQexecParams(a, text.c_str(), 2, nullptr, values, nullptr, nullptr, 0);
       sent = PQresultStatus(taken) == PGRES_TUPLES_OK && PQntuples(taken) == 1 &&

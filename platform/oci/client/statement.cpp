@@ -1330,7 +1330,8 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
     if (!UnitStep(err, pg,
                   "SELECT 'DROP ROUTINE ' || p.oid::regprocedure::text FROM pg_catalog.pg_proc p "
                   "WHERE p.pronamespace = coalesce(to_regnamespace(quote_ident(nullif($1, ''))), "
-                  "to_regnamespace(current_schema())) AND ($2 = '' OR p.proname = $2) "
+                  "to_regnamespace(current_schema())) AND ($2 = '' OR p.proname = $2 OR "
+                  "p.proname::text = pg_catalog.concat('qoci_auto_', $2)) "
                   "AND p.proname <> 'qoci_spec_init' AND NOT EXISTS (SELECT FROM "
                   "pg_catalog.pg_type t WHERE t.typnamespace = p.pronamespace AND t.typname = "
                   "p.proname AND t.typtype = 'd')",

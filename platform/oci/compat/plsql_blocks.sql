@@ -249,13 +249,13 @@ CREATE OR REPLACE FUNCTION qoci.autonomous_answer(pid integer, token text, answe
     VALUES ($1, $2, $3, qoci.autonomous_state(), $4, $5);
 $$;
 -- An answer for a session whose transaction keeps its snapshot (serializable, read-only), where
--- rows committed since never show: the second session's client sends it in pieces, each the
--- text of a statement of its (/*qoci:token:piece:pieces:base64*/), which the waiting session
+-- rows committed since never show: the second session's client sends it in slices, each the
+-- text of a statement of its (/*qoci:token:slice:slices:base64*/), which the waiting session
 -- reads from the server's activity view (no snapshot there) and acknowledges by its
--- application name. The pieces, each short enough for the view to keep whole.
-CREATE OR REPLACE FUNCTION qoci.autonomous_answer_pieces(token text, answer jsonb, code text,
+-- application name. The slices, each short enough for the view to keep whole.
+CREATE OR REPLACE FUNCTION qoci.autonomous_answer_slices(token text, answer jsonb, code text,
                                                         message text)
-  RETURNS TABLE(piece text) LANGUAGE sql AS $$
+  RETURNS TABLE(slice text) LANGUAGE sql AS $$
   WITH whole AS (
     SELECT pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(
              pg_catalog.jsonb_build_object('answer', $2, 'state', qoci.autonomous_state(),
@@ -272,9 +272,9 @@ CREATE OR REPLACE FUNCTION qoci.autonomous_answer_pieces(token text, answer json
                                     OPERATOR(pg_catalog.%) w.size = 0 THEN 1 ELSE 0 END) k
    ORDER BY k
 $$;
--- The second session, its statement's text a piece: true once the caller pid has taken it
--- (its application name is the piece's mark), false where the caller waits no more.
-CREATE OR REPLACE FUNCTION qoci.autonomous_piece_sent(caller integer, mark text)
+-- The second session, its statement's text a slice: true once the caller pid has taken it
+-- (its application name is the slice's mark), false where the caller waits no more.
+CREATE OR REPLACE FUNCTION qoci.autonomous_slice_sent(caller integer, mark text)
   RETURNS boolean LANGUAGE plpgsql AS $$
 DECLARE
   s record;
@@ -293,17 +293,17 @@ BEGIN
   END LOOP;
   RETURN false;
 END $$;
--- The waiting session: takes the next piece of the answer to ticket where the second session
--- shows it (pieces: those taken so far); the answer, once every piece is in.
-CREATE OR REPLACE FUNCTION qoci.autonomous_piece_taken(ticket text, INOUT pieces text[],
+-- The waiting session: takes the next slice of the answer to ticket where the second session
+-- shows it (slices: those taken so far); the answer, once every slice is in.
+CREATE OR REPLACE FUNCTION qoci.autonomous_slice_taken(ticket text, INOUT slices text[],
                                                       OUT answer jsonb, OUT state jsonb,
                                                       OUT code text, OUT message text)
   LANGUAGE plpgsql AS $$
 DECLARE
   shown text;
-  parts text[];
+  fields text[];
   whole jsonb;
-  wanted integer := coalesce(pg_catalog.array_length(pieces, 1), 0) + 1;
+  wanted integer := coalesce(pg_catalog.array_length(slices, 1), 0) + 1;
 BEGIN
   PERFORM pg_catalog.pg_stat_clear_snapshot();
   SELECT a.query INTO shown FROM pg_catalog.pg_stat_activity a
@@ -314,17 +314,17 @@ BEGIN
   IF NOT FOUND THEN
     RETURN;
   END IF;
-  parts := pg_catalog.regexp_match(shown, '^/\*qoci:[0-9a-f]+:([0-9]+):([0-9]+):([A-Za-z0-9+/=]*)\*/');
-  IF parts IS NULL THEN
+  fields := pg_catalog.regexp_match(shown, '^/\*qoci:[0-9a-f]+:([0-9]+):([0-9]+):([A-Za-z0-9+/=]*)\*/');
+  IF fields IS NULL THEN
     RETURN;
   END IF;
-  pieces := pg_catalog.array_append(pieces, parts[3]);
+  slices := pg_catalog.array_append(slices, fields[3]);
   PERFORM pg_catalog.set_config('application_name', 'qoci:' OPERATOR(pg_catalog.||) ticket
                                 OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) wanted, false);
-  IF wanted < parts[2]::integer THEN
+  IF wanted < fields[2]::integer THEN
     RETURN;
   END IF;
-  whole := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(pieces, ''),
+  whole := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(slices, ''),
                                                      'base64'), 'UTF8')::jsonb;
   answer := coalesce(whole OPERATOR(pg_catalog.->) 'answer', '{}'::jsonb);
   state := whole OPERATOR(pg_catalog.->) 'state';
@@ -354,7 +354,7 @@ DECLARE
   blocked integer;
   made text;
   apart boolean;
-  pieces text[] := '{}';
+  slices text[] := '{}';
   named text;
   refused constant text := 'unimplemented feature: an autonomous transaction started from SQL, '
                            'a trigger or another autonomous transaction';
@@ -448,10 +448,10 @@ BEGIN
   PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
   LOOP
     IF apart THEN
-      SELECT * INTO got FROM qoci.autonomous_piece_taken(ticket, pieces);
-      pieces := got.pieces;
+      SELECT * INTO got FROM qoci.autonomous_slice_taken(ticket, slices);
+      slices := got.slices;
       IF got.answer IS NOT NULL THEN
-        -- the name keeps the last piece's mark until the second session has seen it
+        -- the name keeps the last slice's mark until the second session has seen it
         FOR tries IN 1 .. 5000 LOOP
           PERFORM pg_catalog.pg_stat_clear_snapshot();
           EXIT WHEN NOT EXISTS (
