@@ -357,9 +357,9 @@ inline const DialectCase kAutonomousCases[] = {
      nullptr},
     {"LoggingTriggerMade",
      "create or replace trigger dp_trgt_log after insert or update on dp_trgt for each row "
-     "declare pragma autonomous_transaction; n number; begin "
-     "select count(*) into n from dp_trgt; insert into dp_t (id, name) "
-     "select 740 + count(*), case when inserting then 'ins' else 'upd' end || n from dp_t "
+     "declare pragma autonomous_transaction; n number; k varchar2(3) := 'upd'; begin "
+     "if inserting then k := 'ins'; end if; select count(*) into n from dp_trgt; "
+     "insert into dp_t (id, name) select 740 + count(*), k || n from dp_t "
      "where id between 740 and 749; commit; end;",
      nullptr, nullptr},
     {"TriggerFiredByInsert", "insert into dp_trgt (id, note) values (740, 'a')", nullptr,

@@ -272,10 +272,10 @@ TEST_F(OciBlocks, TriggerOfItsOwnTransactionSeesTheRowsValues) {
   ASSERT_EQ(Run("create table " + t + "_log (id number, note varchar2(40))"), OCI_SUCCESS)
       << Text();
   ASSERT_EQ(Run("create or replace trigger " + t + "_own before insert or update or delete on " +
-                t + " for each row declare pragma autonomous_transaction; begin insert into " +
-                t + "_log values (nvl(:new.deptno, :old.deptno), case when inserting then 'I' "
-                "when updating then 'U' else 'D' end || ':' || :old.dname || '>' || "
-                ":new.dname); commit; end;"),
+                t + " for each row declare pragma autonomous_transaction; e varchar2(1) := 'D'; "
+                "begin if inserting then e := 'I'; elsif updating then e := 'U'; end if; "
+                "insert into " + t + "_log values (nvl(:new.deptno, :old.deptno), e || ':' || "
+                ":old.dname || '>' || :new.dname); commit; end;"),
             OCI_SUCCESS)
       << Text();
   ASSERT_EQ(Run("insert into " + t + " values (30, 'SALES', 'CHICAGO')"), OCI_SUCCESS) << Text();
