@@ -760,7 +760,7 @@ sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc, bool fetchedN
 }
 
 // Sends the FETCH of the cursor's next nrows rows: 1 where sent, 0 where it could not be, -1
-// where a break ended it first (err set). A failing fetch must not abort the caller's
+// where a break or its savepoint's failure ended it first (err set). A failing fetch must not abort the caller's
 // transaction: there it runs inside its own savepoint, set beforehand while breaks are held (a
 // break that met the savepoint itself would leave the transaction aborted with nothing to undo
 // it to); a break held meanwhile ends the fetch there.
@@ -769,11 +769,22 @@ int SendFetch(ErrorHandle* err, PGconn* pg, const StmtState& s, ub4 nrows, bool&
       "FETCH FORWARD " + std::to_string(nrows) + " FROM " + CursorName(s.cursor);
   inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS;
   if (!inTransaction) return PQsendQuery(pg, fetch.c_str()) != 0 ? 1 : 0;
+  // The block asked for ahead (no err: no call waits for it) goes in one text, as its failure,
+  // a lost server's above all, must come with the next fetch.
+  if (err == nullptr)
+    return PQsendQuery(pg, ("SAVEPOINT qoci_fetch; " + fetch + "; RELEASE SAVEPOINT qoci_fetch")
+                               .c_str()) != 0
+               ? 1
+               : 0;
   HoldBreaks(s.svc);
-  const bool set = ExecSimple(nullptr, pg, "SAVEPOINT qoci_fetch") == OCI_SUCCESS;
-  if (LetBreaksIn(s.svc, err) != OCI_SUCCESS || !set) {
+  // (a savepoint that failed says why, a lost server as the lost server)
+  PGresult* r = PQexec(pg, "SAVEPOINT qoci_fetch");
+  const bool set = PQresultStatus(r) == PGRES_COMMAND_OK;
+  if (!set) FailResult(err, r, false, nullptr, pg);
+  PQclear(r);
+  if (LetBreaksIn(s.svc, set ? err : nullptr) != OCI_SUCCESS || !set) {
     if (set) ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_fetch");
-    return set ? -1 : 0;
+    return -1;
   }
   return PQsendQuery(pg, (fetch + "; RELEASE SAVEPOINT qoci_fetch").c_str()) != 0 ? 1 : 0;
 }
@@ -913,8 +924,12 @@ void FetchAhead(const std::shared_ptr<Connection>& conn, Stmt* st, ub4 nrows, sw
   PGconn* pg = conn->pg();
   bool inTransaction = false;
   const ub4 block = st->rowCount > nrows ? std::max(nrows, kAheadRows) : nrows;
-  // (a break held while its savepoint is set came after the call's rows: it goes with it)
-  if (SendFetch(nullptr, pg, s, block, inTransaction) <= 0) return;
+  // Its sending is the client's own work: a break then came after the call's rows and goes
+  // with the call, as a late one does.
+  HoldBreaks(s.svc);
+  const int sent = SendFetch(nullptr, pg, s, block, inTransaction);
+  LetBreaksIn(s.svc, nullptr);
+  if (sent <= 0) return;
   s.ahead.on = conn;
   s.ahead.asked = block;
   conn->AheadSent(&s, inTransaction);

@@ -36,6 +36,16 @@ class OciNonBlocking : public OciTest {
     ASSERT_EQ(api.OCIAttrSet(c.svc, OCI_HTYPE_SVCCTX, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, err),
               OCI_SUCCESS);
   }
+  // A call a break may have met: it finished whole, or ended with ORA-01013.
+  void Tally(sword rc, int& whole, int& broken) {
+    if (rc == OCI_SUCCESS) {
+      ++whole;
+      return;
+    }
+    ++broken;
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(Code(), 1013) << Text();
+  }
   Conn c;
   OCIStmt* st = nullptr;
 };
@@ -133,13 +143,7 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
       sword rc = Execute(st);
       while (rc == OCI_STILL_EXECUTING) rc = Execute(st);
       const int commands = DisarmCancelPoints();
-      if (rc == OCI_SUCCESS) {
-        ++whole;
-      } else {
-        ++broken;
-        EXPECT_EQ(rc, OCI_ERROR);
-        EXPECT_EQ(Code(), 1013) << Text();
-      }
+      Tally(rc, whole, broken);
       if (k.nonBlocking) Toggle();
       if (k.itsWork != nullptr) {
         EXPECT_EQ(rc == OCI_SUCCESS, Holds(c, k.itsWork));
@@ -181,13 +185,7 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfAFetchKeepsTheTransaction) {
     ArmCancelPoints(point, [&] { api.OCIBreak(c.svc, breakErr); }, true);
     const sword rc = fetch(st, err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
     const int commands = DisarmCancelPoints();
-    if (rc == OCI_SUCCESS) {
-      ++whole;
-    } else {
-      ++broken;
-      EXPECT_EQ(rc, OCI_ERROR);
-      EXPECT_EQ(Code(), 1013) << Text();
-    }
+    Tally(rc, whole, broken);
     ASSERT_EQ(Exec(c, "insert into bf values (20)"), OCI_SUCCESS) << Text();
     ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS) << Text();
     EXPECT_TRUE(Holds(c, "(select count(*) from bf where id in (10, 20)) = 2"));
