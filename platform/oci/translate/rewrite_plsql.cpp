@@ -3913,22 +3913,32 @@ void Rewriter::Trigger(const std::vector<size_t>& sig, size_t name, const std::s
   if (ownTransaction && WordAt(sig[j]) == "DECLARE") {
     // Of its own transaction: the body is a procedure (which may end transactions) given the
     // rows as they stand, made in a session of its own; the trigger asks for that call.
+    // What it assigns to the new row goes back with the answer.
     Emit("CREATE OR REPLACE PROCEDURE " + schema +
              Quote("qoci_auto_qoci_trg_" + out_.unitPgName, '"') +
-             "(qoci_new jsonb, qoci_old jsonb, tg_op text) LANGUAGE plpgsql AS " + kBodyTag +
-             kConflictRule + "DECLARE \"new\" " + tableName +
+             "(INOUT qoci_new jsonb, qoci_old jsonb, tg_op text) LANGUAGE plpgsql AS " +
+             kBodyTag + kConflictRule + "DECLARE \"new\" " + tableName +
              "%ROWTYPE := pg_catalog.jsonb_populate_record(NULL::" + tableName +
              ", qoci_new); \"old\" " + tableName +
-             "%ROWTYPE := pg_catalog.jsonb_populate_record(NULL::" + tableName + ", qoci_old);",
+             "%ROWTYPE := pg_catalog.jsonb_populate_record(NULL::" + tableName +
+             ", qoci_old); BEGIN DECLARE ",
          t_[sig[0]].begin);
     autonomous_ = true;
-    Range(Next(sig[j] + 1, t_.size()), t_.size(), 0);
+    Range(Next(sig[j] + 1, t_.size()), lastEnd, 0);
+    Emit("END; qoci_new := pg_catalog.to_jsonb(\"new\"); ",
+         t_[lastEnd < t_.size() ? lastEnd : sig.back()].begin);
+    Range(lastEnd, t_.size(), 0);
     autonomous_ = false;
     Emit(std::string(kBodyTag) + "; CREATE OR REPLACE FUNCTION " + schema + function +
              "() RETURNS trigger LANGUAGE plpgsql AS " + kBodyTag +
              "DECLARE qoci_autonomous jsonb := qoci.autonomous_entry(ARRAY["
              "pg_catalog.to_jsonb(NEW)::text, pg_catalog.to_jsonb(OLD)::text, TG_OP::text]); "
-             "BEGIN" + returned + "END ",
+             "BEGIN " +
+             (row ? "IF TG_WHEN = 'BEFORE' AND TG_OP <> 'DELETE' THEN "
+                    "NEW := pg_catalog.jsonb_populate_record(NEW, (qoci_autonomous "
+                    "OPERATOR(pg_catalog.->>) 'qoci_new')::jsonb); END IF;"
+                  : "") +
+             returned + "END ",
          t_[sig[0]].begin);
   } else {
     Emit("CREATE OR REPLACE FUNCTION " + schema + function +
