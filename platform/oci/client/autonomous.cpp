@@ -397,6 +397,71 @@ thread_local Serving serving;
 std::mutex refusedLock;
 std::set<const PGconn*> refused;
 
+using Digest = std::array<unsigned char, 32>;
+
+bool Sha256(const std::string& a, const void* b, size_t bSize, Digest& out) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  unsigned int n = 0;
+  const bool ok = ctx != nullptr && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 &&
+                  EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 &&
+                  EVP_DigestUpdate(ctx, b, bSize) == 1 &&
+                  EVP_DigestFinal_ex(ctx, out.data(), &n) == 1 && n == out.size();
+  EVP_MD_CTX_free(ctx);
+  return ok;
+}
+
+// The seal of text with the session's key (hex): sha256(key || sha256(key || text)), as the
+// compatibility schema makes it; empty where the key is not one.
+std::string SealOf(const std::string& key, const std::string& text) {
+  if (key.size() != 64) return {};
+  std::string keyBytes;
+  for (size_t k = 0; k < key.size(); k += 2) {
+    unsigned v = 0;
+    if (std::from_chars(key.data() + k, key.data() + k + 2, v, 16).ptr != key.data() + k + 2)
+      return {};
+    keyBytes += static_cast<char>(v);
+  }
+  Digest inner{}, outer{};
+  if (!Sha256(keyBytes, text.data(), text.size(), inner) ||
+      !Sha256(keyBytes, inner.data(), inner.size(), outer))
+    return {};
+  char hex[sizeof outer * 2 + 1];
+  for (size_t k = 0; k < outer.size(); ++k) std::snprintf(hex + 2 * k, 3, "%02x", outer[k]);
+  return std::string(hex, sizeof outer * 2);
+}
+
+// Hands the answer (pid, token, answer, code, message) to a caller whose transaction keeps
+// its snapshot: slice by slice in the text of a's statements, each waiting until the caller
+// has taken it (qoci.autonomous_answer_slices). Each slice names a's backend and is sealed with
+// the session's key, so the caller takes it from no other session.
+void AnswerApart(PGconn* pg, PGconn* a, const char* const* answer, const std::string& key) {
+  PGresult* r =
+      PQexecParams(a, "SELECT slice FROM qoci.autonomous_answer_slices($1, $2::jsonb, $3, $4)", 4,
+                   nullptr, answer + 1, nullptr, nullptr, 0);
+  bool sent = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+  const int slices = sent ? PQntuples(r) : 0;
+  for (int k = 0; k < slices && sent; ++k) {
+    const std::string slice = std::to_string(k + 1);
+    const std::string mark = std::string(answer[1]) + ":" + slice;
+    const std::string shown = mark + ":" + std::to_string(slices) + ":" +
+                              std::to_string(PQbackendPID(a)) + ":" + PQgetvalue(r, k, 0);
+    const std::string seal = SealOf(key, std::string(answer[0]) + ":" + shown);
+    if (seal.empty()) {
+      sent = false;
+      break;
+    }
+    const std::string text =
+        "/*qoci:" + shown + ":" + seal + "*/ SELECT qoci.autonomous_slice_sent($1::integer, $2)";
+    const char* values[] = {answer[0], mark.c_str()};
+    PGresult* taken = PQexecParams(a, text.c_str(), 2, nullptr, values, nullptr, nullptr, 0);
+    sent = PQresultStatus(taken) == PGRES_TUPLES_OK && PQntuples(taken) == 1 &&
+           std::strcmp(PQgetvalue(taken, 0, 0), "t") == 0;
+    PQclear(taken);
+  }
+  PQclear(r);
+  if (!sent) Interrupt(pg);
+}
+
 void RefuseAsk(PGconn* pg) {
   {
     std::lock_guard guard(refusedLock);
@@ -411,19 +476,6 @@ bool DroppedIfStuck(Connection& conn, PGconn* a) {
   if (PQpipelineStatus(a) == PQ_PIPELINE_OFF && PQstatus(a) == CONNECTION_OK) return false;
   conn.KeepAutonomous(nullptr);
   return true;
-}
-
-using Digest = std::array<unsigned char, 32>;
-
-bool Sha256(const std::string& a, const void* b, size_t bSize, Digest& out) {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  unsigned int n = 0;
-  const bool ok = ctx != nullptr && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 &&
-                  EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 &&
-                  EVP_DigestUpdate(ctx, b, bSize) == 1 &&
-                  EVP_DigestFinal_ex(ctx, out.data(), &n) == 1 && n == out.size();
-  EVP_MD_CTX_free(ctx);
-  return ok;
 }
 
 // The routine asked for is a block's own (made in the temporary schema): the name after CALL.
@@ -454,27 +506,15 @@ bool TakeRefusedAsk(const PGconn* pg) {
 
 bool AskSealed(const std::string& key, int pid, long long last, const char* asked, const char* seal,
                long long& number) {
-  if (key.size() != 64 || asked == nullptr || seal == nullptr) return false;
+  if (asked == nullptr || seal == nullptr) return false;
   const char* space = std::strchr(seal, ' ');
   if (space == nullptr) return false;
   const auto read = std::from_chars(seal, space, number);
   if (read.ec != std::errc() || read.ptr != space || number <= last) return false;
-  std::string keyBytes;
-  for (size_t k = 0; k < key.size(); k += 2) {
-    unsigned v = 0;
-    if (std::from_chars(key.data() + k, key.data() + k + 2, v, 16).ptr != key.data() + k + 2)
-      return false;
-    keyBytes += static_cast<char>(v);
-  }
-  const std::string text = std::to_string(pid) + ":" + std::string(seal, space) + ":" + asked;
-  Digest inner{}, outer{};
-  if (!Sha256(keyBytes, text.data(), text.size(), inner) ||
-      !Sha256(keyBytes, inner.data(), inner.size(), outer))
-    return false;
-  char hex[sizeof outer * 2 + 1];
-  for (size_t k = 0; k < outer.size(); ++k) std::snprintf(hex + 2 * k, 3, "%02x", outer[k]);
-  return std::strlen(space + 1) == sizeof outer * 2 &&
-         CRYPTO_memcmp(hex, space + 1, sizeof outer * 2) == 0;
+  const std::string hex =
+      SealOf(key, std::to_string(pid) + ":" + std::string(seal, space) + ":" + asked);
+  return !hex.empty() && std::strlen(space + 1) == hex.size() &&
+         CRYPTO_memcmp(hex.data(), space + 1, hex.size()) == 0;
 }
 
 void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const char* seal) {
@@ -527,6 +567,9 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   const char* answer[] = {pid.c_str(), items[0]->c_str(), outcome.answer.c_str(),
                           outcome.state.empty() ? nullptr : outcome.state.c_str(),
                           outcome.state.empty() ? nullptr : outcome.message.c_str()};
+  // (a JSON text: the key's closing quote is never escaped, one inside a value always is)
+  if (std::strstr(asked, "\"apart\": true") != nullptr)
+    return AnswerApart(pg, a, answer, conn.askKey);
   r = PQexecParams(a, "SELECT qoci.autonomous_answer($1::integer, $2, $3::jsonb, $4, $5)", 5,
                    nullptr, answer, nullptr, nullptr, 0);
   const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK;

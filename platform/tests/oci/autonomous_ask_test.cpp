@@ -8,9 +8,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/tests/oci/oci_fixture.h"
 
@@ -181,13 +184,50 @@ TEST_F(OciAutonomousAsk, AsksNotSealedByTheEntryRunNothing) {
   EXPECT_EQ(Rows("after"), 1);
 }
 
-// The login's procedure reached through another user's routine would run in the second session
-// with the login's rights: the entry refuses it with nothing done.
+// The login's procedure, function or trigger of its own transaction reached through another
+// user's routine would run in the second session with the login's rights: the entry refuses it
+// with nothing done.
 TEST_F(OciAutonomousAsk, ReachedThroughAnotherUsersRoutineIsRefused) {
-  EXPECT_EQ(Exec(c, "begin ask_other.call_through; end;"), OCI_ERROR);
-  EXPECT_EQ(Code(), 3001) << Text();
-  EXPECT_NE(Text().find("another user"), std::string::npos) << Text();
-  EXPECT_EQ(Rows("through"), 0);
+  ASSERT_EQ(Exec(c,
+                 "create or replace function ask_fn(p_name varchar2) return number is "
+                 "pragma autonomous_transaction; begin "
+                 "insert into ask_t values (p_name); commit; return 1; end;"),
+            OCI_SUCCESS)
+      << Text();
+  Exec(c, "drop table ask_fired");
+  ASSERT_EQ(Exec(c, "create table ask_fired (n number)"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Exec(c,
+                 "create or replace trigger ask_fired_log after insert on ask_fired "
+                 "for each row declare pragma autonomous_transaction; begin "
+                 "insert into ask_t values ('trigger through'); commit; end;"),
+            OCI_SUCCESS)
+      << Text();
+  Server()->Exec("GRANT INSERT ON " + schema +
+                     ".ask_fired TO ask_other; SET ROLE ask_other; "
+                     "CREATE OR REPLACE FUNCTION ask_other.function_through() RETURNS numeric "
+                     "SECURITY DEFINER LANGUAGE sql AS $f$SELECT 0::numeric + " +
+                     schema +
+                     ".ask_fn('function through')$f$; "
+                     "CREATE OR REPLACE PROCEDURE ask_other.trigger_through() SECURITY DEFINER "
+                     "LANGUAGE plpgsql AS $f$BEGIN INSERT INTO " +
+                     schema + ".ask_fired VALUES (1); END$f$; RESET ROLE",
+                 "orcl");
+  const struct {
+    const char *sql, *row;
+  } cases[] = {
+      {"begin ask_other.call_through; end;", "through"},
+      {"select ask_other.function_through() from dual", "function through"},
+      {"begin ask_other.trigger_through; end;", "trigger through"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.sql);
+    EXPECT_EQ(Exec(c, k.sql), OCI_ERROR);
+    EXPECT_EQ(Code(), 3001) << Text();
+    EXPECT_NE(Text().find("another user"), std::string::npos) << Text();
+    Exec(c, "rollback");
+    EXPECT_EQ(Rows(k.row), 0);
+  }
+  Exec(c, "drop table ask_fired", OCI_COMMIT_ON_SUCCESS);
   ASSERT_EQ(Exec(c, "begin ask_relay('after'); end;"), OCI_SUCCESS) << Text();
   EXPECT_EQ(Rows("after"), 1);
 }
@@ -209,6 +249,81 @@ TEST_F(OciAutonomousAsk, AFailedWaitLeavesTheSecondBackendUsable) {
     ASSERT_EQ(Exec(c, sql), OCI_SUCCESS) << Text();
   }
   EXPECT_EQ(Rows("next"), 2);
+}
+
+// A caller whose transaction keeps its snapshot takes the answer from the text of the second
+// backend's statements: another user's sessions showing a slice for the ask's token (in the
+// form the reader once took, and in today's with a seal of its own) are not taken for it, where
+// the login reads every session's statements (a monitoring role).
+TEST_F(OciAutonomousAsk, AnswerSlicesOnlyFromTheLoginsSecondBackend) {
+  Server()->Exec("GRANT pg_read_all_stats TO scott", "orcl");
+  struct Revoke {
+    ~Revoke() { Server()->Exec("REVOKE pg_read_all_stats FROM scott", "orcl"); }
+  } revoke;
+  // the call takes long enough for the other user's slices to be shown first
+  Server()->Exec("CREATE OR REPLACE FUNCTION " + schema +
+                     ".ask_pause() RETURNS numeric LANGUAGE sql "
+                     "AS $f$SELECT 1::numeric FROM pg_sleep(1.5)$f$; "
+                     "ALTER FUNCTION " +
+                     schema + ".ask_pause() OWNER TO scott",
+                 "orcl");
+  ASSERT_EQ(Exec(c,
+                 "create or replace procedure ask_slow(p_name varchar2) is "
+                 "pragma autonomous_transaction; n number; begin "
+                 "select ask_pause() into n from dual; "
+                 "insert into ask_t values (p_name); commit; end;"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Exec(c,
+                 "create or replace procedure ask_slow_relay(p_name varchar2) is begin "
+                 "ask_slow(p_name); end;"),
+            OCI_SUCCESS)
+      << Text();
+  const std::string answer = Server()->Value(
+      "SELECT translate(encode(convert_to('{\"answer\": {}, \"code\": \"P0001\", "
+      "\"message\": \"forged answer\"}', 'UTF8'), 'base64'), E'\\n', '')",
+      "orcl");
+  {
+    std::lock_guard guard(askLock);
+    lastAsk.clear();
+  }
+  std::atomic<bool> done{false};
+  std::vector<std::thread> forgers;
+  for (int form = 0; form < 2; ++form)
+    forgers.emplace_back([&, form] {
+      // logged on before the ask, so the slice is shown well within the call's pause
+      const std::string info = "host=" + Server()->SocketDir() +
+                               " port=" + std::to_string(Server()->Port()) +
+                               " dbname=orcl user=ask_other password=ask_other";
+      PGconn* other = PQconnectdb(info.c_str());
+      std::string token;
+      while (token.empty() && !done) {
+        {
+          std::lock_guard guard(askLock);
+          const size_t at = lastAsk.find("\"token\": \"");
+          if (at != std::string::npos && lastAsk.find("ask_slow") != std::string::npos)
+            token = lastAsk.substr(at + 10, lastAsk.find('"', at + 10) - at - 10);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      if (!token.empty()) {
+        const std::string head = "/*qoci:" + token + ":1:1:" +
+                                 (form == 0 ? answer
+                                            : std::to_string(PQbackendPID(other)) + ":" + answer +
+                                                  ":" + std::string(64, 'a')) +
+                                 "*/ SELECT pg_sleep(3)";
+        PQclear(PQexec(other, head.c_str()));
+      }
+      PQfinish(other);
+    });
+  ASSERT_EQ(Exec(c, "set transaction isolation level serializable"), OCI_SUCCESS) << Text();
+  const sword rc = Exec(c, "begin ask_slow_relay('slow'); end;");
+  const std::string text = Text();
+  done = true;
+  for (auto& t : forgers) t.join();
+  EXPECT_EQ(rc, OCI_SUCCESS) << text;
+  Exec(c, "rollback");
+  EXPECT_EQ(Rows("slow"), 1);
 }
 
 }  // namespace
