@@ -154,7 +154,9 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
       EXPECT_TRUE(Holds(c, "exists (select 1 from bp where id in (1, 5))"));
       ASSERT_EQ(Exec(c, "delete from bp"), OCI_SUCCESS);
       ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
-      if (k.undo != nullptr) ASSERT_EQ(Exec(c, k.undo), OCI_SUCCESS) << Text();
+      if (k.undo != nullptr) {
+        ASSERT_EQ(Exec(c, k.undo), OCI_SUCCESS) << Text();
+      }
       if (commands < point) break;  // this call ran out before the break: every point was met
     }
     EXPECT_GT(broken, 0);
