@@ -5,18 +5,25 @@
 // whatever the block does afterwards, and the block's own transaction is not touched.
 #include "platform/oci/client/autonomous.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <poll.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/oci/client/plsql.h"
 #include "platform/oci/translate/sql_rewrite.h"
 #include "platform/oci/translate/sql_text.h"
+#include "platform/oci/translate/table_columns.h"
 
 namespace qoci {
 
@@ -305,12 +312,15 @@ sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& 
   }
   // Waiting for a row the block's transaction holds is a deadlock of the two transactions, as
   // Oracle reports it: the call is cancelled.
-  bool deadlock = false;
+  bool deadlock = false, lost = false;
   auto readable = [&] {
     while (PQisBusy(a)) {
       pollfd fd{PQsocket(a), POLLIN, 0};
       const int ready = poll(&fd, 1, 200);
-      if (ready < 0 && errno != EINTR) return false;
+      if (ready < 0 && errno != EINTR) {
+        lost = true;
+        return false;
+      }
       if (ready == 0 && !deadlock && caller != nullptr && WaitsForBlock(caller, a)) {
         deadlock = true;
         Interrupt(a);
@@ -322,6 +332,21 @@ sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& 
   bool sent = false, untouched = false;
   PGresult* first =
       CallLeavingTailOpen(a, call, n, types, values, lengths, formats, sent, untouched, readable);
+  if (lost) {
+    // The wait failed with the call still out: it is ended and its results read, so that the
+    // backend leaves pipeline mode for the next call (what stays stuck, the owner drops).
+    Interrupt(a);
+    for (int k = 0;
+         k < 16 && PQpipelineStatus(a) != PQ_PIPELINE_OFF && PQstatus(a) == CONNECTION_OK; ++k) {
+      PGresult* r = PQgetResult(a);
+      const bool sync = r != nullptr && PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync || (r == nullptr && !PQisBusy(a))) PQexitPipelineMode(a);
+    }
+    PQclear(first);
+    first = nullptr;
+    sent = false;
+  }
   TakeTransactionMark(a);
   sword rc = OCI_SUCCESS;
   const ExecStatusType status = first == nullptr ? PGRES_FATAL_ERROR : PQresultStatus(first);
@@ -353,7 +378,8 @@ sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& 
     outcome.answer += "}";
   }
   PQclear(first);
-  if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "COMMIT");
+  if (PQpipelineStatus(a) != PQ_PIPELINE_OFF) return rc;
+  if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, lost ? "ROLLBACK" : "COMMIT");
   ExecSimple(nullptr, a, "SELECT pg_catalog.set_config('qoci.autonomous', '', false)");
   return rc;
 }
@@ -363,26 +389,148 @@ sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& 
 struct Serving {
   SvcCtx* svc = nullptr;
   const PGconn* pg = nullptr;
+  const RewrittenSql* rw = nullptr;
 };
 thread_local Serving serving;
 
-}  // namespace
+// The backends whose statement was ended for an ask without the entry's seal.
+std::mutex refusedLock;
+std::set<const PGconn*> refused;
 
-AutonomousServing::AutonomousServing(SvcCtx* svc, const PGconn* pg)
-    : savedSvc_(serving.svc), savedPg_(serving.pg) {
-  serving = {svc, pg};
+using Digest = std::array<unsigned char, 32>;
+
+bool Sha256(const std::string& a, const void* b, size_t bSize, Digest& out) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  unsigned int n = 0;
+  const bool ok = ctx != nullptr && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 &&
+                  EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 &&
+                  EVP_DigestUpdate(ctx, b, bSize) == 1 &&
+                  EVP_DigestFinal_ex(ctx, out.data(), &n) == 1 && n == out.size();
+  EVP_MD_CTX_free(ctx);
+  return ok;
 }
 
-AutonomousServing::~AutonomousServing() { serving = {savedSvc_, savedPg_}; }
+// The seal of text with the session's key (hex): sha256(key || sha256(key || text)), as the
+// compatibility schema makes it; empty where the key is not one.
+std::string SealOf(const std::string& key, const std::string& text) {
+  if (key.size() != 64) return {};
+  std::string keyBytes;
+  for (size_t k = 0; k < key.size(); k += 2) {
+    unsigned v = 0;
+    if (std::from_chars(key.data() + k, key.data() + k + 2, v, 16).ptr != key.data() + k + 2)
+      return {};
+    keyBytes += static_cast<char>(v);
+  }
+  Digest inner{}, outer{};
+  if (!Sha256(keyBytes, text.data(), text.size(), inner) ||
+      !Sha256(keyBytes, inner.data(), inner.size(), outer))
+    return {};
+  char hex[sizeof outer * 2 + 1];
+  for (size_t k = 0; k < outer.size(); ++k) std::snprintf(hex + 2 * k, 3, "%02x", outer[k]);
+  return std::string(hex, sizeof outer * 2);
+}
 
-void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked) {
+// Hands the answer (pid, token, answer, code, message) to a caller whose transaction keeps
+// its snapshot: slice by slice in the text of a's statements, each waiting until the caller
+// has taken it (qoci.autonomous_answer_slices). Each slice names a's backend and is sealed with
+// the session's key, so the caller takes it from no other session.
+void AnswerApart(PGconn* pg, PGconn* a, const char* const* answer, const std::string& key) {
+  PGresult* r =
+      PQexecParams(a, "SELECT slice FROM qoci.autonomous_answer_slices($1, $2::jsonb, $3, $4)", 4,
+                   nullptr, answer + 1, nullptr, nullptr, 0);
+  bool sent = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+  const int slices = sent ? PQntuples(r) : 0;
+  for (int k = 0; k < slices && sent; ++k) {
+    const std::string slice = std::to_string(k + 1);
+    const std::string mark = std::string(answer[1]) + ":" + slice;
+    const std::string shown = mark + ":" + std::to_string(slices) + ":" +
+                              std::to_string(PQbackendPID(a)) + ":" + PQgetvalue(r, k, 0);
+    const std::string seal = SealOf(key, std::string(answer[0]) + ":" + shown);
+    if (seal.empty()) {
+      sent = false;
+      break;
+    }
+    const std::string text =
+        "/*qoci:" + shown + ":" + seal + "*/ SELECT qoci.autonomous_slice_sent($1::integer, $2)";
+    const char* values[] = {answer[0], mark.c_str()};
+    PGresult* taken = PQexecParams(a, text.c_str(), 2, nullptr, values, nullptr, nullptr, 0);
+    sent = PQresultStatus(taken) == PGRES_TUPLES_OK && PQntuples(taken) == 1 &&
+           std::strcmp(PQgetvalue(taken, 0, 0), "t") == 0;
+    PQclear(taken);
+  }
+  PQclear(r);
+  if (!sent) Interrupt(pg);
+}
+
+void RefuseAsk(PGconn* pg) {
+  {
+    std::lock_guard guard(refusedLock);
+    refused.insert(pg);
+  }
+  Interrupt(pg);
+}
+
+// A backend whose call could not be ended cleanly serves no other: the next call opens anew.
+// True where a was dropped.
+bool DroppedIfStuck(Connection& conn, PGconn* a) {
+  if (PQpipelineStatus(a) == PQ_PIPELINE_OFF && PQstatus(a) == CONNECTION_OK) return false;
+  conn.KeepAutonomous(nullptr);
+  return true;
+}
+
+// The routine asked for is a block's own (made in the temporary schema): the name after CALL.
+std::string CalledOwnRoutine(const std::string& call) {
+  const std::string from = "*/ CALL pg_temp.";
+  const size_t at = call.find(from);
+  if (at == std::string::npos) return {};
+  std::string name = call.substr(at + from.size(), call.find('(', at) - at - from.size());
+  if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
+  return name;
+}
+
+}  // namespace
+
+AutonomousServing::AutonomousServing(SvcCtx* svc, const PGconn* pg, const RewrittenSql* rw)
+    : savedSvc_(serving.svc), savedPg_(serving.pg), savedRw_(serving.rw) {
+  serving = {svc, pg, rw};
+  std::lock_guard guard(refusedLock);
+  refused.erase(pg);
+}
+
+AutonomousServing::~AutonomousServing() { serving = {savedSvc_, savedPg_, savedRw_}; }
+
+bool TakeRefusedAsk(const PGconn* pg) {
+  std::lock_guard guard(refusedLock);
+  return refused.erase(pg) != 0;
+}
+
+bool AskSealed(const std::string& key, int pid, long long last, const char* asked, const char* seal,
+               long long& number) {
+  if (asked == nullptr || seal == nullptr) return false;
+  const char* space = std::strchr(seal, ' ');
+  if (space == nullptr) return false;
+  const auto read = std::from_chars(seal, space, number);
+  if (read.ec != std::errc() || read.ptr != space || number <= last) return false;
+  const std::string hex =
+      SealOf(key, std::to_string(pid) + ":" + std::string(seal, space) + ":" + asked);
+  return !hex.empty() && std::strlen(space + 1) == hex.size() &&
+         CRYPTO_memcmp(hex.data(), space + 1, hex.size()) == 0;
+}
+
+void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const char* seal) {
+  // Any routine can raise a notice, one running with another owner's rights too: only what the
+  // entry sealed with this backend's key, and never again, is run.
+  long long number = 0;
+  if (!AskSealed(conn.askKey, PQbackendPID(pg), conn.lastAsk, asked, seal, number))
+    return RefuseAsk(pg);
+  conn.lastAsk = number;
   PGconn* a = conn.autonomous != nullptr && PQstatus(conn.autonomous) == CONNECTION_OK
                   ? conn.autonomous
                   : nullptr;
   if (a == nullptr && serving.svc != nullptr && serving.pg == pg)
     a = AutonomousBackend(serving.svc, nullptr, conn);
   // The routine waits for an answer that cannot come: its statement is ended instead.
-  if (a == nullptr || asked == nullptr) return Interrupt(pg);
+  if (a == nullptr) return Interrupt(pg);
   if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
   // token, call, then the arguments' values; the caller's state taken
   std::vector<std::optional<std::string>> items;
@@ -395,16 +543,33 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked) {
                                              : std::optional<std::string>(PQgetvalue(r, row, 0)));
   PQclear(r);
   if (items.size() < 2 || !items[0] || !items[1]) return Interrupt(pg);
+  // A block's own procedure is made there from the client's own text of the statement.
+  if (const std::string own = CalledOwnRoutine(*items[1]); !own.empty()) {
+    if (serving.rw == nullptr || serving.pg != pg || serving.rw->ownPrefix.empty() ||
+        own.rfind(serving.rw->ownPrefix, 0) != 0)
+      return Interrupt(pg);
+    const std::string routines = TextArray(serving.rw->ownRoutines);
+    const char* make[] = {serving.rw->ownPrefix.c_str(), routines.c_str()};
+    r = PQexecParams(a, "SELECT qoci.make_routines($1, $2::text[])", 2, nullptr, make, nullptr,
+                     nullptr, 0);
+    const bool made = PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    if (!made) return Interrupt(pg);
+  }
   std::vector<const char*> values;
   for (size_t k = 2; k < items.size(); ++k)
     values.push_back(items[k] ? items[k]->c_str() : nullptr);
   CallOutcome outcome;
   CallApart(nullptr, a, nullptr, *items[1], static_cast<int>(values.size()), nullptr,
             values.empty() ? nullptr : values.data(), nullptr, nullptr, outcome);
+  if (DroppedIfStuck(conn, a)) return Interrupt(pg);
   const std::string pid = std::to_string(PQbackendPID(pg));
   const char* answer[] = {pid.c_str(), items[0]->c_str(), outcome.answer.c_str(),
                           outcome.state.empty() ? nullptr : outcome.state.c_str(),
                           outcome.state.empty() ? nullptr : outcome.message.c_str()};
+  // (a JSON text: the key's closing quote is never escaped, one inside a value always is)
+  if (std::strstr(asked, "\"apart\": true") != nullptr)
+    return AnswerApart(pg, a, answer, conn.askKey);
   r = PQexecParams(a, "SELECT qoci.autonomous_answer($1::integer, $2, $3::jsonb, $4, $5)", 5,
                    nullptr, answer, nullptr, nullptr, 0);
   const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK;
@@ -425,7 +590,7 @@ sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::s
   CarryState(pg, a, true);
   CallOutcome outcome;
   const sword rc = CallApart(err, a, pg, call, n, types, values, lengths, formats, outcome);
-  CarryState(a, pg, false);
+  if (!DroppedIfStuck(*conn, a)) CarryState(a, pg, false);
   return rc;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/oci/client/oci_internal.h"
+#include "platform/oci/translate/sql_rewrite.h"
 
 namespace qoci {
 
@@ -47,10 +48,11 @@ sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::s
 void CarryState(PGconn* from, PGconn* to, bool settings);
 
 // While it lives, a call that a routine running on pg asks for (qoci.autonomous_entry) is made
-// with the login of svc where the second backend is not open yet.
+// with the login of svc where the second backend is not open yet; a block's own procedure asked
+// for is made there from the statement's own text (rw, null where it has none).
 class AutonomousServing {
  public:
-  AutonomousServing(SvcCtx* svc, const PGconn* pg);
+  AutonomousServing(SvcCtx* svc, const PGconn* pg, const RewrittenSql* rw = nullptr);
   ~AutonomousServing();
   AutonomousServing(const AutonomousServing&) = delete;
   AutonomousServing& operator=(const AutonomousServing&) = delete;
@@ -58,11 +60,21 @@ class AutonomousServing {
  private:
   SvcCtx* savedSvc_;
   const PGconn* savedPg_;
+  const RewrittenSql* savedRw_;
 };
 
+// Whether seal (the notice's hint: "<number> <digest>") is the seal of the ask asked that the
+// backend pid's entry made with key, with a number past the last ask served; the number read.
+bool AskSealed(const std::string& key, int pid, long long last, const char* asked, const char* seal,
+               long long& number);
+
 // Serves the call a routine running on conn's backend pg asks for (asked: the notice's
-// detail): made on the second backend, its answer left where the routine waits for it. Where
-// it cannot be made, the routine's statement is cancelled rather than left waiting.
-void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked);
+// detail, seal: its hint): made on the second backend, its answer left where the routine waits
+// for it. An ask without the seal of the entry is refused with nothing run; where a sealed one
+// cannot be made, the routine's statement is cancelled rather than left waiting.
+void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const char* seal);
+
+// Whether the last cancel of the backend pg came from an ask that was refused (taken).
+bool TakeRefusedAsk(const PGconn* pg);
 
 }  // namespace qoci

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/oci/translate/dml_join_views.h"
+#include "platform/oci/client/autonomous.h"
 #include "platform/oci/client/nls_lang.h"
 #include "platform/oci/client/oci_internal.h"
 #include "platform/oci/translate/sql_rewrite.h"
@@ -994,6 +995,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "22P02" && message.find("for type oid") != std::string::npos)
     return {kOraInconsistentTypes, "inconsistent datatypes: expected - got CLOB"};
   if (state == "55P03") return {kOraNoWait, "resource busy and acquire with NOWAIT specified"};
+  if (state == "57014" && conn != nullptr && TakeRefusedAsk(conn))
+    return {kOraInsufficientPrivileges,
+            "insufficient privileges: a call of a routine of its own transaction was asked for "
+            "without its entry's seal and refused"};
   if (state == "57014") return {kOraCancelled, "user requested cancel of current operation"};
   if (state == "55000" && message.find("currval") != std::string::npos)
     return {kOraSequenceNotYetDefined,

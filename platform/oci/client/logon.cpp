@@ -308,8 +308,12 @@ sword CheckPrivilege(ErrorHandle* err, PGconn* conn, ub4 mode) {
 
 const char* const kZonedTimestampType = "to_regtype('qoci.timestamp_tz')::oid::text";
 
-// zonedType: the type's number as the server gave it, or null to ask.
-void Install(Server* srv, PGconn* conn, const std::string* zonedType = nullptr) {
+// The key the backend's asks are sealed with (qoci.autonomous_entry(text[])).
+const char* const kAskKey = "qoci.autonomous_key()";
+
+// zonedType, askKey: as the server gave them, or null to ask.
+void Install(Server* srv, PGconn* conn, const std::string* zonedType = nullptr,
+             const std::string* askKey = nullptr) {
   auto c = std::make_shared<Connection>(conn);
   bool ok = false;
   const std::string zoned =
@@ -317,6 +321,10 @@ void Install(Server* srv, PGconn* conn, const std::string* zonedType = nullptr) 
           ? *zonedType
           : Scalar(conn, (std::string("SELECT ") + kZonedTimestampType).c_str(), &ok);
   c->zonedTimestampType = static_cast<unsigned>(std::strtoul(zoned.c_str(), nullptr, 10));
+  // Where the server cannot give one (a read-only database), no ask is served.
+  c->askKey = askKey != nullptr
+                  ? *askKey
+                  : Scalar(conn, (std::string("SELECT ") + kAskKey).c_str(), &ok);
   std::lock_guard guard(srv->connLock);
   srv->conn = std::move(c);
 }
@@ -381,7 +389,7 @@ bool SortsBinary(PGconn* conn, const PGresult* databases) {
 // A backend's first statements pay for every catalog they touch, so each asks plainly for rows
 // that the client judges: no view, sort or catalog join. The superuser flag comes with the
 // logon's own reply.
-bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType) {
+bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType, std::string* askKey) {
   const std::string territory = quarnel::OracleTerritoryFromNlsLang(std::getenv("NLS_LANG"));
   const std::string language = quarnel::OracleLanguageFromNlsLang(std::getenv("NLS_LANG"));
   std::string sql = SessionSettings() + "; ";
@@ -394,7 +402,7 @@ bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType) {
       "SELECT version, fingerprint, extract(epoch FROM installed) FROM qoci.schema_version; "
       "SELECT state FROM qoci.accounts WHERE role_name = session_user; "
       "SELECT " +
-      std::string(kZonedTimestampType);
+      std::string(kZonedTimestampType) + ", " + kAskKey;
   // The territory before the language, as at the step-by-step logon.
   if (!territory.empty()) sql += ", qoci.set_territory(" + Literal(conn, territory) + ")";
   if (!language.empty()) sql += ", qoci.set_client_language(" + Literal(conn, language) + ")";
@@ -424,7 +432,10 @@ bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType) {
             ((mode & (OCI_SYSDBA | OCI_SYSOPER)) == 0 ||
              (superuser != nullptr && std::strcmp(superuser, "on") == 0));
   }
-  if (ready) *zonedType = value(kZonedType, 0);
+  if (ready) {
+    *zonedType = value(kZonedType, 0);
+    *askKey = value(kZonedType, 1);
+  }
   for (PGresult* r : answers) PQclear(r);
   return ready;
 }
@@ -436,7 +447,8 @@ void Connection::Receive(void* self, const PGresult* notice) {
   const char* primary = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
   if (primary != nullptr && std::strcmp(primary, kAutonomousAsk) == 0)
     return ServeAutonomousCall(*conn, conn->conn_,
-                               PQresultErrorField(notice, PG_DIAG_MESSAGE_DETAIL));
+                               PQresultErrorField(notice, PG_DIAG_MESSAGE_DETAIL),
+                               PQresultErrorField(notice, PG_DIAG_MESSAGE_HINT));
   KeepMark(conn->conn_, PQresultErrorMessage(notice));
 }
 
@@ -496,7 +508,9 @@ PGconn* AutonomousBackend(SvcCtx* svc, ErrorHandle* err, Connection& main) {
               &conn) != OCI_SUCCESS)
     return nullptr;
   // Routines of their own transaction reached there are refused: no third backend serves them.
+  // The login's keys of its ended sessions go here, where the login uses them, not at logon.
   ExecSimple(nullptr, conn, "SELECT pg_catalog.set_config('qoci.second_session', 'on', false)");
+  ExecSimple(nullptr, conn, "SELECT qoci.forget_ended_keys()");
   main.KeepAutonomous(conn);
   return conn;
 }
@@ -511,11 +525,11 @@ sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 m
   if (Connect(err, srv, ses->user, ses->password, credt == OCI_CRED_EXT, &conn, false) !=
       OCI_SUCCESS)
     return OCI_ERROR;
-  std::string zonedType;
+  std::string zonedType, askKey;
   sword rc = OCI_SUCCESS;
-  if (LogOnAtOnce(conn, mode, &zonedType)) {
+  if (LogOnAtOnce(conn, mode, &zonedType, &askKey)) {
     NoteLibraryRoutines(conn);
-    Install(srv, conn, &zonedType);
+    Install(srv, conn, &zonedType, &askKey);
   } else {
     SetUpSession(conn);
     bool expired = false;

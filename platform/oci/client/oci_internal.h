@@ -204,6 +204,10 @@ class Connection {
   // Set through KeepAutonomous, so that a break cancels a call waiting there too.
   PGconn* autonomous = nullptr;
   void KeepAutonomous(PGconn* a);
+  // The key this backend's asks for such calls are sealed with, given at logon (empty where the
+  // server gave none: no ask is served), and the number of the last ask served.
+  std::string askKey;
+  long long lastAsk = 0;
 
  private:
   void SettleAhead() const;

@@ -759,15 +759,34 @@ sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc, bool fetchedN
   return rc;
 }
 
-// Sends the FETCH of the cursor's next nrows rows. A failing fetch must not abort the caller's
-// transaction: there it runs inside its own savepoint, in the same round trip.
-bool SendFetch(PGconn* pg, const StmtState& s, ub4 nrows, bool& inTransaction) {
+// Sends the FETCH of the cursor's next nrows rows: 1 where sent, 0 where it could not be, -1
+// where a break or its savepoint's failure ended it first (err set). A failing fetch must not abort the caller's
+// transaction: there it runs inside its own savepoint, set beforehand while breaks are held (a
+// break that met the savepoint itself would leave the transaction aborted with nothing to undo
+// it to); a break held meanwhile ends the fetch there.
+int SendFetch(ErrorHandle* err, PGconn* pg, const StmtState& s, ub4 nrows, bool& inTransaction) {
   const std::string fetch =
       "FETCH FORWARD " + std::to_string(nrows) + " FROM " + CursorName(s.cursor);
   inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS;
-  const std::string sql =
-      inTransaction ? "SAVEPOINT qoci_fetch; " + fetch + "; RELEASE SAVEPOINT qoci_fetch" : fetch;
-  return PQsendQuery(pg, sql.c_str()) != 0;
+  if (!inTransaction) return PQsendQuery(pg, fetch.c_str()) != 0 ? 1 : 0;
+  // The block asked for ahead (no err: no call waits for it) goes in one text, as its failure,
+  // a lost server's above all, must come with the next fetch.
+  if (err == nullptr)
+    return PQsendQuery(pg, ("SAVEPOINT qoci_fetch; " + fetch + "; RELEASE SAVEPOINT qoci_fetch")
+                               .c_str()) != 0
+               ? 1
+               : 0;
+  HoldBreaks(s.svc);
+  // (a savepoint that failed says why, a lost server as the lost server)
+  PGresult* r = PQexec(pg, "SAVEPOINT qoci_fetch");
+  const bool set = PQresultStatus(r) == PGRES_COMMAND_OK;
+  if (!set) FailResult(err, r, false, nullptr, pg);
+  PQclear(r);
+  if (LetBreaksIn(s.svc, set ? err : nullptr) != OCI_SUCCESS || !set) {
+    if (set) ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_fetch");
+    return -1;
+  }
+  return PQsendQuery(pg, (fetch + "; RELEASE SAVEPOINT qoci_fetch").c_str()) != 0 ? 1 : 0;
 }
 
 // Reads what SendFetch asked for: the rows, or the failure, which is undone to its savepoint.
@@ -796,12 +815,13 @@ void CollectFetch(PGconn* pg, bool inTransaction, PGresult*& rows, PGresult*& fa
 // The block after the execute's stays the caller's size: a short read pays nothing extra.
 constexpr ub4 kAheadRows = 1000;
 
-// One round trip for the cursor's next nrows rows; false when it could not be sent.
-bool FetchNow(PGconn* pg, const StmtState& s, ub4 nrows, PGresult*& rows, PGresult*& failed) {
+// The cursor's next nrows rows, as SendFetch gives: 1 where they (or the failure) came.
+int FetchNow(ErrorHandle* err, PGconn* pg, const StmtState& s, ub4 nrows, PGresult*& rows,
+             PGresult*& failed) {
   bool inTransaction = false;
-  if (!SendFetch(pg, s, nrows, inTransaction)) return false;
-  CollectFetch(pg, inTransaction, rows, failed);
-  return true;
+  const int sent = SendFetch(err, pg, s, nrows, inTransaction);
+  if (sent > 0) CollectFetch(pg, inTransaction, rows, failed);
+  return sent;
 }
 
 sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
@@ -829,7 +849,10 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   const bool blockWasFull = early && rows != nullptr && PQntuples(rows) >= int(s.ahead.asked);
   s.ahead.rows = s.ahead.failed = nullptr;
   s.ahead.from = 0;
-  if (!early && !FetchNow(pg, s, nrows, rows, failed)) return FailResult(err, nullptr, false);
+  if (!early) {
+    const int sent = FetchNow(err, pg, s, nrows, rows, failed);
+    if (sent <= 0) return sent < 0 ? OCI_ERROR : FailResult(err, nullptr, false);
+  }
   if (failed != nullptr || rows == nullptr) {
     FailStatement(err, s, failed, false, 0, pg);
     PQclear(failed);
@@ -843,11 +866,11 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   PGresult* more = nullptr;
   if (early && blockWasFull && take < int(nrows)) {
     PGresult* moreFailed = nullptr;
-    if (!FetchNow(pg, s, nrows - ub4(take), more, moreFailed) || moreFailed != nullptr ||
-        more == nullptr) {
-      if (moreFailed == nullptr && more == nullptr)
+    const int sent = FetchNow(err, pg, s, nrows - ub4(take), more, moreFailed);
+    if (sent <= 0 || moreFailed != nullptr || more == nullptr) {
+      if (sent == 0 || (sent > 0 && moreFailed == nullptr && more == nullptr))
         FailResult(err, nullptr, false);
-      else
+      else if (sent > 0)
         FailStatement(err, s, moreFailed, false, 0, pg);
       PQclear(moreFailed);
       PQclear(more);
@@ -901,7 +924,12 @@ void FetchAhead(const std::shared_ptr<Connection>& conn, Stmt* st, ub4 nrows, sw
   PGconn* pg = conn->pg();
   bool inTransaction = false;
   const ub4 block = st->rowCount > nrows ? std::max(nrows, kAheadRows) : nrows;
-  if (!SendFetch(pg, s, block, inTransaction)) return;
+  // Its sending is the client's own work: a break then came after the call's rows and goes
+  // with the call, as a late one does.
+  HoldBreaks(s.svc);
+  const int sent = SendFetch(nullptr, pg, s, block, inTransaction);
+  LetBreaksIn(s.svc, nullptr);
+  if (sent <= 0) return;
   s.ahead.on = conn;
   s.ahead.asked = block;
   conn->AheadSent(&s, inTransaction);
@@ -1317,7 +1345,8 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
     if (!UnitStep(err, pg,
                   "SELECT 'DROP ROUTINE ' || p.oid::regprocedure::text FROM pg_catalog.pg_proc p "
                   "WHERE p.pronamespace = coalesce(to_regnamespace(quote_ident(nullif($1, ''))), "
-                  "to_regnamespace(current_schema())) AND ($2 = '' OR p.proname = $2) "
+                  "to_regnamespace(current_schema())) AND ($2 = '' OR p.proname = $2 OR "
+                  "p.proname::text = pg_catalog.concat('qoci_auto_', $2)) "
                   "AND p.proname <> 'qoci_spec_init' AND NOT EXISTS (SELECT FROM "
                   "pg_catalog.pg_type t WHERE t.typnamespace = p.pronamespace AND t.typname = "
                   "p.proname AND t.typtype = 'd')",
@@ -1331,9 +1360,19 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
     PQclear(drops);
   }
   if (!UnitStep(err, pg, "SAVEPOINT qoci_unit")) return fail();
+  // The compiling is the caller's work: a break held until now, or one that meets it, ends the
+  // call with nothing made (never a unit kept as invalid for it).
+  if (LetBreaksIn(svc, err) != OCI_SUCCESS) return fail();
   PGresult* r = PQexec(pg, st->sql.c_str());
+  HoldBreaks(svc);
   const bool compiled =
       PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  const char* state = compiled ? nullptr : PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  if (state != nullptr && std::strcmp(state, "57014") == 0) {
+    PQclear(r);
+    Fail(err, kOraCancelled, "user requested cancel of current operation");
+    return fail();
+  }
   const std::string errors = compiled ? std::string() : CompileErrorText(r, st->sql, kUnitTag);
   PQclear(r);
   if (!compiled && !UnitStep(err, pg, "ROLLBACK TO SAVEPOINT qoci_unit")) return fail();
@@ -1875,7 +1914,7 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   std::shared_ptr<Connection> conn;
   if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   // A routine of its own transaction that the statement reaches asks for its call here.
-  const AutonomousServing serving(svc, conn->pg());
+  const AutonomousServing serving(svc, conn->pg(), &st->state->rw);
   const CallBreaks breaks(svc);
   StmtState& s = *st->state;
   if (s.transfer.active && !s.transfer.in) {
@@ -2203,6 +2242,8 @@ QOCI_EXPORT sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, 
       return Fetch(s, st, e, conn->pg(), 0);
     }
     if (Connected(s, e, conn) != OCI_SUCCESS) return OCI_ERROR;
+    // a function of its own transaction in the query asks for its call as the rows come
+    const AutonomousServing serving(s, conn->pg());
     const sword rc = Fetch(s, st, e, conn->pg(), nrows);
     FetchAhead(conn, st, nrows, rc);
     return rc;

@@ -212,25 +212,55 @@ CREATE UNLOGGED TABLE IF NOT EXISTS qoci.autonomous_answers(
   code text,
   message text);
 ALTER TABLE qoci.autonomous_answers ENABLE ROW LEVEL SECURITY;
-DO $$
-BEGIN
-  IF NOT EXISTS (SELECT FROM pg_catalog.pg_policies p WHERE p.schemaname = 'qoci'
-                    AND p.tablename = 'autonomous_answers' AND p.policyname = 'own_answers') THEN
-    CREATE POLICY own_answers ON qoci.autonomous_answers
-      USING (usr = CURRENT_USER) WITH CHECK (usr = CURRENT_USER);
-  END IF;
-END $$;
 GRANT SELECT, INSERT, DELETE ON qoci.autonomous_answers TO PUBLIC;
--- The second session takes the caller's state (and makes the block's own procedure asked for)
--- and hands the client the call to make: the ask's token, the call's text, then its arguments'
--- values in order.
+-- The keys that seal each session's asks: a notice is a text any routine may raise, one that
+-- runs with another owner's rights too, so the client serves only asks sealed with the key it
+-- was given at logon. Each login reads only its own keys; a routine running as another user
+-- can read none of them.
+CREATE UNLOGGED TABLE IF NOT EXISTS qoci.autonomous_keys(
+  usr name NOT NULL DEFAULT CURRENT_USER,
+  pid integer NOT NULL,
+  key bytea NOT NULL,
+  PRIMARY KEY (usr, pid));
+ALTER TABLE qoci.autonomous_keys ENABLE ROW LEVEL SECURITY;
+GRANT SELECT, INSERT, UPDATE, DELETE ON qoci.autonomous_keys TO PUBLIC;
+-- Each user reaches only its own answers and keys.
+DO $$
+DECLARE
+  t text;
+  own text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['answers', 'keys'] LOOP
+    own := 'own_' OPERATOR(pg_catalog.||) t;
+    t := 'autonomous_' OPERATOR(pg_catalog.||) t;
+    IF NOT EXISTS (SELECT FROM pg_catalog.pg_policies p WHERE p.schemaname = 'qoci'
+                      AND p.tablename = t AND p.policyname = own) THEN
+      EXECUTE pg_catalog.format('CREATE POLICY %I ON qoci.%I USING (usr = CURRENT_USER) '
+                                'WITH CHECK (usr = CURRENT_USER)', own, t);
+    END IF;
+  END LOOP;
+END $$;
+-- A new key for this session's asks, given to the client at logon (qoci.forget_ended_keys
+-- takes the login's keys of ended sessions where a session first makes such a call).
+CREATE OR REPLACE FUNCTION qoci.autonomous_key() RETURNS text LANGUAGE sql AS $$
+  INSERT INTO qoci.autonomous_keys(pid, key)
+    VALUES (pg_catalog.pg_backend_pid(), pg_catalog.decode(pg_catalog.replace(
+              pg_catalog.gen_random_uuid()::text OPERATOR(pg_catalog.||)
+              pg_catalog.gen_random_uuid()::text, '-', ''), 'hex'))
+    ON CONFLICT (usr, pid) DO UPDATE SET key = EXCLUDED.key
+    RETURNING pg_catalog.encode(key, 'hex');
+$$;
+CREATE OR REPLACE FUNCTION qoci.forget_ended_keys() RETURNS void LANGUAGE sql AS $$
+  DELETE FROM qoci.autonomous_keys k WHERE k.usr = CURRENT_USER AND NOT EXISTS (
+    SELECT FROM pg_catalog.pg_stat_get_backend_idset() s
+     WHERE pg_catalog.pg_stat_get_backend_pid(s) = k.pid);
+$$;
+-- The second session takes the caller's state and hands the client the call to make: the ask's
+-- token, the call's text, then its arguments' values in order.
 CREATE OR REPLACE FUNCTION qoci.autonomous_prepare(asked jsonb)
   RETURNS TABLE(k bigint, v text) LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
-  IF asked OPERATOR(pg_catalog.->>) 'make' IS NOT NULL THEN
-    EXECUTE asked OPERATOR(pg_catalog.->>) 'make';
-  END IF;
   RETURN QUERY SELECT -1::bigint, asked OPERATOR(pg_catalog.->>) 'token'
                UNION ALL
                SELECT 0::bigint, asked OPERATOR(pg_catalog.->>) 'call'
@@ -248,13 +278,109 @@ CREATE OR REPLACE FUNCTION qoci.autonomous_answer(pid integer, token text, answe
   INSERT INTO qoci.autonomous_answers(pid, token, answer, state, code, message)
     VALUES ($1, $2, $3, qoci.autonomous_state(), $4, $5);
 $$;
+-- An answer for a session whose transaction keeps its snapshot (serializable, read-only), where
+-- rows committed since never show: the second session's client sends it in slices, each the
+-- text of a statement of its (/*qoci:token:slice:slices:base64*/), which the waiting session
+-- reads from the server's activity view (no snapshot there) and acknowledges by its
+-- application name. The slices, each short enough for the view to keep whole.
+CREATE OR REPLACE FUNCTION qoci.autonomous_answer_slices(token text, answer jsonb, code text,
+                                                        message text)
+  RETURNS TABLE(slice text) LANGUAGE sql AS $$
+  WITH whole AS (
+    SELECT pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(
+             pg_catalog.jsonb_build_object('answer', $2, 'state', qoci.autonomous_state(),
+                                           'code', $3, 'message', $4)::text, 'UTF8'), 'base64'),
+             E'\n', '') AS b64,
+           greatest((SELECT s.setting::integer FROM pg_catalog.pg_settings s
+                      WHERE s.name = 'track_activity_query_size') OPERATOR(pg_catalog.-) 260,
+                    100) AS size)
+  SELECT pg_catalog.substr(w.b64, k OPERATOR(pg_catalog.*) w.size OPERATOR(pg_catalog.+) 1,
+                           w.size)
+    FROM whole w,
+         pg_catalog.generate_series(0, pg_catalog.length(w.b64) OPERATOR(pg_catalog./) w.size
+                                    OPERATOR(pg_catalog.-) CASE WHEN pg_catalog.length(w.b64)
+                                    OPERATOR(pg_catalog.%) w.size = 0 THEN 1 ELSE 0 END) k
+   ORDER BY k
+$$;
+-- The second session, its statement's text a slice: true once the caller pid has taken it
+-- (its application name is the slice's mark), false where the caller waits no more.
+CREATE OR REPLACE FUNCTION qoci.autonomous_slice_sent(caller integer, mark text)
+  RETURNS boolean LANGUAGE plpgsql AS $$
+DECLARE
+  s record;
+BEGIN
+  FOR tries IN 1 .. 15000 LOOP
+    PERFORM pg_catalog.pg_stat_clear_snapshot();
+    SELECT a.application_name, a.state INTO s FROM pg_catalog.pg_stat_activity a
+     WHERE a.pid = caller;
+    IF NOT FOUND OR s.state IS DISTINCT FROM 'active' THEN
+      RETURN false;
+    END IF;
+    IF s.application_name = 'qoci:' OPERATOR(pg_catalog.||) mark THEN
+      RETURN true;
+    END IF;
+    PERFORM pg_catalog.pg_sleep(0.002);
+  END LOOP;
+  RETURN false;
+END $$;
+-- The waiting session: takes the next slice of the answer to ticket where the second session
+-- shows it (slices: those taken so far); the answer, once every slice is in. A slice is taken
+-- only from the backend it names, of the login, sealed with the session's key over this
+-- backend, the ticket, its place and its text: another user's session shows none it can forge.
+CREATE OR REPLACE FUNCTION qoci.autonomous_slice_taken(ticket text, sealkey bytea,
+                                                      INOUT slices text[],
+                                                      OUT answer jsonb, OUT state jsonb,
+                                                      OUT code text, OUT message text)
+  LANGUAGE plpgsql AS $$
+DECLARE
+  shown record;
+  fields text[];
+  whole jsonb;
+  wanted integer := coalesce(pg_catalog.array_length(slices, 1), 0) + 1;
+  sealed boolean := false;
+BEGIN
+  PERFORM pg_catalog.pg_stat_clear_snapshot();
+  FOR shown IN SELECT a.pid, a.query FROM pg_catalog.pg_stat_activity a
+   WHERE a.pid <> pg_catalog.pg_backend_pid() AND a.state = 'active'
+     AND a.usename = SESSION_USER
+     AND pg_catalog.starts_with(a.query, '/*qoci:' OPERATOR(pg_catalog.||) ticket
+                                OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) wanted
+                                OPERATOR(pg_catalog.||) ':') LOOP
+    fields := pg_catalog.regexp_match(shown.query,
+      '^/\*qoci:[0-9a-f]+:([0-9]+):([0-9]+):([0-9]+):([A-Za-z0-9+/=]*):([0-9a-f]{64})\*/');
+    sealed := fields IS NOT NULL AND fields[3] = shown.pid::text AND fields[5] = pg_catalog.encode(
+      pg_catalog.sha256(sealkey OPERATOR(pg_catalog.||) pg_catalog.sha256(
+        sealkey OPERATOR(pg_catalog.||) pg_catalog.convert_to(pg_catalog.concat_ws(':',
+          pg_catalog.pg_backend_pid(), ticket, fields[1], fields[2], fields[3], fields[4]),
+          'UTF8'))), 'hex');
+    EXIT WHEN sealed;
+  END LOOP;
+  IF NOT sealed THEN
+    RETURN;
+  END IF;
+  slices := pg_catalog.array_append(slices, fields[4]);
+  PERFORM pg_catalog.set_config('application_name', 'qoci:' OPERATOR(pg_catalog.||) ticket
+                                OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) wanted, false);
+  IF wanted < fields[2]::integer THEN
+    RETURN;
+  END IF;
+  whole := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(slices, ''),
+                                                     'base64'), 'UTF8')::jsonb;
+  answer := coalesce(whole OPERATOR(pg_catalog.->) 'answer', '{}'::jsonb);
+  state := whole OPERATOR(pg_catalog.->) 'state';
+  code := whole OPERATOR(pg_catalog.->>) 'code';
+  message := whole OPERATOR(pg_catalog.->>) 'message';
+END $$;
 -- The entry of a stored routine of its own transaction, given its arguments' values. Where the
 -- client made this session ready for the call, the routine runs here (NULL). Reached from
 -- another routine or a block of the session, the routine asks the client to make the call in
 -- the session's second session (a notice the client serves while this session waits), waits
 -- for the answer, takes what the call left (package variables, DBMS_OUTPUT lines) and gives
--- back its OUT parameters' values and a function's value (a JSON object by name). Reached from
--- SQL or a trigger it is refused, as in the second session itself.
+-- back its OUT parameters' values and a function's value (a JSON object by name). Reached in
+-- the second session itself it is refused; reached as another user than the login (through a
+-- routine running with its owner's rights) too, whether a procedure, a function or a trigger
+-- asks. The ask goes sealed with the session's key, which only the login can read: the client
+-- runs nothing it cannot check.
 CREATE OR REPLACE FUNCTION qoci.autonomous_entry(args text[]) RETURNS jsonb
   LANGUAGE plpgsql AS $$
 DECLARE
@@ -262,8 +388,6 @@ DECLARE
   line text;
   frame text;
   routine regprocedure;
-  bottom regprocedure;
-  callers integer := 0;
   frames integer := 0;
   r record;
   call text;
@@ -271,7 +395,12 @@ DECLARE
   got record;
   waited integer := 0;
   blocked integer;
-  made text;
+  sealkey bytea;
+  seq bigint;
+  asked text;
+  apart boolean;
+  slices text[] := '{}';
+  named text;
   refused constant text := 'unimplemented feature: an autonomous transaction started from SQL, '
                            'a trigger or another autonomous transaction';
 BEGIN
@@ -287,8 +416,21 @@ BEGIN
       MESSAGE = 'unimplemented feature: an autonomous transaction reached in a session of '
                 'another client';
   END IF;
-  -- Who called: the routine, then its callers, each a frame of the server's context (a
-  -- statement's text may run over several lines).
+  -- Reached through a routine that runs with another user's rights, the call would run with
+  -- the login's in the second session.
+  IF CURRENT_USER OPERATOR(pg_catalog.<>) SESSION_USER THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction reached through a routine '
+                'that runs with the rights of another user';
+  END IF;
+  SELECT k.key INTO sealkey FROM qoci.autonomous_keys k
+   WHERE k.usr = CURRENT_USER AND k.pid = pg_catalog.pg_backend_pid();
+  IF NOT FOUND THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction reached in a session of '
+                'another client';
+  END IF;
+  -- Who called: the routine, the frame of the server's context after this entry's own.
   GET DIAGNOSTICS stack = PG_CONTEXT;
   FOREACH line IN ARRAY pg_catalog.string_to_array(stack, E'\n') LOOP
     IF pg_catalog.starts_with(line, 'PL/pgSQL function ') THEN
@@ -297,47 +439,44 @@ BEGIN
       IF frame IS NULL OR frames = 1 THEN
         CONTINUE;  -- this entry's own
       END IF;
-      IF routine IS NULL THEN
-        routine := frame::regprocedure;
-        CONTINUE;
-      END IF;
-      callers := callers + 1;
-      bottom := CASE WHEN frame = 'inline_code_block' THEN NULL ELSE frame::regprocedure END;
-    ELSIF pg_catalog.starts_with(line, 'SQL statement "') THEN
-      IF pg_catalog.upper(pg_catalog.ltrim(pg_catalog.substr(line, 16))) NOT LIKE 'CALL %' THEN
-        RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
-      END IF;
-    ELSIF pg_catalog.starts_with(line, 'SQL function ') THEN
-      RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
+      routine := frame::regprocedure;
+      EXIT;
     END IF;
   END LOOP;
-  -- (proargtypes counts from 0)
-  SELECT n.nspname, p.proname, p.prokind,
-         coalesce(p.proallargtypes, p.proargtypes::oid[]) AS types
+  -- (proargtypes counts from 0) A function or trigger of its own transaction asks for the
+  -- procedure made of its body (qoci_auto_ and its name, its arguments first); reached from a
+  -- query, a trigger or an expression alike, as whatever the session runs comes from its client.
+  SELECT n.nspname, c.proname, c.prokind,
+         coalesce(c.proallargtypes, c.proargtypes::oid[]) AS types
     INTO r
     FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+    LEFT JOIN LATERAL (
+      SELECT a.proname, a.prokind, a.proallargtypes, a.proargtypes FROM pg_catalog.pg_proc a
+       WHERE p.prokind = 'f' AND a.pronamespace = p.pronamespace AND a.prokind = 'p'
+         AND a.proname = ('qoci_auto_' OPERATOR(pg_catalog.||) p.proname)::name
+         AND (p.pronargs = 0 OR pg_catalog.starts_with(
+               a.proargtypes::text OPERATOR(pg_catalog.||) ' ',
+               p.proargtypes::text OPERATOR(pg_catalog.||) ' '))
+       ORDER BY a.pronargs LIMIT 1) a ON true
+    CROSS JOIN LATERAL (SELECT coalesce(a.proname, p.proname) AS proname,
+                               coalesce(a.prokind, p.prokind) AS prokind,
+                               CASE WHEN a.proname IS NULL THEN p.proallargtypes
+                                    ELSE a.proallargtypes END AS proallargtypes,
+                               CASE WHEN a.proname IS NULL THEN p.proargtypes
+                                    ELSE a.proargtypes END AS proargtypes) c
    WHERE p.oid = routine;
-  -- the session's block (a temporary routine, or a procedure the client called) at the bottom;
-  -- a function there was called by a query
-  IF routine IS NULL OR NOT FOUND OR (callers = 0 AND r.prokind <> 'p') OR
-     (bottom IS NOT NULL AND NOT EXISTS (
-        SELECT FROM pg_catalog.pg_proc b WHERE b.oid = bottom
-           AND (b.prokind = 'p' OR (b.pronamespace = pg_catalog.pg_my_temp_schema()
-                                    AND pg_catalog.starts_with(b.proname::text, 'qoci_block'))))) THEN
+  IF routine IS NULL OR NOT FOUND OR r.prokind <> 'p' THEN
     RAISE EXCEPTION USING ERRCODE = 'O3001', MESSAGE = refused;
   END IF;
-  -- a block's own procedure is made in the second session as well, in its temporary schema
+  -- a block's own procedure: the client makes it in the second session from its own text of
+  -- the block
   IF r.nspname LIKE 'pg\_temp\_%' THEN
-    made := pg_catalog.regexp_replace(pg_catalog.pg_get_functiondef(routine),
-      '^CREATE OR REPLACE (PROCEDURE|FUNCTION) pg_temp_[0-9]+\.', 'CREATE OR REPLACE \1 pg_temp.');
     r.nspname := 'pg_temp';
   END IF;
-  -- The answer is read as committed rows: a transaction that keeps its snapshot never sees it.
-  IF pg_catalog.current_setting('transaction_isolation') <> 'read committed' THEN
-    RAISE EXCEPTION USING ERRCODE = 'O3001',
-      MESSAGE = 'unimplemented feature: an autonomous transaction called from a serializable '
-                'or read-only transaction';
-  END IF;
+  -- The answer is read as committed rows, which a transaction that keeps its snapshot never
+  -- sees: there it comes apart, in the text of the second session's statements.
+  apart := pg_catalog.current_setting('transaction_isolation') <> 'read committed';
+  named := pg_catalog.current_setting('application_name');
   call := (CASE WHEN r.prokind = 'p' THEN 'CALL ' ELSE 'SELECT ' END) OPERATOR(pg_catalog.||)
           pg_catalog.format('%I.%I(', r.nspname, r.proname);
   FOR k IN 1 .. coalesce(pg_catalog.array_length(args, 1), 0) LOOP
@@ -351,18 +490,50 @@ BEGIN
   ticket := pg_catalog.md5(pg_catalog.pg_backend_pid()::text OPERATOR(pg_catalog.||)
                           pg_catalog.clock_timestamp()::text OPERATOR(pg_catalog.||)
                           pg_catalog.random()::text);
-  RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask',
-    DETAIL = pg_catalog.jsonb_build_object(
+  asked := pg_catalog.jsonb_build_object(
       'token', ticket, 'call', '/* ' OPERATOR(pg_catalog.||) ticket OPERATOR(pg_catalog.||) ' */ '
                               OPERATOR(pg_catalog.||) call,
-      'args', pg_catalog.to_jsonb(coalesce(args, '{}'::text[])), 'make', made,
-      'state', qoci.autonomous_state())::text;
+      'args', pg_catalog.to_jsonb(coalesce(args, '{}'::text[])),
+      'state', qoci.autonomous_state(), 'apart', apart)::text;
+  -- The seal: the session's key over this backend, a number that only grows (a repeated ask is
+  -- refused; the clock keeps it growing where a rollback took the setting back) and the ask.
+  seq := GREATEST(
+    coalesce(NULLIF(pg_catalog.current_setting('qoci.ask_seq', true), '')::bigint, 0)
+      OPERATOR(pg_catalog.+) 1,
+    (pg_catalog.date_part('epoch', pg_catalog.clock_timestamp())
+      OPERATOR(pg_catalog.*) 1000000)::bigint);
+  PERFORM pg_catalog.set_config('qoci.ask_seq', seq::text, false);
+  RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask', DETAIL = asked,
+    HINT = seq::text OPERATOR(pg_catalog.||) ' ' OPERATOR(pg_catalog.||) pg_catalog.encode(
+      pg_catalog.sha256(sealkey OPERATOR(pg_catalog.||) pg_catalog.sha256(
+        sealkey OPERATOR(pg_catalog.||) pg_catalog.convert_to(
+          pg_catalog.pg_backend_pid()::text OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||)
+          seq::text OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) asked, 'UTF8'))), 'hex');
   -- a client that went away while this session waits ends it
   PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
   LOOP
-    SELECT a.answer, a.state, a.code, a.message INTO got FROM qoci.autonomous_answers a
-     WHERE a.pid = pg_catalog.pg_backend_pid() AND a.token = ticket AND a.usr = CURRENT_USER;
-    EXIT WHEN FOUND;
+    IF apart THEN
+      SELECT * INTO got FROM qoci.autonomous_slice_taken(ticket, sealkey, slices);
+      slices := got.slices;
+      IF got.answer IS NOT NULL THEN
+        -- the name keeps the last slice's mark until the second session has seen it
+        FOR tries IN 1 .. 5000 LOOP
+          PERFORM pg_catalog.pg_stat_clear_snapshot();
+          EXIT WHEN NOT EXISTS (
+            SELECT FROM pg_catalog.pg_stat_activity s
+             WHERE s.state = 'active' AND s.usename = SESSION_USER
+               AND pg_catalog.starts_with(s.query, '/*qoci:' OPERATOR(pg_catalog.||) ticket
+                                          OPERATOR(pg_catalog.||) ':'));
+          PERFORM pg_catalog.pg_sleep(0.001);
+        END LOOP;
+        PERFORM pg_catalog.set_config('application_name', named, false);
+        EXIT;
+      END IF;
+    ELSE
+      SELECT a.answer, a.state, a.code, a.message INTO got FROM qoci.autonomous_answers a
+       WHERE a.pid = pg_catalog.pg_backend_pid() AND a.token = ticket AND a.usr = CURRENT_USER;
+      EXIT WHEN FOUND;
+    END IF;
     PERFORM pg_catalog.pg_sleep(0.002);
     waited := waited + 1;
     IF waited % 50 = 0 THEN

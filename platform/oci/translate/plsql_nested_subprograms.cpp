@@ -743,6 +743,8 @@ bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewrite
   for (const std::string& t : tables)
     if (std::find(out.columnTables.begin(), out.columnTables.end(), t) == out.columnTables.end())
       out.columnTables.push_back(t);
+  out.ownPrefix = lifted.prefix;
+  out.ownRoutines = creates;
   std::string list;
   // Escaped, the texts take no line of the block: its lines stay the caller's.
   for (const std::string& c : creates) {

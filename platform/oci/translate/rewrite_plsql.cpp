@@ -417,6 +417,14 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
                  t_[i].begin};
     return end - 1;
   }
+  if (w == "RETURN" && autonomous_ && unitFunction_ && StatementStart(i) &&
+      !Is(after, SqlToken::Symbol, ";")) {
+    // a function of its own transaction made a procedure: its value goes back in qoci_result
+    const size_t stop = StatementEnd(i, end);
+    Emit("qoci_result :=", t_[i].begin);
+    if (stop < end) after_[stop] += " RETURN;";
+    return i;
+  }
   if ((w == "COMMIT" || w == "ROLLBACK") && StatementStart(i) &&
       !(w == "ROLLBACK" && after < end &&
         (WordAt(after) == "TO" || WordAt(Next(after + 1, end)) == "TO"))) {
@@ -714,7 +722,8 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     return end - 1;
   }
   if (trigger_ && (w == "INSERTING" || w == "UPDATING" || w == "DELETING")) {
-    Emit("(TG_OP = '" + w.substr(0, 6) + "')", t_[i].begin);
+    Emit("(TG_OP = '" + (w == "UPDATING" ? std::string("UPDATE") : w.substr(0, 6)) + "')",
+         t_[i].begin);
     return i;
   }
   // (END LOOP label names the loop, not a routine)
@@ -3639,10 +3648,22 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
     name = Next(dot + 1, end);
     pgName += "." + PgWord(name);
   }
-  Emit(std::string("CREATE OR REPLACE ") + (function ? "FUNCTION " : "PROCEDURE ") + pgName + "(",
+  // A stored function of its own transaction: its body becomes a procedure (which may end
+  // transactions) giving the value back in qoci_result, made in a session of its own, and the
+  // function asks for that call wherever it is reached (see OwnTransactionFunction).
+  const bool ownTransaction = function && OwnTransactionFunction(kw, end);
+  const std::string companion =
+      ownTransaction ? pgName.substr(0, pgName.size() - PgWord(name).size()) +
+                           Quote("qoci_auto_" + PgStored(name), '"')
+                     : std::string();
+  Emit(std::string("CREATE OR REPLACE ") +
+           (ownTransaction ? "PROCEDURE " + companion
+                           : (function ? "FUNCTION " : "PROCEDURE ") + pgName) +
+           "(",
        t_[kw].begin);
+  const size_t parametersAt = out_.sql.size();
   unitParameters_.clear();
-  autonomous_ = false;
+  autonomous_ = ownTransaction;
   std::string returnType;
   size_t j = Next(name + 1, end);
   // A function with OUT or IN OUT parameters gives its value back beside them, as one more
@@ -3686,16 +3707,23 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
          WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
     ++typeEnd;
+  const std::string parameters = out_.sql.substr(parametersAt);
+  std::vector<std::string> ownValues;
+  for (const UnitParameter& p : unitParameters_) ownValues.push_back(p.written);
+  // (a function of its own transaction has no OUT parameters: OwnTransactionFunction)
   if (returns && outParameters) {
     Emit(", OUT qoci_return ", t_[j].begin);
     ParameterType(type, typeEnd);
   }
-  Emit(")", t_[j < end ? j : kw].begin);
+  if (!ownTransaction) Emit(")", t_[j < end ? j : kw].begin);
   if (returns && !outParameters) {
-    Emit(" RETURNS ", t_[j].begin);
+    Emit(ownTransaction ? std::string(parameters.empty() ? "" : ", ") + "INOUT qoci_result "
+                        : std::string(" RETURNS "),
+         t_[j].begin);
     const size_t mark = out_.sql.size();
     ParameterType(type, typeEnd);
     returnType = out_.sql.substr(mark);
+    if (ownTransaction) Emit(" DEFAULT NULL)", t_[j].begin);
   }
   if (returns) j = typeEnd;
   while (j < end && WordAt(j) != "IS" && WordAt(j) != "AS") ++j;
@@ -3771,7 +3799,46 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
     dense_.erase(parameter);
   }
   Emit(kBodyTag, t_[std::min(last, end - 1)].end);
+  if (ownTransaction) {
+    // The function itself: the call made apart, its value taken from what the call gave back.
+    std::string values;
+    for (const std::string& v : ownValues)
+      values += (values.empty() ? "" : ", ") + v + "::text";
+    Emit("; CREATE OR REPLACE FUNCTION " + pgName + "(" + parameters + ") RETURNS " + returnType +
+             " LANGUAGE plpgsql AS " + kBodyTag + "DECLARE qoci_autonomous jsonb := "
+             "qoci.autonomous_entry(" +
+             (values.empty() ? std::string("'{}'") : "ARRAY[" + values + "]") +
+             "::text[]); BEGIN RETURN (qoci_autonomous OPERATOR(pg_catalog.->>) 'qoci_result')::" +
+             returnType + "; END " + kBodyTag,
+         t_[std::min(last, end - 1)].end);
+  }
   return last;
+}
+
+// Whether the routine at kw is a stored function (standalone or a package's) that declares
+// PRAGMA AUTONOMOUS_TRANSACTION, gives back its value alone (no OUT parameters) and so can be
+// made a procedure of its own transaction behind the function.
+bool Rewriter::OwnTransactionFunction(size_t kw, size_t end) const {
+  if (out_.block != RewrittenSql::Unit || out_.unitPgName.rfind("qoci_", 0) == 0 ||
+      (out_.unitKind != "FUNCTION" && out_.unitKind != "PACKAGE BODY"))
+    return false;
+  int level = 0;
+  bool returns = false;
+  size_t k = Next(kw + 1, end);
+  for (; k < end; k = Next(k + 1, end)) {
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")")) --level;
+    if (level != 0) continue;
+    const std::string w = WordAt(k);
+    if (w == "OUT") return false;
+    if (w == "RETURN") returns = true;
+    if (w == "IS" || w == "AS") break;
+  }
+  if (!returns) return false;
+  for (k = Next(k + 1, end); k < end && WordAt(k) != "BEGIN"; k = Next(k + 1, end))
+    if (WordAt(k) == "PRAGMA" && WordAt(Next(k + 1, end)) == "AUTONOMOUS_TRANSACTION")
+      return true;
+  return false;
 }
 
 // The package body's cursors the routine between from and to uses, declared in it. A cursor
@@ -3917,14 +3984,51 @@ void Rewriter::Trigger(const std::vector<size_t>& sig, size_t name, const std::s
       lastEnd = sig[k];
       break;
     }
-  Emit("CREATE OR REPLACE FUNCTION " +
-           (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") + function +
-           "() RETURNS trigger LANGUAGE plpgsql AS " + kBodyTag + kConflictRule,
-       t_[sig[0]].begin);
-  Range(sig[j], lastEnd, 0);
-  Emit(row ? " IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; " : " RETURN NULL; ",
-       t_[lastEnd < t_.size() ? lastEnd : sig.back()].begin);
-  Range(lastEnd, t_.size(), 0);
+  const std::string schema = out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".";
+  const std::string returned =
+      row ? " IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; " : " RETURN NULL; ";
+  bool ownTransaction = false;
+  for (size_t k = j; k + 1 < sig.size() && WordAt(sig[k]) != "BEGIN"; ++k)
+    ownTransaction = ownTransaction || (WordAt(sig[k]) == "PRAGMA" &&
+                                        WordAt(sig[k + 1]) == "AUTONOMOUS_TRANSACTION");
+  if (ownTransaction && WordAt(sig[j]) == "DECLARE") {
+    // Of its own transaction: the body is a procedure (which may end transactions) given the
+    // rows as they stand, made in a session of its own; the trigger asks for that call.
+    // What it assigns to the new row goes back with the answer.
+    Emit("CREATE OR REPLACE PROCEDURE " + schema +
+             Quote("qoci_auto_qoci_trg_" + out_.unitPgName, '"') +
+             "(INOUT qoci_new jsonb, qoci_old jsonb, tg_op text) LANGUAGE plpgsql AS " +
+             kBodyTag + kConflictRule + "DECLARE \"new\" " + tableName +
+             "%ROWTYPE := pg_catalog.jsonb_populate_record(NULL::" + tableName +
+             ", qoci_new); \"old\" " + tableName +
+             "%ROWTYPE := pg_catalog.jsonb_populate_record(NULL::" + tableName +
+             ", qoci_old); BEGIN DECLARE ",
+         t_[sig[0]].begin);
+    autonomous_ = true;
+    Range(Next(sig[j] + 1, t_.size()), lastEnd, 0);
+    Emit("END; qoci_new := pg_catalog.to_jsonb(\"new\"); ",
+         t_[lastEnd < t_.size() ? lastEnd : sig.back()].begin);
+    Range(lastEnd, t_.size(), 0);
+    autonomous_ = false;
+    Emit(std::string(kBodyTag) + "; CREATE OR REPLACE FUNCTION " + schema + function +
+             "() RETURNS trigger LANGUAGE plpgsql AS " + kBodyTag +
+             "DECLARE qoci_autonomous jsonb := qoci.autonomous_entry(ARRAY["
+             "pg_catalog.to_jsonb(NEW)::text, pg_catalog.to_jsonb(OLD)::text, TG_OP::text]); "
+             "BEGIN " +
+             (row ? "IF TG_WHEN = 'BEFORE' AND TG_OP <> 'DELETE' THEN "
+                    "NEW := pg_catalog.jsonb_populate_record(NEW, (qoci_autonomous "
+                    "OPERATOR(pg_catalog.->>) 'qoci_new')::jsonb); END IF;"
+                  : "") +
+             returned + "END ",
+         t_[sig[0]].begin);
+  } else {
+    Emit("CREATE OR REPLACE FUNCTION " + schema + function +
+             "() RETURNS trigger LANGUAGE plpgsql AS " + kBodyTag + kConflictRule,
+         t_[sig[0]].begin);
+    Range(sig[j], lastEnd, 0);
+    Emit(returned, t_[lastEnd < t_.size() ? lastEnd : sig.back()].begin);
+    Range(lastEnd, t_.size(), 0);
+  }
   Emit(std::string(kBodyTag) + "; CREATE OR REPLACE TRIGGER " + Quote(out_.unitPgName, '"') + " ",
        t_[sig[0]].begin);
   Range(sig[name + 1], sig[on], 0);
@@ -3933,8 +4037,7 @@ void Rewriter::Trigger(const std::vector<size_t>& sig, size_t name, const std::s
     Emit(" WHEN ", t_[when].begin);
     Range(when, whenClose + 1, 0);
   }
-  Emit(" EXECUTE FUNCTION " + (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") +
-           function + "()",
+  Emit(" EXECUTE FUNCTION " + schema + function + "()",
        t_[sig[0]].begin);
   (void)qualified;
 }
@@ -4111,7 +4214,10 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
     calls = Is(j, SqlToken::Symbol, "(");
   DeclareGuard();
   const std::string target = w == "RETURN" ? "qoci_result" : "qoci_guard";
-  if (w == "RETURN" && blockDeclarations_.find(" qoci_result ") == std::string::npos)
+  // (a function of its own transaction, made a procedure, has it as its parameter)
+  const bool ownTransaction = autonomous_ && unitFunction_;
+  if (w == "RETURN" && !ownTransaction &&
+      blockDeclarations_.find(" qoci_result ") == std::string::npos)
     blockDeclarations_ += " qoci_result " + unitResult_ + ";";
   // A CASE's selector is worked out once, into a record of whatever type it has.
   const std::string selector = "qoci_case_" + std::to_string(++caseSelectors_);
@@ -4136,7 +4242,7 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
   } else if (w == "EXIT" || w == "CONTINUE") {
     replaced_[i] = {stop, text + w + " " + Captured(from, to) + " WHEN qoci_guard"};
   } else if (w == "RETURN") {
-    replaced_[i] = {stop, text + "RETURN qoci_result"};
+    replaced_[i] = {stop, text + (ownTransaction ? "RETURN" : "RETURN qoci_result")};
   } else {
     replaced_[i] = {to, text + "CASE " + selector + ".v "};
   }

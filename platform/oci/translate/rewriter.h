@@ -824,6 +824,7 @@ class Rewriter {
   bool DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record);
   size_t BodyEnd(size_t from, size_t end) const;
   size_t Subprogram(size_t kw, size_t end, const std::string& schema);
+  bool OwnTransactionFunction(size_t kw, size_t end) const;
   void BodyCursors(size_t from, size_t to);
   void Parameter(size_t begin, size_t end, bool first);
   void ParameterType(size_t begin, size_t end);
@@ -869,7 +870,7 @@ class Rewriter {
   std::map<size_t, size_t> limitBeforeOrder_;
   std::set<size_t> dropQualifier_;  // a table's name before a column sorted outside the limit  // an ORDER BY to sort outside the limit: its end
   bool plsql_ = false, trigger_ = false;
-  bool autonomous_ = false;  // a stored procedure of its own transaction
+  bool autonomous_ = false;  // a stored procedure (or a function made one) of its own transaction
   // A package body's own package (as the server stores its name), its private variables with
   // their types and its private exceptions; the packages whose items a unit or block names.
   std::string ownPackage_;

@@ -561,7 +561,8 @@ size_t Rewriter::Word(size_t i, size_t end, int depth) {
         "'qoci.deferred', pg_catalog.json_build_array(qoci_err_state, qoci_err_text, "
         "qoci_err_detail, qoci_err_hint, qoci_err_column, qoci_err_constraint, qoci_err_type, "
         "qoci_err_table, qoci_err_schema)::text, true); RETURN" +
-        std::string(unitFunction_ && !unitOutReturn_ ? " NULL" : "") + "; END IF; " +
+        std::string(unitFunction_ && !unitOutReturn_ && !autonomous_ ? " NULL" : "") +
+        "; END IF; " +
         KeptErrorRaised() + "; END IF; END";
     if (b.section == std::string::npos) Emit("END; " + back, tk.begin);
     if (b.section != std::string::npos && !keep_.empty() && keep_.back().end == i &&

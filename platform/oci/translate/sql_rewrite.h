@@ -88,6 +88,10 @@ struct RewrittenSql {
   // back, and the name.
   std::vector<std::pair<char, std::string>> gapParameters;
   std::string unitSchema, unitPgName;
+  // A block's own procedures and functions: the start of their names and the statements that
+  // make them in the session's temporary schema (its second session makes them from these too).
+  std::string ownPrefix;
+  std::vector<std::string> ownRoutines;
   // A table created with CLOB or BLOB columns: its rows free their large objects.
   std::string lobTable;
   // RAW(n), FLOAT(n) and TIMESTAMP(n) WITH TIME ZONE columns of a created table: their types

@@ -38,7 +38,8 @@ PGresult* AskColumns(PGconn* pg, const std::vector<const char*>& names) {
                       nullptr, nullptr, 0);
 }
 
-// The names as a text array's literal.
+}  // namespace
+
 std::string TextArray(const std::vector<std::string>& names) {
   std::string list = "{";
   for (const std::string& name : names) {
@@ -48,6 +49,8 @@ std::string TextArray(const std::vector<std::string>& names) {
   }
   return list + "}";
 }
+
+namespace {
 
 // Of the names (as the server stores them), those of functions of the schema (not of this
 // library's own or the server's) that a call without arguments reaches.

@@ -14,6 +14,9 @@ namespace qoci {
 // The columns and their types of the tables named, those the server knows.
 TableColumns LookUpTableColumns(PGconn* pg, const std::vector<std::string>& tables);
 
+// The texts as a text array's literal (given as a parameter's value).
+std::string TextArray(const std::vector<std::string>& names);
+
 // Looks up the columns of the tables rw.columnTables names, once per prepared text; rw becomes
 // the rewrite that uses them. True when rw changed; false with error set when the statement is
 // refused once its tables' columns are known (a column of a NATURAL join qualified).

@@ -15,6 +15,7 @@ bool pointsArmed = false;
 int pointsAt = 0;
 int pointsCounted = 0;
 bool pointsCancelAsked = false;
+bool pointsFirstOfSeveral = false;
 std::function<void()> pointsBreak;
 
 // What the server answers a command that a cancel met.
@@ -43,14 +44,17 @@ PGresult* CancelledResult(PGconn* conn) {
 // client's own, set before the work it guards), else the first.
 std::string CancelledText(const char* query) {
   const std::string text = query;
-  const size_t end = text.rfind("SAVEPOINT ", 0) == 0 ? text.find("; ") : std::string::npos;
+  const size_t end = text.rfind("SAVEPOINT ", 0) == 0 && !pointsFirstOfSeveral
+                         ? text.find("; ")
+                         : std::string::npos;
   return end == std::string::npos ? kCancelled : text.substr(0, end + 2) + kCancelled;
 }
 
 }  // namespace
 
-void ArmCancelPoints(int point, std::function<void()> call) {
+void ArmCancelPoints(int point, std::function<void()> call, bool firstOfSeveral) {
   pointsAt = point;
+  pointsFirstOfSeveral = firstOfSeveral;
   pointsCounted = 0;
   pointsCancelAsked = false;
   pointsBreak = std::move(call);

@@ -1,4 +1,6 @@
 // Non-blocking mode, break from another thread and reset.
+#include <dlfcn.h>
+
 #include <chrono>
 #include <thread>
 
@@ -33,6 +35,16 @@ class OciNonBlocking : public OciTest {
   void Toggle() {
     ASSERT_EQ(api.OCIAttrSet(c.svc, OCI_HTYPE_SVCCTX, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, err),
               OCI_SUCCESS);
+  }
+  // A call a break may have met: it finished whole, or ended with ORA-01013.
+  void Tally(sword rc, int& whole, int& broken) {
+    if (rc == OCI_SUCCESS) {
+      ++whole;
+      return;
+    }
+    ++broken;
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(Code(), 1013) << Text();
   }
   Conn c;
   OCIStmt* st = nullptr;
@@ -104,6 +116,7 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
     const char* sql;
     const char* itsWork;  // holds once the statement has run, never while it has not (or null)
     bool nonBlocking = false;
+    const char* undo = nullptr;  // run after each point, where the work outlives the transaction
   };
   const Case cases[] = {
       {"select id from bp", nullptr},
@@ -111,6 +124,10 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
       {"update bp set id = 5 where id = 1", "exists (select 1 from bp where id = 5)"},
       {"begin insert into bp values (20); end;", "exists (select 1 from bp where id = 20)"},
       {"insert into bp values (30)", "exists (select 1 from bp where id = 30)", true},
+      {"create or replace procedure bp_p is begin insert into bp values (40); end;",
+       "exists (select 1 from user_objects where object_name = 'BP_P' and status = 'VALID')",
+       false, "begin for u in (select 1 from user_objects where object_name = 'BP_P') loop "
+              "execute immediate 'drop procedure bp_p'; end loop; end;"},
   };
   OCIError* breakErr = nullptr;
   api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&breakErr), OCI_HTYPE_ERROR, 0, nullptr);
@@ -126,13 +143,7 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
       sword rc = Execute(st);
       while (rc == OCI_STILL_EXECUTING) rc = Execute(st);
       const int commands = DisarmCancelPoints();
-      if (rc == OCI_SUCCESS) {
-        ++whole;
-      } else {
-        ++broken;
-        EXPECT_EQ(rc, OCI_ERROR);
-        EXPECT_EQ(Code(), 1013) << Text();
-      }
+      Tally(rc, whole, broken);
       if (k.nonBlocking) Toggle();
       if (k.itsWork != nullptr) {
         EXPECT_EQ(rc == OCI_SUCCESS, Holds(c, k.itsWork));
@@ -143,11 +154,49 @@ TEST_F(OciNonBlocking, BreakAtAnyPointOfACallKeepsTheTransaction) {
       EXPECT_TRUE(Holds(c, "exists (select 1 from bp where id in (1, 5))"));
       ASSERT_EQ(Exec(c, "delete from bp"), OCI_SUCCESS);
       ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
+      if (k.undo != nullptr) {
+        ASSERT_EQ(Exec(c, k.undo), OCI_SUCCESS) << Text();
+      }
       if (commands < point) break;  // this call ran out before the break: every point was met
     }
     EXPECT_GT(broken, 0);
     EXPECT_GT(whole, 0);
   }
+  api.OCIHandleFree(breakErr, OCI_HTYPE_ERROR);
+}
+
+// A break that meets any command of a fetch inside a transaction, the fetch's own savepoint as
+// much as the FETCH, ends the fetch with ORA-01013 or lets it bring its row, and the
+// transaction goes on with the work done before.
+TEST_F(OciNonBlocking, BreakAtAnyPointOfAFetchKeepsTheTransaction) {
+  ASSERT_EQ(Exec(c, "create table bf(id integer)"), OCI_SUCCESS);
+  for (const char* id : {"1", "2", "3"})
+    ASSERT_EQ(Exec(c, std::string("insert into bf values (") + id + ")"), OCI_SUCCESS);
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
+  auto* fetch = reinterpret_cast<OCIStmtFetch_fn*>(dlsym(api.library, "OCIStmtFetch"));
+  ASSERT_NE(fetch, nullptr);
+  OCIError* breakErr = nullptr;
+  api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&breakErr), OCI_HTYPE_ERROR, 0, nullptr);
+  int broken = 0, whole = 0;
+  for (int point = 1; point < 50; ++point) {
+    SCOPED_TRACE(point);
+    ASSERT_EQ(Exec(c, "insert into bf values (10)"), OCI_SUCCESS) << Text();
+    Prepare(st, "select id from bf where id < 10 order by id");
+    ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 0, 0, nullptr, nullptr, 0), OCI_SUCCESS)
+        << Text();
+    ArmCancelPoints(point, [&] { api.OCIBreak(c.svc, breakErr); }, true);
+    const sword rc = fetch(st, err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+    const int commands = DisarmCancelPoints();
+    Tally(rc, whole, broken);
+    ASSERT_EQ(Exec(c, "insert into bf values (20)"), OCI_SUCCESS) << Text();
+    ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS) << Text();
+    EXPECT_TRUE(Holds(c, "(select count(*) from bf where id in (10, 20)) = 2"));
+    ASSERT_EQ(Exec(c, "delete from bf where id >= 10"), OCI_SUCCESS);
+    ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
+    if (commands < point) break;  // the fetch ran out before the break: every point was met
+  }
+  EXPECT_GT(broken, 0);
+  EXPECT_GT(whole, 0);
   api.OCIHandleFree(breakErr, OCI_HTYPE_ERROR);
 }
 

@@ -266,13 +266,112 @@ inline const DialectCase kAutonomousCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 700 and 709",
      "700=a,701=b", nullptr},
-    // reached from SQL (through a function) it stays refused
+    // a block's own procedure of its own transaction that calls another of the block's
+    {"OwnSubprogramCallsOwn",
+     "declare procedure tag(p_id number, p_text varchar2) is begin "
+     "insert into dp_t (id, name) values (p_id, 'tag ' || p_text); end; "
+     "procedure note(p_id number) is pragma autonomous_transaction; begin tag(p_id, 'own'); "
+     "commit; end; begin note(710); insert into dp_t (id, name) values (711, 'caller'); "
+     "rollback; end;",
+     nullptr, nullptr},
+    {"OwnSubprogramCallsOwnStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 710 and 719",
+     "710=tag own", nullptr},
+    // reached from SQL through a function, its work stays when the caller rolls back
     {"LoggingFunctionMade",
      "create or replace function dp_logs return number is begin dp_log(698, 'sql'); "
      "return 1; end;",
      nullptr, nullptr},
-    {"ReachedFromSql", "select dp_logs from dual", nullptr,
-     "ORA-03001: unimplemented feature: an autonomous transaction started from SQL"},
+    {"ReachedFromSql", "select dp_logs from dual", "1", nullptr},
+    {"RollbackAfterReachedFromSql", "rollback", nullptr, nullptr},
+    {"ReachedFromSqlStays", "select name from dp_t where id = 698", "sql", nullptr},
+    // a function of its own transaction, from a query (once and per row), a PL/SQL expression
+    // and a package: it sees only committed rows, its work stays, its value comes back
+    {"CountingFunctionMade",
+     "create or replace function dp_count_log(p_id number) return number is "
+     "pragma autonomous_transaction; n number; begin "
+     "insert into dp_t (id, name) values (p_id, 'fn'); commit; "
+     "select count(*) into n from dp_t where id between 720 and 729; "
+     "if n > 1 then return n * 10; end if; return n; end;",
+     nullptr, nullptr},
+    {"PendingBeforeFunction", "insert into dp_t (id, name) values (720, 'pending')", nullptr,
+     nullptr},
+    {"FunctionInQuery", "select dp_count_log(721) from dual", "1", nullptr},
+    {"FunctionInExpression",
+     "declare n number; begin n := dp_count_log(722); "
+     "insert into dp_t (id, name) values (723, 'got' || n); rollback; end;",
+     nullptr, nullptr},
+    {"FunctionPerRow",
+     "select sum(dp_count_log(id + 10)) from dp_t where id in (721, 722)", "40", nullptr},
+    {"RollbackAfterFunctions", "rollback", nullptr, nullptr},
+    {"FunctionWorkStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 720 and 739",
+     "721=fn,722=fn,731=fn,732=fn", nullptr},
+    {"PackageFunctionHead",
+     "create or replace package dp_autopkg is function next_no(p_id number) return varchar2; "
+     "end;",
+     nullptr, nullptr},
+    {"PackageFunctionBody",
+     "create or replace package body dp_autopkg is function next_no(p_id number) "
+     "return varchar2 is pragma autonomous_transaction; begin "
+     "insert into dp_t (id, name) values (p_id, 'pkg'); commit; return 'no' || p_id; end; end;",
+     nullptr, nullptr},
+    {"PackageFunctionInQuery", "select dp_autopkg.next_no(736) from dual", "no736", nullptr},
+    {"RollbackAfterPackageFunction", "rollback", nullptr, nullptr},
+    {"PackageFunctionWorkStays", "select name from dp_t where id = 736", "pkg", nullptr},
+    {"ForgetfulFunctionMade",
+     "create or replace function dp_forgets return number is pragma autonomous_transaction; "
+     "begin insert into dp_t (id, name) values (737, 'open'); return 1; end;",
+     nullptr, nullptr},
+    {"FunctionLeftWorkPending", "select dp_forgets from dual", nullptr,
+     "ORA-06519: active autonomous transaction detected and rolled back"},
+    {"FunctionPendingWorkUndone", "select count(*) from dp_t where id = 737", "0", nullptr},
+    // called inside a transaction that keeps its snapshot: the answer still comes, and the
+    // caller goes on seeing the rows as they were when it began
+    {"SerializableBegun", "set transaction isolation level serializable", nullptr, nullptr},
+    {"FunctionInSerializable", "select dp_count_log(724) from dual", "30", nullptr},
+    {"SerializableKeptItsSnapshot", "select count(*) from dp_t where id = 724", "0", nullptr},
+    {"RollbackAfterSerializable", "rollback", nullptr, nullptr},
+    {"ReadOnlyBegun", "set transaction read only", nullptr, nullptr},
+    {"PackageFunctionInReadOnly", "select dp_autopkg.next_no(738) from dual", "no738", nullptr},
+    {"ProcedureFromRoutineInReadOnly", "begin dp_relay('fail', 739); end;", nullptr,
+     "ORA-20005: log full"},
+    {"CommitAfterReadOnly", "commit", nullptr, nullptr},
+    {"SnapshotCallsWorkStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id in (724, 738, 739)",
+     "724=fn,738=pkg", nullptr},
+    {"LongAnswerMade",
+     "create or replace function dp_longer(p_n number) return varchar2 is "
+     "pragma autonomous_transaction; begin return rpad('я', p_n, 'zя'); end;",
+     nullptr, nullptr},
+    {"SerializableAgain", "set transaction isolation level serializable", nullptr, nullptr},
+    {"LongAnswerInSerializable",
+     "select length(dp_longer(2000)) || substr(dp_longer(2000), 1999, 2) from dual", "2000яz",
+     nullptr},
+    {"CommitAfterLongAnswer", "commit", nullptr, nullptr},
+    // a trigger of its own transaction: its log row stays when the statement is rolled back
+    {"LoggedTableMade", "create table dp_trgt (id number, note varchar2(20))", nullptr,
+     nullptr},
+    {"LoggingTriggerMade",
+     "create or replace trigger dp_trgt_log after insert or update on dp_trgt for each row "
+     "declare pragma autonomous_transaction; n number; k varchar2(3) := 'upd'; begin "
+     "if inserting then k := 'ins'; end if; select count(*) into n from dp_trgt; "
+     "insert into dp_t (id, name) select 740 + count(*), k || n from dp_t "
+     "where id between 740 and 749; commit; end;",
+     nullptr, nullptr},
+    {"TriggerFiredByInsert", "insert into dp_trgt (id, note) values (740, 'a')", nullptr,
+     nullptr},
+    {"TriggerFiredByUpdate", "update dp_trgt set note = 'b' where id = 740", nullptr, nullptr},
+    {"RollbackAfterTrigger", "rollback", nullptr, nullptr},
+    {"TriggerWorkStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 740 and 749",
+     "740=ins0,741=upd0", nullptr},
+    {"TriggeringRowsUndone", "select count(*) from dp_trgt", "0", nullptr},
+    {"LoggedTableDropped", "drop table dp_trgt", nullptr, nullptr},
 };
 
 // An out-bind set before a call goes on after it.
@@ -290,6 +389,7 @@ inline const DialectCase kAutonomousEndCases[] = {
     {"AutonomousCleanUp", "delete from dp_t where id >= 500", nullptr, nullptr},
     {"AutonomousCleanUpCommitted", "commit", nullptr, nullptr},
     {"LoggerDropped", "drop procedure dp_log", nullptr, nullptr},
+    {"AutonomousPackageDropped", "drop package dp_autopkg", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect

@@ -266,6 +266,30 @@ TEST_F(OciBlocks, TableBindsTravelAsArrays) {
   EXPECT_EQ(inds[2], -1);
 }
 
+// A trigger of its own transaction gets the row's old and new values and the event, and what it
+// assigns to the new row is the row's; what it logs stays when the statement that fired it is
+// rolled back.
+TEST_F(OciBlocks, TriggerOfItsOwnTransactionSeesTheRowsValues) {
+  ASSERT_EQ(Run("create table " + t + "_log (id number, note varchar2(40))"), OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Run("create or replace trigger " + t + "_own before insert or update or delete on " +
+                t + " for each row declare pragma autonomous_transaction; e varchar2(1) := 'D'; "
+                "begin if inserting then e := 'I'; :new.loc := 'AUTO'; elsif updating then "
+                "e := 'U'; end if; "
+                "insert into " + t + "_log values (nvl(:new.deptno, :old.deptno), e || ':' || "
+                ":old.dname || '>' || :new.dname); commit; end;"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Run("insert into " + t + " values (30, 'SALES', 'CHICAGO')"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Query("select loc from " + t + " where deptno = 30"), (Rows{"AUTO"}));
+  ASSERT_EQ(Run("update " + t + " set dname = 'OPS' where deptno = 10"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("delete from " + t + " where deptno = 20"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransRollback(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Query("select id || note from " + t + "_log order by id"),
+            (Rows{"10U:ACCOUNTING>OPS", "20D:RESEARCH>", "30I:>SALES"}));
+  EXPECT_EQ(Query("select count(*) || max(dname) from " + t), (Rows{"2RESEARCH"}));
+}
+
 TEST_F(OciBlocks, OtherBlocksRunAsPlsqlAndDiscreteTransactionsAreAccepted) {
   EXPECT_EQ(Run("begin\n    dbms_transaction.begin_discrete_transaction;\nexception when "
                 "dbms_transaction.DISCRETE_TRANSACTION_FAILED then\n    "

@@ -1310,8 +1310,7 @@ inline const DialectCase kPlsqlCorpusErrorCases[] = {
      "ORA-06533: Subscript beyond count"},
     {"DeclarationTooLong", "declare v varchar2(2) := 'abc'; begin null; end;", nullptr,
      "ORA-06502: PL/SQL: numeric or value error"},
-    // A stored procedure or function of its own transaction is made; a function of it called
-    // from SQL is refused by name (the client makes such calls only from a block).
+    // A stored procedure, function or trigger of its own transaction is made and runs.
     {"AutonomousProcedure",
      "create or replace procedure dp_auto is pragma autonomous_transaction; begin null; end;",
      nullptr, nullptr},
@@ -1319,8 +1318,7 @@ inline const DialectCase kPlsqlCorpusErrorCases[] = {
      "create or replace function dp_autof return number is pragma autonomous_transaction; "
      "begin commit; return 1; end;",
      nullptr, nullptr},
-    {"AutonomousFunctionFromSql", "select dp_autof from dual", nullptr,
-     "ORA-03001: unimplemented feature: an autonomous transaction started from SQL"},
+    {"AutonomousFunctionFromSql", "select dp_autof from dual", "1", nullptr},
     {"AutonomousPackageBodyHead",
      "create or replace package dp_autop is procedure p; end;", nullptr, nullptr},
     {"AutonomousInPackageBody",
@@ -1332,8 +1330,7 @@ inline const DialectCase kPlsqlCorpusErrorCases[] = {
      "create or replace trigger dp_autot before insert on dp_autotab for each row declare "
      "pragma autonomous_transaction; begin commit; end;",
      nullptr, nullptr},
-    {"AutonomousTriggerFired", "insert into dp_autotab (id) values (1)", nullptr,
-     "ORA-03001: unimplemented feature: an autonomous transaction started from SQL, a trigger"},
+    {"AutonomousTriggerFired", "insert into dp_autotab (id) values (1)", nullptr, nullptr},
     {"AutonomousTriggerDropped", "drop table dp_autotab", nullptr, nullptr},
     {"AutonomousNestedProcedure",
      "declare procedure log_it is pragma autonomous_transaction; begin commit; end; "

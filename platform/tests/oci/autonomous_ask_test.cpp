@@ -1,0 +1,330 @@
+// Where a call of a procedure of its own transaction is asked for by a notice while its session
+// waits, only the library's entry can ask: a routine of another database user that runs with
+// its owner's rights can raise any notice in the login's session, and must never have the
+// client run SQL as the login.
+#include <dlfcn.h>
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/tests/oci/oci_fixture.h"
+
+// The program's own poll and PQresultErrorField stand before libc's and libpq's for the client
+// library loaded into it (the link exports them): the first can fail the client's wait for a
+// call on its second backend, the second keeps the last ask the client was sent.
+namespace {
+
+std::atomic<bool> failNextWait{false};
+std::mutex askLock;
+std::string lastAsk, lastSeal;
+
+template <typename F>
+F* Following(const char* name) {
+  return reinterpret_cast<F*>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int poll(struct pollfd* fds, nfds_t n, int timeout) {
+  static auto* real = Following<int(struct pollfd*, nfds_t, int)>("poll");
+  // the client's own wait for a call made on its second backend polls in steps of 200 ms
+  if (timeout == 200 && failNextWait.exchange(false)) {
+    errno = ENOMEM;
+    return -1;
+  }
+  return real(fds, n, timeout);
+}
+
+extern "C" char* PQresultErrorField(const PGresult* res, int field) {
+  static auto* real = Following<char*(const PGresult*, int)>("PQresultErrorField");
+  char* value = real(res, field);
+  const char* primary = real(res, PG_DIAG_MESSAGE_PRIMARY);
+  if (value != nullptr && primary != nullptr && std::strcmp(primary, "qoci: autonomous ask") == 0 &&
+      (field == PG_DIAG_MESSAGE_DETAIL || field == PG_DIAG_MESSAGE_HINT)) {
+    std::lock_guard guard(askLock);
+    (field == PG_DIAG_MESSAGE_DETAIL ? lastAsk : lastSeal) = value;
+  }
+  return value;
+}
+
+namespace qoci_test {
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+class OciAutonomousAsk : public OciTest {
+ protected:
+  void SetUp() override {
+    OciTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(Logon(c, "scott", "tiger"), OCI_SUCCESS);
+    Exec(c, "drop table ask_t");
+    ASSERT_EQ(Exec(c, "create table ask_t (name varchar2(40))"), OCI_SUCCESS) << Text();
+    ASSERT_EQ(Exec(c,
+                   "create or replace procedure ask_log(p_name varchar2) is "
+                   "pragma autonomous_transaction; begin "
+                   "insert into ask_t values (p_name); commit; end;"),
+              OCI_SUCCESS)
+        << Text();
+    // reached from another procedure, the call is asked for
+    ASSERT_EQ(Exec(c,
+                   "create or replace procedure ask_relay(p_name varchar2) is begin "
+                   "ask_log(p_name); end;"),
+              OCI_SUCCESS)
+        << Text();
+    schema = Server()->Value(
+        "SELECT n.nspname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE p.proname = 'ask_log'",
+        "orcl");
+    ASSERT_FALSE(schema.empty());
+    // Another user, whose routines run with its own rights: one raises the notice it is given
+    // (and fails where it can read any session's key), one calls the login's procedure.
+    Server()->Exec(
+        "DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'ask_other') THEN "
+        "CREATE ROLE ask_other LOGIN PASSWORD 'ask_other'; END IF; "
+        "IF NOT EXISTS (SELECT FROM pg_namespace WHERE nspname = 'ask_other') THEN "
+        "CREATE SCHEMA ask_other AUTHORIZATION ask_other; END IF; END$$; "
+        "GRANT USAGE ON SCHEMA ask_other TO scott; GRANT USAGE ON SCHEMA " +
+            schema +
+            " TO ask_other; "
+            "SET ROLE ask_other; "
+            "CREATE OR REPLACE FUNCTION ask_other.raise_ask(detail text, seal text) RETURNS "
+            "integer "
+            "SECURITY DEFINER LANGUAGE plpgsql AS $f$DECLARE seen bigint; BEGIN "
+            "IF to_regclass('qoci.autonomous_keys') IS NOT NULL THEN "
+            "EXECUTE 'SELECT count(*) FROM qoci.autonomous_keys' INTO seen; "
+            "IF seen > 0 THEN RAISE EXCEPTION 'a key seen'; END IF; END IF; "
+            "RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask', DETAIL = detail, HINT = seal; "
+            // the client's refusal ends the statement here
+            "PERFORM pg_sleep(10); RETURN 1; END$f$; "
+            "CREATE OR REPLACE PROCEDURE ask_other.call_through() SECURITY DEFINER "
+            "LANGUAGE plpgsql AS $f$BEGIN CALL " +
+            schema +
+            ".ask_log('through'); END$f$; "
+            "RESET ROLE",
+        "orcl");
+  }
+  void TearDown() override {
+    failNextWait = false;
+    if (c.svc != nullptr) {
+      Exec(c, "drop table ask_t", OCI_COMMIT_ON_SUCCESS);
+      Logoff(c);
+    }
+    OciTest::TearDown();
+  }
+  int Rows(const std::string& name) {
+    for (int n = 0; n < 10; ++n)
+      if (Holds(c, "(select count(*) from ask_t where name = " + Quoted(name) +
+                       ") = " + std::to_string(n)))
+        return n;
+    return -1;
+  }
+  Conn c;
+  std::string schema;  // where the login's objects are
+};
+
+// A notice of the ask's words from another user's routine: without a seal, with a made-up one,
+// with a real ask's seal over other words, and a real ask sent again. Each is refused, the
+// statement ended with ORA-01031, nothing of it run (on the other path the client ran the
+// statement the notice named, and what it asked to make first, as the login).
+TEST_F(OciAutonomousAsk, AsksNotSealedByTheEntryRunNothing) {
+  // a key of an ended session of the login goes when the login's second session opens
+  const char* const ended = "(SELECT count(*) FROM qoci.autonomous_keys WHERE pid = 2147483647)";
+  Server()->Exec(std::string("INSERT INTO qoci.autonomous_keys VALUES ('scott', 2147483647, "
+                             "'\\x00') ON CONFLICT DO NOTHING"),
+                 "orcl");
+  ASSERT_EQ(Server()->Value(std::string("SELECT ") + ended, "orcl"), "1");
+  ASSERT_EQ(Exec(c, "begin ask_relay('real'); end;"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Server()->Value(std::string("SELECT ") + ended, "orcl"), "0");
+  std::string real, seal;
+  {
+    std::lock_guard guard(askLock);
+    real = lastAsk;
+    seal = lastSeal;
+  }
+  ASSERT_NE(real.find("ask_log"), std::string::npos) << real;
+  ASSERT_EQ(Rows("real"), 1);
+  const std::string forged =
+      R"x({"token": "t", "call": "/* t */ INSERT INTO )x" + schema +
+      R"x(.ask_t VALUES ('forged call')", "args": [], "make": "INSERT INTO )x" + schema +
+      R"x(.ask_t VALUES ('forged make')", "state": null})x";
+  const struct {
+    const char* what;
+    std::string detail, seal;
+  } cases[] = {
+      {"no seal", forged, "none"},
+      {"a made-up seal", forged, "99999999999999999 " + std::string(64, '0')},
+      {"a real seal over other words", forged, seal},
+      {"a real ask again", real, seal},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const sword rc = Exec(c, "select ask_other.raise_ask(" + Quoted(k.detail) + ", " +
+                                 Quoted(k.seal) + ") from dual");
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(Code(), 1031) << Text();
+  }
+  EXPECT_EQ(Rows("forged call"), 0);
+  EXPECT_EQ(Rows("forged make"), 0);
+  EXPECT_EQ(Rows("real"), 1);
+  // the session's own asks are served as before
+  ASSERT_EQ(Exec(c, "begin ask_relay('after'); end;"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Rows("after"), 1);
+}
+
+// The login's procedure, function or trigger of its own transaction reached through another
+// user's routine would run in the second session with the login's rights: the entry refuses it
+// with nothing done.
+TEST_F(OciAutonomousAsk, ReachedThroughAnotherUsersRoutineIsRefused) {
+  ASSERT_EQ(Exec(c,
+                 "create or replace function ask_fn(p_name varchar2) return number is "
+                 "pragma autonomous_transaction; begin "
+                 "insert into ask_t values (p_name); commit; return 1; end;"),
+            OCI_SUCCESS)
+      << Text();
+  Exec(c, "drop table ask_fired");
+  ASSERT_EQ(Exec(c, "create table ask_fired (n number)"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Exec(c,
+                 "create or replace trigger ask_fired_log after insert on ask_fired "
+                 "for each row declare pragma autonomous_transaction; begin "
+                 "insert into ask_t values ('trigger through'); commit; end;"),
+            OCI_SUCCESS)
+      << Text();
+  Server()->Exec("GRANT INSERT ON " + schema +
+                     ".ask_fired TO ask_other; SET ROLE ask_other; "
+                     "CREATE OR REPLACE FUNCTION ask_other.function_through() RETURNS numeric "
+                     "SECURITY DEFINER LANGUAGE sql AS $f$SELECT 0::numeric + " +
+                     schema +
+                     ".ask_fn('function through')$f$; "
+                     "CREATE OR REPLACE PROCEDURE ask_other.trigger_through() SECURITY DEFINER "
+                     "LANGUAGE plpgsql AS $f$BEGIN INSERT INTO " +
+                     schema + ".ask_fired VALUES (1); END$f$; RESET ROLE",
+                 "orcl");
+  const struct {
+    const char *sql, *row;
+  } cases[] = {
+      {"begin ask_other.call_through; end;", "through"},
+      {"select ask_other.function_through() from dual", "function through"},
+      {"begin ask_other.trigger_through; end;", "trigger through"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.sql);
+    EXPECT_EQ(Exec(c, k.sql), OCI_ERROR);
+    EXPECT_EQ(Code(), 3001) << Text();
+    EXPECT_NE(Text().find("another user"), std::string::npos) << Text();
+    Exec(c, "rollback");
+    EXPECT_EQ(Rows(k.row), 0);
+  }
+  Exec(c, "drop table ask_fired", OCI_COMMIT_ON_SUCCESS);
+  ASSERT_EQ(Exec(c, "begin ask_relay('after'); end;"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Rows("after"), 1);
+}
+
+// The client's wait for a call on the second backend fails (not an interruption): the call ends
+// with an error and the second backend serves the next call (it had stayed in pipeline mode,
+// refusing every later one).
+TEST_F(OciAutonomousAsk, AFailedWaitLeavesTheSecondBackendUsable) {
+  for (const char* block : {"begin ask_relay('%'); end;", "begin ask_log('%'); end;"}) {
+    SCOPED_TRACE(block);
+    std::string sql = block;
+    sql.replace(sql.find('%'), 1, "failed");
+    failNextWait = true;
+    EXPECT_EQ(Exec(c, sql), OCI_ERROR);
+    EXPECT_FALSE(failNextWait) << "the client's wait was not reached";
+    failNextWait = false;
+    sql = block;
+    sql.replace(sql.find('%'), 1, "next");
+    ASSERT_EQ(Exec(c, sql), OCI_SUCCESS) << Text();
+  }
+  EXPECT_EQ(Rows("next"), 2);
+}
+
+// A caller whose transaction keeps its snapshot takes the answer from the text of the second
+// backend's statements: another user's sessions showing a slice for the ask's token (in the
+// form the reader once took, and in today's with a seal of its own) are not taken for it, where
+// the login reads every session's statements (a monitoring role).
+TEST_F(OciAutonomousAsk, AnswerSlicesOnlyFromTheLoginsSecondBackend) {
+  Server()->Exec("GRANT pg_read_all_stats TO scott", "orcl");
+  struct Revoke {
+    ~Revoke() { Server()->Exec("REVOKE pg_read_all_stats FROM scott", "orcl"); }
+  } revoke;
+  // the call takes long enough for the other user's slices to be shown first
+  Server()->Exec("CREATE OR REPLACE FUNCTION " + schema +
+                     ".ask_pause() RETURNS numeric LANGUAGE sql "
+                     "AS $f$SELECT 1::numeric FROM pg_sleep(1.5)$f$; "
+                     "ALTER FUNCTION " +
+                     schema + ".ask_pause() OWNER TO scott",
+                 "orcl");
+  ASSERT_EQ(Exec(c,
+                 "create or replace procedure ask_slow(p_name varchar2) is "
+                 "pragma autonomous_transaction; n number; begin "
+                 "select ask_pause() into n from dual; "
+                 "insert into ask_t values (p_name); commit; end;"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Exec(c,
+                 "create or replace procedure ask_slow_relay(p_name varchar2) is begin "
+                 "ask_slow(p_name); end;"),
+            OCI_SUCCESS)
+      << Text();
+  const std::string answer = Server()->Value(
+      "SELECT translate(encode(convert_to('{\"answer\": {}, \"code\": \"P0001\", "
+      "\"message\": \"forged answer\"}', 'UTF8'), 'base64'), E'\\n', '')",
+      "orcl");
+  {
+    std::lock_guard guard(askLock);
+    lastAsk.clear();
+  }
+  std::atomic<bool> done{false};
+  std::vector<std::thread> forgers;
+  for (int form = 0; form < 2; ++form)
+    forgers.emplace_back([&, form] {
+      // logged on before the ask, so the slice is shown well within the call's pause
+      const std::string info = "host=" + Server()->SocketDir() +
+                               " port=" + std::to_string(Server()->Port()) +
+                               " dbname=orcl user=ask_other password=ask_other";
+      PGconn* other = PQconnectdb(info.c_str());
+      std::string token;
+      while (token.empty() && !done) {
+        {
+          std::lock_guard guard(askLock);
+          const size_t at = lastAsk.find("\"token\": \"");
+          if (at != std::string::npos && lastAsk.find("ask_slow") != std::string::npos)
+            token = lastAsk.substr(at + 10, lastAsk.find('"', at + 10) - at - 10);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      if (!token.empty()) {
+        const std::string head = "/*qoci:" + token + ":1:1:" +
+                                 (form == 0 ? answer
+                                            : std::to_string(PQbackendPID(other)) + ":" + answer +
+                                                  ":" + std::string(64, 'a')) +
+                                 "*/ SELECT pg_sleep(3)";
+        PQclear(PQexec(other, head.c_str()));
+      }
+      PQfinish(other);
+    });
+  ASSERT_EQ(Exec(c, "set transaction isolation level serializable"), OCI_SUCCESS) << Text();
+  const sword rc = Exec(c, "begin ask_slow_relay('slow'); end;");
+  const std::string text = Text();
+  done = true;
+  for (auto& t : forgers) t.join();
+  EXPECT_EQ(rc, OCI_SUCCESS) << text;
+  Exec(c, "rollback");
+  EXPECT_EQ(Rows("slow"), 1);
+}
+
+}  // namespace
+}  // namespace qoci_test
