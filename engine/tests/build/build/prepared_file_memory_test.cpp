@@ -104,9 +104,11 @@ TEST_F(PreparedFileMemory, SaveHoldsAPageAtATimeAndLoadedPagesStayCompact) {
 TEST_F(PreparedFileMemory, LoadTakesNoLongerThanTheBuild) {
   MakeList();
   const QString file = scratchDir() + QStringLiteral("/timed.jqp");
-  // The thread's processor time: what the machine's other work takes stays out of both.
+  // The thread's processor time: what the machine's other work takes stays out of both, though
+  // not what it does to the caches; the best of seven tries of some milliseconds each is near
+  // the idle figure on a busy machine too.
   double build = 1e9, load = 1e9;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 7; ++attempt) {
     report->PreparedPages->Clear();
     double start = ThreadSeconds();
     ASSERT_TRUE(report->PrepareReport());
