@@ -130,13 +130,8 @@ struct TByteCursor {
   void SkipString() { Skip(U16() + 1); }
 };
 
-void PutVarint(QVarLengthArray<char, 256>& out, quint32 value) {
-  while (value >= 0x80) {
-    out.append(char(value | 0x80));
-    value >>= 7;
-  }
-  out.append(char(value));
-}
+// A compact memo's head: its type byte and four numbers of at most five bytes each.
+constexpr int kCompactHeadRoom = 1 + 4 * 5;
 
 char* PutVarint(char* out, quint32 value) {
   while (value >= 0x80) {
@@ -475,16 +470,17 @@ class TCompactMemos {
       Remember(std::move(known));
     }
     const bool single = count == 1 && lines == 1;
-    QVarLengthArray<char, 256> out;
-    out.append(char(kCompactMemo));
-    PutVarint(out, (quint32(record) << 1) | (single ? 1 : 0));
-    PutVarint(out, ZigZag(qFromLittleEndian<qint32>(place)));
-    PutVarint(out, ZigZag(qFromLittleEndian<qint32>(place + 4)));
     const uchar* text = single ? line : memo;
     const qint64 textSize = single ? lineLength : memoEnd - memo;
-    PutVarint(out, quint32(textSize));
-    out.append(reinterpret_cast<const char*>(text), textSize);
-    target.WriteBuffer(out.constData(), out.size());
+    char head[kCompactHeadRoom];
+    char* p = head;
+    *p++ = char(kCompactMemo);
+    p = PutVarint(p, (quint32(record) << 1) | (single ? 1 : 0));
+    p = PutVarint(p, ZigZag(qFromLittleEndian<qint32>(place)));
+    p = PutVarint(p, ZigZag(qFromLittleEndian<qint32>(place + 4)));
+    p = PutVarint(p, quint32(textSize));
+    target.WriteBuffer(head, p - head);
+    target.WriteBuffer(text, textSize);
     return record;
   }
 
@@ -627,13 +623,14 @@ class TCompactMemos {
       return std::clamp(qFromLittleEndian<qint32>(p), -jqMaxStoredCoordinate,
                         jqMaxStoredCoordinate);
     };
-    QVarLengthArray<char, 256> out;
-    out.append(char(kCompactMemo));
-    PutVarint(out, (quint32(record) << 1) | (m.lines == 1 ? 1 : 0));
-    PutVarint(out, ZigZag(bounded(m.place)));
-    PutVarint(out, ZigZag(bounded(m.place + 4)));
-    PutVarint(out, quint32(text_.size()));
-    target.WriteBuffer(out.constData(), out.size());
+    char head[kCompactHeadRoom];
+    char* p = head;
+    *p++ = char(kCompactMemo);
+    p = PutVarint(p, (quint32(record) << 1) | (m.lines == 1 ? 1 : 0));
+    p = PutVarint(p, ZigZag(bounded(m.place)));
+    p = PutVarint(p, ZigZag(bounded(m.place + 4)));
+    p = PutVarint(p, quint32(text_.size()));
+    target.WriteBuffer(head, p - head);
     target.WriteBuffer(text_.constData(), text_.size());
     stored.SetPosition(m.end - data);
     return true;
