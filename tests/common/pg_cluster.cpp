@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/common/program_bound.h"
+
 namespace quarnel::test {
 
 namespace {
@@ -232,6 +234,9 @@ bool PgCluster::Start(const std::string& key, const std::function<void(PgCluster
       return false;
     }
   }
+  // Before anything runs in the folder: a program killed while the server starts leaves no
+  // server and no folder either.
+  StartWatchdog();
   if (prepare) return Prepare(key, prepare);
   return StartFresh();
 }
@@ -242,7 +247,6 @@ bool PgCluster::StartFresh() {
   if (!CopyInitialisedCluster(data) && !Initialise(data)) return false;
   if (!Configure(data) || !StartServer(data)) return false;
   running_ = true;
-  StartWatchdog();
   try {
     // The tests' own user logs on by peer authentication (external credentials).
     if (osUser_ != kAdmin) Exec("CREATE ROLE \"" + osUser_ + "\" LOGIN SUPERUSER");
@@ -338,7 +342,6 @@ bool PgCluster::Prepare(const std::string& key, const std::function<void(PgClust
       UnlockKeptCluster(lock);
       if (!Configure(data) || !StartServer(data)) return false;
       running_ = true;
-      StartWatchdog();
       return true;
     }
     std::error_code ec;
@@ -487,18 +490,6 @@ pid_t StartDetached(const std::string& program, const std::vector<std::string>& 
   return said;
 }
 
-// Whether a process has ended. The server is detached, so its parent is init, which on some
-// machines collects ended processes only a second or two later: a zombie counts as ended.
-bool Ended(pid_t pid) {
-  if (kill(pid, 0) != 0) return true;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(status, line);
-  // The state follows the command's name in parentheses, which may hold any character.
-  const std::size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
 }  // namespace
 
 // The server itself, without pg_ctl and its shell (each a process more), its output in
@@ -530,7 +521,7 @@ bool PgCluster::StartServer(const std::string& data) {
     for (int n = 0; n < 8 && std::getline(pidFile, line); ++n) {
     }
     if (line.rfind("ready", 0) == 0) return true;
-    if (Ended(static_cast<pid_t>(pid))) {
+    if (ProcessEnded(static_cast<pid_t>(pid))) {
       error_ = "the server did not start:\n" + readLog();
       return false;
     }
@@ -553,7 +544,7 @@ bool PgCluster::StopServer(int signal) {
   if (pid <= 0 || kill(pid, signal) != 0) return false;
   for (int i = 0; i < 6000; ++i) {
     struct stat st {};
-    if (stat(pidPath.c_str(), &st) != 0 && Ended(pid)) return true;
+    if (stat(pidPath.c_str(), &st) != 0 && ProcessEnded(pid)) return true;
     usleep(10000);
   }
   return false;
@@ -579,6 +570,10 @@ void PgCluster::Stop() {
 // whose only writer is this program; when the program ends in any way, the pipe closes and the
 // child stops the server and removes the folder, unless the folder is gone: then the program
 // ended cleanly and there is nothing to run (a shell, runuser and pg_ctl at every program's end).
+// The child leaves the program's process group, since a time-out or a shell ends a job by a
+// signal to its whole group (the server, in a session of its own, never gets it), and it keeps
+// none of the program's descriptors but its pipe: a copy of another child's input would keep
+// that child from ever reading its end.
 void PgCluster::StartWatchdog() {
   if (watchdogFd_ >= 0) close(watchdogFd_);  // one of an earlier folder cleans that up
   watchdogFd_ = -1;
@@ -598,8 +593,24 @@ void PgCluster::StartWatchdog() {
   if (pid == 0) {
     // Only async-signal-safe calls until exec: this process was forked from threads.
     close(fds[1]);
+    setsid();
+    // The pipe goes to descriptor 3, the standard ones to /dev/null, every other one is closed;
+    // where a step fails, the rest stays as it was.
+    int watch = fds[0] >= 3 ? fds[0] : fcntl(fds[0], F_DUPFD, 3);
+    const int null = watch >= 0 ? open("/dev/null", O_RDWR) : -1;
+    if (null < 0) {
+      watch = fds[0];
+    } else {
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      if (watch != 3 && dup2(watch, 3) == 3) watch = 3;
+      if (watch == 3 && close_range(4, ~0U, 0) != 0)
+        for (int fd = 4; fd < 65536; ++fd) close(fd);
+    }
     char byte;
-    while (read(fds[0], &byte, 1) != 0) {
+    ssize_t n;
+    while ((n = read(watch, &byte, 1)) > 0 || (n < 0 && errno == EINTR)) {
     }
     struct stat st {};
     if (lstat(folder, &st) != 0 && errno == ENOENT) _exit(0);

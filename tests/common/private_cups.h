@@ -14,6 +14,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include "tests/common/program_bound.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -76,6 +77,7 @@ class PrivateCups final {
         !WriteText(dir_.filePath("root/cupsd.conf"), daemon)) {
       return QStringLiteral("cannot write the configuration");
     }
+    EndWithThisProgram(cupsd_);
     cupsd_.start(Daemon(),
                  {QStringLiteral("-f"), QStringLiteral("-c"), dir_.filePath("root/cupsd.conf"),
                   QStringLiteral("-s"), dir_.filePath("root/cups-files.conf")});
@@ -96,6 +98,9 @@ class PrivateCups final {
     clientSet_ = true;
     return QString();
   }
+
+  // The scheduler's process id; 0 when it does not run.
+  qint64 ProcessId() const { return cupsd_.processId(); }
 
   // A folder the scheduler may write into (for file devices).
   QString OutputFolder() const { return dir_.filePath(QStringLiteral("out")); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/settings/secret_store.h"
+#include "tests/common/program_bound.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -30,6 +31,8 @@ class PrivateKeyring final {
     for (const char* sub : {"home", "data", "config", "run"}) QDir(dir_.path()).mkpath(sub);
     QFile::setPermissions(dir_.path() + "/run",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EndWithThisProgram(bus_);
+    EndWithThisProgram(keyring_);
     bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
     if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(5000)) {
       problem_ = "the session bus does not start";
@@ -91,6 +94,8 @@ class PrivateKeyring final {
 
   const std::string& Problem() const { return problem_; }
   QString DataDir() const { return dir_.path() + "/data"; }
+  // The process ids of the bus and the keyring daemon (0 for one that does not run).
+  std::vector<qint64> ProcessIds() const { return {bus_.processId(), keyring_.processId()}; }
 
  private:
   QTemporaryDir dir_;

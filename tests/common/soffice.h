@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/common/program_bound.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -162,7 +163,8 @@ inline QString SofficeProfile(const QString& soffice, int slot, bool renew = fal
 // document open, and the document's lock file tells that it is up. A shell between the test and
 // the instance ends the instance when the test program's end closes its input, a crash or a kill
 // of the test program included: first the office itself, so that its launcher collects it (and
-// its time counts to the test's), then whatever is left of its process group.
+// its time counts to the test's), then whatever is left of its process group. The shell is out
+// of the test program's process group, so that a signal to the group does not end it first.
 class SofficeResident final : public testing::Environment {
  public:
   static SofficeResident& Instance() {
@@ -194,6 +196,7 @@ class SofficeResident final : public testing::Environment {
     instance.shell = std::make_unique<QProcess>();
     const SofficeLaunch launch = SofficeLauncher(soffice);
     instance.shell->setProcessEnvironment(launch.environment);
+    OutliveTheProgramsGroup(*instance.shell);
     instance.shell->start(
         QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"),

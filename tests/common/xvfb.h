@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/common/program_bound.h"
+
 namespace quarnel::test {
 
 // Starts Xvfb in `server` with one screen of `geometry` ("1280x1024x24"); the display (":N"), or
@@ -30,6 +32,7 @@ inline QString StartXvfb(QProcess& server, const QString& geometry) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  EndWithThisProgram(server);
   server.start(xvfb, {QStringLiteral("-displayfd"), QString::number(fds[1]),
                       QStringLiteral("-screen"), QStringLiteral("0"), geometry,
                       QStringLiteral("-nolisten"), QStringLiteral("tcp"),

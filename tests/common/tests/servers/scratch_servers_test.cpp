@@ -1,0 +1,196 @@
+// The servers a test program starts for itself end with it, however it ends, and what keeps
+// them leaves the program's other children alone.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/common/pg_cluster.h"
+#include "tests/common/private_cups.h"
+#include "tests/common/private_keyring.h"
+#include "tests/common/program_bound.h"
+#include "tests/common/test_support.h"
+#include "tests/common/xvfb.h"
+
+namespace quarnel::test {
+namespace {
+
+constexpr char kHolderVariable[] = "QUARNEL_TEST_SERVER_HOLDER";
+
+// A generous bound for a step on a loaded machine (ms).
+constexpr int kBound = 60000;
+
+// The child's part: starts every kind of scratch server, says "server <name> <pid> <folder>" for
+// each that runs ("-" for no folder of its own to go), "missing <name>: <why>" for each that
+// cannot, then "ready"; it holds them until its input closes.
+TEST(ServerHolder, HoldsItsServersUntilItsInputCloses) {
+  if (!qEnvironmentVariableIsSet(kHolderVariable)) GTEST_SKIP() << "the servers tests' child part";
+  std::string said;
+  const auto say = [&said](const std::string& name, qint64 pid, const std::string& folder) {
+    said += "server " + name + ' ' + std::to_string(pid) + ' ' + folder + '\n';
+  };
+  const auto missing = [&said](const std::string& name, const std::string& why) {
+    said += "missing " + name + ": " + why + '\n';
+  };
+
+  PgCluster postgres;
+  if (postgres.Start()) {
+    std::ifstream pidFile(postgres.Folder() + "/data/postmaster.pid");
+    long pid = 0;
+    pidFile >> pid;
+    say("postgres", pid, postgres.Folder());
+  } else {
+    missing("postgres", postgres.Error());
+  }
+  PrivateCups cups(QDir(scratchDir()).filePath(QStringLiteral("cups")));
+  if (const QString why = cups.Start(); why.isEmpty())
+    say("cupsd", cups.ProcessId(), "-");
+  else
+    missing("cupsd", why.toStdString());
+  QProcess xvfb;
+  if (!StartXvfb(xvfb, QStringLiteral("320x200x24")).isEmpty())
+    say("Xvfb", xvfb.processId(), "-");
+  else
+    missing("Xvfb", "it did not start");
+  PrivateKeyring keyring;
+  if (keyring.Problem().empty()) {
+    say("dbus-daemon", keyring.ProcessIds()[0], "-");
+    say("gnome-keyring-daemon", keyring.ProcessIds()[1], "-");
+  } else {
+    missing("keyring", keyring.Problem());
+  }
+  std::cout << said << "ready" << std::endl;
+  for (std::string line; std::getline(std::cin, line);) {
+  }
+}
+
+struct HeldServer {
+  std::string name;
+  pid_t pid = 0;
+  std::string folder;  // empty: none of its own
+};
+
+// This program again, running the holder's part in a process group of its own.
+class Holder final {
+ public:
+  Holder() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kHolderVariable), QStringLiteral("1"));
+    // Its own scratch folders, which a kill leaves behind, go with this test's.
+    env.insert(QStringLiteral("TMPDIR"), scratchDir());
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    OutliveTheProgramsGroup(process);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=ServerHolder.*")});
+  }
+  ~Holder() {
+    if (process.state() == QProcess::NotRunning) return;
+    process.kill();
+    process.waitForFinished(kBound);
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+
+  // Reads what the holder says up to "ready"; false when it ended or took too long first.
+  bool Ready() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kBound) {
+      while (process.canReadLine()) {
+        const QStringList words = QString::fromUtf8(process.readLine()).trimmed().split(u' ');
+        if (words.value(0) == u"ready") return true;
+        if (words.value(0) == u"server" && words.size() == 4) {
+          servers.push_back({words[1].toStdString(), static_cast<pid_t>(words[2].toLongLong()),
+                             words[3] == u"-" ? std::string() : words[3].toStdString()});
+        } else if (words.value(0) == u"missing") {
+          // A server that truly cannot start here is left out, its reason printed.
+          std::cout << words.join(u' ').toStdString() << std::endl;
+        }
+      }
+      if (process.state() == QProcess::NotRunning) return false;
+      process.waitForReadyRead(100);
+    }
+    return false;
+  }
+
+  QProcess process;
+  std::vector<HeldServer> servers;
+};
+
+// Whether the server's process has ended and its folder gone.
+bool Gone(const HeldServer& server) {
+  return ProcessEnded(server.pid) &&
+         (server.folder.empty() || !std::filesystem::exists(server.folder));
+}
+
+// A test program ended by a kill never runs its destructors: each kind of scratch server still
+// ends, and its folder goes, whether the program alone is killed (a crash, the test runner's
+// time-out) or a signal goes to its whole process group (GNU timeout, a shell's kill of a job).
+TEST(ScratchServers, EndWhenTheProgramHoldingThemIsKilled) {
+  const struct {
+    const char* how;
+    bool group;
+    int signal;
+  } kills[] = {
+      {"SIGKILL to the program alone", false, SIGKILL},
+      {"SIGTERM to the program's process group", true, SIGTERM},
+  };
+  // Side by side: each holder's start is the test's time.
+  std::vector<std::unique_ptr<Holder>> holders;
+  for (std::size_t i = 0; i < std::size(kills); ++i) holders.push_back(std::make_unique<Holder>());
+  for (std::size_t i = 0; i < std::size(kills); ++i) {
+    ASSERT_TRUE(holders[i]->Ready()) << "the holder did not come up";
+    if (holders[i]->servers.empty()) GTEST_SKIP() << "no scratch server can start here";
+  }
+  for (std::size_t i = 0; i < std::size(kills); ++i) {
+    const pid_t pid = static_cast<pid_t>(holders[i]->process.processId());
+    ASSERT_EQ(::kill(kills[i].group ? -pid : pid, kills[i].signal), 0) << kills[i].how;
+  }
+  for (std::size_t i = 0; i < std::size(kills); ++i)
+    EXPECT_TRUE(holders[i]->process.waitForFinished(kBound)) << kills[i].how;
+  // Every server's end, awaited within one bound.
+  const auto allGone = [&] {
+    for (const auto& holder : holders)
+      for (const HeldServer& server : holder->servers)
+        if (!Gone(server)) return false;
+    return true;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (!allGone() && clock.elapsed() < kBound) QThread::msleep(20);
+  for (std::size_t i = 0; i < std::size(kills); ++i) {
+    for (const HeldServer& server : holders[i]->servers) {
+      EXPECT_TRUE(Gone(server)) << server.name << " outlived " << kills[i].how;
+      // Nothing is left running for the next program, whatever the outcome.
+      if (!ProcessEnded(server.pid)) ::kill(server.pid, SIGKILL);
+      std::error_code ec;
+      if (!server.folder.empty()) std::filesystem::remove_all(server.folder, ec);
+    }
+  }
+}
+
+// The server's watchdog lives as long as the program and keeps none of its descriptors: a child
+// started before the server still reads the end of its input when the program closes it.
+TEST(ScratchServers, AnEarlierChildStillReadsTheEndOfItsInput) {
+  QProcess reader;
+  reader.start(QStringLiteral("cat"), QStringList());
+  ASSERT_TRUE(reader.waitForStarted(kBound));
+  PgCluster postgres;
+  if (!postgres.Start()) GTEST_SKIP() << postgres.Error();
+  reader.closeWriteChannel();
+  EXPECT_TRUE(reader.waitForFinished(10000)) << "the child's input stayed open";
+}
+
+}  // namespace
+}  // namespace quarnel::test
