@@ -6,11 +6,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "tests/common/private_cups.h"
 #include "tests/common/private_keyring.h"
 #include "tests/common/program_bound.h"
+#include "tests/common/soffice.h"
 #include "tests/common/test_support.h"
 #include "tests/common/xvfb.h"
 
@@ -29,6 +33,28 @@ constexpr char kHolderVariable[] = "QUARNEL_TEST_SERVER_HOLDER";
 
 // A generous bound for a step on a loaded machine (ms).
 constexpr int kBound = 60000;
+
+// The processes below ancestor, as /proc shows them now.
+std::vector<qint64> Descendants(qint64 ancestor) {
+  std::map<qint64, qint64> parents;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!number || !stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    // The parent is the second field after the command's name in parentheses.
+    parents[pid] = line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+  }
+  std::vector<qint64> below;
+  for (const auto& [pid, parent] : parents)
+    for (qint64 up = parent; up > 1; up = parents.count(up) != 0 ? parents[up] : 0)
+      if (up == ancestor) {
+        below.push_back(pid);
+        break;
+      }
+  return below;
+}
 
 // The child's part: starts every kind of scratch server, says "server <name> <pid> <folder>" for
 // each that runs ("-" for no folder of its own to go), "missing <name>: <why>" for each that
@@ -68,6 +94,18 @@ TEST(ServerHolder, HoldsItsServersUntilItsInputCloses) {
     say("gnome-keyring-daemon", keyring.ProcessIds()[1], "-");
   } else {
     missing("keyring", keyring.Problem());
+  }
+  // The resident LibreOffice of programs that read their files back: its keeper shell and the
+  // office below it.
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (!soffice.isEmpty() &&
+      SofficeResident::Instance().Ensure(soffice, 0, SofficeProfile(soffice, 0))) {
+    for (const qint64 shell : SofficeResident::Instance().Shells()) {
+      say("soffice-keeper", shell, "-");
+      for (const qint64 office : Descendants(shell)) say("soffice", office, "-");
+    }
+  } else {
+    missing("soffice", soffice.isEmpty() ? "it is not installed" : "it did not come up");
   }
   std::cout << said << "ready" << std::endl;
   for (std::string line; std::getline(std::cin, line);) {
