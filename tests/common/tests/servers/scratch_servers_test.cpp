@@ -173,8 +173,9 @@ bool Gone(const HeldServer& server) {
 }
 
 // A test program ended by a kill never runs its destructors: each kind of scratch server still
-// ends, and its folder goes, whether the program alone is killed (a crash, the test runner's
-// time-out) or a signal goes to its whole process group (GNU timeout, a shell's kill of a job).
+// ends, and its folder goes, whether the program alone is killed (a crash, the kernel's
+// out-of-memory killer) or a signal goes to its whole process group (CTest's time-out, GNU
+// timeout, a shell's kill of a job).
 TEST(ScratchServers, EndWhenTheProgramHoldingThemIsKilled) {
   const struct {
     const char* how;
