@@ -56,11 +56,11 @@ std::vector<qint64> Descendants(qint64 ancestor) {
   return below;
 }
 
-// The child's part: starts every kind of scratch server, says "server <name> <pid> <folder>" for
+// The child's side: starts every kind of scratch server, says "server <name> <pid> <folder>" for
 // each that runs ("-" for no folder of its own to go), "missing <name>: <why>" for each that
 // cannot, then "ready"; it holds them until its input closes.
 TEST(ServerHolder, HoldsItsServersUntilItsInputCloses) {
-  if (!qEnvironmentVariableIsSet(kHolderVariable)) GTEST_SKIP() << "the servers tests' child part";
+  if (!qEnvironmentVariableIsSet(kHolderVariable)) GTEST_SKIP() << "the servers tests' child side";
   std::string said;
   const auto say = [&said](const std::string& name, qint64 pid, const std::string& folder) {
     said += "server " + name + ' ' + std::to_string(pid) + ' ' + folder + '\n';
@@ -118,7 +118,7 @@ struct HeldServer {
   std::string folder;  // empty: none of its own
 };
 
-// This program again, running the holder's part in a process group of its own.
+// This program again, running the holder's side in a process group of its own.
 class Holder final {
  public:
   Holder() {
