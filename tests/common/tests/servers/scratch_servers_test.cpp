@@ -140,11 +140,13 @@ class Holder final {
   Holder(const Holder&) = delete;
   Holder& operator=(const Holder&) = delete;
 
-  // Reads what the holder says up to "ready"; false when it ended or took too long first.
+  // Reads what the holder says up to "ready"; false when it ended or took too long first (a
+  // first LibreOffice of a build sets up the programs' shared profile: minutes on a loaded
+  // machine).
   bool Ready() {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < kBound) {
+    while (clock.elapsed() < 4 * kBound) {
       while (process.canReadLine()) {
         const QStringList words = QString::fromUtf8(process.readLine()).trimmed().split(u' ');
         if (words.value(0) == u"ready") return true;
