@@ -566,7 +566,14 @@ TEST_F(QueryTest, ThreadEventsRunOnTheUserInterfaceThreadAndABreakReachesTheServ
   query_->Execute();
   while (query_->ExecState() != 1 && query_->ThreadIsRunning())
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The break is sent once the server runs the statement.
+  const auto running = [] {
+    return Server()->Value(
+               "SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep'") != "0";
+  };
+  while (!running() && query_->ThreadIsRunning() &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   query_->BreakThread();
   EXPECT_FALSE(query_->ThreadIsRunning());
   EXPECT_TRUE(finished);
