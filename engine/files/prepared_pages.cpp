@@ -37,6 +37,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/large_blocks.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/string_room.h"
 #include "platform/rtl/utf8_text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_service.h"
@@ -162,16 +163,18 @@ constexpr quint64 TwoBytesEach(quint64 units) {
 // The text is written into text's own room where no other string shares it and it is large
 // enough: a memo's value each time into the one before's room, without allocating.
 void Utf8Into(QString& text, const char* bytes, qint64 size) {
-  if (text.isDetached() && text.capacity() >= size)
-    text.resize(qsizetype(size));
-  else
-    text = QString(qsizetype(size), Qt::Uninitialized);
+  // A size past what the simple decoder takes is the general decoder's, before any room is
+  // sized for it.
+  if (size > 0x7FFFFFFF) {
+    text = QString::fromUtf8(bytes, size);
+    return;
+  }
   // A UTF-8 text never has more UTF-16 units than bytes: the room always suffices.
+  QChar* const room = jqRoomFor(text, qsizetype(size));
   const auto* p = reinterpret_cast<const uchar*>(bytes);
   quint32 units = 0;
   bool cut = false;
-  if (size > 0x7FFFFFFF || !jqDecodeSimpleUtf8(p, p + size, reinterpret_cast<char*>(text.data()),
-                                               quint32(size), units, cut)) {
+  if (!jqDecodeSimpleUtf8(p, p + size, reinterpret_cast<char*>(room), quint32(size), units, cut)) {
     text = QString::fromUtf8(bytes, size);
     return;
   }
@@ -1696,8 +1699,7 @@ void TjqEMFPages::ExportPage(int index, bool sharedViews) {
     jqCurPage = nullptr;
     // Whether the filter takes memos' lines, asked once for the page: it is the filter's own
     // setting.
-    const bool takesLines = !(jqModelLinks.ExportTakesLines && jqCurReport &&
-                              !jqModelLinks.ExportTakesLines(jqCurReport));
+    const bool takesLines = jqExportTakesLines();
     shared_->drawer.Export(
         [](TjqView& view) {
           // As a view read afresh: the preview may have drawn this one zoomed.

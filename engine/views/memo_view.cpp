@@ -659,10 +659,14 @@ void TjqMemoView::Draw(TCanvas* canvas) {
   if (Canvas) Canvas->SetTextCharacterExtra(0);
 }
 
+bool jqExportTakesLines() {
+  return !(jqModelLinks.ExportTakesLines && jqCurReport &&
+           !jqModelLinks.ExportTakesLines(jqCurReport));
+}
+
 void TjqMemoView::ExportData() {
   // Asking the filter changes nothing: asked before OnData as well as after.
-  ExportData(nullptr, !(jqModelLinks.ExportTakesLines && jqCurReport &&
-                        !jqModelLinks.ExportTakesLines(jqCurReport)));
+  ExportData(nullptr, jqExportTakesLines());
 }
 
 void TjqMemoView::ExportData(const TjqOneLineForm* form, bool takesLines) {

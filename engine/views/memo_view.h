@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <typeinfo>
 
 #include "engine/views/stretcheable.h"
 #include "platform/graphics/font.h"
@@ -176,5 +177,16 @@ class TjqMemoView : public TjqStretcheable {
   int layoutWidth_ = 0;
   TRect clip_;
 };
+
+// The view as a memo (of any class derived from it), or nullptr. A plain memo, nearly every
+// object of a page, is known by its type at once: a cast that fails compares type names.
+inline TjqMemoView* jqAsMemo(TjqView* view) {
+  if (view && typeid(*view) == typeid(TjqMemoView)) return static_cast<TjqMemoView*>(view);
+  return dynamic_cast<TjqMemoView*>(view);
+}
+
+// Whether the active export filter takes the text lines memos draw (its own setting, so asked
+// once for many memos): without an export driver or a report, they go out.
+bool jqExportTakesLines();
 
 }  // namespace quarnel

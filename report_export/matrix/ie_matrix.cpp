@@ -14,6 +14,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/string_room.h"
 #include "platform/rtl/strings.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/shape_view.h"
@@ -45,16 +46,6 @@ QStringList RichTextLines(TjqRichView* rich, TjqKzRichView* kzRich) {
 }
 
 }  // namespace
-
-void jqCopyInto(QString& room, const QString& text) {
-  const qsizetype size = text.size();
-  if (text.isNull() || !room.isDetached() || room.capacity() < size) {
-    room = text.isNull() ? QString() : QString(text.constData(), size);
-    return;
-  }
-  room.resize(size);
-  std::copy_n(text.constData(), size, room.data());
-}
 
 void TjqIEMStyle::Assign(const TjqIEMStyle& source) {
   Font.Assign(source.Font);
@@ -157,17 +148,6 @@ int TjqIEMatrix::FindStyle(const TjqIEMStyle& style) const {
     }
   }
   return -1;
-}
-
-size_t TjqIEMatrix::InsertEdge(std::vector<TjqIEMPos>& list, long double value) {
-  // Its place in the sorted list, where it is inserted when new: the list never needs sorting,
-  // and a value is found in a few steps however long the list.
-  const auto at = std::lower_bound(
-      list.begin(), list.end(), value,
-      [](const TjqIEMPos& pos, long double v) { return pos.Value < v; });
-  const size_t index = size_t(at - list.begin());
-  if (at == list.end() || at->Value != value) list.insert(at, TjqIEMPos{value});
-  return index;
 }
 
 namespace {
@@ -471,12 +451,8 @@ void TjqIEMatrix::MergeEdges(std::vector<TjqIEMPos>& list, long double tolerance
 
 void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
   auto byValue = [](const TjqIEMPos& a, const TjqIEMPos& b) { return a.Value < b.Value; };
-  // Pages of rows bring their boundaries in order: most lists need no sorting.
-  if (!std::is_sorted(list.begin(), list.end(), byValue))
-    std::sort(list.begin(), list.end(), byValue);
-  // Sorted, the list's last boundary is its top, whoever added the boundaries.
-  long double& top = kind == EdgeKind::Rows ? yTop_ : xTop_;
-  top = list.empty() ? kNoEdge : list.back().Value;
+  // Every boundary came through AddEdge, which keeps the list sorted and its top.
+  Q_ASSERT(std::is_sorted(list.begin(), list.end(), byValue));
   Tick();
   MergeEdges(list, EdgeTolerance);
   if (kind == EdgeKind::Rows && RowGapTolerance > 0) JoinEmptyGaps(list);

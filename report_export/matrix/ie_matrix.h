@@ -18,6 +18,7 @@
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
+#include "report_export/matrix/sorted_edges.h"
 
 namespace quarnel {
 
@@ -25,12 +26,6 @@ class TBitmap;
 class TjqProgress;
 class TjqView;
 class TjqMemoView;
-
-// Puts text's characters into room's own where room has the space and nothing shares it (a
-// null text stays null): the engine reads each memo's value into the room of the one before,
-// which it can reuse only while no export holds on to it; a writer that keeps a page's texts
-// copies them so into rooms of its own, kept from page to page.
-void jqCopyInto(QString& room, const QString& text);
 
 // The empty gap between rows (page pixels) that the sheets join into the row above.
 inline constexpr long double kSheetRowGap = 2.5L;
@@ -293,23 +288,16 @@ class TjqIEMatrix final {
     const size_t count = list.size();
     if (count > 0 && list[count - 1].Value == value) return;
     if (count > 1 && list[count - 2].Value == value) return;
-    // An object mostly starts where the one before it ended: the boundary found last, or the
-    // next one.
-    if (hint < count) {
-      if (list[hint].Value == value) return;
-      if (hint + 1 < count && list[hint + 1].Value == value) {
-        ++hint;
-        return;
-      }
-    }
-    hint = InsertEdge(list, value);
+    // Inserted in its place when new: the list never needs sorting.
+    if (!jqFindSortedEdge(list.data(), count, hint, value,
+                          [](const TjqIEMPos& pos) { return pos.Value; }))
+      list.insert(list.begin() + ptrdiff_t(hint), TjqIEMPos{value});
   }
-  // Puts value in its place in the sorted list unless it is there; its index.
-  static size_t InsertEdge(std::vector<TjqIEMPos>& list, long double value);
   int AddPlacement(TjqIEMObject* obj, int col, int row, int colSpan, int rowSpan) {
     placements_.push_back(TjqIEMObjectList{obj, col, row, colSpan, rowSpan, false});
     return static_cast<int>(placements_.size()) - 1;
   }
+  // Merges, joins and divides the boundaries of a list AddEdge kept sorted.
   void NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind);
   // Drops the upper edge of every gap up to RowGapTolerance that no object reaches into.
   void JoinEmptyGaps(std::vector<TjqIEMPos>& rows) const;

@@ -13,7 +13,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_replacement.h"
+#include "platform/rtl/string_room.h"
 #include "report_export/matrix/ie_matrix.h"
+#include "report_export/matrix/sorted_edges.h"
 
 namespace quarnel {
 
@@ -110,11 +112,11 @@ const QByteArray& TjqPageSpill::ReadPage() {
   if (!reading_) ThrowUnreadable();
   if (inMemory_) {
     // Read where the page lies: nothing is copied.
-    if (kept_.size() - readAt_ < qint64(sizeof length)) ThrowUnreadable();
-    std::memcpy(&length, kept_.constData() + readAt_, sizeof length);
+    if (readKept_.size() - readAt_ < qint64(sizeof length)) ThrowUnreadable();
+    std::memcpy(&length, readKept_.constData() + readAt_, sizeof length);
     readAt_ += qint64(sizeof length);
-    if (length < 0 || length > kept_.size() - readAt_) ThrowUnreadable();
-    readBack_ = QByteArray::fromRawData(kept_.constData() + readAt_, qsizetype(length));
+    if (length < 0 || length > readKept_.size() - readAt_) ThrowUnreadable();
+    readBack_ = QByteArray::fromRawData(readKept_.constData() + readAt_, qsizetype(length));
     readAt_ += length;
     return readBack_;
   }
@@ -143,8 +145,9 @@ QDataStream& TjqPageSpill::StartReading() {
   inMemory_ = written_ == 0;
   if (inMemory_) {
     // Nothing went to the file: the pages are read where they are kept.
+    readKept_ = kept_;
     keptBuffer_.close();
-    keptBuffer_.setBuffer(&kept_);
+    keptBuffer_.setBuffer(&readKept_);
     keptBuffer_.open(QIODevice::ReadOnly);
     in_.setDevice(&keptBuffer_);
     in_.resetStatus();
@@ -190,6 +193,30 @@ namespace {
 constexpr size_t kLongDoubleBytes =
     std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
 
+// A page's counted rows: their count, then each edge in the bytes of a long double, those that
+// hold its value written and the rest zero. UnspillRowEdges reads them back into rows; a page
+// cut short raises EReadError.
+void SpillRowEdges(TjqSpillWriter& out, const TjqIEMatrix& rows) {
+  out << qint32(rows.RowCount());
+  for (int r = 0; r < rows.RowCount(); ++r) {
+    char bytes[sizeof(long double)] = {};
+    const long double y = rows.YEdgeAt(r);
+    std::memcpy(bytes, &y, kLongDoubleBytes);
+    out.Write(bytes, sizeof bytes);
+  }
+}
+void UnspillRowEdges(TjqSpillReader& in, std::vector<TjqIEMPos>& rows) {
+  qint32 count = 0;
+  in >> count;
+  if (!in.Ok() || count < 0 || qint64(count) * qint64(sizeof(long double)) > in.Left())
+    TjqPageSpill::ThrowUnreadable();
+  rows.resize(size_t(count));
+  for (TjqIEMPos& row : rows) {
+    row.Value = 0;
+    std::memcpy(&row.Value, in.Bytes(sizeof(long double)), kLongDoubleBytes);
+  }
+}
+
 // Rows written before top stay as they are: the part of a box above it is cut off.
 void ClipToTop(double& y, double& height, std::optional<long double> top) {
   if (top && y < *top) {
@@ -229,15 +256,10 @@ TjqSpillReader& TjqSpillReader::operator>>(QString& text) {
   qint32 size = 0;
   Raw(size);
   const char* p = ok_ && size != -1 ? Take(qint64(size) * 2) : nullptr;
-  if (!p) {
+  if (!p)
     text = QString();
-  } else if (text.isDetached()) {
-    // A text nothing else holds is overwritten in its own room.
-    if (text.size() != size) text.resize(size);
-    std::memcpy(text.data(), p, size_t(size) * 2);
-  } else {
-    text = QString(reinterpret_cast<const QChar*>(p), size);
-  }
+  else
+    std::memcpy(jqRoomFor(text, size), p, size_t(size) * 2);
   return *this;
 }
 
@@ -287,15 +309,6 @@ void UnspillStyle(TjqSpillReader& in, TjqIEMStyle& style) {
   style.FillColor = fillColor;
 }
 
-// An object's record: its box in doubles and whether it is text and rich text, then its lines,
-// then its style's index and whether it lets through and is unfilled.
-struct TRecordHead {
-  char Bytes[4 * sizeof(double) + 2];
-};
-struct TRecordTail {
-  char Bytes[sizeof(qint32) + 2];
-};
-
 // A count read back: what is left holds at least minBytes a record, else it is damage, not a
 // reason to reserve room or loop.
 bool CountFits(TjqSpillReader& in, qint32 count, qint64 left, qint64 minBytes) {
@@ -312,21 +325,12 @@ void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExt
   out << qint32(page.PlacementCount());
   for (int i = 0; i < page.PlacementCount(); ++i) {
     const TjqIEMObject& o = *page.ObjectByIndex(i);
-    // The values before the text and those after it each at once, as the stream's values
-    // one at a time would lie.
-    TRecordHead head;
-    const double box[4] = {double(o.Left), double(o.Top), double(o.Width), double(o.Height)};
-    std::memcpy(head.Bytes, box, sizeof box);
-    head.Bytes[32] = char(o.IsText);
-    head.Bytes[33] = char(o.IsRich);
-    out.Write(head.Bytes, sizeof head.Bytes);
+    // An object's record: its box and whether it is text and rich text, its lines, then its
+    // style's index and whether it lets through and is unfilled (jqUnspillPage reads them).
+    out.WriteBlock(double(o.Left), double(o.Top), double(o.Width), double(o.Height), o.IsText,
+                   o.IsRich);
     out << o.Text;
-    TRecordTail tail;
-    const qint32 styleIndex = o.StyleIndex;
-    std::memcpy(tail.Bytes, &styleIndex, sizeof styleIndex);
-    tail.Bytes[4] = char(o.SeeThrough);
-    tail.Bytes[5] = char(o.Unfilled);
-    out.Write(tail.Bytes, sizeof tail.Bytes);
+    out.WriteBlock(qint32(o.StyleIndex), o.SeeThrough, o.Unfilled);
     if (extra) extra(out, o);
   }
 }
@@ -346,19 +350,16 @@ void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long dou
   in >> count;
   if (!CountFits(in, count, in.Left(), 32)) TjqPageSpill::ThrowUnreadable();
   for (qint32 i = 0; i < count && in.Ok(); ++i) {
-    const char* head = in.Bytes(sizeof(TRecordHead::Bytes));
-    if (!head) TjqPageSpill::ThrowUnreadable();
-    double box[4];
-    std::memcpy(box, head, sizeof box);
-    double left = box[0], y = box[1], width = box[2], height = box[3];
-    const bool isText = head[32] != 0, isRich = head[33] != 0;
+    // As jqSpillPage wrote them.
+    double left = 0, y = 0, width = 0, height = 0;
+    bool isText = false, isRich = false;
+    if (!in.ReadBlock(left, y, width, height, isText, isRich)) TjqPageSpill::ThrowUnreadable();
     QStringList text = page.SpareText();
     in >> text;
-    const char* tail = in.Bytes(sizeof(TRecordTail::Bytes));
     qint32 styleIndex = -1;
-    if (tail) std::memcpy(&styleIndex, tail, sizeof styleIndex);
+    bool seeThrough = false, unfilled = false;
+    in.ReadBlock(styleIndex, seeThrough, unfilled);
     if (!in.Ok() || styleIndex < 0 || styleIndex >= styleCount) TjqPageSpill::ThrowUnreadable();
-    const bool seeThrough = tail[4] != 0, unfilled = tail[5] != 0;
     int& laidStyle = pageStyle[size_t(styleIndex)];
     if (laidStyle < 0) laidStyle = page.StyleOf(styles[size_t(styleIndex)]);
     ClipToTop(y, height, top);
@@ -446,13 +447,7 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
     if (rows->RowCount() > 0) countTop_ = rows->YEdgeAt(rows->RowCount() - 1);
     // Lay takes them as they are when it lays the page as they were counted.
     TjqSpillWriter out(kept);
-    out << qint32(rows->RowCount());
-    for (int r = 0; r < rows->RowCount(); ++r) {
-      char bytes[sizeof(long double)] = {};
-      const long double y = rows->YEdgeAt(r);
-      std::memcpy(bytes, &y, kLongDoubleBytes);
-      out.Write(bytes, sizeof bytes);
-    }
+    SpillRowEdges(out, *rows);
     rows->Clear();
     countSpare_ = std::move(rows);
   }
@@ -464,23 +459,11 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   // A page's columns are mostly those of the pages before: only its new edges are sorted, and
   // merged in.
   const size_t known = edges_.size();
-  // An object mostly starts where the one before ended: the edge found last, or the next one.
   size_t hint = 0;
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    for (const long double x : {o.Left, o.Left + o.Width}) {
-      if (hint < known && edges_[hint] == x) continue;
-      if (hint + 1 < known && edges_[hint + 1] == x) {
-        ++hint;
-        continue;
-      }
-      const auto end = edges_.begin() + ptrdiff_t(known);
-      const auto at = std::lower_bound(edges_.begin(), end, x);
-      if (at != end && *at == x)
-        hint = size_t(at - edges_.begin());
-      else
-        edges_.push_back(x);
-    }
+    for (const long double x : {o.Left, o.Left + o.Width})
+      if (!jqFindSortedEdge(edges_.data(), known, hint, x)) edges_.push_back(x);
   }
   if (edges_.size() > known) {
     const auto fresh = edges_.begin() + ptrdiff_t(known);
@@ -549,15 +532,7 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
     TjqIEMatrix& m = *laid;
     m.FixColumns(columns);
     if (countRows_) {
-      qint32 count = 0;
-      in >> count;
-      if (!in.Ok() || count < 0 || qint64(count) * qint64(sizeof(long double)) > in.Left())
-        TjqPageSpill::ThrowUnreadable();
-      rows.resize(size_t(count));
-      for (TjqIEMPos& row : rows) {
-        row.Value = 0;
-        std::memcpy(&row.Value, in.Bytes(sizeof(long double)), kLongDoubleBytes);
-      }
+      UnspillRowEdges(in, rows);
       if (countedRows) m.FixRows(rows);
     }
     if (Background) m.UsedWidth = columns.empty() ? 0 : columns.back().Value;

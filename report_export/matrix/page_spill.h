@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class QFile;
@@ -43,7 +44,8 @@ class TjqPageSpill final {
   // Pages are kept in memory up to kKeptBytes, and go to the file together.
   void WritePage(const QByteArray& records);
   // After StartReading: the next page WritePage wrote, valid until the next call; one cut short
-  // raises EReadError.
+  // raises EReadError. Reading takes the pages kept when it began: a page kept later leaves the
+  // page read where it lies.
   const QByteArray& ReadPage();
   // The same for records written in place: KeepPage gives the bytes to append the page's
   // records to (nothing else is written before EndKeptPage), EndKeptPage ends the page.
@@ -71,7 +73,10 @@ class TjqPageSpill final {
   std::unique_ptr<QFile> reader_;  // on the same file, from its start
   QByteArray page_;
   QByteArray kept_;      // pages WritePage keeps in memory, not yet in the file
-  QBuffer keptBuffer_;   // reads kept_ when nothing went to the file
+  // The pages kept in memory when reading began, sharing kept_'s bytes: a page kept later writes
+  // kept_, which copies them first, so that what reading gives out never moves under it.
+  QByteArray readKept_;
+  QBuffer keptBuffer_;   // reads readKept_ when nothing went to the file
   qint64 written_ = 0;   // bytes in the file
   qint64 pageStart_ = 0;  // where in kept_ the page KeepPage started begins
   bool reading_ = false, inMemory_ = false;
@@ -86,6 +91,32 @@ class TjqPageSpill final {
 // A matrix to gather one page's objects in before they go to the spill, the page starting at
 // top: below the lowest bottom of the pages before it.
 std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top);
+
+// A value of a block of fixed values (TjqSpillWriter::WriteBlock) takes its bytes, a flag one.
+template <class T>
+constexpr size_t jqSpillBlockSize() {
+  static_assert(std::is_arithmetic_v<T>, "a block holds numbers and flags");
+  return std::is_same_v<T, bool> ? 1 : sizeof(T);
+}
+template <class T>
+char* jqPutBlockValue(char* at, const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    *at = char(value);
+  } else {
+    std::memcpy(at, &value, sizeof value);
+  }
+  return at + jqSpillBlockSize<T>();
+}
+// A flag is any byte but 0 (a damaged one reads as set).
+template <class T>
+const char* jqTakeBlockValue(const char* at, T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    value = *at != 0;
+  } else {
+    std::memcpy(&value, at, sizeof value);
+  }
+  return at + jqSpillBlockSize<T>();
+}
 
 // The records of a kept page, values appended in the machine's own order: the bytes live only as
 // long as the export, and a stream's small writes cost more than the rest of an object. The
@@ -107,6 +138,15 @@ class TjqSpillWriter final {
   TjqSpillWriter& operator<<(const QByteArray& bytes);
   // Bytes as they are, without their length: values the reader takes at once.
   void Write(const char* data, qsizetype size) { Put(data, size); }
+  // Fixed values one after another, put at once (TjqSpillReader::ReadBlock reads them):
+  // a record's values each on its own cost more than the rest of an object.
+  template <class... T>
+  void WriteBlock(const T&... values) {
+    char bytes[(jqSpillBlockSize<T>() + ...)];
+    char* at = bytes;
+    ((at = jqPutBlockValue(at, values)), ...);
+    Put(bytes, qsizetype(sizeof bytes));
+  }
   // Cuts the bytes to what was written, for use while the writer lives; writing may go on.
   void Finish() {
     if (bytes_.size() != used_) bytes_.resize(used_);
@@ -156,6 +196,15 @@ class TjqSpillReader final {
   // The next n bytes where they lie, valid as long as the bytes read; nullptr (the reader
   // failed) when fewer are left.
   const char* Bytes(qint64 n) { return Take(n); }
+  // What TjqSpillWriter::WriteBlock wrote of values of these types; false (the reader failed,
+  // the values as they were) when fewer bytes are left.
+  template <class... T>
+  bool ReadBlock(T&... values) {
+    const char* at = Take(qint64((jqSpillBlockSize<T>() + ...)));
+    if (!at) return false;
+    ((at = jqTakeBlockValue(at, values)), ...);
+    return true;
+  }
 
  private:
   // The next n bytes, or nullptr (the reader failed) when fewer are left. Inline: a page's

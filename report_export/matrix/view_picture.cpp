@@ -78,11 +78,6 @@ std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height)
   return MergedPicture(DrawOn(view, width, height, clWhite), DrawOn(view, width, height, clBlack));
 }
 
-TjqMemoView* jqAsMemo(TjqView* view) {
-  if (view && typeid(*view) == typeid(TjqMemoView)) return static_cast<TjqMemoView*>(view);
-  return dynamic_cast<TjqMemoView*>(view);
-}
-
 bool jqHasRoundedBody(const TjqView& view) {
   // Most views are plain memos, told apart at once: a cast that fails compares type names.
   if (typeid(view) == typeid(TjqMemoView)) return false;

@@ -8,12 +8,7 @@
 namespace quarnel {
 
 class TBitmap;
-class TjqMemoView;
 class TjqView;
-
-// The view as a memo (of any class derived from it), or nullptr. A plain memo, nearly every
-// object of a page, is known by its type at once: a cast that fails compares type names.
-TjqMemoView* jqAsMemo(TjqView* view);
 
 // A bitmap of width x height with the view drawn at its top-left corner. Where the view leaves
 // its background unpainted (no fill), the pixels are transparent, so that an unfilled shape or

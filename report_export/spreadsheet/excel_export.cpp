@@ -17,6 +17,7 @@
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/file_replacement.h"
+#include "platform/rtl/string_room.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/xlsx_stream.h"
 #include "platform/ui/application.h"
@@ -35,7 +36,7 @@ namespace quarnel {
 namespace {
 
 // The lines joined by line feeds, without line marks and carriage returns, and without a final
-// line feed, into room (jqCopyInto); in one pass, as a list's memos are nearly all one plain
+// line feed, into room (jqRoomFor); in one pass, as a list's memos are nearly all one plain
 // line each.
 void MemoTextInto(QString& room, const TStringList& memo) {
   // One look at each character: the lines are short, and two searches cost more than they.
@@ -49,22 +50,24 @@ void MemoTextInto(QString& room, const TStringList& memo) {
     const QString& line = memo.At(0);
     if (plain(line) && !line.endsWith(QLatin1Char('\n'))) return jqCopyInto(room, line);
   }
+  // Written where it stays, then cut to what was written: the room is never shared with the
+  // lines it is made of.
   qsizetype size = 0;
   for (int i = 0; i < count; ++i) size += memo.At(i).size() + 1;
-  QString text;
-  text.reserve(size);
+  QChar* const start = jqRoomFor(room, size);
+  QChar* at = start;
   for (int i = 0; i < count; ++i) {
-    if (i > 0) text += QLatin1Char('\n');
+    if (i > 0) *at++ = QLatin1Char('\n');
     const QString& line = memo.At(i);
     if (plain(line)) {
-      text += line;
+      at = std::copy(line.begin(), line.end(), at);
       continue;
     }
     for (const QChar c : line)
-      if (c != QChar(1) && c != QLatin1Char('\r')) text += c;
+      if (c != QChar(1) && c != QLatin1Char('\r')) *at++ = c;
   }
-  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  jqCopyInto(room, text);
+  if (at != start && at[-1] == QLatin1Char('\n')) --at;
+  room.resize(at - start);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/view_picture.h"
 #include "report_export/matrix/progress.h"
+#include "report_export/matrix/sorted_edges.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/typed_cell.h"
@@ -311,18 +312,11 @@ void TZkJqExcelExport::Keep(const TOptRect& r, const TZkObject& o) {
   else
     out << PictureBytes(o.Picture);
   // The block keeps each edge once, in order: a few hundred values, however many pages, which
-  // a page's edges mostly repeat. An object's left edge is mostly the right edge of the one
-  // before it, its right edge the next one: the edge found last or the one after it answer.
+  // a page's edges mostly repeat.
   for (const qint32 side : {r.Left, r.Right}) {
     const long double x = side;
-    if (edgeHint_ < edges_.size() && edges_[edgeHint_] == x) continue;
-    if (edgeHint_ + 1 < edges_.size() && edges_[edgeHint_ + 1] == x) {
-      ++edgeHint_;
-      continue;
-    }
-    auto at = std::lower_bound(edges_.begin(), edges_.end(), x);
-    if (at == edges_.end() || *at != x) at = edges_.insert(at, x);
-    edgeHint_ = size_t(at - edges_.begin());
+    if (!jqFindSortedEdge(edges_.data(), edges_.size(), edgeHint_, x))
+      edges_.insert(edges_.begin() + ptrdiff_t(edgeHint_), x);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/views/standard_views.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/string_room.h"
 #include "report_addins/addins_registration.h"
 #include "report_addins/shapes/shape_view.h"
 #include "report_export/matrix/page_spill.h"
@@ -30,6 +31,8 @@ namespace quarnel {
 struct TjqIEMatrixProbe {
   static std::vector<TjqIEMPos>& X(TjqIEMatrix& m) { return m.xEdges_; }
   static std::vector<TjqIEMPos>& Y(TjqIEMatrix& m) { return m.yEdges_; }
+  // A column boundary without an object, as AddEdge keeps it.
+  static void AddX(TjqIEMatrix& m, long double x) { m.AddEdge(m.xEdges_, m.xTop_, m.xHint_, x); }
 };
 
 namespace test {
@@ -100,7 +103,7 @@ TEST_F(IEMatrixTest, BoundariesMergeWithinToleranceAndTallRowsSplit) {
     auto m = Matrix();
     m->EdgeTolerance = row.tolerance;
     m->MaxRowHeight = row.maxRowHeight;
-    for (long double v : row.in) TjqIEMatrixProbe::Y(*m).push_back({v});
+    for (long double v : row.in) m->AddRowEdge(v);
     m->BuildGrid();
     EXPECT_EQ(Values(TjqIEMatrixProbe::Y(*m)), row.out);
     EXPECT_EQ(m->RowCount(), static_cast<int>(row.out.size()));
@@ -110,8 +113,8 @@ TEST_F(IEMatrixTest, BoundariesMergeWithinToleranceAndTallRowsSplit) {
 TEST_F(IEMatrixTest, ObjectOnAMergedBoundaryStartsAtTheKeptOne) {
   auto m = Matrix();
   m->AddView(Memo(100, 0, 50, 20, QStringLiteral("a")));
-  TjqIEMatrixProbe::X(*m).push_back({100.4L});
-  TjqIEMatrixProbe::X(*m).push_back({0});
+  TjqIEMatrixProbe::AddX(*m, 100.4L);
+  TjqIEMatrixProbe::AddX(*m, 0);
   m->BuildGrid();
   EXPECT_EQ(Values(TjqIEMatrixProbe::X(*m)), (std::vector<long double>{0, 100.4L, 150}));
   int col, row, colSpan, rowSpan;
@@ -699,12 +702,14 @@ TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
     long double rowGap;
   } cases[] = {{"plain", false, 0}, {"gaps joined", false, kSheetRowGap},
                {"background", true, 0}, {"background, gaps joined", true, kSheetRowGap}};
-  // Rows 18 px high a pixel apart, a box taller than a row may be, and on the second page a
-  // box reaching 30 px above the page.
+  // Rows 18 px high a pixel apart, a box taller than a row may be, on the second page a box
+  // reaching 30 px above the page, and on the last one boxes starting within the tolerance
+  // below the rows before, where the background's top edge merges with theirs.
   const std::vector<std::vector<Box>> pages = {
-      {{10, 0, 50, 18}, {60, 0, 40, 18}, {10, 19, 50, 18}, {60, 19, 40, 18}, {10, 40, 90, 700}},
+      {{10, 0.3, 50, 18}, {60, 0, 40, 18}, {10, 19, 50, 18}, {60, 19, 40, 18}, {10, 40, 90, 700}},
       {{10, 0, 50, 18}, {60, -30, 40, 60}, {10, 21, 90, 1}, {10, 25, 50, 18}},
-      {}};
+      {},
+      {{10, 0.4, 50, 18}, {60, 0.2, 40, 18}, {10, 30, 90, 18}}};
   TjqIEMStyle style;
   // Each page's row edges and its objects' cells as Lay lays them.
   using Laid = std::vector<std::pair<std::vector<long double>, std::vector<std::array<int, 4>>>>;
@@ -726,6 +731,16 @@ TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
       spilled.Lay(spilled.Columns(0.5L), 535.79L, 0.5L, [&](TjqIEMatrix& m) {
         laid.emplace_back();
         for (int r = 0; r < m.RowCount(); ++r) laid.back().first.push_back(m.YEdgeAt(r));
+        // The background, the page's first placement, starts at its top edge, the grid's
+        // first (merged into the edge of a box just below it), and spans every cell.
+        if (c.background && m.RowCount() > 0) {
+          SCOPED_TRACE(laid.size());
+          EXPECT_GE(m.YEdgeAt(0), m.BackgroundTop);
+          EXPECT_LE(m.YEdgeAt(0), m.BackgroundTop + 0.5L);
+          std::array<int, 4> at{};
+          m.GetPlacement(0, at[0], at[1], at[2], at[3]);
+          EXPECT_EQ(at, (std::array<int, 4>{0, 0, m.ColCount() - 1, m.RowCount() - 1}));
+        }
         for (int p = 0; p < m.PlacementCount(); ++p) {
           std::array<int, 4> at{};
           m.GetPlacement(p, at[0], at[1], at[2], at[3]);
@@ -748,6 +763,24 @@ TEST(PageSpillTest, RowsCountedAsPagesAreKeptAreTheRowsLaid) {
     EXPECT_EQ(counted.Rows(), rows);
     EXPECT_EQ(lay(counted), expected);
   }
+}
+
+// A page read from memory stays whole while pages are kept after reading began: the memory
+// they are kept in is grown, moved and written again from its start once it goes to the file,
+// and the page read must not lie there. Reading takes the pages kept when it began.
+TEST(PageSpillTest, APageReadFromMemoryStaysWholeWhilePagesAreKeptAfterIt) {
+  TjqPageSpill spill(QDir::tempPath());
+  QByteArray first(int(TjqPageSpill::kKeptBytes) * 3 / 4, 'a');
+  first[7] = 'b';
+  spill.WritePage(first);
+  spill.StartReading();
+  const QByteArray& read = spill.ReadPage();
+  for (const char c : {'x', 'y', 'z'}) {
+    spill.KeepPage().append(QByteArray(int(TjqPageSpill::kKeptBytes) / 2, c));
+    spill.EndKeptPage();
+  }
+  EXPECT_TRUE(read == first);
+  EXPECT_THROW(spill.ReadPage(), EReadError);
 }
 
 // Pages kept go back in the order written, each whole: a few from memory, many from the file

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "platform/rtl/codepages.h"
+#include "report_addins/shapes/shape_view.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/readback/readback_fixture.h"
 #include "report_export/tests/readback/sheet_rows.h"
@@ -90,6 +91,38 @@ TEST_F(ReadBackTest, EveryRowOfTheSampleOrdersReportReadsWhole) {
   ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
   const std::vector<QStringList> rows = PreparedMemoRows(*report);
   ASSERT_GT(rows.size(), 20u);
+  ExpectEveryRowReadsWhole(*report, rows);
+}
+
+// Every row of a list drawn on a background: a page-wide filled box behind the title, and each
+// row inside a filled box of its own drawn before its texts. The sheets lay a box and the texts
+// over it as one grid: each text keeps its cell, on its row, in every sheet.
+TEST_F(ReadBackTest, EveryRowOnAFilledBackgroundReadsWhole) {
+  AddQuery(QStringLiteral("Orders"), QStringLiteral("OrdersDS"),
+           QStringLiteral("SELECT o.order_id, c.name AS customer, o.total FROM orders o JOIN "
+                          "customers c ON c.customer_id = o.customer_id WHERE c.customer_id <= 12 "
+                          "ORDER BY o.order_id"));
+  TjqPage* page = AddPage();
+  AddBand(page, btPageHeader, QStringLiteral("Header"), 0, 40);
+  const auto box = [&](int left, int top, int width, int height, TColor fill) {
+    auto shape = std::make_unique<TjqShapeView>();
+    shape->SetBounds(left, top, width, height);
+    shape->FillColor = fill;
+    page->Add(std::move(shape));
+  };
+  box(0, 0, 700, 40, clSilver);
+  AddMemo(page, QStringLiteral("Title"), 20, 10, 300, 20, QStringLiteral("Заказы"));
+  AddBand(page, btMasterData, QStringLiteral("Rows"), 60, 24, QStringLiteral("OrdersDS"));
+  box(10, 60, 420, 24, clYellow);
+  AddMemo(page, QStringLiteral("Id"), 20, 63, 60, 18, QStringLiteral("[Orders.order_id]"));
+  AddMemo(page, QStringLiteral("Customer"), 90, 63, 220, 18, QStringLiteral("[Orders.customer]"));
+  TjqMemoView* total =
+      AddMemo(page, QStringLiteral("Total"), 320, 63, 100, 18, QStringLiteral("[Orders.total]"));
+  total->Alignment = jqtaRight;
+  ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
+  ASSERT_GT(report->PreparedPages->Count(), 1);
+  const std::vector<QStringList> rows = PreparedMemoRows(*report);
+  ASSERT_GT(rows.size(), 40u);
   ExpectEveryRowReadsWhole(*report, rows);
 }
 
