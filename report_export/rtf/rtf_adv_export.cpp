@@ -181,6 +181,10 @@ bool PaperWhite(TColor color) {
 
 TjqRtfAdvExport::TjqRtfAdvExport(TComponent* owner) : TjqMatrixExportFilter(owner) {
   ShowDialog = true;
+  // Each object is copied into the page's matrix (or drawn) as it comes, and a cell's text is
+  // its memo's own lines, never the lines the page lays out.
+  TakesSharedViews = true;
+  TakesTextLines = false;
   registered_ = jqRegisterExportFilter(this, jqLoadStr(54870), QStringLiteral("*.rtf"));
 }
 
@@ -486,7 +490,8 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
         const int rowLeft = -paper.Left;
         std::vector<Row> laidRows;
         for (int d = 0; d + 1 < m.RowCount(); ++d) {
-          progress.Tick();
+          // The window is repainted at most every 20 ms: a repaint a row cost more than the row.
+          progress.Advance();
           // Cancel stops the export: nothing of the document is kept.
           if (progress.Terminated) {
             cancelled = true;
