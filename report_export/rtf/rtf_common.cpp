@@ -897,8 +897,16 @@ void TjqRtfBody::Clear() {
   spill_.reset();
 }
 
-void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& run,
-                           const QByteArray& text) {
+void TjqRtfTabbedText::Restart(int start, int gap) {
+  start_ = start;
+  gap_ = gap;
+  lastStop_ = 0;
+  stops_.resize(0);
+  text_.resize(0);
+}
+
+void TjqRtfTabbedText::Add(int left, int right, Align align, QByteArrayView run,
+                           QByteArrayView text) {
   // Appended a word at a time: a list's rows add their texts by the hundred thousand, and
   // joined words made a new byte array for every word.
   const bool first = text_.isEmpty();
@@ -923,11 +931,16 @@ void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& r
     stops_.append(digits, std::to_chars(digits, digits + sizeof digits, stop).ptr - digits);
   }
   // Readers pay for each run of a paragraph.
-  if (first || run != run_) {
+  const bool sameRun = run == QByteArrayView(run_);
+  if (first || !sameRun) {
     if (!first) text_ += '}';
     text_ += run;
     text_ += tab ? "\\tab " : " ";
-    run_ = run;
+    // Written over in place: a new array for every cell's first run cost more than its words.
+    if (!sameRun) {
+      run_.resize(run.size());
+      std::copy(run.begin(), run.end(), run_.data());
+    }
   } else {
     text_ += "\\tab ";
   }
