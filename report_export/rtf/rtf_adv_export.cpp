@@ -237,7 +237,7 @@ void TjqRtfAdvExport::OnBeginPage() {
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
   TjqIEMatrix* page = pages_ ? pages_->Page() : nullptr;
   if (!page || !view) return;
-  if (!dynamic_cast<TjqMemoView*>(view) && !ExportPictures) return;
+  if (!ExportPictures && !dynamic_cast<TjqMemoView*>(view)) return;
   const int before = page->PlacementCount();
   page->AddView(view);
   if (page->PlacementCount() == before + 2) {
@@ -262,11 +262,13 @@ void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
     return;
   }
   // A barcode's picture drawn finer than the page's pixels, so that its modules keep their
-  // widths in the reader (at one pixel a module they do not scan).
-  const TjqRtfResolution resolution = jqRtfDrawingResolution(*view);
-  if (!resolution.Fine() || page->PlacementCount() == before) return;
+  // widths in the reader (at one pixel a module they do not scan). Asked only of a picture: a
+  // memo, nearly every object, is no barcode.
+  if (page->PlacementCount() == before) return;
   TjqIEMObject& o = *page->ObjectByIndex(page->PlacementCount() - 1);
   if (o.IsText || !o.Picture) return;
+  const TjqRtfResolution resolution = jqRtfDrawingResolution(*view);
+  if (!resolution.Fine()) return;
   QImage image = jqRtfDrawViewPicture(*view, int(std::lround(double(o.Width))),
                                       int(std::lround(double(o.Height))), resolution);
   if (image.isNull()) return;
@@ -343,6 +345,7 @@ void TjqRtfAdvExport::AfterExport(const QString& fileName) {
 }
 
 void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
+  std::vector<std::pair<const TjqIEMStyle*, bool>> numbered;
   for (int r = 0; r < m.RowCount(); ++r) {
     for (int c = 0; c < m.ColCount(); ++c) {
       const int p = m.CellAt(c, r);
@@ -350,15 +353,22 @@ void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
       TjqIEMObject* o = m.ObjectByIndex(p);
       if (o->Mark == -1) continue;
       o->Mark = -1;
-      tables_->ColorNumber(o->Style->FillColor);
-      tables_->ColorNumber(o->Style->FrameColor);
-      if (!o->IsText) continue;
       if (o->IsRich) {
+        tables_->ColorNumber(o->Style->FillColor);
+        tables_->ColorNumber(o->Style->FrameColor);
         const QByteArray body =
             jqRtfRichCellBody(o->Text.join(QStringLiteral("\r\n")).toLatin1(), *tables_,
                               jqRtfRound(o->Width * kRichTwips));
         o->Text = QStringList{QString::fromLatin1(body)};
       }
+      // A style numbers its colours and face at its first object, a text's or another's: the
+      // page's objects share a few styles, and looking them up again changes nothing.
+      const std::pair<const TjqIEMStyle*, bool> kind{o->Style, o->IsText};
+      if (std::find(numbered.begin(), numbered.end(), kind) != numbered.end()) continue;
+      numbered.push_back(kind);
+      tables_->ColorNumber(o->Style->FillColor);
+      tables_->ColorNumber(o->Style->FrameColor);
+      if (!o->IsText) continue;
       tables_->ColorNumber(o->Style->Font.Color());
       tables_->FontNumber(o->Style->Font.Name());
     }
@@ -802,8 +812,8 @@ void TjqRtfAdvExport::TabbedCell(const RowCell* row, size_t from, size_t to, int
   }
   jqRtfPut(rowCells_, "\\ql");
   jqRtfPut(rowCells_, Bytes(row[to].RunSpacing));
-  jqRtfPut(rowCells_, tabbed_.Stops());
-  jqRtfPut(rowCells_, tabbed_.Text());
+  rowCells_ += tabbed_.Stops();
+  rowCells_ += tabbed_.Text();
   jqRtfPut(rowCells_, "\\cell}");
 }
 

@@ -146,7 +146,7 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   std::vector<Row> rows_;
   std::vector<RowCell> cells_;
   std::string bytes_, rowDef_, rowCells_, text_;
-  TjqRtfTabbedText tabbed_{0, 0};
+  TjqRtfTabbedTextOf<std::string> tabbed_{0, 0};
   std::unique_ptr<TjqSpilledPages> pages_;  // the selected pages, kept on disk
   int rowsEstimate_ = 0;  // the progress window's length
   int drawings_ = 0;      // drawings written, which number them

@@ -240,23 +240,30 @@ int jqRtfLineTwips(const QString& face, int storedStyle, int points);
 // Texts side by side in one table cell, each at a tab stop where its own cell would put it: the
 // shared cell's text starts at start (twips), and a text whose own cell spans left to right
 // stood gap inside its edges, left-aligned, right-aligned or centred. Texts of one format are
-// one run.
-class TjqRtfTabbedText {
- public:
+// one run. Its words are made in a byte array or a standard string (Bytes), whichever the
+// writer builds its rows in.
+struct TjqRtfTabAlign {
   enum Align { Left, Right, Centre };
-  TjqRtfTabbedText(int start, int gap) : start_(start), gap_(gap) {}
+};
+template <class Bytes>
+class TjqRtfTabbedTextOf : public TjqRtfTabAlign {
+ public:
+  TjqRtfTabbedTextOf(int start, int gap) : start_(start), gap_(gap) {}
   // Empty again for a cell starting at start, keeping the room its words took.
   void Restart(int start, int gap);
   // run opens the text's group with its format; text is the text in RTF words.
   void Add(int left, int right, Align align, QByteArrayView run, QByteArrayView text);
-  const QByteArray& Stops() const { return stops_; }
+  const Bytes& Stops() const { return stops_; }
   // The runs, the last one's group left open.
-  const QByteArray& Text() const { return text_; }
+  const Bytes& Text() const { return text_; }
 
  private:
   int start_, gap_, lastStop_ = 0;
-  QByteArray stops_, text_, run_;
+  Bytes stops_, text_, run_;
 };
+extern template class TjqRtfTabbedTextOf<QByteArray>;
+extern template class TjqRtfTabbedTextOf<std::string>;
+using TjqRtfTabbedText = TjqRtfTabbedTextOf<QByteArray>;
 
 // "\i0", "\b0", "\ul0", "\strike0": the styles of the bits given switched off.
 QByteArray jqRtfStyleOffWords(int storedStyle);
