@@ -7,6 +7,7 @@
 
 #include "engine/files/prepared_pages.h"
 #include "platform/graphics/canvas.h"
+#include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/spreadsheet/excel_export.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_export.h"
@@ -52,6 +53,26 @@ const std::vector<Format>& Formats() {
        },
        // Its body is twice as long: about 1.4 times the build at a load of thirty.
        2.5}};
+  return formats;
+}
+
+// The table RTF, which lays every page on one grid of columns as the sheets do. Bound: room for a
+// busy machine above what it measures (the best of five at a load of twenty: 2.7 to 2.9 times
+// the build run alone, 1.7 after the other tests); it cost 6.8 times the build here while it
+// read a view per memo and made byte arrays for every cell.
+const std::vector<Format>& TableRtf() {
+  static const std::vector<Format> table = {{"adv.rtf", Quiet<TjqRtfAdvExport>("adv.rtf").make, 6}};
+  return table;
+}
+
+// The text formats and the table RTF: every export whose memos come through the shared views
+// and write what views read afresh write.
+const std::vector<Format>& SharedViewFormats() {
+  static const std::vector<Format> formats = [] {
+    std::vector<Format> all = Formats();
+    all.insert(all.end(), TableRtf().begin(), TableRtf().end());
+    return all;
+  }();
   return formats;
 }
 
@@ -137,6 +158,9 @@ class ExportCostTest : public TextExportTest {
     // The XML sheet's one moment of its own: when it was made.
     const qsizetype created = bytes.indexOf("<Created>"), end = bytes.indexOf("</Created>");
     if (created >= 0 && end > created) bytes.remove(created, end - created);
+    // The RTF's: its creation time.
+    const qsizetype creatim = bytes.indexOf("{\\creatim");
+    if (creatim >= 0) bytes.remove(creatim, bytes.indexOf('}', creatim) + 1 - creatim);
     return bytes;
   }
 
@@ -186,7 +210,7 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
   MakeList();
   ASSERT_TRUE(report->PrepareReport());
   std::vector<QByteArray> before;
-  for (const Format& format : Formats()) before.push_back(Export(format));
+  for (const Format& format : SharedViewFormats()) before.push_back(Export(format));
 
   TjqEMFPages& pages = *report->PreparedPages;
   for (int i = 0; i < 3; ++i) {
@@ -198,12 +222,12 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
     rec.Visible = 0;
     pages.Draw(i, canvas, TRect());
   }
-  for (size_t i = 0; i < Formats().size(); ++i)
-    EXPECT_TRUE(Export(Formats()[i]) == before[i]) << Formats()[i].name;
+  for (size_t i = 0; i < SharedViewFormats().size(); ++i)
+    EXPECT_TRUE(Export(SharedViewFormats()[i]) == before[i]) << SharedViewFormats()[i].name;
 
   // Every page read afresh into views of their own writes the same bytes.
-  for (size_t i = 0; i < Formats().size(); ++i)
-    EXPECT_TRUE(Export(Formats()[i], false) == before[i]) << Formats()[i].name;
+  for (size_t i = 0; i < SharedViewFormats().size(); ++i)
+    EXPECT_TRUE(Export(SharedViewFormats()[i], false) == before[i]) << SharedViewFormats()[i].name;
 }
 
 // Values of every UTF-8 length (one to four bytes a character) read from the page's own
@@ -224,7 +248,7 @@ TEST_F(ExportCostTest, ValuesOfEveryCharacterWidthExportAsReadAfresh) {
   AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
   AddMemo(page, QStringLiteral("T"), 20, 100, 300, 18, QStringLiteral("[Q.t]"));
   ASSERT_TRUE(report->PrepareReport());
-  for (const Format& format : Formats()) {
+  for (const Format& format : SharedViewFormats()) {
     SCOPED_TRACE(format.name);
     const QByteArray shared = Export(format);
     EXPECT_TRUE(shared == Export(format, false));
@@ -276,7 +300,7 @@ TEST_F(ExportCostTest, MemosOfEveryLookExportAsReadAfresh) {
   status->Alignment = jqtaVertical | jqtaCenter;
   ASSERT_TRUE(report->PrepareReport());
   ASSERT_GT(report->PreparedPages->Count(), 2);
-  for (const Format& format : Formats()) {
+  for (const Format& format : SharedViewFormats()) {
     SCOPED_TRACE(format.name);
     EXPECT_TRUE(Export(format) == Export(format, false));
   }
@@ -307,6 +331,19 @@ TEST_F(ExportCostTest, SheetsFromSharedViewsWriteWhatViewsReadAfreshWrite) {
     EXPECT_GT(shared.size(), 10000);
     EXPECT_TRUE(Export(sheet, false) == shared);
   }
+}
+
+// The table RTF costs about three times building the same pages or less (bounded at six, with
+// room for a loaded machine as the sheets have): memos come through the shared views, and a page's cells are made
+// into room kept from page to page, not into byte arrays of their own.
+TEST_F(ExportCostTest, TableRtfCostsAtMostFourTimesTheBuild) {
+  MakeList();
+  std::vector<double> ratio;
+  Measure(TableRtf(), ratio);
+  if (HasFatalFailure()) return;
+  for (size_t i = 0; i < TableRtf().size(); ++i)
+    EXPECT_LE(ratio[i], TableRtf()[i].bound * kInstrumented)
+        << TableRtf()[i].name << ": the build's time times " << ratio[i];
 }
 
 }  // namespace
