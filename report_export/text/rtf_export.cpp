@@ -331,7 +331,10 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   for (TjqTextRec* item = first; item; item = item->Next.get()) {
     const bool right = RightAligned(*item);
     if (!ConvertToTable) {
-      const int width = TextTwips(*item, item->Text);
+      // A text's width moves only the texts after it, and a right-aligned text itself after
+      // another: the line's last text, left-aligned or alone, is not measured.
+      const bool measured = item->Next || (right && textEnd != INT_MIN);
+      const int width = measured ? TextTwips(*item, item->Text) : 0;
       int stop = Position(item->X) + moved;
       // A text that would run into the one before (a figure wider in the reader than its room)
       // moves on, with a space between them, and the texts after it with it.
