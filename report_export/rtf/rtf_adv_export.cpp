@@ -173,6 +173,13 @@ TjqRtfPaper TablePaper(const TjqPreparedPageRec& page) {
   return paper;
 }
 
+// A cell definition with what it shows worked out from its words, once for all its cells.
+const TjqRtfAdvExport::CellLook& Classified(TjqRtfAdvExport::CellLook& look) {
+  look.Shows = look.Words.contains("\\clcbpat") || look.Words.contains("\\clbrdr");
+  look.Merge = look.Words.contains("\\clvm");
+  return look;
+}
+
 QByteArray PngBase64(const QImage& image) { return jqRtfPngBytes(image).toBase64(); }
 
 // White, or no colour (which the tables give as white).
@@ -409,9 +416,7 @@ const TjqRtfAdvExport::CellLook& TjqRtfAdvExport::CellDefinition(const TjqIEMObj
   def += vertical;
   def += Borders(o, lines) + jqRtfCellTextFlow(s.Alignment);
   known.Words = def.isNull() ? QByteArray("") : def;
-  known.Shows = known.Words.contains("\\clcbpat") || known.Words.contains("\\clbrdr");
-  known.Merge = known.Words.contains("\\clvm");
-  return known;
+  return Classified(known);
 }
 
 const TjqRtfAdvExport::CellLook& TjqRtfAdvExport::MergedDefinition(const TjqIEMObject& o) {
@@ -420,9 +425,7 @@ const TjqRtfAdvExport::CellLook& TjqRtfAdvExport::MergedDefinition(const TjqIEMO
   CellLook& known = cellWords_[{&s, 64}];
   if (!known.Words.isNull()) return known;
   known.Words = "\\clvmrg" + Borders(o, 15) + jqRtfCellTextFlow(s.Alignment);
-  known.Shows = known.Words.contains("\\clcbpat") || known.Words.contains("\\clbrdr");
-  known.Merge = true;
-  return known;
+  return Classified(known);
 }
 
 const TjqRtfAdvExport::TextLook& TjqRtfAdvExport::TextLookOf(const TjqIEMStyle& s) {

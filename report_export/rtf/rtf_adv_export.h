@@ -32,6 +32,14 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   QUARNEL_OBJECT(TjqRtfAdvExport, TjqMatrixExportFilter)
 
  public:
+  // A cell definition (merge start, fill, vertical alignment, borders and text flow) and what
+  // it shows: shading or a frame line, or a vertical merge.
+  struct CellLook {
+    QByteArray Words;
+    bool Shows = false;
+    bool Merge = false;
+  };
+
   // Registers the filter as "Файл Rich text улучшеный (*.rtf)".
   explicit TjqRtfAdvExport(TComponent* owner = nullptr);
   ~TjqRtfAdvExport() override;
@@ -70,13 +78,7 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   struct Span {
     qsizetype At = 0, Size = 0;
   };
-  // A cell definition (merge start, fill, vertical alignment, borders and text flow) and what
-  // it shows: shading or a frame line, or a vertical merge.
-  struct CellLook {
-    QByteArray Words;
-    bool Shows = false;
-    bool Merge = false;
-  };
+
   // A row's cell: definition, contents, its edges in twips and whether it shows nothing at all
   // (no text, picture, frame line, shading or merge).
   struct RowCell {
