@@ -188,6 +188,17 @@ class ExportCostTest : public TextExportTest {
                   QByteArray::number(ratio[i], 'f', 2).constData());
     ASSERT_GT(report->PreparedPages->Count(), 50);
   }
+
+  // The list measured through each format, each within its bound.
+  void ExpectWithinBounds(const std::vector<Format>& formats) {
+    MakeList();
+    std::vector<double> ratio;
+    Measure(formats, ratio);
+    if (HasFatalFailure()) return;
+    for (size_t i = 0; i < formats.size(); ++i)
+      EXPECT_LE(ratio[i], formats[i].bound * kInstrumented)
+          << formats[i].name << ": the build's time times " << ratio[i];
+  }
 };
 
 // Each export costs at most twice building the same pages (the processor time of each, the
@@ -195,13 +206,7 @@ class ExportCostTest : public TextExportTest {
 // machine moves the figures by half): pages are not read into a view per
 // memo, a value of one line is not laid out into lines again, and no text is measured twice.
 TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
-  MakeList();
-  std::vector<double> ratio;
-  Measure(Formats(), ratio);
-  if (HasFatalFailure()) return;
-  for (size_t i = 0; i < Formats().size(); ++i)
-    EXPECT_LE(ratio[i], Formats()[i].bound * kInstrumented)
-        << Formats()[i].name << ": the build's time times " << ratio[i];
+  ExpectWithinBounds(Formats());
 }
 
 // Pages the preview drew zoomed write what they wrote before, and what pages read into a view
@@ -311,13 +316,7 @@ TEST_F(ExportCostTest, MemosOfEveryLookExportAsReadAfresh) {
 // through the shared views without being laid out into lines, a page kept on disk is read back
 // once, and formats are found without building keys.
 TEST_F(ExportCostTest, SheetExportsCostAtMostFourTimesTheBuild) {
-  MakeList();
-  std::vector<double> ratio;
-  Measure(Sheets(), ratio);
-  if (HasFatalFailure()) return;
-  for (size_t i = 0; i < Sheets().size(); ++i)
-    EXPECT_LE(ratio[i], Sheets()[i].bound * kInstrumented)
-        << Sheets()[i].name << ": the build's time times " << ratio[i];
+  ExpectWithinBounds(Sheets());
 }
 
 // The sheets write the same bytes whether a page's memos come through the shared views, not
@@ -334,16 +333,10 @@ TEST_F(ExportCostTest, SheetsFromSharedViewsWriteWhatViewsReadAfreshWrite) {
 }
 
 // The table RTF costs about three times building the same pages or less (bounded at six, with
-// room for a loaded machine as the sheets have): memos come through the shared views, and a page's cells are made
-// into room kept from page to page, not into byte arrays of their own.
+// room for a loaded machine as the sheets have): memos come through the shared views, and a
+// page's cells are made into room kept from page to page, not into byte arrays of their own.
 TEST_F(ExportCostTest, TableRtfCostsAtMostFourTimesTheBuild) {
-  MakeList();
-  std::vector<double> ratio;
-  Measure(TableRtf(), ratio);
-  if (HasFatalFailure()) return;
-  for (size_t i = 0; i < TableRtf().size(); ++i)
-    EXPECT_LE(ratio[i], TableRtf()[i].bound * kInstrumented)
-        << TableRtf()[i].name << ": the build's time times " << ratio[i];
+  ExpectWithinBounds(TableRtf());
 }
 
 }  // namespace
