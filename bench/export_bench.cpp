@@ -16,6 +16,7 @@
 #include "engine/files/prepared_pages.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
+#include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/spreadsheet/excel_export.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_export.h"
@@ -89,9 +90,9 @@ void BM_RtfAgainstPainting(benchmark::State& state) {
 
 // Each export's time over the build of the same pages, measured in one run as the thread's
 // processor time so that the machine's load cancels out: "<export>/build" is to stay at 2 or
-// below for the text formats, CSV, HTML and the simple RTF, at 4 or below for the sheets (the
-// late-bound workbook "xlsx", the type-library workbook a sheet per page and on one sheet, the
-// XML sheet and the external-layout workbook "zk").
+// below for the text formats, CSV, HTML and the simple RTF, at 4 or below for the table RTF
+// "rtf-adv" and the sheets (the late-bound workbook "xlsx", the type-library workbook a sheet
+// per page and on one sheet, the XML sheet and the external-layout workbook "zk").
 void BM_ExportsAgainstTheBuild(benchmark::State& state) {
   struct Target {
     const char* counter;
@@ -113,6 +114,8 @@ void BM_ExportsAgainstTheBuild(benchmark::State& state) {
          filter->ConvertToTable = true;
          return quiet(std::move(filter));
        }},
+      // The table RTF, its pages laid on one grid of columns.
+      {"rtf-adv/build", "cost-adv.rtf", [&] { return quiet(std::make_unique<TjqRtfAdvExport>()); }},
       {"xlsx/build", "cost.xlsx",
        [&] {
          auto filter = std::make_unique<TjqOLEExcelExport>();
@@ -183,6 +186,7 @@ void BM_ExportRTFTable(benchmark::State& state) {
   BM_Export<TjqRTFExport>(state, "list-table.rtf",
                           [](TjqRTFExport& filter) { filter.ConvertToTable = true; });
 }
+void BM_ExportRtfAdv(benchmark::State& state) { BM_Export<TjqRtfAdvExport>(state, "list-adv.rtf"); }
 // The workbook writer over the whole list on one sheet: matrix, workbook model and .xlsx file.
 void BM_ExportXLSX(benchmark::State& state) { BM_Export<TjqOLEExcelExport>(state, "list.xlsx"); }
 // The type-library workbook, a sheet per page.
@@ -220,6 +224,7 @@ BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTi
 BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportRTF)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportRTFTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ExportRtfAdv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RtfAgainstPainting)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportXLSXPages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -58,17 +58,20 @@ QByteArray PageBreak(const QByteArray& drawings) {
   return kTinyParagraph + "\\par\\pard\\pagebb\\fs1\\sl-1\\slmult0" + drawings + "\\par\r\n";
 }
 
-// The cell text of a plain text object: lines each ended by a line break, marks of code 1
-// removed, the last break cut, line breaks as \line.
-QByteArray RtfCellText(const QStringList& lines) {
-  QString text;
-  for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-  text.remove(QChar(1));
-  if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
-  return jqRtfText(text, "\\line\r\n");
+// The cell text of a plain text object appended to out: its lines with \line between them,
+// marks of code 1 removed, a line break inside a line as \line too.
+void AppendCellText(std::string& out, const QStringList& lines) {
+  static const QByteArray kLineBreak = "\\line\r\n";
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) jqRtfPut(out, kLineBreak);
+    if (lines[i].contains(QChar(1)))
+      jqRtfAppendText(out, QString(lines[i]).remove(QChar(1)), kLineBreak);
+    else
+      jqRtfAppendText(out, lines[i], kLineBreak);
+  }
 }
 
-bool HasVisibleText(const QByteArray& body) {
+bool HasVisibleText(QByteArrayView body) {
   for (const char c : body)
     if (uchar(c) > ' ') return true;
   return false;
@@ -170,6 +173,13 @@ TjqRtfPaper TablePaper(const TjqPreparedPageRec& page) {
   return paper;
 }
 
+// A cell definition with what it shows worked out from its words, once for all its cells.
+const TjqRtfAdvExport::CellLook& Classified(TjqRtfAdvExport::CellLook& look) {
+  look.Shows = look.Words.contains("\\clcbpat") || look.Words.contains("\\clbrdr");
+  look.Merge = look.Words.contains("\\clvm");
+  return look;
+}
+
 QByteArray PngBase64(const QImage& image) { return jqRtfPngBytes(image).toBase64(); }
 
 // White, or no colour (which the tables give as white).
@@ -181,6 +191,10 @@ bool PaperWhite(TColor color) {
 
 TjqRtfAdvExport::TjqRtfAdvExport(TComponent* owner) : TjqMatrixExportFilter(owner) {
   ShowDialog = true;
+  // Each object is copied into the page's matrix (or drawn) as it comes, and a cell's text is
+  // its memo's own lines, never the lines the page lays out.
+  TakesSharedViews = true;
+  TakesTextLines = false;
   registered_ = jqRegisterExportFilter(this, jqLoadStr(54870), QStringLiteral("*.rtf"));
 }
 
@@ -230,7 +244,7 @@ void TjqRtfAdvExport::OnBeginPage() {
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
   TjqIEMatrix* page = pages_ ? pages_->Page() : nullptr;
   if (!page || !view) return;
-  if (!dynamic_cast<TjqMemoView*>(view) && !ExportPictures) return;
+  if (!ExportPictures && !dynamic_cast<TjqMemoView*>(view)) return;
   const int before = page->PlacementCount();
   page->AddView(view);
   if (page->PlacementCount() == before + 2) {
@@ -255,11 +269,13 @@ void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
     return;
   }
   // A barcode's picture drawn finer than the page's pixels, so that its modules keep their
-  // widths in the reader (at one pixel a module they do not scan).
-  const TjqRtfResolution resolution = jqRtfDrawingResolution(*view);
-  if (!resolution.Fine() || page->PlacementCount() == before) return;
+  // widths in the reader (at one pixel a module they do not scan). Asked only of a picture: a
+  // memo, nearly every object, is no barcode.
+  if (page->PlacementCount() == before) return;
   TjqIEMObject& o = *page->ObjectByIndex(page->PlacementCount() - 1);
   if (o.IsText || !o.Picture) return;
+  const TjqRtfResolution resolution = jqRtfDrawingResolution(*view);
+  if (!resolution.Fine()) return;
   QImage image = jqRtfDrawViewPicture(*view, int(std::lround(double(o.Width))),
                                       int(std::lround(double(o.Height))), resolution);
   if (image.isNull()) return;
@@ -336,6 +352,7 @@ void TjqRtfAdvExport::AfterExport(const QString& fileName) {
 }
 
 void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
+  std::vector<std::pair<const TjqIEMStyle*, bool>> numbered;
   for (int r = 0; r < m.RowCount(); ++r) {
     for (int c = 0; c < m.ColCount(); ++c) {
       const int p = m.CellAt(c, r);
@@ -343,15 +360,22 @@ void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
       TjqIEMObject* o = m.ObjectByIndex(p);
       if (o->Mark == -1) continue;
       o->Mark = -1;
-      tables_->ColorNumber(o->Style->FillColor);
-      tables_->ColorNumber(o->Style->FrameColor);
-      if (!o->IsText) continue;
       if (o->IsRich) {
+        tables_->ColorNumber(o->Style->FillColor);
+        tables_->ColorNumber(o->Style->FrameColor);
         const QByteArray body =
             jqRtfRichCellBody(o->Text.join(QStringLiteral("\r\n")).toLatin1(), *tables_,
                               jqRtfRound(o->Width * kRichTwips));
         o->Text = QStringList{QString::fromLatin1(body)};
       }
+      // A style numbers its colours and face at its first object, a text's or another's: the
+      // page's objects share a few styles, and looking them up again changes nothing.
+      const std::pair<const TjqIEMStyle*, bool> kind{o->Style, o->IsText};
+      if (std::find(numbered.begin(), numbered.end(), kind) != numbered.end()) continue;
+      numbered.push_back(kind);
+      tables_->ColorNumber(o->Style->FillColor);
+      tables_->ColorNumber(o->Style->FrameColor);
+      if (!o->IsText) continue;
       tables_->ColorNumber(o->Style->Font.Color());
       tables_->FontNumber(o->Style->Font.Name());
     }
@@ -375,10 +399,11 @@ QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o, int lines) {
   return known;
 }
 
-QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, bool mergeFirst, int lines) {
+const TjqRtfAdvExport::CellLook& TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o,
+                                                                  bool mergeFirst, int lines) {
   const TjqIEMStyle& s = *o.Style;
-  QByteArray& known = cellWords_[{&s, lines | (mergeFirst ? 32 : 0)}];
-  if (!known.isNull()) return known;
+  CellLook& known = cellWords_[{&s, lines | (mergeFirst ? 32 : 0)}];
+  if (!known.Words.isNull()) return known;
   QByteArray def;
   if (mergeFirst) def += "\\clvmgf";
   if (shadeWhite_ || !PaperWhite(s.FillColor))
@@ -390,10 +415,41 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, bool mergeFirs
   // Top is the default, which a cell does not repeat: readers pay for every word of it.
   def += vertical;
   def += Borders(o, lines) + jqRtfCellTextFlow(s.Alignment);
-  known = def.isNull() ? QByteArray("") : def;
-  return known;
+  known.Words = def.isNull() ? QByteArray("") : def;
+  return Classified(known);
 }
 
+const TjqRtfAdvExport::CellLook& TjqRtfAdvExport::MergedDefinition(const TjqIEMObject& o) {
+  const TjqIEMStyle& s = *o.Style;
+  // Apart from the definitions above by a bit of its own.
+  CellLook& known = cellWords_[{&s, 64}];
+  if (!known.Words.isNull()) return known;
+  known.Words = "\\clvmrg" + Borders(o, 15) + jqRtfCellTextFlow(s.Alignment);
+  return Classified(known);
+}
+
+const TjqRtfAdvExport::TextLook& TjqRtfAdvExport::TextLookOf(const TjqIEMStyle& s) {
+  TextLook& look = textLooks_[&s];
+  if (!look.Font.isNull()) return look;
+  look.Face = s.Font.Name();
+  look.Points = s.Font.Size();
+  look.Stored = jqFontStyleToInt(s.Font.Style());
+  look.LineTwips = jqRtfLineTwips(look.Face, look.Stored, look.Points);
+  look.Font = FontWords(s, 0);
+  look.Look = jqRtfNumber(tables_->FontNumber(look.Face)) + ' ' + jqRtfNumber(look.Points);
+  return look;
+}
+
+const QByteArray& TjqRtfAdvExport::FontWords(const TjqIEMStyle& s, int fsEmpty) {
+  QByteArray& fp = fontWords_[{&s, fsEmpty}];
+  if (fp.isNull()) {
+    fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
+    fp += fsEmpty ? "\\fs" + jqRtfNumber(fsEmpty) : "\\fs" + jqRtfNumber(2 * s.Font.Size());
+    fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
+          jqRtfNumber(tables_->ColorNumber(s.Font.Color()));
+  }
+  return fp;
+}
 
 bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseSensitive);
@@ -468,7 +524,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     borderWords_.clear();
     cellWords_.clear();
     fontWords_.clear();
-    lookWords_.clear();
+    textLooks_.clear();
     if (!firstPage && !PageBreaks && previous == paper) drawings.clear();
   };
   pages_->Lay(
@@ -484,15 +540,18 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
         firstPage = false;
         const int limit = paper.Known ? paper.Width - paper.Left : INT_MAX;
         const int rowLeft = -paper.Left;
-        std::vector<Row> laidRows;
+        rows_.clear();
+        cells_.clear();
+        bytes_.clear();
         for (int d = 0; d + 1 < m.RowCount(); ++d) {
-          progress.Tick();
+          // The window is repainted at most every 20 ms: a repaint a row cost more than the row.
+          progress.Advance();
           // Cancel stops the export: nothing of the document is kept.
           if (progress.Terminated) {
             cancelled = true;
             return false;
           }
-          laidRows.push_back(MakeRow(m, d, pageStart && d == 0, cellRight, limit, rowLeft));
+          MakeRow(m, d, pageStart && d == 0, cellRight, limit, rowLeft);
         }
         // The page's table starts where its leftmost cell that shows something does: the cells
         // that show nothing left of it (the page's margin beside its objects) are left out, as
@@ -502,18 +561,17 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
         // place in its row: those keep the paper's edge.
         int tableLeft = rowLeft;
         bool merging = false;
-        for (const Row& row : laidRows)
-          for (const RowCell& cell : row.Cells) merging = merging || cell.Merge;
+        for (const RowCell& cell : cells_) merging = merging || cell.Merge;
         if (PageBreaks) {
           int shown = INT_MAX;
-          for (const Row& row : laidRows) {
-            const auto first = std::find_if(row.Cells.begin(), row.Cells.end(),
+          for (const Row& row : rows_) {
+            const auto first = std::find_if(cells_.begin() + row.First, cells_.begin() + row.End,
                                             [](const RowCell& cell) { return !cell.Blank; });
-            if (first != row.Cells.end()) shown = std::min(shown, first->Left);
+            if (first != cells_.begin() + row.End) shown = std::min(shown, first->Left);
           }
           if (!merging && shown != INT_MAX) tableLeft = std::max(shown, rowLeft);
         }
-        for (size_t d = 0; d < laidRows.size(); ++d) {
+        for (size_t d = 0; d < rows_.size(); ++d) {
           if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
           if (pageStart && d == 0) {
             if (newPaper)
@@ -525,7 +583,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
           } else if (d == 0 && !drawings.isEmpty()) {
             rows += kTinyParagraph + drawings + "\\par\r\n";
           }
-          WriteRow(laidRows[d], tableLeft, !merging, rows);
+          WriteRow(rows_[d], tableLeft, !merging, rows);
         }
         return true;
       },
@@ -580,9 +638,9 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
   return out;
 }
 
-TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
-    TjqIEMatrix& m, int d, bool pageStart,
-    const std::function<int(const TjqIEMObject&)>& cellRight, int limit, int rowLeft) {
+void TjqRtfAdvExport::MakeRow(TjqIEMatrix& m, int d, bool pageStart,
+                              const std::function<int(const TjqIEMObject&)>& cellRight, int limit,
+                              int rowLeft) {
   // Rows end where the page has their foot, counted from the page's top: twips rounded row by
   // row would drift away from the page down a long list.
   const int hT = RowTwips(m.YEdgeAt(d + 1)) - RowTwips(m.YEdgeAt(d));
@@ -590,7 +648,8 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
   const int fsEmpty = std::clamp(hT / 16, 1, 20);
   Row laid;
   laid.Height = hT;
-  std::vector<RowCell>& row = laid.Cells;
+  laid.First = cells_.size();
+  const auto span = [this](qsizetype from) { return Span{from, qsizetype(bytes_.size()) - from}; };
   int lastRight = INT_MIN, cellLeft = rowLeft, lastObject = -1;
   for (int c = 0; c < m.ColCount(); ++c) {
     const int p = m.CellAt(c, d);
@@ -615,44 +674,39 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
     RowCell cell;
     cell.Left = cellLeft;
     cell.Right = edge;
+    const TextLook* look = o->IsText && !o->IsRich ? &TextLookOf(s) : nullptr;
     // Lines of text more than their box holds even at their type's size: the page shows what
     // the box holds, and the rows the box spans are as tall as the page has them, or the reader
     // makes them taller for the rest and the page runs onto another sheet.
-    if (o->IsText && !o->IsRich && o->Text.size() > 1 &&
-        o->Text.size() * s.Font.Size() * 20 > double(o->Height * ScaleY * twipsY_))
+    if (look && o->Text.size() > 1 &&
+        o->Text.size() * look->Points * 20 > double(o->Height * ScaleY * twipsY_))
       laid.Exact = true;
+    const qsizetype bodyAt = qsizetype(bytes_.size());
     if (o->Mark == -1) {
-      cell.Def = CellDefinition(*o, merged, merged ? 15 : edges);
+      cell.Def = &CellDefinition(*o, merged, merged ? 15 : edges);
       if (o->IsText) {
-        const QString joined = o->Text.join(QString());
-        QByteArray& fp = fontWords_[{&s, joined.isEmpty() ? fsEmpty : 0}];
-        if (fp.isNull()) {
-          fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
-          fp += joined.isEmpty() ? "\\fs" + jqRtfNumber(fsEmpty)
-                                 : "\\fs" + jqRtfNumber(2 * s.Font.Size());
-          fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
-                jqRtfNumber(tables_->ColorNumber(s.Font.Color()));
-        }
-        const QByteArray body =
-            o->IsRich ? o->Text.join(QString()).toLatin1() : RtfCellText(o->Text);
-        QByteArray ha;
-        if (s.Alignment & 1) ha += "\\qr";
-        if (s.Alignment & 2) ha += "\\qc";
-        if (ha.isEmpty()) ha = "\\ql";
+        const bool empty = std::all_of(o->Text.begin(), o->Text.end(),
+                                       [](const QString& line) { return line.isEmpty(); });
+        const QByteArray& fp = look && !empty ? look->Font : FontWords(s, empty ? fsEmpty : 0);
+        text_.clear();
+        if (o->IsRich)
+          for (const QString& line : o->Text) jqRtfPut(text_, line.toLatin1());
+        else
+          AppendCellText(text_, o->Text);
         // A text of several lines keeps to its object's height: its lines no further apart
         // than the page has them, or the reader's taller lines push the page's end onto
         // another sheet. A line of its own takes the type's height, which its row holds: a
         // spacing named in every cell cost readers a sixth of their time over a thousand pages.
-        QByteArray sp;
+        int spacing = 0;  // the \sl- of the text, none for 0
         const int lines = int(o->Text.size());
-        const bool visible = HasVisibleText(body);
-        if (visible && !o->IsRich && lines > 1) {
+        const bool visible = HasVisibleText(text_);
+        if (visible && look && lines > 1) {
           // Never closer than the type's own size, where the lines would overlap.
-          const int pitch =
-              std::max(std::min(s.Font.Size() * 20 + 40, int(double(o->Height * ScaleY * twipsY_) / lines)),
-                       s.Font.Size() * 20);
-          sp = "\\sl-" + jqRtfNumber(std::max(pitch, 1)) + "\\slmult0";
-        } else if (visible && !o->IsRich) {
+          const int pitch = std::max(std::min(look->Points * 20 + 40,
+                                              int(double(o->Height * ScaleY * twipsY_) / lines)),
+                                     look->Points * 20);
+          spacing = std::max(pitch, 1);
+        } else if (visible && look) {
           // A line of type taller than its box (a list's rows drawn close) keeps to the box as
           // the page clips it: at the type's own height the reader makes every such row taller,
           // and a page of them runs onto another sheet. The reader counts the frame lines above
@@ -660,109 +714,136 @@ TjqRtfAdvExport::Row TjqRtfAdvExport::MakeRow(
           const int framed = ((s.FrameLines & 8) ? 1 : 0) + ((s.FrameLines & 2) ? 1 : 0);
           const int box = int(double(o->Height * ScaleY * twipsY_)) -
                           framed * jqRtfRound(s.FrameWidth * 20);
-          if (box < jqRtfLineTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size()))
-            sp = "\\sl-" + jqRtfNumber(std::max(box, 1)) + "\\slmult0";
+          if (box < look->LineTwips) spacing = std::max(box, 1);
         }
-        cell.Body.reserve(ha.size() + sp.size() + fp.size() + body.size() + 8);
-        cell.Body += ha;
-        cell.Body += sp;
-        cell.Body += '{';
-        cell.Body += fp;
-        cell.Body += ' ';
-        cell.Body += body;
-        cell.Body += "\\cell}";
+        if (s.Alignment & 1) jqRtfPut(bytes_, "\\qr");
+        if (s.Alignment & 2) jqRtfPut(bytes_, "\\qc");
+        if (!(s.Alignment & 3)) jqRtfPut(bytes_, "\\ql");
+        const qsizetype spacingAt = qsizetype(bytes_.size());
+        if (spacing) {
+          jqRtfPut(bytes_, "\\sl-");
+          jqRtfAppendNumber(bytes_, spacing);
+          jqRtfPut(bytes_, "\\slmult0");
+        }
+        const Span spacingWords = span(spacingAt);
+        const qsizetype runAt = qsizetype(bytes_.size());
+        bytes_ += '{';
+        jqRtfPut(bytes_, fp);
+        const Span run = span(runAt);
+        bytes_ += ' ';
+        const qsizetype textAt = qsizetype(bytes_.size());
+        bytes_ += text_;
+        const Span text = span(textAt);
+        jqRtfPut(bytes_, "\\cell}");
         cell.Blank = !merged && !o->IsRich && !visible;
         // A line of text that its cell holds with room to spare, in a cell that shows nothing
         // else, can share a cell with its neighbours: readers pay for every cell of every row.
         // Not an underlined or struck-out text, whose line the tab before it would draw across
         // the gap, nor one with tabs of its own, which the shared cell's stops would take.
-        if (!o->IsRich && !merged && lines == 1 && cell.Def.isEmpty() && visible &&
-            !(jqFontStyleToInt(s.Font.Style()) & (4 | 8)) && !joined.contains(u'\t') &&
-            jqRtfTextTwips(s.Font.Name(), jqFontStyleToInt(s.Font.Style()), s.Font.Size(),
-                           joined) <= edge - cellLeft - 2 * kCellGap) {
-          cell.Run.reserve(fp.size() + 1);
-          cell.Run += '{';
-          cell.Run += fp;
-          cell.RunText = body;
+        if (look && !merged && lines == 1 && cell.Def->Words.isEmpty() && visible &&
+            !(look->Stored & (4 | 8)) && !o->Text.front().contains(u'\t') &&
+            jqRtfTextTwips(look->Face, look->Stored, look->Points, o->Text.front()) <=
+                edge - cellLeft - 2 * kCellGap) {
+          cell.Run = run;
+          cell.RunText = text;
+          cell.RunSpacing = spacingWords;
           // Texts of one line spacing only: the shared cell's paragraph has one.
-          QByteArray& look = lookWords_[{&s, 0}];
-          if (look.isNull())
-            look = jqRtfNumber(tables_->FontNumber(s.Font.Name())) + ' ' +
-                   jqRtfNumber(s.Font.Size());
-          cell.RunLook = sp.isEmpty() ? look : look + sp;
-          cell.RunSpacing = sp;
+          const qsizetype lookAt = qsizetype(bytes_.size());
+          jqRtfPut(bytes_, look->Look);
+          if (spacing) {
+            jqRtfPut(bytes_, "\\sl-");
+            jqRtfAppendNumber(bytes_, spacing);
+            jqRtfPut(bytes_, "\\slmult0");
+          }
+          cell.RunLook = span(lookAt);
           cell.Alignment = (s.Alignment & 2) ? 2 : (s.Alignment & 1);
         }
+        cell.Body = {bodyAt, text.At + text.Size + 6 - bodyAt};
       } else if (o->Picture && !o->Picture->Image().isNull()) {
-        cell.Body = "{\\sl000 " + CellPicture(*o, twipsX_, twipsY_) + "\\cell}\r\n";
+        jqRtfPut(bytes_, "{\\sl000 ");
+        jqRtfPut(bytes_, CellPicture(*o, twipsX_, twipsY_));
+        jqRtfPut(bytes_, "\\cell}\r\n");
+        cell.Body = span(bodyAt);
       } else if (!o->IsText && !o->Text.isEmpty()) {
         // A picture whose RTF was made when its page ended.
-        cell.Body = "{\\sl000 " + o->Text.front().toLatin1() + "\\cell}\r\n";
+        jqRtfPut(bytes_, "{\\sl000 ");
+        jqRtfPut(bytes_, o->Text.front().toLatin1());
+        jqRtfPut(bytes_, "\\cell}\r\n");
+        cell.Body = span(bodyAt);
       } else {
-        cell.Body = "{\\cell}";
+        jqRtfPut(bytes_, "{\\cell}");
+        cell.Body = span(bodyAt);
         cell.Blank = !merged;
       }
       o->Mark = d + 1;
     } else if (rowSpan > 1 && o->Mark != d + 1) {
       if (!merged)
-        cell.Def = CellDefinition(*o, false, edges);
+        cell.Def = &CellDefinition(*o, false, edges);
       else if (pageStart)
-        cell.Def = CellDefinition(*o, !lastRow, 15);
+        cell.Def = &CellDefinition(*o, !lastRow, 15);
       else
-        cell.Def = "\\clvmrg" + Borders(*o, 15) + jqRtfCellTextFlow(s.Alignment);
-      cell.Body = "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
+        cell.Def = &MergedDefinition(*o);
+      jqRtfPut(bytes_, "{\\fs");
+      jqRtfAppendNumber(bytes_, fsEmpty);
+      jqRtfPut(bytes_, " \\cell}");
+      cell.Body = span(bodyAt);
       cell.Blank = !merged;
       o->Mark = d + 1;
     } else {
       continue;
     }
     // Shading or frame lines show even in an empty cell.
-    if (cell.Blank && (cell.Def.contains("\\clcbpat") || cell.Def.contains("\\clbrdr")))
-      cell.Blank = false;
-    cell.Merge = cell.Def.contains("\\clvm");
-    row.push_back(std::move(cell));
+    if (cell.Blank && cell.Def->Shows) cell.Blank = false;
+    cell.Merge = cell.Def->Merge;
+    cells_.push_back(cell);
   }
-  return laid;
+  laid.End = cells_.size();
+  rows_.push_back(laid);
 }
 
-QByteArray TjqRtfAdvExport::TabbedCell(const std::vector<RowCell>& row, size_t from, size_t to,
-                                       int left) {
+void TjqRtfAdvExport::TabbedCell(const RowCell* row, size_t from, size_t to, int left) {
   // A cell's text stands kCellGap inside its edges; the shared cell's stops count from where
   // its own text starts.
-  TjqRtfTabbedText line(left + kCellGap, kCellGap);
+  tabbed_.Restart(left + kCellGap, kCellGap);
   for (size_t k = from; k <= to; ++k) {
     const RowCell& cell = row[k];
-    if (cell.Run.isEmpty()) continue;
+    if (!cell.Run.Size) continue;
     const auto align = cell.Alignment == 2   ? TjqRtfTabbedText::Centre
                        : cell.Alignment == 1 ? TjqRtfTabbedText::Right
                                              : TjqRtfTabbedText::Left;
-    line.Add(cell.Left, cell.Right, align, cell.Run, cell.RunText);
+    tabbed_.Add(cell.Left, cell.Right, align, Bytes(cell.Run), Bytes(cell.RunText));
   }
-  QByteArray out;
-  out.reserve(row[to].RunSpacing.size() + line.Stops().size() + line.Text().size() + 10);
-  out += "\\ql";
-  out += row[to].RunSpacing;
-  out += line.Stops();
-  out += line.Text();
-  out += "\\cell}";
-  return out;
+  jqRtfPut(rowCells_, "\\ql");
+  jqRtfPut(rowCells_, Bytes(row[to].RunSpacing));
+  rowCells_ += tabbed_.Stops();
+  rowCells_ += tabbed_.Text();
+  jqRtfPut(rowCells_, "\\cell}");
 }
 
 void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out) {
-  const std::vector<RowCell>& row = laid.Cells;
+  const RowCell* row = cells_.data() + laid.First;
+  const size_t count = laid.End - laid.First;
   // Cells that show nothing at the row's end (the page's background right of its objects) are
   // left out: the paper shows the same, and readers pay for every cell of every row. A row of
   // nothing keeps one cell, which holds its height.
-  size_t first = 0, end = row.size();
+  size_t first = 0, end = count;
   while (first < end && row[first].Right <= left) ++first;
   while (end > first + 1 && row[end - 1].Blank) --end;
-  QByteArray def = QByteArray(laid.Exact ? "\\trowd \\trrh-" : "\\trowd \\trrh") +
-                   jqRtfNumber(laid.Height) + "\\trgaph" +
-                   jqRtfNumber(kCellGap) + "\\trleft" + jqRtfNumber(left);
-  QByteArray cells;
+  rowDef_.clear();
+  rowCells_.clear();
+  if (laid.Exact)
+    jqRtfPut(rowDef_, "\\trowd \\trrh-");
+  else
+    jqRtfPut(rowDef_, "\\trowd \\trrh");
+  jqRtfAppendNumber(rowDef_, laid.Height);
+  jqRtfPut(rowDef_, "\\trgaph");
+  jqRtfAppendNumber(rowDef_, kCellGap);
+  jqRtfPut(rowDef_, "\\trleft");
+  jqRtfAppendNumber(rowDef_, left);
   if (first == end) {
-    def += "\\cellx" + jqRtfNumber(left + 15);
-    cells += "{\\fs1 \\cell}";
+    jqRtfPut(rowDef_, "\\cellx");
+    jqRtfAppendNumber(rowDef_, left + 15);
+    jqRtfPut(rowCells_, "{\\fs1 \\cell}");
   }
   int cellLeft = left;  // where the next cell written starts
   for (size_t i = first; i < end; ++i) {
@@ -773,17 +854,17 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
       // Only texts of one face and size: in one line they stand on one base line, where in
       // cells of their own each stands at its cell's top.
       size_t last = i;
-      const QByteArray* look = nullptr;
-      for (size_t k = i; k < end && (row[k].Blank || !row[k].Run.isEmpty()); ++k) {
-        if (row[k].Run.isEmpty()) continue;
+      const Span* look = nullptr;
+      for (size_t k = i; k < end && (row[k].Blank || row[k].Run.Size); ++k) {
+        if (!row[k].Run.Size) continue;
         if (!look) look = &row[k].RunLook;
-        if (row[k].RunLook != *look) break;
+        if (Bytes(row[k].RunLook) != Bytes(*look)) break;
         last = k;
       }
       if (last > i) {
-        def += "\\cellx";
-        def += jqRtfNumber(row[last].Right);
-        cells += TabbedCell(row, i, last, cellLeft);
+        jqRtfPut(rowDef_, "\\cellx");
+        jqRtfAppendNumber(rowDef_, row[last].Right);
+        TabbedCell(row, i, last, cellLeft);
         cellLeft = row[last].Right;
         i = last;
         continue;
@@ -792,16 +873,16 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
     // The next blank cell reaches over this one: the gap between a row's objects (and the
     // margin beside them) is one cell, as readers pay for every cell of every row.
     if (joinBlanks && row[i].Blank && i + 1 < end && row[i + 1].Blank) continue;
-    def += row[i].Def;
-    def += "\\cellx";
-    def += jqRtfNumber(row[i].Right);
-    cells += row[i].Body;
+    if (row[i].Def) jqRtfPut(rowDef_, row[i].Def->Words);
+    jqRtfPut(rowDef_, "\\cellx");
+    jqRtfAppendNumber(rowDef_, row[i].Right);
+    jqRtfPut(rowCells_, Bytes(row[i].Body));
     cellLeft = row[i].Right;
   }
-  def += "\\pard \\intbl\r\n";
-  def += cells;
-  def += "\\pard {\\row}\r\n";
-  out += def;
+  jqRtfPut(rowDef_, "\\pard \\intbl\r\n");
+  rowDef_ += rowCells_;
+  jqRtfPut(rowDef_, "\\pard {\\row}\r\n");
+  out.Append(rowDef_.data(), qsizetype(rowDef_.size()));
 }
 
 }  // namespace quarnel

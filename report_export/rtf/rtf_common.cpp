@@ -897,11 +897,21 @@ void TjqRtfBody::Clear() {
   spill_.reset();
 }
 
-void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& run,
-                           const QByteArray& text) {
+template <class Bytes>
+void TjqRtfTabbedTextOf<Bytes>::Restart(int start, int gap) {
+  start_ = start;
+  gap_ = gap;
+  lastStop_ = 0;
+  stops_.resize(0);
+  text_.resize(0);
+}
+
+template <class Bytes>
+void TjqRtfTabbedTextOf<Bytes>::Add(int left, int right, Align align, QByteArrayView run,
+                                    QByteArrayView text) {
   // Appended a word at a time: a list's rows add their texts by the hundred thousand, and
   // joined words made a new byte array for every word.
-  const bool first = text_.isEmpty();
+  const bool first = text_.size() == 0;
   const char* kind = nullptr;
   int stop = left + gap_ - start_;
   if (align == Centre) {
@@ -917,21 +927,32 @@ void TjqRtfTabbedText::Add(int left, int right, Align align, const QByteArray& r
   if (tab) {
     stop = std::max(stop, lastStop_ + 1);
     lastStop_ = stop;
-    if (kind) stops_ += kind;
-    stops_ += "\\tx";
+    if (kind) stops_.append(kind, 4);
+    stops_.append("\\tx", 3);
     char digits[16];
     stops_.append(digits, std::to_chars(digits, digits + sizeof digits, stop).ptr - digits);
   }
   // Readers pay for each run of a paragraph.
-  if (first || run != run_) {
+  const bool sameRun = run == QByteArrayView(run_.data(), qsizetype(run_.size()));
+  if (first || !sameRun) {
     if (!first) text_ += '}';
-    text_ += run;
-    text_ += tab ? "\\tab " : " ";
-    run_ = run;
+    text_.append(run.data(), run.size());
+    if (tab)
+      text_.append("\\tab ", 5);
+    else
+      text_ += ' ';
+    // Written over in place: a new array for every cell's first run cost more than its words.
+    if (!sameRun) {
+      run_.resize(run.size());
+      std::copy(run.begin(), run.end(), run_.data());
+    }
   } else {
-    text_ += "\\tab ";
+    text_.append("\\tab ", 5);
   }
-  text_ += text;
+  text_.append(text.data(), text.size());
 }
+
+template class TjqRtfTabbedTextOf<QByteArray>;
+template class TjqRtfTabbedTextOf<std::string>;
 
 }  // namespace quarnel

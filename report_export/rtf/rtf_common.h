@@ -7,10 +7,12 @@
 // Every font name goes through RtfEscapeText and every text through jqRtfText, so the documents
 // start with "{\rtf1\ansi\ansicpg1251" and rely on the reader's default \uc1.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,19 @@ inline constexpr int kRtfPlaceableHead = 22;
 int jqRtfRound(double value);
 // A number as the decimal digits of a control word's parameter or a field of the document.
 inline QByteArray jqRtfNumber(qint64 value) { return QByteArray::number(value); }
+// The same appended without a byte array of its own: a long list's lines write dozens.
+inline void jqRtfAppendNumber(std::string& out, qint64 value) {
+  char digits[24];
+  out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
+// A control word, its length known here.
+template <std::size_t N>
+void jqRtfPut(std::string& out, const char (&word)[N]) {
+  out.append(word, N - 1);
+}
+inline void jqRtfPut(std::string& out, QByteArrayView bytes) {
+  out.append(bytes.data(), size_t(bytes.size()));
+}
 
 // Numbers as upper-case hexadecimal, lowest byte first: 8 digits and 4 digits.
 QByteArray jqRtfHexLE32(quint32 value);
@@ -225,21 +240,30 @@ int jqRtfLineTwips(const QString& face, int storedStyle, int points);
 // Texts side by side in one table cell, each at a tab stop where its own cell would put it: the
 // shared cell's text starts at start (twips), and a text whose own cell spans left to right
 // stood gap inside its edges, left-aligned, right-aligned or centred. Texts of one format are
-// one run.
-class TjqRtfTabbedText {
- public:
+// one run. Its words are made in a byte array or a standard string (Bytes), whichever the
+// writer builds its rows in.
+struct TjqRtfTabAlign {
   enum Align { Left, Right, Centre };
-  TjqRtfTabbedText(int start, int gap) : start_(start), gap_(gap) {}
+};
+template <class Bytes>
+class TjqRtfTabbedTextOf : public TjqRtfTabAlign {
+ public:
+  TjqRtfTabbedTextOf(int start, int gap) : start_(start), gap_(gap) {}
+  // Empty again for a cell starting at start, keeping the room its words took.
+  void Restart(int start, int gap);
   // run opens the text's group with its format; text is the text in RTF words.
-  void Add(int left, int right, Align align, const QByteArray& run, const QByteArray& text);
-  const QByteArray& Stops() const { return stops_; }
+  void Add(int left, int right, Align align, QByteArrayView run, QByteArrayView text);
+  const Bytes& Stops() const { return stops_; }
   // The runs, the last one's group left open.
-  const QByteArray& Text() const { return text_; }
+  const Bytes& Text() const { return text_; }
 
  private:
   int start_, gap_, lastStop_ = 0;
-  QByteArray stops_, text_, run_;
+  Bytes stops_, text_, run_;
 };
+extern template class TjqRtfTabbedTextOf<QByteArray>;
+extern template class TjqRtfTabbedTextOf<std::string>;
+using TjqRtfTabbedText = TjqRtfTabbedTextOf<QByteArray>;
 
 // "\i0", "\b0", "\ul0", "\strike0": the styles of the bits given switched off.
 QByteArray jqRtfStyleOffWords(int storedStyle);

@@ -29,24 +29,6 @@ constexpr double kPictureUnits = 26.46875;
 // The height of a line of text in ems in the faces readers take for the usual ones.
 constexpr double kLineHeightEm = 1.15;
 
-// Appends a number's decimal digits without the temporary QByteArray::number makes: a line of
-// a long list writes a dozen of them.
-void AppendNumber(std::string& out, int value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, size_t(end - digits));
-}
-
-// A control word of the source, its length known here: a line of a long list writes dozens.
-template <std::size_t N>
-void Put(std::string& out, const char (&word)[N]) {
-  out.append(word, N - 1);
-}
-
-void AppendBytes(std::string& out, const QByteArray& bytes) {
-  out.append(bytes.constData(), size_t(bytes.size()));
-}
-
 // "\i", "\b", "\ul" for the stored style bits, in that order; nothing switches a style off.
 void WriteRaw(TStream* stream, const QByteArray& bytes) {
   Q_ASSERT(stream);
@@ -301,41 +283,41 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     }
     if (rowKey_ != lastRowKey_) {
       rowWords_.clear();
-      Put(rowWords_, "\\trowd \\trgaph108\\trrh-");
-      AppendNumber(rowWords_, height);
-      Put(rowWords_, "\\trleft");
-      AppendNumber(rowWords_, rowLeft);
+      jqRtfPut(rowWords_, "\\trowd \\trgaph108\\trrh-");
+      jqRtfAppendNumber(rowWords_, height);
+      jqRtfPut(rowWords_, "\\trleft");
+      jqRtfAppendNumber(rowWords_, rowLeft);
       if (indented) {
-        Put(rowWords_, "\\cellx");
-        AppendNumber(rowWords_, start);
+        jqRtfPut(rowWords_, "\\cellx");
+        jqRtfAppendNumber(rowWords_, start);
       }
       int edge = start;
       for (size_t k = 0; k < count; ++k) {
         edge = cells[k].Right;
-        Put(rowWords_, "\\cellx");
-        AppendNumber(rowWords_, edge);
+        jqRtfPut(rowWords_, "\\cellx");
+        jqRtfAppendNumber(rowWords_, edge);
         if (cells[k].Gap) {
           edge = cells[k].Gap;
-          Put(rowWords_, "\\cellx");
-          AppendNumber(rowWords_, edge);
+          jqRtfPut(rowWords_, "\\cellx");
+          jqRtfAppendNumber(rowWords_, edge);
         }
       }
       // Every row of a page ends where its widest does: a reader lays consecutive rows as one
       // table and stretched a narrower row to the table's width, its texts far right of their
       // columns and off the paper.
       if (edge < tableRight_) {
-        Put(rowWords_, "\\cellx");
-        AppendNumber(rowWords_, tableRight_);
+        jqRtfPut(rowWords_, "\\cellx");
+        jqRtfAppendNumber(rowWords_, tableRight_);
       }
-      Put(rowWords_, " \\pard \\intbl ");
+      jqRtfPut(rowWords_, " \\pard \\intbl ");
       lastRowKey_.swap(rowKey_);
     }
     prefix = rowWords_;
-    if (indented) Put(line, "{}\\cell ");
+    if (indented) jqRtfPut(line, "{}\\cell ");
   } else {
-    Put(prefix, "\\pard\\sl-");
-    AppendNumber(prefix, height);
-    Put(prefix, "\\slmult0");
+    jqRtfPut(prefix, "\\pard\\sl-");
+    jqRtfAppendNumber(prefix, height);
+    jqRtfPut(prefix, "\\slmult0");
   }
   // The font of the item before, read where it stands rather than copied for every item.
   static const QString kNoFont;
@@ -349,7 +331,10 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   for (TjqTextRec* item = first; item; item = item->Next.get()) {
     const bool right = RightAligned(*item);
     if (!ConvertToTable) {
-      const int width = TextTwips(*item, item->Text);
+      // A text's width moves only the texts after it, and a right-aligned text itself after
+      // another: the line's last text, left-aligned or alone, is not measured.
+      const bool measured = item->Next || (right && textEnd != INT_MIN);
+      const int width = measured ? TextTwips(*item, item->Text) : 0;
       int stop = Position(item->X) + moved;
       // A text that would run into the one before (a figure wider in the reader than its room)
       // moves on, with a space between them, and the texts after it with it.
@@ -364,10 +349,10 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       textEnd = right ? stop : stop + width;
       // A text at the margin needs no tab: a stop at 0 would send it on to the next stop.
       if (item != first || right || stop > 0) {
-        if (right) Put(prefix, "\\tqr");
-        Put(prefix, "\\tx");
-        AppendNumber(prefix, stop);
-        Put(line, "\\tab");
+        if (right) jqRtfPut(prefix, "\\tqr");
+        jqRtfPut(prefix, "\\tx");
+        jqRtfAppendNumber(prefix, stop);
+        jqRtfPut(line, "\\tab");
       }
     }
     if ((quint32(ColorToRGB(item->FontColor)) & 0xFFFFFF) == 0xFFFFFF) item->FontColor = clBlack;
@@ -376,42 +361,42 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     if (ConvertToTable) {
       line += '{';
       if (right)
-        Put(line, "\\qr");
+        jqRtfPut(line, "\\qr");
       else if ((item->Alignment & 3) == 2)
-        Put(line, "\\qc");
+        jqRtfPut(line, "\\qc");
     }
     if (all) {
       line += CellFormatWords(*item);
     } else {
       if (item->FontName.compare(*fontName, Qt::CaseInsensitive) != 0) {
-        Put(line, "\\f");
-        AppendNumber(line, FontNumber(item->FontName));
+        jqRtfPut(line, "\\f");
+        jqRtfAppendNumber(line, FontNumber(item->FontName));
       }
       if (item->FontSize != size) {
-        Put(line, "\\fs");
-        AppendNumber(line, 2 * item->FontSize);
+        jqRtfPut(line, "\\fs");
+        jqRtfAppendNumber(line, 2 * item->FontSize);
       }
       if (item->FontStyle != style) {
-        AppendBytes(line, jqRtfStyleWords(item->FontStyle));
+        jqRtfPut(line, jqRtfStyleWords(item->FontStyle));
         // A style of the text before must not run on into this one (a struck-out price into
         // the figures after it).
-        if (style > 0) AppendBytes(line, jqRtfStyleOffWords(style & ~item->FontStyle));
+        if (style > 0) jqRtfPut(line, jqRtfStyleOffWords(style & ~item->FontStyle));
       }
       if (item->FontColor != color) {
-        Put(line, "\\cf");
-        AppendNumber(line, ColorNumber(item->FontColor));
+        jqRtfPut(line, "\\cf");
+        jqRtfAppendNumber(line, ColorNumber(item->FontColor));
       }
     }
     line += ' ';
     jqRtfAppendText(line, item->Text);
     if (ConvertToTable) {
       const CellEdges& cell = *cells++;
-      Put(line, "}\\cell ");
+      jqRtfPut(line, "}\\cell ");
       edge = cell.Right;
       // The room up to the next item, when a right-aligned text ends before it.
       if (cell.Gap) {
         edge = cell.Gap;
-        Put(line, "{}\\cell ");
+        jqRtfPut(line, "{}\\cell ");
       }
     }
     fontName = &item->FontName;
@@ -421,9 +406,9 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   }
   if (ConvertToTable) {
     // The cell that reaches to the page's widest row.
-    if (edge < tableRight_) Put(line, "{}\\cell ");
+    if (edge < tableRight_) jqRtfPut(line, "{}\\cell ");
     prefix += line;
-    Put(prefix, "\\pard \\intbl \\row\r\n");
+    jqRtfPut(prefix, "\\pard \\intbl \\row\r\n");
     body_.Append(prefix.data(), qsizetype(prefix.size()));
   } else if (prefix == paragraph_) {
     // Lines of the same height and stops are the lines of one paragraph: readers take many
@@ -446,13 +431,13 @@ const std::string& TjqRTFExport::CellFormatWords(const TjqTextRec& item) {
       item.FontColor != cellColor_ ||
       !(item.FontName.isSharedWith(cellFace_) || item.FontName == cellFace_)) {
     cellWords_.clear();
-    Put(cellWords_, "\\f");
-    AppendNumber(cellWords_, FontNumber(item.FontName));
-    Put(cellWords_, "\\fs");
-    AppendNumber(cellWords_, 2 * item.FontSize);
-    AppendBytes(cellWords_, jqRtfStyleWords(item.FontStyle));
-    Put(cellWords_, "\\cf");
-    AppendNumber(cellWords_, ColorNumber(item.FontColor));
+    jqRtfPut(cellWords_, "\\f");
+    jqRtfAppendNumber(cellWords_, FontNumber(item.FontName));
+    jqRtfPut(cellWords_, "\\fs");
+    jqRtfAppendNumber(cellWords_, 2 * item.FontSize);
+    jqRtfPut(cellWords_, jqRtfStyleWords(item.FontStyle));
+    jqRtfPut(cellWords_, "\\cf");
+    jqRtfAppendNumber(cellWords_, ColorNumber(item.FontColor));
     cellFace_ = item.FontName;
     cellSize_ = item.FontSize;
     cellStyle_ = item.FontStyle;

@@ -46,8 +46,9 @@ TEST_F(RtfCancelTest, CancelInTheProgressWindowKeepsTheOldFile) {
     QObject::connect(&timer, &QTimer::timeout, [&] {
       for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* progress = dynamic_cast<TjqProgress*>(w);
-        // Pressed once the rows have started, as a user does.
-        if (!progress || !progress->isVisible() || progress->Position < 5 || shownAt >= 0)
+        // Pressed once the rows have started, as a user does. The window takes events at the
+        // first row and then every few milliseconds, which these rows may never last.
+        if (!progress || !progress->isVisible() || progress->Position < 1 || shownAt >= 0)
           continue;
         shownAt = progress->Position;
         maximum = progress->Max;

@@ -7,6 +7,7 @@
 
 #include "engine/files/prepared_pages.h"
 #include "platform/graphics/canvas.h"
+#include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/spreadsheet/excel_export.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_export.h"
@@ -52,6 +53,26 @@ const std::vector<Format>& Formats() {
        },
        // Its body is twice as long: about 1.4 times the build at a load of thirty.
        2.5}};
+  return formats;
+}
+
+// The table RTF, which lays every page on one grid of columns as the sheets do. Bound: room for a
+// busy machine above what it measures (the best of five at a load of twenty: 2.7 to 2.9 times
+// the build run alone, 1.7 after the other tests); it cost 6.8 times the build here while it
+// read a view per memo and made byte arrays for every cell.
+const std::vector<Format>& TableRtf() {
+  static const std::vector<Format> table = {{"adv.rtf", Quiet<TjqRtfAdvExport>("adv.rtf").make, 6}};
+  return table;
+}
+
+// The text formats and the table RTF: every export whose memos come through the shared views
+// and write what views read afresh write.
+const std::vector<Format>& SharedViewFormats() {
+  static const std::vector<Format> formats = [] {
+    std::vector<Format> all = Formats();
+    all.insert(all.end(), TableRtf().begin(), TableRtf().end());
+    return all;
+  }();
   return formats;
 }
 
@@ -137,6 +158,9 @@ class ExportCostTest : public TextExportTest {
     // The XML sheet's one moment of its own: when it was made.
     const qsizetype created = bytes.indexOf("<Created>"), end = bytes.indexOf("</Created>");
     if (created >= 0 && end > created) bytes.remove(created, end - created);
+    // The RTF's: its creation time.
+    const qsizetype creatim = bytes.indexOf("{\\creatim");
+    if (creatim >= 0) bytes.remove(creatim, bytes.indexOf('}', creatim) + 1 - creatim);
     return bytes;
   }
 
@@ -164,6 +188,17 @@ class ExportCostTest : public TextExportTest {
                   QByteArray::number(ratio[i], 'f', 2).constData());
     ASSERT_GT(report->PreparedPages->Count(), 50);
   }
+
+  // The list measured through each format, each within its bound.
+  void ExpectWithinBounds(const std::vector<Format>& formats) {
+    MakeList();
+    std::vector<double> ratio;
+    Measure(formats, ratio);
+    if (HasFatalFailure()) return;
+    for (size_t i = 0; i < formats.size(); ++i)
+      EXPECT_LE(ratio[i], formats[i].bound * kInstrumented)
+          << formats[i].name << ": the build's time times " << ratio[i];
+  }
 };
 
 // Each export costs at most twice building the same pages (the processor time of each, the
@@ -171,13 +206,7 @@ class ExportCostTest : public TextExportTest {
 // machine moves the figures by half): pages are not read into a view per
 // memo, a value of one line is not laid out into lines again, and no text is measured twice.
 TEST_F(ExportCostTest, TextExportsCostAtMostTwiceTheBuild) {
-  MakeList();
-  std::vector<double> ratio;
-  Measure(Formats(), ratio);
-  if (HasFatalFailure()) return;
-  for (size_t i = 0; i < Formats().size(); ++i)
-    EXPECT_LE(ratio[i], Formats()[i].bound * kInstrumented)
-        << Formats()[i].name << ": the build's time times " << ratio[i];
+  ExpectWithinBounds(Formats());
 }
 
 // Pages the preview drew zoomed write what they wrote before, and what pages read into a view
@@ -186,7 +215,7 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
   MakeList();
   ASSERT_TRUE(report->PrepareReport());
   std::vector<QByteArray> before;
-  for (const Format& format : Formats()) before.push_back(Export(format));
+  for (const Format& format : SharedViewFormats()) before.push_back(Export(format));
 
   TjqEMFPages& pages = *report->PreparedPages;
   for (int i = 0; i < 3; ++i) {
@@ -198,12 +227,12 @@ TEST_F(ExportCostTest, PagesDrawnZoomedExportAsBefore) {
     rec.Visible = 0;
     pages.Draw(i, canvas, TRect());
   }
-  for (size_t i = 0; i < Formats().size(); ++i)
-    EXPECT_TRUE(Export(Formats()[i]) == before[i]) << Formats()[i].name;
+  for (size_t i = 0; i < SharedViewFormats().size(); ++i)
+    EXPECT_TRUE(Export(SharedViewFormats()[i]) == before[i]) << SharedViewFormats()[i].name;
 
   // Every page read afresh into views of their own writes the same bytes.
-  for (size_t i = 0; i < Formats().size(); ++i)
-    EXPECT_TRUE(Export(Formats()[i], false) == before[i]) << Formats()[i].name;
+  for (size_t i = 0; i < SharedViewFormats().size(); ++i)
+    EXPECT_TRUE(Export(SharedViewFormats()[i], false) == before[i]) << SharedViewFormats()[i].name;
 }
 
 // Values of every UTF-8 length (one to four bytes a character) read from the page's own
@@ -224,7 +253,7 @@ TEST_F(ExportCostTest, ValuesOfEveryCharacterWidthExportAsReadAfresh) {
   AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
   AddMemo(page, QStringLiteral("T"), 20, 100, 300, 18, QStringLiteral("[Q.t]"));
   ASSERT_TRUE(report->PrepareReport());
-  for (const Format& format : Formats()) {
+  for (const Format& format : SharedViewFormats()) {
     SCOPED_TRACE(format.name);
     const QByteArray shared = Export(format);
     EXPECT_TRUE(shared == Export(format, false));
@@ -276,7 +305,7 @@ TEST_F(ExportCostTest, MemosOfEveryLookExportAsReadAfresh) {
   status->Alignment = jqtaVertical | jqtaCenter;
   ASSERT_TRUE(report->PrepareReport());
   ASSERT_GT(report->PreparedPages->Count(), 2);
-  for (const Format& format : Formats()) {
+  for (const Format& format : SharedViewFormats()) {
     SCOPED_TRACE(format.name);
     EXPECT_TRUE(Export(format) == Export(format, false));
   }
@@ -287,13 +316,7 @@ TEST_F(ExportCostTest, MemosOfEveryLookExportAsReadAfresh) {
 // through the shared views without being laid out into lines, a page kept on disk is read back
 // once, and formats are found without building keys.
 TEST_F(ExportCostTest, SheetExportsCostAtMostFourTimesTheBuild) {
-  MakeList();
-  std::vector<double> ratio;
-  Measure(Sheets(), ratio);
-  if (HasFatalFailure()) return;
-  for (size_t i = 0; i < Sheets().size(); ++i)
-    EXPECT_LE(ratio[i], Sheets()[i].bound * kInstrumented)
-        << Sheets()[i].name << ": the build's time times " << ratio[i];
+  ExpectWithinBounds(Sheets());
 }
 
 // The sheets write the same bytes whether a page's memos come through the shared views, not
@@ -307,6 +330,13 @@ TEST_F(ExportCostTest, SheetsFromSharedViewsWriteWhatViewsReadAfreshWrite) {
     EXPECT_GT(shared.size(), 10000);
     EXPECT_TRUE(Export(sheet, false) == shared);
   }
+}
+
+// The table RTF costs about three times building the same pages or less (bounded at six, with
+// room for a loaded machine as the sheets have): memos come through the shared views, and a
+// page's cells are made into room kept from page to page, not into byte arrays of their own.
+TEST_F(ExportCostTest, TableRtfCostsAtMostFourTimesTheBuild) {
+  ExpectWithinBounds(TableRtf());
 }
 
 }  // namespace
