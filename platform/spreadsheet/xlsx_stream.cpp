@@ -355,7 +355,9 @@ class TDeflater {
 
   void Start() {
     if (!levelBuffer_) {
-      levelBuffer_ = std::make_unique<uint8_t[]>(ISAL_DEF_LVL1_DEFAULT);
+      // Not cleared first: the compressor sets up the part it reads, and clearing the rest cost
+      // as much as packing a few pages.
+      levelBuffer_ = std::make_unique_for_overwrite<uint8_t[]>(ISAL_DEF_LVL1_DEFAULT);
       isal_deflate_init(&z_);
       z_.level = kLevel;
       z_.level_buf = levelBuffer_.get();
