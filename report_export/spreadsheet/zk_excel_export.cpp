@@ -111,6 +111,7 @@ void TZkJqExcelExport::ForgetPageRecords() {
   recordsOut_.reset();
   keptPage_ = nullptr;
   pageObjects_ = 0;
+  unit_ = nullptr;
 }
 
 void TZkJqExcelExport::SetCreateSeparated(bool value) {
@@ -294,7 +295,11 @@ void TZkJqExcelExport::Keep(const TOptRect& r, const TZkObject& o) {
   // an object waits for the page's end.
   if (pageObjects_++ == 0) {
     // Straight after the pages kept before: they go to the file together, in large writes.
-    keptPage_ = &spill_->KeepPage();
+    // Pages share a piece of the spill until it holds kUnitBytes: it is read back at once.
+    if (!keptPage_) {
+      keptPage_ = &spill_->KeepPage();
+      unitStart_ = keptPage_->size();
+    }
     countAt_ = keptPage_->size();
     recordsOut_.emplace(*keptPage_);
     *recordsOut_ << qint32(0);
@@ -371,14 +376,14 @@ bool GetLongNumber(const char*& at, const char* end, quint64& value) {
 }
 
 // A text's length and characters, after its head.
-void PutText(TjqSpillWriter& out, const QString& text) {
+[[gnu::always_inline]] inline void PutText(TjqSpillWriter& out, const QString& text) {
   char length[10];
   out.Write(length, PutNumber(length, quint64(text.size())) - length);
   out.Write(reinterpret_cast<const char*>(text.constData()), text.size() * 2);
 }
 
 // Reads a text of PutText into text, in its own room where nothing else holds it.
-bool GetText(const char*& at, const char* end, QString& text) {
+[[gnu::always_inline]] inline bool GetText(const char*& at, const char* end, QString& text) {
   quint64 size = 0;
   if (!GetNumber(at, end, size) || size > quint64(end - at) / 2) return false;
   if (text.isDetached() && !text.isNull()) {
@@ -414,7 +419,7 @@ void TZkJqExcelExport::TRecordCoder::Write(TjqSpillWriter& out, const TOptRect& 
   int found = 0;
   for (int i = 0; i < tailsUsed_ && !found; ++i)
     if (same(tails_[size_t(i)], tail)) found = i + 1;
-  const QByteArray picture = PictureBytes(o.Picture);
+  const QByteArray picture = o.Picture.isNull() ? QByteArray() : PictureBytes(o.Picture);
   char head[1 + 4 * 10];
   char* at = head;
   *at++ = char((quint8(o.Kind) & rfKind) | (o.Text.isNull() ? 0 : rfText) |
@@ -505,9 +510,14 @@ void TZkJqExcelExport::SpillPage() {
   const qint32 count = pageObjects_;
   std::memcpy(keptPage_->data() + countAt_, &count, sizeof count);
   pageObjects_ = 0;
+  if (keptPage_->size() - unitStart_ >= kUnitBytes) EndUnit();
+  ++block_.Pages;
+}
+
+void TZkJqExcelExport::EndUnit() {
+  if (!keptPage_) return;
   keptPage_ = nullptr;
   spill_->EndKeptPage();
-  ++block_.Pages;
 }
 
 void TZkJqExcelExport::EndBlock() {
@@ -530,6 +540,7 @@ void TZkJqExcelExport::OnEndPage() {
 }
 
 void TZkJqExcelExport::OnEndDoc() {
+  if (spill_) EndUnit();
   if (spill_ && block_.Pages > 0) EndBlock();
 }
 
@@ -575,14 +586,20 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
       // Cancel abandons the workbook; the target stays as it was.
       if (progress_->Terminated) throw EAbort(QStringLiteral("Operation aborted"));
     }
-    const QByteArray& records = spill_->ReadPage();
+    // The page starts where the page before ended in the piece read last, or the next piece.
+    if (!unit_ || unitAt_ >= unit_->size()) {
+      unit_ = &spill_->ReadPage();
+      unitAt_ = 0;
+    }
+    const QByteArray& records = *unit_;
     TjqSpillReader in(records);
+    in.Bytes(unitAt_);
     qint32 count = 0;
     in >> count;
     // The optimiser keeps pointers to the objects: the array has room for them all before the
     // first is read, so that none moves, and keeps it from page to page. Each record takes at
     // least its flags and box, five bytes: a count beyond that is damage.
-    if (qint64(count) > records.size() / 5) TjqPageSpill::ThrowUnreadable();
+    if (qint64(count) > in.Left() / 5) TjqPageSpill::ThrowUnreadable();
     coder.StartPage();
     // The records of the page before stay, each read over: their texts, let go by the sheet's
     // cells when the rows were written, keep their room for the next page's.
@@ -619,6 +636,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
         texts.push_back(r);
     }
     if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
+    unitAt_ = records.size() - in.Left();
     for (const TOptRect& r : texts) page.AddObject(r);
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
@@ -1027,7 +1045,10 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
   progress_ = &progress;
   TjqScopeExit forget([this] { progress_ = nullptr; });
   jqWriteExportDocument(fileName, [&](const QString& tempPath) {
+    EndUnit();
     spill_->StartReading();
+    unit_ = nullptr;
+    unitAt_ = 0;
     TXlsxStreamWriter writer(*book_, tempPath);
     blockNo_ = 0;
     QDataStream& columns = columnSpill_->StartReading();

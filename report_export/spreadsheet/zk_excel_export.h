@@ -173,6 +173,10 @@ class TZkJqExcelExport : public TjqExportFilter {
   void SpillPage();
   // The page's records are let go, before the spill they are written into goes.
   void ForgetPageRecords();
+  // Ends the spill's piece the pages kept last share.
+  void EndUnit();
+  // The bytes of pages that share a piece of the spill: one read brings dozens of pages.
+  static constexpr qsizetype kUnitBytes = 128 * 1024;
   // Writes an object's record into the page's records and its edges into the block's.
   void Keep(const TOptRect& rect, const TZkObject& object);
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
@@ -217,8 +221,13 @@ class TZkJqExcelExport : public TjqExportFilter {
   // The records of the page in the loop go straight after the spill's kept pages (KeepPage),
   // a count of pageObjects_ before them at countAt_; the writer lives while the page has
   // objects.
-  QByteArray* keptPage_ = nullptr;
+  QByteArray* keptPage_ = nullptr;  // the open piece: nullptr when none is open
+  qsizetype unitStart_ = 0;  // where in the kept bytes the open piece's pages start
   qsizetype countAt_ = 0;
+  // The piece of the spill read last, valid until the next read, and where in it the next page
+  // starts.
+  const QByteArray* unit_ = nullptr;
+  qsizetype unitAt_ = 0;
   std::optional<TjqSpillWriter> recordsOut_;
   TRecordCoder coder_;
   TZkObject recorded_;  // the object OnData records, its room kept from object to object

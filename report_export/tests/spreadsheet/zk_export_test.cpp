@@ -310,6 +310,48 @@ TEST_F(ZkExportTest, BlocksOfPagesGoToSheets) {
 
 // A finished sheet keeps no file open: a sheet per page of a long report stays within a low
 // limit of open files, which the export leaves as it was.
+// A report whose kept pages fill several pieces of the spill and go past what it keeps in
+// memory: every page comes back whole and in order, on one sheet and in blocks that begin
+// inside a piece.
+TEST_F(ZkExportTest, ALongReportsPagesAllComeBackFromTheSpill) {
+  constexpr int kPages = 160, kRows = 24;
+  const auto text = [](int page, int row) {
+    return QStringLiteral("страница %1, строка %2: текст длиной в несколько десятков знаков")
+        .arg(page)
+        .arg(row);
+  };
+  for (int p = 0; p < kPages; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < kRows; ++r)
+      views.push_back(
+          Memo({text(p, r), TRect(10, 10 + 20 * r, 400, 30 + 20 * r), quint16(r % 3 ? 0 : 15)}));
+    AddViews(std::move(views));
+  }
+  struct Row {
+    const char* name;
+    int pagesInBlock;
+    int sheets;
+  };
+  const Row rows[] = {{"one sheet", 0, 1}, {"blocks of seven pages", 7, (kPages + 6) / 7}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    filter.SetCreateSeparated(false);
+    filter.SetPagesInBlock(row.pagesInBlock);
+    const QString path = Out(QStringLiteral("zk-long-%1.xlsx").arg(row.sheets));
+    report->ExportTo(&filter, path);
+    const QStringList summary = XlsxSummary(path);
+    EXPECT_TRUE(summary.contains(QStringLiteral("sheets %1").arg(row.sheets)));
+    // The first sheet's texts, in order of their rows.
+    QStringList texts;
+    for (const QString& line : summary)
+      if (line.startsWith(QLatin1String("cell A"))) texts << line.section(u' ', 2);
+    const int pages = row.pagesInBlock ? row.pagesInBlock : kPages;
+    ASSERT_EQ(texts.size(), pages * kRows);
+    for (int p = 0; p < pages; ++p)
+      for (int r = 0; r < kRows; ++r) ASSERT_EQ(texts[p * kRows + r], text(p, r));
+  }
+}
+
 TEST_F(ZkExportTest, ASheetPerPageStaysWithinALowLimitOfOpenFiles) {
   constexpr int kPages = 150;
   for (int i = 1; i <= kPages; ++i)
