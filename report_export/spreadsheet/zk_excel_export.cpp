@@ -455,8 +455,11 @@ bool TZkJqExcelExport::TRecordCoder::Read(TjqSpillReader& in, TOptRect& r, TZkOb
   if (!GetSigned(at, end, left) || !GetSigned(at, end, top) || !GetSigned(at, end, width) ||
       !GetSigned(at, end, height))
     return false;
+  // The values a writer of this coder made: steps between 32-bit edges, a box of 32-bit edges.
+  constexpr qint64 kStep = qint64(1) << 33;
+  const auto step = [](qint64 v) { return v > -kStep && v < kStep; };
+  if (!step(left) || !step(top) || !step(width) || !step(height)) return false;
   top += lastTop_;
-  // The values a writer of this coder made: a box of 32-bit edges.
   const auto edge = [](qint64 v) { return v >= INT32_MIN && v <= INT32_MAX; };
   if (!edge(left) || !edge(top) || !edge(left + width) || !edge(top + height)) return false;
   r.Left = qint32(left);

@@ -33,7 +33,8 @@ namespace {
 // A page's records written by one coder read back by another as they were written: boxes far
 // apart and in any order, texts null, empty, long and beyond the basic plane, number formats,
 // pictures, and more looks by turns than the coder remembers. Every shorter page fails to read
-// (never reads past its end), and so does a record that names a look not written yet.
+// (never reads past its end), and so does a record that names a look not written yet; a page
+// with a damaged byte reads or fails, within its bytes.
 TEST(ZkRecordTest, PagesOfRecordsReadBackAsWrittenAndCutPagesFail) {
   using Coder = TZkRecordProbe::Coder;
   using Object = TZkRecordProbe::Object;
@@ -166,6 +167,23 @@ TEST(ZkRecordTest, PagesOfRecordsReadBackAsWrittenAndCutPagesFail) {
     for (size_t i = 0; i < std::size(rows) && read; ++i) read = coder.Read(in, r, o, picture);
     EXPECT_FALSE(read);
   }
+  // A page with any byte damaged reads records or fails, never beyond its end (the
+  // sanitizers' build watches).
+  for (qsizetype at = 0; at < bytes.size(); ++at)
+    for (const char damage : {'\xFF', '\x80', '\x00'}) {
+      QByteArray damaged = bytes;
+      damaged[at] = damage;
+      TjqSpillReader in(damaged);
+      Coder coder;
+      coder.StartPage();
+      Object o;
+      TOptRect r;
+      QByteArrayView picture;
+      for (size_t i = 0; i < std::size(rows) && coder.Read(in, r, o, picture); ++i) {
+        if (!picture.isNull()) EXPECT_LE(picture.data() + picture.size(), damaged.constEnd());
+      }
+      EXPECT_GE(in.Left(), 0);
+    }
   // A record that names a look the page has not brought yet is damage.
   QByteArray named;
   {
