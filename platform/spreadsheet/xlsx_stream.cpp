@@ -361,8 +361,8 @@ class TDeflater {
 
   void Start() {
     if (!levelBuffer_) {
-      // Not cleared first: the compressor sets up the part it reads, and clearing the rest cost
-      // as much as packing a few pages.
+      // Not cleared first: the compressor sets up what it reads, and clearing it (its fresh
+      // pages faulted in) took about a fiftieth of a long list's sheet export.
       levelBuffer_ = std::make_unique_for_overwrite<uint8_t[]>(ISAL_DEF_LVL1_DEFAULT);
       isal_deflate_init(&z_);
       z_.level = kLevel;
