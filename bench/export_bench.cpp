@@ -201,6 +201,12 @@ void BM_ExportXLSXOne(benchmark::State& state) {
 void BM_ExportXMLSheet(benchmark::State& state) { BM_Export<TjqXMLExcelExport>(state, "list.xml"); }
 // The external-layout workbook, as its filter starts (no layout smartness).
 void BM_ExportZK(benchmark::State& state) { BM_Export<TZkJqExcelExport>(state, "list-zk.xlsx"); }
+// The same with the smart layout its dialog starts with, as the ratios measure it.
+void BM_ExportZKSmart(benchmark::State& state) {
+  BM_Export<TZkJqExcelExport>(state, "list-zk-smart.xlsx", [](TZkJqExcelExport& filter) {
+    filter.OptimizationMode = optSmart;
+  });
+}
 
 // The late-bound workbook over the same list with every text framed on four sides, as a framed
 // table or invoice has them: the frames turned on for this benchmark and off again after it.
@@ -231,6 +237,7 @@ BENCHMARK(BM_ExportXLSXPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 BENCHMARK(BM_ExportXLSXOne)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportXMLSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportZK)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportZKSmart)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportsAgainstTheBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportXLSXFramed)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -325,9 +325,15 @@ class TScratch {
     }
     if (!file_) return;
     if (!file_->flush() || !file_->seek(0)) ThrowErrno();
-    QByteArray piece;
-    while (!(piece = file_->read(kBuffered)).isEmpty()) sink(piece);
-    if (file_->error() != QFileDevice::NoError) ThrowErrno();
+    // Every piece is read into the same room: a new one each time was taken from the system
+    // and given back, its pages cleared by the system on the first touch.
+    QByteArray& piece = memory_;
+    piece.resize(kBuffered);
+    qint64 got = 0;
+    while ((got = file_->read(piece.data(), kBuffered)) > 0)
+      sink(QByteArray::fromRawData(piece.constData(), qsizetype(got)));
+    piece.resize(0);
+    if (got < 0 || file_->error() != QFileDevice::NoError) ThrowErrno();
     if (!file_->resize(0) || !file_->seek(0)) ThrowErrno();
   }
 
@@ -355,7 +361,9 @@ class TDeflater {
 
   void Start() {
     if (!levelBuffer_) {
-      levelBuffer_ = std::make_unique<uint8_t[]>(ISAL_DEF_LVL1_DEFAULT);
+      // Not cleared first: the compressor sets up what it reads, and clearing it (its fresh
+      // pages faulted in) took about a fiftieth of a long list's sheet export.
+      levelBuffer_ = std::make_unique_for_overwrite<uint8_t[]>(ISAL_DEF_LVL1_DEFAULT);
       isal_deflate_init(&z_);
       z_.level = kLevel;
       z_.level_buf = levelBuffer_.get();
@@ -619,7 +627,7 @@ class TZipOut {
   void Flush() {
     if (pending_.isEmpty()) return;
     if (!jqWriteAllBytes(fd_, pending_)) ThrowErrno();
-    pending_.clear();
+    pending_.resize(0);  // its room stays for the next bytes
   }
 
   int fd_ = -1;

@@ -104,7 +104,15 @@ TZkJqExcelExport::TZkJqExcelExport(TComponent* owner) : TjqExportFilter(owner) {
 }
 
 TZkJqExcelExport::~TZkJqExcelExport() {
+  ForgetPageRecords();
   if (registered_) jqUnRegisterExportFilter(this);
+}
+
+void TZkJqExcelExport::ForgetPageRecords() {
+  recordsOut_.reset();
+  keptPage_ = nullptr;
+  pageObjects_ = 0;
+  unit_ = nullptr;
 }
 
 void TZkJqExcelExport::SetCreateSeparated(bool value) {
@@ -141,13 +149,12 @@ int TZkJqExcelExport::ShowModal() {
 void TZkJqExcelExport::OnBeginDoc() {
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
   DocumentAfterExport = true;
+  ForgetPageRecords();
   spill_ = std::make_unique<TjqPageSpill>(QFileInfo(ExportFileName).absolutePath());
   columnSpill_ = std::make_unique<TjqPageSpill>(QFileInfo(ExportFileName).absolutePath());
   blocks_.clear();
   block_ = TBlock();
   edges_.clear();
-  recordsOut_.reset();
-  pageObjects_ = 0;
   book_ = std::make_unique<TWorkbook>(false);
   fontTable_.clear();
   fontSlots_.clear();
@@ -177,8 +184,8 @@ void TZkJqExcelExport::OnBeginPage() {
   ++pageNo_;
   pageTop_ += pageBottom_;
   pageBottom_ = 0;
-  recordsOut_.reset();
-  pageObjects_ = 0;
+  // A page's records are ended at its end; one left open is kept as it stands.
+  SpillPage();
 }
 
 void TZkJqExcelExport::Record(TjqView& view, TZkObject& o) {
@@ -288,29 +295,18 @@ void TZkJqExcelExport::Keep(const TOptRect& r, const TZkObject& o) {
   // The page's records are written as its objects come, after room for their count: no copy of
   // an object waits for the page's end.
   if (pageObjects_++ == 0) {
-    records_.resize(0);
-    recordsOut_.emplace(records_);
+    // Straight after the pages kept before: they go to the file together, in large writes.
+    // Pages share a piece of the spill until it holds kUnitBytes: it is read back at once.
+    if (!keptPage_) {
+      keptPage_ = &spill_->KeepPage();
+      unitStart_ = keptPage_->size();
+    }
+    countAt_ = keptPage_->size();
+    recordsOut_.emplace(*keptPage_);
     *recordsOut_ << qint32(0);
+    coder_.StartPage();
   }
-  TjqSpillWriter& out = *recordsOut_;
-  // The values before the texts and those between them and the picture each at once, as the
-  // values one at a time lie.
-  const qint32 head[5] = {r.Left, r.Top, r.Right, r.Bottom, qint32(o.Kind)};
-  out.Write(reinterpret_cast<const char*>(head), sizeof head);
-  out << o.Text << o.FormatStr;
-  TRecordTail tail;
-  tail.Values[0] = o.Font;
-  tail.Values[1] = o.Alignment;
-  tail.Values[2] = o.FrameTyp;
-  tail.Values[3] = o.FrameStyle;
-  tail.Width = o.FrameWidth;
-  tail.Colors[0] = qint32(o.FrameColor);
-  tail.Colors[1] = qint32(o.FillColor);
-  out.Write(reinterpret_cast<const char*>(&tail), sizeof tail);
-  if (o.Picture.isNull())
-    out << qint32(0);
-  else
-    out << PictureBytes(o.Picture);
+  coder_.Write(*recordsOut_, r, o);
   // The block keeps each edge once, in order: a few hundred values, however many pages, which
   // a page's edges mostly repeat.
   for (const qint32 side : {r.Left, r.Right}) {
@@ -320,15 +316,205 @@ void TZkJqExcelExport::Keep(const TOptRect& r, const TZkObject& o) {
   }
 }
 
+namespace {
+
+// A record's flags: its kind, whether a text, a number format and a picture follow, and where
+// its tail is.
+enum : quint8 {
+  rfKind = 3,
+  rfText = 4,
+  rfFormat = 8,
+  rfPicture = 16,
+  rfTailShift = 5,  // 0: the tail follows; k: the tail k - 1 of the coder's last four
+};
+
+// A number in seven-bit groups, the lowest first: most of a record's take a byte.
+[[gnu::always_inline]] inline char* PutNumber(char* at, quint64 value) {
+  while (value >= 0x80) {
+    *at++ = char(value | 0x80);
+    value >>= 7;
+  }
+  *at++ = char(value);
+  return at;
+}
+
+// A signed number with its sign in the lowest bit, so that small ones of either sign stay short.
+[[gnu::always_inline]] inline char* PutSigned(char* at, qint64 value) {
+  return PutNumber(at, (quint64(value) << 1) ^ quint64(value >> 63));
+}
+
+// Reads what PutNumber wrote, at most ten bytes, not beyond end; false for none.
+bool GetLongNumber(const char*& at, const char* end, quint64& value) {
+  value = 0;
+  for (int shift = 0; at < end && shift < 64; shift += 7) {
+    const auto byte = quint8(*at++);
+    value |= quint64(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) return true;
+  }
+  return false;
+}
+
+[[gnu::always_inline]] inline bool GetNumber(const char*& at, const char* end, quint64& value) {
+  if (at < end && !(quint8(*at) & 0x80)) {
+    value = quint8(*at++);
+    return true;
+  }
+  return GetLongNumber(at, end, value);
+}
+
+[[gnu::always_inline]] inline bool GetSigned(const char*& at, const char* end, qint64& value) {
+  quint64 n = 0;
+  if (!GetNumber(at, end, n)) return false;
+  value = qint64(n >> 1) ^ -qint64(n & 1);
+  return true;
+}
+
+// A text's length and characters, after its head.
+[[gnu::always_inline]] inline void PutText(TjqSpillWriter& out, const QString& text) {
+  char length[10];
+  out.Write(length, PutNumber(length, quint64(text.size())) - length);
+  out.Write(reinterpret_cast<const char*>(text.constData()), text.size() * 2);
+}
+
+// Reads a text of PutText into text, in its own room where nothing else holds it.
+[[gnu::always_inline]] inline bool GetText(const char*& at, const char* end, QString& text) {
+  quint64 size = 0;
+  if (!GetNumber(at, end, size) || size > quint64(end - at) / 2) return false;
+  if (text.isDetached() && !text.isNull()) {
+    if (text.size() != qsizetype(size)) text.resize(qsizetype(size));
+    if (size) std::memcpy(text.data(), at, size_t(size) * 2);
+  } else {
+    text = QString(reinterpret_cast<const QChar*>(at), qsizetype(size));
+  }
+  at += size * 2;
+  return true;
+}
+
+}  // namespace
+
+void TZkJqExcelExport::TRecordCoder::Write(TjqSpillWriter& out, const TOptRect& r,
+                                           const TZkObject& o) {
+  TRecordTail tail;
+  tail.Values[0] = o.Font;
+  tail.Values[1] = o.Alignment;
+  tail.Values[2] = o.FrameTyp;
+  tail.Values[3] = o.FrameStyle;
+  tail.Width = o.FrameWidth;
+  tail.Colors[0] = qint32(o.FrameColor);
+  tail.Colors[1] = qint32(o.FillColor);
+  // Bit for bit, in four words.
+  const auto same = [](const TRecordTail& a, const TRecordTail& b) {
+    quint64 x[4], y[4];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+  };
+  static_assert(sizeof(TRecordTail) == 4 * sizeof(quint64));
+  int found = 0;
+  for (int i = 0; i < tailsUsed_ && !found; ++i)
+    if (same(tails_[size_t(i)], tail)) found = i + 1;
+  const QByteArray picture = o.Picture.isNull() ? QByteArray() : PictureBytes(o.Picture);
+  char head[1 + 4 * 10];
+  char* at = head;
+  *at++ = char((quint8(o.Kind) & rfKind) | (o.Text.isNull() ? 0 : rfText) |
+               (o.FormatStr.isNull() ? 0 : rfFormat) | (picture.isEmpty() ? 0 : rfPicture) |
+               found << rfTailShift);
+  at = PutSigned(at, r.Left);
+  at = PutSigned(at, qint64(r.Top) - lastTop_);
+  at = PutSigned(at, qint64(r.Right) - r.Left);
+  at = PutSigned(at, qint64(r.Bottom) - r.Top);
+  lastTop_ = r.Top;
+  out.Write(head, at - head);
+  if (!o.Text.isNull()) PutText(out, o.Text);
+  if (!o.FormatStr.isNull()) PutText(out, o.FormatStr);
+  if (!found) {
+    out.Write(reinterpret_cast<const char*>(&tail), sizeof tail);
+    tails_[size_t(nextTail_)] = tail;
+    nextTail_ = (nextTail_ + 1) % int(tails_.size());
+    tailsUsed_ = std::max(tailsUsed_, nextTail_ == 0 ? int(tails_.size()) : nextTail_);
+  }
+  if (!picture.isEmpty()) out << picture;
+}
+
+bool TZkJqExcelExport::TRecordCoder::Read(TjqSpillReader& in, TOptRect& r, TZkObject& o,
+                                          QByteArrayView& picture) {
+  picture = QByteArrayView();
+  const char* const start = in.Bytes(0);
+  if (!start) return false;
+  const char* at = start;
+  const char* const end = start + in.Left();
+  if (at == end) return false;
+  const auto flags = quint8(*at++);
+  qint64 left = 0, top = 0, width = 0, height = 0;
+  if (!GetSigned(at, end, left) || !GetSigned(at, end, top) || !GetSigned(at, end, width) ||
+      !GetSigned(at, end, height))
+    return false;
+  // The values a writer of this coder made: steps between 32-bit edges, a box of 32-bit edges.
+  constexpr qint64 kStep = qint64(1) << 33;
+  const auto step = [](qint64 v) { return v > -kStep && v < kStep; };
+  if (!step(left) || !step(top) || !step(width) || !step(height)) return false;
+  top += lastTop_;
+  const auto edge = [](qint64 v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  if (!edge(left) || !edge(top) || !edge(left + width) || !edge(top + height)) return false;
+  r.Left = qint32(left);
+  r.Top = lastTop_ = qint32(top);
+  r.Right = qint32(left + width);
+  r.Bottom = qint32(top + height);
+  o.Kind = static_cast<TZkObject::TKind>(flags & rfKind);
+  if (!(flags & rfText))
+    o.Text = QString();
+  else if (!GetText(at, end, o.Text))
+    return false;
+  if (!(flags & rfFormat))
+    o.FormatStr = QString();
+  else if (!GetText(at, end, o.FormatStr))
+    return false;
+  const int found = flags >> rfTailShift;
+  TRecordTail tail;
+  if (found == 0) {
+    if (end - at < qsizetype(sizeof tail)) return false;
+    std::memcpy(&tail, at, sizeof tail);
+    at += sizeof tail;
+    tails_[size_t(nextTail_)] = tail;
+    nextTail_ = (nextTail_ + 1) % int(tails_.size());
+    tailsUsed_ = std::max(tailsUsed_, nextTail_ == 0 ? int(tails_.size()) : nextTail_);
+  } else if (found <= tailsUsed_) {
+    tail = tails_[size_t(found - 1)];
+  } else {
+    return false;
+  }
+  o.Font = tail.Values[0];
+  o.Alignment = tail.Values[1];
+  o.FrameTyp = quint16(tail.Values[2]);
+  o.FrameStyle = tail.Values[3];
+  o.FrameWidth = tail.Width;
+  o.FrameColor = tail.Colors[0];
+  o.FillColor = tail.Colors[1];
+  in.Bytes(at - start);
+  if (flags & rfPicture) {
+    qint32 size = 0;
+    in >> size;
+    const char* bytes = size > 0 ? in.Bytes(size) : nullptr;
+    if (!bytes) return false;
+    picture = QByteArrayView(bytes, size);
+  }
+  return in.Ok();
+}
+
 void TZkJqExcelExport::SpillPage() {
   if (pageObjects_ == 0) return;
-  // The page's bytes go to the spill at once: their room is kept for the next page.
   recordsOut_.reset();
   const qint32 count = pageObjects_;
-  std::memcpy(records_.data(), &count, sizeof count);
+  std::memcpy(keptPage_->data() + countAt_, &count, sizeof count);
   pageObjects_ = 0;
-  spill_->WritePage(records_);
+  if (keptPage_->size() - unitStart_ >= kUnitBytes) EndUnit();
   ++block_.Pages;
+}
+
+void TZkJqExcelExport::EndUnit() {
+  if (!keptPage_) return;
+  keptPage_ = nullptr;
+  spill_->EndKeptPage();
 }
 
 void TZkJqExcelExport::EndBlock() {
@@ -351,6 +537,7 @@ void TZkJqExcelExport::OnEndPage() {
 }
 
 void TZkJqExcelExport::OnEndDoc() {
+  if (spill_) EndUnit();
   if (spill_ && block_.Pages > 0) EndBlock();
 }
 
@@ -387,6 +574,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
   TOptimizer page;
   std::vector<TOptRect> texts;
   std::vector<TZkObject> objects;
+  TRecordCoder coder;
   for (int p = 0; p < block.Pages; ++p) {
     if (progress_) {
       // The window is drawn and Cancel taken at most every 20 ms: a long report's pages come
@@ -395,14 +583,21 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
       // Cancel abandons the workbook; the target stays as it was.
       if (progress_->Terminated) throw EAbort(QStringLiteral("Operation aborted"));
     }
-    const QByteArray& records = spill_->ReadPage();
+    // The page starts where the page before ended in the piece read last, or the next piece.
+    if (!unit_ || unitAt_ >= unit_->size()) {
+      unit_ = &spill_->ReadPage();
+      unitAt_ = 0;
+    }
+    const QByteArray& records = *unit_;
     TjqSpillReader in(records);
+    in.Bytes(unitAt_);
     qint32 count = 0;
     in >> count;
     // The optimiser keeps pointers to the objects: the array has room for them all before the
     // first is read, so that none moves, and keeps it from page to page. Each record takes at
-    // least its box's 16 bytes: a count beyond that is damage.
-    if (qint64(count) > records.size() / 16) TjqPageSpill::ThrowUnreadable();
+    // least its flags and box, five bytes: a count beyond that is damage.
+    if (qint64(count) > in.Left() / 5) TjqPageSpill::ThrowUnreadable();
+    coder.StartPage();
     // The records of the page before stay, each read over: their texts, let go by the sheet's
     // cells when the rows were written, keep their room for the next page's.
     if (objects.size() < size_t(std::max<qint32>(count, 0))) objects.resize(size_t(count));
@@ -415,34 +610,15 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
     for (qint32 i = 0; i < count && in.Ok(); ++i) {
       TZkObject& o = objects[size_t(i)];
       TOptRect r;
-      qint32 head[5] = {};
-      if (const char* bytes = in.Bytes(sizeof head)) std::memcpy(head, bytes, sizeof head);
-      in >> o.Text >> o.FormatStr;
-      TRecordTail tail;
-      if (const char* bytes = in.Bytes(sizeof tail)) std::memcpy(&tail, bytes, sizeof tail);
-      qint32 pictureSize = 0;
-      in >> pictureSize;
       // A picture's bytes are read where they lie.
-      const char* picture = pictureSize != 0 ? in.Bytes(pictureSize) : nullptr;
-      if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
-      if (picture) {
-        o.Picture = QImage::fromData(QByteArrayView(picture, pictureSize), "PNG");
+      QByteArrayView picture;
+      if (!coder.Read(in, r, o, picture)) TjqPageSpill::ThrowUnreadable();
+      if (!picture.isNull()) {
+        o.Picture = QImage::fromData(picture, "PNG");
         if (o.Picture.isNull()) TjqPageSpill::ThrowUnreadable();
       } else if (!o.Picture.isNull()) {
         o.Picture = QImage();
       }
-      r.Left = head[0];
-      r.Top = head[1];
-      r.Right = head[2];
-      r.Bottom = head[3];
-      o.Kind = static_cast<TZkObject::TKind>(head[4]);
-      o.Font = tail.Values[0];
-      o.Alignment = tail.Values[1];
-      o.FrameTyp = quint16(tail.Values[2]);
-      o.FrameStyle = tail.Values[3];
-      o.FrameWidth = tail.Width;
-      o.FrameColor = tail.Colors[0];
-      o.FillColor = tail.Colors[1];
       // Rows already written stay as they are: nothing of a page reaches above its top.
       if (top) {
         r.Top = std::max<qint32>(r.Top, qint32(*top));
@@ -457,6 +633,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
         texts.push_back(r);
     }
     if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
+    unitAt_ = records.size() - in.Left();
     for (const TOptRect& r : texts) page.AddObject(r);
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
@@ -848,6 +1025,7 @@ int TZkJqExcelExport::DecorationNumber(const std::vector<qint64>& values) {
 
 void TZkJqExcelExport::AfterExport(const QString& fileName) {
   TjqScopeExit done([this] {
+    ForgetPageRecords();
     spill_.reset();
     columnSpill_.reset();
     blocks_.clear();
@@ -864,7 +1042,10 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
   progress_ = &progress;
   TjqScopeExit forget([this] { progress_ = nullptr; });
   jqWriteExportDocument(fileName, [&](const QString& tempPath) {
+    EndUnit();
     spill_->StartReading();
+    unit_ = nullptr;
+    unitAt_ = 0;
     TXlsxStreamWriter writer(*book_, tempPath);
     blockNo_ = 0;
     QDataStream& columns = columnSpill_->StartReading();
@@ -889,13 +1070,12 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
 
 void TZkJqExcelExport::ReleaseDocument() {
   TjqExportFilter::ReleaseDocument();
+  ForgetPageRecords();
   spill_.reset();
   columnSpill_.reset();
   blocks_.clear();
   block_ = TBlock();
   edges_.clear();
-  recordsOut_.reset();
-  pageObjects_ = 0;
   recorded_ = TZkObject();
   sheet_ = nullptr;
   blockSheet_.reset();

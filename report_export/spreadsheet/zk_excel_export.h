@@ -6,6 +6,7 @@
 // block stay in memory; when the engine has finished, the blocks are laid page by page on their
 // columns and their rows streamed into the workbook, so that memory does not grow with the
 // pages. Its options dialog is TZkExportDialog.
+#include <QByteArrayView>
 #include <QDataStream>
 #include <QImage>
 #include <QString>
@@ -104,13 +105,14 @@ class TZkJqExcelExport : public TjqExportFilter {
   };
 
  private:
+  friend struct TZkRecordProbe;  // the tests write and read records directly
   // A block of pages as the page loop leaves it on disk: its pages in the spill, its columns in
   // the column spill, so that a sheet per page of a long report keeps 8 bytes a page.
   struct TBlock {
     int Pages = 0;     // pages with objects, in the spill
     int LastPage = 0;  // its page set-up is the sheet's
   };
-  // An object's record's values between its texts and its picture: font, alignment, frame
+  // An object's record's values besides its box, texts and picture: font, alignment, frame
   // lines, frame style, then frame width, then frame and fill colour; no padding between them.
   struct TRecordTail {
     qint32 Values[4];
@@ -118,6 +120,27 @@ class TZkJqExcelExport : public TjqExportFilter {
     qint32 Colors[2];
   };
   static_assert(sizeof(TRecordTail) == 32);
+  // Writes a page's records and reads them back, each against the records before it on its
+  // page: its top as the distance from the top before, its tail as one of the page's last four
+  // tails where it repeats one (a row's objects take a few looks by turns). A record of a list
+  // takes its text and a few bytes, where it took some sixty more: a long report's pages go to
+  // the disk and come back. The writer's and the reader's coder start each page afresh.
+  class TRecordCoder {
+   public:
+    void StartPage() {
+      lastTop_ = 0;
+      tailsUsed_ = nextTail_ = 0;
+    }
+    void Write(TjqSpillWriter& out, const TOptRect& r, const TZkObject& o);
+    // Reads the next record into r and o (its picture's bytes into picture, where they lie,
+    // or a null view); false when the bytes do not hold one.
+    bool Read(TjqSpillReader& in, TOptRect& r, TZkObject& o, QByteArrayView& picture);
+
+   private:
+    qint32 lastTop_ = 0;
+    std::array<TRecordTail, 4> tails_{};
+    int tailsUsed_ = 0, nextTail_ = 0;
+  };
   // The 29 values of a decoration.
   using TDecoration = std::array<qint64, 29>;
   // What a cell's workbook format is made of: its font (a slot of the font table, -1 for none),
@@ -148,6 +171,12 @@ class TZkJqExcelExport : public TjqExportFilter {
   int FormatSlot(const QString& format);
   void EndBlock();
   void SpillPage();
+  // The page's records are let go, before the spill they are written into goes.
+  void ForgetPageRecords();
+  // Ends the spill's piece the pages kept last share.
+  void EndUnit();
+  // The bytes of pages that share a piece of the spill: one read brings dozens of pages.
+  static constexpr qsizetype kUnitBytes = 128 * 1024;
   // Writes an object's record into the page's records and its edges into the block's.
   void Keep(const TOptRect& rect, const TZkObject& object);
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
@@ -189,10 +218,18 @@ class TZkJqExcelExport : public TjqExportFilter {
   int pageTop_ = 0, pageBottom_ = 0;
   int blockNo_ = 0;
   int reservedSheets_ = 0;
-  // The records of the page in the loop, a count of pageObjects_ before them, on their way to
-  // the spill; the writer lives while the page has objects.
-  QByteArray records_;
+  // The records of the page in the loop go straight after the spill's kept pages (KeepPage),
+  // a count of pageObjects_ before them at countAt_; the writer lives while the page has
+  // objects.
+  QByteArray* keptPage_ = nullptr;  // the open piece: nullptr when none is open
+  qsizetype unitStart_ = 0;  // where in the kept bytes the open piece's pages start
+  qsizetype countAt_ = 0;
+  // The piece of the spill read last, valid until the next read, and where in it the next page
+  // starts.
+  const QByteArray* unit_ = nullptr;
+  qsizetype unitAt_ = 0;
   std::optional<TjqSpillWriter> recordsOut_;
+  TRecordCoder coder_;
   TZkObject recorded_;  // the object OnData records, its room kept from object to object
   int pageObjects_ = 0;
   size_t edgeHint_ = 0;  // where in edges_ the edge looked up last stands

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "engine/views/memo_view.h"
 #include "platform/tests/ui/ui_test_support.h"
@@ -18,8 +20,196 @@
 #include "report_export/tests/page_export_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
 
-namespace quarnel::test {
+namespace quarnel {
+
+struct TZkRecordProbe {
+  using Coder = TZkJqExcelExport::TRecordCoder;
+  using Object = TZkJqExcelExport::TZkObject;
+};
+
+namespace test {
 namespace {
+
+// A page's records written by one coder read back by another as they were written: boxes far
+// apart and in any order, texts null, empty, long and beyond the basic plane, number formats,
+// pictures, and more looks by turns than the coder remembers. Every shorter page fails to read
+// (never reads past its end), and so does a record that names a look not written yet; a page
+// with a damaged byte reads or fails, within its bytes.
+TEST(ZkRecordTest, PagesOfRecordsReadBackAsWrittenAndCutPagesFail) {
+  using Coder = TZkRecordProbe::Coder;
+  using Object = TZkRecordProbe::Object;
+  struct Row {
+    const char* name;
+    TOptRect box;
+    Object::TKind kind;
+    QString text, format;
+    int look;  // of the looks below
+    bool picture;
+  };
+  const QString longText = QString(300, QChar(0x0416)) + QStringLiteral("\U0001F600");
+  const Row rows[] = {
+      {"first", {10, 100, 90, 118}, Object::zkMemo, QStringLiteral("Москва"), QString(), 0, false},
+      {"same row",
+       {90, 100, 200, 118},
+       Object::zkMemo,
+       QStringLiteral("12,50"),
+       QStringLiteral("#,##0.00"),
+       1,
+       false},
+      {"null text", {200, 100, 300, 118}, Object::zkMemo, QString(), QString(), 2, false},
+      {"empty text, empty format",
+       {0, 118, 0, 118},
+       Object::zkMemo,
+       QLatin1String(""),
+       QLatin1String(""),
+       3,
+       false},
+      {"long text", {-5, 40, 2000, 70000}, Object::zkRich, longText, QString(), 4, false},
+      {"a picture", {3, 7, 33, 27}, Object::zkPicture, QString(), QString(), 5, true},
+      {"a body", {0, 0, 700, 1000}, Object::zkBody, QString(), QString(), 0, true},
+      {"looks by turns", {1, 2, 3, 4}, Object::zkMemo, QStringLiteral("a"), QString(), 1, false},
+      {"again", {1, 2, 3, 4}, Object::zkMemo, QStringLiteral("b"), QString(), 5, false},
+      {"far down",
+       {INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX},
+       Object::zkMemo,
+       QStringLiteral("c"),
+       QString(),
+       2,
+       false},
+      {"far up",
+       {INT32_MIN, INT32_MIN, INT32_MIN + 1, INT32_MAX},
+       Object::zkMemo,
+       QStringLiteral("d"),
+       QString(),
+       4,
+       false},
+      {"negative zero width of frame",
+       {0, 0, 1, 1},
+       Object::zkMemo,
+       QStringLiteral("e"),
+       QString(),
+       6,
+       false},
+  };
+  const auto look = [](Object& o, int look) {
+    o.Font = look;
+    o.Alignment = look == 2 ? 1 | 8 : 0;
+    o.FrameTyp = quint16(look == 3 ? 15 : 0);
+    o.FrameStyle = look == 4 ? 2 : 0;
+    o.FrameWidth = look == 6 ? -0.0 : look == 1 ? 0.5 : 1;
+    o.FrameColor = look == 5 ? clRed : clBlack;
+    o.FillColor = look == 4 ? clYellow : clNone;
+  };
+  QByteArray bytes;
+  {
+    TjqSpillWriter out(bytes);
+    Coder coder;
+    coder.StartPage();
+    for (const Row& row : rows) {
+      Object o;
+      o.Kind = row.kind;
+      o.Text = row.text;
+      o.FormatStr = row.format;
+      look(o, row.look);
+      if (row.picture) {
+        // The coder keeps a picture as PNG bytes of the image.
+        o.Picture = QImage(2, 2, QImage::Format_ARGB32);
+        o.Picture.fill(Qt::red);
+      }
+      coder.Write(out, row.box, o);
+    }
+  }
+  {
+    TjqSpillReader in(bytes);
+    Coder coder;
+    coder.StartPage();
+    // Read over objects holding other texts, as a page is read over the page before.
+    Object o;
+    o.Text = QStringLiteral("прежний текст");
+    o.FormatStr = QStringLiteral("0");
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      TOptRect r;
+      QByteArrayView picture;
+      ASSERT_TRUE(coder.Read(in, r, o, picture));
+      EXPECT_EQ(std::tie(r.Left, r.Top, r.Right, r.Bottom),
+                std::tie(row.box.Left, row.box.Top, row.box.Right, row.box.Bottom));
+      EXPECT_EQ(o.Kind, row.kind);
+      EXPECT_EQ(o.Text, row.text);
+      EXPECT_EQ(o.Text.isNull(), row.text.isNull());
+      EXPECT_EQ(o.FormatStr, row.format);
+      EXPECT_EQ(o.FormatStr.isNull(), row.format.isNull());
+      Object expected;
+      look(expected, row.look);
+      EXPECT_EQ(std::tie(o.Font, o.Alignment, o.FrameTyp, o.FrameStyle, o.FrameColor, o.FillColor),
+                std::tie(expected.Font, expected.Alignment, expected.FrameTyp, expected.FrameStyle,
+                         expected.FrameColor, expected.FillColor));
+      EXPECT_EQ(std::signbit(o.FrameWidth), std::signbit(expected.FrameWidth));
+      EXPECT_EQ(o.FrameWidth, expected.FrameWidth);
+      EXPECT_EQ(!picture.isNull(), row.picture);
+      if (!picture.isNull()) {
+        EXPECT_EQ(QImage::fromData(picture, "PNG").pixelColor(1, 1), QColor(Qt::red));
+      }
+    }
+    EXPECT_EQ(in.Left(), 0);
+  }
+  // Every page cut short fails at some record and reads nothing beyond its end.
+  for (qsizetype size = 0; size < bytes.size(); ++size) {
+    SCOPED_TRACE(size);
+    const QByteArray cut = bytes.left(size);
+    TjqSpillReader in(cut);
+    Coder coder;
+    coder.StartPage();
+    Object o;
+    TOptRect r;
+    QByteArrayView picture;
+    bool read = true;
+    for (size_t i = 0; i < std::size(rows) && read; ++i) read = coder.Read(in, r, o, picture);
+    EXPECT_FALSE(read);
+  }
+  // A page with any byte damaged reads records or fails, never beyond its end (the
+  // sanitizers' build watches).
+  for (qsizetype at = 0; at < bytes.size(); ++at)
+    for (const char damage : {'\xFF', '\x80', '\x00'}) {
+      QByteArray damaged = bytes;
+      damaged[at] = damage;
+      TjqSpillReader in(damaged);
+      Coder coder;
+      coder.StartPage();
+      Object o;
+      TOptRect r;
+      QByteArrayView picture;
+      for (size_t i = 0; i < std::size(rows) && coder.Read(in, r, o, picture); ++i) {
+        if (!picture.isNull()) EXPECT_LE(picture.data() + picture.size(), damaged.constEnd());
+      }
+      EXPECT_GE(in.Left(), 0);
+    }
+  // A record that names a look the page has not brought yet is damage.
+  QByteArray named;
+  {
+    TjqSpillWriter out(named);
+    Coder coder;
+    coder.StartPage();
+    Object o;
+    coder.Write(out, TOptRect{}, o);
+    coder.Write(out, TOptRect{}, o);  // the look of the record before, by its number
+  }
+  {
+    Coder coder;
+    coder.StartPage();
+    Object o;
+    TOptRect r;
+    QByteArrayView picture;
+    // The second record alone, its look never written.
+    TjqSpillReader first(named);
+    ASSERT_TRUE(coder.Read(first, r, o, picture));
+    const QByteArray second = named.mid(named.size() - first.Left());
+    TjqSpillReader rest(second);
+    Coder fresh;
+    fresh.StartPage();
+    EXPECT_FALSE(fresh.Read(rest, r, o, picture));
+  }
+}
 
 TEST(ZkRulesTest, TextConversionLineStylesAndCleaning) {
   // The platform's fixed settings: decimal comma, dates as dd.mm.yyyy.
@@ -138,6 +328,48 @@ TEST_F(ZkExportTest, BlocksOfPagesGoToSheets) {
 
 // A finished sheet keeps no file open: a sheet per page of a long report stays within a low
 // limit of open files, which the export leaves as it was.
+// A report whose kept pages fill several pieces of the spill and go past what it keeps in
+// memory: every page comes back whole and in order, on one sheet and in blocks that begin
+// inside a piece.
+TEST_F(ZkExportTest, ALongReportsPagesAllComeBackFromTheSpill) {
+  constexpr int kPages = 160, kRows = 24;
+  const auto text = [](int page, int row) {
+    return QStringLiteral("страница %1, строка %2: текст длиной в несколько десятков знаков")
+        .arg(page)
+        .arg(row);
+  };
+  for (int p = 0; p < kPages; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < kRows; ++r)
+      views.push_back(
+          Memo({text(p, r), TRect(10, 10 + 20 * r, 400, 30 + 20 * r), quint16(r % 3 ? 0 : 15)}));
+    AddViews(std::move(views));
+  }
+  struct Row {
+    const char* name;
+    int pagesInBlock;
+    int sheets;
+  };
+  const Row rows[] = {{"one sheet", 0, 1}, {"blocks of seven pages", 7, (kPages + 6) / 7}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    filter.SetCreateSeparated(false);
+    filter.SetPagesInBlock(row.pagesInBlock);
+    const QString path = Out(QStringLiteral("zk-long-%1.xlsx").arg(row.sheets));
+    report->ExportTo(&filter, path);
+    const QStringList summary = XlsxSummary(path);
+    EXPECT_TRUE(summary.contains(QStringLiteral("sheets %1").arg(row.sheets)));
+    // The first sheet's texts, in order of their rows.
+    QStringList texts;
+    for (const QString& line : summary)
+      if (line.startsWith(QLatin1String("cell A"))) texts << line.section(u' ', 2);
+    const int pages = row.pagesInBlock ? row.pagesInBlock : kPages;
+    ASSERT_EQ(texts.size(), pages * kRows);
+    for (int p = 0; p < pages; ++p)
+      for (int r = 0; r < kRows; ++r) ASSERT_EQ(texts[p * kRows + r], text(p, r));
+  }
+}
+
 TEST_F(ZkExportTest, ASheetPerPageStaysWithinALowLimitOfOpenFiles) {
   constexpr int kPages = 150;
   for (int i = 1; i <= kPages; ++i)
@@ -226,4 +458,5 @@ TEST_F(ZkExportTest, DialogTakesItsOwnValuesAndEditAcceptsDigitsOnly) {
 }
 
 }  // namespace
-}  // namespace quarnel::test
+}  // namespace test
+}  // namespace quarnel
