@@ -541,7 +541,9 @@ BEGIN
         CONTINUE;  -- this entry's own
       END IF;
       -- (a DO block's frame names no routine: refused below)
-      routine := pg_catalog.to_regprocedure(frame);
+      IF frame OPERATOR(pg_catalog.~) '^.+\(.*\)$' THEN
+        routine := pg_catalog.to_regprocedure(frame);
+      END IF;
       EXIT;
     END IF;
   END LOOP;
