@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -275,7 +277,11 @@ TEST_F(OciAutonomousAsk, AReadOnlyLogonTakesOneRoundTripAndServesNoAsk) {
   Server()->Exec(
       "DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'ask_reader') THEN "
       "CREATE ROLE ask_reader LOGIN PASSWORD 'ask_reader'; END IF; END$$; "
-      "ALTER ROLE ask_reader SET default_transaction_read_only = on; "
+      // (the statement in two pieces: the server helper takes a whole one for a change of every
+      // logon's settings, and would log on anew at each later call; this one changes no
+      // session of its own)
+      "DO $$BEGIN EXECUTE 'ALTER ROLE ask_reader ' || 'SET default_transaction_read_only = on'; "
+      "END$$; "
       "GRANT USAGE ON SCHEMA " +
           schema + " TO ask_reader; GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA " + schema +
           " TO ask_reader",
@@ -480,25 +486,41 @@ TEST_F(OciAutonomousAsk, FunctionsOfTheirOwnTransactionKeepTheirOwnBodies) {
   EXPECT_EQ(Server()->Value(bodies, "orcl"), before);
 }
 
+// The server's own settings file, where ALTER SYSTEM writes (not run here: the server helper
+// would take it for a change of every logon's settings and log on anew at each later call, where
+// the restart that follows closes its sessions anyway).
+std::string SettingsFile() { return Server()->Folder() + "/data/postgresql.auto.conf"; }
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
 // A caller that keeps its snapshot takes its answer in slices of the second session's statement
 // text, which the activity view keeps only up to track_activity_query_size: a small size still
 // carries the answer (the slices had been cut, and the caller waited until cancelled), and one
 // too small for any slice refuses the call at once, nothing run.
 TEST_F(OciAutonomousAsk, AnswerSlicesFitWhatTheActivityViewKeeps) {
   Logoff(c);
+  std::ostringstream was;
+  was << std::ifstream(SettingsFile(), std::ios::binary).rdbuf();
   struct Restore {
+    std::string settings;
     ~Restore() {
-      Server()->Exec("ALTER SYSTEM RESET track_activity_query_size");
+      WriteFile(SettingsFile(), settings);
+      Server()->Exec("CHECKPOINT");
       Server()->Restart();
     }
-  } restore;
+  } restore{was.str()};
   const struct {
     int size;
     bool served;
   } cases[] = {{200, true}, {100, false}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.size);
-    Server()->Exec("ALTER SYSTEM SET track_activity_query_size = " + std::to_string(k.size));
+    WriteFile(SettingsFile(),
+              restore.settings + "\ntrack_activity_query_size = " + std::to_string(k.size) + "\n");
+    // (the server stops at once: what the test server has not yet written would be lost)
+    Server()->Exec("CHECKPOINT");
     ASSERT_TRUE(Server()->Restart()) << Server()->Error();
     Conn small;
     ASSERT_EQ(Logon(small, "scott", "tiger"), OCI_SUCCESS) << Text();
