@@ -245,7 +245,7 @@ TEST_F(OciAutonomousAsk, TheSessionsKeyStaysAsItsLogonMadeIt) {
     const char *what, *sql;
   } tries[] = {
       {"another key asked for", "select qoci.autonomous_key() from dual"},
-      {"the key changed", "update qoci.autonomous_keys set pid = pid"},
+      {"the key changed", "update qoci.autonomous_keys set key = hextoraw('00')"},
       {"the key taken away", "delete from qoci.autonomous_keys"},
   };
   int n = 0;
@@ -277,7 +277,7 @@ TEST_F(OciAutonomousAsk, AReadOnlyLogonTakesOneRoundTripAndServesNoAsk) {
   Server()->Exec(
       "DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'ask_reader') THEN "
       "CREATE ROLE ask_reader LOGIN PASSWORD 'ask_reader'; END IF; END$$; "
-      // (the statement in two pieces: the server helper takes a whole one for a change of every
+      // (the statement split in two: the server helper takes a whole one for a change of every
       // logon's settings, and would log on anew at each later call; this one changes no
       // session of its own)
       "DO $$BEGIN EXECUTE 'ALTER ROLE ask_reader ' || 'SET default_transaction_read_only = on'; "
