@@ -304,24 +304,23 @@ CREATE OR REPLACE FUNCTION qoci.forget_ended_keys() RETURNS void LANGUAGE sql AS
 $$;
 -- The key of this session's asks, made by the logon (the login's keys of ended sessions go
 -- first); null where it is made already, or where the database cannot be written (a read-only
--- database, a standby: there no ask is served, and the logon goes on as usual).
-CREATE OR REPLACE FUNCTION qoci.autonomous_key() RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  made text;
-BEGIN
-  IF pg_catalog.current_setting('transaction_read_only') = 'on' THEN
-    RETURN NULL;
-  END IF;
-  PERFORM qoci.forget_ended_keys();
+-- database, a standby: there no ask is served, and the logon goes on as usual). Functions of SQL
+-- alone: the logon loads no procedural language for it.
+CREATE OR REPLACE FUNCTION qoci.make_autonomous_key() RETURNS text LANGUAGE sql AS $$
+  DELETE FROM qoci.autonomous_keys k WHERE k.usr = CURRENT_USER
+     AND qoci.key_of_ended_session(k.pid, k.started);
   INSERT INTO qoci.autonomous_keys(pid, key, started)
     VALUES (pg_catalog.pg_backend_pid(), pg_catalog.decode(pg_catalog.replace(
               pg_catalog.gen_random_uuid()::text OPERATOR(pg_catalog.||)
               pg_catalog.gen_random_uuid()::text, '-', ''), 'hex'),
             qoci.backend_started(pg_catalog.pg_backend_pid()))
     ON CONFLICT (usr, pid) DO NOTHING
-    RETURNING pg_catalog.encode(key, 'hex') INTO made;
-  RETURN made;
-END $$;
+    RETURNING pg_catalog.encode(key, 'hex');
+$$;
+CREATE OR REPLACE FUNCTION qoci.autonomous_key() RETURNS text LANGUAGE sql AS $$
+  SELECT CASE WHEN pg_catalog.current_setting('transaction_read_only') = 'off'
+              THEN qoci.make_autonomous_key() END
+$$;
 -- The second session takes the caller's state and hands the client the call to make: whether
 -- the answer goes apart ('t' or 'f'), the ask's token, the call's text, then its arguments'
 -- values in order.
