@@ -489,10 +489,7 @@ std::string CalledOwnRoutine(const std::string& call) {
 }  // namespace
 
 AutonomousServing::AutonomousServing(SvcCtx* svc, Connection& conn, const RewrittenSql* rw)
-    : savedSvc_(serving.svc),
-      savedConn_(serving.conn),
-      savedPg_(serving.pg),
-      savedRw_(serving.rw) {
+    : savedSvc_(serving.svc), savedConn_(serving.conn), savedPg_(serving.pg), savedRw_(serving.rw) {
   serving = {svc, &conn, conn.pg(), rw};
   conn.askRefused = false;
 }

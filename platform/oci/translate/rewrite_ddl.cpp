@@ -643,7 +643,7 @@ void Rewriter::DropFunction(size_t first) {
     if (!named(name)) return;
   }
   out_.droppedFunction = "SELECT qoci.forget_own_transaction_body(" + SqlLiteral(schema) + ", " +
-                        SqlLiteral(PgStored(name)) + ")";
+                         SqlLiteral(PgStored(name)) + ")";
 }
 
 // CREATE GLOBAL TEMPORARY TABLE: the server's temporary table is the session's alone, where

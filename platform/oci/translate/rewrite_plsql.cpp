@@ -3679,10 +3679,10 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   // transactions) giving the value back in qoci_result, made in a session of its own, and the
   // function asks for that call wherever it is reached (see OwnTransactionFunction).
   const bool ownTransaction = function && OwnTransactionFunction(kw, end);
-  const std::string companion =
-      ownTransaction ? pgName.substr(0, pgName.size() - PgWord(name).size()) +
-                           Quote(OwnTransactionBody(PgStored(name)), '"')
-                     : std::string();
+  const std::string companion = ownTransaction
+                                    ? pgName.substr(0, pgName.size() - PgWord(name).size()) +
+                                          Quote(OwnTransactionBody(PgStored(name)), '"')
+                                    : std::string();
   Emit(std::string("CREATE OR REPLACE ") +
            (ownTransaction ? "PROCEDURE " + companion
                            : (function ? "FUNCTION " : "PROCEDURE ") + pgName) +
@@ -4024,8 +4024,8 @@ void Rewriter::Trigger(const std::vector<size_t>& sig, size_t name, const std::s
     // What it assigns to the new row goes back with the answer.
     Emit("CREATE OR REPLACE PROCEDURE " + schema +
              Quote(OwnTransactionBody("qoci_trg_" + out_.unitPgName), '"') +
-             "(INOUT qoci_new jsonb, qoci_old jsonb, tg_op text) LANGUAGE plpgsql AS " +
-             kBodyTag + kConflictRule + "DECLARE \"new\" " + tableName +
+             "(INOUT qoci_new jsonb, qoci_old jsonb, tg_op text) LANGUAGE plpgsql AS " + kBodyTag +
+             kConflictRule + "DECLARE \"new\" " + tableName +
              "%ROWTYPE := pg_catalog.jsonb_populate_record(NULL::" + tableName +
              ", qoci_new); \"old\" " + tableName +
              "%ROWTYPE := pg_catalog.jsonb_populate_record(NULL::" + tableName +

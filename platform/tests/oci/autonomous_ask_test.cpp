@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -345,7 +345,8 @@ TEST_F(OciAutonomousAsk, AFailedWaitWhoseCancelIsLostEndsTheCallAtOnce) {
                  "ask_sleep(p_name); end;"),
             OCI_SUCCESS)
       << Text();
-  for (const char* block : {"begin ask_sleep_relay('lost'); end;", "begin ask_sleep('lost'); end;"}) {
+  for (const char* block :
+       {"begin ask_sleep_relay('lost'); end;", "begin ask_sleep('lost'); end;"}) {
     SCOPED_TRACE(block);
     failNextWait = true;
     qoci_test::LoseNextCancel();
@@ -449,8 +450,7 @@ TEST_F(OciAutonomousAsk, AnEntryReachedFromADoBlockIsRefused) {
   PGconn* raw = PQconnectdb(info.c_str());
   ASSERT_EQ(PQstatus(raw), CONNECTION_OK) << PQerrorMessage(raw);
   PQclear(PQexec(raw, "SELECT qoci.autonomous_key()"));
-  PGresult* r =
-      PQexec(raw, "DO $$BEGIN PERFORM qoci.autonomous_entry(ARRAY['x']::text[]); END$$");
+  PGresult* r = PQexec(raw, "DO $$BEGIN PERFORM qoci.autonomous_entry(ARRAY['x']::text[]); END$$");
   const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
   EXPECT_STREQ(state != nullptr ? state : "", "O3001") << PQresultErrorMessage(r);
   PQclear(r);
@@ -464,16 +464,18 @@ TEST_F(OciAutonomousAsk, AnEntryReachedFromADoBlockIsRefused) {
 TEST_F(OciAutonomousAsk, FunctionsOfTheirOwnTransactionKeepTheirOwnBodies) {
   const std::string stem = "ask_" + std::string(50, 'n');
   const std::string names[] = {stem + "_one", stem + "_two", "ask_short_fn"};
-  const std::string bodies = "SELECT count(*) FROM pg_proc WHERE proname LIKE 'qoci\\_auto\\_%' "
-                             "AND pronamespace = '" + schema + "'::regnamespace";
+  const std::string bodies =
+      "SELECT count(*) FROM pg_proc WHERE proname LIKE 'qoci\\_auto\\_%' "
+      "AND pronamespace = '" +
+      schema + "'::regnamespace";
   const std::string before = Server()->Value(bodies, "orcl");
   for (int k = 0; k < 3; ++k)
-    ASSERT_EQ(Exec(c, "create or replace function " + names[k] +
-                          "(p number) return number is pragma autonomous_transaction; begin "
-                          "insert into ask_t values ('body " + std::to_string(k) +
-                          "'); commit; return p + " +
-                          std::to_string(k) + "; end;"),
-              OCI_SUCCESS)
+    ASSERT_EQ(
+        Exec(c, "create or replace function " + names[k] +
+                    "(p number) return number is pragma autonomous_transaction; begin "
+                    "insert into ask_t values ('body " +
+                    std::to_string(k) + "'); commit; return p + " + std::to_string(k) + "; end;"),
+        OCI_SUCCESS)
         << Text();
   EXPECT_EQ(std::stoi(Server()->Value(bodies, "orcl")), std::stoi(before) + 3);
   for (int k = 0; k < 3; ++k) {
