@@ -7,17 +7,17 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <poll.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "platform/oci/client/plsql.h"
@@ -334,10 +334,23 @@ sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& 
       CallLeavingTailOpen(a, call, n, types, values, lengths, formats, sent, untouched, readable);
   if (lost) {
     // The wait failed with the call still out: it is ended and its results read, so that the
-    // backend leaves pipeline mode for the next call (what stays stuck, the owner drops).
+    // backend leaves pipeline mode for the next call. Only what has come within a bound is
+    // read, never waited for without one (a cancel that does not take would hold the caller
+    // for as long as the call runs): a backend still out, the owner drops.
     Interrupt(a);
-    for (int k = 0;
-         k < 16 && PQpipelineStatus(a) != PQ_PIPELINE_OFF && PQstatus(a) == CONNECTION_OK; ++k) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (PQpipelineStatus(a) != PQ_PIPELINE_OFF && PQstatus(a) == CONNECTION_OK) {
+      if (PQisBusy(a)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fd{PQsocket(a), POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 100))) < 0 &&
+            errno != EINTR)
+          break;
+        if (PQconsumeInput(a) == 0) break;
+        continue;
+      }
       PGresult* r = PQgetResult(a);
       const bool sync = r != nullptr && PQresultStatus(r) == PGRES_PIPELINE_SYNC;
       PQclear(r);
@@ -388,46 +401,34 @@ sword CallApart(ErrorHandle* err, PGconn* a, PGconn* caller, const std::string& 
 // runs is made with its login.
 struct Serving {
   SvcCtx* svc = nullptr;
+  Connection* conn = nullptr;
   const PGconn* pg = nullptr;
   const RewrittenSql* rw = nullptr;
 };
 thread_local Serving serving;
 
-// The backends whose statement was ended for an ask without the entry's seal.
-std::mutex refusedLock;
-std::set<const PGconn*> refused;
-
-using Digest = std::array<unsigned char, 32>;
-
-bool Sha256(const std::string& a, const void* b, size_t bSize, Digest& out) {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  unsigned int n = 0;
-  const bool ok = ctx != nullptr && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 &&
-                  EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 &&
-                  EVP_DigestUpdate(ctx, b, bSize) == 1 &&
-                  EVP_DigestFinal_ex(ctx, out.data(), &n) == 1 && n == out.size();
-  EVP_MD_CTX_free(ctx);
-  return ok;
-}
-
-// The seal of text with the session's key (hex): sha256(key || sha256(key || text)), as the
-// compatibility schema makes it; empty where the key is not one.
-std::string SealOf(const std::string& key, const std::string& text) {
+// The seal of text with the session's key (hex): HMAC-SHA-256 over the label ("ask" or
+// "slice", so that a seal of one kind never passes for the other), ':' and the text, as the
+// compatibility schema makes it (qoci.ask_seal); empty where the key is not one.
+std::string SealOf(const std::string& key, const char* label, const std::string& text) {
   if (key.size() != 64) return {};
-  std::string keyBytes;
+  unsigned char keyBytes[32];
   for (size_t k = 0; k < key.size(); k += 2) {
     unsigned v = 0;
     if (std::from_chars(key.data() + k, key.data() + k + 2, v, 16).ptr != key.data() + k + 2)
       return {};
-    keyBytes += static_cast<char>(v);
+    keyBytes[k / 2] = static_cast<unsigned char>(v);
   }
-  Digest inner{}, outer{};
-  if (!Sha256(keyBytes, text.data(), text.size(), inner) ||
-      !Sha256(keyBytes, inner.data(), inner.size(), outer))
+  const std::string sealed = std::string(label) + ":" + text;
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  if (HMAC(EVP_sha256(), keyBytes, sizeof keyBytes,
+           reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(), mac,
+           &n) == nullptr)
     return {};
-  char hex[sizeof outer * 2 + 1];
-  for (size_t k = 0; k < outer.size(); ++k) std::snprintf(hex + 2 * k, 3, "%02x", outer[k]);
-  return std::string(hex, sizeof outer * 2);
+  std::string hex(2 * n, '\0');
+  for (unsigned int k = 0; k < n; ++k) std::snprintf(hex.data() + 2 * k, 3, "%02x", mac[k]);
+  return hex;
 }
 
 // Hands the answer (pid, token, answer, code, message) to a caller whose transaction keeps
@@ -445,7 +446,7 @@ void AnswerApart(PGconn* pg, PGconn* a, const char* const* answer, const std::st
     const std::string mark = std::string(answer[1]) + ":" + slice;
     const std::string shown = mark + ":" + std::to_string(slices) + ":" +
                               std::to_string(PQbackendPID(a)) + ":" + PQgetvalue(r, k, 0);
-    const std::string seal = SealOf(key, std::string(answer[0]) + ":" + shown);
+    const std::string seal = SealOf(key, "slice", std::string(answer[0]) + ":" + shown);
     if (seal.empty()) {
       sent = false;
       break;
@@ -462,11 +463,8 @@ void AnswerApart(PGconn* pg, PGconn* a, const char* const* answer, const std::st
   if (!sent) Interrupt(pg);
 }
 
-void RefuseAsk(PGconn* pg) {
-  {
-    std::lock_guard guard(refusedLock);
-    refused.insert(pg);
-  }
+void RefuseAsk(Connection& conn, PGconn* pg) {
+  conn.askRefused = true;
   Interrupt(pg);
 }
 
@@ -490,18 +488,16 @@ std::string CalledOwnRoutine(const std::string& call) {
 
 }  // namespace
 
-AutonomousServing::AutonomousServing(SvcCtx* svc, const PGconn* pg, const RewrittenSql* rw)
-    : savedSvc_(serving.svc), savedPg_(serving.pg), savedRw_(serving.rw) {
-  serving = {svc, pg, rw};
-  std::lock_guard guard(refusedLock);
-  refused.erase(pg);
+AutonomousServing::AutonomousServing(SvcCtx* svc, Connection& conn, const RewrittenSql* rw)
+    : savedSvc_(serving.svc), savedConn_(serving.conn), savedPg_(serving.pg), savedRw_(serving.rw) {
+  serving = {svc, &conn, conn.pg(), rw};
+  conn.askRefused = false;
 }
 
-AutonomousServing::~AutonomousServing() { serving = {savedSvc_, savedPg_, savedRw_}; }
+AutonomousServing::~AutonomousServing() { serving = {savedSvc_, savedConn_, savedPg_, savedRw_}; }
 
 bool TakeRefusedAsk(const PGconn* pg) {
-  std::lock_guard guard(refusedLock);
-  return refused.erase(pg) != 0;
+  return serving.conn != nullptr && serving.pg == pg && serving.conn->askRefused.exchange(false);
 }
 
 bool AskSealed(const std::string& key, int pid, long long last, const char* asked, const char* seal,
@@ -512,7 +508,7 @@ bool AskSealed(const std::string& key, int pid, long long last, const char* aske
   const auto read = std::from_chars(seal, space, number);
   if (read.ec != std::errc() || read.ptr != space || number <= last) return false;
   const std::string hex =
-      SealOf(key, std::to_string(pid) + ":" + std::string(seal, space) + ":" + asked);
+      SealOf(key, "ask", std::to_string(pid) + ":" + std::string(seal, space) + ":" + asked);
   return !hex.empty() && std::strlen(space + 1) == hex.size() &&
          CRYPTO_memcmp(hex.data(), space + 1, hex.size()) == 0;
 }
@@ -522,7 +518,7 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   // entry sealed with this backend's key, and never again, is run.
   long long number = 0;
   if (!AskSealed(conn.askKey, PQbackendPID(pg), conn.lastAsk, asked, seal, number))
-    return RefuseAsk(pg);
+    return RefuseAsk(conn, pg);
   conn.lastAsk = number;
   PGconn* a = conn.autonomous != nullptr && PQstatus(conn.autonomous) == CONNECTION_OK
                   ? conn.autonomous
@@ -532,7 +528,7 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   // The routine waits for an answer that cannot come: its statement is ended instead.
   if (a == nullptr) return Interrupt(pg);
   if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
-  // token, call, then the arguments' values; the caller's state taken
+  // apart, token, call, then the arguments' values; the caller's state taken
   std::vector<std::optional<std::string>> items;
   const char* ask[] = {asked};
   PGresult* r = PQexecParams(a, "SELECT v FROM qoci.autonomous_prepare($1::jsonb)", 1, nullptr, ask,
@@ -542,7 +538,10 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
       items.push_back(PQgetisnull(r, row, 0) ? std::nullopt
                                              : std::optional<std::string>(PQgetvalue(r, row, 0)));
   PQclear(r);
-  if (items.size() < 2 || !items[0] || !items[1]) return Interrupt(pg);
+  if (items.size() < 3 || !items[0] || !items[1] || !items[2]) return Interrupt(pg);
+  // The caller keeps its snapshot: the answer goes apart (the schema reads the ask's own key).
+  const bool apart = *items[0] == "t";
+  items.erase(items.begin());
   // A block's own procedure is made there from the client's own text of the statement.
   if (const std::string own = CalledOwnRoutine(*items[1]); !own.empty()) {
     if (serving.rw == nullptr || serving.pg != pg || serving.rw->ownPrefix.empty() ||
@@ -567,9 +566,7 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   const char* answer[] = {pid.c_str(), items[0]->c_str(), outcome.answer.c_str(),
                           outcome.state.empty() ? nullptr : outcome.state.c_str(),
                           outcome.state.empty() ? nullptr : outcome.message.c_str()};
-  // (a JSON text: the key's closing quote is never escaped, one inside a value always is)
-  if (std::strstr(asked, "\"apart\": true") != nullptr)
-    return AnswerApart(pg, a, answer, conn.askKey);
+  if (apart) return AnswerApart(pg, a, answer, conn.askKey);
   r = PQexecParams(a, "SELECT qoci.autonomous_answer($1::integer, $2, $3::jsonb, $4, $5)", 5,
                    nullptr, answer, nullptr, nullptr, 0);
   const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK;

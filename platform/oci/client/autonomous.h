@@ -47,18 +47,20 @@ sword RunOnSecondBackend(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const std::s
 // backend to, and where settings is asked the settings ALTER SESSION left there as well.
 void CarryState(PGconn* from, PGconn* to, bool settings);
 
-// While it lives, a call that a routine running on pg asks for (qoci.autonomous_entry) is made
-// with the login of svc where the second backend is not open yet; a block's own procedure asked
-// for is made there from the statement's own text (rw, null where it has none).
+// While it lives, a call that a routine running on conn's backend asks for
+// (qoci.autonomous_entry) is made with the login of svc where the second backend is not open
+// yet; a block's own procedure asked for is made there from the statement's own text (rw, null
+// where it has none).
 class AutonomousServing {
  public:
-  AutonomousServing(SvcCtx* svc, const PGconn* pg, const RewrittenSql* rw = nullptr);
+  AutonomousServing(SvcCtx* svc, Connection& conn, const RewrittenSql* rw = nullptr);
   ~AutonomousServing();
   AutonomousServing(const AutonomousServing&) = delete;
   AutonomousServing& operator=(const AutonomousServing&) = delete;
 
  private:
   SvcCtx* savedSvc_;
+  Connection* savedConn_;
   const PGconn* savedPg_;
   const RewrittenSql* savedRw_;
 };
@@ -74,7 +76,8 @@ bool AskSealed(const std::string& key, int pid, long long last, const char* aske
 // cannot be made, the routine's statement is cancelled rather than left waiting.
 void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const char* seal);
 
-// Whether the last cancel of the backend pg came from an ask that was refused (taken).
+// Whether the last cancel of the backend pg, whose statement the calling thread serves, came
+// from an ask that was refused (taken).
 bool TakeRefusedAsk(const PGconn* pg);
 
 }  // namespace qoci

@@ -432,10 +432,9 @@ bool LogOnAtOnce(PGconn* conn, ub4 mode, std::string* zonedType, std::string* as
             ((mode & (OCI_SYSDBA | OCI_SYSOPER)) == 0 ||
              (superuser != nullptr && std::strcmp(superuser, "on") == 0));
   }
-  if (ready) {
-    *zonedType = value(kZonedType, 0);
-    *askKey = value(kZonedType, 1);
-  }
+  if (ready) *zonedType = value(kZonedType, 0);
+  // The key is made whenever the statement ran, ready or not: it is the session's one key.
+  if (!failed && answers.size() == kAnswers) *askKey = value(kZonedType, 1);
   for (PGresult* r : answers) PQclear(r);
   return ready;
 }
@@ -546,7 +545,12 @@ sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 m
       PQfinish(conn);
       return rc;
     }
-    Install(srv, conn);
+    // The key made above stands (a second ask gives none), unless the schema was brought up to
+    // date since: then the new one.
+    bool ok = false;
+    std::string key = Scalar(conn, (std::string("SELECT ") + kAskKey).c_str(), &ok);
+    if (key.empty()) key = askKey;
+    Install(srv, conn, nullptr, &key);
   }
   ses->started = true;
   ses->credentials = credt;

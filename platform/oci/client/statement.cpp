@@ -1305,6 +1305,7 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   } else if (!s.rw.afterwards.empty()) {
     ExecSimple(nullptr, pg, s.rw.afterwards.c_str());
   }
+  if (!s.rw.droppedFunction.empty()) ExecSimple(nullptr, pg, s.rw.droppedFunction.c_str());
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 
@@ -1346,7 +1347,7 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
                   "SELECT 'DROP ROUTINE ' || p.oid::regprocedure::text FROM pg_catalog.pg_proc p "
                   "WHERE p.pronamespace = coalesce(to_regnamespace(quote_ident(nullif($1, ''))), "
                   "to_regnamespace(current_schema())) AND ($2 = '' OR p.proname = $2 OR "
-                  "p.proname::text = pg_catalog.concat('qoci_auto_', $2)) "
+                  "p.proname = qoci.own_transaction_body($2::name)) "
                   "AND p.proname <> 'qoci_spec_init' AND NOT EXISTS (SELECT FROM "
                   "pg_catalog.pg_type t WHERE t.typnamespace = p.pronamespace AND t.typname = "
                   "p.proname AND t.typtype = 'd')",
@@ -1914,7 +1915,7 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   std::shared_ptr<Connection> conn;
   if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   // A routine of its own transaction that the statement reaches asks for its call here.
-  const AutonomousServing serving(svc, conn->pg(), &st->state->rw);
+  const AutonomousServing serving(svc, *conn, &st->state->rw);
   const CallBreaks breaks(svc);
   StmtState& s = *st->state;
   if (s.transfer.active && !s.transfer.in) {
@@ -2243,7 +2244,7 @@ QOCI_EXPORT sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, 
     }
     if (Connected(s, e, conn) != OCI_SUCCESS) return OCI_ERROR;
     // a function of its own transaction in the query asks for its call as the rows come
-    const AutonomousServing serving(s, conn->pg());
+    const AutonomousServing serving(s, *conn);
     const sword rc = Fetch(s, st, e, conn->pg(), nrows);
     FetchAhead(conn, st, nrows, rc);
     return rc;

@@ -216,15 +216,32 @@ GRANT SELECT, INSERT, DELETE ON qoci.autonomous_answers TO PUBLIC;
 -- The keys that seal each session's asks: a notice is a text any routine may raise, one that
 -- runs with another owner's rights too, so the client serves only asks sealed with the key it
 -- was given at logon. Each login reads only its own keys; a routine running as another user
--- can read none of them.
+-- can read none of them. started: the backend's start, so that a key outlives neither its
+-- session nor a later one under the same pid.
 CREATE UNLOGGED TABLE IF NOT EXISTS qoci.autonomous_keys(
   usr name NOT NULL DEFAULT CURRENT_USER,
   pid integer NOT NULL,
   key bytea NOT NULL,
+  started timestamptz,
   PRIMARY KEY (usr, pid));
+ALTER TABLE qoci.autonomous_keys ADD COLUMN IF NOT EXISTS started timestamptz;
 ALTER TABLE qoci.autonomous_keys ENABLE ROW LEVEL SECURITY;
 GRANT SELECT, INSERT, UPDATE, DELETE ON qoci.autonomous_keys TO PUBLIC;
--- Each user reaches only its own answers and keys.
+-- When the backend pid started, where this session may see it (its login's backends); null for
+-- none or another user's.
+CREATE OR REPLACE FUNCTION qoci.backend_started(pid integer) RETURNS timestamptz
+  LANGUAGE sql STABLE AS $$
+  SELECT a.backend_start FROM pg_catalog.pg_stat_get_activity($1) a
+$$;
+-- Whether the key of the backend pid that started then belongs to a session that has ended.
+CREATE OR REPLACE FUNCTION qoci.key_of_ended_session(pid integer, started timestamptz)
+  RETURNS boolean LANGUAGE sql STABLE AS $$
+  SELECT $2 IS NULL OR $2 IS DISTINCT FROM qoci.backend_started($1)
+$$;
+-- Each user reaches only its own answers and keys, the schema's owner too (forced). A key is
+-- made once by its session's logon and then stays as it is: no key is changed, none of a live
+-- session taken away, none made for another backend, so code running as the login cannot put
+-- another key in place of the one the client holds.
 DO $$
 DECLARE
   t text;
@@ -238,30 +255,83 @@ BEGIN
       EXECUTE pg_catalog.format('CREATE POLICY %I ON qoci.%I USING (usr = CURRENT_USER) '
                                 'WITH CHECK (usr = CURRENT_USER)', own, t);
     END IF;
+    EXECUTE pg_catalog.format('ALTER TABLE qoci.%I FORCE ROW LEVEL SECURITY', t);
   END LOOP;
+  IF NOT EXISTS (SELECT FROM pg_catalog.pg_policies p WHERE p.schemaname = 'qoci'
+                    AND p.tablename = 'autonomous_keys' AND p.policyname = 'keys_kept') THEN
+    CREATE POLICY keys_kept ON qoci.autonomous_keys AS RESTRICTIVE FOR UPDATE USING (false);
+    CREATE POLICY keys_made_once ON qoci.autonomous_keys AS RESTRICTIVE FOR INSERT
+      WITH CHECK (pid OPERATOR(pg_catalog.=) pg_catalog.pg_backend_pid());
+    CREATE POLICY keys_of_ended ON qoci.autonomous_keys AS RESTRICTIVE FOR DELETE
+      USING (qoci.key_of_ended_session(pid, started));
+  END IF;
 END $$;
--- A new key for this session's asks, given to the client at logon (qoci.forget_ended_keys
--- takes the login's keys of ended sessions where a session first makes such a call).
-CREATE OR REPLACE FUNCTION qoci.autonomous_key() RETURNS text LANGUAGE sql AS $$
-  INSERT INTO qoci.autonomous_keys(pid, key)
+-- HMAC-SHA-256 of data with key: what seals asks and answer slices.
+CREATE OR REPLACE FUNCTION qoci.hmac_sha256(key bytea, data bytea) RETURNS bytea
+  LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  k bytea := key;
+  inner_key bytea;
+  outer_key bytea;
+BEGIN
+  IF pg_catalog.octet_length(k) > 64 THEN
+    k := pg_catalog.sha256(k);
+  END IF;
+  k := k OPERATOR(pg_catalog.||) pg_catalog.decode(
+         pg_catalog.repeat('00', 64 OPERATOR(pg_catalog.-) pg_catalog.octet_length(k)), 'hex');
+  inner_key := k;
+  outer_key := k;
+  FOR i IN 0 .. 63 LOOP
+    inner_key := pg_catalog.set_byte(inner_key, i,
+                                     pg_catalog.get_byte(k, i) OPERATOR(pg_catalog.#) 54);
+    outer_key := pg_catalog.set_byte(outer_key, i,
+                                     pg_catalog.get_byte(k, i) OPERATOR(pg_catalog.#) 92);
+  END LOOP;
+  RETURN pg_catalog.sha256(outer_key OPERATOR(pg_catalog.||)
+                           pg_catalog.sha256(inner_key OPERATOR(pg_catalog.||) data));
+END $$;
+-- The seal of text with the session's key (hex); label ('ask' or 'slice') keeps the seal of
+-- one kind from ever passing for the other.
+CREATE OR REPLACE FUNCTION qoci.ask_seal(key bytea, label text, text text) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT pg_catalog.encode(qoci.hmac_sha256($1, pg_catalog.convert_to(
+           $2 OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) $3, 'UTF8')), 'hex')
+$$;
+-- The login's keys of ended sessions go.
+CREATE OR REPLACE FUNCTION qoci.forget_ended_keys() RETURNS void LANGUAGE sql AS $$
+  DELETE FROM qoci.autonomous_keys k WHERE k.usr = CURRENT_USER
+     AND qoci.key_of_ended_session(k.pid, k.started);
+$$;
+-- The key of this session's asks, made by the logon (the login's keys of ended sessions go
+-- first); null where it is made already, or where the database cannot be written (a read-only
+-- database, a standby: there no ask is served, and the logon goes on as usual). Functions of SQL
+-- alone: the logon loads no procedural language for it.
+CREATE OR REPLACE FUNCTION qoci.make_autonomous_key() RETURNS text LANGUAGE sql AS $$
+  DELETE FROM qoci.autonomous_keys k WHERE k.usr = CURRENT_USER
+     AND qoci.key_of_ended_session(k.pid, k.started);
+  INSERT INTO qoci.autonomous_keys(pid, key, started)
     VALUES (pg_catalog.pg_backend_pid(), pg_catalog.decode(pg_catalog.replace(
               pg_catalog.gen_random_uuid()::text OPERATOR(pg_catalog.||)
-              pg_catalog.gen_random_uuid()::text, '-', ''), 'hex'))
-    ON CONFLICT (usr, pid) DO UPDATE SET key = EXCLUDED.key
+              pg_catalog.gen_random_uuid()::text, '-', ''), 'hex'),
+            qoci.backend_started(pg_catalog.pg_backend_pid()))
+    ON CONFLICT (usr, pid) DO NOTHING
     RETURNING pg_catalog.encode(key, 'hex');
 $$;
-CREATE OR REPLACE FUNCTION qoci.forget_ended_keys() RETURNS void LANGUAGE sql AS $$
-  DELETE FROM qoci.autonomous_keys k WHERE k.usr = CURRENT_USER AND NOT EXISTS (
-    SELECT FROM pg_catalog.pg_stat_get_backend_idset() s
-     WHERE pg_catalog.pg_stat_get_backend_pid(s) = k.pid);
+CREATE OR REPLACE FUNCTION qoci.autonomous_key() RETURNS text LANGUAGE sql AS $$
+  SELECT CASE WHEN pg_catalog.current_setting('transaction_read_only') = 'off'
+              THEN qoci.make_autonomous_key() END
 $$;
--- The second session takes the caller's state and hands the client the call to make: the ask's
--- token, the call's text, then its arguments' values in order.
+-- The second session takes the caller's state and hands the client the call to make: whether
+-- the answer goes apart ('t' or 'f'), the ask's token, the call's text, then its arguments'
+-- values in order.
 CREATE OR REPLACE FUNCTION qoci.autonomous_prepare(asked jsonb)
   RETURNS TABLE(k bigint, v text) LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
-  RETURN QUERY SELECT -1::bigint, asked OPERATOR(pg_catalog.->>) 'token'
+  RETURN QUERY SELECT -2::bigint, CASE WHEN asked OPERATOR(pg_catalog.->) 'apart' = 'true'::jsonb
+                                      THEN 't' ELSE 'f' END
+               UNION ALL
+               SELECT -1::bigint, asked OPERATOR(pg_catalog.->>) 'token'
                UNION ALL
                SELECT 0::bigint, asked OPERATOR(pg_catalog.->>) 'call'
                UNION ALL
@@ -278,6 +348,13 @@ CREATE OR REPLACE FUNCTION qoci.autonomous_answer(pid integer, token text, answe
   INSERT INTO qoci.autonomous_answers(pid, token, answer, state, code, message)
     VALUES ($1, $2, $3, qoci.autonomous_state(), $4, $5);
 $$;
+-- The room for a slice in a statement's text as the view keeps it (track_activity_query_size
+-- less its ending zero): all but the head "/*qoci:" ticket ":" k ":" n ":" pid ":" and the tail
+-- ":" seal "*/", with ten digits for each number.
+CREATE OR REPLACE FUNCTION qoci.answer_slice_room() RETURNS integer LANGUAGE sql STABLE AS $$
+  SELECT s.setting::integer OPERATOR(pg_catalog.-) 141 FROM pg_catalog.pg_settings s
+   WHERE s.name = 'track_activity_query_size'
+$$;
 -- An answer for a session whose transaction keeps its snapshot (serializable, read-only), where
 -- rows committed since never show: the second session's client sends it in slices, each the
 -- text of a statement of its (/*qoci:token:slice:slices:base64*/), which the waiting session
@@ -291,9 +368,7 @@ CREATE OR REPLACE FUNCTION qoci.autonomous_answer_slices(token text, answer json
              pg_catalog.jsonb_build_object('answer', $2, 'state', qoci.autonomous_state(),
                                            'code', $3, 'message', $4)::text, 'UTF8'), 'base64'),
              E'\n', '') AS b64,
-           greatest((SELECT s.setting::integer FROM pg_catalog.pg_settings s
-                      WHERE s.name = 'track_activity_query_size') OPERATOR(pg_catalog.-) 260,
-                    100) AS size)
+           qoci.answer_slice_room() AS size)
   SELECT pg_catalog.substr(w.b64, k OPERATOR(pg_catalog.*) w.size OPERATOR(pg_catalog.+) 1,
                            w.size)
     FROM whole w,
@@ -348,11 +423,9 @@ BEGIN
                                 OPERATOR(pg_catalog.||) ':') LOOP
     fields := pg_catalog.regexp_match(shown.query,
       '^/\*qoci:[0-9a-f]+:([0-9]+):([0-9]+):([0-9]+):([A-Za-z0-9+/=]*):([0-9a-f]{64})\*/');
-    sealed := fields IS NOT NULL AND fields[3] = shown.pid::text AND fields[5] = pg_catalog.encode(
-      pg_catalog.sha256(sealkey OPERATOR(pg_catalog.||) pg_catalog.sha256(
-        sealkey OPERATOR(pg_catalog.||) pg_catalog.convert_to(pg_catalog.concat_ws(':',
-          pg_catalog.pg_backend_pid(), ticket, fields[1], fields[2], fields[3], fields[4]),
-          'UTF8'))), 'hex');
+    sealed := fields IS NOT NULL AND fields[3] = shown.pid::text AND fields[5] = qoci.ask_seal(
+      sealkey, 'slice', pg_catalog.concat_ws(':', pg_catalog.pg_backend_pid(), ticket, fields[1],
+                                             fields[2], fields[3], fields[4]));
     EXIT WHEN sealed;
   END LOOP;
   IF NOT sealed THEN
@@ -370,6 +443,30 @@ BEGIN
   state := whole OPERATOR(pg_catalog.->) 'state';
   code := whole OPERATOR(pg_catalog.->>) 'code';
   message := whole OPERATOR(pg_catalog.->>) 'message';
+END $$;
+-- The procedure that holds the body of a function of its own transaction (routine: the
+-- function's name as stored): qoci_auto_ and the name, or where that would pass the server's
+-- 63 bytes (and be cut, alike for two long names), qoci_auto_ and the name's md5.
+CREATE OR REPLACE FUNCTION qoci.own_transaction_body(routine name) RETURNS name
+  LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT (CASE WHEN pg_catalog.octet_length($1::text) OPERATOR(pg_catalog.<=) 53
+               THEN 'qoci_auto_' OPERATOR(pg_catalog.||) $1::text
+               ELSE 'qoci_auto_' OPERATOR(pg_catalog.||) pg_catalog.md5($1::text) END)::name
+$$;
+-- Where a function goes, the procedure of its body goes with it (schema: where the function
+-- was, empty for the current one; routine: its name as stored).
+CREATE OR REPLACE FUNCTION qoci.forget_own_transaction_body(schema text, routine name)
+  RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT p.oid::pg_catalog.regprocedure AS body FROM pg_catalog.pg_proc p
+            WHERE p.prokind = 'p' AND p.proname = qoci.own_transaction_body(routine)
+              AND p.pronamespace = coalesce(pg_catalog.to_regnamespace(
+                    pg_catalog.quote_ident(NULLIF(schema, ''))),
+                    pg_catalog.to_regnamespace(pg_catalog.current_schema())) LOOP
+    EXECUTE 'DROP PROCEDURE ' OPERATOR(pg_catalog.||) r.body::text;
+  END LOOP;
 END $$;
 -- The entry of a stored routine of its own transaction, given its arguments' values. Where the
 -- client made this session ready for the call, the routine runs here (NULL). Reached from
@@ -423,9 +520,12 @@ BEGIN
       MESSAGE = 'unimplemented feature: an autonomous transaction reached through a routine '
                 'that runs with the rights of another user';
   END IF;
-  SELECT k.key INTO sealkey FROM qoci.autonomous_keys k
-   WHERE k.usr = CURRENT_USER AND k.pid = pg_catalog.pg_backend_pid();
-  IF NOT FOUND THEN
+  -- (a standby keeps no key: its unlogged tables cannot be read)
+  IF NOT pg_catalog.pg_is_in_recovery() THEN
+    SELECT k.key INTO sealkey FROM qoci.autonomous_keys k
+     WHERE k.usr = CURRENT_USER AND k.pid = pg_catalog.pg_backend_pid();
+  END IF;
+  IF sealkey IS NULL THEN
     RAISE EXCEPTION USING ERRCODE = 'O3001',
       MESSAGE = 'unimplemented feature: an autonomous transaction reached in a session of '
                 'another client';
@@ -439,7 +539,10 @@ BEGIN
       IF frame IS NULL OR frames = 1 THEN
         CONTINUE;  -- this entry's own
       END IF;
-      routine := frame::regprocedure;
+      -- (a DO block's frame names no routine: refused below)
+      IF frame OPERATOR(pg_catalog.~) '^.+\(.*\)$' THEN
+        routine := pg_catalog.to_regprocedure(frame);
+      END IF;
       EXIT;
     END IF;
   END LOOP;
@@ -453,7 +556,7 @@ BEGIN
     LEFT JOIN LATERAL (
       SELECT a.proname, a.prokind, a.proallargtypes, a.proargtypes FROM pg_catalog.pg_proc a
        WHERE p.prokind = 'f' AND a.pronamespace = p.pronamespace AND a.prokind = 'p'
-         AND a.proname = ('qoci_auto_' OPERATOR(pg_catalog.||) p.proname)::name
+         AND a.proname = qoci.own_transaction_body(p.proname)
          AND (p.pronargs = 0 OR pg_catalog.starts_with(
                a.proargtypes::text OPERATOR(pg_catalog.||) ' ',
                p.proargtypes::text OPERATOR(pg_catalog.||) ' '))
@@ -476,6 +579,11 @@ BEGIN
   -- The answer is read as committed rows, which a transaction that keeps its snapshot never
   -- sees: there it comes apart, in the text of the second session's statements.
   apart := pg_catalog.current_setting('transaction_isolation') <> 'read committed';
+  IF apart AND qoci.answer_slice_room() < 16 THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: an autonomous transaction called in a serializable or '
+                'read-only transaction where track_activity_query_size is below 157';
+  END IF;
   named := pg_catalog.current_setting('application_name');
   call := (CASE WHEN r.prokind = 'p' THEN 'CALL ' ELSE 'SELECT ' END) OPERATOR(pg_catalog.||)
           pg_catalog.format('%I.%I(', r.nspname, r.proname);
@@ -504,11 +612,8 @@ BEGIN
       OPERATOR(pg_catalog.*) 1000000)::bigint);
   PERFORM pg_catalog.set_config('qoci.ask_seq', seq::text, false);
   RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask', DETAIL = asked,
-    HINT = seq::text OPERATOR(pg_catalog.||) ' ' OPERATOR(pg_catalog.||) pg_catalog.encode(
-      pg_catalog.sha256(sealkey OPERATOR(pg_catalog.||) pg_catalog.sha256(
-        sealkey OPERATOR(pg_catalog.||) pg_catalog.convert_to(
-          pg_catalog.pg_backend_pid()::text OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||)
-          seq::text OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) asked, 'UTF8'))), 'hex');
+    HINT = seq::text OPERATOR(pg_catalog.||) ' ' OPERATOR(pg_catalog.||) qoci.ask_seal(
+      sealkey, 'ask', pg_catalog.concat_ws(':', pg_catalog.pg_backend_pid(), seq, asked));
   -- a client that went away while this session waits ends it
   PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
   LOOP

@@ -626,6 +626,26 @@ void Rewriter::DropTypeOfBlocks(size_t first) {
                     " END $qoci_drop$";
 }
 
+// DROP FUNCTION [schema.]name: the procedure that held the body of a function of its own
+// transaction goes with it, once the function has gone.
+void Rewriter::DropFunction(size_t first) {
+  const size_t n = t_.size();
+  auto named = [&](size_t k) {
+    return k < n && (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName);
+  };
+  const size_t kind = Next(first + 1, n);
+  size_t name = Next(kind + 1, n);
+  if (WordAt(kind) != "FUNCTION" || !named(name)) return;
+  std::string schema;
+  if (const size_t dot = Next(name + 1, n); Is(dot, SqlToken::Symbol, ".")) {
+    schema = PgStored(name);
+    name = Next(dot + 1, n);
+    if (!named(name)) return;
+  }
+  out_.droppedFunction = "SELECT qoci.forget_own_transaction_body(" + SqlLiteral(schema) + ", " +
+                         SqlLiteral(PgStored(name)) + ")";
+}
+
 // CREATE GLOBAL TEMPORARY TABLE: the server's temporary table is the session's alone, where
 // Oracle's definition is the schema's; once it stands, the compatibility schema shares its
 // definition with every other session (temporary_tables.sql). Oracle empties the table at COMMIT

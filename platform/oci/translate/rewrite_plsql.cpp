@@ -1,10 +1,37 @@
 // PL/SQL: anonymous blocks, stored procedures, functions, packages and triggers, their
 // variables, cursors, collections, exceptions, dynamic SQL, bulk binds and FORALL.
+#include <openssl/evp.h>
+
+#include <cstdio>
+
 #include "platform/oci/translate/rewriter.h"
 
 namespace qoci::rewrite {
 
 namespace {
+
+// The procedure that holds the body of a function or trigger of its own transaction, named as
+// qoci.own_transaction_body names it from the routine's name as the server keeps it (cut at 63
+// bytes, never inside a character): a name too long to take the prefix takes its md5 instead,
+// where a cut would give two long names one procedure.
+std::string OwnTransactionBody(std::string routine) {
+  if (routine.size() > 63) {
+    size_t cut = 63;
+    while (cut > 0 && (static_cast<unsigned char>(routine[cut]) & 0xC0) == 0x80) --cut;
+    routine.resize(cut);
+  }
+  if (routine.size() <= 53) return "qoci_auto_" + routine;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  std::string name = "qoci_auto_";
+  if (EVP_Digest(routine.data(), routine.size(), digest, &n, EVP_md5(), nullptr) != 1) return {};
+  for (unsigned int k = 0; k < n; ++k) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", digest[k]);
+    name += hex;
+  }
+  return name;
+}
 
 // The methods a collection's name may be followed by.
 const std::set<std::string>& CollectionMethods() {
@@ -3652,10 +3679,10 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   // transactions) giving the value back in qoci_result, made in a session of its own, and the
   // function asks for that call wherever it is reached (see OwnTransactionFunction).
   const bool ownTransaction = function && OwnTransactionFunction(kw, end);
-  const std::string companion =
-      ownTransaction ? pgName.substr(0, pgName.size() - PgWord(name).size()) +
-                           Quote("qoci_auto_" + PgStored(name), '"')
-                     : std::string();
+  const std::string companion = ownTransaction
+                                    ? pgName.substr(0, pgName.size() - PgWord(name).size()) +
+                                          Quote(OwnTransactionBody(PgStored(name)), '"')
+                                    : std::string();
   Emit(std::string("CREATE OR REPLACE ") +
            (ownTransaction ? "PROCEDURE " + companion
                            : (function ? "FUNCTION " : "PROCEDURE ") + pgName) +
@@ -3996,9 +4023,9 @@ void Rewriter::Trigger(const std::vector<size_t>& sig, size_t name, const std::s
     // rows as they stand, made in a session of its own; the trigger asks for that call.
     // What it assigns to the new row goes back with the answer.
     Emit("CREATE OR REPLACE PROCEDURE " + schema +
-             Quote("qoci_auto_qoci_trg_" + out_.unitPgName, '"') +
-             "(INOUT qoci_new jsonb, qoci_old jsonb, tg_op text) LANGUAGE plpgsql AS " +
-             kBodyTag + kConflictRule + "DECLARE \"new\" " + tableName +
+             Quote(OwnTransactionBody("qoci_trg_" + out_.unitPgName), '"') +
+             "(INOUT qoci_new jsonb, qoci_old jsonb, tg_op text) LANGUAGE plpgsql AS " + kBodyTag +
+             kConflictRule + "DECLARE \"new\" " + tableName +
              "%ROWTYPE := pg_catalog.jsonb_populate_record(NULL::" + tableName +
              ", qoci_new); \"old\" " + tableName +
              "%ROWTYPE := pg_catalog.jsonb_populate_record(NULL::" + tableName +

@@ -591,6 +591,7 @@ class Rewriter {
   bool ObjectType();
   bool ObjectTable();
   void DropTypeOfBlocks(size_t first);
+  void DropFunction(size_t first);
   void TemporaryTable(size_t first);
   bool SequenceDefinition();
   static std::string SqlLiteral(const std::string& s);

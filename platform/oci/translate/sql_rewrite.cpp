@@ -162,7 +162,10 @@ bool Rewriter::Run(SqlRewriteError& error) {
     return failed_.text.empty() || Failed(error);
   if (alterTable_ && ModifyColumns(first)) return failed_.text.empty() || Failed(error);
   if (head == "CREATE" || head == "DROP") TemporaryTable(first);
-  if (head == "DROP") DropTypeOfBlocks(first);
+  if (head == "DROP") {
+    DropTypeOfBlocks(first);
+    DropFunction(first);
+  }
   // RETURNING SUM(…) INTO: the changed rows are gathered and their aggregates selected.
   if (dml_ && AggregateReturning(first, t_.size())) Emit("WITH qoci_changed AS (", t_[first].begin);
   Range(0, t_.size(), 0);

@@ -9,12 +9,16 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/tests/oci/cancel_points.h"
 #include "platform/tests/oci/oci_fixture.h"
 
 // The program's own poll and PQresultErrorField stand before libc's and libpq's for the client
@@ -232,6 +236,74 @@ TEST_F(OciAutonomousAsk, ReachedThroughAnotherUsersRoutineIsRefused) {
   EXPECT_EQ(Rows("after"), 1);
 }
 
+// The key a session's asks are sealed with is made once, by its logon, and stays as it was made:
+// code running as the login can neither make another (every later ask would be refused) nor
+// change or take away the one the client holds; the schema's owner reads no other login's key;
+// keys of the login's ended sessions go at its next logon.
+TEST_F(OciAutonomousAsk, TheSessionsKeyStaysAsItsLogonMadeIt) {
+  const struct {
+    const char *what, *sql;
+  } tries[] = {
+      {"another key asked for", "select qoci.autonomous_key() from dual"},
+      {"the key changed", "update qoci.autonomous_keys set key = hextoraw('00')"},
+      {"the key taken away", "delete from qoci.autonomous_keys"},
+  };
+  int n = 0;
+  for (const auto& k : tries) {
+    SCOPED_TRACE(k.what);
+    Exec(c, k.sql, OCI_COMMIT_ON_SUCCESS);
+    const std::string row = "after " + std::to_string(++n);
+    EXPECT_EQ(Exec(c, "begin ask_relay('" + row + "'); end;"), OCI_SUCCESS) << Text();
+    EXPECT_EQ(Rows(row), 1);
+  }
+  // another user's key, and an ended session's of the login
+  Server()->Exec(
+      "INSERT INTO qoci.autonomous_keys VALUES ('ask_other', 2147483640, '\\x00'), "
+      "('scott', 2147483641, '\\x00') ON CONFLICT DO NOTHING",
+      "orcl");
+  EXPECT_TRUE(Holds(c, "(select count(*) from qoci.autonomous_keys where usr <> user) = 0"));
+  const std::string ended = "SELECT count(*) FROM qoci.autonomous_keys WHERE pid = 2147483641";
+  ASSERT_EQ(Server()->Value(ended, "orcl"), "1");
+  Conn next;
+  ASSERT_EQ(Logon(next, "scott", "tiger"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Server()->Value(ended, "orcl"), "0");
+  Logoff(next);
+  Server()->Exec("DELETE FROM qoci.autonomous_keys WHERE pid = 2147483640", "orcl");
+}
+
+// Where the database cannot be written (a read-only login here, as on a standby) the logon makes
+// no key and takes its one round trip as any other; asks are refused there, never left waiting.
+TEST_F(OciAutonomousAsk, AReadOnlyLogonTakesOneRoundTripAndServesNoAsk) {
+  Server()->Exec(
+      "DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'ask_reader') THEN "
+      "CREATE ROLE ask_reader LOGIN PASSWORD 'ask_reader'; END IF; END$$; "
+      // (the statement split in two: the server helper takes a whole one for a change of every
+      // logon's settings, and would log on anew at each later call; this one changes no
+      // session of its own)
+      "DO $$BEGIN EXECUTE 'ALTER ROLE ask_reader ' || 'SET default_transaction_read_only = on'; "
+      "END$$; "
+      "GRANT USAGE ON SCHEMA " +
+          schema + " TO ask_reader; GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA " + schema +
+          " TO ask_reader",
+      "orcl");
+  auto commands = [&](const std::string& user) {
+    Conn other;
+    qoci_test::ArmCancelPoints(1 << 30, nullptr);
+    const sword rc = Logon(other, user, user == "scott" ? "tiger" : user);
+    const int sent = qoci_test::DisarmCancelPoints();
+    EXPECT_EQ(rc, OCI_SUCCESS) << user << ": " << Text();
+    if (user == "ask_reader") {
+      EXPECT_EQ(Exec(other, "begin " + schema + ".ask_relay('read only'); end;"), OCI_ERROR);
+      EXPECT_EQ(Code(), 3001) << Text();
+    }
+    Logoff(other);
+    return sent;
+  };
+  const int writable = commands("scott");
+  EXPECT_EQ(commands("ask_reader"), writable);
+  EXPECT_EQ(Rows("read only"), 0);
+}
+
 // The client's wait for a call on the second backend fails (not an interruption): the call ends
 // with an error and the second backend serves the next call (it had stayed in pipeline mode,
 // refusing every later one).
@@ -249,6 +321,49 @@ TEST_F(OciAutonomousAsk, AFailedWaitLeavesTheSecondBackendUsable) {
     ASSERT_EQ(Exec(c, sql), OCI_SUCCESS) << Text();
   }
   EXPECT_EQ(Rows("next"), 2);
+}
+
+// The wait fails and the cancel of the call is lost on its way: the client reads what has come
+// within a bound and drops that backend, never waiting for the call to end (here 20 s); the next
+// call opens another.
+TEST_F(OciAutonomousAsk, AFailedWaitWhoseCancelIsLostEndsTheCallAtOnce) {
+  Server()->Exec("CREATE OR REPLACE FUNCTION " + schema +
+                     ".ask_long_pause() RETURNS numeric LANGUAGE sql "
+                     "AS $f$SELECT 1::numeric FROM pg_sleep(20)$f$; "
+                     "ALTER FUNCTION " +
+                     schema + ".ask_long_pause() OWNER TO scott",
+                 "orcl");
+  ASSERT_EQ(Exec(c,
+                 "create or replace procedure ask_sleep(p_name varchar2) is "
+                 "pragma autonomous_transaction; n number; begin "
+                 "select ask_long_pause() into n from dual; "
+                 "insert into ask_t values (p_name); commit; end;"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Exec(c,
+                 "create or replace procedure ask_sleep_relay(p_name varchar2) is begin "
+                 "ask_sleep(p_name); end;"),
+            OCI_SUCCESS)
+      << Text();
+  for (const char* block :
+       {"begin ask_sleep_relay('lost'); end;", "begin ask_sleep('lost'); end;"}) {
+    SCOPED_TRACE(block);
+    failNextWait = true;
+    qoci_test::LoseNextCancel();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exec(c, block), OCI_ERROR);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(failNextWait) << "the client's wait was not reached";
+    failNextWait = false;
+    EXPECT_LT(took, std::chrono::seconds(12));
+    // the dropped backend's call, still asleep, goes
+    Server()->Exec(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+        "AND query LIKE '%ask_sleep%'",
+        "orcl");
+    ASSERT_EQ(Exec(c, "begin ask_relay('after lost'); end;"), OCI_SUCCESS) << Text();
+  }
+  EXPECT_EQ(Rows("after lost"), 2);
 }
 
 // A caller whose transaction keeps its snapshot takes the answer from the text of the second
@@ -324,6 +439,109 @@ TEST_F(OciAutonomousAsk, AnswerSlicesOnlyFromTheLoginsSecondBackend) {
   EXPECT_EQ(rc, OCI_SUCCESS) << text;
   Exec(c, "rollback");
   EXPECT_EQ(Rows("slow"), 1);
+}
+
+// The entry reached from no routine (a DO block's frame names none) refuses as it refuses any
+// call it cannot serve, never with the server's words.
+TEST_F(OciAutonomousAsk, AnEntryReachedFromADoBlockIsRefused) {
+  const std::string info = "host=" + Server()->SocketDir() +
+                           " port=" + std::to_string(Server()->Port()) +
+                           " dbname=orcl user=scott password=tiger options='-c qoci.asks=on'";
+  PGconn* raw = PQconnectdb(info.c_str());
+  ASSERT_EQ(PQstatus(raw), CONNECTION_OK) << PQerrorMessage(raw);
+  PQclear(PQexec(raw, "SELECT qoci.autonomous_key()"));
+  PGresult* r = PQexec(raw, "DO $$BEGIN PERFORM qoci.autonomous_entry(ARRAY['x']::text[]); END$$");
+  const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  EXPECT_STREQ(state != nullptr ? state : "", "O3001") << PQresultErrorMessage(r);
+  PQclear(r);
+  PQfinish(raw);
+}
+
+// Functions of their own transaction whose names are too long to take the prefix of their
+// body's procedure whole (the server cuts names at 63 bytes): each keeps a procedure of its
+// own (two alike in their first 53 characters once shared one, and the second's body ran for
+// both), and DROP FUNCTION takes it along, as it does a short name's.
+TEST_F(OciAutonomousAsk, FunctionsOfTheirOwnTransactionKeepTheirOwnBodies) {
+  const std::string stem = "ask_" + std::string(50, 'n');
+  const std::string names[] = {stem + "_one", stem + "_two", "ask_short_fn"};
+  const std::string bodies =
+      "SELECT count(*) FROM pg_proc WHERE proname LIKE 'qoci\\_auto\\_%' "
+      "AND pronamespace = '" +
+      schema + "'::regnamespace";
+  const std::string before = Server()->Value(bodies, "orcl");
+  for (int k = 0; k < 3; ++k)
+    ASSERT_EQ(
+        Exec(c, "create or replace function " + names[k] +
+                    "(p number) return number is pragma autonomous_transaction; begin "
+                    "insert into ask_t values ('body " +
+                    std::to_string(k) + "'); commit; return p + " + std::to_string(k) + "; end;"),
+        OCI_SUCCESS)
+        << Text();
+  EXPECT_EQ(std::stoi(Server()->Value(bodies, "orcl")), std::stoi(before) + 3);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(names[k]);
+    EXPECT_TRUE(Holds(c, names[k] + "(10) = " + std::to_string(10 + k))) << Text();
+    EXPECT_EQ(Rows("body " + std::to_string(k)), 1);
+  }
+  for (const std::string& name : names)
+    EXPECT_EQ(Exec(c, "drop function " + name), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Server()->Value(bodies, "orcl"), before);
+}
+
+// The server's own settings file, where ALTER SYSTEM writes (not run here: the server helper
+// would take it for a change of every logon's settings and log on anew at each later call, where
+// the restart that follows closes its sessions anyway).
+std::string SettingsFile() { return Server()->Folder() + "/data/postgresql.auto.conf"; }
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A caller that keeps its snapshot takes its answer in slices of the second session's statement
+// text, which the activity view keeps only up to track_activity_query_size: a small size still
+// carries the answer (the slices had been cut, and the caller waited until cancelled), and one
+// too small for any slice refuses the call at once, nothing run.
+TEST_F(OciAutonomousAsk, AnswerSlicesFitWhatTheActivityViewKeeps) {
+  Logoff(c);
+  std::ostringstream was;
+  was << std::ifstream(SettingsFile(), std::ios::binary).rdbuf();
+  struct Restore {
+    std::string settings;
+    ~Restore() {
+      WriteFile(SettingsFile(), settings);
+      Server()->Exec("CHECKPOINT");
+      Server()->Restart();
+    }
+  } restore{was.str()};
+  const struct {
+    int size;
+    bool served;
+  } cases[] = {{200, true}, {100, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.size);
+    WriteFile(SettingsFile(),
+              restore.settings + "\ntrack_activity_query_size = " + std::to_string(k.size) + "\n");
+    // (the server stops at once: what the test server has not yet written would be lost)
+    Server()->Exec("CHECKPOINT");
+    ASSERT_TRUE(Server()->Restart()) << Server()->Error();
+    Conn small;
+    ASSERT_EQ(Logon(small, "scott", "tiger"), OCI_SUCCESS) << Text();
+    ASSERT_EQ(Exec(small, "set transaction isolation level serializable"), OCI_SUCCESS) << Text();
+    const auto start = std::chrono::steady_clock::now();
+    const sword rc = Exec(small, "begin ask_relay('small view'); end;");
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (k.served) {
+      EXPECT_EQ(rc, OCI_SUCCESS) << Text();
+    } else {
+      EXPECT_EQ(rc, OCI_ERROR);
+      EXPECT_EQ(Code(), 3001) << Text();
+    }
+    EXPECT_LT(took, std::chrono::seconds(10));
+    Exec(small, "rollback");
+    Logoff(small);
+  }
+  ASSERT_EQ(Logon(c, "scott", "tiger"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Rows("small view"), 1);
 }
 
 }  // namespace

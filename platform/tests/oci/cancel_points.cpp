@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@ int pointsAt = 0;
 int pointsCounted = 0;
 bool pointsCancelAsked = false;
 bool pointsFirstOfSeveral = false;
+std::atomic<bool> cancelLost{false};
 std::function<void()> pointsBreak;
 
 // What the server answers a command that a cancel met.
@@ -60,6 +62,8 @@ void ArmCancelPoints(int point, std::function<void()> call, bool firstOfSeveral)
   pointsBreak = std::move(call);
   pointsArmed = true;
 }
+
+void LoseNextCancel() { cancelLost = true; }
 
 int DisarmCancelPoints() {
   pointsArmed = false;
@@ -132,6 +136,7 @@ int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid*
 
 int PQcancel(PGcancel* cancel, char* errbuf, int errbufsize) {
   static auto* real = Real<decltype(PQcancel)>("PQcancel");
+  if (qoci_test::cancelLost.exchange(false)) return 1;
   if (!qoci_test::pointsArmed) return real(cancel, errbuf, errbufsize);
   qoci_test::pointsCancelAsked = true;
   return 1;

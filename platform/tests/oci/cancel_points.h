@@ -15,5 +15,7 @@ namespace qoci_test {
 void ArmCancelPoints(int at, std::function<void()> breakCall, bool firstOfSeveral = false);
 // Ends the arming; the number of commands counted.
 int DisarmCancelPoints();
+// The next cancel the library asks of the server is not sent, as one lost on its way.
+void LoseNextCancel();
 
 }  // namespace qoci_test
