@@ -546,7 +546,9 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   }
   if (size_t j = Collection(i, end); j != std::string::npos) return j;
   if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
-  if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
+  // (SIMPLE_INTEGER: PLS_INTEGER NOT NULL that wraps around; an overflow here is an error)
+  if (w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER")
+    return Emit("integer", t_[i].begin), i;
   if (w == "IMMEDIATE" && prev == "EXECUTE") {
     // A text known before the block runs (literals, or a variable that only ever holds
     // them) is Oracle SQL like any other; its :names are taken by place. A block in it runs
@@ -3917,8 +3919,9 @@ void Rewriter::ParameterType(size_t begin, size_t end) {
   if (Next(begin + 1, end) >= end) {
     static const char* const kText[] = {"VARCHAR2", "VARCHAR", "CHAR",  "NVARCHAR2",
                                         "NCHAR",    "LONG",    "STRING"};
-    static const char* const kNumber[] = {"NUMBER",         "INTEGER", "INT",     "PLS_INTEGER",
-                                          "BINARY_INTEGER", "FLOAT",   "DECIMAL", "SMALLINT",
+    static const char* const kNumber[] = {"NUMBER",         "INTEGER",  "INT",
+                                          "PLS_INTEGER",    "BINARY_INTEGER", "SIMPLE_INTEGER",
+                                          "FLOAT",          "DECIMAL",  "SMALLINT",
                                           "NATURAL",        "POSITIVE"};
     if (std::find(std::begin(kText), std::end(kText), w) != std::end(kText))
       return Emit("varchar", t_[begin].begin);

@@ -833,6 +833,14 @@ inline const DialectCase kOutFunctionCases[] = {
      "declare d number; s varchar2(20); begin s := dp_count_down(4, d) || '/' || d; "
      "if s <> 'x1234/4' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // SIMPLE_INTEGER is PLS_INTEGER's kind: variables, IN and OUT parameters, a value
+    {"OutSimpleIntegers",
+     "declare n simple_integer := 5; m number; "
+     "procedure p(y simple_integer, x out number) is begin x := y * 2; end; "
+     "function f(x out simple_integer) return simple_integer is begin x := 7; return 8; end; "
+     "begin p(n + 1, m); m := m * 100 + n; m := m * 100 + f(n) + n; "
+     "if m <> 120515 then raise_application_error(-20001, m || '/' || n); end if; end;",
+     nullptr, nullptr},
     // its error reaches the handler with the OUT variable as it was, the block's work kept
     {"OutFunctionFailingMade",
      "create or replace function dp_out_fail(x out number) return number is begin x := 1; "
