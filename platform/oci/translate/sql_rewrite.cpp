@@ -237,6 +237,18 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
           continue;
         }
       }
+      // a variable given a condition with such calls: as a condition, then assigned
+      if (const size_t assign = Next(i + 1, end);
+          t_[i].kind == SqlToken::Word && !PlsqlKeyword(w) && Is(assign, SqlToken::Symbol, ":=") &&
+          CallsInLaterOperands(Next(assign + 1, end), to - 1)) {
+        const std::string condition = "qoci_condition_" + std::to_string(++outCalls_);
+        blockDeclarations_ += " " + condition + " boolean;";
+        Emit(ShortCircuited(Next(assign + 1, end), to - 1, condition) + Text(i) + " := " +
+                 condition,
+             tk.begin);
+        i = to - 2;  // (its ';' as it stands)
+        continue;
+      }
       if (w == "WHILE" || w == "ELSIF") {
         // a condition worked out anew each time: the calls go before it, inside the loop
         // or the ELSE

@@ -878,7 +878,7 @@ inline const DialectCase kOutFunctionCases[] = {
     // FALSE before AND nor a TRUE before OR, but after a NULL; each time in a loop's condition
     {"OutFunctionAfterAnd",
      "declare h varchar2(20) := 'h'; t varchar2(40) := '<'; k number := 0; n number; "
-     "s varchar2(200); begin "
+     "s varchar2(200); b boolean; begin "
      "if k > 0 and dp_split('A B', h, t) = 3 then s := 'no'; else s := h || t; end if; "
      "if k = 0 and dp_split('A B', h, t) = 3 then s := s || '|' || h || t; end if; "
      "if k = 0 or dp_split('C D', h, t) = 3 then s := s || '|or' || h || t; end if; "
@@ -891,20 +891,23 @@ inline const DialectCase kOutFunctionCases[] = {
      "s := s || '|elsif' || t; end if; "
      "loop k := k + 1; exit when k > 3 or dp_split('K L', h, t) = 3; end loop; "
      "loop exit when k = 3 or dp_split('M N', h, t) = 3; end loop; s := s || '|' || k || t; "
-     "if s <> 'h<|A<B|orA<B|CC<BD|nullE|2<BDFHH|elsif<BDFHH|3<BDFHHL' then "
+     "b := k > 5 and dp_split('P Q', h, t) = 3; s := s || case when not b then '|f' end || t; "
+     "b := k > 0 and dp_split('P Q', h, t) = 3; s := s || case when b then '|t' end || h; "
+     "if s <> 'h<|A<B|orA<B|CC<BD|nullE|2<BDFHH|elsif<BDFHH|3<BDFHHL|f<BDFHHL|tP' then "
      "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     // the same where a handler guards each statement
     {"OutFunctionAfterAndGuarded",
      "declare h varchar2(20) := 'h'; t varchar2(40) := '<'; k number := 0; s varchar2(200); "
-     "begin begin "
+     "b boolean; begin begin "
      "if k > 0 and dp_split('A B', h, t) = 3 then s := 'no'; else s := h || t; end if; "
      "while k < 2 and dp_split('G H', h, t) = 3 loop k := k + 1; end loop; "
      "s := s || '|' || k || h || t; "
      "loop k := k + 1; exit when k > 3 or dp_split('K L', h, t) = 3; end loop; "
      "s := s || '|' || k || h || t; "
+     "b := k > 0 and dp_split('P Q', h, t) = 3; s := s || case when b then '|t' end || h; "
      "exception when others then s := 'handled ' || sqlerrm; end; "
-     "if s <> 'h<|2G<HH|3K<HHL' then raise_application_error(-20001, s); end if; end;",
+     "if s <> 'h<|2G<HH|3K<HHL|tP' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     // calls Oracle always makes: after BETWEEN's AND, beside a CASE, in a CASE's selector or
     // first condition, in the first argument of COALESCE and NVL2, in DECODE's expression
