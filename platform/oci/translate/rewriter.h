@@ -795,6 +795,7 @@ class Rewriter {
                                                            const char* word) const;
   std::string ShortCircuited(size_t from, size_t to, const std::string& var);
   bool CallsInLaterOperands(size_t from, size_t to) const;
+  void NoteLaterWhens(size_t i, size_t end);
   size_t HoistedCallsEnd(size_t i, size_t end) const;
   // What a statement whose calls are made before it keeps while it is written: the calls,
   // the values its variables had before them, what each call gave them (OpenHoist saves the
@@ -882,6 +883,7 @@ class Rewriter {
   const ClobColumns* clobs_;
   std::vector<size_t> closing_;  // for each '(' the index of its ')', else the token count
   std::vector<size_t> enclosing_;  // the '(' each token stands inside, or npos
+  std::map<size_t, size_t> laterWhens_;  // a CASE statement's later WHENs, each its END
   std::map<size_t, std::string> before_;  // text put before a token (parentheses of || chains)
   size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
   std::string dmlAlias_;  // the alias of the target of an INSERT, UPDATE, DELETE or MERGE

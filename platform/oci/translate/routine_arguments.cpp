@@ -703,6 +703,12 @@ std::vector<std::pair<size_t, size_t>> Rewriter::ConditionOperands(size_t from, 
 // may leave out for another reason (CASE, COALESCE…) stay refused.
 std::string Rewriter::ShortCircuited(size_t from, size_t to, const std::string& var) {
   from = Next(from, to);
+  if (from >= to) {
+    if (failed_.text.empty())
+      failed_ = {6550, "PLS-00103: an operand of AND or OR is missing",
+                 t_[std::min(to, t_.size() - 1)].begin};
+    return "";
+  }
   size_t last = to;
   for (size_t k = from; k < to; k = Next(k + 1, to)) last = k;
   // (a condition in parentheses is the condition inside them)
@@ -725,6 +731,27 @@ std::string Rewriter::ShortCircuited(size_t from, size_t to, const std::string& 
             " := " + var + " " + op + " " + next + "; END IF; ";
   }
   return text;
+}
+
+// The WHENs after the first of the searched CASE statement at i, each with the END of its
+// END CASE, in laterWhens_: one whose condition calls functions with OUT parameters is worked
+// out only where the WHENs before it took no branch (Range).
+void Rewriter::NoteLaterWhens(size_t i, size_t end) {
+  if (WordAt(Next(i + 1, end)) != "WHEN") return;
+  std::vector<size_t> whens;
+  int depth = 0;
+  for (size_t j = i; j < end; j = Next(j + 1, end)) {
+    const std::string w = t_[j].kind == SqlToken::Word ? WordAt(j) : "";
+    const bool closing = Prev(j) != std::string::npos && WordAt(Prev(j)) == "END";
+    if (w == "BEGIN" || ((w == "IF" || w == "LOOP" || w == "CASE") && !closing)) {
+      ++depth;
+    } else if (w == "END" && --depth == 0) {
+      for (size_t k = 1; k < whens.size(); ++k) laterWhens_[whens[k]] = j;
+      return;
+    } else if (w == "WHEN" && depth == 1 && (StatementStart(j) || Prev(j) == i)) {
+      whens.push_back(j);
+    }
+  }
 }
 
 // Whether the condition from..to calls a function with OUT parameters in an operand of its

@@ -209,6 +209,35 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
       replaced_.erase(r);
       continue;
     }
+    // A later WHEN of a CASE statement whose condition calls functions with OUT parameters:
+    // ELSE, the calls, and a CASE of its own from that WHEN on (as ELSIF below).
+    if (const auto when = laterWhens_.find(i); when != laterWhens_.end()) {
+      const size_t close = when->second, from = Next(i + 1, end);
+      laterWhens_.erase(when);
+      const size_t to = BlockClauseWord(from, end, "THEN");
+      bool calls = false;
+      for (size_t k = from; k < to && !calls; k = Next(k + 1, to))
+        calls = OutFunctionCall(k, to) != std::string::npos;
+      if (calls && to < end && close < end) {
+        std::string text, condition;
+        if (CallsInLaterOperands(from, to)) {
+          condition = "qoci_condition_" + std::to_string(++outCalls_);
+          blockDeclarations_ += " " + condition + " boolean;";
+          text = ShortCircuited(from, to, condition);
+        } else {
+          HoistState outer = OpenHoist(from, to);
+          condition = Captured(from, to);
+          text = CloseHoist(outer);
+        }
+        Emit("ELSE " + text + "CASE WHEN " + condition + " ", tk.begin);
+        before_[close] += "END CASE; ";
+        i = to - 1;
+        continue;
+      }
+    }
+    if (plsql_ && natural_ != nullptr && t_[i].kind == SqlToken::Word && WordAt(i) == "CASE" &&
+        StatementStart(i) && !Keeping())
+      NoteLaterWhens(i, end);
     // A statement that calls functions with OUT parameters: each call is made before it, its
     // value read where the call stood.
     if (const size_t to = HoistedCallsEnd(i, end); to != std::string::npos) {

@@ -923,7 +923,8 @@ inline const DialectCase kOutFunctionCases[] = {
      "if s <> 'inA<B|p4CC<BD|threeE|GG|3setMMM<BDFHJLN' then "
      "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
-    // a FOR loop's bounds and a CASE statement's selector or first condition: worked out once
+    // a FOR loop's bounds and a CASE statement's selector or first condition: worked out once;
+    // a later WHEN's condition only where the WHENs before it took no branch
     {"OutFunctionInLoopBoundsAndCaseStatements",
      "declare h varchar2(9); t varchar2(30) := '<'; n number := 0; s varchar2(200); begin "
      "for i in reverse 1 .. dp_split('A B', h, t) loop n := n * 10 + i; end loop; "
@@ -931,7 +932,12 @@ inline const DialectCase kOutFunctionCases[] = {
      "case dp_split('EE F', h, t) when 4 then s := s || '|four' || h; else s := s || '|other'; "
      "end case; "
      "case when dp_split('G H', h, t) = 3 then s := s || '|' || h || t; end case; "
-     "if s <> '321A<B|fourEE|G<BFH' then raise_application_error(-20001, s); end if; end;",
+     "case when n = 0 then s := s || '|no'; when dp_split('I J', h, t) = 3 then "
+     "s := s || '|' || h || t; else s := s || '|else'; end case; "
+     "case when n > 0 then s := s || '|first'; when dp_split('K L', h, t) = 3 then "
+     "s := s || '|no'; end case; s := s || t; "
+     "if s <> '321A<B|fourEE|G<BFH|I<BFHJ|first<BFHJ' then "
+     "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     // where Oracle may leave a call out it stays refused: a later argument of COALESCE, a
     // CASE's later branch, a loop's bounds where handlers guard each statement
