@@ -949,6 +949,10 @@ inline const DialectCase kOutFunctionCases[] = {
      "declare h varchar2(9); t varchar2(9); n number := 1; s varchar2(9); begin "
      "s := case when n > 0 then 'p' when dp_split('A B', h, t) = 3 then 'q' end; end;",
      nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
+    {"OutFunctionAfterEmptyOperand",
+     "declare h varchar2(9); t varchar2(9); k number := 1; begin "
+     "if k > 0 and and dp_split('A B', h, t) = 3 then null; end if; end;",
+     nullptr, "PLS-00103"},
     {"OutFunctionGivenLiteral",
      "declare t varchar2(9); n number; begin n := dp_split('A B', 5, t); end;", nullptr,
      "PLS-00363: expression '5' cannot be used as an assignment target"},
