@@ -4221,6 +4221,23 @@ bool Rewriter::EachTimeCondition(size_t i, size_t end, const std::string& before
 void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end) {
   const size_t from = Next(i + 1, end);
   if (from >= stop) return;
+  if (w == "FOR") {
+    // A range loop's bounds that call functions with OUT parameters: the calls are made once,
+    // before the loop, in a guard of their own.
+    const size_t loop = BlockClauseWord(from, end, "LOOP");
+    if (loop >= end || OwnLevelSymbol(from, loop, "..") >= loop) return;
+    bool outCalls = false;
+    for (size_t k = from; k < loop && !outCalls; k = Next(k + 1, loop))
+      outCalls = OutFunctionCall(k, loop) != std::string::npos;
+    if (!outCalls) return;
+    ownStatementEnd_ = i + 1;  // (the head is rewritten here, not guarded again)
+    HoistState outer = OpenHoist(i, loop + 1);
+    const std::string head = Captured(i, loop + 1);
+    const std::string hoisted = CloseHoist(outer);
+    replaced_[i] = {loop + 1, "BEGIN " + DeferOn() + hoisted + DeferredTaken("") +
+                                  KeptHandlers() + " END; " + head};
+    return;
+  }
   size_t to = stop;
   if (w == "IF" || w == "ELSIF") to = BlockClauseWord(from, stop, "THEN");
   else if (w == "WHILE") to = BlockClauseWord(from, stop, "LOOP");

@@ -560,7 +560,7 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   if (!hoisting_) {
     failed_ = {kOraUnimplementedCode,
                "unimplemented feature: a function with OUT parameters called in a declaration, a "
-               "FOR loop's bounds or a CASE",
+               "cursor FOR loop's head or a CASE statement's WHEN",
                t_[i].begin};
     return close;
   }

@@ -896,7 +896,7 @@ inline const DialectCase kOutFunctionCases[] = {
      "if s <> 'h<|A<B|orA<B|CC<BD|nullE|2<BDFHH|elsif<BDFHH|3<BDFHHL|f<BDFHHL|tP' then "
      "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
-    // the same where a handler guards each statement
+    // the same where a handler guards each statement; a FOR loop's bounds, a CASE's selector
     {"OutFunctionAfterAndGuarded",
      "declare h varchar2(20) := 'h'; t varchar2(40) := '<'; k number := 0; s varchar2(200); "
      "b boolean; begin begin "
@@ -906,8 +906,12 @@ inline const DialectCase kOutFunctionCases[] = {
      "loop k := k + 1; exit when k > 3 or dp_split('K L', h, t) = 3; end loop; "
      "s := s || '|' || k || h || t; "
      "b := k > 0 and dp_split('P Q', h, t) = 3; s := s || case when b then '|t' end || h; "
+     "for i in 1 .. dp_split('R S', h, t) loop k := k + 1; end loop; "
+     "s := s || '|' || k || h || t; "
+     "case dp_split('U V', h, t) when 3 then s := s || '|c' || h; end case; "
      "exception when others then s := 'handled ' || sqlerrm; end; "
-     "if s <> 'h<|2G<HH|3K<HHL|tP' then raise_application_error(-20001, s); end if; end;",
+     "if s <> 'h<|2G<HH|3K<HHL|tP|6R<HHLQS|cU' then raise_application_error(-20001, s); "
+     "end if; end;",
      nullptr, nullptr},
     // calls Oracle always makes: after BETWEEN's AND, beside a CASE, in a CASE's selector or
     // first condition, in the first argument of COALESCE and NVL2, in DECODE's expression
@@ -949,6 +953,10 @@ inline const DialectCase kOutFunctionCases[] = {
      "declare h varchar2(9); t varchar2(9); n number := 1; s varchar2(9); begin "
      "s := case when n > 0 then 'p' when dp_split('A B', h, t) = 3 then 'q' end; end;",
      nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
+    {"OutFunctionInDeclaration",
+     "declare h varchar2(9); t varchar2(9); n number := dp_split('A B', h, t); begin null; end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called in a "
+     "declaration"},
     {"OutFunctionAfterEmptyOperand",
      "declare h varchar2(9); t varchar2(9); k number := 1; begin "
      "if k > 0 and and dp_split('A B', h, t) = 3 then null; end if; end;",
