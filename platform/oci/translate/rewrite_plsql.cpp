@@ -4262,17 +4262,8 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
   const std::string selector = "qoci_case_" + std::to_string(++caseSelectors_);
   if (w == "CASE") blockDeclarations_ += " " + selector + " record;";
   // calls of functions with OUT parameters are made first, inside the guard
-  std::string captured, hoisted;
-  if (w != "CASE" && CallsInLaterOperands(value, valueEnd)) {
-    // worked out operand by operand, as far as Oracle does
-    captured = "qoci_condition_" + std::to_string(++outCalls_);
-    blockDeclarations_ += " " + captured + " boolean;";
-    hoisted = ShortCircuited(value, valueEnd, captured);
-  } else {
-    HoistState outer = OpenHoist(value, valueEnd);
-    captured = Captured(value, valueEnd);
-    hoisted = CloseHoist(outer);
-  }
+  std::string captured;
+  const std::string hoisted = HoistedCondition(value, valueEnd, captured, w != "CASE");
   std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") + hoisted +
                      (w == "CASE" ? "SELECT (" + captured + ") AS v INTO " + selector
                                   : target + " := " + captured) +

@@ -796,6 +796,9 @@ class Rewriter {
   std::string ShortCircuited(size_t from, size_t to, const std::string& var);
   bool CallsInLaterOperands(size_t from, size_t to) const;
   void NoteLaterWhens(size_t i, size_t end);
+  std::string ConditionVariable();
+  std::string HoistedCondition(size_t from, size_t to, std::string& condition,
+                               bool operands = true);
   size_t HoistedCallsEnd(size_t i, size_t end) const;
   // What a statement whose calls are made before it keeps while it is written: the calls,
   // the values its variables had before them, what each call gave them (OpenHoist saves the

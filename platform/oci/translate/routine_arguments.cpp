@@ -640,14 +640,18 @@ bool Rewriter::MayBeLeftOut(size_t from, size_t i, size_t end) const {
     const std::string w = t_[k].kind == SqlToken::Word ? WordAt(k) : "";
     if (Is(k, SqlToken::Symbol, "(")) {
       const size_t before = Prev(k);
-      frames.push_back({false, before == npos ? "" : WordAt(before)});
+      Frame open;
+      open.function = before == npos ? "" : WordAt(before);
+      frames.push_back(std::move(open));
     } else if (Is(k, SqlToken::Symbol, ")")) {
       if (frames.size() > 1 && !frames.back().isCase) frames.pop_back();
     } else if (Is(k, SqlToken::Symbol, ",") && !f.isCase) {
       ++f.slot;
       f.operand = f.between = false;
     } else if (w == "CASE") {
-      frames.push_back({true});
+      Frame opened;
+      opened.isCase = true;
+      frames.push_back(std::move(opened));
     } else if (f.isCase && w == "END") {
       frames.pop_back();
     } else if (f.isCase && (w == "WHEN" || w == "THEN" || w == "ELSE")) {
@@ -752,6 +756,28 @@ void Rewriter::NoteLaterWhens(size_t i, size_t end) {
       whens.push_back(j);
     }
   }
+}
+
+// A boolean of the block that a condition worked out before its statement is kept in.
+std::string Rewriter::ConditionVariable() {
+  const std::string name = "qoci_condition_" + std::to_string(++outCalls_);
+  blockDeclarations_ += " " + name + " boolean;";
+  return name;
+}
+
+// The statements that make the calls of functions with OUT parameters of the condition
+// from..to, to stand before it, and in condition what stands for it after them: operand by
+// operand where Oracle may leave some out (ShortCircuited; not for a value of another type,
+// without operands), else its rewrite, reading what the calls left.
+std::string Rewriter::HoistedCondition(size_t from, size_t to, std::string& condition,
+                                       bool operands) {
+  if (operands && CallsInLaterOperands(from, to)) {
+    condition = ConditionVariable();
+    return ShortCircuited(from, to, condition);
+  }
+  HoistState outer = OpenHoist(from, to);
+  condition = Captured(from, to);
+  return CloseHoist(outer);
 }
 
 // Whether the condition from..to calls a function with OUT parameters in an operand of its

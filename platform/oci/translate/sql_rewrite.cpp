@@ -219,16 +219,8 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
       for (size_t k = from; k < to && !calls; k = Next(k + 1, to))
         calls = OutFunctionCall(k, to) != std::string::npos;
       if (calls && to < end && close < end) {
-        std::string text, condition;
-        if (CallsInLaterOperands(from, to)) {
-          condition = "qoci_condition_" + std::to_string(++outCalls_);
-          blockDeclarations_ += " " + condition + " boolean;";
-          text = ShortCircuited(from, to, condition);
-        } else {
-          HoistState outer = OpenHoist(from, to);
-          condition = Captured(from, to);
-          text = CloseHoist(outer);
-        }
+        std::string condition;
+        const std::string text = HoistedCondition(from, to, condition);
         Emit("ELSE " + text + "CASE WHEN " + condition + " ", tk.begin);
         before_[close] += "END CASE; ";
         i = to - 1;
@@ -242,12 +234,12 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
     // value read where the call stood.
     if (const size_t to = HoistedCallsEnd(i, end); to != std::string::npos) {
       const std::string w = WordAt(i);
-      // a condition with calls that Oracle may leave out: worked out operand by operand
-      if ((w == "IF" || w == "ELSIF" || w == "WHILE") &&
-          CallsInLaterOperands(Next(i + 1, end), to)) {
-        const std::string condition = "qoci_condition_" + std::to_string(++outCalls_);
-        blockDeclarations_ += " " + condition + " boolean;";
-        const std::string text = ShortCircuited(Next(i + 1, end), to, condition);
+      // a condition worked out anew each time (the calls go before it, inside the loop or the
+      // ELSE), or one with calls that Oracle may leave out (worked out operand by operand)
+      if (w == "WHILE" || w == "ELSIF" ||
+          (w == "IF" && CallsInLaterOperands(Next(i + 1, end), to))) {
+        std::string condition;
+        const std::string text = HoistedCondition(Next(i + 1, end), to, condition);
         std::string each = text + "IF " + condition + " ";
         if (w != "IF" && !EachTimeCondition(i, end, text, condition, each)) return;
         Emit(each, tk.begin);
@@ -257,8 +249,7 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
       if (w == "EXIT" || w == "CONTINUE") {
         const size_t stop = to - 1, when = BlockClauseWord(Next(i + 1, end), stop, "WHEN");
         if (when < stop && CallsInLaterOperands(Next(when + 1, end), stop)) {
-          const std::string condition = "qoci_condition_" + std::to_string(++outCalls_);
-          blockDeclarations_ += " " + condition + " boolean;";
+          const std::string condition = ConditionVariable();
           const std::string text = ShortCircuited(Next(when + 1, end), stop, condition);
           Emit(text + w + " " + Captured(Next(i + 1, end), when) + " WHEN " + condition,
                tk.begin);
@@ -270,24 +261,11 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
       if (const size_t assign = Next(i + 1, end);
           t_[i].kind == SqlToken::Word && !PlsqlKeyword(w) && Is(assign, SqlToken::Symbol, ":=") &&
           CallsInLaterOperands(Next(assign + 1, end), to - 1)) {
-        const std::string condition = "qoci_condition_" + std::to_string(++outCalls_);
-        blockDeclarations_ += " " + condition + " boolean;";
+        const std::string condition = ConditionVariable();
         Emit(ShortCircuited(Next(assign + 1, end), to - 1, condition) + Text(i) + " := " +
                  condition,
              tk.begin);
         i = to - 2;  // (its ';' as it stands)
-        continue;
-      }
-      if (w == "WHILE" || w == "ELSIF") {
-        // a condition worked out anew each time: the calls go before it, inside the loop
-        // or the ELSE
-        HoistState outer = OpenHoist(Next(i + 1, end), to);
-        const std::string condition = Captured(Next(i + 1, end), to);
-        const std::string text = CloseHoist(outer);
-        std::string each;
-        if (!EachTimeCondition(i, end, text, condition, each)) return;
-        Emit(each, tk.begin);
-        i = w == "WHILE" ? to : to - 1;  // (WHILE's LOOP too)
         continue;
       }
       const size_t statement = std::exchange(hoistStatement_, i);
