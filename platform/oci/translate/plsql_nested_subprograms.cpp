@@ -143,7 +143,7 @@ class Lifter {
     // an IN PLS_INTEGER, which has a type of its own
     static const std::set<std::string> kNumbers = {
         "NUMBER",   "NUMERIC", "DECIMAL", "DEC",     "INTEGER", "INT",     "PLS_INTEGER",
-        "BINARY_INTEGER", "FLOAT", "SMALLINT", "NATURAL", "POSITIVE"};
+        "BINARY_INTEGER", "SIMPLE_INTEGER", "FLOAT", "SMALLINT", "NATURAL", "POSITIVE"};
     std::string parameters;
     size_t defaults = 0;
     // a function's OUT PLS_INTEGER is made as an IN one is, where one of them is OUT

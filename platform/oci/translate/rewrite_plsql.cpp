@@ -399,11 +399,13 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   const size_t before = Prev(i);
   const std::string prev = before == std::string::npos ? "" : WordAt(before);
   const size_t after = Next(i + 1, end);
-  if (w == "RETURN" && unitOutReturn_ && StatementStart(i) && after < end &&
-      !Is(after, SqlToken::Symbol, ";")) {
-    // the value goes back beside the OUT parameters
+  if (w == "RETURN" && (unitOutReturn_ || (autonomous_ && unitFunction_)) && StatementStart(i) &&
+      after < end && !Is(after, SqlToken::Symbol, ";")) {
+    // the value goes back in a parameter: beside the OUT parameters, or as the value of a
+    // function of its own transaction made a procedure; the RETURN follows the value's last
+    // token, so that it stays where the statement's ';' lies beyond the range
     const size_t stop = StatementEnd(i, end);
-    Emit("qoci_return := ", t_[i].begin);
+    Emit(unitOutReturn_ ? "qoci_return := " : "qoci_result := ", t_[i].begin);
     after_[Prev(stop)] += "; RETURN";
     return i;
   }
@@ -443,14 +445,6 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
                  "unimplemented feature: SAVEPOINT and ROLLBACK TO SAVEPOINT in PL/SQL",
                  t_[i].begin};
     return end - 1;
-  }
-  if (w == "RETURN" && autonomous_ && unitFunction_ && StatementStart(i) &&
-      !Is(after, SqlToken::Symbol, ";")) {
-    // a function of its own transaction made a procedure: its value goes back in qoci_result
-    const size_t stop = StatementEnd(i, end);
-    Emit("qoci_result :=", t_[i].begin);
-    if (stop < end) after_[stop] += " RETURN;";
-    return i;
   }
   if ((w == "COMMIT" || w == "ROLLBACK") && StatementStart(i) &&
       !(w == "ROLLBACK" && after < end &&
@@ -579,7 +573,9 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   }
   if (size_t j = Collection(i, end); j != std::string::npos) return j;
   if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
-  if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
+  // (SIMPLE_INTEGER: PLS_INTEGER NOT NULL that wraps around; an overflow here is an error)
+  if (w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER")
+    return Emit("integer", t_[i].begin), i;
   if (w == "IMMEDIATE" && prev == "EXECUTE") {
     // A text known before the block runs (literals, or a variable that only ever holds
     // them) is Oracle SQL like any other; its :names are taken by place. A block in it runs
@@ -1956,10 +1952,8 @@ bool Rewriter::ReadWhole(size_t i) const {
   if (place >= args.size() || Next(args[place].first, args[place].second) != i ||
       Next(i + 1, args[place].second) < args[place].second)
     return false;
-  const std::string& form = found->second.front();
-  size_t at = form.find('|');
-  for (size_t k = 0; at != std::string::npos && k < place; ++k) at = form.find(';', at + 1);
-  return at != std::string::npos && at + 1 < form.size() && form[at + 1] == 'i';
+  const RoutineForm form = ParsedRoutineForm(found->second.front());
+  return place < form.parameters.size() && form.parameters[place].mode == 'i';
 }
 
 // The parameter (qoci_gone_<name>) of the routine called that takes the deleted indexes of
@@ -1998,24 +1992,17 @@ std::string Rewriter::GapParameter(size_t i, size_t& close, bool* givesBack, siz
     value = Next(arrow + 1, args[place].second);
   }
   if (value != i || Next(last + 1, args[place].second) < args[place].second) return "";
-  // the form's entries: "<mode><kind><name>;" after "|"
-  const std::string& form = found->second.front();
-  std::vector<std::pair<char, std::string>> entries;
-  for (size_t at = form.find('|') + 1; at != 0 && at + 2 <= form.size();) {
-    const size_t semicolon = form.find(';', at);
-    if (semicolon == npos) break;
-    entries.emplace_back(form[at], form.substr(at + 2, semicolon - at - 2));
-    at = semicolon + 1;
-  }
-  const std::pair<char, std::string>* parameter = nullptr;
+  const std::vector<RoutineForm::Parameter> entries =
+      ParsedRoutineForm(found->second.front()).parameters;
+  const RoutineForm::Parameter* parameter = nullptr;
   if (named.empty() && place < entries.size()) parameter = &entries[place];
   for (const auto& e : entries)
-    if (!named.empty() && e.second == named) parameter = &e;
+    if (!named.empty() && e.name == named) parameter = &e;
   if (parameter == nullptr) return "";
-  const std::string gone = "qoci_gone_" + parameter->second;
+  const std::string gone = "qoci_gone_" + parameter->name;
   for (const auto& e : entries)
-    if (e.second == gone && e.first == parameter->first) {
-      if (givesBack != nullptr) *givesBack = e.first == 'x';
+    if (e.name == gone && e.mode == parameter->mode) {
+      if (givesBack != nullptr) *givesBack = e.mode == 'x';
       return gone;
     }
   return "";
@@ -2166,11 +2153,16 @@ size_t Rewriter::ReturnedCollectionUse(size_t i, size_t end) {
   const std::string gone = "qoci.returned_gaps('" + key + "')";
   if (member != npos) {
     // the methods of a collection with gaps, on this value and its list
+    // (known as a collection only while it is read: the block may name a variable so)
     const std::string value = "QOCI_RETURNED_VALUE";
     collections_.try_emplace(value, "");
     dense_.insert(value);
     gapped_.insert(value);
-    return CollectionUseOf(close, end, taken, gone, value, false);
+    const size_t used = CollectionUseOf(close, end, taken, gone, value, false);
+    collections_.erase(value);
+    dense_.erase(value);
+    gapped_.erase(value);
+    return used;
   }
   if (index != npos) {
     Emit("qoci.gap_element(" + taken + ", " + gone + ", (", t_[i].begin);
@@ -2943,22 +2935,29 @@ void Rewriter::OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from,
   std::map<std::string, std::vector<std::string>> forms;
   for (size_t at = from + 1; at + 2 < sig.size(); ++at) {
     if (WordAt(sig[at]) != "PROCEDURE" && WordAt(sig[at]) != "FUNCTION") continue;
-    const size_t open = sig[at + 2];
+    // (the one unit made may be named with its schema: s.f, called as f or s.f)
+    const bool qualified =
+        first && at + 4 < sig.size() && Is(sig[at + 2], SqlToken::Symbol, ".");
+    const size_t nameAt = qualified ? sig[at + 3] : sig[at + 1];
+    const size_t open = qualified ? sig[at + 4] : sig[at + 2];
     if (!Is(open, SqlToken::Symbol, "(") || Close(open, t_.size()) >= t_.size()) {
       if (first) break;
       continue;
     }
     std::string name;
     const std::string form = RoutineParameters(
-        text_.substr(t_[sig[at]].begin, t_[Close(open, t_.size())].end - t_[sig[at]].begin), name);
+        WordAt(sig[at]) + " " +
+            text_.substr(t_[nameAt].begin, t_[Close(open, t_.size())].end - t_[nameAt].begin),
+        name);
     if (!name.empty()) forms[qualifier + name].push_back(form);
+    if (!name.empty() && qualified) forms[PgStored(sig[at + 1]) + "." + name].push_back(form);
     if (first) break;
   }
-  bool any = false;
+  std::set<std::string> outKeys;  // the names with a form that gives OUT parameters back
   for (const auto& [key, own] : forms)
     for (const std::string& form : own)
-      any = any || form.find('o') < form.find('|');
-  if (!any) return;
+      if (ParsedRoutineForm(form).outFunction) outKeys.insert(key);
+  if (outKeys.empty()) return;
   if (natural_ == nullptr) {
     // the text is rewritten again, knowing the catalog, with these forms over its
     for (const auto& [key, own] : forms) {
@@ -2968,11 +2967,9 @@ void Rewriter::OwnOutFunctionForms(const std::vector<size_t>& sig, size_t from,
     return;
   }
   bodyForms_ = *natural_;
-  for (const auto& [key, own] : forms) {
-    bool out = false;
-    for (const std::string& form : own) out = out || form.find('o') < form.find('|');
-    if (out) bodyForms_["(:)" + key] = own;
-    if (out) ownOutForms_.insert(key);
+  for (const std::string& key : outKeys) {
+    bodyForms_["(:)" + key] = forms[key];
+    ownOutForms_.insert(key);
   }
   natural_ = &bodyForms_;
 }
@@ -3699,6 +3696,8 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   if (Is(j, SqlToken::Symbol, "("))
     for (size_t p = j; p < Close(j, end) && p < end; p = Next(p + 1, end))
       outParameters = outParameters || WordAt(p) == "OUT";
+  // (known from here on: the parameters are made for it)
+  unitOutReturn_ = function && outParameters;
   if (Is(j, SqlToken::Symbol, "(")) {
     const size_t close = Close(j, end);
     size_t argBegin = j + 1;
@@ -3706,7 +3705,6 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
     bool firstArg = true;
     // (a function's OUT parameters come back as a procedure's do, beside its value)
     procedureParameters_ = !function || outParameters;
-    outFunctionParameters_ = function && outParameters;
     for (size_t a = j + 1; a <= close && a < end; ++a) {
       if (Is(a, SqlToken::Symbol, "(")) ++level;
       if (Is(a, SqlToken::Symbol, ")")) --level;
@@ -3716,7 +3714,6 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
       argBegin = a + 1;
     }
     procedureParameters_ = false;
-    outFunctionParameters_ = false;
     j = Next(close + 1, end);
   }
   // the lists of deleted indexes last, each with its default: a caller that gives none has none;
@@ -3781,7 +3778,6 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   // A function gives its error back as a procedure does, unless OUT parameters take its
   // results (its value then is no single one to stand in for).
   unitFunction_ = function;
-  unitOutReturn_ = function && outParameters;
   unitName_ = PgStored(name);
   unitResult_ = function && !outParameters ? returnType : "";
   unitBody_ = std::string::npos;
@@ -3931,7 +3927,7 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
   const std::string w = WordAt(j);
   // told apart from a NUMBER form of the routine; a function's OUT ones too, as its caller
   // takes them back by assignment
-  if ((!out || outFunctionParameters_) && Next(j + 1, end) >= typeEnd &&
+  if ((!out || unitOutReturn_) && Next(j + 1, end) >= typeEnd &&
       (w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER"))
     Emit("qoci.pls_integer", t_[j].begin);
   else
@@ -3950,8 +3946,9 @@ void Rewriter::ParameterType(size_t begin, size_t end) {
   if (Next(begin + 1, end) >= end) {
     static const char* const kText[] = {"VARCHAR2", "VARCHAR", "CHAR",  "NVARCHAR2",
                                         "NCHAR",    "LONG",    "STRING"};
-    static const char* const kNumber[] = {"NUMBER",         "INTEGER", "INT",     "PLS_INTEGER",
-                                          "BINARY_INTEGER", "FLOAT",   "DECIMAL", "SMALLINT",
+    static const char* const kNumber[] = {"NUMBER",         "INTEGER",  "INT",
+                                          "PLS_INTEGER",    "BINARY_INTEGER", "SIMPLE_INTEGER",
+                                          "FLOAT",          "DECIMAL",  "SMALLINT",
                                           "NATURAL",        "POSITIVE"};
     if (std::find(std::begin(kText), std::end(kText), w) != std::end(kText))
       return Emit("varchar", t_[begin].begin);
@@ -4219,6 +4216,31 @@ size_t Rewriter::EndOfIf(size_t i, size_t end) const {
   return std::string::npos;
 }
 
+// The WHILE or ELSIF at i whose condition is worked out anew each time with the statements
+// `before` made first, each time: WHILE becomes LOOP before EXIT WHEN NOT condition (its LOOP
+// then stands for nothing), ELSIF becomes ELSE before IF condition, its IF's END IF closing
+// both. The text in text; false, and Oracle's refusal where statements must go first, where
+// that END IF lies beyond end (they would land at the end of the branch before).
+bool Rewriter::EachTimeCondition(size_t i, size_t end, const std::string& before,
+                                 const std::string& condition, std::string& text) {
+  if (WordAt(i) == "WHILE") {
+    text = "LOOP " + before + "EXIT WHEN NOT coalesce((" + condition + "), false); ";
+    return true;
+  }
+  const size_t close = EndOfIf(i, end);
+  if (close == std::string::npos) {
+    if (!before.empty() && failed_.text.empty())
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: a condition of ELSIF whose END IF lies beyond the text "
+                 "being rewritten",
+                 t_[i].begin};
+    return false;
+  }
+  text = "ELSE " + before + "IF " + condition + " ";
+  before_[close] += "END IF; ";
+  return true;
+}
+
 // A condition of IF, ELSIF, WHILE, EXIT or CONTINUE WHEN, a CASE's selector or a function's
 // RETURN value is worked out in a block of its own: its error (or one a function it calls
 // gives back) is kept for the handlers, and the block's earlier work stays, where the
@@ -4226,6 +4248,23 @@ size_t Rewriter::EndOfIf(size_t i, size_t end) const {
 void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end) {
   const size_t from = Next(i + 1, end);
   if (from >= stop) return;
+  if (w == "FOR") {
+    // A range loop's bounds that call functions with OUT parameters: the calls are made once,
+    // before the loop, in a guard of their own.
+    const size_t loop = BlockClauseWord(from, end, "LOOP");
+    if (loop >= end || OwnLevelSymbol(from, loop, "..") >= loop) return;
+    bool outCalls = false;
+    for (size_t k = from; k < loop && !outCalls; k = Next(k + 1, loop))
+      outCalls = OutFunctionCall(k, loop) != std::string::npos;
+    if (!outCalls) return;
+    ownStatementEnd_ = i + 1;  // (the head is rewritten here, not guarded again)
+    HoistState outer = OpenHoist(i, loop + 1);
+    const std::string head = Captured(i, loop + 1);
+    const std::string hoisted = CloseHoist(outer);
+    replaced_[i] = {loop + 1, "BEGIN " + DeferOn() + hoisted + DeferredTaken("") +
+                                  KeptHandlers() + " END; " + head};
+    return;
+  }
   size_t to = stop;
   if (w == "IF" || w == "ELSIF") to = BlockClauseWord(from, stop, "THEN");
   else if (w == "WHILE") to = BlockClauseWord(from, stop, "LOOP");
@@ -4250,22 +4289,20 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
   const std::string selector = "qoci_case_" + std::to_string(++caseSelectors_);
   if (w == "CASE") blockDeclarations_ += " " + selector + " record;";
   // calls of functions with OUT parameters are made first, inside the guard
-  HoistState outer = OpenHoist(value, valueEnd);
-  const std::string captured = Captured(value, valueEnd);
-  const std::string hoisted = CloseHoist(outer);
+  std::string captured;
+  const std::string hoisted = HoistedCondition(value, valueEnd, captured, w != "CASE");
   std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") + hoisted +
                      (w == "CASE" ? "SELECT (" + captured + ") AS v INTO " + selector
                                   : target + " := " + captured) +
                      "; " + (calls ? DeferredTaken("") : "") + KeptHandlers() + " END; ";
   if (w == "IF") {
     replaced_[i] = {to, text + "IF qoci_guard "};
-  } else if (w == "ELSIF") {
-    const size_t close = EndOfIf(i, end);
-    if (close == std::string::npos) return;
-    replaced_[i] = {to, "ELSE " + text + "IF qoci_guard "};
-    before_[close] += "END IF; ";
-  } else if (w == "WHILE") {
-    replaced_[i] = {to + 1, "LOOP " + text + "EXIT WHEN NOT coalesce(qoci_guard, false); "};
+  } else if (w == "ELSIF" || w == "WHILE") {
+    // (without calls to make first, an ELSIF beyond whose END IF the range ends stays as it is)
+    if (w == "ELSIF" && hoisted.empty() && EndOfIf(i, end) == std::string::npos) return;
+    std::string each;
+    if (!EachTimeCondition(i, end, text, "qoci_guard", each)) return;
+    replaced_[i] = {w == "WHILE" ? to + 1 : to, each};
   } else if (w == "EXIT" || w == "CONTINUE") {
     replaced_[i] = {stop, text + w + " " + Captured(from, to) + " WHEN qoci_guard"};
   } else if (w == "RETURN") {

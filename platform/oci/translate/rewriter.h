@@ -89,6 +89,21 @@ inline bool ClauseWord(const std::string& w) {
 // (routine_arguments.cpp).
 bool BuiltInFunctionName(const std::string& w);
 
+// One form of a routine as the catalog tells it (AskRoutineParameters) or a text declares it
+// (RoutineParameters): "<how many of the last take a default>[o]|" and "<mode><kind><name>;"
+// for each parameter a call gives (routine_arguments.cpp).
+struct RoutineForm {
+  struct Parameter {
+    char mode, kind;  // 'i' IN, 'x' OUT or IN OUT; the kind of its type
+    std::string name;
+    bool operator==(const Parameter&) const = default;
+  };
+  size_t defaults = 0;
+  bool outFunction = false;  // a function whose OUT parameters come back beside its value
+  std::vector<Parameter> parameters;
+};
+RoutineForm ParsedRoutineForm(const std::string& form);
+
 class Rewriter {
   // What Oracle takes a value for, as far as the tokens of its expression tell: a DATE worked
   // out keeps no fraction of a second, a CLOB worked out is still a CLOB, and the types of a
@@ -277,6 +292,16 @@ class Rewriter {
       if (Is(j, SqlToken::Symbol, "(")) ++level;
       if (Is(j, SqlToken::Symbol, ")")) --level;
       if (level == 0 && WordAt(j) == w) return j;
+    }
+    return end;
+  }
+  // The first symbol sym in [from, end) outside parentheses, or end.
+  size_t OwnLevelSymbol(size_t from, size_t end, const char* sym) const {
+    int level = 0;
+    for (size_t j = from; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, sym)) return j;
     }
     return end;
   }
@@ -766,6 +791,15 @@ class Rewriter {
   // one so starts at i.
   size_t OutFunctionCall(size_t i, size_t end) const;
   size_t OutArgumentsCall(size_t i, size_t end);
+  bool MayBeLeftOut(size_t from, size_t i, size_t end) const;
+  std::vector<std::pair<size_t, size_t>> ConditionOperands(size_t from, size_t to,
+                                                           const char* word) const;
+  std::string ShortCircuited(size_t from, size_t to, const std::string& var);
+  bool CallsInLaterOperands(size_t from, size_t to) const;
+  void NoteLaterWhens(size_t i, size_t end);
+  std::string ConditionVariable();
+  std::string HoistedCondition(size_t from, size_t to, std::string& condition,
+                               bool operands = true);
   size_t HoistedCallsEnd(size_t i, size_t end) const;
   // What a statement whose calls are made before it keeps while it is written: the calls,
   // the values its variables had before them, what each call gave them (OpenHoist saves the
@@ -838,6 +872,8 @@ class Rewriter {
   std::string DeferredTaken(const std::string& undo) const;
   size_t BlockClauseWord(size_t from, size_t to, const char* w) const;
   size_t EndOfIf(size_t i, size_t end) const;
+  bool EachTimeCondition(size_t i, size_t end, const std::string& before,
+                         const std::string& condition, std::string& text);
   void GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end);
   void CaseNotFoundKept(size_t i, size_t end);
   std::string KeptHandlers();
@@ -851,6 +887,7 @@ class Rewriter {
   const ClobColumns* clobs_;
   std::vector<size_t> closing_;  // for each '(' the index of its ')', else the token count
   std::vector<size_t> enclosing_;  // the '(' each token stands inside, or npos
+  std::map<size_t, size_t> laterWhens_;  // a CASE statement's later WHENs, each its END
   std::map<size_t, std::string> before_;  // text put before a token (parentheses of || chains)
   size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
   std::string dmlAlias_;  // the alias of the target of an INSERT, UPDATE, DELETE or MERGE
@@ -952,7 +989,6 @@ class Rewriter {
   // gives back) and name
   std::vector<std::pair<char, std::string>> gapParameters_;
   bool procedureParameters_ = false;  // the parameters being read are a procedure's
-  bool outFunctionParameters_ = false;  // or a function's with OUT parameters among them
   std::string useText_, useKey_;   // a package's collection CollectionUse works on
   std::string useGone_;            // … and the list of its deleted indexes, where it keeps one
   bool useStart_ = false;          // … named at a statement's start

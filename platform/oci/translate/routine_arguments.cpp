@@ -45,6 +45,22 @@ bool BuiltInFunctionName(const std::string& w) {
   return kNames.count(w) != 0;
 }
 
+RoutineForm ParsedRoutineForm(const std::string& form) {
+  RoutineForm parsed;
+  const size_t bar = form.find('|');
+  if (bar != std::string::npos) {
+    parsed.defaults = std::strtoul(form.c_str(), nullptr, 10);
+    parsed.outFunction = form.find('o') < bar;
+  }
+  for (size_t at = bar == std::string::npos ? 0 : bar + 1; at + 2 <= form.size();) {
+    const size_t semicolon = form.find(';', at);
+    if (semicolon == std::string::npos) break;
+    parsed.parameters.push_back({form[at], form[at + 1], form.substr(at + 2, semicolon - at - 2)});
+    at = semicolon + 1;
+  }
+  return parsed;
+}
+
 namespace {
 
 // Words before a name whose "(" opens no call: a routine's, cursor's, table's or type's own
@@ -264,24 +280,15 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     else
       return 0;  // by place after by name: the server's refusal stands
   }
-  struct Parameter {
-    char mode, kind;
-    std::string name;
-  };
+  using Parameter = RoutineForm::Parameter;
   // The one form that takes these arguments: each named parameter after those given by place,
   // every parameter without a default given. Several forms of the name (overloads) that take
   // them are told apart by the arguments' kinds (ChosenForm).
   std::vector<std::vector<Parameter>> taking;
   for (const std::string& form : found->second) {
-    const size_t bar = form.find('|');
-    const size_t defaults = bar == npos ? 0 : std::strtoul(form.c_str(), nullptr, 10);
-    std::vector<Parameter> own;
-    for (size_t at = bar == npos ? 0 : bar + 1; at + 2 <= form.size();) {
-      const size_t semicolon = form.find(';', at);
-      if (semicolon == npos) break;
-      own.push_back({form[at], form[at + 1], form.substr(at + 2, semicolon - at - 2)});
-      at = semicolon + 1;
-    }
+    RoutineForm parsed = ParsedRoutineForm(form);
+    const size_t defaults = parsed.defaults;
+    std::vector<Parameter> own = std::move(parsed.parameters);
     if (placed + names.size() > own.size()) continue;
     std::vector<bool> given(own.size(), false);
     std::fill(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(placed), true);
@@ -408,17 +415,12 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
   chosenOpen_ = open;
   chosenForm_.clear();
   for (const std::string& form : found->second) {
-    const size_t bar = form.find('|');
-    if (bar == npos || form.find('o') > bar) continue;
-    size_t k = 0;
-    for (size_t at = bar + 1; at + 2 <= form.size() && k < parameters.size(); ++k) {
-      const size_t semicolon = form.find(';', at);
-      if (semicolon == npos || form.substr(at + 2, semicolon - at - 2) != parameters[k].name ||
-          form[at + 1] != parameters[k].kind)
-        break;
-      at = semicolon + 1;
-    }
-    if (k == parameters.size() && std::count(form.begin(), form.end(), ';') == static_cast<std::ptrdiff_t>(k))
+    const RoutineForm parsed = ParsedRoutineForm(form);
+    if (!parsed.outFunction || parsed.parameters.size() != parameters.size()) continue;
+    if (std::equal(parameters.begin(), parameters.end(), parsed.parameters.begin(),
+                   [](const Parameter& a, const Parameter& b) {
+                     return a.name == b.name && a.kind == b.kind;
+                   }))
       chosenForm_ = form;
   }
   // each argument's value's first token and the function that converts it
@@ -524,7 +526,7 @@ size_t Rewriter::OutFunctionCall(size_t i, size_t end) const {
   const auto found = natural_->find("(:)" + key);
   if (found == natural_->end()) return npos;
   for (const std::string& form : found->second)
-    if (const size_t bar = form.find('|'); bar != npos && form.find('o') < bar) {
+    if (ParsedRoutineForm(form).outFunction) {
       const size_t close = Close(open, end);
       return close < end ? close : npos;
     }
@@ -558,46 +560,33 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   if (!hoisting_) {
     failed_ = {kOraUnimplementedCode,
                "unimplemented feature: a function with OUT parameters called in a declaration, a "
-               "FOR loop's bounds or a CASE",
+               "cursor FOR loop's head or a CASE statement's WHEN",
                t_[i].begin};
     return close;
   }
   // Made before the statement, the call would be made where Oracle may make none: after AND
   // or OR, in CASE, DECODE or COALESCE (which work out only what they need).
-  bool conditional = false;
-  for (size_t k = hoistFrom_; k < i && hoistFrom_ != npos; k = Next(k + 1, end))
-    conditional = conditional || WordAt(k) == "AND" || WordAt(k) == "OR" || WordAt(k) == "CASE";
-  for (size_t open = enclosing_[i]; open != npos; open = enclosing_[open])
-    if (const std::string f = WordAt(Prev(open)); f == "DECODE" || f == "COALESCE" || f == "NVL2")
-      conditional = true;
-  if (conditional) {
+  if (hoistFrom_ != npos && MayBeLeftOut(hoistFrom_, i, end)) {
     failed_ = {kOraUnimplementedCode,
                "unimplemented feature: a function with OUT parameters called after AND or OR, or "
                "in CASE, DECODE, COALESCE or NVL2",
                t_[i].begin};
     return close;
   }
-  // the form's parameters: mode and name
-  std::vector<std::pair<char, std::string>> parameters;
-  for (size_t at = form.find('|') + 1; at + 2 <= form.size();) {
-    const size_t semicolon = form.find(';', at);
-    if (semicolon == npos) break;
-    parameters.emplace_back(form[at], form.substr(at + 2, semicolon - at - 2));
-    at = semicolon + 1;
-  }
+  const std::vector<RoutineForm::Parameter> parameters = ParsedRoutineForm(form).parameters;
   const std::string record = "qoci_out_" + std::to_string(++outCalls_);
   std::string back;
   const auto args = Arguments(open, close);
   for (size_t k = 0; k < args.size(); ++k) {
     size_t value = Next(args[k].first, args[k].second);
-    const std::pair<char, std::string>* parameter = k < parameters.size() ? &parameters[k] : nullptr;
+    const RoutineForm::Parameter* parameter = k < parameters.size() ? &parameters[k] : nullptr;
     if (const size_t arrow = Next(value + 1, args[k].second); Is(arrow, SqlToken::Symbol, "=>")) {
       parameter = nullptr;
       for (const auto& p : parameters)
-        if (p.second == PgStored(value)) parameter = &p;
+        if (p.name == PgStored(value)) parameter = &p;
       value = Next(arrow + 1, args[k].second);
     }
-    if (parameter == nullptr || parameter->first != 'x' || value >= args[k].second) continue;
+    if (parameter == nullptr || parameter->mode != 'x' || value >= args[k].second) continue;
     const SqlToken::Kind kind = t_[value].kind;
     if (kind != SqlToken::Word && kind != SqlToken::QuotedName && kind != SqlToken::Placeholder) {
       failed_ = {6550,
@@ -607,16 +596,16 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
     }
     outCall_ = i;  // the target as it is
     back += Captured(value, args[k].second) + " := " + record + "." +
-            Quote(parameter->second, '"') + "; ";
+            Quote(parameter->name, '"') + "; ";
     outCall_ = outer;
     // the statement reads the variable from here on as this call left it
     if (t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second)
-      outValues_[WordAt(value)] = record + "." + Quote(parameter->second, '"');
+      outValues_[WordAt(value)] = record + "." + Quote(parameter->name, '"');
     // a collection given back with the indexes the function deleted: the caller's list takes
     // them, or the collection is closed up over them where it keeps none
-    const std::string gone = Gone(parameter->second);
+    const std::string gone = Gone(parameter->name);
     if (std::none_of(parameters.begin(), parameters.end(),
-                     [&](const auto& p) { return p.first == 'x' && p.second == gone; }) ||
+                     [&](const auto& p) { return p.mode == 'x' && p.name == gone; }) ||
         Next(value + 1, args[k].second) < args[k].second || t_[value].kind != SqlToken::Word)
       continue;
     const std::string x = Text(value);
@@ -628,6 +617,175 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   hoistText_ += "SELECT * INTO " + record + " FROM " + call + "; " + back;
   Emit("(" + record + ".qoci_return)", t_[i].begin);
   return close;
+}
+
+// Whether Oracle may leave out the call at i of the expression from `from` on, which it works
+// out from left to right and only as far as it needs: in the right operand of AND or OR (not
+// the AND of BETWEEN), a branch of CASE other than its selector or first condition, an
+// argument of DECODE after its expression and first search value, of COALESCE or NVL2 after
+// the first.
+bool Rewriter::MayBeLeftOut(size_t from, size_t i, size_t end) const {
+  constexpr size_t npos = std::string::npos;
+  struct Frame {
+    bool isCase = false;
+    std::string function;  // the word before a '('
+    int slot = 0;          // the argument, or 0 for a CASE's selector or first condition
+    bool between = false;  // a BETWEEN waits for its AND
+    bool operand = false;  // after AND or OR
+    bool seenWhen = false;
+  };
+  std::vector<Frame> frames(1);
+  for (size_t k = from; k < i && k < end; k = Next(k + 1, end)) {
+    Frame& f = frames.back();
+    const std::string w = t_[k].kind == SqlToken::Word ? WordAt(k) : "";
+    if (Is(k, SqlToken::Symbol, "(")) {
+      const size_t before = Prev(k);
+      Frame open;
+      open.function = before == npos ? "" : WordAt(before);
+      frames.push_back(std::move(open));
+    } else if (Is(k, SqlToken::Symbol, ")")) {
+      if (frames.size() > 1 && !frames.back().isCase) frames.pop_back();
+    } else if (Is(k, SqlToken::Symbol, ",") && !f.isCase) {
+      ++f.slot;
+      f.operand = f.between = false;
+    } else if (w == "CASE") {
+      Frame opened;
+      opened.isCase = true;
+      frames.push_back(std::move(opened));
+    } else if (f.isCase && w == "END") {
+      frames.pop_back();
+    } else if (f.isCase && (w == "WHEN" || w == "THEN" || w == "ELSE")) {
+      // the selector, then the first WHEN's value or condition, are worked out always
+      if (w != "WHEN" || std::exchange(f.seenWhen, true)) ++f.slot;
+      f.operand = f.between = false;
+    } else if (w == "BETWEEN") {
+      f.between = true;
+    } else if (w == "AND" && f.between) {
+      f.between = false;
+    } else if (w == "AND" || w == "OR") {
+      f.operand = true;
+    }
+  }
+  for (const Frame& f : frames) {
+    if (f.operand || (f.isCase && f.slot > 0)) return true;
+    if ((f.function == "COALESCE" || f.function == "NVL2") && f.slot > 0) return true;
+    if (f.function == "DECODE" && f.slot > 1) return true;
+  }
+  return false;
+}
+
+// The operands of the condition from..to joined at its own level by word (OR, else AND; not
+// BETWEEN's AND), each [first, last); one where there is no such word.
+std::vector<std::pair<size_t, size_t>> Rewriter::ConditionOperands(size_t from, size_t to,
+                                                                   const char* word) const {
+  std::vector<std::pair<size_t, size_t>> operands;
+  int level = 0, cases = 0;
+  bool between = false;
+  size_t first = from;
+  for (size_t k = from; k < to; k = Next(k + 1, to)) {
+    if (Is(k, SqlToken::Symbol, "(")) ++level;
+    if (Is(k, SqlToken::Symbol, ")")) --level;
+    const std::string w = t_[k].kind == SqlToken::Word ? WordAt(k) : "";
+    if (level != 0) continue;
+    if (w == "CASE") ++cases;
+    if (w == "END" && cases > 0) --cases;
+    if (cases != 0) continue;
+    if (w == "BETWEEN") between = true;
+    if (w != word) continue;
+    if (w == "AND" && std::exchange(between, false)) continue;
+    operands.emplace_back(first, k);
+    first = k + 1;
+  }
+  operands.emplace_back(first, to);
+  return operands;
+}
+
+// The text that works out the condition from..to into the boolean variable var as Oracle
+// does, from left to right and only as far as it needs: an operand of AND after one that is
+// FALSE, of OR after one that is TRUE, is never worked out, nor are the calls of functions with
+// OUT parameters it holds (made just before it, where it is). The calls in an operand that Oracle
+// may leave out for another reason (CASE, COALESCE…) stay refused.
+std::string Rewriter::ShortCircuited(size_t from, size_t to, const std::string& var) {
+  from = Next(from, to);
+  if (from >= to) {
+    if (failed_.text.empty())
+      failed_ = {6550, "PLS-00103: an operand of AND or OR is missing",
+                 t_[std::min(to, t_.size() - 1)].begin};
+    return "";
+  }
+  size_t last = to;
+  for (size_t k = from; k < to; k = Next(k + 1, to)) last = k;
+  // (a condition in parentheses is the condition inside them)
+  if (Is(from, SqlToken::Symbol, "(") && Close(from, to) == last)
+    return ShortCircuited(from + 1, last, var);
+  const char* op = "OR";
+  auto operands = ConditionOperands(from, to, op);
+  if (operands.size() == 1) operands = ConditionOperands(from, to, op = "AND");
+  if (operands.size() == 1) {
+    HoistState outer = OpenHoist(from, to);
+    const std::string value = Captured(from, to);
+    return CloseHoist(outer) + var + " := (" + value + "); ";
+  }
+  std::string text = ShortCircuited(operands[0].first, operands[0].second, var);
+  for (size_t k = 1; k < operands.size(); ++k) {
+    const std::string next = "qoci_operand_" + std::to_string(++outCalls_);
+    blockDeclarations_ += " " + next + " boolean;";
+    text += "IF " + var + (op == std::string("AND") ? " IS NOT FALSE" : " IS NOT TRUE") +
+            " THEN " + ShortCircuited(operands[k].first, operands[k].second, next) + var +
+            " := " + var + " " + op + " " + next + "; END IF; ";
+  }
+  return text;
+}
+
+// The WHENs after the first of the searched CASE statement at i, each with the END of its
+// END CASE, in laterWhens_: one whose condition calls functions with OUT parameters is worked
+// out only where the WHENs before it took no branch (Range).
+void Rewriter::NoteLaterWhens(size_t i, size_t end) {
+  if (WordAt(Next(i + 1, end)) != "WHEN") return;
+  std::vector<size_t> whens;
+  int depth = 0;
+  for (size_t j = i; j < end; j = Next(j + 1, end)) {
+    const std::string w = t_[j].kind == SqlToken::Word ? WordAt(j) : "";
+    const bool closing = Prev(j) != std::string::npos && WordAt(Prev(j)) == "END";
+    if (w == "BEGIN" || ((w == "IF" || w == "LOOP" || w == "CASE") && !closing)) {
+      ++depth;
+    } else if (w == "END" && --depth == 0) {
+      for (size_t k = 1; k < whens.size(); ++k) laterWhens_[whens[k]] = j;
+      return;
+    } else if (w == "WHEN" && depth == 1 && (StatementStart(j) || Prev(j) == i)) {
+      whens.push_back(j);
+    }
+  }
+}
+
+// A boolean of the block that a condition worked out before its statement is kept in.
+std::string Rewriter::ConditionVariable() {
+  const std::string name = "qoci_condition_" + std::to_string(++outCalls_);
+  blockDeclarations_ += " " + name + " boolean;";
+  return name;
+}
+
+// The statements that make the calls of functions with OUT parameters of the condition
+// from..to, to stand before it, and in condition what stands for it after them: operand by
+// operand where Oracle may leave some out (ShortCircuited; not for a value of another type,
+// without operands), else its rewrite, reading what the calls left.
+std::string Rewriter::HoistedCondition(size_t from, size_t to, std::string& condition,
+                                       bool operands) {
+  if (operands && CallsInLaterOperands(from, to)) {
+    condition = ConditionVariable();
+    return ShortCircuited(from, to, condition);
+  }
+  HoistState outer = OpenHoist(from, to);
+  condition = Captured(from, to);
+  return CloseHoist(outer);
+}
+
+// Whether the condition from..to calls a function with OUT parameters in an operand of its
+// AND or OR that Oracle may leave out (see ShortCircuited).
+bool Rewriter::CallsInLaterOperands(size_t from, size_t to) const {
+  for (size_t k = from; k < to; k = Next(k + 1, to))
+    if (OutFunctionCall(k, to) != std::string::npos && MayBeLeftOut(from, k, to)) return true;
+  return false;
 }
 
 // The end of what a statement starting at i calls functions with OUT parameters in (the
@@ -644,15 +802,24 @@ size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
   if (t_[i].kind == SqlToken::Word && !PlsqlKeyword(w) && after < end &&
       (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName))
     return npos;
-  // (a FOR loop's or CASE's head is read with what follows it)
   if (w == "WHEN" || w == "DECLARE" || w == "BEGIN" || w == "ELSE" || w == "END" ||
-      w == "EXCEPTION" || w == "LOOP" || w == "FOR" || w == "CASE" || w == "FORALL")
+      w == "EXCEPTION" || w == "LOOP" || w == "FORALL")
     return npos;
+  // A FOR loop's bounds and a CASE statement's selector or first condition are worked out
+  // once, before anything else of it; where handlers guard each statement, the calls would
+  // go outside their guard (refused by OutArgumentsCall).
+  if ((w == "FOR" || w == "CASE") && Keeping()) return npos;
   // (a statement with its ';', which what it is rewritten by looks for)
   const size_t to = w == "IF" || w == "ELSIF" ? BlockClauseWord(after, end, "THEN")
-                    : w == "WHILE"            ? BlockClauseWord(after, end, "LOOP")
-                                              : StatementEnd(i, end) + 1;
+                    : w == "WHILE" ? BlockClauseWord(after, end, "LOOP")
+                    // (with its LOOP, which REVERSE looks for)
+                    : w == "FOR" ? BlockClauseWord(after, end, "LOOP") + 1
+                    : w == "CASE" && WordAt(after) == "WHEN" ? BlockClauseWord(after, end, "THEN")
+                    : w == "CASE"                          ? BlockClauseWord(after, end, "WHEN")
+                                                           : StatementEnd(i, end) + 1;
   if (to >= end) return npos;
+  // (a FOR loop over a range of numbers; a cursor's loop counts its rows as it stands)
+  if (w == "FOR" && OwnLevelSymbol(after, to, "..") >= to) return npos;
   for (size_t k = i; k < to; k = Next(k + 1, to))
     if (OutFunctionCall(k, to) != npos) return to;
   return npos;

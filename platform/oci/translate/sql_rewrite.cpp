@@ -212,37 +212,77 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
       replaced_.erase(r);
       continue;
     }
+    // A later WHEN of a CASE statement whose condition calls functions with OUT parameters:
+    // ELSE, the calls, and a CASE of its own from that WHEN on (as ELSIF below).
+    if (const auto when = laterWhens_.find(i); when != laterWhens_.end()) {
+      const size_t close = when->second, from = Next(i + 1, end);
+      laterWhens_.erase(when);
+      const size_t to = BlockClauseWord(from, end, "THEN");
+      bool calls = false;
+      for (size_t k = from; k < to && !calls; k = Next(k + 1, to))
+        calls = OutFunctionCall(k, to) != std::string::npos;
+      if (calls && to < end && close < end) {
+        std::string condition;
+        const std::string text = HoistedCondition(from, to, condition);
+        Emit("ELSE " + text + "CASE WHEN " + condition + " ", tk.begin);
+        before_[close] += "END CASE; ";
+        i = to - 1;
+        continue;
+      }
+    }
+    if (plsql_ && natural_ != nullptr && t_[i].kind == SqlToken::Word && WordAt(i) == "CASE" &&
+        StatementStart(i) && !Keeping())
+      NoteLaterWhens(i, end);
     // A statement that calls functions with OUT parameters: each call is made before it, its
     // value read where the call stood.
     if (const size_t to = HoistedCallsEnd(i, end); to != std::string::npos) {
       const std::string w = WordAt(i);
-      const size_t close = w == "ELSIF" ? EndOfIf(i, end) : std::string::npos;
-      if (w == "WHILE" || (w == "ELSIF" && close != std::string::npos)) {
-        // a condition worked out anew each time: the calls go before it, inside the loop
-        // or the ELSE
-        HoistState outer = OpenHoist(Next(i + 1, end), to);
-        const std::string condition = Captured(Next(i + 1, end), to);
-        const std::string text = CloseHoist(outer);
-        if (w == "WHILE") {
-          Emit("LOOP " + text + "EXIT WHEN NOT coalesce((" + condition + "), false); ", tk.begin);
-          i = to;  // and its LOOP
-        } else {
-          Emit("ELSE " + text + "IF " + condition + " ", tk.begin);
-          before_[close] += "END IF; ";
-          i = to - 1;
+      // a condition worked out anew each time (the calls go before it, inside the loop or the
+      // ELSE), or one with calls that Oracle may leave out (worked out operand by operand)
+      if (w == "WHILE" || w == "ELSIF" ||
+          (w == "IF" && CallsInLaterOperands(Next(i + 1, end), to))) {
+        std::string condition;
+        const std::string text = HoistedCondition(Next(i + 1, end), to, condition);
+        std::string each = text + "IF " + condition + " ";
+        if (w != "IF" && !EachTimeCondition(i, end, text, condition, each)) return;
+        Emit(each, tk.begin);
+        i = w == "WHILE" ? to : to - 1;  // (WHILE's LOOP too)
+        continue;
+      }
+      if (w == "EXIT" || w == "CONTINUE") {
+        const size_t stop = to - 1, when = BlockClauseWord(Next(i + 1, end), stop, "WHEN");
+        if (when < stop && CallsInLaterOperands(Next(when + 1, end), stop)) {
+          const std::string condition = ConditionVariable();
+          const std::string text = ShortCircuited(Next(when + 1, end), stop, condition);
+          Emit(text + w + " " + Captured(Next(i + 1, end), when) + " WHEN " + condition,
+               tk.begin);
+          i = stop - 1;  // (its ';' as it stands)
+          continue;
         }
+      }
+      // a variable given a condition with such calls: as a condition, then assigned
+      if (const size_t assign = Next(i + 1, end);
+          t_[i].kind == SqlToken::Word && !PlsqlKeyword(w) && Is(assign, SqlToken::Symbol, ":=") &&
+          CallsInLaterOperands(Next(assign + 1, end), to - 1)) {
+        const std::string condition = ConditionVariable();
+        Emit(ShortCircuited(Next(assign + 1, end), to - 1, condition) + Text(i) + " := " +
+                 condition,
+             tk.begin);
+        i = to - 2;  // (its ';' as it stands)
         continue;
       }
       const size_t statement = std::exchange(hoistStatement_, i);
       HoistState outer = OpenHoist(i, to);
       auto put = before_.extract(i);  // written once, above
-      const size_t mark = out_.sql.size(), origins = out_.origin.size();
+      const size_t mark = out_.sql.size(), origins = out_.origin.size(), calls = calls_.size();
       Range(i, to, depth);
       if (put) before_.insert(std::move(put));
       const std::string text = CloseHoist(outer);
       hoistStatement_ = statement;
+      // what the statement noted of its own text (where it stands, its CALL) moves with it
       out_.sql.insert(mark, text);
       for (size_t o = origins; o < out_.origin.size(); ++o) out_.origin[o].first += text.size();
+      for (size_t c = calls; c < calls_.size(); ++c) calls_[c] += text.size();
       i = to - 1;
       continue;
     }

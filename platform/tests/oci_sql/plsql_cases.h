@@ -822,6 +822,25 @@ inline const DialectCase kOutFunctionCases[] = {
      "declare d number; s varchar2(20); begin s := dp_digits(4096, d) || '/' || d; "
      "if s <> '4.0.9.6/4' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // made with its schema's name, calling itself by its own name and by the schema's
+    {"OutFunctionQualifiedRecursiveMade",
+     "create or replace function scott.dp_count_down(n number, d out number) return varchar2 is "
+     "r varchar2(20); begin if n < 1 then d := 0; return 'x'; end if; "
+     "if mod(n, 2) = 0 then r := scott.dp_count_down(n - 1, d); "
+     "else r := dp_count_down(n - 1, d); end if; d := d + 1; return r || n; end;",
+     nullptr, nullptr},
+    {"OutFunctionQualifiedRecursive",
+     "declare d number; s varchar2(20); begin s := dp_count_down(4, d) || '/' || d; "
+     "if s <> 'x1234/4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // SIMPLE_INTEGER is PLS_INTEGER's kind: variables, IN and OUT parameters, a value
+    {"OutSimpleIntegers",
+     "declare n simple_integer := 5; m number; "
+     "procedure p(y simple_integer, x out number) is begin x := y * 2; end; "
+     "function f(x out simple_integer) return simple_integer is begin x := 7; return 8; end; "
+     "begin p(n + 1, m); m := m * 100 + n; m := m * 100 + f(n) + n; "
+     "if m <> 120515 then raise_application_error(-20001, m || '/' || n); end if; end;",
+     nullptr, nullptr},
     // its error reaches the handler with the OUT variable as it was, the block's work kept
     {"OutFunctionFailingMade",
      "create or replace function dp_out_fail(x out number) return number is begin x := 1; "
@@ -855,11 +874,93 @@ inline const DialectCase kOutFunctionCases[] = {
      "declare h varchar2(9); t varchar2(9); n number; begin "
      "select dp_split('A B', h, t) into n from dual; end;",
      nullptr, "ORA-06572: Function DP_SPLIT has out arguments"},
-    // a call Oracle may not make is refused, never made where it would not be
+    // after AND or OR a call is made only where Oracle works the operand out: not after a
+    // FALSE before AND nor a TRUE before OR, but after a NULL; each time in a loop's condition
     {"OutFunctionAfterAnd",
-     "declare h varchar2(9); t varchar2(9); k number := 0; begin "
-     "if k > 0 and dp_split('A B', h, t) = 3 then null; end if; end;",
+     "declare h varchar2(20) := 'h'; t varchar2(40) := '<'; k number := 0; n number; "
+     "s varchar2(200); b boolean; begin "
+     "if k > 0 and dp_split('A B', h, t) = 3 then s := 'no'; else s := h || t; end if; "
+     "if k = 0 and dp_split('A B', h, t) = 3 then s := s || '|' || h || t; end if; "
+     "if k = 0 or dp_split('C D', h, t) = 3 then s := s || '|or' || h || t; end if; "
+     "if n > 0 or (k = 0 and dp_split('CC D', h, t) = 4) then s := s || '|' || h || t; end if; "
+     "if n > 0 and dp_split('E F', h, t) = 3 then s := s || 'no'; "
+     "else s := s || '|null' || h; end if; "
+     "while k < 2 and dp_split('G H', h, t) = 3 loop k := k + 1; end loop; "
+     "s := s || '|' || k || t; "
+     "if k = 0 then null; elsif k = 2 or dp_split('I J', h, t) = 3 then "
+     "s := s || '|elsif' || t; end if; "
+     "loop k := k + 1; exit when k > 3 or dp_split('K L', h, t) = 3; end loop; "
+     "loop exit when k = 3 or dp_split('M N', h, t) = 3; end loop; s := s || '|' || k || t; "
+     "b := k > 5 and dp_split('P Q', h, t) = 3; s := s || case when not b then '|f' end || t; "
+     "b := k > 0 and dp_split('P Q', h, t) = 3; s := s || case when b then '|t' end || h; "
+     "if s <> 'h<|A<B|orA<B|CC<BD|nullE|2<BDFHH|elsif<BDFHH|3<BDFHHL|f<BDFHHL|tP' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // the same where a handler guards each statement; a FOR loop's bounds, a CASE's selector
+    {"OutFunctionAfterAndGuarded",
+     "declare h varchar2(20) := 'h'; t varchar2(40) := '<'; k number := 0; s varchar2(200); "
+     "b boolean; begin begin "
+     "if k > 0 and dp_split('A B', h, t) = 3 then s := 'no'; else s := h || t; end if; "
+     "while k < 2 and dp_split('G H', h, t) = 3 loop k := k + 1; end loop; "
+     "s := s || '|' || k || h || t; "
+     "loop k := k + 1; exit when k > 3 or dp_split('K L', h, t) = 3; end loop; "
+     "s := s || '|' || k || h || t; "
+     "b := k > 0 and dp_split('P Q', h, t) = 3; s := s || case when b then '|t' end || h; "
+     "for i in 1 .. dp_split('R S', h, t) loop k := k + 1; end loop; "
+     "s := s || '|' || k || h || t; "
+     "case dp_split('U V', h, t) when 3 then s := s || '|c' || h; end case; "
+     "exception when others then s := 'handled ' || sqlerrm; end; "
+     "if s <> 'h<|2G<HH|3K<HHL|tP|6R<HHLQS|cU' then raise_application_error(-20001, s); "
+     "end if; end;",
+     nullptr, nullptr},
+    // calls Oracle always makes: after BETWEEN's AND, beside a CASE, in a CASE's selector or
+    // first condition, in the first argument of COALESCE and NVL2, in DECODE's expression
+    {"OutFunctionAlwaysCalled",
+     "declare h varchar2(9); t varchar2(30) := '<'; k number := 2; s varchar2(200); begin "
+     "if k between 1 and dp_split('A B', h, t) then s := 'in' || h || t; end if; "
+     "s := s || '|' || case when k > 0 and k < 5 then 'p' else 'n' end || dp_split('CC D', h, t) "
+     "|| h || t; "
+     "s := s || '|' || case dp_split('E F', h, t) when 3 then 'three' end || h; "
+     "s := s || '|' || case when dp_split('GG H', h, t) = 4 then h when k > 0 then 'no' end; "
+     "s := s || '|' || coalesce(dp_split('I J', h, t), 0) || nvl2(dp_split('K L', h, t), 'set', "
+     "'none') || decode(dp_split('MMM N', h, t), 5, h, 'no') || t; "
+     "if s <> 'inA<B|p4CC<BD|threeE|GG|3setMMM<BDFHJLN' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // a FOR loop's bounds and a CASE statement's selector or first condition: worked out once;
+    // a later WHEN's condition only where the WHENs before it took no branch
+    {"OutFunctionInLoopBoundsAndCaseStatements",
+     "declare h varchar2(9); t varchar2(30) := '<'; n number := 0; s varchar2(200); begin "
+     "for i in reverse 1 .. dp_split('A B', h, t) loop n := n * 10 + i; end loop; "
+     "s := n || h || t; "
+     "case dp_split('EE F', h, t) when 4 then s := s || '|four' || h; else s := s || '|other'; "
+     "end case; "
+     "case when dp_split('G H', h, t) = 3 then s := s || '|' || h || t; end case; "
+     "case when n = 0 then s := s || '|no'; when dp_split('I J', h, t) = 3 then "
+     "s := s || '|' || h || t; else s := s || '|else'; end case; "
+     "case when n > 0 then s := s || '|first'; when dp_split('K L', h, t) = 3 then "
+     "s := s || '|no'; end case; s := s || t; "
+     "if s <> '321A<B|fourEE|G<BFH|I<BFHJ|first<BFHJ' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // where Oracle may leave a call out it stays refused: a later argument of COALESCE, a
+    // CASE's later branch, a loop's bounds where handlers guard each statement
+    {"OutFunctionMayBeLeftOut",
+     "declare h varchar2(9); t varchar2(9); n number; begin "
+     "n := coalesce(1, dp_split('A B', h, t)); end;",
      nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
+    {"OutFunctionInLaterBranch",
+     "declare h varchar2(9); t varchar2(9); n number := 1; s varchar2(9); begin "
+     "s := case when n > 0 then 'p' when dp_split('A B', h, t) = 3 then 'q' end; end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
+    {"OutFunctionInDeclaration",
+     "declare h varchar2(9); t varchar2(9); n number := dp_split('A B', h, t); begin null; end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called in a "
+     "declaration"},
+    {"OutFunctionAfterEmptyOperand",
+     "declare h varchar2(9); t varchar2(9); k number := 1; begin "
+     "if k > 0 and and dp_split('A B', h, t) = 3 then null; end if; end;",
+     nullptr, "PLS-00103"},
     {"OutFunctionGivenLiteral",
      "declare t varchar2(9); n number; begin n := dp_split('A B', 5, t); end;", nullptr,
      "PLS-00363: expression '5' cannot be used as an assignment target"},
