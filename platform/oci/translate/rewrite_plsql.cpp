@@ -3743,7 +3743,13 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   }
   const size_t lines = static_cast<size_t>(
       std::count(text_.begin() + t_[kw].begin, text_.begin() + t_[j].begin, '\n'));
-  Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule +
+  // The server keeps OUT parameters as IN OUT (a call passes every argument): the places of
+  // those that are OUT alone are written into the body, where the dictionary reads them.
+  std::string outOnly;
+  for (size_t p = 0; p < unitParameters_.size(); ++p)
+    if (unitParameters_[p].outOnly) outOnly += " " + std::to_string(p + 1);
+  if (!outOnly.empty()) outOnly = std::string(kOutOnlyMark) + outOnly + " */";
+  Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule + outOnly +
            std::string(lines, '\n') + "DECLARE",
        t_[j].begin);
   const std::string outer = std::exchange(blockDeclarations_, SqlAttributeDeclarations());

@@ -209,6 +209,9 @@ class Rewriter {
   // are the block's own.
   static constexpr const char* kBodyTag = kUnitTag;
   static constexpr const char* kConflictRule = "#variable_conflict use_column ";
+  // Before the places of a routine's parameters that are OUT alone, in its body's text (the
+  // dictionary's views read the same words).
+  static constexpr const char* kOutOnlyMark = "/*qoci_out_only";
   // A block's own exceptions. PL/pgSQL has no exception variables: each declared one gets a
   // condition of its own ("U" and four digits), which SQLCODE reads as 1 and the client as
   // ORA-06510 when nothing handles it; one bound to an Oracle error by EXCEPTION_INIT raises that

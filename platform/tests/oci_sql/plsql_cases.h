@@ -812,6 +812,11 @@ inline const DialectCase kOutFunctionCases[] = {
      "select nvl(argument_name, '-') || position from all_arguments "
      "where object_name = 'DP_SPLIT' order by position",
      "-0\nWHOLE1\nHEAD2\nTAIL3", nullptr},
+    // OUT and IN OUT apart, a function's as a procedure's
+    {"OutArgumentsModes",
+     "select nvl(argument_name, '-') || ':' || in_out from all_arguments "
+     "where object_name in ('DP_SPLIT', 'DP_OUT_FIRST') order by object_name desc, position",
+     "-:OUT\nWHOLE:IN\nHEAD:OUT\nTAIL:IN/OUT\n-:OUT\nX:OUT", nullptr},
     // a call of itself
     {"OutFunctionRecursiveMade",
      "create or replace function dp_digits(n number, d out number) return varchar2 is "
