@@ -828,6 +828,12 @@ class Rewriter {
   size_t BodyEnd(size_t from, size_t end) const;
   size_t Subprogram(size_t kw, size_t end, const std::string& schema);
   bool OwnTransactionFunction(size_t kw, size_t end) const;
+  // The unit being made is a subprogram a block or a stored unit declares (made apart under a
+  // name of the translator's).
+  bool OwnSubprogramUnit() const {
+    return out_.unitPgName.rfind("qoci_sub_", 0) == 0 ||
+           out_.unitPgName.rfind("qoci_block_sub_", 0) == 0;
+  }
   void BodyCursors(size_t from, size_t to);
   void Parameter(size_t begin, size_t end, bool first);
   void ParameterType(size_t begin, size_t end);
