@@ -3922,9 +3922,9 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
     }
   }
   const std::string w = WordAt(j);
-  // told apart from a NUMBER form of the routine; a function's OUT ones too, as its caller
-  // takes them back by assignment
-  if ((!out || outFunctionParameters_) && Next(j + 1, end) >= typeEnd &&
+  // told apart from a NUMBER form of the routine; OUT ones too, which a function's caller takes
+  // back by assignment and a procedure's CALL through a variable of that type
+  if ((!out || procedureParameters_) && Next(j + 1, end) >= typeEnd &&
       (w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER"))
     Emit("qoci.pls_integer", t_[j].begin);
   else

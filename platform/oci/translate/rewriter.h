@@ -902,6 +902,7 @@ class Rewriter {
   // a block's variables by their declared types' kinds, Unknown where two declarations differ
   std::optional<std::map<std::string, Kind>> variableKinds_;
   std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
+  std::map<size_t, std::string> through_;  // a CALL's OUT arguments given through a variable
   std::string typeRecord_;
   int aliases_ = 0;
   // The word before each '(' the rewrite is inside, innermost last ("" for none).

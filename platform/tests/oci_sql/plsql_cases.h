@@ -807,6 +807,28 @@ inline const DialectCase kOutFunctionCases[] = {
      "k(i) || i; if s <> 'p1n2.5p1m4.5b3' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     {"OutIntegerFormsDropped", "drop package dp_oint", nullptr, nullptr},
+    // a procedure's forms that differ only so: both kept, the variable's type chooses; a
+    // variable of the other type given for one form alone takes its value back
+    {"OutIntegerProceduresMade",
+     "create or replace package dp_pint is procedure h(r out pls_integer); "
+     "procedure h(r out number); procedure s(r in out pls_integer); "
+     "procedure t(r out number); end dp_pint;",
+     nullptr, nullptr},
+    {"OutIntegerProceduresBodyMade",
+     "create or replace package body dp_pint is "
+     "procedure h(r out pls_integer) is begin r := 1; end; "
+     "procedure h(r out number) is begin r := 2.5; end; "
+     "procedure s(r in out pls_integer) is begin r := nvl(r, 0) + 7; end; "
+     "procedure t(r out number) is begin r := 4.5; end; end dp_pint;",
+     nullptr, nullptr},
+    {"OutIntegerProceduresChosen",
+     "declare i pls_integer; n number; s varchar2(40); begin dp_pint.h(n); s := n; "
+     "dp_pint.h(i); s := s || '/' || i; dp_pint.h(r => n); s := s || '/' || n; n := 1; "
+     "dp_pint.s(n); s := s || '/' || n; dp_pint.s(r => i); s := s || '/' || i; "
+     "dp_pint.t(i); s := s || '/' || i; "
+     "if s <> '2.5/1/2.5/8/8/5' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutIntegerProceduresDropped", "drop package dp_pint", nullptr, nullptr},
     // the dictionary shows its value as its result, position 0
     {"OutFunctionArguments",
      "select nvl(argument_name, '-') || position from all_arguments "
