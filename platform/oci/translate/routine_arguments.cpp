@@ -583,6 +583,13 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   }
   const std::string form = chosenForm_;
   if (!plsql_ || InSqlStatement(i)) {
+    if (plsql_ && hoisting_) {
+      // a block's query or DML: refused as it runs, where a handler may take the error
+      hoistText_ += "RAISE EXCEPTION USING ERRCODE = 'O6572', MESSAGE = " +
+                    Quote("Function " + OracleWord(name) + " has out arguments", '\'') + "; ";
+      Emit("NULL", t_[i].begin);
+      return close;
+    }
     failed_ = {6572, "Function " + OracleWord(name) + " has out arguments", t_[i].begin};
     return close;
   }

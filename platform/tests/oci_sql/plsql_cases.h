@@ -882,6 +882,14 @@ inline const DialectCase kOutFunctionCases[] = {
      "declare h varchar2(9); t varchar2(9); n number; begin "
      "select dp_split('A B', h, t) into n from dual; end;",
      nullptr, "ORA-06572: Function DP_SPLIT has out arguments"},
+    // refused as the statement runs: what came before it ran, a handler takes the error
+    {"OutFunctionInBlocksQueryHandled",
+     "declare h varchar2(9); t varchar2(9); n number; s varchar2(40) := 'a'; begin "
+     "s := s || 'b'; update dp_t set name = name where dp_split('A B', h, t) > 0; s := 'c'; "
+     "exception when others then if sqlcode <> -6572 or s <> 'ab' or sqlerrm not like "
+     "'%DP_SPLIT has out arguments' then raise_application_error(-20001, s || sqlcode); "
+     "end if; end;",
+     nullptr, nullptr},
     // a call Oracle may not make is refused, never made where it would not be
     {"OutFunctionAfterAnd",
      "declare h varchar2(9); t varchar2(9); k number := 0; begin "
