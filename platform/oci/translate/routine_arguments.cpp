@@ -465,7 +465,9 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     // call and read back after it.
     if (conversion == nullptr && parameter != nullptr && parameter->mode == 'x' &&
         (parameter->kind == 'p' || parameter->kind == 'n') && plsql_ && StatementStart(first) &&
-        !calls_.empty() && out_.sql.compare(calls_.back(), 5, "CALL ") == 0 &&
+        !calls_.empty() && calls_.back() + 5 <= out_.sql.size() &&
+        out_.sql.compare(calls_.back(), 5, "CALL ") == 0 &&
+        out_.sql.find(';', calls_.back()) == std::string::npos &&
         t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second) {
       const int rank = NumericRank(value, args[k].second);
       const bool number = rank != 1 || ArgumentKind(value, args[k].second) == Kind::Number;

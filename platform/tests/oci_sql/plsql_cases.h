@@ -828,6 +828,11 @@ inline const DialectCase kOutFunctionCases[] = {
      "dp_pint.t(i); s := s || '/' || i; "
      "if s <> '2.5/1/2.5/8/8/5' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    {"OutIntegerProcedureGuarded",
+     "declare i pls_integer := 0; s varchar2(200); begin begin dp_pint.t(i); s := 'x' || i; "
+     "dp_pint.s(i); s := s || i; exception when others then s := sqlerrm; end; "
+     "if s <> 'x512' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     {"OutIntegerProceduresDropped", "drop package dp_pint", nullptr, nullptr},
     // the dictionary shows its value as its result, position 0
     {"OutFunctionArguments",
