@@ -779,9 +779,13 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
   for (const size_t i : keptSources) {
     const std::string kept = table + "_from_" + std::to_string(i + 1);
     const Source& source = sources[i];
+    // (its columns as the query names them: two of one name can make no table)
+    const std::string names = SelectedColumnNames(body, s, source.open + 1, source.close);
+    if (names == "-") return "";
     query += body.substr(at, s.At(source.open) - at) + kept;
     at = s.End(source.close);
-    sourceTables += "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + " AS " +
+    sourceTables += "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + names +
+                    " AS " +
                     body.substr(s.At(source.open + 1), s.At(source.close) - s.At(source.open + 1)) +
                     "; ";
   }

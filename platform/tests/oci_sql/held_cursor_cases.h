@@ -364,6 +364,16 @@ inline const DialectCase kHeldCursorCases[] = {
      nullptr, nullptr},
     {"BareStarOfSubqueryRead", "select name from dp_t where id = 453", "ce2bd2ac2", nullptr},
     {"RollbackAfterBareStarOfSubquery", "rollback", nullptr, nullptr},
+    // a subquery's unnamed expressions, which the server would name alike
+    {"StarsOfSubqueryOfExpressions",
+     "declare c sys_refcursor; a number; b number; n varchar2(10); begin open c for "
+     "select q.*, y.name from (select id + 1, id * 2 from dp_t where id = 401) q, dp_t y "
+     "where y.id = 402; commit; fetch c into a, b, n; close c; "
+     "insert into dp_t (id, name) values (459, a || b || n); end;",
+     nullptr, nullptr},
+    {"StarsOfSubqueryOfExpressionsRead", "select name from dp_t where id = 459", "402802b",
+     nullptr},
+    {"RollbackAfterStarsOfSubqueryOfExpressions", "rollback", nullptr, nullptr},
     {"StarsOfSubqueriesKeptTheirCommittedWork",
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 404 and 459",
