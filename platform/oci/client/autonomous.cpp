@@ -543,7 +543,9 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   const bool apart = *items[0] == "t";
   items.erase(items.begin());
   // A block's own procedure is made there from the client's own text of the statement.
-  if (const std::string own = CalledOwnRoutine(*items[1]); !own.empty()) {
+  // (a function of its own transaction asks for the procedure named after it)
+  if (std::string own = CalledOwnRoutine(*items[1]); !own.empty()) {
+    if (own.rfind("qoci_auto_", 0) == 0) own.erase(0, 10);
     if (serving.rw == nullptr || serving.pg != pg || serving.rw->ownPrefix.empty() ||
         own.rfind(serving.rw->ownPrefix, 0) != 0)
       return Interrupt(pg);

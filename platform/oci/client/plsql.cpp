@@ -614,11 +614,14 @@ bool FindCursorQuery(const std::string& body, const MarkScan& s, const std::stri
 }
 
 // The statements that make the table (a name in pg_temp) of the rows of the query from token
-// first up to token stop, its columns named by place, where items of it take every column of a
-// table of its FROM ("a.*, b.*", names shared): the rows are first kept with each such item one
-// column of that table's row type, then the table made of them with each row's fields in their
-// places (as many names as the tables then have columns). Empty where the items cannot be read
-// so: a * without a table's name, one of a subquery, several SELECTs.
+// first up to token stop, its columns named by place, where items of it take every column of
+// what its FROM reads ("a.*, b.*" or a bare "*" over several, names shared): the rows are first
+// kept, numbered in the query's order, with each such item one column of that table's row type,
+// then the table made of them in that order with each row's fields in their places (as many
+// names as the tables then have columns). A subquery of the FROM whose columns are taken so is
+// kept in a table of its own first, which gives its rows a type. Empty where the items cannot
+// be read so: a star of a WITH query's name, a FROM joined by USING or NATURAL under a bare *,
+// an ORDER BY or GROUP BY by place (the places move), several SELECTs.
 std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t first, size_t stop,
                           const std::string& table) {
   auto word = [&](size_t k) { return s.Word(body, k); };
@@ -652,39 +655,144 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
     }
   }
   if (from == std::string::npos) return "";
-  // a table's name or alias in the FROM (at its own level), not a subquery's
-  auto aTable = [&](const std::string& name) {
-    for (size_t k = from + 1, depth = 0; k < stop; ++k) {
-      depth += is(k, "(") ? 1 : is(k, ")") && depth > 0 ? -1 : 0;
-      if (depth != 0 || word(k) != name) continue;
-      const size_t before = word(k - 1) == "AS" ? k - 2 : k - 1;
-      if (is(before, ")")) return false;
-      if (s.t[before].kind == SqlToken::Word || is(before, ",")) return true;
+  // What the FROM reads at its own level, in order: each one's name or alias, and a
+  // subquery's parentheses.
+  struct Source {
+    std::string name;
+    size_t open = std::string::npos, close = std::string::npos;
+  };
+  std::vector<Source> sources;
+  bool joinedByName = false;
+  static const std::set<std::string> kNoAlias = {
+      "ON",    "JOIN",  "INNER",  "LEFT",   "RIGHT",  "FULL",   "CROSS",     "NATURAL",
+      "OUTER", "WHERE", "GROUP",  "HAVING", "ORDER",  "WINDOW", "CONNECT",   "START",
+      "LIMIT", "OFFSET", "FETCH", "FOR",    "USING",  "UNION",  "INTERSECT", "EXCEPT"};
+  for (size_t k = from + 1; k < stop;) {
+    Source source;
+    size_t after;
+    if (is(k, "(")) {
+      after = AfterParentheses(body, s, k);
+      if (after == std::string::npos || after > stop ||
+          (word(k + 1) != "SELECT" && word(k + 1) != "WITH"))
+        return "";
+      source.open = k;
+      source.close = after - 1;
+    } else {
+      if (s.t[k].kind != SqlToken::Word || kNoAlias.count(word(k)) || word(k) == "LATERAL")
+        return "";
+      after = k + 1;
+      while (is(after, ".") && after + 1 < stop && s.t[after + 1].kind == SqlToken::Word)
+        after += 2;
+      if (is(after, "(")) return "";  // a function's rows
+      source.name = word(after - 1);
     }
+    if (word(after) == "AS") ++after;
+    if (after < stop && s.t[after].kind == SqlToken::Word && kNoAlias.count(word(after)) == 0)
+      source.name = word(after++);
+    if (source.name.empty()) return "";
+    if (is(after, "(")) after = AfterParentheses(body, s, after);  // the columns' new names
+    sources.push_back(source);
+    // on to what comes next at this level: another source, or the FROM's end
+    bool more = false;
+    for (size_t depth = 0; after < stop; ++after) {
+      depth += is(after, "(") ? 1 : is(after, ")") && depth > 0 ? -1 : 0;
+      if (depth != 0) continue;
+      const std::string w = word(after);
+      joinedByName = joinedByName || w == "USING" || w == "NATURAL";
+      if (is(after, ",") || w == "JOIN") {
+        more = true;
+        ++after;
+        break;
+      }
+      if (w == "WHERE" || w == "GROUP" || w == "HAVING" || w == "ORDER" || w == "WINDOW" ||
+          w == "CONNECT" || w == "START" || w == "LIMIT" || w == "OFFSET" || w == "FETCH" ||
+          w == "FOR")
+        break;
+    }
+    if (!more) break;
+    k = after;
+  }
+  // ORDER BY and GROUP BY by place: the places move when a star becomes one column
+  for (size_t k = from, depth = 0; k + 1 < stop; ++k) {
+    depth += is(k, "(") ? 1 : is(k, ")") && depth > 0 ? -1 : 0;
+    if (depth != 0 || word(k) != "BY" || (word(k - 1) != "ORDER" && word(k - 1) != "GROUP"))
+      continue;
+    for (size_t j = k + 1, level = 0; j < stop; ++j) {
+      level += is(j, "(") ? 1 : is(j, ")") && level > 0 ? -1 : 0;
+      if (level == 0 && s.t[j].kind == SqlToken::Number && (is(j - 1, ",") || j == k + 1) &&
+          (j + 1 == stop || is(j + 1, ",") || word(j + 1) == "ASC" || word(j + 1) == "DESC" ||
+           word(j + 1) == "NULLS" || word(j + 1) == "LIMIT" || word(j + 1) == "OFFSET" ||
+           word(j + 1) == "FETCH" || word(j + 1) == "HAVING" || word(j + 1) == "ORDER"))
+        return "";
+    }
+  }
+  // a name of a WITH query: its rows have no type of their own
+  auto withQuery = [&](const std::string& name) {
+    for (size_t k = first; k + 1 < select; ++k)
+      if (word(k) == name && (word(k + 1) == "AS" || is(k + 1, "("))) return true;
     return false;
   };
+  const bool bare = items.size() == 1 && items[0].first == items[0].second &&
+                    is(items[0].first, "*");
+  if (bare && (joinedByName || sources.size() < 2)) return "";
+  std::set<size_t> keptSources;  // subqueries whose rows are kept apart first
   std::string query, named, fields, stars;
-  size_t at = s.At(first), plain = 0;  // where the query's text not yet copied starts
-  for (size_t i = 0; i < items.size(); ++i) {
+  size_t at = s.At(first), plain = 0, column = 0;  // where the query's text not yet copied starts
+  auto star = [&](const std::string& name) {
+    size_t i = 0;
+    while (i < sources.size() && sources[i].name != name) ++i;
+    if (i == sources.size() || withQuery(name)) return false;
+    if (sources[i].open != std::string::npos) keptSources.insert(i);
+    const std::string c = "qoci_item_" + std::to_string(++column);
+    named += (column > 1 ? ", " : "") + c;
+    fields += (column > 1 ? ", (" : "(") + c + ").*";
+    stars += (stars.empty() ? "'" : ", '") + c + "'";
+    return true;
+  };
+  if (bare) {
+    std::string list;
+    for (const Source& source : sources) {
+      if (!star(source.name)) return "";
+      list += (list.empty() ? "" : ", ") + LowerAscii(source.name);
+    }
+    query += body.substr(at, s.At(items[0].first) - at) + list;
+    at = s.End(items[0].first);
+  }
+  for (size_t i = 0; i < items.size() && !bare; ++i) {
     const auto [a, b] = items[i];
-    const std::string column = "qoci_item_" + std::to_string(i + 1);
-    named += (i ? ", " : "") + column;
-    const bool star = b == a + 2 && is(b, "*") && is(a + 1, ".") && s.t[a].kind == SqlToken::Word;
-    if (!star) {
+    if (!(b == a + 2 && is(b, "*") && is(a + 1, ".") && s.t[a].kind == SqlToken::Word)) {
       for (size_t k = a; k <= b; ++k)
         if (is(k, "*") && (k == a || is(k - 1, "."))) return "";
-      fields += (i ? ", " : "") + column;
+      const std::string c = "qoci_item_" + std::to_string(++column);
+      named += (column > 1 ? ", " : "") + c;
+      fields += (column > 1 ? ", " : "") + c;
       ++plain;
       continue;
     }
-    if ((a > 0 && is(a - 1, ".")) || !aTable(word(a))) return "";
+    if (!star(word(a))) return "";
     query += body.substr(at, s.End(a) - at);
     at = s.End(b);
-    fields += (i ? ", (" : "(") + column + ").*";
-    stars += (stars.empty() ? "'" : ", '") + column + "'";
   }
   if (stars.empty()) return "";
+  // the subqueries kept apart stand in the FROM as their tables
+  std::string sourceTables;
+  for (const size_t i : keptSources) {
+    const std::string kept = table + "_from_" + std::to_string(i + 1);
+    const Source& source = sources[i];
+    // (its columns as the query names them: two of one name can make no table)
+    const std::string names = SelectedColumnNames(body, s, source.open + 1, source.close);
+    if (names == "-") return "";
+    query += body.substr(at, s.At(source.open) - at) + kept;
+    at = s.End(source.close);
+    sourceTables += "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + names +
+                    " AS " +
+                    body.substr(s.At(source.open + 1), s.At(source.close) - s.At(source.open + 1)) +
+                    "; ";
+  }
   query += body.substr(at, s.At(stop) - at);
+  std::string dropSources;
+  for (const size_t i : keptSources)
+    dropSources += " DROP TABLE " + table + "_from_" + std::to_string(i + 1) + ";";
   const std::string kept = table + "_items";
   // as many names as the row types' fields and the other items
   const std::string flat =
@@ -695,9 +803,12 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
       "qoci_f ON qoci_f.attrelid = qoci_y.typrelid WHERE qoci_a.attrelid = "
       "pg_catalog.to_regclass('" + kept + "') AND qoci_a.attname IN (" + stars +
       ") AND qoci_f.attnum > 0 AND NOT qoci_f.attisdropped)) qoci_g (qoci_n))";
-  return "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + " (" + named +
-         ") AS " + query + "; EXECUTE 'CREATE TEMPORARY TABLE " + table + " (' || " + flat +
-         " || ') AS SELECT " + fields + " FROM " + kept + "'; DROP TABLE " + kept + ";";
+  // the rows numbered as the query gives them, and copied in that order
+  return sourceTables + "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept +
+         " (qoci_row, " + named + ") AS SELECT pg_catalog.row_number() OVER (), " + named +
+         " FROM (" + query + ") qoci_rows (" + named + "); EXECUTE 'CREATE TEMPORARY TABLE " +
+         table + " (' || " + flat + " || ') AS SELECT " + fields + " FROM " + kept +
+         " ORDER BY qoci_row'; DROP TABLE " + kept + ";" + dropSources;
 }
 
 // The statements that make the table (a name in pg_temp) of the rows an explicit cursor's

@@ -713,12 +713,12 @@ namespace {
 // The stored routines of a name ("proc", "package.proc" or "owner.package.proc") with their
 // arguments, one row per argument: overload, position (0 the function's result), name, type,
 // mode, default given. The user's own name as owner stands for the schemas of the search path.
-// OUT parameters are INOUT on the server (a call passes every argument), so they read IN/OUT;
-// the value of a function with OUT parameters is its OUT qoci_return, the result here. A
+// OUT parameters are INOUT on the server (a call passes every argument): those the body's
+// text names as OUT alone read OUT, the others IN/OUT; the value of a function with OUT parameters is its OUT qoci_return, the result here. A
 // routine without arguments gives one row of type 0.
 constexpr const char* kArgumentsSql = R"sql(
 WITH r AS (
-  SELECT p.prorettype, p.prokind, p.pronargs, p.pronargdefaults,
+  SELECT p.prorettype, p.prokind, p.pronargs, p.pronargdefaults, p.prosrc,
          coalesce(p.proallargtypes,  -- oidvector counts from 0
                   pg_catalog.string_to_array(p.proargtypes::text, ' ')::oid[]) AS types,
          coalesce(p.proargmodes, pg_catalog.array_fill('i'::"char",
@@ -733,7 +733,9 @@ WITH r AS (
 a AS (
   SELECT CASE WHEN routines > 1 THEN overload ELSE 0 END AS overload, k AS position,
          coalesce(pg_catalog.upper(names[k]), '') AS name, qoci.ora_type(types[k], -1) AS type,
-         modes[k] AS mode,
+         CASE WHEN modes[k] = 'b' AND pg_catalog.strpos(coalesce(pg_catalog.substring(prosrc,
+                '/\*qoci_out_only((?: \d+)+) \*/'), '') || ' ', ' ' || k || ' ') > 0
+              THEN 'o' ELSE modes[k] END AS mode,
          modes[k] IN ('i', 'b', 'v') AND (SELECT pg_catalog.count(*) FROM
            pg_catalog.unnest(modes[1:k]) m WHERE m IN ('i', 'b', 'v')) > pronargs - pronargdefaults
            AS defaulted

@@ -614,10 +614,16 @@ class Lifter {
   std::map<std::string, std::set<std::string>> needs_, changes_;
 };
 
-// The units' names as the server finds them: in the session's temporary schema.
+// The units' names as the server finds them: in the session's temporary schema (the procedure
+// made of a function of its own transaction, named after it, too).
 std::string InSessionSchema(std::string sql, const std::string& prefix) {
+  static const std::string kCompanion = "qoci_auto_";
   for (size_t at = sql.find(prefix); at != std::string::npos; at = sql.find(prefix, at)) {
-    size_t from = at > 0 && sql[at - 1] == '"' ? at - 1 : at;
+    size_t from = at;
+    if (from >= kCompanion.size() &&
+        sql.compare(from - kCompanion.size(), kCompanion.size(), kCompanion) == 0)
+      from -= kCompanion.size();
+    if (from > 0 && sql[from - 1] == '"') --from;
     if (from < 8 || sql.compare(from - 8, 8, "pg_temp.") != 0) {
       sql.insert(from, "pg_temp.");
       at += 8;

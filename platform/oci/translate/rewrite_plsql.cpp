@@ -717,7 +717,8 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     return after;
   }
   if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION" &&
-      out_.block == RewrittenSql::Unit && out_.unitPgName.rfind("qoci_", 0) != 0 &&
+      out_.block == RewrittenSql::Unit &&
+      (out_.unitPgName.rfind("qoci_", 0) != 0 || (OwnSubprogramUnit() && autonomous_)) &&
       (out_.unitKind == "PROCEDURE" || out_.unitKind == "FUNCTION" ||
        out_.unitKind == "TRIGGER" || out_.unitKind == "PACKAGE BODY")) {
     // A function or trigger of its own transaction: the client runs a function so only where
@@ -3697,7 +3698,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
     for (size_t p = j; p < Close(j, end) && p < end; p = Next(p + 1, end))
       outParameters = outParameters || WordAt(p) == "OUT";
   // (known from here on: the parameters are made for it)
-  unitOutReturn_ = function && outParameters;
+  unitOutReturn_ = function && outParameters && !ownTransaction;
   if (Is(j, SqlToken::Symbol, "(")) {
     const size_t close = Close(j, end);
     size_t argBegin = j + 1;
@@ -3733,14 +3734,20 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
     ++typeEnd;
   const std::string parameters = out_.sql.substr(parametersAt);
   std::vector<std::string> ownValues;
-  for (const UnitParameter& p : unitParameters_) ownValues.push_back(p.written);
-  // (a function of its own transaction has no OUT parameters: OwnTransactionFunction)
-  if (returns && outParameters) {
+  std::string ownResults;  // what the call made apart gives back into the OUT parameters
+  for (const UnitParameter& p : unitParameters_) {
+    ownValues.push_back(p.written);
+    if (p.out)
+      ownResults += p.written + " := qoci_autonomous OPERATOR(pg_catalog.->>) " +
+                    Quote(p.stored, '\'') + "; ";
+  }
+  // (the procedure of a function of its own transaction gives its value in qoci_result)
+  if (returns && outParameters && !ownTransaction) {
     Emit(", OUT qoci_return ", t_[j].begin);
     ParameterType(type, typeEnd);
   }
   if (!ownTransaction) Emit(")", t_[j < end ? j : kw].begin);
-  if (returns && !outParameters) {
+  if (returns && (!outParameters || ownTransaction)) {
     Emit(ownTransaction ? std::string(parameters.empty() ? "" : ", ") + "INOUT qoci_result "
                         : std::string(" RETURNS "),
          t_[j].begin);
@@ -3767,7 +3774,13 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   }
   const size_t lines = static_cast<size_t>(
       std::count(text_.begin() + t_[kw].begin, text_.begin() + t_[j].begin, '\n'));
-  Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule +
+  // The server keeps OUT parameters as IN OUT (a call passes every argument): the places of
+  // those that are OUT alone are written into the body, where the dictionary reads them.
+  std::string outOnly;
+  for (size_t p = 0; p < unitParameters_.size(); ++p)
+    if (unitParameters_[p].outOnly) outOnly += " " + std::to_string(p + 1);
+  if (!outOnly.empty()) outOnly = std::string(kOutOnlyMark) + outOnly + " */";
+  Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule + outOnly +
            std::string(lines, '\n') + "DECLARE",
        t_[j].begin);
   const std::string outer = std::exchange(blockDeclarations_, SqlAttributeDeclarations());
@@ -3779,17 +3792,17 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   // results (its value then is no single one to stand in for).
   unitFunction_ = function;
   unitName_ = PgStored(name);
-  unitResult_ = function && !outParameters ? returnType : "";
+  unitResult_ = function && (!outParameters || ownTransaction) ? returnType : "";
   unitBody_ = std::string::npos;
   for (size_t b = j + 1; b < close && close < end; b = Next(b + 1, end))
     if (WordAt(b) == "BEGIN") {
       unitBody_ = b;
       break;
     }
-  if (!function || !outParameters) unitBegin_ = unitBody_;
+  if (!function || !unitOutReturn_) unitBegin_ = unitBody_;
   // an OUT parameter starts as NULL, whatever the caller's variable held (a procedure's and a
   // function's: the server passes the variable's value in, as for IN OUT)
-  if ((unitOutReturn_ || !function) && unitBody_ != std::string::npos)
+  if ((outParameters || !function) && unitBody_ != std::string::npos)
     for (const UnitParameter& p : unitParameters_)
       if (p.outOnly) after_[unitBody_] += " " + p.written + " := NULL;";
   BodyCursors(j + 1, std::min(close, end));
@@ -3824,25 +3837,33 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   Emit(kBodyTag, t_[std::min(last, end - 1)].end);
   if (ownTransaction) {
     // The function itself: the call made apart, its value taken from what the call gave back.
+    // With OUT parameters it gives them back beside its value, as such a function does.
     std::string values;
     for (const std::string& v : ownValues)
       values += (values.empty() ? "" : ", ") + v + "::text";
-    Emit("; CREATE OR REPLACE FUNCTION " + pgName + "(" + parameters + ") RETURNS " + returnType +
+    const std::string value = "(qoci_autonomous OPERATOR(pg_catalog.->>) 'qoci_result')::" +
+                              returnType;
+    Emit("; CREATE OR REPLACE FUNCTION " + pgName + "(" + parameters +
+             (outParameters ? std::string(parameters.empty() ? "" : ", ") + "OUT qoci_return " +
+                                  returnType + ")"
+                            : ") RETURNS " + returnType) +
              " LANGUAGE plpgsql AS " + kBodyTag + "DECLARE qoci_autonomous jsonb := "
              "qoci.autonomous_entry(" +
              (values.empty() ? std::string("'{}'") : "ARRAY[" + values + "]") +
-             "::text[]); BEGIN RETURN (qoci_autonomous OPERATOR(pg_catalog.->>) 'qoci_result')::" +
-             returnType + "; END " + kBodyTag,
+             "::text[]); BEGIN " +
+             (outParameters ? ownResults + "qoci_return := " + value : "RETURN " + value) +
+             "; END " + kBodyTag,
          t_[std::min(last, end - 1)].end);
   }
   return last;
 }
 
-// Whether the routine at kw is a stored function (standalone or a package's) that declares
-// PRAGMA AUTONOMOUS_TRANSACTION, gives back its value alone (no OUT parameters) and so can be
-// made a procedure of its own transaction behind the function.
+// Whether the routine at kw is a function (stored, a package's or a block's own) that declares
+// PRAGMA AUTONOMOUS_TRANSACTION and so can be made a procedure of its own transaction behind
+// the function.
 bool Rewriter::OwnTransactionFunction(size_t kw, size_t end) const {
-  if (out_.block != RewrittenSql::Unit || out_.unitPgName.rfind("qoci_", 0) == 0 ||
+  if (out_.block != RewrittenSql::Unit ||
+      (out_.unitPgName.rfind("qoci_", 0) == 0 && !OwnSubprogramUnit()) ||
       (out_.unitKind != "FUNCTION" && out_.unitKind != "PACKAGE BODY"))
     return false;
   int level = 0;
@@ -3853,7 +3874,6 @@ bool Rewriter::OwnTransactionFunction(size_t kw, size_t end) const {
     if (Is(k, SqlToken::Symbol, ")")) --level;
     if (level != 0) continue;
     const std::string w = WordAt(k);
-    if (w == "OUT") return false;
     if (w == "RETURN") returns = true;
     if (w == "IS" || w == "AS") break;
   }
@@ -3925,9 +3945,9 @@ void Rewriter::Parameter(size_t begin, size_t end, bool first) {
     }
   }
   const std::string w = WordAt(j);
-  // told apart from a NUMBER form of the routine; a function's OUT ones too, as its caller
-  // takes them back by assignment
-  if ((!out || unitOutReturn_) && Next(j + 1, end) >= typeEnd &&
+  // told apart from a NUMBER form of the routine; OUT ones too, which a function's caller takes
+  // back by assignment and a procedure's CALL through a variable of that type
+  if ((!out || procedureParameters_) && Next(j + 1, end) >= typeEnd &&
       (w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER"))
     Emit("qoci.pls_integer", t_[j].begin);
   else

@@ -224,6 +224,9 @@ class Rewriter {
   // are the block's own.
   static constexpr const char* kBodyTag = kUnitTag;
   static constexpr const char* kConflictRule = "#variable_conflict use_column ";
+  // Before the places of a routine's parameters that are OUT alone, in its body's text (the
+  // dictionary's views read the same words).
+  static constexpr const char* kOutOnlyMark = "/*qoci_out_only";
   // A block's own exceptions. PL/pgSQL has no exception variables: each declared one gets a
   // condition of its own ("U" and four digits), which SQLCODE reads as 1 and the client as
   // ORA-06510 when nothing handles it; one bound to an Oracle error by EXCEPTION_INIT raises that
@@ -860,6 +863,12 @@ class Rewriter {
   size_t BodyEnd(size_t from, size_t end) const;
   size_t Subprogram(size_t kw, size_t end, const std::string& schema);
   bool OwnTransactionFunction(size_t kw, size_t end) const;
+  // The unit being made is a subprogram a block or a stored unit declares (made apart under a
+  // name of the translator's).
+  bool OwnSubprogramUnit() const {
+    return out_.unitPgName.rfind("qoci_sub_", 0) == 0 ||
+           out_.unitPgName.rfind("qoci_block_sub_", 0) == 0;
+  }
   void BodyCursors(size_t from, size_t to);
   void Parameter(size_t begin, size_t end, bool first);
   void ParameterType(size_t begin, size_t end);
@@ -931,6 +940,7 @@ class Rewriter {
   // a block's variables by their declared types' kinds, Unknown where two declarations differ
   std::optional<std::map<std::string, Kind>> variableKinds_;
   std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
+  std::map<size_t, std::string> through_;  // a CALL's OUT arguments given through a variable
   std::string typeRecord_;
   int aliases_ = 0;
   // The word before each '(' the rewrite is inside, innermost last ("" for none).

@@ -461,6 +461,33 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
                 : parameter->kind == 'p' ? (number ? " AS qoci.pls_integer)" : ") AS qoci.pls_integer)")
                                          : (number ? " AS numeric)" : ") AS numeric)");
     }
+    // An OUT argument of a procedure's CALL: the server writes back only into a variable of
+    // the parameter's own type, so a numeric variable of another type (a PLS_INTEGER for a
+    // NUMBER, a NUMBER for a PLS_INTEGER) goes through one of the form's type, set before the
+    // call and read back after it.
+    if (conversion == nullptr && parameter != nullptr && parameter->mode == 'x' &&
+        (parameter->kind == 'p' || parameter->kind == 'n') && plsql_ && StatementStart(first) &&
+        !calls_.empty() && calls_.back() + 5 <= out_.sql.size() &&
+        out_.sql.compare(calls_.back(), 5, "CALL ") == 0 &&
+        out_.sql.find(';', calls_.back()) == std::string::npos &&
+        t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second) {
+      const int rank = NumericRank(value, args[k].second);
+      const bool number = rank != 1 || ArgumentKind(value, args[k].second) == Kind::Number;
+      if (rank >= 0 && number && !(rank == 1 && parameter->kind == 'n')) {
+        const std::string through = "qoci_out_arg_" + std::to_string(++outCalls_);
+        blockDeclarations_ += " " + through +
+                              (parameter->kind == 'p' ? " qoci.pls_integer;" : " numeric;");
+        const std::string set = through + " := " + Text(value) + "; ";
+        out_.sql.insert(calls_.back(), set);
+        for (auto& o : out_.origin)
+          if (o.first >= calls_.back()) o.first += set.size();
+        calls_.back() += set.size();
+        if (const size_t stop = StatementEnd(first, end); stop < end)
+          after_[stop] += " " + Text(value) + " := " + through + ";";
+        through_.emplace(value, through);
+        any = true;
+      }
+    }
     any = any || conversion != nullptr;
     values.emplace_back(value, conversion);
     ends.push_back(closing);
@@ -471,6 +498,12 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
   for (size_t k = 0; k < args.size(); ++k) {
     if (k > 0) Range(args[k - 1].second, args[k - 1].second + 1, depth + 1);  // the comma
     const auto [value, conversion] = values[k];
+    if (const auto via = through_.find(value); via != through_.end()) {
+      Range(args[k].first, value, depth + 1);
+      Emit(via->second, t_[value].begin);
+      through_.erase(via);
+      continue;
+    }
     if (conversion == nullptr) {
       Range(args[k].first, args[k].second, depth + 1);
       continue;
@@ -554,6 +587,13 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   }
   const std::string form = chosenForm_;
   if (!plsql_ || InSqlStatement(i)) {
+    if (plsql_ && hoisting_) {
+      // a block's query or DML: refused as it runs, where a handler may take the error
+      hoistText_ += "RAISE EXCEPTION USING ERRCODE = 'O6572', MESSAGE = " +
+                    Quote("Function " + OracleWord(name) + " has out arguments", '\'') + "; ";
+      Emit("NULL", t_[i].begin);
+      return close;
+    }
     failed_ = {6572, "Function " + OracleWord(name) + " has out arguments", t_[i].begin};
     return close;
   }

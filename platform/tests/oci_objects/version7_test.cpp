@@ -236,6 +236,10 @@ TEST_F(Version7, StoredRoutinesDescribeTheirArguments) {
                 "  return 'z';\nend;"),
             OCI_SUCCESS)
       << Text();
+  ASSERT_EQ(Run("create or replace procedure " + t +
+                "_h(x in out varchar2, y out number, z number) is\nbegin\n  y := z;\nend;"),
+            OCI_SUCCESS)
+      << Text();
   ASSERT_EQ(LogOn("scott/tiger@ORCL"), 0);
   constexpr int kMax = 8;
   ub2 ovrld[kMax], pos[kMax], level[kMax], arnlen[kMax], dtype[kMax];
@@ -261,11 +265,13 @@ TEST_F(Version7, StoredRoutinesDescribeTheirArguments) {
     std::string routine;
     std::vector<Want> args;
   } cases[] = {
-      // OUT parameters are IN/OUT here: the server's routines take every argument of a call.
-      {t + "_p", {{1, "A", 2, 0, 0}, {2, "B", 1, 2, 0}, {3, "C", 12, 0, 1}}},
+      // OUT parameters are OUT (1), IN OUT ones IN/OUT (2), though the server's routines take
+      // every argument of a call
+      {t + "_p", {{1, "A", 2, 0, 0}, {2, "B", 1, 1, 0}, {3, "C", 12, 0, 1}}},
       {"SCOTT." + t + "_F", {{0, "", 1, 1, 0}, {1, "N", 2, 0, 0}}},
       // a function with OUT parameters: its value is still the result
-      {t + "_g", {{0, "", 1, 1, 0}, {1, "N", 2, 0, 0}, {2, "B", 2, 2, 0}}},
+      {t + "_g", {{0, "", 1, 1, 0}, {1, "N", 2, 0, 0}, {2, "B", 2, 1, 0}}},
+      {t + "_h", {{1, "X", 1, 2, 0}, {2, "Y", 2, 1, 0}, {3, "Z", 2, 0, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);

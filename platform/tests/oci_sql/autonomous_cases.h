@@ -372,6 +372,47 @@ inline const DialectCase kAutonomousCases[] = {
      "740=ins0,741=upd0", nullptr},
     {"TriggeringRowsUndone", "select count(*) from dp_trgt", "0", nullptr},
     {"LoggedTableDropped", "drop table dp_trgt", nullptr, nullptr},
+    // a function of its own transaction with OUT and IN OUT parameters: its work stays, it
+    // sees only committed rows, its OUT parameter starts as NULL, both come back
+    {"OutFunctionOfOwnTransactionMade",
+     "create or replace function dp_take_no(p_id number, p_note out varchar2, "
+     "p_seen in out number) return number is pragma autonomous_transaction; n number; begin "
+     "insert into dp_t (id, name) values (p_id, 'out' || p_seen); commit; "
+     "select count(*) into n from dp_t where id between 750 and 759; "
+     "p_note := 'n' || n || nvl(p_note, '~'); p_seen := p_seen + 1; return n * 10; end;",
+     nullptr, nullptr},
+    {"PendingBeforeOutFunction", "insert into dp_t (id, name) values (750, 'pending')", nullptr,
+     nullptr},
+    {"OutFunctionOfOwnTransaction",
+     "declare v varchar2(20) := 'old'; k number := 5; r number; s varchar2(40); begin "
+     "r := dp_take_no(751, v, k); s := r || v || k; "
+     "s := s || '|' || dp_take_no(p_seen => k, p_id => 752, p_note => v) || v || k; "
+     "rollback; if s <> '10n1~6|20n2~7' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionOfOwnTransactionStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 750 and 759",
+     "751=out5,752=out6", nullptr},
+    {"OutFunctionOfOwnTransactionInQuery", "select dp_take_no(753, 'a', 1) from dual", nullptr,
+     "ORA-06572: Function DP_TAKE_NO has out arguments"},
+    // a block's own function of its own transaction, with and without OUT parameters
+    {"OwnFunctionOfOwnTransaction",
+     "declare n number; t varchar2(20); s varchar2(40); "
+     "function next_no(p_id number) return number is pragma autonomous_transaction; "
+     "c number; begin insert into dp_t (id, name) values (p_id, 'blk'); commit; "
+     "select count(*) into c from dp_t where id between 760 and 769; return c; end; "
+     "function stamp(p_id number, p_out out varchar2) return varchar2 is "
+     "pragma autonomous_transaction; begin insert into dp_t (id, name) values (p_id, 'stamp'); "
+     "commit; p_out := 'o' || p_id; return 'r' || p_id; end; begin "
+     "insert into dp_t (id, name) values (760, 'caller'); n := next_no(761); "
+     "n := n + next_no(762) * 10; s := n || stamp(763, t) || t; rollback; "
+     "if s <> '21r763o763' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OwnFunctionOfOwnTransactionStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 760 and 769",
+     "761=blk,762=blk,763=stamp", nullptr},
+    {"OutFunctionOfOwnTransactionDropped", "drop function dp_take_no", nullptr, nullptr},
 };
 
 // An out-bind set before a call goes on after it.

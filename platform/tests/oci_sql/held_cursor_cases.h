@@ -332,6 +332,52 @@ inline const DialectCase kHeldCursorCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 404 and 459",
      "404=d,450=401402ab", nullptr},
+    // every column of a subquery ("q.*") beside a table's, and a bare * over a subquery and a
+    // table or over two tables: held too, in the query's order, as of the OPEN
+    {"StarsOfSubqueryAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(20); begin open c for select q.*, y.* from (select id, name from dp_t "
+     "where id between 401 and 404) q join dp_t y on y.id = q.id + 1 order by q.id desc; "
+     "insert into dp_t (id, name) values (405, 'e'); commit; loop fetch c into a, n, b, m; "
+     "exit when c%notfound; s := s || n || m; end loop; "
+     "insert into dp_t (id, name) values (451, s || c%rowcount); close c; end;",
+     nullptr, nullptr},
+    {"StarsOfSubqueryRead", "select name from dp_t where id = 451", "cdbcab3", nullptr},
+    {"RollbackAfterStarsOfSubquery", "rollback", nullptr, nullptr},
+    {"BareStarOfTwoTablesAcrossCommit",
+     "declare cursor c (lo number) is select * from dp_t x, dp_t y where y.id = x.id + 1 "
+     "and x.id >= lo order by x.id desc; a number; n varchar2(10); b number; "
+     "m varchar2(10); s varchar2(20); begin if 1 = 1 then open c(403); end if; "
+     "insert into dp_t (id, name) values (406, 'f'); commit; loop fetch c into a, n, b, m; "
+     "exit when c%notfound; s := s || a || n || m; end loop; close c; "
+     "insert into dp_t (id, name) values (452, s); end;",
+     nullptr, nullptr},
+    {"BareStarOfTwoTablesRead", "select name from dp_t where id = 452", "404de403cd", nullptr},
+    {"RollbackAfterBareStarOfTwoTables", "rollback", nullptr, nullptr},
+    {"BareStarOfSubqueryAcrossRollback",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(20); begin open c for select * from (select name, id from dp_t "
+     "where id < 404) q, dp_t y where y.id = q.id + 2 order by q.id desc; "
+     "insert into dp_t (id, name) values (453, 'r'); rollback; loop fetch c into n, a, b, m; "
+     "exit when c%notfound; s := s || n || m || (b - a); end loop; close c; "
+     "insert into dp_t (id, name) values (453, s); end;",
+     nullptr, nullptr},
+    {"BareStarOfSubqueryRead", "select name from dp_t where id = 453", "ce2bd2ac2", nullptr},
+    {"RollbackAfterBareStarOfSubquery", "rollback", nullptr, nullptr},
+    // a subquery's unnamed expressions, which the server would name alike
+    {"StarsOfSubqueryOfExpressions",
+     "declare c sys_refcursor; a number; b number; n varchar2(10); begin open c for "
+     "select q.*, y.name from (select id + 1, id * 2 from dp_t where id = 401) q, dp_t y "
+     "where y.id = 402; commit; fetch c into a, b, n; close c; "
+     "insert into dp_t (id, name) values (459, a || b || n); end;",
+     nullptr, nullptr},
+    {"StarsOfSubqueryOfExpressionsRead", "select name from dp_t where id = 459", "402802b",
+     nullptr},
+    {"RollbackAfterStarsOfSubqueryOfExpressions", "rollback", nullptr, nullptr},
+    {"StarsOfSubqueriesKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 404 and 459",
+     "404=d,405=e,406=f,450=401402ab", nullptr},
     {"CleanUpSameNamedColumns", "delete from dp_t where id between 400 and 459", nullptr,
      nullptr},
     {"CommitCleanUpSameNamedColumns", "commit", nullptr, nullptr},

@@ -807,11 +807,43 @@ inline const DialectCase kOutFunctionCases[] = {
      "k(i) || i; if s <> 'p1n2.5p1m4.5b3' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     {"OutIntegerFormsDropped", "drop package dp_oint", nullptr, nullptr},
+    // a procedure's forms that differ only so: both kept, the variable's type chooses; a
+    // variable of the other type given for one form alone takes its value back
+    {"OutIntegerProceduresMade",
+     "create or replace package dp_pint is procedure h(r out pls_integer); "
+     "procedure h(r out number); procedure s(r in out pls_integer); "
+     "procedure t(r out number); end dp_pint;",
+     nullptr, nullptr},
+    {"OutIntegerProceduresBodyMade",
+     "create or replace package body dp_pint is "
+     "procedure h(r out pls_integer) is begin r := 1; end; "
+     "procedure h(r out number) is begin r := 2.5; end; "
+     "procedure s(r in out pls_integer) is begin r := nvl(r, 0) + 7; end; "
+     "procedure t(r out number) is begin r := 4.5; end; end dp_pint;",
+     nullptr, nullptr},
+    {"OutIntegerProceduresChosen",
+     "declare i pls_integer; n number; s varchar2(40); begin dp_pint.h(n); s := n; "
+     "dp_pint.h(i); s := s || '/' || i; dp_pint.h(r => n); s := s || '/' || n; n := 1; "
+     "dp_pint.s(n); s := s || '/' || n; dp_pint.s(r => i); s := s || '/' || i; "
+     "dp_pint.t(i); s := s || '/' || i; "
+     "if s <> '2.5/1/2.5/8/8/5' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutIntegerProcedureGuarded",
+     "declare i pls_integer := 0; s varchar2(200); begin begin dp_pint.t(i); s := 'x' || i; "
+     "dp_pint.s(i); s := s || i; exception when others then s := sqlerrm; end; "
+     "if s <> 'x512' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutIntegerProceduresDropped", "drop package dp_pint", nullptr, nullptr},
     // the dictionary shows its value as its result, position 0
     {"OutFunctionArguments",
      "select nvl(argument_name, '-') || position from all_arguments "
      "where object_name = 'DP_SPLIT' order by position",
      "-0\nWHOLE1\nHEAD2\nTAIL3", nullptr},
+    // OUT and IN OUT apart, a function's as a procedure's
+    {"OutArgumentsModes",
+     "select nvl(argument_name, '-') || ':' || in_out from all_arguments "
+     "where object_name in ('DP_SPLIT', 'DP_OUT_FIRST') order by object_name desc, position",
+     "-:OUT\nWHOLE:IN\nHEAD:OUT\nTAIL:IN/OUT\n-:OUT\nX:OUT", nullptr},
     // a call of itself
     {"OutFunctionRecursiveMade",
      "create or replace function dp_digits(n number, d out number) return varchar2 is "
@@ -874,6 +906,14 @@ inline const DialectCase kOutFunctionCases[] = {
      "declare h varchar2(9); t varchar2(9); n number; begin "
      "select dp_split('A B', h, t) into n from dual; end;",
      nullptr, "ORA-06572: Function DP_SPLIT has out arguments"},
+    // refused as the statement runs: what came before it ran, a handler takes the error
+    {"OutFunctionInBlocksQueryHandled",
+     "declare h varchar2(9); t varchar2(9); n number; s varchar2(40) := 'a'; begin "
+     "s := s || 'b'; update dp_t set name = name where dp_split('A B', h, t) > 0; s := 'c'; "
+     "exception when others then if sqlcode <> -6572 or s <> 'ab' or sqlerrm not like "
+     "'%DP_SPLIT has out arguments' then raise_application_error(-20001, s || sqlcode); "
+     "end if; end;",
+     nullptr, nullptr},
     // after AND or OR a call is made only where Oracle works the operand out: not after a
     // FALSE before AND nor a TRUE before OR, but after a NULL; each time in a loop's condition
     {"OutFunctionAfterAnd",
