@@ -11,6 +11,10 @@
 #include <set>
 #include <tuple>
 
+#include "engine/files/design_page.h"
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
@@ -237,6 +241,11 @@ void TjqRTF_rsExport::StartPage() {
 }
 
 void TjqRTF_rsExport::OnBeginPage() {
+  // A page is read again only from the report being exported, page for page.
+  TjqReport* const report = jqCurReport;
+  report_ = report && report->PreparedPages && pageIndex_ < report->PreparedPages->Count()
+                ? report
+                : nullptr;
   paper_ = jqRtfPagePaper(pageIndex_++);
   paper_.Left = paper_.Right = 0;
   paperWidth_ = paper_.Known ? paper_.Width : 0;
@@ -274,24 +283,19 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
   // are high: the text would break into letters. Its picture shows it as the page does. The
   // table layout turns the text in its cell, but keeps the picture for a page it lays as
   // layers after all.
-  int turned = -1;
+  std::optional<int> turned;
   if (auto* memo = dynamic_cast<TjqMemoView*>(view); memo && !placeholder && ExportGraphics &&
                                                       (ExportFileType == 0 || ExportFileType == 1) &&
                                                       (memo->Alignment & jqtaVertical)) {
-    ObjectStream o;
-    o.X = view->Left;
-    o.Y = view->Top;
-    o.Width = view->Width;
-    o.Height = view->Height;
-    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
-    o.Type = ObjectStream::Metafile;
-    o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
-    const QString object = AddObject(std::move(o), kMImg);
     if (ExportFileType == 1) {
-      Collect(view, object, true);
+      Collect(view, TurnedPicture(*view), true);
       return;
     }
-    turned = int(objects_.size()) - 1;
+    turned = -1;
+    if (!report_) {
+      TurnedPicture(*view);
+      turned = int(objects_.size()) - 1;
+    }
   }
   lastView_ = view;
   auto rec = std::make_unique<TjqTextRec>();
@@ -329,7 +333,8 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
       rec->Alignment = 2;
   }
   lastRec_ = rec.get();
-  if (turned >= 0) turned_[rec.get()] = turned;
+  if (turned)
+    turned_.push_back({rec.get(), view->Name, rec->DrawRect, *turned});
   if (view->GapX > 0) gaps_[rec.get()] = view->GapX;
   if (jqHasRoundedBody(*view)) {
     const auto& round = static_cast<const TjqRoundRectView&>(*view);
@@ -340,6 +345,45 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
     throw ERtfExportError(
         QStringLiteral("The object %1 lies too far below the page top").arg(view->Name));
   jqInsertTextRec(TextChains, std::move(rec), int(std::max(line, 0.0)));
+}
+
+QString TjqRTF_rsExport::TurnedPicture(TjqView& view) {
+  ObjectStream o;
+  o.X = view.Left;
+  o.Y = view.Top;
+  o.Width = view.Width;
+  o.Height = view.Height;
+  const TjqRtfBitmap drawn = jqRtfDrawnView(view);
+  o.Type = ObjectStream::Metafile;
+  o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+  return AddObject(std::move(o), kMImg);
+}
+
+void TjqRTF_rsExport::DrawTurned() {
+  if (!report_ || std::all_of(turned_.begin(), turned_.end(),
+                              [](const Turned& t) { return t.Object >= 0; }))
+    return;
+  TjqEMFPages& pages = *report_->PreparedPages;
+  const int index = pageIndex_ - 1;
+  pages.RebuildPage(index);
+  TjqPreparedPageRec& rec = pages.Pages(index);
+  TjqScopeExit drop([&rec] {
+    if (jqCurPage == rec.Page.get()) jqCurPage = nullptr;
+    rec.Page.reset();
+  });
+  // The page's views come in the order the export handed them over, which is the captions'.
+  auto next = turned_.begin();
+  for (const auto& view : rec.Page->ObjectList) {
+    while (next != turned_.end() && next->Object >= 0) ++next;
+    if (next == turned_.end()) break;
+    if (view->Name != next->Name ||
+        TRect(view->Left, view->Top, view->Left + view->Width, view->Top + view->Height) !=
+            next->Box ||
+        !dynamic_cast<TjqMemoView*>(view.get()))
+      continue;
+    TurnedPicture(*view);
+    next->Object = int(objects_.size()) - 1;
+  }
 }
 
 QString TjqRTF_rsExport::AddObject(ObjectStream stream, const char* placeholder) {
@@ -1521,7 +1565,9 @@ void TjqRTF_rsExport::OnEndPage() {
   if (ExportFileType == 0 || ExportFileType == 1) {
     if (ExportFileType == 0 && !WriteTable()) {
       // Laid as layers: the turned captions as their pictures, as that layout has them.
-      for (const auto& [item, object] : turned_) {
+      DrawTurned();
+      for (const auto& [item, name, box, object] : turned_) {
+        if (object < 0) continue;
         item->Text = QLatin1String(kMImg) + QString::number(object);
         item->Alignment = 0;
         item->FontName.clear();
