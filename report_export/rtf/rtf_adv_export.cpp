@@ -513,6 +513,8 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
           }
           if (!merging && shown != INT_MAX) tableLeft = std::max(shown, rowLeft);
         }
+        int tableRight = INT_MIN;
+        for (const Row& row : laidRows) tableRight = std::max(tableRight, ShownRight(row, tableLeft));
         for (size_t d = 0; d < laidRows.size(); ++d) {
           if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
           if (pageStart && d == 0) {
@@ -525,7 +527,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
           } else if (d == 0 && !drawings.isEmpty()) {
             rows += kTinyParagraph + drawings + "\\par\r\n";
           }
-          WriteRow(laidRows[d], tableLeft, !merging, rows);
+          WriteRow(laidRows[d], tableLeft, !merging, rows, tableRight);
         }
         return true;
       },
@@ -748,14 +750,28 @@ QByteArray TjqRtfAdvExport::TabbedCell(const std::vector<RowCell>& row, size_t f
   return out;
 }
 
-void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out) {
-  const std::vector<RowCell>& row = laid.Cells;
-  // Cells that show nothing at the row's end (the page's background right of its objects) are
-  // left out: the paper shows the same, and readers pay for every cell of every row. A row of
-  // nothing keeps one cell, which holds its height.
+// Cells that show nothing at the row's end (the page's background right of its objects) are
+// left out: the paper shows the same, and readers pay for every cell of every row. A row of
+// nothing keeps one cell, which holds its height. The cells written: first to end.
+template <class Cells>
+static std::pair<size_t, size_t> WrittenCells(const Cells& row, int left) {
   size_t first = 0, end = row.size();
   while (first < end && row[first].Right <= left) ++first;
   while (end > first + 1 && row[end - 1].Blank) --end;
+  return {first, end};
+}
+
+int TjqRtfAdvExport::ShownRight(const Row& laid, int left) {
+  const auto [first, end] = WrittenCells(laid.Cells, left);
+  if (first == end || (end == first + 1 && laid.Cells[first].Blank)) return INT_MIN;
+  return laid.Cells[end - 1].Right;
+}
+
+void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out,
+                               int right) {
+  const std::vector<RowCell>& row = laid.Cells;
+  const auto [first, end] = WrittenCells(row, left);
+  const bool shows = ShownRight(laid, left) != INT_MIN;
   QByteArray def = QByteArray(laid.Exact ? "\\trowd \\trrh-" : "\\trowd \\trrh") +
                    jqRtfNumber(laid.Height) + "\\trgaph" +
                    jqRtfNumber(kCellGap) + "\\trleft" + jqRtfNumber(left);
@@ -794,9 +810,15 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
     if (joinBlanks && row[i].Blank && i + 1 < end && row[i + 1].Blank) continue;
     def += row[i].Def;
     def += "\\cellx";
-    def += jqRtfNumber(row[i].Right);
+    const int cellRight = !shows && right != INT_MIN ? std::min(row[i].Right, right) : row[i].Right;
+    def += jqRtfNumber(cellRight);
     cells += row[i].Body;
-    cellLeft = row[i].Right;
+    cellLeft = cellRight;
+  }
+  if (shows && cellLeft < right) {
+    def += "\\cellx";
+    def += jqRtfNumber(right);
+    cells += "{\\fs1 \\cell}";
   }
   def += "\\pard \\intbl\r\n";
   def += cells;

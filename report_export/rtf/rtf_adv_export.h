@@ -9,6 +9,7 @@
 // tables.
 #include <QByteArray>
 #include <QString>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,7 +92,14 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   // A row into out, starting at left: the cells wholly left of it show nothing and are left out.
   // joinBlanks: cells side by side that show nothing or a run of text become one, which a table
   // without vertical merges allows (readers find a merge's cell by its place in the row).
-  static void WriteRow(const Row& row, int left, bool joinBlanks, TjqRtfBody& out);
+  // right: where the widest row of the row's table ends (twips; INT_MIN: not known). Readers
+  // make every row of a table that wide, stretching a narrower row's cells alike, so a row
+  // that shows something and ends short of it gets an empty cell out to it, and a row of
+  // nothing reaches no further.
+  static void WriteRow(const Row& row, int left, bool joinBlanks, TjqRtfBody& out,
+                       int right = INT_MIN);
+  // Where WriteRow ends a row that shows something (twips); INT_MIN for a row of nothing.
+  static int ShownRight(const Row& row, int left);
   // The cells from to to of a row (runs of text and blanks, the last a run) as one cell that
   // starts at left (twips): its contents, each text at a tab stop where its own cell puts it.
   static QByteArray TabbedCell(const std::vector<RowCell>& row, size_t from, size_t to, int left);

@@ -840,6 +840,16 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
   int lastFoot = INT_MIN;  // the foot of the row above, page pixels
   // How tall the rows are at least (twips).
   int total = 0;
+  // Readers make every row of a table as wide as its widest and stretch a narrower row's cells
+  // alike: its frame lines run on past their place, its texts move right. Each row is written
+  // once the widest is known: a narrower one ends with an empty cell out to it, and a row of
+  // nothing (a gap) reaches just as far.
+  struct WrittenRow {
+    QByteArray Head, Cells;  // a gap row has no cells
+    int Right = 0;           // page pixels
+  };
+  std::vector<WrittenRow> written;
+  int tableRight = INT_MIN;
   for (size_t r = 0; r < rows.size(); ++r) {
     const TableRow& row = rows[r];
     QByteArray prefix, cells;
@@ -930,10 +940,9 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
     // The gap above the row as an empty row of its height.
     if (const int gap = ScaledY(row.Top) - paper_.Top - flow; apart && gap > kMinGapRow) {
       total += gap;
-      out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
-             "\\trleft" + jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" +
-             jqRtfNumber(ScaledX(rightEdge)) +
-             " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
+      written.push_back({"\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
+                             "\\trleft" + jqRtfNumber(ScaledX(tableLeft)),
+                         {}, rightEdge});
       flow += gap;
     }
     // The row ends where the page has its foot, counted from the paper's top like every row
@@ -947,15 +956,30 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
     total += rowHeight;
-    out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh" + QByteArray(exact ? "-" : "") +
-           jqRtfNumber(rowHeight) +
-           " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
-           "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
-           "\\trleft" +
-           jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix +
-           // Each cell's words start with their own delimiter: a blank here would be the first
-           // cell's text, in the document's size, lowering and moving on what follows it.
-           " \\pard \\intbl" + cells + "\\pard \\intbl \\row\r\n";
+    tableRight = std::max(tableRight, rightEdge);
+    written.push_back({"\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh" +
+                           QByteArray(exact ? "-" : "") + jqRtfNumber(rowHeight) +
+                           " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 "
+                           "\\trbrdrb\\brdrs\\brdrw10 \\trbrdrr\\brdrs\\brdrw10 "
+                           "\\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 \\trleft" +
+                           jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix,
+                       cells, rightEdge});
+  }
+  for (const WrittenRow& row : written) {
+    const int right = ScaledX(std::max(row.Right, tableRight));
+    out += row.Head;
+    if (row.Cells.isEmpty()) {
+      out += "\\cellx" + jqRtfNumber(right) +
+             " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
+      continue;
+    }
+    const bool narrower = ScaledX(row.Right) < right;
+    if (narrower) out += "\\cellx" + jqRtfNumber(right);
+    // Each cell's words start with their own delimiter: a blank here would be the first cell's
+    // text, in the document's size, lowering and moving on what follows it.
+    out += " \\pard \\intbl" + row.Cells;
+    if (narrower) out += "\\intbl{\\fs2 \\cell}\\pard";
+    out += "\\pard \\intbl \\row\r\n";
   }
   // Rows that end on the paper's bottom margin leave the reader no room for its rounding and
   // the paragraph after them: a little over, they are drawn a little closer, the page's objects
