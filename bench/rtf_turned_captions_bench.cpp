@@ -7,7 +7,9 @@
 // rows, the size measured with callgrind; the default 50: 100,000 rows).
 // Callgrind, the export only, 10,000 turned rows: 11,774 M instructions while every turned
 // caption's picture was drawn as it came (85 % of it the pictures), 1,823 M with them drawn only
-// for a page laid as layers; the document is the same byte for byte.
+// for a page laid as layers; the document is the same byte for byte. The layers layout, which
+// shows them all: 17,854 M, then 4,863 M with the metafile put together from its bytes rather
+// than spelled in hexadecimal and read back, and the hexadecimal written into room made once.
 #include <benchmark/benchmark.h>
 
 #include "bench/list_report.h"
@@ -32,15 +34,16 @@ double Build(bool turned) {
   return test::ThreadSeconds() - start;
 }
 
-void BM_EnhancedTable(benchmark::State& state, bool turned) {
+void BM_Enhanced(benchmark::State& state, bool turned, int layout) {
   const double build = Build(turned);
   if (build < 0) state.SkipWithError("the report did not build");
   double spent = 0;
   for (auto _ : state) {
     TjqRTF_rsExport filter;
     filter.ShowDialog = false;
+    filter.ExportFileType = layout;
     const double start = test::ThreadSeconds();
-    g_report->ExportTo(&filter, bench::ScratchFile(QStringLiteral("turned.rtf")));
+    g_report->ExportTo(&filter, bench::ScratchFile(QStringLiteral("turned-%1.rtf").arg(layout)));
     spent += test::ThreadSeconds() - start;
   }
   state.counters["export/build"] = spent / double(state.iterations()) / build;
@@ -48,11 +51,14 @@ void BM_EnhancedTable(benchmark::State& state, bool turned) {
   Build(false);
 }
 
-void BM_EnhancedTablePlain(benchmark::State& state) { BM_EnhancedTable(state, false); }
-void BM_EnhancedTableTurned(benchmark::State& state) { BM_EnhancedTable(state, true); }
+void BM_EnhancedTablePlain(benchmark::State& state) { BM_Enhanced(state, false, 0); }
+void BM_EnhancedTableTurned(benchmark::State& state) { BM_Enhanced(state, true, 0); }
+// The layers layout, which shows every turned caption as its picture.
+void BM_EnhancedLayersTurned(benchmark::State& state) { BM_Enhanced(state, true, 1); }
 
 BENCHMARK(BM_EnhancedTablePlain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EnhancedTableTurned)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_EnhancedLayersTurned)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
