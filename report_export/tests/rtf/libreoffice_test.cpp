@@ -268,6 +268,16 @@ std::vector<std::pair<QString, QRectF>> WordsOf(const QString& html) {
   return words;
 }
 
+// Whether a page printed at 150 dpi is dark within a pixel of the page's point x, y (page
+// pixels, kPagePoints points each).
+bool DarkAt(const QImage& page, double x, double y) {
+  const double k = kPagePoints * 150 / 72;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 128) return true;
+  return false;
+}
+
 // A rich text's "red" is red where LibreOffice draws it, and in the layers layout its frame
 // stands where the object stands on the page (left 300, top 400 pixels: 231 and 308 points).
 TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
@@ -458,14 +468,7 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   // The frame's four lines at 400, 500 across and 200, 218 down, nothing drawn inside it.
   const QImage page = FirstPage(pdfs[0], QStringLiteral("rows-page"));
   ASSERT_FALSE(page.isNull());
-  // Whether the page is dark within a pixel of the page's point (kPagePoints points, 150 dpi).
-  const auto dark = [&](double x, double y) {
-    const double k = kPagePoints * 150 / 72;
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx)
-        if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 128) return true;
-    return false;
-  };
+  const auto dark = [&](double x, double y) { return DarkAt(page, x, y); };
   for (int i = 0; i <= 10; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(dark(400 + 10 * i, 200));
@@ -1407,14 +1410,7 @@ TEST_F(RtfLibreOfficeTest, FramedSumsUnderAWiderTitleKeepTheirFramesAndCounts) {
     SCOPED_TRACE(forms[size_t(f)].name);
     const QImage page = FirstPage(pdfs[f], QStringLiteral("sums-%1").arg(f));
     ASSERT_FALSE(page.isNull());
-    // Whether the page is dark within a pixel of the page's point (150 dpi).
-    const auto dark = [&](double x, double y) {
-      const double k = kPagePoints * 150 / 72;
-      for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-          if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 128) return true;
-      return false;
-    };
+    const auto dark = [&](double x, double y) { return DarkAt(page, x, y); };
     const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
                                     {QStringLiteral("-bbox"), pdfs[f], QStringLiteral("-")},
                                     "poppler-utils"));
