@@ -45,6 +45,12 @@
 // (0.49), the XML sheet 27 s (0.66), the external layout 22 s (0.53). At the floor's 20 s of a
 // lighter load every form takes under 40 s. Peaks: the table RTF and both enhanced layouts
 // 0.65 GB, the simple RTF as a table 1.1 GB, the workbook of a sheet per page 2.5 GB.
+// Again at load 17-28 (the floor 52 s of processor): the simple RTF as a table 75 s (1.44), the
+// table RTF 70 s (1.35), the enhanced RTF's table 67 s (1.29) and layers 72 s (1.39), the
+// workbook of a sheet per page 76 s (1.45), on one sheet 22 s (0.43), the late-bound sheet 24 s
+// (0.47), the XML sheet 43 s (0.82), the external layout 28 s (0.54). With a narrower row ending
+// in an empty cell out to its table's widest (so that readers keep its cells where they are),
+// at load 14-20 (floor 55 s): the table RTF 62 s (1.13), the enhanced table 61 s (1.10).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>

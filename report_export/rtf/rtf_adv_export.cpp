@@ -571,6 +571,8 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
           }
           if (!merging && shown != INT_MAX) tableLeft = std::max(shown, rowLeft);
         }
+        int tableRight = INT_MIN;
+        for (const Row& row : rows_) tableRight = std::max(tableRight, ShownRight(row, tableLeft));
         for (size_t d = 0; d < rows_.size(); ++d) {
           if (d == 0 && opening) rows += paper.SectionWords() + "\r\n";
           if (pageStart && d == 0) {
@@ -583,7 +585,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
           } else if (d == 0 && !drawings.isEmpty()) {
             rows += kTinyParagraph + drawings + "\\par\r\n";
           }
-          WriteRow(rows_[d], tableLeft, !merging, rows);
+          WriteRow(rows_[d], tableLeft, !merging, rows, tableRight);
         }
         return true;
       },
@@ -820,15 +822,29 @@ void TjqRtfAdvExport::TabbedCell(const RowCell* row, size_t from, size_t to, int
   jqRtfPut(rowCells_, "\\cell}");
 }
 
-void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out) {
-  const RowCell* row = cells_.data() + laid.First;
-  const size_t count = laid.End - laid.First;
-  // Cells that show nothing at the row's end (the page's background right of its objects) are
-  // left out: the paper shows the same, and readers pay for every cell of every row. A row of
-  // nothing keeps one cell, which holds its height.
+// Cells that show nothing at the row's end (the page's background right of its objects) are
+// left out: the paper shows the same, and readers pay for every cell of every row. A row of
+// nothing keeps one cell, which holds its height. The cells written: first to end.
+template <class Cell>
+static std::pair<size_t, size_t> WrittenCells(const Cell* row, size_t count, int left) {
   size_t first = 0, end = count;
   while (first < end && row[first].Right <= left) ++first;
   while (end > first + 1 && row[end - 1].Blank) --end;
+  return {first, end};
+}
+
+int TjqRtfAdvExport::ShownRight(const Row& laid, int left) const {
+  const RowCell* row = cells_.data() + laid.First;
+  const auto [first, end] = WrittenCells(row, laid.End - laid.First, left);
+  if (first == end || (end == first + 1 && row[first].Blank)) return INT_MIN;
+  return row[end - 1].Right;
+}
+
+void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out,
+                               int right) {
+  const RowCell* row = cells_.data() + laid.First;
+  const auto [first, end] = WrittenCells(row, laid.End - laid.First, left);
+  const bool shows = ShownRight(laid, left) != INT_MIN;
   rowDef_.clear();
   rowCells_.clear();
   if (laid.Exact)
@@ -875,9 +891,15 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
     if (joinBlanks && row[i].Blank && i + 1 < end && row[i + 1].Blank) continue;
     if (row[i].Def) jqRtfPut(rowDef_, row[i].Def->Words);
     jqRtfPut(rowDef_, "\\cellx");
-    jqRtfAppendNumber(rowDef_, row[i].Right);
+    const int cellRight = !shows && right != INT_MIN ? std::min(row[i].Right, right) : row[i].Right;
+    jqRtfAppendNumber(rowDef_, cellRight);
     jqRtfPut(rowCells_, Bytes(row[i].Body));
-    cellLeft = row[i].Right;
+    cellLeft = cellRight;
+  }
+  if (shows && cellLeft < right) {
+    jqRtfPut(rowDef_, "\\cellx");
+    jqRtfAppendNumber(rowDef_, right);
+    jqRtfPut(rowCells_, "{\\fs1 \\cell}");
   }
   jqRtfPut(rowDef_, "\\pard \\intbl\r\n");
   rowDef_ += rowCells_;

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,7 +118,13 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   // A row into out, starting at left: the cells wholly left of it show nothing and are left out.
   // joinBlanks: cells side by side that show nothing or a run of text become one, which a table
   // without vertical merges allows (readers find a merge's cell by its place in the row).
-  void WriteRow(const Row& row, int left, bool joinBlanks, TjqRtfBody& out);
+  // right: where the widest row of the row's table ends (twips; INT_MIN: not known). Readers
+  // make every row of a table that wide, stretching a narrower row's cells alike, so a row
+  // that shows something and ends short of it gets an empty cell out to it, and a row of
+  // nothing reaches no further.
+  void WriteRow(const Row& row, int left, bool joinBlanks, TjqRtfBody& out, int right = INT_MIN);
+  // Where WriteRow ends a row that shows something (twips); INT_MIN for a row of nothing.
+  int ShownRight(const Row& row, int left) const;
   // The cells from to to of a row (runs of text and blanks, the last a run) as one cell that
   // starts at left (twips) into rowCells_: its contents, each text at a tab stop where its own
   // cell puts it.

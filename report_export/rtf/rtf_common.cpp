@@ -153,12 +153,26 @@ QByteArray jqRtfHexLE16(quint16 value) {
 
 void jqRtfAppendHexLines(QByteArray& out, const char* data, qsizetype size, bool crlfAfterLast) {
   constexpr qsizetype kLine = 64;
-  out.reserve(out.size() + size * 2 + (size / kLine + 1) * 2);
+  // Written into room made once: a picture is tens of kilobytes, appended a character at a
+  // time it cost more than the rest of a page.
+  const bool lastLine = size % kLine != 0 && crlfAfterLast;
+  const qsizetype start = out.size();
+  out.resize(start + size * 2 + (size / kLine + (lastLine ? 1 : 0)) * 2);
+  char* p = out.data() + start;
   for (qsizetype i = 0; i < size; ++i) {
-    AppendHexByte(out, uchar(data[i]));
-    if ((i + 1) % kLine == 0) out += "\r\n";
+    const uchar b = uchar(data[i]);
+    *p++ = kUpperHex[b >> 4];
+    *p++ = kUpperHex[b & 15];
+    if ((i + 1) % kLine == 0) {
+      *p++ = '\r';
+      *p++ = '\n';
+    }
   }
-  if (size % kLine != 0 && crlfAfterLast) out += "\r\n";
+  if (lastLine) {
+    *p++ = '\r';
+    *p++ = '\n';
+  }
+  Q_ASSERT(p == out.constData() + out.size());
 }
 
 QByteArray TjqRtfPaper::Words() const {
@@ -440,21 +454,33 @@ QSize jqRtfTrimBlank(QImage& image, TjqRtfResolution resolution) {
   return kept;
 }
 
+namespace {
+
+// A metafile's last record, its end.
+const char kMetafileEndHex[] = "030000000000";
+
+// A metafile's head and its records before the DIB of a bitmap of width x height, as
+// hexadecimal.
+QByteArray BitmapMetafileHeadHex(int width, int height, const QByteArray& dib) {
+  // The StretchDIB record in words: 14 words of parameters, then the DIB.
+  const quint32 q = quint32(dib.size() / 2 + 14);
+  const QByteArray gw = jqRtfHexLE16(quint16(width)), gh = jqRtfHexLE16(quint16(height));
+  return "010009000003" + jqRtfHexLE32(q + 36) + "0000" + jqRtfHexLE32(q) +
+         "0000050000000b0200000000050000000c02" + gh + gw +
+         "05000000090200000000050000000102ffffff000400000007010300" + jqRtfHexLE32(q) +
+         "430f2000cc000000" + gh + gw + "00000000" + gh + gw + "00000000";
+}
+
+}  // namespace
+
 QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height,
                                   bool crlfAfterLast) {
   CheckSide(width);
   CheckSide(height);
   const QByteArray dib = DibOf(bmp);
-  // The StretchDIB record in words: 14 words of parameters, then the DIB.
-  const quint32 q = quint32(dib.size() / 2 + 14);
-  const QByteArray gw = jqRtfHexLE16(quint16(width)), gh = jqRtfHexLE16(quint16(height));
-  QByteArray out;
-  out += "010009000003" + jqRtfHexLE32(q + 36) + "0000" + jqRtfHexLE32(q) +
-         "0000050000000b0200000000050000000c02" + gh + gw +
-         "05000000090200000000050000000102ffffff000400000007010300" + jqRtfHexLE32(q) +
-         "430f2000cc000000" + gh + gw + "00000000" + gh + gw + "00000000\r\n";
+  QByteArray out = BitmapMetafileHeadHex(width, height, dib) + "\r\n";
   jqRtfAppendHexLines(out, dib.constData(), dib.size(), crlfAfterLast);
-  out += "030000000000";
+  out += kMetafileEndHex;
   return out;
 }
 
@@ -518,9 +544,13 @@ QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, 
 }
 
 QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height) {
-  QByteArray hex = jqRtfBitmapMetafileHex(bmp, width, height, false);
-  hex.replace("\r\n", "");
-  const QByteArray metafile = QByteArray::fromHex(hex);
+  CheckSide(width);
+  CheckSide(height);
+  // The records as the hexadecimal writer has them, the DIB as it is: spelling a picture out
+  // and reading it back cost most of a turned caption's export.
+  const QByteArray dib = DibOf(bmp);
+  const QByteArray metafile = QByteArray::fromHex(BitmapMetafileHeadHex(width, height, dib)) +
+                              dib + QByteArray::fromHex(kMetafileEndHex);
   // Key, no handle, bounds 0, 0, width, height at 96 units per inch, reserved, checksum.
   QByteArray head(kRtfPlaceableHead, '\0');
   const quint16 words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, quint16(width), quint16(height), 96, 0, 0};

@@ -11,6 +11,10 @@
 #include <set>
 #include <tuple>
 
+#include "engine/files/design_page.h"
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
@@ -237,6 +241,11 @@ void TjqRTF_rsExport::StartPage() {
 }
 
 void TjqRTF_rsExport::OnBeginPage() {
+  // A page is read again only from the report being exported, page for page.
+  TjqReport* const report = jqCurReport;
+  report_ = report && report->PreparedPages && pageIndex_ < report->PreparedPages->Count()
+                ? report
+                : nullptr;
   paper_ = jqRtfPagePaper(pageIndex_++);
   paper_.Left = paper_.Right = 0;
   paperWidth_ = paper_.Known ? paper_.Width : 0;
@@ -274,24 +283,19 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
   // are high: the text would break into letters. Its picture shows it as the page does. The
   // table layout turns the text in its cell, but keeps the picture for a page it lays as
   // layers after all.
-  int turned = -1;
+  std::optional<int> turned;
   if (auto* memo = dynamic_cast<TjqMemoView*>(view); memo && !placeholder && ExportGraphics &&
                                                       (ExportFileType == 0 || ExportFileType == 1) &&
                                                       (memo->Alignment & jqtaVertical)) {
-    ObjectStream o;
-    o.X = view->Left;
-    o.Y = view->Top;
-    o.Width = view->Width;
-    o.Height = view->Height;
-    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
-    o.Type = ObjectStream::Metafile;
-    o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
-    const QString object = AddObject(std::move(o), kMImg);
     if (ExportFileType == 1) {
-      Collect(view, object, true);
+      Collect(view, TurnedPicture(*view), true);
       return;
     }
-    turned = int(objects_.size()) - 1;
+    turned = -1;
+    if (!report_) {
+      TurnedPicture(*view);
+      turned = int(objects_.size()) - 1;
+    }
   }
   lastView_ = view;
   auto rec = std::make_unique<TjqTextRec>();
@@ -329,7 +333,8 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
       rec->Alignment = 2;
   }
   lastRec_ = rec.get();
-  if (turned >= 0) turned_[rec.get()] = turned;
+  if (turned)
+    turned_.push_back({rec.get(), view->Name, rec->DrawRect, *turned});
   if (view->GapX > 0) gaps_[rec.get()] = view->GapX;
   if (jqHasRoundedBody(*view)) {
     const auto& round = static_cast<const TjqRoundRectView&>(*view);
@@ -340,6 +345,45 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
     throw ERtfExportError(
         QStringLiteral("The object %1 lies too far below the page top").arg(view->Name));
   jqInsertTextRec(TextChains, std::move(rec), int(std::max(line, 0.0)));
+}
+
+QString TjqRTF_rsExport::TurnedPicture(TjqView& view) {
+  ObjectStream o;
+  o.X = view.Left;
+  o.Y = view.Top;
+  o.Width = view.Width;
+  o.Height = view.Height;
+  const TjqRtfBitmap drawn = jqRtfDrawnView(view);
+  o.Type = ObjectStream::Metafile;
+  o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+  return AddObject(std::move(o), kMImg);
+}
+
+void TjqRTF_rsExport::DrawTurned() {
+  if (!report_ || std::all_of(turned_.begin(), turned_.end(),
+                              [](const Turned& t) { return t.Object >= 0; }))
+    return;
+  TjqEMFPages& pages = *report_->PreparedPages;
+  const int index = pageIndex_ - 1;
+  pages.RebuildPage(index);
+  TjqPreparedPageRec& rec = pages.Pages(index);
+  TjqScopeExit drop([&rec] {
+    if (jqCurPage == rec.Page.get()) jqCurPage = nullptr;
+    rec.Page.reset();
+  });
+  // The page's views come in the order the export handed them over, which is the captions'.
+  auto next = turned_.begin();
+  for (const auto& view : rec.Page->ObjectList) {
+    while (next != turned_.end() && next->Object >= 0) ++next;
+    if (next == turned_.end()) break;
+    if (view->Name != next->Name ||
+        TRect(view->Left, view->Top, view->Left + view->Width, view->Top + view->Height) !=
+            next->Box ||
+        !dynamic_cast<TjqMemoView*>(view.get()))
+      continue;
+    TurnedPicture(*view);
+    next->Object = int(objects_.size()) - 1;
+  }
 }
 
 QString TjqRTF_rsExport::AddObject(ObjectStream stream, const char* placeholder) {
@@ -796,6 +840,16 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
   int lastFoot = INT_MIN;  // the foot of the row above, page pixels
   // How tall the rows are at least (twips).
   int total = 0;
+  // Readers make every row of a table as wide as its widest and stretch a narrower row's cells
+  // alike: its frame lines run on past their place, its texts move right. Each row is written
+  // once the widest is known: a narrower one ends with an empty cell out to it, and a row of
+  // nothing (a gap) reaches just as far.
+  struct WrittenRow {
+    QByteArray Head, Cells;  // a gap row has no cells
+    int Right = 0;           // page pixels
+  };
+  std::vector<WrittenRow> written;
+  int tableRight = INT_MIN;
   for (size_t r = 0; r < rows.size(); ++r) {
     const TableRow& row = rows[r];
     QByteArray prefix, cells;
@@ -886,10 +940,9 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
     // The gap above the row as an empty row of its height.
     if (const int gap = ScaledY(row.Top) - paper_.Top - flow; apart && gap > kMinGapRow) {
       total += gap;
-      out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
-             "\\trleft" + jqRtfNumber(ScaledX(tableLeft)) + "\\cellx" +
-             jqRtfNumber(ScaledX(rightEdge)) +
-             " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
+      written.push_back({"\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
+                             "\\trleft" + jqRtfNumber(ScaledX(tableLeft)),
+                         {}, rightEdge});
       flow += gap;
     }
     // The row ends where the page has its foot, counted from the paper's top like every row
@@ -903,15 +956,30 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
     total += rowHeight;
-    out += "\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh" + QByteArray(exact ? "-" : "") +
-           jqRtfNumber(rowHeight) +
-           " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
-           "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
-           "\\trleft" +
-           jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix +
-           // Each cell's words start with their own delimiter: a blank here would be the first
-           // cell's text, in the document's size, lowering and moving on what follows it.
-           " \\pard \\intbl" + cells + "\\pard \\intbl \\row\r\n";
+    tableRight = std::max(tableRight, rightEdge);
+    written.push_back({"\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh" +
+                           QByteArray(exact ? "-" : "") + jqRtfNumber(rowHeight) +
+                           " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 "
+                           "\\trbrdrb\\brdrs\\brdrw10 \\trbrdrr\\brdrs\\brdrw10 "
+                           "\\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 \\trleft" +
+                           jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix,
+                       cells, rightEdge});
+  }
+  for (const WrittenRow& row : written) {
+    const int right = ScaledX(std::max(row.Right, tableRight));
+    out += row.Head;
+    if (row.Cells.isEmpty()) {
+      out += "\\cellx" + jqRtfNumber(right) +
+             " \\pard \\intbl {\\fs2 \\cell}\\pard \\intbl \\row\r\n";
+      continue;
+    }
+    const bool narrower = ScaledX(row.Right) < right;
+    if (narrower) out += "\\cellx" + jqRtfNumber(right);
+    // Each cell's words start with their own delimiter: a blank here would be the first cell's
+    // text, in the document's size, lowering and moving on what follows it.
+    out += " \\pard \\intbl" + row.Cells;
+    if (narrower) out += "\\intbl{\\fs2 \\cell}\\pard";
+    out += "\\pard \\intbl \\row\r\n";
   }
   // Rows that end on the paper's bottom margin leave the reader no room for its rounding and
   // the paragraph after them: a little over, they are drawn a little closer, the page's objects
@@ -1521,7 +1589,9 @@ void TjqRTF_rsExport::OnEndPage() {
   if (ExportFileType == 0 || ExportFileType == 1) {
     if (ExportFileType == 0 && !WriteTable()) {
       // Laid as layers: the turned captions as their pictures, as that layout has them.
-      for (const auto& [item, object] : turned_) {
+      DrawTurned();
+      for (const auto& [item, name, box, object] : turned_) {
+        if (object < 0) continue;
         item->Text = QLatin1String(kMImg) + QString::number(object);
         item->Alignment = 0;
         item->FontName.clear();

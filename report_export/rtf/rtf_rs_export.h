@@ -25,6 +25,7 @@
 
 namespace quarnel {
 
+class TjqReport;
 class TjqRtfTables;
 
 class TjqRTF_rsExport final : public TjqExportFilter {
@@ -157,9 +158,24 @@ class TjqRTF_rsExport final : public TjqExportFilter {
     TColor ShadowColor = 0;
   };
   std::unordered_map<const TjqTextRec*, RoundedBody> rounded_;
-  // The table layout's turned captions and the pictures of them (object indexes) that stand
-  // in for them where the page is laid as layers after all.
-  std::unordered_map<TjqTextRec*, int> turned_;
+  // The table layout's turned captions, in the page's order, and the pictures of them (object
+  // indexes, -1 until drawn) that stand in for them where the page is laid as layers after all.
+  // A picture is drawn only then, from the page read again: its views are gone by the page's
+  // end, and most pages never need one.
+  struct Turned {
+    TjqTextRec* Item = nullptr;
+    QString Name;
+    TRect Box;
+    int Object = -1;
+  };
+  std::vector<Turned> turned_;
+  // The picture of a turned caption as the page draws it, as an object; its placeholder text.
+  QString TurnedPicture(TjqView& view);
+  // Draws the pictures of the turned captions not drawn yet, from the current page read again.
+  void DrawTurned();
+  // The report whose pages are exported, where they can be read again; else nullptr, and
+  // turned captions are drawn as they come.
+  TjqReport* report_ = nullptr;
   const TjqView* textView_ = nullptr;  // the view of the last text line
   const TjqTextRec* lastRec_ = nullptr;
   int shapeNumber_ = 0;  // z-order of the text boxes

@@ -126,12 +126,15 @@ TEST_F(AdvExportTest, CellsThatShowNothingAreNeitherShadedNorWrittenAtTheRowEnd)
   const QStringList rows = Rows(doc);
   ASSERT_EQ(rows.size(), 6) << doc.constData();
   const auto cells = [](const QString& row) { return row.count(QLatin1String("\\cellx")); };
-  // The row ends where its object does (200 pixels of 15.7 twips from the paper's edge).
+  // The row's last cell that shows something ends where its object does (200 pixels of 15.7
+  // twips from the paper's edge); one empty cell reaches on to where the table's widest row
+  // ends (the framed cell's 300 pixels): readers make every row of a table that wide and would
+  // stretch this row's cells alike, moving its text.
   EXPECT_TRUE(rows[0].startsWith(
       QLatin1String("\\trowd \\trrh314\\trgaph15\\trleft-227\\cellx1344"
-                    "\\cellx2914\\pard \\intbl\r\n")))
+                    "\\cellx2914\\cellx4485\\pard \\intbl\r\n")))
       << rows[0].toStdString();
-  EXPECT_TRUE(rows[0].contains(QLatin1String(" mid\\cell}\\pard")));
+  EXPECT_TRUE(rows[0].contains(QLatin1String(" mid\\cell}{\\fs1 \\cell}\\pard")));
   // The gap between the objects keeps one cell, which holds its height.
   EXPECT_EQ(cells(rows[1]), 1) << rows[1].toStdString();
   // A coloured fill is kept, a framed empty cell too, and the blanks between them.

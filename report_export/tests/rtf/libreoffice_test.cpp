@@ -268,6 +268,16 @@ std::vector<std::pair<QString, QRectF>> WordsOf(const QString& html) {
   return words;
 }
 
+// Whether a page printed at 150 dpi is dark within a pixel of the page's point x, y (page
+// pixels, kPagePoints points each).
+bool DarkAt(const QImage& page, double x, double y) {
+  const double k = kPagePoints * 150 / 72;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 128) return true;
+  return false;
+}
+
 // A rich text's "red" is red where LibreOffice draws it, and in the layers layout its frame
 // stands where the object stands on the page (left 300, top 400 pixels: 231 and 308 points).
 TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
@@ -458,14 +468,7 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   // The frame's four lines at 400, 500 across and 200, 218 down, nothing drawn inside it.
   const QImage page = FirstPage(pdfs[0], QStringLiteral("rows-page"));
   ASSERT_FALSE(page.isNull());
-  // Whether the page is dark within a pixel of the page's point (kPagePoints points, 150 dpi).
-  const auto dark = [&](double x, double y) {
-    const double k = kPagePoints * 150 / 72;
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx)
-        if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 128) return true;
-    return false;
-  };
+  const auto dark = [&](double x, double y) { return DarkAt(page, x, y); };
   for (int i = 0; i <= 10; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(dark(400 + 10 * i, 200));
@@ -1375,6 +1378,57 @@ TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
         EXPECT_NEAR(sum->second.right() / points, widths[p] - 18, 4.0);
         EXPECT_LE(sum->second.right(), 595.3);
       }
+    }
+  }
+}
+
+
+// Framed sums, each holding a count in its lower half, under a title wider than they are:
+// readers make a table's rows as wide as its widest and stretch the cells of a narrower row
+// alike, which drew the sums' frame lines out to the title's width and moved the counts right.
+// In every form that draws frames the frame ends at the sum's right edge and the count stays
+// at its own.
+TEST_F(RtfLibreOfficeTest, FramedSumsUnderAWiderTitleKeepTheirFramesAndCounts) {
+  constexpr int kRows = 6, kTop = 60;
+  std::vector<std::unique_ptr<TjqView>> views;
+  views.push_back(Text(QStringLiteral("Title"), QStringLiteral("Итоги по разделам отчёта"), 40, 20,
+                       640, 20));
+  for (int r = 0; r < kRows; ++r) {
+    const int top = kTop + 30 * r;
+    auto sum = Text(QString(), QStringLiteral("Сумма%1").arg(r), 40, top, 200, 30);
+    sum->FrameTyp = frAll;
+    views.push_back(std::move(sum));
+    auto count = Text(QString(), QStringLiteral("Счёт%1").arg(r), 140, top + 15, 90, 15);
+    count->Alignment = jqtaRight;
+    views.push_back(std::move(count));
+  }
+  AddViews(std::move(views));
+  const std::vector<Form> forms = PictureForms();
+  const QStringList pdfs = ExportedPdfs(forms, QStringLiteral("sums"));
+  ASSERT_EQ(pdfs.size(), qsizetype(forms.size()));
+  for (qsizetype f = 0; f < pdfs.size(); ++f) {
+    SCOPED_TRACE(forms[size_t(f)].name);
+    const QImage page = FirstPage(pdfs[f], QStringLiteral("sums-%1").arg(f));
+    ASSERT_FALSE(page.isNull());
+    const auto dark = [&](double x, double y) { return DarkAt(page, x, y); };
+    const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), pdfs[f], QStringLiteral("-")},
+                                    "poppler-utils"));
+    std::map<QString, QRectF> at;
+    for (const auto& [text, box] : words) at[text] = box;
+    for (int r = 0; r < kRows; ++r) {
+      SCOPED_TRACE(r);
+      // Down the sum's line of text (page pixels), wherever the form sets its row.
+      const QRectF sum = at[QStringLiteral("Сумма%1").arg(r)];
+      ASSERT_FALSE(sum.isEmpty()) << "the sum is missing";
+      const double top = sum.top() / kPagePoints, bottom = sum.bottom() / kPagePoints;
+      EXPECT_TRUE(dark(240, (top + bottom) / 2)) << "no frame line at the sum's right edge";
+      for (int x : {260, 320, 400, 600})
+        for (double y = top - 6; y <= bottom; y += 2)
+          EXPECT_FALSE(dark(x, y)) << "a frame line runs on at " << x << ", " << y;
+      const QRectF count = at[QStringLiteral("Счёт%1").arg(r)];
+      ASSERT_FALSE(count.isEmpty()) << "the count is missing";
+      EXPECT_NEAR(count.right(), 230 * kPagePoints, 6);
     }
   }
 }

@@ -695,5 +695,48 @@ TEST_F(RsExportTest, TableLaysObjectsOfOneTextLineStandingOneAboveTheOtherAsRows
   EXPECT_FALSE(QString::fromLatin1(doc).contains(same)) << doc.toStdString();
 }
 
+// The table layout shows a turned caption as text turned in its cell; a page it lays as layers
+// after all (captions beside the rows they name, stacked taller than the paper) shows each as
+// the picture the layers layout draws of it, in its place.
+TEST_F(RsExportTest, TurnedCaptionsOfAPageLaidAsLayersAreTheLayersLayoutsPictures) {
+  report->Pages->Pages(0)->PageMargins = {36, 36, 36, 36};
+  const auto caption = [](int number, int top) {
+    auto view = Text(QStringLiteral("Caption"), QStringLiteral("Раздел %1").arg(number), 10, top,
+                     24, 100);
+    view->Alignment = jqtaLeft | jqtaVertical;
+    return view;
+  };
+  Page(caption(0, 40), Text(QStringLiteral("Row"), QStringLiteral("Строка"), 40, 40, 200, 20));
+  const int foot = jqPaperToPixels(2970) - 36, rows = (foot - 40) / 20;
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int r = 0; r < rows; ++r) {
+    const int top = foot - (rows - r) * 20;
+    if (r % 5 == 0) views.push_back(caption(r / 5 + 1, top));
+    views.push_back(Text(QStringLiteral("Row"), QStringLiteral("Повёрнуто%1").arg(r), 40, top,
+                         200, 20));
+  }
+  AddViews(std::move(views));
+  TjqRTF_rsExport table;
+  const QByteArray tableDoc = Export(table, QStringLiteral("turned-table.rtf"));
+  TjqRTF_rsExport layers;
+  layers.ExportFileType = 1;
+  const QByteArray layersDoc = Export(layers, QStringLiteral("turned-layers.rtf"));
+  const auto pictures = [](const QByteArray& doc) {
+    QList<QByteArray> found;
+    for (qsizetype at = doc.indexOf("{\\pict"); at >= 0; at = doc.indexOf("{\\pict", at + 1))
+      found << doc.mid(at, doc.indexOf('}', at) - at);
+    return found;
+  };
+  const QList<QByteArray> inTable = pictures(tableDoc), inLayers = pictures(layersDoc);
+  // The first page keeps its table: its caption is turned text there, a picture in the layers.
+  EXPECT_TRUE(tableDoc.contains("\\cltxbtlr")) << tableDoc.left(2000).toStdString();
+  ASSERT_EQ(inLayers.size(), rows / 5 + (rows % 5 ? 1 : 0) + 1);
+  ASSERT_EQ(inTable.size(), inLayers.size() - 1);
+  for (qsizetype i = 0; i < inTable.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(inTable[i] == inLayers[i + 1]) << inTable[i].left(300).toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
