@@ -633,8 +633,11 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       if (level == 0 && WordAt(loop) == "LOOP") break;
     }
     if (dots == after || loop >= end) return std::string::npos;
-    Emit("REVERSE " + Captured(Next(dots + 1, end), loop) + " .. " + Captured(after, dots) + " ",
-         t_[i].begin);
+    // Oracle works the bounds out once, the lower first: its calls are made first, and it reads
+    // its variables before the upper bound's calls change them.
+    const std::string lower = Captured(after, dots);
+    const std::string upper = Captured(Next(dots + 1, end), loop);
+    Emit("REVERSE " + upper + " .. " + lower + " ", t_[i].begin);
     return Prev(loop);
   }
   if (w == "VALUES" && prev != "" && after < end && t_[after].kind == SqlToken::Word &&

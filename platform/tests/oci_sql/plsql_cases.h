@@ -983,6 +983,19 @@ inline const DialectCase kOutFunctionCases[] = {
      "if s <> '321A<B|fourEE|G<BFH|I<BFHJ|first<BFHJ' then "
      "raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // a loop's bounds are worked out once, the lower first: it reads the variable before the
+    // upper bound's call changes it, and its own call is made first
+    {"OutFunctionBoundsMade",
+     "create or replace function dp_tick(x in out number, step number) return number is "
+     "begin x := x * 10 + step; return x; end;",
+     nullptr, nullptr},
+    {"OutFunctionReverseBoundsInOrder",
+     "declare k number := 0; n number := 0; s varchar2(50); begin "
+     "for i in reverse k .. dp_tick(k, 3) loop n := n + 1; end loop; s := n || '/' || k; "
+     "k := 0; n := 0; for i in reverse dp_tick(k, 1) .. dp_tick(k, 2) loop n := n + 1; "
+     "end loop; s := s || '|' || n || '/' || k; "
+     "if s <> '4/3|12/12' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // where Oracle may leave a call out it stays refused: a later argument of COALESCE, a
     // CASE's later branch, a loop's bounds where handlers guard each statement
     {"OutFunctionMayBeLeftOut",
