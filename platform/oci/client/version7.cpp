@@ -714,7 +714,8 @@ namespace {
 // arguments, one row per argument: overload, position (0 the function's result), name, type,
 // mode, default given. The user's own name as owner stands for the schemas of the search path.
 // OUT parameters are INOUT on the server (a call passes every argument): those the body's
-// text names as OUT alone read OUT, the others IN/OUT; the value of a function with OUT parameters is its OUT qoci_return, the result here. A
+// text names as OUT alone (at its start, where the translator writes them) read OUT, the others
+// IN/OUT; the value of a function with OUT parameters is its OUT qoci_return, the result here. A
 // routine without arguments gives one row of type 0.
 constexpr const char* kArgumentsSql = R"sql(
 WITH r AS (
@@ -734,7 +735,8 @@ a AS (
   SELECT CASE WHEN routines > 1 THEN overload ELSE 0 END AS overload, k AS position,
          coalesce(pg_catalog.upper(names[k]), '') AS name, qoci.ora_type(types[k], -1) AS type,
          CASE WHEN modes[k] = 'b' AND pg_catalog.strpos(coalesce(pg_catalog.substring(prosrc,
-                '/\*qoci_out_only((?: \d+)+) \*/'), '') || ' ', ' ' || k || ' ') > 0
+                '^#variable_conflict use_column /\*qoci_out_only((?: \d+)+) \*/'), '')
+                || ' ', ' ' || k || ' ') > 0
               THEN 'o' ELSE modes[k] END AS mode,
          modes[k] IN ('i', 'b', 'v') AND (SELECT pg_catalog.count(*) FROM
            pg_catalog.unnest(modes[1:k]) m WHERE m IN ('i', 'b', 'v')) > pronargs - pronargdefaults

@@ -196,9 +196,11 @@ CREATE OR REPLACE VIEW qoci.all_arguments AS
          (CASE WHEN a.name <> 'qoci_return' THEN qoci.ora_name(a.name) END)::varchar(128)
            AS argument_name,
          (CASE WHEN a.name = 'qoci_return' THEN 0 ELSE a.position END)::numeric AS position,
-         -- OUT parameters are IN OUT on the server: the body names those that are OUT alone
+         -- OUT parameters are IN OUT on the server: the body names those that are OUT alone, at
+         -- its start where the translator writes it (a text further on may be a string's)
          (CASE WHEN a.mode IN ('o', 't') OR (a.mode = 'b' AND pg_catalog.strpos(
-                 coalesce(pg_catalog.substring(p.prosrc, '/\*qoci_out_only((?: \d+)+) \*/'), '')
+                 coalesce(pg_catalog.substring(p.prosrc,
+                   '^#variable_conflict use_column /\*qoci_out_only((?: \d+)+) \*/'), '')
                    || ' ', ' ' || a.position || ' ') > 0) THEN 'OUT'
                WHEN a.mode = 'b' THEN 'IN/OUT'
                ELSE 'IN' END)::varchar(9) AS in_out

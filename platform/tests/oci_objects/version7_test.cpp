@@ -240,6 +240,11 @@ TEST_F(Version7, StoredRoutinesDescribeTheirArguments) {
                 "_h(x in out varchar2, y out number, z number) is\nbegin\n  y := z;\nend;"),
             OCI_SUCCESS)
       << Text();
+  // the mark's words in a string of the body say nothing of the modes
+  ASSERT_EQ(Run("create or replace procedure " + t +
+                "_m(x in out varchar2) is\nbegin\n  x := '/*qoci_out_only 1 */';\nend;"),
+            OCI_SUCCESS)
+      << Text();
   ASSERT_EQ(LogOn("scott/tiger@ORCL"), 0);
   constexpr int kMax = 8;
   ub2 ovrld[kMax], pos[kMax], level[kMax], arnlen[kMax], dtype[kMax];
@@ -272,6 +277,7 @@ TEST_F(Version7, StoredRoutinesDescribeTheirArguments) {
       // a function with OUT parameters: its value is still the result
       {t + "_g", {{0, "", 1, 1, 0}, {1, "N", 2, 0, 0}, {2, "B", 2, 1, 0}}},
       {t + "_h", {{1, "X", 1, 2, 0}, {2, "Y", 2, 1, 0}, {3, "Z", 2, 0, 0}}},
+      {t + "_m", {{1, "X", 1, 2, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);

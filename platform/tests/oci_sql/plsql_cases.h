@@ -844,6 +844,14 @@ inline const DialectCase kOutFunctionCases[] = {
      "select nvl(argument_name, '-') || ':' || in_out from all_arguments "
      "where object_name in ('DP_SPLIT', 'DP_OUT_FIRST') order by object_name desc, position",
      "-:OUT\nWHOLE:IN\nHEAD:OUT\nTAIL:IN/OUT\n-:OUT\nX:OUT", nullptr},
+    // the mark's words in a string of the body say nothing of the modes
+    {"InOutMarkInStringMade",
+     "create or replace procedure dp_marked(x in out varchar2) is begin "
+     "x := '/*qoci_out_only 1 */'; end;",
+     nullptr, nullptr},
+    {"InOutMarkInString",
+     "select argument_name || ':' || in_out from all_arguments where object_name = 'DP_MARKED'",
+     "X:IN/OUT", nullptr},
     // a call of itself
     {"OutFunctionRecursiveMade",
      "create or replace function dp_digits(n number, d out number) return varchar2 is "
