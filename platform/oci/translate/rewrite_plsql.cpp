@@ -3850,7 +3850,8 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
              (outParameters ? std::string(parameters.empty() ? "" : ", ") + "OUT qoci_return " +
                                   returnType + ")"
                             : ") RETURNS " + returnType) +
-             " LANGUAGE plpgsql AS " + kBodyTag + "DECLARE qoci_autonomous jsonb := "
+             " LANGUAGE plpgsql AS " + kBodyTag + kConflictRule + outOnly +
+             "DECLARE qoci_autonomous jsonb := "
              "qoci.autonomous_entry(" +
              (values.empty() ? std::string("'{}'") : "ARRAY[" + values + "]") +
              "::text[]); BEGIN " +

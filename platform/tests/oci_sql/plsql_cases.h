@@ -839,11 +839,16 @@ inline const DialectCase kOutFunctionCases[] = {
      "select nvl(argument_name, '-') || position from all_arguments "
      "where object_name = 'DP_SPLIT' order by position",
      "-0\nWHOLE1\nHEAD2\nTAIL3", nullptr},
-    // OUT and IN OUT apart, a function's as a procedure's
+    {"OutFunctionOfOwnTransactionModesMade",
+     "create or replace function dp_own_out(x out number, y in out number) return number is "
+     "pragma autonomous_transaction; begin x := 1; y := y + 1; return 2; end;",
+     nullptr, nullptr},
+    // OUT and IN OUT apart, a function's as a procedure's, one of its own transaction's too
     {"OutArgumentsModes",
      "select nvl(argument_name, '-') || ':' || in_out from all_arguments "
-     "where object_name in ('DP_SPLIT', 'DP_OUT_FIRST') order by object_name desc, position",
-     "-:OUT\nWHOLE:IN\nHEAD:OUT\nTAIL:IN/OUT\n-:OUT\nX:OUT", nullptr},
+     "where object_name in ('DP_SPLIT', 'DP_OWN_OUT', 'DP_OUT_FIRST') "
+     "order by object_name desc, position",
+     "-:OUT\nWHOLE:IN\nHEAD:OUT\nTAIL:IN/OUT\n-:OUT\nX:OUT\nY:IN/OUT\n-:OUT\nX:OUT", nullptr},
     // the mark's words in a string of the body say nothing of the modes
     {"InOutMarkInStringMade",
      "create or replace procedure dp_marked(x in out varchar2) is begin "
