@@ -464,10 +464,12 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     // An OUT argument of a procedure's CALL: the server writes back only into a variable of
     // the parameter's own type, so a numeric variable of another type (a PLS_INTEGER for a
     // NUMBER, a NUMBER for a PLS_INTEGER) goes through one of the form's type, set before the
-    // call and read back after it.
+    // call and read back after it (after the statement's ';': without one the value would be
+    // lost, and the argument goes as it is).
     if (conversion == nullptr && parameter != nullptr && parameter->mode == 'x' &&
         (parameter->kind == 'p' || parameter->kind == 'n') && plsql_ && StatementStart(first) &&
-        !calls_.empty() && calls_.back() + 5 <= out_.sql.size() &&
+        StatementEnd(first, end) < end && !calls_.empty() &&
+        calls_.back() + 5 <= out_.sql.size() &&
         out_.sql.compare(calls_.back(), 5, "CALL ") == 0 &&
         out_.sql.find(';', calls_.back()) == std::string::npos &&
         t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second) {
@@ -482,8 +484,7 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
         for (auto& o : out_.origin)
           if (o.first >= calls_.back()) o.first += set.size();
         calls_.back() += set.size();
-        if (const size_t stop = StatementEnd(first, end); stop < end)
-          after_[stop] += " " + Text(value) + " := " + through + ";";
+        after_[StatementEnd(first, end)] += " " + Text(value) + " := " + through + ";";
         through_.emplace(value, through);
         any = true;
       }
