@@ -412,6 +412,20 @@ inline const DialectCase kAutonomousCases[] = {
      "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
      "where id between 760 and 769",
      "761=blk,762=blk,763=stamp", nullptr},
+    // its name long: the procedure of its body is made where the block's routines are, and
+    // made again for the second call in the session apart
+    {"LongNamedOwnFunctionOfOwnTransaction",
+     "declare n number; function next_number_of_shipment(p_id number) return number is "
+     "pragma autonomous_transaction; c number; begin "
+     "insert into dp_t (id, name) values (p_id, 'long'); commit; "
+     "select count(*) into c from dp_t where id between 770 and 779; return c; end; begin "
+     "n := next_number_of_shipment(771); n := n * 10 + next_number_of_shipment(772); "
+     "if n <> 12 then raise_application_error(-20001, n); end if; end;",
+     nullptr, nullptr},
+    {"LongNamedOwnFunctionStays",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 770 and 779",
+     "771=long,772=long", nullptr},
     {"OutFunctionOfOwnTransactionDropped", "drop function dp_take_no", nullptr, nullptr},
 };
 
