@@ -563,7 +563,18 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   CallOutcome outcome;
   CallApart(nullptr, a, nullptr, *items[1], static_cast<int>(values.size()), nullptr,
             values.empty() ? nullptr : values.data(), nullptr, nullptr, outcome);
-  if (DroppedIfStuck(conn, a)) return Interrupt(pg);
+  if (DroppedIfStuck(conn, a)) {
+    // The caller hears the call's end through a fresh backend: a cancel alone, lost on its way
+    // as the call's may have been, would leave it waiting without end.
+    a = serving.svc != nullptr && serving.pg == pg ? AutonomousBackend(serving.svc, nullptr, conn)
+                                                   : nullptr;
+    if (a == nullptr) return Interrupt(pg);
+    if (outcome.state.empty()) {
+      outcome = {};
+      outcome.state = "O3113";
+      outcome.message = "end-of-file on communication channel";
+    }
+  }
   const std::string pid = std::to_string(PQbackendPID(pg));
   const char* answer[] = {pid.c_str(), items[0]->c_str(), outcome.answer.c_str(),
                           outcome.state.empty() ? nullptr : outcome.state.c_str(),

@@ -621,7 +621,8 @@ bool FindCursorQuery(const std::string& body, const MarkScan& s, const std::stri
 // names as the tables then have columns). A subquery of the FROM whose columns are taken so is
 // kept in a table of its own first, which gives its rows a type. Empty where the items cannot
 // be read so: a star of a WITH query's name, a FROM joined by USING or NATURAL under a bare *,
-// an ORDER BY or GROUP BY by place (the places move), several SELECTs.
+// an ORDER BY or GROUP BY by place (the places move), any GROUP BY, a subquery kept apart
+// under a WITH, several SELECTs.
 std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t first, size_t stop,
                           const std::string& table) {
   auto word = [&](size_t k) { return s.Word(body, k); };
@@ -712,11 +713,13 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
     if (!more) break;
     k = after;
   }
-  // ORDER BY and GROUP BY by place: the places move when a star becomes one column
+  // ORDER BY and GROUP BY by place: the places move when a star becomes one column. Any
+  // GROUP BY: a star made one column is no grouped column (such a query is kept as it stands).
   for (size_t k = from, depth = 0; k + 1 < stop; ++k) {
     depth += is(k, "(") ? 1 : is(k, ")") && depth > 0 ? -1 : 0;
     if (depth != 0 || word(k) != "BY" || (word(k - 1) != "ORDER" && word(k - 1) != "GROUP"))
       continue;
+    if (word(k - 1) == "GROUP") return "";
     for (size_t j = k + 1, level = 0; j < stop; ++j) {
       level += is(j, "(") ? 1 : is(j, ")") && level > 0 ? -1 : 0;
       if (level == 0 && s.t[j].kind == SqlToken::Number && (is(j - 1, ",") || j == k + 1) &&
@@ -774,6 +777,8 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
     at = s.End(b);
   }
   if (stars.empty()) return "";
+  // (a subquery kept apart would lose the WITH queries it may read)
+  if (word(first) == "WITH" && !keptSources.empty()) return "";
   // the subqueries kept apart stand in the FROM as their tables
   std::string sourceTables;
   for (const size_t i : keptSources) {

@@ -402,8 +402,9 @@ END $$;
 -- shows it (slices: those taken so far); the answer, once every slice is in. A slice is taken
 -- only from the backend it names, of the login, sealed with the session's key over this
 -- backend, the ticket, its place and its text: another user's session shows none it can forge.
-CREATE OR REPLACE FUNCTION qoci.autonomous_slice_taken(ticket text, sealkey bytea,
-                                                      INOUT slices text[],
+-- The key is read here, never passed: an argument's value can stand in a logged plan.
+DROP FUNCTION IF EXISTS qoci.autonomous_slice_taken(text, bytea, text[]);
+CREATE OR REPLACE FUNCTION qoci.autonomous_slice_taken(ticket text, INOUT slices text[],
                                                       OUT answer jsonb, OUT state jsonb,
                                                       OUT code text, OUT message text)
   LANGUAGE plpgsql AS $$
@@ -413,7 +414,15 @@ DECLARE
   whole jsonb;
   wanted integer := coalesce(pg_catalog.array_length(slices, 1), 0) + 1;
   sealed boolean := false;
+  sealkey bytea;
 BEGIN
+  IF NOT pg_catalog.pg_is_in_recovery() THEN
+    SELECT k.key INTO sealkey FROM qoci.autonomous_keys k
+     WHERE k.usr = CURRENT_USER AND k.pid = pg_catalog.pg_backend_pid();
+  END IF;
+  IF sealkey IS NULL THEN
+    RETURN;
+  END IF;
   PERFORM pg_catalog.pg_stat_clear_snapshot();
   FOR shown IN SELECT a.pid, a.query FROM pg_catalog.pg_stat_activity a
    WHERE a.pid <> pg_catalog.pg_backend_pid() AND a.state = 'active'
@@ -618,7 +627,7 @@ BEGIN
   PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
   LOOP
     IF apart THEN
-      SELECT * INTO got FROM qoci.autonomous_slice_taken(ticket, sealkey, slices);
+      SELECT * INTO got FROM qoci.autonomous_slice_taken(ticket, slices);
       slices := got.slices;
       IF got.answer IS NOT NULL THEN
         -- the name keeps the last slice's mark until the second session has seen it

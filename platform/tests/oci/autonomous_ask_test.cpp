@@ -325,7 +325,8 @@ TEST_F(OciAutonomousAsk, AFailedWaitLeavesTheSecondBackendUsable) {
 
 // The wait fails and the cancel of the call is lost on its way: the client reads what has come
 // within a bound and drops that backend, never waiting for the call to end (here 20 s); the next
-// call opens another.
+// call opens another. Where every cancel is lost (a proxy that drops them), the caller's wait
+// too is ended within a bound, with the call's end of channel.
 TEST_F(OciAutonomousAsk, AFailedWaitWhoseCancelIsLostEndsTheCallAtOnce) {
   Server()->Exec("CREATE OR REPLACE FUNCTION " + schema +
                      ".ask_long_pause() RETURNS numeric LANGUAGE sql "
@@ -345,17 +346,40 @@ TEST_F(OciAutonomousAsk, AFailedWaitWhoseCancelIsLostEndsTheCallAtOnce) {
                  "ask_sleep(p_name); end;"),
             OCI_SUCCESS)
       << Text();
-  for (const char* block :
-       {"begin ask_sleep_relay('lost'); end;", "begin ask_sleep('lost'); end;"}) {
-    SCOPED_TRACE(block);
+  const std::string info = "host=" + Server()->SocketDir() +
+                           " port=" + std::to_string(Server()->Port()) +
+                           " dbname=orcl user=scott password=tiger";
+  // (how many cancels are lost, the block)
+  const std::pair<int, const char*> runs[] = {{1, "begin ask_sleep_relay('lost'); end;"},
+                                              {1, "begin ask_sleep('lost'); end;"},
+                                              {2, "begin ask_sleep_relay('lost'); end;"},
+                                              {2, "begin ask_sleep('lost'); end;"}};
+  for (const auto& [lost, block] : runs) {
+    SCOPED_TRACE(std::string(block) + " cancels lost: " + std::to_string(lost));
     failNextWait = true;
-    qoci_test::LoseNextCancel();
+    qoci_test::LoseNextCancel(lost);
+    // (a caller left waiting is freed from the server after 15 s, so that the test ends)
+    std::atomic<bool> ended{false};
+    std::thread freeing([&] {
+      for (int k = 0; k < 150 && !ended; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (ended) return;
+      PGconn* pg = PQconnectdb(info.c_str());
+      PQclear(PQexec(pg,
+                     "SELECT pg_catalog.pg_cancel_backend(pid) FROM pg_catalog.pg_stat_activity "
+                     "WHERE pid <> pg_catalog.pg_backend_pid() AND usename = 'scott'"));
+      PQfinish(pg);
+    });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Exec(c, block), OCI_ERROR);
     const auto took = std::chrono::steady_clock::now() - start;
+    ended = true;
+    freeing.join();
+    qoci_test::LoseNextCancel(0);
     EXPECT_FALSE(failNextWait) << "the client's wait was not reached";
     failNextWait = false;
     EXPECT_LT(took, std::chrono::seconds(12));
+    if (lost == 2) EXPECT_NE(Text().find("ORA-03113"), std::string::npos) << Text();
     // the dropped backend's call, still asleep, goes
     Server()->Exec(
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
@@ -363,7 +387,7 @@ TEST_F(OciAutonomousAsk, AFailedWaitWhoseCancelIsLostEndsTheCallAtOnce) {
         "orcl");
     ASSERT_EQ(Exec(c, "begin ask_relay('after lost'); end;"), OCI_SUCCESS) << Text();
   }
-  EXPECT_EQ(Rows("after lost"), 2);
+  EXPECT_EQ(Rows("after lost"), 4);
 }
 
 // A caller whose transaction keeps its snapshot takes the answer from the text of the second

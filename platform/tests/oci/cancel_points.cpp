@@ -17,7 +17,7 @@ int pointsAt = 0;
 int pointsCounted = 0;
 bool pointsCancelAsked = false;
 bool pointsFirstOfSeveral = false;
-std::atomic<bool> cancelLost{false};
+std::atomic<int> cancelsLost{0};
 std::function<void()> pointsBreak;
 
 // What the server answers a command that a cancel met.
@@ -63,7 +63,7 @@ void ArmCancelPoints(int point, std::function<void()> call, bool firstOfSeveral)
   pointsArmed = true;
 }
 
-void LoseNextCancel() { cancelLost = true; }
+void LoseNextCancel(int count) { cancelsLost = count; }
 
 int DisarmCancelPoints() {
   pointsArmed = false;
@@ -136,7 +136,8 @@ int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid*
 
 int PQcancel(PGcancel* cancel, char* errbuf, int errbufsize) {
   static auto* real = Real<decltype(PQcancel)>("PQcancel");
-  if (qoci_test::cancelLost.exchange(false)) return 1;
+  for (int lost = qoci_test::cancelsLost; lost > 0;)
+    if (qoci_test::cancelsLost.compare_exchange_weak(lost, lost - 1)) return 1;
   if (!qoci_test::pointsArmed) return real(cancel, errbuf, errbufsize);
   qoci_test::pointsCancelAsked = true;
   return 1;

@@ -15,7 +15,8 @@ namespace qoci_test {
 void ArmCancelPoints(int at, std::function<void()> breakCall, bool firstOfSeveral = false);
 // Ends the arming; the number of commands counted.
 int DisarmCancelPoints();
-// The next cancel the library asks of the server is not sent, as one lost on its way.
-void LoseNextCancel();
+// The next count cancels the library asks of the server are not sent, as ones lost on their
+// way (0: every cancel is sent again).
+void LoseNextCancel(int count = 1);
 
 }  // namespace qoci_test

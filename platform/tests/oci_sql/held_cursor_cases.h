@@ -381,6 +381,83 @@ inline const DialectCase kHeldCursorCases[] = {
     {"CleanUpSameNamedColumns", "delete from dp_t where id between 400 and 459", nullptr,
      nullptr},
     {"CommitCleanUpSameNamedColumns", "commit", nullptr, nullptr},
+    // Every column under DISTINCT with ORDER BY: held, as of the OPEN. Under GROUP BY, and a
+    // WITH query's subquery taken by "q.*": read as they stand (the block's work ends with a
+    // COMMIT), with and without work pending before the block
+    {"DistinctStarsRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitDistinctStarsRows", "commit", nullptr, nullptr},
+    {"DistinctBareStarOrderedAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(20); begin open c for select distinct * from dp_t x, dp_t y "
+     "where y.id = x.id + 1 order by x.id desc; insert into dp_t (id, name) values (404, 'd'); "
+     "commit; loop fetch c into a, n, b, m; exit when c%notfound; s := s || n || m; end loop; "
+     "insert into dp_t (id, name) values (460, s || c%rowcount); close c; end;",
+     nullptr, nullptr},
+    {"DistinctBareStarOrderedRead", "select name from dp_t where id = 460", "bcab2", nullptr},
+    {"RollbackAfterDistinctBareStarOrdered", "rollback", nullptr, nullptr},
+    {"PendingBeforeDistinctStars", "insert into dp_t (id, name) values (461, 'p')", nullptr,
+     nullptr},
+    {"DistinctStarsOrderedAfterPendingWork",
+     "declare cursor c is select distinct x.*, y.* from dp_t x, dp_t y where y.id = x.id + 2 "
+     "and x.id < 404 order by x.name; a number; n varchar2(10); b number; m varchar2(10); "
+     "begin if 1 = 1 then open c; end if; commit; fetch c into a, n, b, m; close c; "
+     "insert into dp_t (id, name) values (462, n || m || (b - a)); end;",
+     nullptr, nullptr},
+    {"DistinctStarsOrderedAfterPendingRead", "select name from dp_t where id = 462", "ac2",
+     nullptr},
+    {"RollbackAfterDistinctStarsOrdered", "rollback", nullptr, nullptr},
+    {"DistinctBareStarGroupedAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); begin "
+     "open c for select distinct * from (select id, name from dp_t) x, dp_t y "
+     "where y.id = x.id + 2 and x.id < 402 group by x.id, x.name, y.id, y.name; commit; "
+     "fetch c into a, n, b, m; close c; "
+     "insert into dp_t (id, name) values (463, a || n || m); commit; end;",
+     nullptr, nullptr},
+    {"DistinctBareStarGroupedRead", "select name from dp_t where id = 463", "401ac", nullptr},
+    {"RollbackAfterDistinctBareStarGrouped", "rollback", nullptr, nullptr},
+    {"PendingBeforeGroupedStars", "insert into dp_t (id, name) values (467, 'p')", nullptr,
+     nullptr},
+    {"GroupedStarsAfterPendingWork",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); begin "
+     "open c for select x.*, y.* from dp_t x, (select id, name from dp_t) y "
+     "where y.id = x.id + 1 and x.id between 402 and 403 group by x.id, x.name, y.id, y.name "
+     "order by x.id desc; commit; fetch c into a, n, b, m; close c; "
+     "insert into dp_t (id, name) values (468, a || n || m); commit; end;",
+     nullptr, nullptr},
+    {"GroupedStarsAfterPendingRead", "select name from dp_t where id = 468", "403cd", nullptr},
+    {"RollbackAfterGroupedStars", "rollback", nullptr, nullptr},
+    {"PendingBeforeWithQueryStars", "insert into dp_t (id, name) values (464, 'p')", nullptr,
+     nullptr},
+    {"WithQueryStarsAfterPendingWork",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(20); begin open c for with w as (select id, name from dp_t "
+     "where id between 401 and 403) select q.*, t.* from (select * from w) q, dp_t t "
+     "where t.id = q.id + 1 order by q.id; insert into dp_t (id, name) values (405, 'e'); "
+     "commit; loop fetch c into a, n, b, m; exit when c%notfound; s := s || n || m; end loop; "
+     "close c; insert into dp_t (id, name) values (465, s); commit; end;",
+     nullptr, nullptr},
+    {"WithQueryStarsAfterPendingRead", "select name from dp_t where id = 465", "abbccd",
+     nullptr},
+    {"RollbackAfterWithQueryStars", "rollback", nullptr, nullptr},
+    {"WithQueryStarsOfCursorAcrossCommit",
+     "declare cursor c is with w as (select id, name from dp_t where id < 403) "
+     "select q.*, t.* from (select * from w) q, dp_t t where t.id = q.id + 2 "
+     "order by q.id; "
+     "a number; n varchar2(10); b number; m varchar2(10); begin open c; commit; "
+     "fetch c into a, n, b, m; close c; insert into dp_t (id, name) values (466, n || m); "
+     "commit; end;",
+     nullptr, nullptr},
+    {"WithQueryStarsOfCursorRead", "select name from dp_t where id = 466", "ac", nullptr},
+    {"RollbackAfterWithQueryStarsOfCursor", "rollback", nullptr, nullptr},
+    {"DistinctAndWithQueryStarsKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 404 and 469",
+     "404=d,405=e,461=p,463=401ac,464=p,465=abbccd,466=ac,467=p,468=403cd", nullptr},
+    {"CleanUpDistinctStars", "delete from dp_t where id between 400 and 469", nullptr, nullptr},
+    {"CommitCleanUpDistinctStars", "commit", nullptr, nullptr},
     // A loop over a query that locks its rows, holding a COMMIT: the pass that commits goes on
     // to its end, and the next fetch gives fetch out of sequence; a loop left before it does not.
     {"LockedLoopRowsMade",
