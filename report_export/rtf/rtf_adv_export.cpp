@@ -833,18 +833,23 @@ static std::pair<size_t, size_t> WrittenCells(const Cell* row, size_t count, int
   return {first, end};
 }
 
+// Whether the cells written (first to end) show anything: a lone blank one holds a row's height.
+template <class Cell>
+static bool ShowsAnything(const Cell* row, size_t first, size_t end) {
+  return first < end && !(end == first + 1 && row[first].Blank);
+}
+
 int TjqRtfAdvExport::ShownRight(const Row& laid, int left) const {
   const RowCell* row = cells_.data() + laid.First;
   const auto [first, end] = WrittenCells(row, laid.End - laid.First, left);
-  if (first == end || (end == first + 1 && row[first].Blank)) return INT_MIN;
-  return row[end - 1].Right;
+  return ShowsAnything(row, first, end) ? row[end - 1].Right : INT_MIN;
 }
 
 void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRtfBody& out,
                                int right) {
   const RowCell* row = cells_.data() + laid.First;
   const auto [first, end] = WrittenCells(row, laid.End - laid.First, left);
-  const bool shows = ShownRight(laid, left) != INT_MIN;
+  const bool shows = ShowsAnything(row, first, end);
   rowDef_.clear();
   rowCells_.clear();
   if (laid.Exact)

@@ -20,6 +20,7 @@
 #include "engine/model/string_table.h"
 #include "engine/model/scoped_value.h"
 #include "engine/views/memo_view.h"
+#include "platform/rtl/string_room.h"
 #include "engine/views/picture_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
@@ -380,12 +381,8 @@ bool GetLongNumber(const char*& at, const char* end, quint64& value) {
 [[gnu::always_inline]] inline bool GetText(const char*& at, const char* end, QString& text) {
   quint64 size = 0;
   if (!GetNumber(at, end, size) || size > quint64(end - at) / 2) return false;
-  if (text.isDetached() && !text.isNull()) {
-    if (text.size() != qsizetype(size)) text.resize(qsizetype(size));
-    if (size) std::memcpy(text.data(), at, size_t(size) * 2);
-  } else {
-    text = QString(reinterpret_cast<const QChar*>(at), qsizetype(size));
-  }
+  QChar* room = jqRoomFor(text, qsizetype(size));
+  if (size) std::memcpy(room, at, size_t(size) * 2);
   at += size * 2;
   return true;
 }
@@ -429,9 +426,7 @@ void TZkJqExcelExport::TRecordCoder::Write(TjqSpillWriter& out, const TOptRect& 
   if (!o.FormatStr.isNull()) PutText(out, o.FormatStr);
   if (!found) {
     out.Write(reinterpret_cast<const char*>(&tail), sizeof tail);
-    tails_[size_t(nextTail_)] = tail;
-    nextTail_ = (nextTail_ + 1) % int(tails_.size());
-    tailsUsed_ = std::max(tailsUsed_, nextTail_ == 0 ? int(tails_.size()) : nextTail_);
+    Remember(tail);
   }
   if (!picture.isEmpty()) out << picture;
 }
@@ -475,9 +470,7 @@ bool TZkJqExcelExport::TRecordCoder::Read(TjqSpillReader& in, TOptRect& r, TZkOb
     if (end - at < qsizetype(sizeof tail)) return false;
     std::memcpy(&tail, at, sizeof tail);
     at += sizeof tail;
-    tails_[size_t(nextTail_)] = tail;
-    nextTail_ = (nextTail_ + 1) % int(tails_.size());
-    tailsUsed_ = std::max(tailsUsed_, nextTail_ == 0 ? int(tails_.size()) : nextTail_);
+    Remember(tail);
   } else if (found <= tailsUsed_) {
     tail = tails_[size_t(found - 1)];
   } else {

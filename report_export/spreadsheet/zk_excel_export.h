@@ -137,6 +137,12 @@ class TZkJqExcelExport : public TjqExportFilter {
     bool Read(TjqSpillReader& in, TOptRect& r, TZkObject& o, QByteArrayView& picture);
 
    private:
+    // A tail written or read in full: later records of the page may name it by its place.
+    void Remember(const TRecordTail& tail) {
+      tails_[size_t(nextTail_)] = tail;
+      nextTail_ = (nextTail_ + 1) % int(tails_.size());
+      tailsUsed_ = std::max(tailsUsed_, nextTail_ == 0 ? int(tails_.size()) : nextTail_);
+    }
     qint32 lastTop_ = 0;
     std::array<TRecordTail, 4> tails_{};
     int tailsUsed_ = 0, nextTail_ = 0;
