@@ -21,20 +21,20 @@ using namespace quarnel;
 
 TjqReport* g_report = nullptr;  // on main's owner
 
-// The list's number memo turned (or not), the report built again, and the build's thread
-// processor seconds.
-double Build(bool turned) {
+// The list's memo of that name turned (none: nothing turned), the report built again, and the
+// build's thread processor seconds.
+double Build(const char* turned) {
   TjqPage& page = *g_report->Pages->Pages(0);
   for (int i = 0; i < page.Count(); ++i)
-    if (auto* memo = dynamic_cast<TjqMemoView*>(page.Objects(i));
-        memo && memo->Name == QLatin1String("Id"))
-      memo->Alignment = turned ? jqtaLeft | jqtaVertical : jqtaLeft;
+    if (auto* memo = dynamic_cast<TjqMemoView*>(page.Objects(i)))
+      memo->Alignment =
+          turned && memo->Name == QLatin1String(turned) ? jqtaLeft | jqtaVertical : jqtaLeft;
   const double start = test::ThreadSeconds();
   if (!g_report->PrepareReport()) return -1;
   return test::ThreadSeconds() - start;
 }
 
-void BM_Enhanced(benchmark::State& state, bool turned, int layout) {
+void BM_Enhanced(benchmark::State& state, const char* turned, int layout) {
   const double build = Build(turned);
   if (build < 0) state.SkipWithError("the report did not build");
   double spent = 0;
@@ -48,17 +48,25 @@ void BM_Enhanced(benchmark::State& state, bool turned, int layout) {
   }
   state.counters["export/build"] = spent / double(state.iterations()) / build;
   state.counters["pages"] = g_report->PreparedPages->Count();
-  Build(false);
+  Build(nullptr);
 }
 
-void BM_EnhancedTablePlain(benchmark::State& state) { BM_Enhanced(state, false, 0); }
-void BM_EnhancedTableTurned(benchmark::State& state) { BM_Enhanced(state, true, 0); }
+void BM_EnhancedTablePlain(benchmark::State& state) { BM_Enhanced(state, nullptr, 0); }
+void BM_EnhancedTableTurned(benchmark::State& state) { BM_Enhanced(state, "Id", 0); }
 // The layers layout, which shows every turned caption as its picture.
-void BM_EnhancedLayersTurned(benchmark::State& state) { BM_Enhanced(state, true, 1); }
+void BM_EnhancedLayersTurned(benchmark::State& state) { BM_Enhanced(state, "Id", 1); }
+// The order's status turned instead: a few captions that repeat row after row.
+void BM_EnhancedLayersTurnedRepeating(benchmark::State& state) {
+  BM_Enhanced(state, "Status", 1);
+}
 
 BENCHMARK(BM_EnhancedTablePlain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EnhancedTableTurned)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EnhancedLayersTurned)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_EnhancedLayersTurnedRepeating)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <typeinfo>
 
 #include "engine/files/design_page.h"
 #include "engine/files/prepared_pages.h"
@@ -116,6 +117,32 @@ QByteArray MetafileHex(const QByteArray& placeable) {
   return out;
 }
 
+// The view as the page draws it: a placeable metafile of its picture.
+void DrawnMetafile(TjqView& view, TjqRTF_rsExport::ObjectStream& o) {
+  const TjqRtfBitmap drawn = jqRtfDrawnView(view);
+  o.Type = TjqRTF_rsExport::ObjectStream::Metafile;
+  o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+}
+
+// Everything a view's picture follows from, but its place on the page: its class, the record
+// the prepared pages rebuild it from, with its place set to 0, its texts and its font's size as
+// the font holds it. Views alike in all of it draw alike.
+QByteArray DrawnLook(TjqView& view) {
+  TMemoryStream stream;
+  {
+    const TjqScopedValue<qint32> left(view.Left, 0), top(view.Top, 0);
+    const TjqScopedValue<quint8> version(view.StreamVersion);
+    view.SaveToStream(stream);
+  }
+  QByteArray look = stream.Bytes();
+  look += typeid(view).name();
+  look += '\0' + view.Memo.Text().toUtf8() + '\0' + view.ExpandedMemo.Text().toUtf8();
+  if (const auto* memo = dynamic_cast<const TjqMemoView*>(&view))
+    look += '\0' + QByteArray::number(memo->Font.Height()) + ' ' +
+            QByteArray::number(memo->Font.PixelsPerInch());
+  return look;
+}
+
 }  // namespace
 
 QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o, double twipsX,
@@ -219,6 +246,7 @@ void TjqRTF_rsExport::OnBeginDoc() {
   gaps_.clear();
   rounded_.clear();
   turned_.clear();
+  drawnTurned_.clear();
   shapeNumber_ = 0;
   body_.Start(ExportFileName);
   // The report's paper; positions count from its left edge, so the side margins stay 0.
@@ -353,9 +381,18 @@ QString TjqRTF_rsExport::TurnedPicture(TjqView& view) {
   o.Y = view.Top;
   o.Width = view.Width;
   o.Height = view.Height;
-  const TjqRtfBitmap drawn = jqRtfDrawnView(view);
-  o.Type = ObjectStream::Metafile;
-  o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+  // A caption a band repeats row after row (a column's turned head) is drawn once: drawing a
+  // turned text costs most of what the layout spends on it.
+  QByteArray look = DrawnLook(view);
+  if (const auto known = drawnTurned_.constFind(look); known != drawnTurned_.constEnd()) {
+    o.Type = ObjectStream::Metafile;
+    o.Data = *known;
+  } else {
+    DrawnMetafile(view, o);
+    // A few looks at a time: captions that never repeat (a number in every row) keep none long.
+    if (drawnTurned_.size() >= kDrawnLooksKept) drawnTurned_.clear();
+    drawnTurned_.insert(std::move(look), o.Data);
+  }
   return AddObject(std::move(o), kMImg);
 }
 
@@ -435,9 +472,7 @@ void TjqRTF_rsExport::OnData(int x, int y, TjqView* view) {
     data.ClassName = ole->Container().ClassName();
     data.Data = ole->Container().Storage();
     AddObject(std::move(data), kOle);
-    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
-    o.Type = ObjectStream::Metafile;
-    o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+    DrawnMetafile(*view, o);
     Collect(view, AddObject(std::move(o), kOle), true);
   } else if (auto* shape = dynamic_cast<TjqShapeView*>(view)) {
     o.Type = ObjectStream::Shape;
@@ -472,9 +507,7 @@ void TjqRTF_rsExport::OnData(int x, int y, TjqView* view) {
     o.Data = jqRtfPngBytes(drawn);
     Collect(view, AddObject(std::move(o), kMImg), true);
   } else {
-    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
-    o.Type = ObjectStream::Metafile;
-    o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+    DrawnMetafile(*view, o);
     Collect(view, AddObject(std::move(o), kMImg), true);
   }
 }
@@ -1624,6 +1657,7 @@ void TjqRTF_rsExport::OnEndDoc() {
   body_.Clear();
   tables_.reset();
   objects_.clear();
+  drawnTurned_.clear();
 }
 
 }  // namespace quarnel

@@ -12,6 +12,7 @@
 // object stream that holds their data); only items the object pass made are read as
 // placeholders, so a memo showing such a text stays a text.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -171,6 +172,10 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   std::vector<Turned> turned_;
   // The picture of a turned caption as the page draws it, as an object; its placeholder text.
   QString TurnedPicture(TjqView& view);
+  // The pictures of the turned captions drawn last, by everything they follow from but their
+  // place; at most kDrawnLooksKept.
+  QHash<QByteArray, QByteArray> drawnTurned_;
+  static constexpr int kDrawnLooksKept = 64;
   // Draws the pictures of the turned captions not drawn yet, from the current page read again.
   void DrawTurned();
   // The report whose pages are exported, where they can be read again; else nullptr, and

@@ -738,5 +738,70 @@ TEST_F(RsExportTest, TurnedCaptionsOfAPageLaidAsLayersAreTheLayersLayoutsPicture
   }
 }
 
+// A caption that repeats is drawn once and its picture written for each; captions that differ
+// in one thing their picture follows from (text, font, size, colour, box, frame) keep pictures of
+// their own, on the page and on the next. Each caption's picture is its view's, drawn alone.
+TEST_F(RsExportTest, TurnedCaptionsThatRepeatKeepTheirOwnPictures) {
+  struct Look {
+    const char* name;
+    std::function<void(TjqMemoView&)> change;
+  };
+  const Look looks[] = {
+      {"plain", [](TjqMemoView&) {}},
+      {"text", [](TjqMemoView& v) { v.Memo.SetText(QStringLiteral("Итоги")); }},
+      {"face", [](TjqMemoView& v) { v.Font.SetName(QStringLiteral("Liberation Serif")); }},
+      {"size", [](TjqMemoView& v) { v.Font.SetSize(12); }},
+      {"bold", [](TjqMemoView& v) { v.Font.SetStyle(fsBold); }},
+      {"colour", [](TjqMemoView& v) { v.Font.SetColor(clRed); }},
+      {"taller", [](TjqMemoView& v) { v.Height = 110; }},
+      {"framed", [](TjqMemoView& v) { v.FrameTyp = 15; }},
+      {"filled", [](TjqMemoView& v) { v.FillColor = TColor(0xDDDDDD); }},
+      {"turned the other way", [](TjqMemoView& v) { v.Alignment = jqtaRight | jqtaVertical; }},
+  };
+  const auto caption = [](const Look& look, int left, int top) {
+    auto view = Text(QStringLiteral("Caption"), QStringLiteral("Итого"), left, top, 24, 100);
+    view->Alignment = jqtaLeft | jqtaVertical;
+    look.change(*view);
+    return view;
+  };
+  // Every look twice on the first page, the plain one between each, and again on the second.
+  std::vector<std::unique_ptr<TjqView>> first, second;
+  std::map<std::string, int> uses;
+  for (int round = 0; round < 2; ++round)
+    for (size_t k = 0; k < std::size(looks); ++k) {
+      const int left = 40 + 60 * int(k), top = 40 + 240 * round;
+      first.push_back(caption(looks[k], left, top));
+      first.push_back(caption(looks[0], left + 28, top + 120));
+      uses[looks[k].name] += 1;
+      uses[looks[0].name] += 1;
+    }
+  second.push_back(caption(looks[5], 40, 40));
+  second.push_back(caption(looks[0], 100, 40));
+  uses[looks[5].name] += 1;
+  uses[looks[0].name] += 1;
+  AddViews(std::move(first));
+  AddViews(std::move(second));
+  TjqRTF_rsExport filter;
+  filter.ExportFileType = 1;
+  const QByteArray doc = Export(filter, QStringLiteral("repeated-captions.rtf"));
+  // The metafiles of the document's pictures, as bytes.
+  std::map<QByteArray, int> written;
+  for (qsizetype at = doc.indexOf("\\wmetafile8\r\n"); at >= 0;
+       at = doc.indexOf("\\wmetafile8\r\n", at + 1)) {
+    const qsizetype from = at + 13;
+    QByteArray hex = doc.mid(from, doc.indexOf('}', from) - from);
+    hex.replace("\r\n", "");
+    ++written[QByteArray::fromHex(hex)];
+  }
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.name);
+    std::unique_ptr<TjqMemoView> alone = caption(look, 0, 0);
+    const TjqRtfBitmap drawn = jqRtfDrawnView(*alone);
+    const QByteArray metafile =
+        jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height).mid(kRtfPlaceableHead);
+    EXPECT_EQ(written[metafile], uses[look.name]);
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
