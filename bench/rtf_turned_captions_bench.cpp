@@ -10,6 +10,10 @@
 // for a page laid as layers; the document is the same byte for byte. The layers layout, which
 // shows them all: 17,854 M, then 4,863 M with the metafile put together from its bytes rather
 // than spelled in hexadecimal and read back, and the hexadecimal written into room made once.
+// With the order's status turned instead (a few captions that repeat row after row), the layers
+// layout 6,220 M, then 3,572 M with a caption drawn once for all that are alike but for their
+// place (the document the same byte for byte); the numbers, which never repeat, 4,900 -> 4,999 M
+// for telling the captions apart.
 #include <benchmark/benchmark.h>
 
 #include "bench/list_report.h"

@@ -51,6 +51,14 @@
 // (0.47), the XML sheet 43 s (0.82), the external layout 28 s (0.54). With a narrower row ending
 // in an empty cell out to its table's widest (so that readers keep its cells where they are),
 // at load 14-20 (floor 55 s): the table RTF 62 s (1.13), the enhanced table 61 s (1.10).
+// Where the layers layout's time goes (its file changed by hand, copies side by side): at load
+// 27-49 the file as written 81 s of processor, its pictures' metafiles emptied 78 s, not behind
+// the text 80 s, without the picture shapes 52 s; at load 10-11 63 s against 39 s without them,
+// and the floor beside the file without them 52 s against 53 s: its paragraphs cost what the
+// floor's do, the excess is the shapes, whatever they draw. LibreOffice's PDF export paints each
+// page through new drawing contacts for every drawing object of the whole document (most of it
+// allocation), so a picture a page costs pages times pictures. The framed rows as one-row tables
+// with bordered cells instead of the picture ran past 290 s.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
