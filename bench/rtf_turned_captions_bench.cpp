@@ -11,9 +11,9 @@
 // shows them all: 17,854 M, then 4,863 M with the metafile put together from its bytes rather
 // than spelled in hexadecimal and read back, and the hexadecimal written into room made once.
 // With the order's status turned instead (a few captions that repeat row after row), the layers
-// layout 6,220 M, then 3,572 M with a caption drawn once for all that are alike but for their
-// place (the document the same byte for byte); the numbers, which never repeat, 4,900 -> 4,999 M
-// for telling the captions apart.
+// layout 6,220 M, then 3,580 M with a caption drawn once for all that are alike but for their
+// place (the document the same byte for byte); the numbers, which never repeat, 4,900 -> 4,911 M
+// (4,999 M while every caption's look was worked out, not only those of a text met before).
 #include <benchmark/benchmark.h>
 
 #include "bench/list_report.h"

@@ -247,6 +247,7 @@ void TjqRTF_rsExport::OnBeginDoc() {
   rounded_.clear();
   turned_.clear();
   drawnTurned_.clear();
+  turnedTexts_.clear();
   shapeNumber_ = 0;
   body_.Start(ExportFileName);
   // The report's paper; positions count from its left edge, so the side margins stay 0.
@@ -382,14 +383,23 @@ QString TjqRTF_rsExport::TurnedPicture(TjqView& view) {
   o.Width = view.Width;
   o.Height = view.Height;
   // A caption a band repeats row after row (a column's turned head) is drawn once: drawing a
-  // turned text costs most of what the layout spends on it.
+  // turned text costs most of what the layout spends on it. Only a caption whose text came
+  // before is looked up, so that captions that never repeat (a number in every row) do not pay
+  // for working out their looks: a text's first caption is drawn, its second drawn and kept.
+  const QString text = view.Memo.Text();
+  if (!turnedTexts_.contains(text)) {
+    if (turnedTexts_.size() >= kDrawnLooksKept) turnedTexts_.clear();
+    turnedTexts_.insert(text);
+    DrawnMetafile(view, o);
+    return AddObject(std::move(o), kMImg);
+  }
   QByteArray look = DrawnLook(view);
   if (const auto known = drawnTurned_.constFind(look); known != drawnTurned_.constEnd()) {
     o.Type = ObjectStream::Metafile;
     o.Data = *known;
   } else {
     DrawnMetafile(view, o);
-    // A few looks at a time: captions that never repeat (a number in every row) keep none long.
+    // A few looks at a time.
     if (drawnTurned_.size() >= kDrawnLooksKept) drawnTurned_.clear();
     drawnTurned_.insert(std::move(look), o.Data);
   }
@@ -1658,6 +1668,7 @@ void TjqRTF_rsExport::OnEndDoc() {
   tables_.reset();
   objects_.clear();
   drawnTurned_.clear();
+  turnedTexts_.clear();
 }
 
 }  // namespace quarnel

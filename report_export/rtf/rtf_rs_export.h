@@ -13,6 +13,7 @@
 // placeholders, so a memo showing such a text stays a text.
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -175,6 +176,7 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // The pictures of the turned captions drawn last, by everything they follow from but their
   // place; at most kDrawnLooksKept.
   QHash<QByteArray, QByteArray> drawnTurned_;
+  QSet<QString> turnedTexts_;  // the texts of the turned captions met last, at most as many
   static constexpr int kDrawnLooksKept = 64;
   // Draws the pictures of the turned captions not drawn yet, from the current page read again.
   void DrawTurned();
