@@ -55,10 +55,11 @@
 // 27-49 the file as written 81 s of processor, its pictures' metafiles emptied 78 s, not behind
 // the text 80 s, without the picture shapes 52 s; at load 10-11 63 s against 39 s without them,
 // and the floor beside the file without them 52 s against 53 s: its paragraphs cost what the
-// floor's do, the excess is the shapes, whatever they draw. LibreOffice's PDF export paints each
-// page through new drawing contacts for every drawing object of the whole document (most of it
-// allocation), so a picture a page costs pages times pictures. The framed rows as one-row tables
-// with bordered cells instead of the picture ran past 290 s.
+// floor's do, the excess is the shapes, whatever they draw. The shapes cost 4.1 s at 336 pages
+// and 16.5 s at 1,008 (12 and 16 ms a page, load 22): a page's painting in LibreOffice's PDF
+// export makes drawing contacts for the drawing objects of the whole document (most of its time
+// allocation, by perf). The framed rows as one-row tables with bordered cells instead of the
+// picture ran past 290 s.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
