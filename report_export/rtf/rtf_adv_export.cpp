@@ -557,8 +557,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
         // that show nothing left of it (the page's margin beside its objects) are left out, as
         // readers pay for every cell of every row. All its rows start there: readers lay a table's
         // rows from one left edge and squeeze the cells of a row that starts elsewhere. Pages that
-        // run on without a break share one table, and readers find a vertical merge by the cell's
-        // place in its row: those keep the paper's edge.
+        // run on without a break keep the paper's edge, one under the other.
         int tableLeft = rowLeft;
         bool merging = false;
         for (const RowCell& cell : cells_) merging = merging || cell.Merge;
@@ -584,6 +583,12 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
               rows += PageBreak(drawings);
           } else if (d == 0 && !drawings.isEmpty()) {
             rows += kTinyParagraph + drawings + "\\par\r\n";
+          } else if (d == 0 && !opening) {
+            // A page run on after the one before is a table of its own behind a tiny paragraph:
+            // readers make every row of a table as wide as its widest and stretch a narrower
+            // row's cells alike, so a wider page would move the texts and frame lines of the
+            // pages before it.
+            rows += kTinyParagraph + "\\par\r\n";
           }
           WriteRow(rows_[d], tableLeft, !merging, rows, tableRight);
         }
