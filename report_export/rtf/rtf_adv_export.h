@@ -158,6 +158,7 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   TjqRtfTabbedTextOf<std::string> tabbed_{0, 0};
   std::unique_ptr<TjqSpilledPages> pages_;  // the selected pages, kept on disk
   int rowsEstimate_ = 0;  // the progress window's length
+  std::vector<double> edges_;  // the edges of the page ending, which make it
   int drawings_ = 0;      // drawings written, which number them
   bool shadeWhite_ = true;  // white cells of the page being written are shaded
   int pageIndex_ = 0;     // of the next prepared page
