@@ -517,9 +517,10 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     const double depth = RowTwips(m.UsedHeight);
     const int room = paper.Height - paper.Top - paper.Bottom - kTableFootRoom;
     if (paper.Known && room > 0 && depth > room) twipsY_ *= room / depth;
-    // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
-    // run on and no sheet is the page's own.
-    drawings = Drawings(m, pageTop, fit);
+    // Drawings are laid on the sheet of paper the page starts; a page run on after another has
+    // no sheet of its own: its drawings stand down from the paragraph before its rows.
+    const bool runOn = !firstPage && !PageBreaks && previous == paper;
+    drawings = Drawings(m, pageTop, fit, runOn);
     // A white cell is the paper itself, and readers pay for every shaded cell; only over a
     // drawing behind the rows does white hide something.
     shadeWhite_ = !drawings.isEmpty();
@@ -527,7 +528,6 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     cellWords_.clear();
     fontWords_.clear();
     textLooks_.clear();
-    if (!firstPage && !PageBreaks && previous == paper) drawings.clear();
   };
   pages_->Lay(
       columns, 0, kRowGapTolerance,
@@ -621,7 +621,8 @@ int TjqRtfAdvExport::RowTwips(long double y) const {
   return jqRtfRound(double((y - pageTop_) * ScaleY * twipsY_));
 }
 
-QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double fit) {
+QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double fit,
+                                     bool belowParagraph) {
   QByteArray out;
   for (int i = 0; i < m.PlacementCount(); ++i) {
     TjqIEMObject& o = *m.ObjectByIndex(i);
@@ -642,7 +643,7 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
     const int upper = jqRtfRound(double((o.Top - pageTop) * ScaleY * twipsY_));
     const int lower = jqRtfRound(double((o.Top + picture.height() / k - pageTop) * ScaleY * twipsY_));
     out += jqRtfPictureBehindText(jqRtfPngPicture(picture, right - left, lower - upper), left,
-                                  upper, right, lower, drawings_++);
+                                  upper, right, lower, drawings_++, belowParagraph);
   }
   return out;
 }

@@ -536,12 +536,13 @@ QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips)
 }
 
 QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
-                                  int bottom, int z) {
+                                  int bottom, int z, bool belowParagraph) {
   return "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(top) +
          "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
-         "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-         "\\shpfblwtxt1\\shpz" +
-         jqRtfNumber(z) +
+         "\\shpfhdr0\\shpbxpage\\shpbxignore" +
+         (belowParagraph ? "\\shpbypara\\shpbyignore" : "\\shpbypage\\shpbyignore") +
+         "\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" + jqRtfNumber(z) +
+         (belowParagraph ? "{\\sp{\\sn posrelv}{\\sv 2}}" : "") +
          "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
          "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
          "{\\sp{\\sn pib}{\\sv " +

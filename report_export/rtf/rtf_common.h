@@ -220,9 +220,9 @@ QByteArray jqRtfPngPicture(const QByteArray& png, int width, int height, int wid
 QByteArray jqRtfPngBytes(const QImage& image);
 // A picture group as a picture shape laid on the sheet behind the text, wrapping nothing: left,
 // top, right and bottom in twips from the paper's corner, z its place among the document's
-// shapes.
+// shapes. belowParagraph: top and bottom count from the top of the paragraph that holds it.
 QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
-                                  int bottom, int z);
+                                  int bottom, int z, bool belowParagraph = false);
 
 // "\i", "\b", "\ul", "\strike" for the stored style bits (1 italic, 2 bold, 4 underline,
 // 8 strike-out), in that order; nothing switches a style off.

@@ -1481,6 +1481,54 @@ TEST_F(RtfLibreOfficeTest, RunOnPagesKeepTheirFramesAndCountsBesideAWiderPage) {
                           {QStringLiteral("А"), QStringLiteral("Б")}, kRows);
 }
 
+// Without page breaks a page run on after another keeps the unfilled frames drawn around its
+// rows (a frame around each row's picture and texts): they stand down from the page's first row
+// where the page has them, as on the first page, where the sheet's top is the page's.
+TEST_F(RtfLibreOfficeTest, RunOnPagesKeepTheFramesAroundTheirRows) {
+  constexpr int kRows = 3;
+  for (int page = 0; page < 2; ++page) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < kRows; ++r) {
+      const int top = 30 + 70 * r;
+      auto frame = std::make_unique<TjqShapeView>();
+      frame->SetBounds(40, top, 500, 54);
+      views.push_back(std::move(frame));
+      views.push_back(Picture(46, top + 4, 60, 46, 6, 4, clBlue));
+      views.push_back(
+          Text(QString(), QStringLiteral("Товар%1%2").arg(page).arg(r), 120, top + 18, 200, 18));
+    }
+    AddViews(std::move(views));
+  }
+  TjqRtfAdvExport filter;
+  filter.PageBreaks = false;
+  ASSERT_FALSE(Export(filter, QStringLiteral("running-frames.rtf")).isEmpty());
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("running-frames.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  const QImage sheet = FirstPage(pdfs[0], QStringLiteral("running-frames"));
+  ASSERT_FALSE(sheet.isNull());
+  std::map<QString, QRectF> at;
+  for (const auto& [text, box] : WordsOf(Tool(QStringLiteral("pdftotext"),
+                                              {QStringLiteral("-f"), QStringLiteral("1"),
+                                               QStringLiteral("-l"), QStringLiteral("1"),
+                                               QStringLiteral("-bbox"), pdfs[0],
+                                               QStringLiteral("-")},
+                                              "poppler-utils")))
+    at[text] = box;
+  for (int page = 0; page < 2; ++page) {
+    for (int r = 0; r < kRows; ++r) {
+      SCOPED_TRACE(testing::Message() << "page " << page << " row " << r);
+      const QRectF text = at[QStringLiteral("Товар%1%2").arg(page).arg(r)];
+      ASSERT_FALSE(text.isEmpty()) << "the row's text is missing";
+      // The frame's sides beside the text, its top and bottom edges 22 and 18 pixels off it.
+      const double middle = text.center().y() / kPagePoints;
+      EXPECT_TRUE(DarkAt(sheet, 40, middle)) << "no frame's left side";
+      EXPECT_TRUE(DarkAt(sheet, 540, middle)) << "no frame's right side";
+      EXPECT_TRUE(DarkAt(sheet, 400, middle - 27)) << "no frame's top";
+      EXPECT_TRUE(DarkAt(sheet, 400, middle + 27)) << "no frame's bottom";
+    }
+  }
+}
+
 // Pages whose objects reach down to the bottom margin, each of a kind a reader may set taller
 // than the page has it: rows of type a little taller than their boxes, notes wrapped in boxes
 // just tall enough, captions turned 90 degrees beside the rows they name, framed sums holding a
