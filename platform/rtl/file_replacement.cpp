@@ -263,7 +263,7 @@ bool TReplacementStream::Drain() {
   if (pending_.isEmpty()) return true;
   const bool written = jqWriteAllBytes(fd_, pending_);
   if (!written) Note(errno);
-  pending_.clear();
+  pending_.resize(0);  // its room stays for the next bytes
   return written;
 }
 
@@ -284,9 +284,48 @@ qint64 TReplacementStream::Write(const void* buffer, qint64 count) {
   if (count <= 0) return 0;
   // A refused write refuses the rest: what follows would land after a hole.
   if (!failure_.isEmpty()) return 0;
+  if (pending_.isEmpty() && count >= kBuffered) {
+    // A large block goes as it is, not copied into the buffer first.
+    if (jqWriteAllBytes(fd_, QByteArray::fromRawData(static_cast<const char*>(buffer), count)))
+      return count;
+    Note(errno);
+    return 0;
+  }
   pending_.append(static_cast<const char*>(buffer), count);
   if (pending_.size() >= kBuffered && !Drain()) return 0;
   return count;
+}
+
+qint64 TReplacementStream::WriteFromFile(int fd, qint64 size) {
+  if (size <= 0 || !failure_.isEmpty() || !Drain()) return 0;
+  loff_t from = 0;
+  while (from < size) {
+    const ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, size_t(size - from), 0);
+    if (n > 0) continue;  // from has moved on
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+      break;  // files the system cannot copy between: through a buffer below
+    Note(n == 0 ? EIO : errno);
+    return from;
+  }
+  // One buffer's room at a time, read at its place in fd.
+  while (from < size) {
+    const qint64 piece = std::min<qint64>(size - from, kBuffered);
+    pending_.resize(piece);
+    ssize_t n;
+    do {
+      n = ::pread(fd, pending_.data(), size_t(piece), off_t(from));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      pending_.resize(0);
+      Note(n == 0 ? EIO : errno);
+      return from;
+    }
+    pending_.resize(n);
+    if (!Drain()) return from;
+    from += n;
+  }
+  return from;
 }
 
 qint64 TReplacementStream::Seek(qint64 offset, TSeekOrigin origin) {

@@ -84,6 +84,10 @@ class TReplacementStream final : public TStream {
   qint64 Size() override;
   void SetSize(qint64 size) override;
 
+  // Writes the first size bytes of the open file fd after what was written, copied by the
+  // system from file to file where it can, never through this process's memory; a refusal is
+  // remembered as Write remembers it. Answers the bytes written.
+  qint64 WriteFromFile(int fd, qint64 size);
   // Hands what is buffered to the system and closes the file. Raises EWriteError naming the
   // target when this or any earlier write was refused.
   void Close();

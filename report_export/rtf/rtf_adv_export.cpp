@@ -301,7 +301,9 @@ void TjqRtfAdvExport::OnEndPage() {
     paper = TablePaper(jqCurReport->PreparedPages->Pages(pageIndices_.back()));
   else
     paper.PixelTwipsX = kCellTwips, paper.PixelTwipsY = kRowTwips;
-  std::vector<long double> rows;
+  // The progress window's length counts the page's distinct edges, as doubles in room kept from
+  // page to page: sorting a new list of long doubles a page cost a fourteenth of the export.
+  edges_.clear();
   for (int i = 0; i < page->PlacementCount(); ++i) {
     TjqIEMObject& o = *page->ObjectByIndex(i);
     // A picture goes to disk as the RTF that shows it, which readers need anyway, unless an
@@ -314,11 +316,11 @@ void TjqRtfAdvExport::OnEndPage() {
                                     : CellPicture(o, paper.PixelTwipsX, paper.PixelTwipsY)));
       o.Picture.reset();
     }
-    rows.push_back(o.Top);
-    rows.push_back(o.Top + o.Height);
+    edges_.push_back(double(o.Top));
+    edges_.push_back(double(o.Top + o.Height));
   }
-  std::sort(rows.begin(), rows.end());
-  rowsEstimate_ += int(std::unique(rows.begin(), rows.end()) - rows.begin());
+  std::sort(edges_.begin(), edges_.end());
+  rowsEstimate_ += int(std::unique(edges_.begin(), edges_.end()) - edges_.begin());
   pages_->EndPage(jqSpillPicture);
 }
 
@@ -515,9 +517,10 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     const double depth = RowTwips(m.UsedHeight);
     const int room = paper.Height - paper.Top - paper.Bottom - kTableFootRoom;
     if (paper.Known && room > 0 && depth > room) twipsY_ *= room / depth;
-    // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
-    // run on and no sheet is the page's own.
-    drawings = Drawings(m, pageTop, fit);
+    // Drawings are laid on the sheet of paper the page starts; a page run on after another has
+    // no sheet of its own: its drawings stand down from the paragraph before its rows.
+    const bool runOn = !firstPage && !PageBreaks && previous == paper;
+    drawings = Drawings(m, pageTop, fit, runOn);
     // A white cell is the paper itself, and readers pay for every shaded cell; only over a
     // drawing behind the rows does white hide something.
     shadeWhite_ = !drawings.isEmpty();
@@ -525,7 +528,6 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     cellWords_.clear();
     fontWords_.clear();
     textLooks_.clear();
-    if (!firstPage && !PageBreaks && previous == paper) drawings.clear();
   };
   pages_->Lay(
       columns, 0, kRowGapTolerance,
@@ -557,8 +559,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
         // that show nothing left of it (the page's margin beside its objects) are left out, as
         // readers pay for every cell of every row. All its rows start there: readers lay a table's
         // rows from one left edge and squeeze the cells of a row that starts elsewhere. Pages that
-        // run on without a break share one table, and readers find a vertical merge by the cell's
-        // place in its row: those keep the paper's edge.
+        // run on without a break keep the paper's edge, one under the other.
         int tableLeft = rowLeft;
         bool merging = false;
         for (const RowCell& cell : cells_) merging = merging || cell.Merge;
@@ -584,6 +585,12 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
               rows += PageBreak(drawings);
           } else if (d == 0 && !drawings.isEmpty()) {
             rows += kTinyParagraph + drawings + "\\par\r\n";
+          } else if (d == 0 && !opening) {
+            // A page run on after the one before is a table of its own behind a tiny paragraph:
+            // readers make every row of a table as wide as its widest and stretch a narrower
+            // row's cells alike, so a wider page would move the texts and frame lines of the
+            // pages before it.
+            rows += kTinyParagraph + "\\par\r\n";
           }
           WriteRow(rows_[d], tableLeft, !merging, rows, tableRight);
         }
@@ -614,7 +621,8 @@ int TjqRtfAdvExport::RowTwips(long double y) const {
   return jqRtfRound(double((y - pageTop_) * ScaleY * twipsY_));
 }
 
-QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double fit) {
+QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double fit,
+                                     bool belowParagraph) {
   QByteArray out;
   for (int i = 0; i < m.PlacementCount(); ++i) {
     TjqIEMObject& o = *m.ObjectByIndex(i);
@@ -635,7 +643,7 @@ QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double
     const int upper = jqRtfRound(double((o.Top - pageTop) * ScaleY * twipsY_));
     const int lower = jqRtfRound(double((o.Top + picture.height() / k - pageTop) * ScaleY * twipsY_));
     out += jqRtfPictureBehindText(jqRtfPngPicture(picture, right - left, lower - upper), left,
-                                  upper, right, lower, drawings_++);
+                                  upper, right, lower, drawings_++, belowParagraph);
   }
   return out;
 }
@@ -907,9 +915,10 @@ void TjqRtfAdvExport::WriteRow(const Row& laid, int left, bool joinBlanks, TjqRt
     jqRtfPut(rowCells_, "{\\fs1 \\cell}");
   }
   jqRtfPut(rowDef_, "\\pard \\intbl\r\n");
-  rowDef_ += rowCells_;
-  jqRtfPut(rowDef_, "\\pard {\\row}\r\n");
+  jqRtfPut(rowCells_, "\\pard {\\row}\r\n");
+  // The definition, then the cells, each from its own room.
   out.Append(rowDef_.data(), qsizetype(rowDef_.size()));
+  out.Append(rowCells_.data(), qsizetype(rowCells_.size()));
 }
 
 }  // namespace quarnel

@@ -72,7 +72,8 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   // The unfilled shapes of a page read back, before its grid is built, as drawings laid on the
   // paper behind its rows: a table cell cannot show what lies under a shape. pageTop is where
   // the page's rows start, fit the shrink of a grid wider than the paper. Their cells stay empty.
-  QByteArray Drawings(TjqIEMatrix& m, long double pageTop, double fit);
+  // belowParagraph: placed down from the paragraph before the page's rows, not the sheet's top.
+  QByteArray Drawings(TjqIEMatrix& m, long double pageTop, double fit, bool belowParagraph);
   // The words of a page's cells are made into one room kept for the page (bytes_), each cell
   // holding where its words lie: a list's page brings thousands of cells, and byte arrays of
   // their own cost more than the rest of the table.
@@ -158,6 +159,7 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   TjqRtfTabbedTextOf<std::string> tabbed_{0, 0};
   std::unique_ptr<TjqSpilledPages> pages_;  // the selected pages, kept on disk
   int rowsEstimate_ = 0;  // the progress window's length
+  std::vector<double> edges_;  // the edges of the page ending, which make it
   int drawings_ = 0;      // drawings written, which number them
   bool shadeWhite_ = true;  // white cells of the page being written are shaded
   int pageIndex_ = 0;     // of the next prepared page

@@ -1,6 +1,11 @@
 #include "report_export/rtf/rtf_common.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -531,12 +536,13 @@ QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips)
 }
 
 QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
-                                  int bottom, int z) {
+                                  int bottom, int z, bool belowParagraph) {
   return "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(top) +
          "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
-         "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-         "\\shpfblwtxt1\\shpz" +
-         jqRtfNumber(z) +
+         "\\shpfhdr0\\shpbxpage\\shpbxignore" +
+         (belowParagraph ? "\\shpbypara\\shpbyignore" : "\\shpbypage\\shpbyignore") +
+         "\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" + jqRtfNumber(z) +
+         (belowParagraph ? "{\\sp{\\sn posrelv}{\\sv 2}}" : "") +
          "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
          "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
          "{\\sp{\\sn pib}{\\sv " +
@@ -865,22 +871,44 @@ QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables, int wi
 
 namespace {
 
-constexpr qsizetype kBodyChunk = 1 << 16;
+// The body kept in memory before it goes to its file, and the pieces it is written in. Larger
+// pieces cost more than they save: rows copied into room past the processor's cache.
+constexpr qsizetype kBodyKept = 256 * 1024;
+
+// An unnamed file for reading and writing in folder, else in the system's temporary folder; its
+// descriptor. Nothing is left behind however the program ends, but for a moment where the
+// folder's file system has no unnamed files (a name is made and removed at once).
+int OpenUnnamedFile(const QString& folder) {
+  int error = EACCES;
+  for (const QString& dir : {folder, QDir::tempPath()}) {
+    if (dir.isEmpty()) continue;
+    int fd = ::open(QFile::encodeName(dir).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    error = errno;
+    QByteArray name = QFile::encodeName(QDir(dir).filePath(QStringLiteral(".export-XXXXXX")));
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) continue;
+    ::unlink(name.constData());
+    return fd;
+  }
+  throw EOSError(error);
+}
 
 }  // namespace
 
 TjqRtfBody::TjqRtfBody() = default;
-TjqRtfBody::~TjqRtfBody() = default;
+TjqRtfBody::~TjqRtfBody() { Clear(); }
 
 TjqRtfBody& TjqRtfBody::operator+=(const QByteArray& bytes) {
-  pending_ += bytes;
-  if (pending_.size() >= kBodyChunk) Spill();
+  Append(bytes.constData(), bytes.size());
   return *this;
 }
 
 void TjqRtfBody::Append(const char* data, qsizetype size) {
+  // The room is taken once: grown by doubling from a row's size, it was copied again and again.
+  if (pending_.capacity() < kBodyKept) pending_.reserve(kBodyKept);
   pending_.append(data, size);
-  if (pending_.size() >= kBodyChunk) Spill();
+  if (pending_.size() >= kBodyKept) Spill();
 }
 
 void TjqRtfBody::Fail(const QString& reason) const {
@@ -891,24 +919,33 @@ void TjqRtfBody::Fail(const QString& reason) const {
 void TjqRtfBody::Spill() {
   if (pending_.isEmpty()) return;
   try {
-    if (!spill_) spill_ = std::make_unique<TjqPageSpill>(folder_);
-    spill_->Write(pending_);
-    spill_->ThrowIfFailed();
+    if (file_ < 0) file_ = OpenUnnamedFile(folder_);
   } catch (const EOSError& e) {
     Fail(e.Message());
   }
-  // The room stays for the next chunk: it would be taken again, a page at a time.
-  pending_.truncate(0);
+  if (!jqWriteAllBytes(file_, pending_)) Fail(EOSError(errno ? errno : EIO).Message());
+  spilled_ += pending_.size();
+  // The room stays for the next piece.
+  pending_.resize(0);
 }
 
 void TjqRtfBody::WriteTo(TStream& out) {
-  if (spill_) {
+  if (file_ >= 0) {
     Spill();
-    try {
-      spill_->CopyTo(
-          [&](const QByteArray& piece) { out.WriteBuffer(piece.constData(), piece.size()); });
-    } catch (const EOSError& e) {
-      Fail(e.Message());
+    if (auto* file = dynamic_cast<TReplacementStream*>(&out)) {
+      // From file to file by the system; a refusal is the stream's, raised where it closes.
+      file->WriteFromFile(file_, spilled_);
+    } else {
+      // Read back into the memory's room, a piece at a time.
+      for (qint64 at = 0; at < spilled_;) {
+        pending_.resize(qsizetype(std::min<qint64>(spilled_ - at, kBodyKept)));
+        const ssize_t n = ::pread(file_, pending_.data(), size_t(pending_.size()), off_t(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) TjqPageSpill::ThrowUnreadable();
+        out.WriteBuffer(pending_.constData(), n);
+        at += n;
+      }
+      pending_.resize(0);
     }
   }
   if (!pending_.isEmpty()) out.WriteBuffer(pending_.constData(), pending_.size());
@@ -924,7 +961,9 @@ void TjqRtfBody::Start(const QString& target) {
 void TjqRtfBody::Clear() {
   pending_.clear();
   pending_.squeeze();
-  spill_.reset();
+  if (file_ >= 0) ::close(file_);
+  file_ = -1;
+  spilled_ = 0;
 }
 
 template <class Bytes>

@@ -24,7 +24,6 @@
 namespace quarnel {
 
 class TGraphic;
-class TjqPageSpill;
 class TStream;
 class TjqPictureView;
 class TjqView;
@@ -139,10 +138,11 @@ class TjqRtfTables final {
 };
 
 // The body of a document whose font and colour tables, which come before it, are complete only
-// at its end. What is appended waits in memory up to a chunk, then in a page spill beside the
-// target (the system's temporary folder may live in memory), so a document of any length costs
-// the same memory; WriteTo copies it behind the tables. A write of it the system refuses raises
-// EWriteError "Cannot write file "target". reason", as a refused write of the target does.
+// at its end. What is appended waits in memory up to 256 KiB, past that in an unnamed file
+// beside the target (the system's temporary folder may live in memory), so a document of any
+// length costs the same memory; WriteTo puts it behind the tables, from that file into the
+// target's by the system where it can. A write of it the system refuses raises EWriteError
+// "Cannot write file "target". reason", as a refused write of the target does.
 class TjqRtfBody final {
  public:
   TjqRtfBody();
@@ -162,7 +162,8 @@ class TjqRtfBody final {
   QByteArray pending_;
   QString target_;
   QString folder_;
-  std::unique_ptr<TjqPageSpill> spill_;
+  int file_ = -1;       // the unnamed file, once the body went past memory
+  qint64 spilled_ = 0;  // bytes in it
 };
 
 // Appends the entries to start, writing the running text as a line (with CR LF) whenever the
@@ -219,9 +220,9 @@ QByteArray jqRtfPngPicture(const QByteArray& png, int width, int height, int wid
 QByteArray jqRtfPngBytes(const QImage& image);
 // A picture group as a picture shape laid on the sheet behind the text, wrapping nothing: left,
 // top, right and bottom in twips from the paper's corner, z its place among the document's
-// shapes.
+// shapes. belowParagraph: top and bottom count from the top of the paragraph that holds it.
 QByteArray jqRtfPictureBehindText(const QByteArray& picture, int left, int top, int right,
-                                  int bottom, int z);
+                                  int bottom, int z, bool belowParagraph = false);
 
 // "\i", "\b", "\ul", "\strike" for the stored style bits (1 italic, 2 bold, 4 underline,
 // 8 strike-out), in that order; nothing switches a style off.

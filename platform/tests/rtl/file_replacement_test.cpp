@@ -1,5 +1,6 @@
 #include "platform/rtl/file_replacement.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <csignal>
 #include <iostream>
@@ -203,6 +205,54 @@ TEST(FileReplacementTest, AnEndedWriterLeavesNoTemporaryFile) {
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral(".other.csv.Ab12Cd.tmp"))));
   live.reset();
   EXPECT_EQ(TemporaryFilesOf(target), QStringList{QFileInfo(second.TempPath()).fileName()});
+}
+
+// Bytes of another open file go after what the stream holds, whole: from a file of the same
+// file system (copied by the system) and of another (memory's, where the system copies nothing
+// across: read through a buffer), longer than the stream's buffer. A source the system cannot
+// read is remembered and named with the target at Close.
+TEST(FileReplacementTest, BytesOfAnotherFileGoAfterWhatWasWritten) {
+  QTemporaryDir dir(scratchDir() + QStringLiteral("/from-file-XXXXXX"));
+  const QString target = dir.filePath(QStringLiteral("doc.rtf"));
+  QByteArray body(300 * 1024 + 7, 'b');
+  for (qsizetype i = 0; i < body.size(); i += 4096) body[i] = char('0' + i / 4096 % 10);
+  QStringList folders = {dir.path()};
+  if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) folders << QStringLiteral("/dev/shm");
+  for (const QString& folder : folders) {
+    SCOPED_TRACE(folder.toStdString());
+    QTemporaryFile source(folder + QStringLiteral("/source-XXXXXX"));
+    ASSERT_TRUE(source.open());
+    ASSERT_EQ(source.write(body), body.size());
+    ASSERT_TRUE(source.flush());
+    TFileReplacement replacement(target);
+    {
+      TReplacementStream out(replacement);
+      out.WriteBytes("head:");
+      EXPECT_EQ(out.WriteFromFile(source.handle(), body.size()), body.size());
+      out.WriteBytes(":tail");
+      out.Close();
+    }
+    replacement.Commit();
+    EXPECT_TRUE(ReadFile(target) == "head:" + body + ":tail");
+  }
+  WriteFile(target, kEarlier);
+  const int unreadable = ::open(QFile::encodeName(dir.filePath(QStringLiteral("w"))).constData(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(unreadable, 0);
+  QString message;
+  try {
+    TFileReplacement replacement(target);
+    TReplacementStream out(replacement);
+    out.WriteBytes("head:");
+    EXPECT_EQ(out.WriteFromFile(unreadable, 10), 0);
+    out.Close();
+    ADD_FAILURE() << "the stream closed well";
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  ::close(unreadable);
+  EXPECT_EQ(message, QStringLiteral("Не удаётся записать файл \"%1\". %2").arg(target, SystemText(EBADF)));
+  EXPECT_EQ(ReadFile(target), kEarlier);
 }
 
 }  // namespace

@@ -92,6 +92,16 @@ class RtfLibreOfficeTest : public RtfExportTest {
     views.push_back(std::move(code));
   }
 
+  // Framed sums 200 pixels wide from 40, each holding a right-aligned count in its lower half
+  // (its right end at 230), rows 30 pixels apart from top; each text named prefix and its row.
+  static void AddFramedSums(std::vector<std::unique_ptr<TjqView>>& views, const QString& prefix,
+                            int rows, int top);
+  // In the PDF's first page (printed as name) each of the framed sums AddFramedSums made under
+  // the prefixes has its frame line at its right edge and nothing dark right of it along its
+  // line of text, and its count ends at 230 pixels.
+  static void ExpectFramedSumsInPlace(const QString& pdf, const QString& name,
+                                      const QStringList& prefixes, int rows);
+
   // The PDF's first page in colour at 72 dpi (a pixel a point), kept as name.png.
   QImage FirstPageInColour(const QString& pdf, const QString& name) {
     const QString stem = Out(name);
@@ -1383,6 +1393,49 @@ TEST_F(RtfLibreOfficeTest, ListRowsStandWhereThePageHasThemDownToTheLast) {
 }
 
 
+void RtfLibreOfficeTest::AddFramedSums(std::vector<std::unique_ptr<TjqView>>& views,
+                                       const QString& prefix, int rows, int top) {
+  for (int r = 0; r < rows; ++r) {
+    const int y = top + 30 * r;
+    auto sum = Text(QString(), QStringLiteral("Сумма%1%2").arg(prefix).arg(r), 40, y, 200, 30);
+    sum->FrameTyp = frAll;
+    views.push_back(std::move(sum));
+    auto count =
+        Text(QString(), QStringLiteral("Счёт%1%2").arg(prefix).arg(r), 140, y + 15, 90, 15);
+    count->Alignment = jqtaRight;
+    views.push_back(std::move(count));
+  }
+}
+
+void RtfLibreOfficeTest::ExpectFramedSumsInPlace(const QString& pdf, const QString& name,
+                                                 const QStringList& prefixes, int rows) {
+  const QImage page(GreyPrint(pdf, name));
+  ASSERT_FALSE(page.isNull());
+  const auto dark = [&](double x, double y) { return DarkAt(page, x, y); };
+  std::map<QString, QRectF> at;
+  const QStringList args = {QStringLiteral("-f"),    QStringLiteral("1"), QStringLiteral("-l"),
+                            QStringLiteral("1"),     QStringLiteral("-bbox"), pdf,
+                            QStringLiteral("-")};
+  for (const auto& [text, box] : WordsOf(Tool(QStringLiteral("pdftotext"), args, "poppler-utils")))
+    at[text] = box;
+  for (const QString& prefix : prefixes) {
+    for (int r = 0; r < rows; ++r) {
+      SCOPED_TRACE((prefix + QString::number(r)).toStdString());
+      // Down the sum's line of text (page pixels), wherever the form sets its row.
+      const QRectF sum = at[QStringLiteral("Сумма%1%2").arg(prefix).arg(r)];
+      ASSERT_FALSE(sum.isEmpty()) << "the sum is missing";
+      const double top = sum.top() / kPagePoints, bottom = sum.bottom() / kPagePoints;
+      EXPECT_TRUE(dark(240, (top + bottom) / 2)) << "no frame line at the sum's right edge";
+      for (int x : {260, 320, 400, 600})
+        for (double y = top - 6; y <= bottom; y += 2)
+          EXPECT_FALSE(dark(x, y)) << "a frame line runs on at " << x << ", " << y;
+      const QRectF count = at[QStringLiteral("Счёт%1%2").arg(prefix).arg(r)];
+      ASSERT_FALSE(count.isEmpty()) << "the count is missing";
+      EXPECT_NEAR(count.right(), 230 * kPagePoints, 6);
+    }
+  }
+}
+
 // Framed sums, each holding a count in its lower half, under a title wider than they are:
 // readers make a table's rows as wide as its widest and stretch the cells of a narrower row
 // alike, which drew the sums' frame lines out to the title's width and moved the counts right.
@@ -1393,46 +1446,88 @@ TEST_F(RtfLibreOfficeTest, FramedSumsUnderAWiderTitleKeepTheirFramesAndCounts) {
   std::vector<std::unique_ptr<TjqView>> views;
   views.push_back(Text(QStringLiteral("Title"), QStringLiteral("Итоги по разделам отчёта"), 40, 20,
                        640, 20));
-  for (int r = 0; r < kRows; ++r) {
-    const int top = kTop + 30 * r;
-    auto sum = Text(QString(), QStringLiteral("Сумма%1").arg(r), 40, top, 200, 30);
-    sum->FrameTyp = frAll;
-    views.push_back(std::move(sum));
-    auto count = Text(QString(), QStringLiteral("Счёт%1").arg(r), 140, top + 15, 90, 15);
-    count->Alignment = jqtaRight;
-    views.push_back(std::move(count));
-  }
+  AddFramedSums(views, QString(), kRows, kTop);
   AddViews(std::move(views));
   const std::vector<Form> forms = PictureForms();
   const QStringList pdfs = ExportedPdfs(forms, QStringLiteral("sums"));
   ASSERT_EQ(pdfs.size(), qsizetype(forms.size()));
   for (qsizetype f = 0; f < pdfs.size(); ++f) {
     SCOPED_TRACE(forms[size_t(f)].name);
-    const QImage page = FirstPage(pdfs[f], QStringLiteral("sums-%1").arg(f));
-    ASSERT_FALSE(page.isNull());
-    const auto dark = [&](double x, double y) { return DarkAt(page, x, y); };
-    const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
-                                    {QStringLiteral("-bbox"), pdfs[f], QStringLiteral("-")},
-                                    "poppler-utils"));
-    std::map<QString, QRectF> at;
-    for (const auto& [text, box] : words) at[text] = box;
-    for (int r = 0; r < kRows; ++r) {
-      SCOPED_TRACE(r);
-      // Down the sum's line of text (page pixels), wherever the form sets its row.
-      const QRectF sum = at[QStringLiteral("Сумма%1").arg(r)];
-      ASSERT_FALSE(sum.isEmpty()) << "the sum is missing";
-      const double top = sum.top() / kPagePoints, bottom = sum.bottom() / kPagePoints;
-      EXPECT_TRUE(dark(240, (top + bottom) / 2)) << "no frame line at the sum's right edge";
-      for (int x : {260, 320, 400, 600})
-        for (double y = top - 6; y <= bottom; y += 2)
-          EXPECT_FALSE(dark(x, y)) << "a frame line runs on at " << x << ", " << y;
-      const QRectF count = at[QStringLiteral("Счёт%1").arg(r)];
-      ASSERT_FALSE(count.isEmpty()) << "the count is missing";
-      EXPECT_NEAR(count.right(), 230 * kPagePoints, 6);
-    }
+    ExpectFramedSumsInPlace(pdfs[f], QStringLiteral("sums-%1").arg(f), {QString()}, kRows);
   }
 }
 
+// The table RTF without page breaks runs the pages on, one under the other. A page of framed
+// sums before or after a page whose title is wider keeps its frame lines and counts where the
+// page has them: readers would make the rows of one table as wide as its widest, a later
+// wider page stretching the rows before it.
+TEST_F(RtfLibreOfficeTest, RunOnPagesKeepTheirFramesAndCountsBesideAWiderPage) {
+  constexpr int kRows = 4;
+  for (const QString& prefix : {QStringLiteral("А"), QString(), QStringLiteral("Б")}) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    if (prefix.isEmpty())
+      views.push_back(Text(QString(), QStringLiteral("Итоги по разделам отчёта"), 40, 20, 640, 20));
+    else
+      AddFramedSums(views, prefix, kRows, 30);
+    AddViews(std::move(views));
+  }
+  TjqRtfAdvExport filter;
+  filter.PageBreaks = false;
+  const QByteArray doc = Export(filter, QStringLiteral("running-sums.rtf"));
+  ASSERT_FALSE(doc.isEmpty());
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("running-sums.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  ExpectFramedSumsInPlace(pdfs[0], QStringLiteral("running-sums"),
+                          {QStringLiteral("А"), QStringLiteral("Б")}, kRows);
+}
+
+// Without page breaks a page run on after another keeps the unfilled frames drawn around its
+// rows (a frame around each row's picture and texts): they stand down from the page's first row
+// where the page has them, as on the first page, where the sheet's top is the page's.
+TEST_F(RtfLibreOfficeTest, RunOnPagesKeepTheFramesAroundTheirRows) {
+  constexpr int kRows = 3;
+  for (int page = 0; page < 2; ++page) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < kRows; ++r) {
+      const int top = 30 + 70 * r;
+      auto frame = std::make_unique<TjqShapeView>();
+      frame->SetBounds(40, top, 500, 54);
+      views.push_back(std::move(frame));
+      views.push_back(Picture(46, top + 4, 60, 46, 6, 4, clBlue));
+      views.push_back(
+          Text(QString(), QStringLiteral("Товар%1%2").arg(page).arg(r), 120, top + 18, 200, 18));
+    }
+    AddViews(std::move(views));
+  }
+  TjqRtfAdvExport filter;
+  filter.PageBreaks = false;
+  ASSERT_FALSE(Export(filter, QStringLiteral("running-frames.rtf")).isEmpty());
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("running-frames.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  const QImage sheet = FirstPage(pdfs[0], QStringLiteral("running-frames"));
+  ASSERT_FALSE(sheet.isNull());
+  std::map<QString, QRectF> at;
+  for (const auto& [text, box] : WordsOf(Tool(QStringLiteral("pdftotext"),
+                                              {QStringLiteral("-f"), QStringLiteral("1"),
+                                               QStringLiteral("-l"), QStringLiteral("1"),
+                                               QStringLiteral("-bbox"), pdfs[0],
+                                               QStringLiteral("-")},
+                                              "poppler-utils")))
+    at[text] = box;
+  for (int page = 0; page < 2; ++page) {
+    for (int r = 0; r < kRows; ++r) {
+      SCOPED_TRACE(testing::Message() << "page " << page << " row " << r);
+      const QRectF text = at[QStringLiteral("Товар%1%2").arg(page).arg(r)];
+      ASSERT_FALSE(text.isEmpty()) << "the row's text is missing";
+      // The frame's sides beside the text, its top and bottom edges 22 and 18 pixels off it.
+      const double middle = text.center().y() / kPagePoints;
+      EXPECT_TRUE(DarkAt(sheet, 40, middle)) << "no frame's left side";
+      EXPECT_TRUE(DarkAt(sheet, 540, middle)) << "no frame's right side";
+      EXPECT_TRUE(DarkAt(sheet, 400, middle - 27)) << "no frame's top";
+      EXPECT_TRUE(DarkAt(sheet, 400, middle + 27)) << "no frame's bottom";
+    }
+  }
+}
 
 // Pages whose objects reach down to the bottom margin, each of a kind a reader may set taller
 // than the page has it: rows of type a little taller than their boxes, notes wrapped in boxes

@@ -13,6 +13,7 @@
 #include "engine/model/printer.h"
 #include "engine/model/scoped_value.h"
 #include "platform/ole/ole_container.h"
+#include "platform/rtl/file_replacement.h"
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/ole/ole_view.h"
@@ -551,7 +552,7 @@ TEST_F(RsExportTest, EveryRowOfADataBandIsAnItemInEveryExport) {
 // A document longer than what the writers hold in memory comes whole, its pages in order, and
 // the body kept aside until the tables are known leaves no file beside the target.
 TEST_F(RsExportTest, LongDocumentsComeWholeAndLeaveNoFileBeside) {
-  constexpr int kPages = 90;
+  constexpr int kPages = 200;
   for (int p = 0; p < kPages; ++p) {
     std::vector<std::unique_ptr<TjqView>> views;
     for (int row = 0; row < 50; ++row)
@@ -563,9 +564,9 @@ TEST_F(RsExportTest, LongDocumentsComeWholeAndLeaveNoFileBeside) {
   const auto check = [&](TjqExportFilter& filter, const QString& name) {
     SCOPED_TRACE(name.toStdString());
     const QByteArray doc = Export(filter, QStringLiteral("long/") + name);
-    EXPECT_GT(doc.size(), 1 << 17);
+    EXPECT_GT(doc.size(), 1 << 18);
     EXPECT_TRUE(doc.startsWith(kRtfHead));
-    EXPECT_TRUE(doc.endsWith("\\par}"));
+    EXPECT_TRUE(doc.trimmed().endsWith("\\par}"));
     qsizetype at = 0;
     for (int p = 0; p < kPages; ++p) {
       at = doc.indexOf(QByteArray("p") + QByteArray::number(p) + "r49", at);
@@ -582,13 +583,86 @@ TEST_F(RsExportTest, LongDocumentsComeWholeAndLeaveNoFileBeside) {
   TjqRTF_rsExport layers;
   layers.ExportFileType = 1;
   check(layers, QStringLiteral("layers.rtf"));
+  TjqRtfAdvExport cells;
+  check(cells, QStringLiteral("cells.rtf"));
+}
+
+// A document's body waits in memory up to a piece, past that in an unnamed file, and comes back
+// whole and in order after what the stream holds before it: into the target's file (copied from
+// file to file by the system) and into memory (read back); a short body, and a long one of many
+// rows with a picture's bytes larger than the piece; a body started again holds nothing of
+// before. Nothing lies beside the target; a write of the body the system refuses names the
+// target.
+TEST(RtfBodyTest, ABodyComesBackWholeBehindTheHeadAndARefusalNamesTheTarget) {
+  const QString folder = QDir(scratchDir()).filePath(QStringLiteral("body"));
+  QDir().mkpath(folder);
+  const QString target = folder + QStringLiteral("/doc.rtf");
+  // Rows as the writers add them, a line at a time, and a picture's bytes in one piece.
+  QByteArrayList rows;
+  for (int r = 0; r < 20000; ++r) rows << "{\\row " + QByteArray::number(r) + "}\r\n";
+  QByteArray picture(700 * 1024, 'p');
+  picture[0] = '<';
+  picture[picture.size() - 1] = '>';
+  const QByteArray head = "{\\rtf1 head}";
+  const QByteArrayList bodies[] = {{"{\\row short}"}, rows + QByteArrayList{picture} + rows};
+  for (const QByteArrayList& pieces : bodies) {
+    const QByteArray body = pieces.join();
+    for (const bool toFile : {true, false}) {
+      SCOPED_TRACE(testing::Message() << body.size() << (toFile ? " into the file" : " into memory"));
+      TjqRtfBody out;
+      out.Start(target);
+      out += "stale";
+      out.Start(target);
+      for (const QByteArray& piece : pieces) out.Append(piece.constData(), piece.size());
+      EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+      QByteArray written;
+      if (toFile) {
+        TFileReplacement replacement(target);
+        {
+          TReplacementStream stream(replacement);
+          stream.WriteBuffer(head.constData(), head.size());
+          out.WriteTo(stream);
+          stream.Close();
+        }
+        replacement.Commit();
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        written = file.readAll();
+      } else {
+        TMemoryStream stream;
+        stream.WriteBuffer(head.constData(), head.size());
+        out.WriteTo(stream);
+        written = stream.Bytes();
+      }
+      EXPECT_EQ(written.size(), head.size() + body.size());
+      EXPECT_TRUE(written == head + body) << written.left(60).constData();
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                toFile ? QStringList{QStringLiteral("doc.rtf")} : QStringList());
+      QFile::remove(target);
+    }
+  }
+  TjqRtfBody out;
+  out.Start(target);
+  QString message;
+  try {
+    FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.Ok());
+    for (const QByteArray& row : rows) out += row;
+    ADD_FAILURE() << "the body was written";
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_EQ(message.toStdString(), QStringLiteral("Не удаётся записать файл \"%1\". %2")
+                                       .arg(target, QString::fromLocal8Bit(std::strerror(EFBIG)))
+                                       .toStdString());
 }
 
 // A write refused while a long document's body waits on disk (here a file-size limit) ends the
 // export naming the document the user chose, never the nameless temporary file, and the earlier
 // document stays as it was with nothing beside it.
 TEST_F(RsExportTest, ARefusedWriteOfALongDocumentNamesTheTargetAndKeepsTheOldFile) {
-  for (int p = 0; p < 40; ++p) {
+  // Past the quarter megabyte the writers keep in memory.
+  for (int p = 0; p < 160; ++p) {
     std::vector<std::unique_ptr<TjqView>> views;
     for (int row = 0; row < 50; ++row)
       views.push_back(
