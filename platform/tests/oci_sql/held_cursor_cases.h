@@ -609,7 +609,8 @@ inline const DialectCase kHeldCursorCases[] = {
     {"CleanUpOneName", "delete from dp_t where id between 400 and 489", nullptr, nullptr},
     {"CommitCleanUpOneName", "commit", nullptr, nullptr},
     // Stars of two tables ordered by place, open across a COMMIT inside pending work: the
-    // places are the columns' of every star, the rows as of the OPEN
+    // places are the columns' of every star, the rows as of the OPEN (a declared cursor and a
+    // cursor variable)
     {"PlaceOrderRowsMade",
      "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
      "connect by level <= 3",
@@ -621,8 +622,8 @@ inline const DialectCase kHeldCursorCases[] = {
      "declare cursor c is select x.*, y.* from dp_t x join dp_t y on y.id = x.id + 1 "
      "where x.id between 401 and 403 order by 4 desc, 1; a number; n varchar2(10); b number; "
      "m varchar2(10); s varchar2(20); begin open c; "
-     "insert into dp_t (id, name) values (404, 'd'); commit; loop fetch c into a, n, b, m; "
-     "exit when c%notfound; s := s || n || m; end loop; "
+     "insert into dp_t (id, name) values (404, 'd'); commit; fetch c into a, n, b, m; "
+     "s := n || m; fetch c into a, n, b, m; s := s || n || m; fetch c into a, n, b, m; "
      "insert into dp_t (id, name) values (491, s || c%rowcount); close c; end;",
      nullptr, nullptr},
     {"StarsOrderedByPlaceRead", "select name from dp_t where id = 491", "bcab2", nullptr},
@@ -656,10 +657,11 @@ inline const DialectCase kHeldCursorCases[] = {
     {"PendingBeforeBareStarJoinedUsing", "insert into dp_t (id, name) values (495, 'p')",
      nullptr, nullptr},
     {"BareStarJoinedUsingAcrossCommit",
-     "declare cursor c is select * from dp_t x left join (select id - 1 as id, name from dp_t) y "
-     "using (id) where id between 401 and 403 order by 1 desc; a number; n varchar2(10); "
-     "m varchar2(10); s varchar2(20); begin open c; commit; loop fetch c into a, n, m; "
-     "exit when c%notfound; s := s || (a - 400) || n || nvl(m, '-'); end loop; close c; "
+     "declare c sys_refcursor; a number; n varchar2(10); m varchar2(10); s varchar2(20); "
+     "begin open c for select * from dp_t x left join (select id - 1 as id, name from dp_t) y "
+     "using (id) where id between 401 and 403 order by 1 desc; commit; fetch c into a, n, m; "
+     "s := (a - 400) || n || nvl(m, '-'); fetch c into a, n, m; s := s || (a - 400) || n || m; "
+     "fetch c into a, n, m; s := s || (a - 400) || n || m; close c; "
      "insert into dp_t (id, name) values (496, s); end;",
      nullptr, nullptr},
     {"BareStarJoinedUsingRead", "select name from dp_t where id = 496", "3c-2bc1ab", nullptr},
