@@ -661,6 +661,8 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
   struct Source {
     std::string name;
     size_t open = std::string::npos, close = std::string::npos;
+    size_t table = std::string::npos;  // a name of one word read (no alias: its name)
+    bool aliased = false;
   };
   std::vector<Source> sources;
   bool joinedByName = false;
@@ -688,10 +690,13 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
         after += 2;
       if (is(after, "(")) return "";  // a function's rows
       source.name = word(after - 1);
+      if (after == k + 1) source.table = k;
     }
     if (word(after) == "AS") ++after;
-    if (after < stop && s.t[after].kind == SqlToken::Word && kNoAlias.count(word(after)) == 0)
+    if (after < stop && s.t[after].kind == SqlToken::Word && kNoAlias.count(word(after)) == 0) {
       source.name = word(after++);
+      source.aliased = true;
+    }
     if (source.name.empty()) return "";
     if (is(after, "(")) after = AfterParentheses(body, s, after);  // the columns' new names
     sources.push_back(source);
@@ -747,11 +752,53 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
     if (others || orderAt != std::string::npos) return "";
     orderAt = k - 1;
   }
-  // a name of a WITH query: its rows have no type of their own
+  // The WITH queries at the query's own level: name, "(" of its columns' names or npos, and
+  // the "(" and ")" around its query. A name of one has rows of no type of their own: such a
+  // query read by a star is kept apart in a table first, where it reads no other.
+  struct WithQuery {
+    std::string name;
+    size_t columns = std::string::npos, open = std::string::npos, close = std::string::npos;
+  };
+  std::vector<WithQuery> withQueries;
+  if (word(first) == "WITH") {
+    for (size_t k = first + 1; k < select;) {
+      WithQuery w;
+      if (word(k) == "RECURSIVE" || s.t[k].kind != SqlToken::Word) break;
+      w.name = word(k++);
+      if (is(k, "(")) {
+        w.columns = k;
+        k = AfterParentheses(body, s, k);
+      }
+      if (k >= select || word(k) != "AS") break;
+      ++k;
+      if (word(k) == "NOT") ++k;
+      if (word(k) == "MATERIALIZED") ++k;
+      if (!is(k, "(")) break;
+      w.open = k;
+      k = AfterParentheses(body, s, k);
+      if (k == std::string::npos || k > select) break;
+      w.close = k - 1;
+      withQueries.push_back(w);
+      if (!is(k, ",")) break;
+      ++k;
+    }
+  }
   auto withQuery = [&](const std::string& name) {
     for (size_t k = first; k + 1 < select; ++k)
       if (word(k) == name && (word(k + 1) == "AS" || is(k + 1, "("))) return true;
     return false;
+  };
+  // the WITH query that a source reads alone, where it can be kept apart
+  auto keptWithQuery = [&](const Source& source) -> const WithQuery* {
+    if (source.table == std::string::npos) return nullptr;
+    for (const WithQuery& w : withQueries) {
+      if (w.name != word(source.table)) continue;
+      for (size_t k = w.open + 1; k < w.close; ++k)
+        for (const WithQuery& other : withQueries)
+          if (s.t[k].kind == SqlToken::Word && word(k) == other.name) return nullptr;
+      return &w;
+    }
+    return nullptr;
   };
   const bool bare = items.size() == 1 && items[0].first == items[0].second &&
                     is(items[0].first, "*");
@@ -776,14 +823,20 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
       shared += "]::text[]";
     }
   }
-  std::set<size_t> keptSources;  // subqueries whose rows are kept apart first
+  std::set<size_t> keptSources;  // subqueries and WITH queries whose rows are kept apart first
+  bool subqueryKept = false;
   std::string query, named, fields, stars;
   size_t at = s.At(first), plain = 0, column = 0;  // where the query's text not yet copied starts
   auto star = [&](const std::string& name) {
     size_t i = 0;
     while (i < sources.size() && sources[i].name != name) ++i;
-    if (i == sources.size() || withQuery(name)) return false;
-    if (sources[i].open != std::string::npos) keptSources.insert(i);
+    if (i == sources.size()) return false;
+    if (keptWithQuery(sources[i]) != nullptr) {
+      keptSources.insert(i);
+    } else {
+      if (withQuery(name)) return false;
+      if (sources[i].open != std::string::npos) keptSources.insert(i), subqueryKept = true;
+    }
     const std::string c = "qoci_item_" + std::to_string(++column);
     named += (column > 1 ? ", " : "") + c;
     fields += (column > 1 ? ", (" : "(") + c + ").*";
@@ -816,21 +869,33 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
   }
   if (stars.empty()) return "";
   // (a subquery kept apart would lose the WITH queries it may read)
-  if (word(first) == "WITH" && !keptSources.empty()) return "";
-  // the subqueries kept apart stand in the FROM as their tables
+  if (word(first) == "WITH" && subqueryKept) return "";
+  // the subqueries and WITH queries kept apart stand in the FROM as their tables
   std::string sourceTables;
   for (const size_t i : keptSources) {
     const std::string kept = table + "_from_" + std::to_string(i + 1);
     const Source& source = sources[i];
+    const WithQuery* with = keptWithQuery(source);
+    const size_t open = with != nullptr ? with->open : source.open;
+    const size_t close = with != nullptr ? with->close : source.close;
     // (its columns as the query names them: two of one name can make no table)
-    const std::string names = SelectedColumnNames(body, s, source.open + 1, source.close);
+    const std::string names =
+        with != nullptr && with->columns != std::string::npos
+            ? " " + body.substr(s.At(with->columns),
+                                s.End(AfterParentheses(body, s, with->columns) - 1) -
+                                    s.At(with->columns))
+            : SelectedColumnNames(body, s, open + 1, close);
     if (names == "-") return "";
-    query += body.substr(at, s.At(source.open) - at) + kept;
-    at = s.End(source.close);
+    if (with != nullptr) {
+      query += body.substr(at, s.At(source.table) - at) + kept +
+               (source.aliased ? "" : " " + LowerAscii(with->name));
+      at = s.End(source.table);
+    } else {
+      query += body.substr(at, s.At(source.open) - at) + kept;
+      at = s.End(source.close);
+    }
     sourceTables += "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + names +
-                    " AS " +
-                    body.substr(s.At(source.open + 1), s.At(source.close) - s.At(source.open + 1)) +
-                    "; ";
+                    " AS " + body.substr(s.At(open + 1), s.At(close) - s.At(open + 1)) + "; ";
   }
   const size_t queryEnd = orderAt == std::string::npos ? stop : orderAt;
   query += body.substr(at, s.At(queryEnd) - at);

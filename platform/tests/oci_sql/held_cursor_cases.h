@@ -684,6 +684,42 @@ inline const DialectCase kHeldCursorCases[] = {
      "495=p,497=p", nullptr},
     {"CleanUpJoinedByName", "delete from dp_t where id between 400 and 499", nullptr, nullptr},
     {"CommitCleanUpJoinedByName", "commit", nullptr, nullptr},
+    // Stars of a WITH query's name, open across a COMMIT inside pending work: the WITH query
+    // as of the OPEN, by its own name or an alias, its columns named in the WITH or not
+    {"WithNameStarsRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitWithNameStarsRows", "commit", nullptr, nullptr},
+    {"PendingBeforeWithNameStars", "insert into dp_t (id, name) values (481, 'p')", nullptr,
+     nullptr},
+    {"WithNameStarsAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(20); begin open c for with w as (select id, name from dp_t where id < 403) "
+     "select w.*, t.* from w join dp_t t on t.id = w.id + 1 order by w.id desc; "
+     "insert into dp_t (id, name) values (404, 'd'); commit; fetch c into a, n, b, m; "
+     "s := n || m; fetch c into a, n, b, m; s := s || n || m || (b - a); close c; "
+     "insert into dp_t (id, name) values (482, s); end;",
+     nullptr, nullptr},
+    {"WithNameStarsRead", "select name from dp_t where id = 482", "bcab1", nullptr},
+    {"RollbackAfterWithNameStars", "rollback", nullptr, nullptr},
+    {"PendingBeforeBareStarOfWithName", "insert into dp_t (id, name) values (483, 'p')", nullptr,
+     nullptr},
+    {"BareStarOfWithNameAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(20); begin open c for with w (k, v) as (select id, name from dp_t) "
+     "select * from w x, dp_t y where y.id = x.k + 2 order by x.k; commit; "
+     "fetch c into a, n, b, m; s := n || m; fetch c into a, n, b, m; s := s || n || m; "
+     "close c; insert into dp_t (id, name) values (484, s); end;",
+     nullptr, nullptr},
+    {"BareStarOfWithNameRead", "select name from dp_t where id = 484", "acbd", nullptr},
+    {"RollbackAfterBareStarOfWithName", "rollback", nullptr, nullptr},
+    {"WithNameStarsKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 404 and 499",
+     "404=d,481=p,483=p", nullptr},
+    {"CleanUpWithNameStars", "delete from dp_t where id between 400 and 499", nullptr, nullptr},
+    {"CommitCleanUpWithNameStars", "commit", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect
