@@ -423,6 +423,23 @@ RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
   return owner;
 }
 
+// Whether a type of that name (as the server keeps it) is an object type of the schema: a
+// composite type made alone, no table's row.
+bool ObjectTypeNamed(PGconn* conn, const std::string& name) {
+  if (name.empty() || !CatalogReadable(conn)) return false;
+  const std::string plain =
+      name.size() >= 2 && name.front() == '"' ? name.substr(1, name.size() - 2) : name;
+  const char* values[] = {plain.c_str()};
+  PGresult* r = PQexecParams(
+      conn,
+      "SELECT 1 FROM pg_catalog.pg_type t JOIN pg_catalog.pg_class c ON c.oid = t.typrelid "
+      "WHERE t.typname = $1 AND c.relkind = 'c' AND pg_catalog.pg_type_is_visible(t.oid)",
+      1, nullptr, values, nullptr, nullptr, 0);
+  const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+  PQclear(r);
+  return found;
+}
+
 // A schema of the server's own or of this library's, whose routines are no user's package.
 bool LibraryOrServerSchema(const std::string& schema) {
   return schema == "qoci" || schema == "pg_catalog" || schema == "information_schema" ||
@@ -801,6 +818,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
     return {kOraEndOfChannel, "end-of-file on communication channel"};
   if (const Mapped schema = SchemaError(res, state, message, sql, conn); schema.code != 0)
     return schema;
+  // An object type's constructor, which is not made here: said so, not in the server's words.
+  if (state == "42883" && ObjectTypeNamed(conn, CalledFunction(message)))
+    return {kOraUnimplemented, "unimplemented feature: constructor of object type " +
+                                   UpperAscii(CalledFunction(message))};
   if (const Mapped author = AuthorStatementError(res, state, message, sql); author.code != 0)
     return author;
   if (state == "22001" && InPlsqlInto(res))

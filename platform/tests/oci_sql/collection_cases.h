@@ -172,6 +172,20 @@ inline const DialectCase kCollectionCases[] = {
      "if s <> '3:5:6:1:n3' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
     {"PackageCollectionDropped", "drop package cc_pv", nullptr, nullptr},
+    // An object type's constructor is not made in PL/SQL here: a clear refusal, in a block and
+    // in a stored function when it runs, never the server's words
+    {"ObjectTypeMade", "create or replace type cc_pt as object (x number, y number)", nullptr,
+     nullptr},
+    {"ObjectConstructorInBlock", "declare p cc_pt; begin p := cc_pt(1, 2); end;", nullptr,
+     "ORA-03001: unimplemented feature: constructor of object type CC_PT"},
+    {"ObjectConstructorInFunctionMade",
+     "create or replace function cc_pt_of(n number) return cc_pt is "
+     "begin return cc_pt(n, n * 10); end;",
+     nullptr, nullptr},
+    {"ObjectConstructorInFunction", "declare p cc_pt; begin p := cc_pt_of(3); end;", nullptr,
+     "ORA-03001: unimplemented feature: constructor of object type CC_PT"},
+    {"ObjectConstructorFunctionDropped", "drop function cc_pt_of", nullptr, nullptr},
+    {"ObjectTypeDropped", "drop type cc_pt", nullptr, nullptr},
     {"GappedReturnedToBlock",
      "declare x cc_nums; s varchar2(100); begin x := cc_gapped(6); "
      "s := x.count || ':' || x.first || ':' || x.last || ':' || x.next(1) || ':' || x(3); "
