@@ -390,6 +390,7 @@ void Rewriter::SimpleIntegerValue(size_t i, size_t end) {
     return;
   const size_t value = Next(assign + 1, end), stop = StatementEnd(assign, end);
   if (value >= stop || stop >= end) return;
+  static const std::string kWide = "::bigint";
   std::vector<bool> calls;  // the parentheses around a token: whether each is a call's
   for (size_t k = value; k < stop; k = Next(k + 1, end)) {
     if (Is(k, SqlToken::Symbol, "(")) {
@@ -404,11 +405,13 @@ void Rewriter::SimpleIntegerValue(size_t i, size_t end) {
                std::find(calls.begin(), calls.end(), true) == calls.end() &&
                !Is(Prev(k), SqlToken::Symbol, ".") && !Is(Next(k + 1, end), SqlToken::Symbol, ".") &&
                !Is(Next(k + 1, end), SqlToken::Symbol, "(")) {
-      after_[k] += "::bigint";
+      after_[k] += kWide;
     }
   }
   before_[value] += "qoci.simple_integer((";
-  after_[Prev(stop)] = "))" + after_[Prev(stop)];
+  // (after the last operand's own cast, before what else follows it)
+  std::string& tail = after_[Prev(stop)];
+  tail.insert(tail.rfind(kWide, 0) == 0 ? kWide.size() : 0, "))");
 }
 
 // Notes where the value of an assignment or of a declaration's initial value lies, for the
