@@ -809,8 +809,9 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
   std::string shared;  // the names shared, as an array of the server's text
   if (bare && joinedByName) {
     if (usingOpen != std::string::npos) {
-      const size_t close = AfterParentheses(body, s, usingOpen) - 1;
-      for (const auto& [a, b] : ListItems(body, s, usingOpen, close)) {
+      const size_t after = AfterParentheses(body, s, usingOpen);
+      if (after == std::string::npos || after > stop) return "";
+      for (const auto& [a, b] : ListItems(body, s, usingOpen, after - 1)) {
         if (a != b) return "";
         std::string n = body.substr(s.At(a), s.t[a].end - s.t[a].begin);
         if (s.t[a].kind == SqlToken::QuotedName) n = n.substr(1, n.size() - 2);
