@@ -126,6 +126,14 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
     {"ConvertedRowsRemoved", "delete from dp_t where id between 911 and 919", nullptr, nullptr},
     {"ConversionDateFormatReset", "alter session set nls_date_format = 'DD-MON-RR'", nullptr,
      nullptr},
+    // a stored function's SIMPLE_INTEGER wraps as a block's does
+    {"SimpleIntegerOfFunctionMade",
+     "create or replace function dp_wrapped(k number) return number is "
+     "n simple_integer := 2147483647; d simple_integer := k; begin n := n + d; return n; end;",
+     nullptr, nullptr},
+    {"SimpleIntegerOfFunctionWraps", "select dp_wrapped(1), dp_wrapped(-1) from dual",
+     "-2147483648|2147483646", nullptr},
+    {"SimpleIntegerOfFunctionDropped", "drop function dp_wrapped", nullptr, nullptr},
 };
 
 // The block gives its text through :r.
