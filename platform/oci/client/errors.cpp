@@ -403,17 +403,22 @@ bool CatalogReadable(PGconn* conn) {
   return status == PQTRANS_IDLE || status == PQTRANS_INTRANS;
 }
 enum class RoutineOwner { kUnknown, kNobody, kCaller, kBuiltIn };
-RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
-  if (name.empty() || !CatalogReadable(conn)) return RoutineOwner::kUnknown;
+// The catalog's answer to a query of one name ($1, as the server keeps it: quotes taken off).
+PGresult* AskOfName(PGconn* conn, const char* query, const std::string& name) {
   const std::string plain =
       name.size() >= 2 && name.front() == '"' ? name.substr(1, name.size() - 2) : name;
   const char* values[] = {plain.c_str()};
-  PGresult* r = PQexecParams(
+  return PQexecParams(conn, query, 1, nullptr, values, nullptr, nullptr, 0);
+}
+
+RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
+  if (name.empty() || !CatalogReadable(conn)) return RoutineOwner::kUnknown;
+  PGresult* r = AskOfName(
       conn,
       "SELECT bool_or(n.nspname NOT IN ('pg_catalog', 'information_schema', 'qoci')) "
       "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
       "WHERE p.proname = $1",
-      1, nullptr, values, nullptr, nullptr, 0);
+      name);
   RoutineOwner owner = RoutineOwner::kUnknown;
   if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
     owner = PQgetisnull(r, 0, 0) ? RoutineOwner::kNobody
@@ -421,6 +426,20 @@ RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
                                                          : RoutineOwner::kBuiltIn;
   PQclear(r);
   return owner;
+}
+
+// Whether a type of that name (as the server keeps it) is an object type of the schema: a
+// composite type made alone, no table's row.
+bool ObjectTypeNamed(PGconn* conn, const std::string& name) {
+  if (name.empty() || !CatalogReadable(conn)) return false;
+  PGresult* r = AskOfName(
+      conn,
+      "SELECT 1 FROM pg_catalog.pg_type t JOIN pg_catalog.pg_class c ON c.oid = t.typrelid "
+      "WHERE t.typname = $1 AND c.relkind = 'c' AND pg_catalog.pg_type_is_visible(t.oid)",
+      name);
+  const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+  PQclear(r);
+  return found;
 }
 
 // A schema of the server's own or of this library's, whose routines are no user's package.
@@ -801,6 +820,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
     return {kOraEndOfChannel, "end-of-file on communication channel"};
   if (const Mapped schema = SchemaError(res, state, message, sql, conn); schema.code != 0)
     return schema;
+  // An object type's constructor, which is not made here: said so, not in the server's words.
+  if (state == "42883" && ObjectTypeNamed(conn, CalledFunction(message)))
+    return {kOraUnimplemented, "unimplemented feature: constructor of object type " +
+                                   UpperAscii(CalledFunction(message))};
   if (const Mapped author = AuthorStatementError(res, state, message, sql); author.code != 0)
     return author;
   if (state == "22001" && InPlsqlInto(res))

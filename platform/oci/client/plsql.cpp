@@ -619,10 +619,10 @@ bool FindCursorQuery(const std::string& body, const MarkScan& s, const std::stri
 // kept, numbered in the query's order, with each such item one column of that table's row type,
 // then the table made of them in that order with each row's fields in their places (as many
 // names as the tables then have columns). A subquery of the FROM whose columns are taken so is
-// kept in a table of its own first, which gives its rows a type. Empty where the items cannot
-// be read so: a star of a WITH query's name, a FROM joined by USING or NATURAL under a bare *,
-// an ORDER BY or GROUP BY by place (the places move), any GROUP BY, a subquery kept apart
-// under a WITH, several SELECTs.
+// kept in a table of its own first, which gives its rows a type; an ORDER BY of places orders
+// the table made. Empty where the items cannot be read so: a star of a WITH query's name, a
+// FROM joined by USING or NATURAL under a bare *, places beside other keys of an ORDER BY or
+// before a row limit, any GROUP BY, a subquery kept apart under a WITH, several SELECTs.
 std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t first, size_t stop,
                           const std::string& table) {
   auto word = [&](size_t k) { return s.Word(body, k); };
@@ -661,9 +661,13 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
   struct Source {
     std::string name;
     size_t open = std::string::npos, close = std::string::npos;
+    size_t table = std::string::npos;  // a name of one word read (no alias: its name)
+    bool aliased = false;
   };
   std::vector<Source> sources;
   bool joinedByName = false;
+  std::string outer;                      // LEFT, RIGHT or FULL where the join is outer
+  size_t usingOpen = std::string::npos;   // the "(" of USING's names
   static const std::set<std::string> kNoAlias = {
       "ON",    "JOIN",  "INNER",  "LEFT",   "RIGHT",  "FULL",   "CROSS",     "NATURAL",
       "OUTER", "WHERE", "GROUP",  "HAVING", "ORDER",  "WINDOW", "CONNECT",   "START",
@@ -686,10 +690,13 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
         after += 2;
       if (is(after, "(")) return "";  // a function's rows
       source.name = word(after - 1);
+      if (after == k + 1) source.table = k;
     }
     if (word(after) == "AS") ++after;
-    if (after < stop && s.t[after].kind == SqlToken::Word && kNoAlias.count(word(after)) == 0)
+    if (after < stop && s.t[after].kind == SqlToken::Word && kNoAlias.count(word(after)) == 0) {
       source.name = word(after++);
+      source.aliased = true;
+    }
     if (source.name.empty()) return "";
     if (is(after, "(")) after = AfterParentheses(body, s, after);  // the columns' new names
     sources.push_back(source);
@@ -700,6 +707,8 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
       if (depth != 0) continue;
       const std::string w = word(after);
       joinedByName = joinedByName || w == "USING" || w == "NATURAL";
+      if (w == "LEFT" || w == "RIGHT" || w == "FULL") outer = w;
+      if (w == "USING" && is(after + 1, "(")) usingOpen = after + 1;
       if (is(after, ",") || w == "JOIN") {
         more = true;
         ++after;
@@ -713,39 +722,122 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
     if (!more) break;
     k = after;
   }
-  // ORDER BY and GROUP BY by place: the places move when a star becomes one column. Any
-  // GROUP BY: a star made one column is no grouped column (such a query is kept as it stands).
+  // ORDER BY and GROUP BY by place: the places move when a star becomes one column, so an
+  // ORDER BY of places alone at the query's end orders the copy, whose columns stand in the
+  // query's places; places beside other keys or before a row limit are not read so. Any GROUP
+  // BY: a star made one column is no grouped column (such a query is kept as it stands).
+  size_t orderAt = std::string::npos;  // the ORDER of an ORDER BY of places, moved to the copy
   for (size_t k = from, depth = 0; k + 1 < stop; ++k) {
     depth += is(k, "(") ? 1 : is(k, ")") && depth > 0 ? -1 : 0;
     if (depth != 0 || word(k) != "BY" || (word(k - 1) != "ORDER" && word(k - 1) != "GROUP"))
       continue;
     if (word(k - 1) == "GROUP") return "";
+    bool places = false, others = false;
     for (size_t j = k + 1, level = 0; j < stop; ++j) {
       level += is(j, "(") ? 1 : is(j, ")") && level > 0 ? -1 : 0;
-      if (level == 0 && s.t[j].kind == SqlToken::Number && (is(j - 1, ",") || j == k + 1) &&
-          (j + 1 == stop || is(j + 1, ",") || word(j + 1) == "ASC" || word(j + 1) == "DESC" ||
-           word(j + 1) == "NULLS" || word(j + 1) == "LIMIT" || word(j + 1) == "OFFSET" ||
-           word(j + 1) == "FETCH" || word(j + 1) == "HAVING" || word(j + 1) == "ORDER"))
-        return "";
+      if (level != 0 || !(is(j - 1, ",") || j == k + 1)) continue;
+      const std::string n = word(j + 1);
+      const bool place = s.t[j].kind == SqlToken::Number &&
+                         (j + 1 == stop || is(j + 1, ",") || n == "ASC" || n == "DESC" ||
+                          n == "NULLS" || n == "LIMIT" || n == "OFFSET" || n == "FETCH" ||
+                          n == "HAVING" || n == "ORDER");
+      (place ? places : others) = true;
+    }
+    if (!places) continue;
+    for (size_t j = k + 1, level = 0; j < stop; ++j) {
+      level += is(j, "(") ? 1 : is(j, ")") && level > 0 ? -1 : 0;
+      const std::string w = word(j);
+      if (level == 0 && (w == "LIMIT" || w == "OFFSET" || w == "FETCH" || w == "FOR")) others = true;
+    }
+    if (others || orderAt != std::string::npos) return "";
+    orderAt = k - 1;
+  }
+  // The WITH queries at the query's own level: name, "(" of its columns' names or npos, and
+  // the "(" and ")" around its query. A name of one has rows of no type of their own: such a
+  // query read by a star is kept apart in a table first, where it reads no other.
+  struct WithQuery {
+    std::string name;
+    size_t columns = std::string::npos, open = std::string::npos, close = std::string::npos;
+  };
+  std::vector<WithQuery> withQueries;
+  if (word(first) == "WITH") {
+    for (size_t k = first + 1; k < select;) {
+      WithQuery w;
+      if (word(k) == "RECURSIVE" || s.t[k].kind != SqlToken::Word) break;
+      w.name = word(k++);
+      if (is(k, "(")) {
+        w.columns = k;
+        k = AfterParentheses(body, s, k);
+      }
+      if (k >= select || word(k) != "AS") break;
+      ++k;
+      if (word(k) == "NOT") ++k;
+      if (word(k) == "MATERIALIZED") ++k;
+      if (!is(k, "(")) break;
+      w.open = k;
+      k = AfterParentheses(body, s, k);
+      if (k == std::string::npos || k > select) break;
+      w.close = k - 1;
+      withQueries.push_back(w);
+      if (!is(k, ",")) break;
+      ++k;
     }
   }
-  // a name of a WITH query: its rows have no type of their own
   auto withQuery = [&](const std::string& name) {
     for (size_t k = first; k + 1 < select; ++k)
       if (word(k) == name && (word(k + 1) == "AS" || is(k + 1, "("))) return true;
     return false;
   };
+  // the WITH query that a source reads alone, where it can be kept apart
+  auto keptWithQuery = [&](const Source& source) -> const WithQuery* {
+    if (source.table == std::string::npos) return nullptr;
+    for (const WithQuery& w : withQueries) {
+      if (w.name != word(source.table)) continue;
+      for (size_t k = w.open + 1; k < w.close; ++k)
+        for (const WithQuery& other : withQueries)
+          if (s.t[k].kind == SqlToken::Word && word(k) == other.name) return nullptr;
+      return &w;
+    }
+    return nullptr;
+  };
   const bool bare = items.size() == 1 && items[0].first == items[0].second &&
                     is(items[0].first, "*");
-  if (bare && (joinedByName || sources.size() < 2)) return "";
-  std::set<size_t> keptSources;  // subqueries whose rows are kept apart first
+  if (bare && (sources.size() < 2 || (joinedByName && sources.size() != 2))) return "";
+  // a bare * over two sources joined by name: the shared columns once, first (USING's in its
+  // order, NATURAL's in the first source's), then each source's others; an outer join's shared
+  // column is its outer side's (both's where FULL)
+  std::string shared;  // the names shared, as an array of the server's text
+  if (bare && joinedByName) {
+    if (usingOpen != std::string::npos) {
+      const size_t after = AfterParentheses(body, s, usingOpen);
+      if (after == std::string::npos || after > stop) return "";
+      for (const auto& [a, b] : ListItems(body, s, usingOpen, after - 1)) {
+        if (a != b) return "";
+        std::string n = body.substr(s.At(a), s.t[a].end - s.t[a].begin);
+        if (s.t[a].kind == SqlToken::QuotedName) n = n.substr(1, n.size() - 2);
+        else if (s.t[a].kind == SqlToken::Word) n = LowerAscii(n);
+        else return "";
+        if (n.find('\'') != std::string::npos) return "";
+        shared += (shared.empty() ? "ARRAY['" : ", '") + n + "'";
+      }
+      if (shared.empty()) return "";
+      shared += "]::text[]";
+    }
+  }
+  std::set<size_t> keptSources;  // subqueries and WITH queries whose rows are kept apart first
+  bool subqueryKept = false;
   std::string query, named, fields, stars;
   size_t at = s.At(first), plain = 0, column = 0;  // where the query's text not yet copied starts
   auto star = [&](const std::string& name) {
     size_t i = 0;
     while (i < sources.size() && sources[i].name != name) ++i;
-    if (i == sources.size() || withQuery(name)) return false;
-    if (sources[i].open != std::string::npos) keptSources.insert(i);
+    if (i == sources.size()) return false;
+    if (keptWithQuery(sources[i]) != nullptr) {
+      keptSources.insert(i);
+    } else {
+      if (withQuery(name)) return false;
+      if (sources[i].open != std::string::npos) keptSources.insert(i), subqueryKept = true;
+    }
     const std::string c = "qoci_item_" + std::to_string(++column);
     named += (column > 1 ? ", " : "") + c;
     fields += (column > 1 ? ", (" : "(") + c + ").*";
@@ -778,23 +870,40 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
   }
   if (stars.empty()) return "";
   // (a subquery kept apart would lose the WITH queries it may read)
-  if (word(first) == "WITH" && !keptSources.empty()) return "";
-  // the subqueries kept apart stand in the FROM as their tables
+  if (word(first) == "WITH" && subqueryKept) return "";
+  // the subqueries and WITH queries kept apart stand in the FROM as their tables
   std::string sourceTables;
   for (const size_t i : keptSources) {
     const std::string kept = table + "_from_" + std::to_string(i + 1);
     const Source& source = sources[i];
+    const WithQuery* with = keptWithQuery(source);
+    const size_t open = with != nullptr ? with->open : source.open;
+    const size_t close = with != nullptr ? with->close : source.close;
     // (its columns as the query names them: two of one name can make no table)
-    const std::string names = SelectedColumnNames(body, s, source.open + 1, source.close);
+    const std::string names =
+        with != nullptr && with->columns != std::string::npos
+            ? " " + body.substr(s.At(with->columns),
+                                s.End(AfterParentheses(body, s, with->columns) - 1) -
+                                    s.At(with->columns))
+            : SelectedColumnNames(body, s, open + 1, close);
     if (names == "-") return "";
-    query += body.substr(at, s.At(source.open) - at) + kept;
-    at = s.End(source.close);
+    if (with != nullptr) {
+      query += body.substr(at, s.At(source.table) - at) + kept +
+               (source.aliased ? "" : " " + LowerAscii(with->name));
+      at = s.End(source.table);
+    } else {
+      query += body.substr(at, s.At(source.open) - at) + kept;
+      at = s.End(source.close);
+    }
     sourceTables += "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept + names +
-                    " AS " +
-                    body.substr(s.At(source.open + 1), s.At(source.close) - s.At(source.open + 1)) +
-                    "; ";
+                    " AS " + body.substr(s.At(open + 1), s.At(close) - s.At(open + 1)) + "; ";
   }
-  query += body.substr(at, s.At(stop) - at);
+  const size_t queryEnd = orderAt == std::string::npos ? stop : orderAt;
+  query += body.substr(at, s.At(queryEnd) - at);
+  const std::string order =
+      orderAt == std::string::npos
+          ? "qoci_row"
+          : body.substr(s.At(orderAt + 2), s.At(stop) - s.At(orderAt + 2)) + ", qoci_row";
   std::string dropSources;
   for (const size_t i : keptSources)
     dropSources += " DROP TABLE " + table + "_from_" + std::to_string(i + 1) + ";";
@@ -808,12 +917,44 @@ std::string StarRowsTable(const std::string& body, const MarkScan& s, size_t fir
       "qoci_f ON qoci_f.attrelid = qoci_y.typrelid WHERE qoci_a.attrelid = "
       "pg_catalog.to_regclass('" + kept + "') AND qoci_a.attname IN (" + stars +
       ") AND qoci_f.attnum > 0 AND NOT qoci_f.attisdropped)) qoci_g (qoci_n))";
+  // the table made of them: its columns' names and the fields read, as the row types tell
+  std::string made = "' (' || " + flat + " || ') AS SELECT " + fields + "'";
+  if (bare && joinedByName) {
+    auto fieldsOf = [&](const char* item) {
+      return "(SELECT qoci_f.attname, qoci_f.attnum FROM pg_catalog.pg_attribute qoci_a JOIN "
+             "pg_catalog.pg_type qoci_y ON qoci_y.oid = qoci_a.atttypid JOIN "
+             "pg_catalog.pg_attribute qoci_f ON qoci_f.attrelid = qoci_y.typrelid WHERE "
+             "qoci_a.attrelid = pg_catalog.to_regclass('" + kept + "') AND qoci_a.attname = '" +
+             item + "' AND qoci_f.attnum > 0 AND NOT qoci_f.attisdropped)";
+    };
+    if (shared.empty())
+      shared = "ARRAY(SELECT qoci_l.attname::text FROM " + fieldsOf("qoci_item_1") +
+               " qoci_l WHERE qoci_l.attname IN (SELECT qoci_r.attname FROM " +
+               fieldsOf("qoci_item_2") + " qoci_r) ORDER BY qoci_l.attnum)";
+    const std::string one = "'(qoci_item_1).' || pg_catalog.quote_ident(qoci_m.qoci_n)";
+    const std::string two = "'(qoci_item_2).' || pg_catalog.quote_ident(qoci_m.qoci_n)";
+    const std::string merged = outer == "RIGHT" ? two
+                               : outer == "FULL" ? "'coalesce(' || " + one + " || ', ' || " +
+                                                       two + " || ')'"
+                                                 : one;
+    made = "(SELECT ' (' || pg_catalog.string_agg('qoci_column_' || qoci_k, ', ' ORDER BY "
+           "qoci_k) || ') AS SELECT ' || pg_catalog.string_agg(qoci_e, ', ' ORDER BY qoci_k) "
+           "FROM (SELECT pg_catalog.row_number() OVER (ORDER BY qoci_g, qoci_o) AS qoci_k, qoci_e "
+           "FROM (SELECT 0 AS qoci_g, qoci_m.qoci_o AS qoci_o, " + merged + " AS qoci_e FROM "
+           "pg_catalog.unnest(" + shared + ") WITH ORDINALITY qoci_m (qoci_n, qoci_o) "
+           "UNION ALL SELECT 1, qoci_l.attnum, '(qoci_item_1).' || "
+           "pg_catalog.quote_ident(qoci_l.attname) FROM " + fieldsOf("qoci_item_1") +
+           " qoci_l WHERE qoci_l.attname <> ALL (" + shared + ") "
+           "UNION ALL SELECT 2, qoci_r.attnum, '(qoci_item_2).' || "
+           "pg_catalog.quote_ident(qoci_r.attname) FROM " + fieldsOf("qoci_item_2") +
+           " qoci_r WHERE qoci_r.attname <> ALL (" + shared + ")) qoci_u) qoci_x)";
+  }
   // the rows numbered as the query gives them, and copied in that order
   return sourceTables + "DROP TABLE IF EXISTS " + kept + "; CREATE TEMPORARY TABLE " + kept +
          " (qoci_row, " + named + ") AS SELECT pg_catalog.row_number() OVER (), " + named +
          " FROM (" + query + ") qoci_rows (" + named + "); EXECUTE 'CREATE TEMPORARY TABLE " +
-         table + " (' || " + flat + " || ') AS SELECT " + fields + " FROM " + kept +
-         " ORDER BY qoci_row'; DROP TABLE " + kept + ";" + dropSources;
+         table + "' || " + made + " || ' FROM " + kept + " ORDER BY " + order + "'; DROP TABLE " +
+         kept + ";" + dropSources;
 }
 
 // The statements that make the table (a name in pg_temp) of the rows an explicit cursor's
@@ -2551,8 +2692,13 @@ std::string CompileErrorText(const PGresult* res, const std::string& sql, const 
     said = "Encountered the symbol \"" +
            UpperAscii(said.substr(kNear.size(), said.size() - kNear.size() - 1)) +
            "\" when expecting one of the following:";
-  return "line " + std::to_string(line) + ", column " + std::to_string(column) +
-         ":\nPLS-00103: " + said;
+  const char* code = "PLS-00103: ";
+  if (said.find("must have a default value, since it's declared NOT NULL") != std::string::npos) {
+    code = "PLS-00218: ";
+    said = "a variable declared NOT NULL must have an initialization assignment";
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ":\n" + code +
+         said;
 }
 
 }  // namespace qoci

@@ -384,6 +384,16 @@ BEGIN
   END IF;
   RETURN r;
 END $$;
+-- A value given to a PL/SQL SIMPLE_INTEGER: its own arithmetic (worked out in bigint) wraps
+-- around the 32-bit range as Oracle's does; another number is rounded and must fit.
+CREATE OR REPLACE FUNCTION qoci.simple_integer(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT ((v % 4294967296 + 6442450944) % 4294967296 - 2147483648)::integer $$;
+CREATE OR REPLACE FUNCTION qoci.simple_integer(v integer) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION qoci.simple_integer(v numeric) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT v::integer $$;
+CREATE OR REPLACE FUNCTION qoci.simple_integer(v double precision) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$ SELECT v::numeric::integer $$;
 -- TO_NUMBER in a PL/SQL assignment: PL/SQL converts the text itself, and a text that spells
 -- no number is VALUE_ERROR there (INVALID_NUMBER is SQL's).
 CREATE OR REPLACE FUNCTION qoci.plsql_to_number(value text) RETURNS numeric LANGUAGE plpgsql

@@ -341,6 +341,7 @@ void Rewriter::CollectTextVariables() {
       (fixed ? charVariables_ : varcharVariables_).insert(WordAt(j));
     }
     if (w == "BINARY_FLOAT") binaryFloatVariables_.insert(WordAt(j));
+    if (w == "SIMPLE_INTEGER") simpleIntegers_.insert(WordAt(j));
     // a record of a table's row ([owner.]table%ROWTYPE, or the table alone where an earlier
     // step took its %ROWTYPE away): its fields' types are the table's columns'
     if (t_[type].kind == SqlToken::Word || t_[type].kind == SqlToken::QuotedName) {
@@ -374,6 +375,43 @@ void Rewriter::CollectTextVariables() {
         numberVariables_[WordAt(j)] = {Text(p) + ", " + scale, close};
     }
   }
+}
+
+// The value given to a SIMPLE_INTEGER (the variable at token i, assigned or declared): worked
+// out in bigint where its SIMPLE_INTEGER operands stand bare or in parentheses of their own,
+// then wrapped into the type's range as Oracle's arithmetic wraps it (a call's arguments keep
+// their types; a NUMBER is rounded, ORA-01426 beyond the range).
+void Rewriter::SimpleIntegerValue(size_t i, size_t end) {
+  size_t assign = Next(i + 1, end);
+  if (WordAt(assign) == "CONSTANT") assign = Next(assign + 1, end);
+  if (WordAt(assign) == "SIMPLE_INTEGER") assign = Next(assign + 1, end);
+  if (WordAt(assign) == "NOT") assign = Next(Next(assign + 1, end) + 1, end);
+  if (assign >= end || !(Is(assign, SqlToken::Symbol, ":=") || WordAt(assign) == "DEFAULT"))
+    return;
+  const size_t value = Next(assign + 1, end), stop = StatementEnd(assign, end);
+  if (value >= stop || stop >= end) return;
+  static const std::string kWide = "::bigint";
+  std::vector<bool> calls;  // the parentheses around a token: whether each is a call's
+  for (size_t k = value; k < stop; k = Next(k + 1, end)) {
+    if (Is(k, SqlToken::Symbol, "(")) {
+      const size_t before = Prev(k);
+      calls.push_back(before != std::string::npos && k != value &&
+                      (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName ||
+                       Is(before, SqlToken::Symbol, ")")) &&
+                      !PlsqlKeyword(WordAt(before)));
+    } else if (Is(k, SqlToken::Symbol, ")") && !calls.empty()) {
+      calls.pop_back();
+    } else if (simpleIntegers_.count(WordAt(k)) != 0 && t_[k].kind == SqlToken::Word &&
+               std::find(calls.begin(), calls.end(), true) == calls.end() &&
+               !Is(Prev(k), SqlToken::Symbol, ".") && !Is(Next(k + 1, end), SqlToken::Symbol, ".") &&
+               !Is(Next(k + 1, end), SqlToken::Symbol, "(")) {
+      after_[k] += kWide;
+    }
+  }
+  before_[value] += "qoci.simple_integer((";
+  // (after the last operand's own cast, before what else follows it)
+  std::string& tail = after_[Prev(stop)];
+  tail.insert(tail.rfind(kWide, 0) == 0 ? kWide.size() : 0, "))");
 }
 
 // Notes where the value of an assignment or of a declaration's initial value lies, for the
@@ -426,6 +464,8 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       }
     }
   }
+  if (simpleIntegers_.count(w) != 0 && StatementStart(i))
+    SimpleIntegerValue(i, end);
   if (!declaring_ && textVariables_.count(w) != 0 && StatementStart(i) &&
       Is(after, SqlToken::Symbol, ":=")) {
     const size_t stop = StatementEnd(after, end);
@@ -573,7 +613,18 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   }
   if (size_t j = Collection(i, end); j != std::string::npos) return j;
   if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
-  // (SIMPLE_INTEGER: PLS_INTEGER NOT NULL that wraps around; an overflow here is an error)
+  // SIMPLE_INTEGER: PLS_INTEGER NOT NULL whose values wrap around (SimpleIntegerValue); a
+  // variable's declaration says NOT NULL (a parameter's or a function's value cannot)
+  if (w == "SIMPLE_INTEGER" && WordAt(after) != "NOT") {
+    size_t name = before;
+    if (prev == "CONSTANT") name = Prev(before);
+    const size_t sep = name == std::string::npos ? std::string::npos : Prev(name);
+    const bool variable = sep != std::string::npos && t_[name].kind == SqlToken::Word &&
+                          simpleIntegers_.count(WordAt(name)) != 0 &&
+                          (Is(sep, SqlToken::Symbol, ";") || WordAt(sep) == "DECLARE" ||
+                           WordAt(sep) == "IS" || WordAt(sep) == "AS");
+    if (variable) return Emit("integer NOT NULL", t_[i].begin), i;
+  }
   if (w == "PLS_INTEGER" || w == "BINARY_INTEGER" || w == "SIMPLE_INTEGER")
     return Emit("integer", t_[i].begin), i;
   if (w == "IMMEDIATE" && prev == "EXECUTE") {
@@ -2128,14 +2179,27 @@ size_t Rewriter::ReturnedCollectionUse(size_t i, size_t end) {
   constexpr size_t npos = std::string::npos;
   if (!plsql_ || i == returnedCall_ || Is(Prev(i), SqlToken::Symbol, ".") || StatementStart(i))
     return npos;
+  static const std::set<std::string> kReading = {"COUNT", "FIRST", "LAST",
+                                                 "EXISTS", "NEXT", "PRIOR"};
+  if (natural_ == nullptr) {
+    // pkg.f.COUNT with no call of pkg.f written with its parentheses: its forms are asked for
+    // too, which tell a package's function from a table's column
+    const size_t dot = Next(i + 1, end), name = Next(dot + 1, end), next = Next(name + 1, end);
+    if (Is(dot, SqlToken::Symbol, ".") && name < end && t_[name].kind == SqlToken::Word &&
+        Is(next, SqlToken::Symbol, ".") && kReading.count(WordAt(Next(next + 1, end))) != 0) {
+      const std::string key = "(:)" + PgStored(i) + "." + PgStored(name);
+      if (std::find(out_.columnTables.begin(), out_.columnTables.end(), key) ==
+          out_.columnTables.end())
+        out_.columnTables.push_back(key);
+    }
+    return npos;
+  }
   size_t close = npos;
   const std::string key = ReturnedGapsKey(i, end, &close);
   if (key.empty() || close >= end) return npos;
   // what the value is used for, found before any of it is written
   const size_t after = Next(close + 1, end);
   const size_t member = Is(after, SqlToken::Symbol, ".") ? Next(after + 1, end) : npos;
-  static const std::set<std::string> kReading = {"COUNT", "FIRST", "LAST",
-                                                 "EXISTS", "NEXT", "PRIOR"};
   const size_t index = Is(after, SqlToken::Symbol, "(") ? Close(after, end) : npos;
   size_t outer = npos;
   bool givesBack = false;

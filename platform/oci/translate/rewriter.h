@@ -96,6 +96,7 @@ struct RoutineForm {
   struct Parameter {
     char mode, kind;  // 'i' IN, 'x' OUT or IN OUT; the kind of its type
     std::string name;
+    bool outOnly = false;  // OUT: the routine never reads what it is given
     bool operator==(const Parameter&) const = default;
   };
   size_t defaults = 0;
@@ -744,6 +745,7 @@ class Rewriter {
   void TextTargetsOfInto(size_t select, size_t end);
   void CollectTextVariables();
   void NoteAssignedValue(size_t i, size_t end);
+  void SimpleIntegerValue(size_t i, size_t end);
   bool InAssignedValue(size_t i) const { return i > assignedFrom_ && i < assignedTo_; }
   size_t PlsqlWord(size_t i, size_t end);
   size_t DynamicStatement(size_t immediate, size_t end, const std::string* known = nullptr);
@@ -974,6 +976,7 @@ class Rewriter {
   // to the ';'. Its conversions are PL/SQL's own, not its SQL's.
   size_t assignedFrom_ = std::string::npos, assignedTo_ = 0;
   std::map<std::string, NumberVariable> numberVariables_;
+  std::set<std::string> simpleIntegers_;  // declared SIMPLE_INTEGER
   // VARRAY types by name with their limits, nested table types, and the limit of each VARRAY
   // variable.
   std::map<std::string, std::string> varrayLimits_, collectionLimits_;

@@ -55,7 +55,9 @@ RoutineForm ParsedRoutineForm(const std::string& form) {
   for (size_t at = bar == std::string::npos ? 0 : bar + 1; at + 2 <= form.size();) {
     const size_t semicolon = form.find(';', at);
     if (semicolon == std::string::npos) break;
-    parsed.parameters.push_back({form[at], form[at + 1], form.substr(at + 2, semicolon - at - 2)});
+    const bool outOnly = form[at] == 'o';
+    parsed.parameters.push_back(
+        {outOnly ? 'x' : form[at], form[at + 1], form.substr(at + 2, semicolon - at - 2), outOnly});
     at = semicolon + 1;
   }
   return parsed;
@@ -463,9 +465,11 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
     }
     // An OUT argument of a procedure's CALL: the server writes back only into a variable of
     // the parameter's own type, so a numeric variable of another type (a PLS_INTEGER for a
-    // NUMBER, a NUMBER for a PLS_INTEGER) goes through one of the form's type, set before the
-    // call and read back after it (after the statement's ';': without one the value would be
-    // lost, and the argument goes as it is).
+    // NUMBER, a NUMBER for a PLS_INTEGER) or a text variable goes through one of the form's
+    // type, set before the call and read back after it (after the statement's ';': without one
+    // the value would be lost, and the argument goes as it is). A text is converted as Oracle
+    // converts it: read as a number only for an IN OUT parameter (ORA-06502 where it is none),
+    // written back as TO_CHAR writes the number.
     if (conversion == nullptr && parameter != nullptr && parameter->mode == 'x' &&
         (parameter->kind == 'p' || parameter->kind == 'n') && plsql_ && StatementStart(first) &&
         StatementEnd(first, end) < end && !calls_.empty() &&
@@ -474,17 +478,27 @@ size_t Rewriter::ConvertedArguments(size_t open, size_t close, size_t end, int d
         out_.sql.find(';', calls_.back()) == std::string::npos &&
         t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second) {
       const int rank = NumericRank(value, args[k].second);
-      const bool number = rank != 1 || ArgumentKind(value, args[k].second) == Kind::Number;
-      if (rank >= 0 && number && !(rank == 1 && parameter->kind == 'n')) {
+      const Kind given = ArgumentKind(value, args[k].second);
+      const bool text = rank == 1 && given == Kind::Text;
+      const bool number = rank != 1 || given == Kind::Number;
+      if (rank >= 0 && (number || text) && !(number && rank == 1 && parameter->kind == 'n')) {
         const std::string through = "qoci_out_arg_" + std::to_string(++outCalls_);
         blockDeclarations_ += " " + through +
                               (parameter->kind == 'p' ? " qoci.pls_integer;" : " numeric;");
-        const std::string set = through + " := " + Text(value) + "; ";
+        // (a PLS_INTEGER takes the number rounded)
+        const std::string number = text ? "qoci.value_number(" + Text(value) + ")" : Text(value);
+        const std::string set =
+            through + " := " +
+            (text && parameter->outOnly ? std::string("NULL")
+             : parameter->kind == 'p'   ? "pg_catalog.round(" + number + ")"
+                                        : number) +
+            "; ";
         out_.sql.insert(calls_.back(), set);
         for (auto& o : out_.origin)
           if (o.first >= calls_.back()) o.first += set.size();
         calls_.back() += set.size();
-        after_[StatementEnd(first, end)] += " " + Text(value) + " := " + through + ";";
+        after_[StatementEnd(first, end)] +=
+            " " + Text(value) + " := " + (text ? "qoci.ora_text(" + through + ")" : through) + ";";
         through_.emplace(value, through);
         any = true;
       }

@@ -76,8 +76,8 @@ SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p
 // server stores them; not this library's or the server's own): for each form of each, one text
 // "<how many of the last take a default>[o]|" ('o' for a function with OUT or IN OUT
 // parameters, whose value comes back beside them) and an entry per argument a call gives, in order,
-// "<mode><kind><name>;" where mode is 'i' for IN and 'x' for what a call must give as it is
-// (OUT, IN OUT), and kind 't' for a text, 'n' for a NUMBER, 'p' for an IN PLS_INTEGER, 'f' for
+// "<mode><kind><name>;" where mode is 'i' for IN, 'x' for IN OUT and 'o' for OUT (a call must
+// give both as they are; the routine's body names its OUT parameters), and kind 't' for a text, 'n' for a NUMBER, 'p' for an IN PLS_INTEGER, 'f' for
 // a BINARY_FLOAT, 'b' for a BINARY_DOUBLE, 'd' for a DATE, 's' for a TIMESTAMP, 'o' for another
 // type. Under "(:)" and the name asked.
 void AskRoutineParameters(PGconn* pg, const std::vector<std::string>& names, TableColumns& found) {
@@ -86,7 +86,10 @@ void AskRoutineParameters(PGconn* pg, const std::vector<std::string>& names, Tab
   const char* const kParameters = R"sql(
 SELECT t.name, p.oid, p.pronargdefaults::text || CASE WHEN p.prokind = 'f' AND
        'qoci_return' = ANY (coalesce(p.proargnames, '{}')) THEN 'o' ELSE '' END, CASE WHEN a.n IS NOT NULL THEN
-         CASE WHEN a.mode IS NULL OR a.mode IN ('i', 'v') THEN 'i' ELSE 'x' END
+         CASE WHEN a.mode IS NULL OR a.mode IN ('i', 'v') THEN 'i'
+              WHEN a.mode = 'o' OR pg_catalog.strpos(coalesce(pg_catalog.substring(p.prosrc,
+                     '^#variable_conflict use_column /\*qoci_out_only((?: \d+)+) \*/'), '')
+                     || ' ', ' ' || a.n || ' ') > 0 THEN 'o' ELSE 'x' END
          || CASE WHEN a.type IN ('text'::regtype, 'character varying'::regtype,
                                  'character'::regtype) THEN 't'
                  WHEN a.type = 'numeric'::regtype THEN 'n'

@@ -153,7 +153,39 @@ inline const DialectCase kCollectionCases[] = {
      "cc_pf.gapped.next(1) || ':' || cc_pf.gapped().count; "
      "if s <> '3:4:3:3' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // … and beside a variable, with FIRST, LAST and EXISTS in expressions
+    {"GappedPackageFunctionBesideVariable",
+     "declare s varchar2(50); n number := 5; begin s := cc_pf.gapped.count || ':' || n; "
+     "s := s || ':' || (cc_pf.gapped.first + n) || ':' || (n - cc_pf.gapped.last) || ':' || "
+     "case when cc_pf.gapped.exists(n - 3) then 'y' else 'n' end; "
+     "if s <> '3:5:6:1:n' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     {"GappedPackageFunctionDropped", "drop package cc_pf", nullptr, nullptr},
+    {"PackageCollectionMade",
+     "create or replace package cc_pv is v cc_nums := cc_nums(1, 2, 3, 4); end cc_pv;", nullptr,
+     nullptr},
+    {"PackageCollectionBesideVariable",
+     "declare s varchar2(50); n number := 5; begin cc_pv.v.delete(2); "
+     "s := cc_pv.v.count || ':' || n; "
+     "s := s || ':' || (cc_pv.v.first + n) || ':' || (n - cc_pv.v.last) || ':' || "
+     "case when cc_pv.v.exists(n - 3) then 'y' else 'n' end || cc_pv.v.next(1); "
+     "if s <> '3:5:6:1:n3' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"PackageCollectionDropped", "drop package cc_pv", nullptr, nullptr},
+    // An object type's constructor is not made in PL/SQL here: a clear refusal, in a block and
+    // in a stored function when it runs, never the server's words
+    {"ObjectTypeMade", "create or replace type cc_pt as object (x number, y number)", nullptr,
+     nullptr},
+    {"ObjectConstructorInBlock", "declare p cc_pt; begin p := cc_pt(1, 2); end;", nullptr,
+     "ORA-03001: unimplemented feature: constructor of object type CC_PT"},
+    {"ObjectConstructorInFunctionMade",
+     "create or replace function cc_pt_of(n number) return cc_pt is "
+     "begin return cc_pt(n, n * 10); end;",
+     nullptr, nullptr},
+    {"ObjectConstructorInFunction", "declare p cc_pt; begin p := cc_pt_of(3); end;", nullptr,
+     "ORA-03001: unimplemented feature: constructor of object type CC_PT"},
+    {"ObjectConstructorFunctionDropped", "drop function cc_pt_of", nullptr, nullptr},
+    {"ObjectTypeDropped", "drop type cc_pt", nullptr, nullptr},
     {"GappedReturnedToBlock",
      "declare x cc_nums; s varchar2(100); begin x := cc_gapped(6); "
      "s := x.count || ':' || x.first || ':' || x.last || ':' || x.next(1) || ':' || x(3); "

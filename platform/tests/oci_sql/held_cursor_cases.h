@@ -608,6 +608,118 @@ inline const DialectCase kHeldCursorCases[] = {
     {"RollbackAfterHeldCursorInElsif", "rollback", nullptr, nullptr},
     {"CleanUpOneName", "delete from dp_t where id between 400 and 489", nullptr, nullptr},
     {"CommitCleanUpOneName", "commit", nullptr, nullptr},
+    // Stars of two tables ordered by place, open across a COMMIT inside pending work: the
+    // places are the columns' of every star, the rows as of the OPEN (a declared cursor and a
+    // cursor variable)
+    {"PlaceOrderRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitPlaceOrderRows", "commit", nullptr, nullptr},
+    {"PendingBeforeStarsOrderedByPlace", "insert into dp_t (id, name) values (490, 'p')",
+     nullptr, nullptr},
+    {"StarsOrderedByPlaceAcrossCommit",
+     "declare cursor c is select x.*, y.* from dp_t x join dp_t y on y.id = x.id + 1 "
+     "where x.id between 401 and 403 order by 4 desc, 1; a number; n varchar2(10); b number; "
+     "m varchar2(10); s varchar2(20); begin open c; "
+     "insert into dp_t (id, name) values (404, 'd'); commit; fetch c into a, n, b, m; "
+     "s := n || m; fetch c into a, n, b, m; s := s || n || m; fetch c into a, n, b, m; "
+     "insert into dp_t (id, name) values (491, s || c%rowcount); close c; end;",
+     nullptr, nullptr},
+    {"StarsOrderedByPlaceRead", "select name from dp_t where id = 491", "bcab2", nullptr},
+    {"RollbackAfterStarsOrderedByPlace", "rollback", nullptr, nullptr},
+    {"PendingBeforeBareStarOrderedByPlace", "insert into dp_t (id, name) values (492, 'p')",
+     nullptr, nullptr},
+    {"BareStarOrderedByPlaceAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(20); begin open c for select * from dp_t x, (select id, name from dp_t) y "
+     "where x.id < 403 and y.id < 404 and y.id in (x.id + 1, x.id + 2) order by 2, 3 desc; "
+     "commit; "
+     "loop fetch c into a, n, b, m; exit when c%notfound; s := s || n || (b - 400); end loop; "
+     "close c; insert into dp_t (id, name) values (493, s); end;",
+     nullptr, nullptr},
+    {"BareStarOrderedByPlaceRead", "select name from dp_t where id = 493", "a3a2b3",
+     nullptr},
+    {"RollbackAfterBareStarOrderedByPlace", "rollback", nullptr, nullptr},
+    {"StarsOrderedByPlaceKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 404 and 499",
+     "404=d,490=p,492=p", nullptr},
+    {"CleanUpPlaceOrder", "delete from dp_t where id between 400 and 499", nullptr, nullptr},
+    {"CommitCleanUpPlaceOrder", "commit", nullptr, nullptr},
+    // A bare * over a join by name (USING, NATURAL; outer joins), open across a COMMIT inside
+    // pending work: the shared columns once and first, then each side's others
+    {"JoinedByNameRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitJoinedByNameRows", "commit", nullptr, nullptr},
+    {"PendingBeforeBareStarJoinedUsing", "insert into dp_t (id, name) values (495, 'p')",
+     nullptr, nullptr},
+    {"BareStarJoinedUsingAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); m varchar2(10); s varchar2(20); "
+     "begin open c for select * from dp_t x left join (select id - 1 as id, name from dp_t) y "
+     "using (id) where id between 401 and 403 order by 1 desc; commit; fetch c into a, n, m; "
+     "s := (a - 400) || n || nvl(m, '-'); fetch c into a, n, m; s := s || (a - 400) || n || m; "
+     "fetch c into a, n, m; s := s || (a - 400) || n || m; close c; "
+     "insert into dp_t (id, name) values (496, s); end;",
+     nullptr, nullptr},
+    {"BareStarJoinedUsingRead", "select name from dp_t where id = 496", "3c-2bc1ab", nullptr},
+    {"RollbackAfterBareStarJoinedUsing", "rollback", nullptr, nullptr},
+    {"PendingBeforeBareStarNaturalJoin", "insert into dp_t (id, name) values (497, 'p')",
+     nullptr, nullptr},
+    {"BareStarNaturalJoinAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); k varchar2(10); s varchar2(20); begin "
+     "open c for select * from (select id, name from dp_t where id < 403) x natural full join "
+     "(select 'k' as kind, name, id from dp_t where id between 402 and 403) y order by 1; "
+     "commit; loop fetch c into a, n, k; exit when c%notfound; "
+     "s := s || (a - 400) || n || nvl(k, '-'); end loop; close c; "
+     "insert into dp_t (id, name) values (498, s); end;",
+     nullptr, nullptr},
+    {"BareStarNaturalJoinRead", "select name from dp_t where id = 498", "1a-2bk3ck", nullptr},
+    {"RollbackAfterBareStarNaturalJoin", "rollback", nullptr, nullptr},
+    {"JoinedByNameKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 404 and 499",
+     "495=p,497=p", nullptr},
+    {"CleanUpJoinedByName", "delete from dp_t where id between 400 and 499", nullptr, nullptr},
+    {"CommitCleanUpJoinedByName", "commit", nullptr, nullptr},
+    // Stars of a WITH query's name, open across a COMMIT inside pending work: the WITH query
+    // as of the OPEN, by its own name or an alias, its columns named in the WITH or not
+    {"WithNameStarsRowsMade",
+     "insert into dp_t (id, name) select 400 + level, chr(96 + level) from dual "
+     "connect by level <= 3",
+     nullptr, nullptr},
+    {"CommitWithNameStarsRows", "commit", nullptr, nullptr},
+    {"PendingBeforeWithNameStars", "insert into dp_t (id, name) values (481, 'p')", nullptr,
+     nullptr},
+    {"WithNameStarsAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(20); begin open c for with w as (select id, name from dp_t where id < 403) "
+     "select w.*, t.* from w join dp_t t on t.id = w.id + 1 order by w.id desc; "
+     "insert into dp_t (id, name) values (404, 'd'); commit; fetch c into a, n, b, m; "
+     "s := n || m; fetch c into a, n, b, m; s := s || n || m || (b - a); close c; "
+     "insert into dp_t (id, name) values (482, s); end;",
+     nullptr, nullptr},
+    {"WithNameStarsRead", "select name from dp_t where id = 482", "bcab1", nullptr},
+    {"RollbackAfterWithNameStars", "rollback", nullptr, nullptr},
+    {"PendingBeforeBareStarOfWithName", "insert into dp_t (id, name) values (483, 'p')", nullptr,
+     nullptr},
+    {"BareStarOfWithNameAcrossCommit",
+     "declare c sys_refcursor; a number; n varchar2(10); b number; m varchar2(10); "
+     "s varchar2(20); begin open c for with w (k, v) as (select id, name from dp_t) "
+     "select * from w x, dp_t y where y.id = x.k + 2 order by x.k; commit; "
+     "fetch c into a, n, b, m; s := n || m; fetch c into a, n, b, m; s := s || n || m; "
+     "close c; insert into dp_t (id, name) values (484, s); end;",
+     nullptr, nullptr},
+    {"BareStarOfWithNameRead", "select name from dp_t where id = 484", "acbd", nullptr},
+    {"RollbackAfterBareStarOfWithName", "rollback", nullptr, nullptr},
+    {"WithNameStarsKeptTheirCommittedWork",
+     "select listagg(id || '=' || name, ',') within group (order by id) from dp_t "
+     "where id between 404 and 499",
+     "404=d,481=p,483=p", nullptr},
+    {"CleanUpWithNameStars", "delete from dp_t where id between 400 and 499", nullptr, nullptr},
+    {"CommitCleanUpWithNameStars", "commit", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect

@@ -833,7 +833,33 @@ inline const DialectCase kOutFunctionCases[] = {
      "dp_pint.s(i); s := s || i; exception when others then s := sqlerrm; end; "
      "if s <> 'x512' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // a text variable given for a numeric OUT parameter takes the number as TO_CHAR writes it;
+    // for an IN OUT one its text is read as a number first (rounded for a PLS_INTEGER, as a
+    // NUMBER is)
+    {"OutIntegerProcedureGivenText",
+     "declare a varchar2(10) := '5'; b varchar2(10) := '5.5'; c varchar2(10) := 'none'; "
+     "n number := -2.5; begin dp_pint.s(a); dp_pint.s(r => b); dp_pint.t(c); dp_pint.s(n); "
+     "if a || '/' || b || '/' || c || '/' || n <> '12/13/4.5/4' then "
+     "raise_application_error(-20001, a || '/' || b || '/' || c || '/' || n); end if; end;",
+     nullptr, nullptr},
     {"OutIntegerProceduresDropped", "drop package dp_pint", nullptr, nullptr},
+    {"OutNumberGivenToTextMade",
+     "create or replace procedure dp_half(r in out number, o out number) is begin "
+     "o := nvl(r, 0) + 1; r := r / 2 - 1; end;",
+     nullptr, nullptr},
+    {"OutNumberGivenToText",
+     "declare a varchar2(10) := '3'; b varchar2(10) := 'none'; d varchar2(10); "
+     "s varchar2(100); begin dp_half(a, b); s := a || '/' || b; "
+     "dp_half(r => a, o => d); s := s || '/' || a || '/' || d; "
+     "if s <> '.5/4/-.75/1.5' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutNumberGivenToTextNoNumber",
+     "declare a varchar2(10) := 'abc'; b varchar2(10); begin dp_half(a, b); end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
+    {"OutNumberGivenToShortText",
+     "declare a varchar2(10) := '1000'; b varchar2(2); begin dp_half(a, b); end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+    {"OutNumberGivenToTextDropped", "drop procedure dp_half", nullptr, nullptr},
     // the dictionary shows its value as its result, position 0
     {"OutFunctionArguments",
      "select nvl(argument_name, '-') || position from all_arguments "

@@ -126,6 +126,14 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
     {"ConvertedRowsRemoved", "delete from dp_t where id between 911 and 919", nullptr, nullptr},
     {"ConversionDateFormatReset", "alter session set nls_date_format = 'DD-MON-RR'", nullptr,
      nullptr},
+    // a stored function's SIMPLE_INTEGER wraps as a block's does
+    {"SimpleIntegerOfFunctionMade",
+     "create or replace function dp_wrapped(k number) return number is "
+     "n simple_integer := 2147483647; d simple_integer := k; begin n := n + d; return n; end;",
+     nullptr, nullptr},
+    {"SimpleIntegerOfFunctionWraps", "select dp_wrapped(1), dp_wrapped(-1) from dual",
+     "-2147483648|2147483646", nullptr},
+    {"SimpleIntegerOfFunctionDropped", "drop function dp_wrapped", nullptr, nullptr},
 };
 
 // The block gives its text through :r.
@@ -265,6 +273,18 @@ inline const BlockCase kPlsqlRuntimeBlockCases[] = {
      "declare i pls_integer := 2147483647; begin i := i + 1; :r := 'no'; exception when others "
      "then :r := sqlcode || ' ' || sqlerrm; end;",
      "-1426 ORA-01426: numeric overflow"},
+    // SIMPLE_INTEGER wraps around where PLS_INTEGER overflows (Oracle's own example), in
+    // parentheses too; it is NOT NULL: a NULL given to it is VALUE_ERROR and it keeps its value
+    {"SimpleIntegerWraps",
+     "declare n simple_integer := 2147483645; m constant simple_integer := -2147483647; "
+     "k simple_integer := 0; p pls_integer; s varchar2(200); begin "
+     "for j in 1 .. 4 loop n := n + 1; s := s || n || ' '; end loop; "
+     "for j in 1 .. 4 loop n := n - 1; s := s || n || ' '; end loop; "
+     "k := (m - 2) * 1 + abs(m); s := s || k || ' '; k := 7.5; s := s || k; "
+     "begin k := p; exception when value_error then s := s || ' ' || sqlcode || ' ' || k; end; "
+     ":r := s; end;",
+     "2147483646 2147483647 -2147483648 -2147483647 -2147483648 2147483647 2147483646 "
+     "2147483645 -2 8 -6502 8"},
     {"NotNullVariableGivenNull",
      "declare n number not null := 1; m number; begin n := m; :r := 'no'; exception when "
      "value_error then :r := sqlcode || ' ' || sqlerrm || ' ' || n; end;",
@@ -942,6 +962,12 @@ inline const DialectCase kPlsqlPendingEndCleanUpCases[] = {
 
 // What stays refused by name.
 inline const DialectCase kPlsqlRuntimeErrorCases[] = {
+    // SIMPLE_INTEGER is NOT NULL: its declaration must give it a value
+    {"SimpleIntegerWithoutValue",
+     "declare n simple_integer; begin n := 1; end;", nullptr,
+     "PLS-00218: a variable declared NOT NULL must have an initialization assignment"},
+    {"NotNullNumberWithoutValue", "declare n number not null; begin n := 1; end;", nullptr,
+     "PLS-00218: a variable declared NOT NULL must have an initialization assignment"},
     // A call that no form of the routine takes is the compiler's refusal, the routine's own or
     // the block's.
     {"StoredProcedureGivenTooMuch", "begin dp_text_arg('a', 'b'); end;", nullptr,
