@@ -737,22 +737,6 @@ void TjqMemoView::DrawLines() {
     if (s.startsWith(u'[') && c.TextWidth(s) > clip_.Width())
       Alignment = (Alignment & ~jqtaHorzMask) | jqtaRight;
   }
-  if (ExportingLines && LineStep > 0) {
-    // Only the lines the page shows go out: a line laid out below the box (or above it, when
-    // an overflowing text is centred or put at the bottom) is hidden there, and exported it
-    // would land among the lines of the objects that follow.
-    int first = 0, shown = 0;
-    for (int i = 0, at = position_; i < count && at <= clip_.Bottom; ++i, at += LineStep) {
-      if (at + LineStep <= clip_.Top)
-        first = i + 1;
-      else
-        ++shown;
-    }
-    position_ += first * LineStep;
-    const TjqScopedValue<int> keepFirst(splitFirst_, splitFirst_ + first);
-    for (int i = 0; i < shown; ++i) DrawLine(i, shown);
-    return;
-  }
   for (int i = 0; i < count; ++i)
     if (!DrawLine(i, count)) break;
 }
@@ -763,7 +747,7 @@ bool TjqMemoView::DrawLine(int index, int count) {
     position_ += LineStep;
     return false;
   }
-  // Below the clip nothing more can be seen (exported lines are chosen before).
+  // Below the clip nothing more can be seen; exported lines all go out.
   if (!Measuring && !ExportingLines && position_ > clip_.Bottom) return false;
   QString s = ExpandedMemo.Get(splitFirst_ + index);
   // An exported line is scratch that the next drawing lays out again: the list lets go of it,
