@@ -353,6 +353,14 @@ std::unique_ptr<TjqTextRec> TjqTextExport::NewTextRec() {
 void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int lineFrameTyp,
                            const QString& text, int y) {
   if (!view) return;
+  // Nearly every line is a plain memo's: its class is told without the cast's search.
+  auto* memo = typeid(*view) == typeid(TjqMemoView) ? static_cast<TjqMemoView*>(view)
+                                                    : dynamic_cast<TjqMemoView*>(view);
+  // A line that starts below its memo's box is hidden on the page, whose drawing stops there;
+  // laid out by position it would land among the lines of the objects below.
+  if (memo && !(memo->Alignment & jqtaVertical) && drawRect.Bottom > drawRect.Top &&
+      y > drawRect.Bottom - 1)
+    return;
   std::unique_ptr<TjqTextRec> rec = NewTextRec();
   rec->X = x;
   // Copied into the record's own room, kept from page to page, rather than shared: the page
@@ -367,9 +375,6 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   rec->FillColor = view->FillColor;
   rec->DrawRect = drawRect;
   rec->FrameTyp = lineFrameTyp;
-  // Nearly every line is a plain memo's: its class is told without the cast's search.
-  auto* memo = typeid(*view) == typeid(TjqMemoView) ? static_cast<TjqMemoView*>(view)
-                                                    : dynamic_cast<TjqMemoView*>(view);
   if (memo) {
     const QString& fontName = memo->Font.Name();  // shared, not copied, when it fits
     rec->FontName = fontName.size() <= 32 ? fontName : fontName.left(32);

@@ -32,7 +32,6 @@ class PrivateKeyring final {
     QFile::setPermissions(dir_.path() + "/run",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EndWithThisProgram(bus_);
-    EndWithThisProgram(keyring_);
     bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
     if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(5000)) {
       problem_ = "the session bus does not start";
@@ -48,7 +47,10 @@ class PrivateKeyring final {
         std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit()));
     env_.push_back(std::make_unique<ScopedEnv>("HOME", (dir_.path() + "/home").toLocal8Bit()));
     keyring_.setProcessChannelMode(QProcess::MergedChannels);
-    keyring_.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+    // Debian gives the daemon a file capability (to lock its memory), which costs it the
+    // parent-death signal when an unprivileged user runs it: a keeper ends it with the program.
+    StartKeptByThisProgram(keyring_, QStringLiteral("gnome-keyring-daemon"),
+                           {"--foreground", "--unlock", "--components=secrets"});
     if (!keyring_.waitForStarted(5000)) {
       problem_ = "the keyring daemon does not start";
       return;
@@ -95,7 +97,7 @@ class PrivateKeyring final {
   const std::string& Problem() const { return problem_; }
   QString DataDir() const { return dir_.path() + "/data"; }
   // The process ids of the bus and the keyring daemon (0 for one that does not run).
-  std::vector<qint64> ProcessIds() const { return {bus_.processId(), keyring_.processId()}; }
+  std::vector<qint64> ProcessIds() const { return {bus_.processId(), KeptProcessId(keyring_)}; }
 
  private:
   QTemporaryDir dir_;

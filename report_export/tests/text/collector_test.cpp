@@ -88,7 +88,8 @@ TEST_F(CollectorTest, EachTextOfASequenceFindsItsOwnLine) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
     filter.ScaleY = row.scaleY;
-    Feed(filter, {row.text, 10, row.y, TRect(10, row.top, 110, row.top + 14)});
+    // Each line inside its object's box, as the lines a page shows are.
+    Feed(filter, {row.text, 10, row.y, TRect(10, row.top, 110, row.top + 60)});
     int found = -1;
     for (size_t line = 0; line < filter.TextChains.size(); ++line)
       if (Chain(filter, int(line)).contains(QString::fromLatin1(row.text))) found = int(line);

@@ -83,6 +83,51 @@ TEST_F(LayoutAgreementTest, CollectedLinesAreTheLinesThePreviewDraws) {
   }
 }
 
+// A text longer than its box shows only the lines inside the box; the files hold those lines
+// and none of the hidden ones, which would otherwise land among the next rows' texts.
+TEST_F(LayoutAgreementTest, LinesHiddenBelowTheirBoxStayOutOfEveryFile) {
+  const QString sql = QStringLiteral(
+      "SELECT customer_id, name, city FROM customers WHERE customer_id <= 5 ORDER BY 1");
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"), sql);
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("Data1"), 60, 18, QStringLiteral("DS"));
+  AddMemo(page, QStringLiteral("Id"), 20, 60, 60, 18, QStringLiteral("[Q.customer_id]"));
+  AddMemo(page, QStringLiteral("Note"), 140, 60, 200, 18,
+          QStringLiteral("Примечание: этот текст длиннее своей рамки, и его хвост скрыт под "
+                         "следующей строкой отчёта"));
+  AddMemo(page, QStringLiteral("City"), 420, 60, 200, 18, QStringLiteral("[Q.city]"));
+  ASSERT_TRUE(report->PrepareReport());
+  const QStringList rows = SqliteRows(dbFile, sql);
+  ASSERT_EQ(rows.size(), 5);
+
+  TjqTextExport text;
+  TjqCSVExport csv;
+  TjqHTMExport html;
+  const struct {
+    TjqExportFilter* filter;
+    const char* file;
+    const char* rowMark;  // what starts a row of the file
+  } filters[] = {{&text, "hidden.txt", "\r\n"},
+                 {&csv, "hidden.csv", "\r\n"},
+                 {&html, "hidden.htm", "<tr>"}};
+  for (const auto& f : filters) {
+    SCOPED_TRACE(f.file);
+    f.filter->ShowDialog = false;
+    const QString file =
+        DecodeCodePage(TCodePage::Cp1251, Export(*f.filter, QString::fromLatin1(f.file)));
+    EXPECT_FALSE(file.contains(QStringLiteral("скрыт"))) << file.toStdString();
+    QStringList shown;
+    for (const QString& row : file.split(QString::fromLatin1(f.rowMark)))
+      if (row.contains(QStringLiteral("Примечание:"))) shown << row;
+    ASSERT_EQ(shown.size(), rows.size()) << file.toStdString();
+    for (int i = 0; i < rows.size(); ++i) {
+      const QStringList fields = rows[i].split(u'|');
+      EXPECT_TRUE(shown[i].contains(fields[0]) && shown[i].contains(fields[2]))
+          << shown[i].toStdString();
+    }
+  }
+}
+
 TEST_F(LayoutAgreementTest, PreviewSaveDialogOffersTheFiltersAndRunsTheChosenOne) {
   BuildCustomerList(QStringLiteral("SELECT customer_id, name, city FROM customers LIMIT 4"));
   TjqTextExport text;

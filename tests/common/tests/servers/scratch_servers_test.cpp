@@ -1,7 +1,10 @@
 // The servers a test program starts for itself end with it, however it ends, and what keeps
 // them leaves the program's other children alone.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,8 +62,19 @@ std::vector<qint64> Descendants(qint64 ancestor) {
 // The child's side: starts every kind of scratch server, says "server <name> <pid> <folder>" for
 // each that runs ("-" for no folder of its own to go), "missing <name>: <why>" for each that
 // cannot, then "ready"; it holds them until its input closes.
+// "slow": a holder still starting (it says "starting" and takes minutes); "parent": starts a
+// slow holder, says "holder <pid>" and waits for its input to close.
+void HoldASlowHolder();
+
 TEST(ServerHolder, HoldsItsServersUntilItsInputCloses) {
   if (!qEnvironmentVariableIsSet(kHolderVariable)) GTEST_SKIP() << "the servers tests' child side";
+  const QString kind = qEnvironmentVariable(kHolderVariable);
+  if (kind == u"slow") {
+    std::cout << "starting" << std::endl;
+    QThread::sleep(300);
+    return;
+  }
+  if (kind == u"parent") return HoldASlowHolder();
   std::string said;
   const auto say = [&said](const std::string& name, qint64 pid, const std::string& folder) {
     said += "server " + name + ' ' + std::to_string(pid) + ' ' + folder + '\n';
@@ -112,23 +126,54 @@ TEST(ServerHolder, HoldsItsServersUntilItsInputCloses) {
   }
 }
 
+// A process known by a descriptor taken while it surely ran: its id may go to another process
+// once it has ended, the descriptor never does.
+class ProcessHandle final {
+ public:
+  explicit ProcessHandle(pid_t pid)
+      : pid_(pid), fd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+  ~ProcessHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // A process that had ended before its descriptor was taken counts as ended.
+  bool Ended() const {
+    if (fd_ < 0) return errno_ == ESRCH || ProcessEnded(pid_);
+    pollfd wait{fd_, POLLIN, 0};
+    return ::poll(&wait, 1, 0) == 1;
+  }
+  void Kill() const {
+    if (fd_ >= 0) ::syscall(SYS_pidfd_send_signal, fd_, SIGKILL, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+  int fd_;
+  int errno_ = fd_ < 0 ? errno : 0;
+};
+
 struct HeldServer {
   std::string name;
-  pid_t pid = 0;
+  std::shared_ptr<ProcessHandle> process;
   std::string folder;  // empty: none of its own
 };
 
 // This program again, running the holder's side in a process group of its own.
 class Holder final {
  public:
-  Holder() {
+  explicit Holder(const QString& kind = QStringLiteral("all")) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kHolderVariable), QStringLiteral("1"));
+    env.insert(QString::fromLatin1(kHolderVariable), kind);
     // Its own scratch folders, which a kill leaves behind, go with this test's.
     env.insert(QStringLiteral("TMPDIR"), scratchDir());
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    OutliveTheProgramsGroup(process);
+    // Out of this program's group, so a signal to the group is the holder's own kill; yet tied
+    // to this program, so a holder still starting ends when the program is killed.
+    EndWithThisProgram(process, true);
     process.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=ServerHolder.*")});
   }
@@ -151,8 +196,11 @@ class Holder final {
         const QStringList words = QString::fromUtf8(process.readLine()).trimmed().split(u' ');
         if (words.value(0) == u"ready") return true;
         if (words.value(0) == u"server" && words.size() == 4) {
-          servers.push_back({words[1].toStdString(), static_cast<pid_t>(words[2].toLongLong()),
-                             words[3] == u"-" ? std::string() : words[3].toStdString()});
+          // Taken while the holder holds the server, which therefore still runs.
+          servers.push_back(
+              {words[1].toStdString(),
+               std::make_shared<ProcessHandle>(static_cast<pid_t>(words[2].toLongLong())),
+               words[3] == u"-" ? std::string() : words[3].toStdString()});
         } else if (words.value(0) == u"missing") {
           // A server that truly cannot start here is left out, its reason printed.
           std::cout << words.join(u' ').toStdString() << std::endl;
@@ -168,9 +216,18 @@ class Holder final {
   std::vector<HeldServer> servers;
 };
 
+void HoldASlowHolder() {
+  Holder slow(QStringLiteral("slow"));
+  while (!slow.process.canReadLine() && slow.process.waitForReadyRead(kBound)) {
+  }
+  std::cout << "holder " << slow.process.processId() << std::endl;
+  for (std::string line; std::getline(std::cin, line);) {
+  }
+}
+
 // Whether the server's process has ended and its folder gone.
 bool Gone(const HeldServer& server) {
-  return ProcessEnded(server.pid) &&
+  return server.process->Ended() &&
          (server.folder.empty() || !std::filesystem::exists(server.folder));
 }
 
@@ -214,11 +271,35 @@ TEST(ScratchServers, EndWhenTheProgramHoldingThemIsKilled) {
     for (const HeldServer& server : holders[i]->servers) {
       EXPECT_TRUE(Gone(server)) << server.name << " outlived " << kills[i].how;
       // Nothing is left running for the next program, whatever the outcome.
-      if (!ProcessEnded(server.pid)) ::kill(server.pid, SIGKILL);
+      if (!server.process->Ended()) server.process->Kill();
       std::error_code ec;
       if (!server.folder.empty()) std::filesystem::remove_all(server.folder, ec);
     }
   }
+}
+
+// A holder still starting its servers when the program that started it is killed ends then, not
+// once it has started them all and reads its input again.
+TEST(ScratchServers, AHolderStillStartingEndsWithTheProgram) {
+  Holder parent(QStringLiteral("parent"));
+  std::unique_ptr<ProcessHandle> slow;
+  QElapsedTimer clock;
+  clock.start();
+  while (!slow && clock.elapsed() < kBound && parent.process.state() != QProcess::NotRunning) {
+    if (!parent.process.canReadLine()) {
+      parent.process.waitForReadyRead(100);
+      continue;
+    }
+    const QStringList words = QString::fromUtf8(parent.process.readLine()).trimmed().split(u' ');
+    if (words.value(0) == u"holder" && words.value(1).toLongLong() > 0)
+      slow = std::make_unique<ProcessHandle>(static_cast<pid_t>(words[1].toLongLong()));
+  }
+  ASSERT_TRUE(slow) << "the holder did not start";
+  ASSERT_EQ(::kill(static_cast<pid_t>(parent.process.processId()), SIGKILL), 0);
+  clock.restart();
+  while (!slow->Ended() && clock.elapsed() < 10000) QThread::msleep(20);
+  EXPECT_TRUE(slow->Ended()) << "the starting holder outlived the program that started it";
+  if (!slow->Ended()) slow->Kill();
 }
 
 // The server's watchdog lives as long as the program and keeps none of its descriptors: a child
