@@ -935,7 +935,10 @@ bool TjqRTF_rsExport::WriteTable() {
     plan.assign(rows.size(), RowPlan());
     for (size_t r = 0; r < rows.size(); ++r) {
       const TableRow& row = rows[r];
+      // An object that goes on from the row above counts from this row's top.
       int height = std::max(10, row.Bottom - row.Top);
+      for (const TjqTextRec* item : row.Items)
+        height = std::max(height, item->DrawRect.Bottom - std::max(item->DrawRect.Top, row.Top));
       // A row whose objects reach down over the next row's top (a sum cell holding its count in
       // its lower half) ends where the next row starts: a table stacks its rows, and the page's
       // overlap laid one row under the other runs the page over onto another sheet. Only where
@@ -1026,11 +1029,9 @@ bool TjqRTF_rsExport::WriteTable() {
         const bool ownLine = std::none_of(row.Items.begin(), row.Items.end(), [&](const TjqTextRec* other) {
           return other != item && other->DrawRect == item->DrawRect;
         });
+        // The texts a box holds lie inside its box, and the page cuts them off at its foot
+        // as the row's exact height does.
         exact = ownLine && below + item->FontSize * 24 + 40 <= rowTwips;
-        // The texts a box holds under its own stay inside the row as well.
-        if (const auto held = held_.find(item); held != held_.end())
-          for (const TjqTextRec* inner : held->second)
-            exact = exact && TextBelow(*inner, row.Top) + inner->FontSize * 24 + 40 <= rowTwips;
       }
       // Lines of text side by side that show nothing but their text share one cell, each at a
       // tab stop where its own cell would put it: readers pay for every cell of every row.
