@@ -741,19 +741,30 @@ void TjqRTF_rsExport::FindHeld(const std::vector<TjqTextRec*>& all,
   // and not a box drawn behind the rows.
   const auto shareable = [&](const TjqTextRec& item) {
     return !placeholders_.count(&item) && !multiLine_.count(&item) &&
-           !(item.Alignment & jqtaVertical) && !item.Text.trimmed().isEmpty() &&
+           !(item.Alignment & jqtaVertical) &&
+           std::any_of(item.Text.begin(), item.Text.end(), [](QChar c) { return !c.isSpace(); }) &&
            !behind.count(&item) && !rounded_.count(&item);
   };
-  // Each text inside another one's box, and how many boxes hold it.
+  // Each text inside another one's box, and how many boxes hold it. A box's texts are found
+  // among those whose top lies within it: the page's objects by their tops.
+  std::vector<TjqTextRec*> byTop(all);
+  std::stable_sort(byTop.begin(), byTop.end(), [](const TjqTextRec* a, const TjqTextRec* b) {
+    return a->DrawRect.Top < b->DrawRect.Top;
+  });
   std::unordered_map<const TjqTextRec*, int> holders;
   for (TjqTextRec* outer : all) {
-    if (!shareable(*outer)) continue;
     const TRect& o = outer->DrawRect;
-    for (TjqTextRec* inner : all) {
+    int outerShares = -1;  // not known yet
+    auto it = std::lower_bound(byTop.begin(), byTop.end(), o.Top,
+                               [](const TjqTextRec* a, int top) { return a->DrawRect.Top < top; });
+    for (; it != byTop.end() && (*it)->DrawRect.Top <= o.Bottom; ++it) {
+      TjqTextRec* inner = *it;
       const TRect& i = inner->DrawRect;
-      if (inner == outer || i == o || i.Left < o.Left || i.Right > o.Right || i.Top < o.Top ||
-          i.Bottom > o.Bottom || !shareable(*inner))
+      if (inner == outer || i == o || i.Left < o.Left || i.Right > o.Right || i.Bottom > o.Bottom)
         continue;
+      if (outerShares < 0) outerShares = shareable(*outer);
+      if (!outerShares) break;
+      if (!shareable(*inner)) continue;
       held_[outer].push_back(inner);
       ++holders[inner];
     }
