@@ -10,6 +10,10 @@
 // for a page laid as layers; the document is the same byte for byte. The layers layout, which
 // shows them all: 17,854 M, then 4,863 M with the metafile put together from its bytes rather
 // than spelled in hexadecimal and read back, and the hexadecimal written into room made once.
+// The table layout wrote each page's cells, found its rows a little taller than the paper and
+// wrote them all again drawn closer; with the rows' heights worked out before any cell is
+// written: the turned list 1,826 M -> 1,326 M, the plain one 1,721 M -> 1,258 M, both documents
+// the same byte for byte.
 #include <benchmark/benchmark.h>
 
 #include "bench/list_report.h"
