@@ -14,6 +14,10 @@
 // layout 6,220 M, then 3,580 M with a caption drawn once for all that are alike but for their
 // place (the document the same byte for byte); the numbers, which never repeat, 4,900 -> 4,911 M
 // (4,999 M while every caption's look was worked out, not only those of a text met before).
+// The table layout wrote each page's cells, found its rows a little taller than the paper and
+// wrote them all again drawn closer; with the rows' heights worked out before any cell is
+// written: the turned list 1,826 M -> 1,326 M, the plain one 1,721 M -> 1,258 M, both documents
+// the same byte for byte.
 #include <benchmark/benchmark.h>
 
 #include "bench/list_report.h"

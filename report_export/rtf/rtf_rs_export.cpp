@@ -60,6 +60,9 @@ constexpr int kCellGap = 15;
 constexpr double kClosest = 0.95;
 // The least gap (twips) above a table row that an empty row keeps.
 constexpr int kMinGapRow = 30;
+// How far (twips) a text held in another's cell may reach up into the line above it: the
+// readers' line is a little taller than the page's.
+constexpr int kHeldSlack = 30;
 // The height (twips) of the small paragraph a page of the layers layout written as paragraphs
 // ends with, which the next page's break or the document's end fills.
 constexpr int kTailTwips = 24;
@@ -245,6 +248,7 @@ void TjqRTF_rsExport::OnBeginDoc() {
   multiLine_.clear();
   gaps_.clear();
   rounded_.clear();
+  held_.clear();
   turned_.clear();
   drawnTurned_.clear();
   turnedTexts_.clear();
@@ -292,6 +296,7 @@ void TjqRTF_rsExport::OnBeginPage() {
   steps_.clear();
   gaps_.clear();
   rounded_.clear();
+  held_.clear();
   turned_.clear();
 }
 
@@ -651,7 +656,7 @@ bool TjqRTF_rsExport::PlainText(const TjqTextRec& item) const {
       item.FillColor != clNone && (shadeWhite_ || RgbOrWhite(item.FillColor) != 0xFFFFFF);
   // Not an underlined or struck-out text, whose line the tab before it would draw across the
   // gap, nor one with tabs of its own, which the shared cell's stops would take.
-  return !placeholders_.count(&item) && !multiLine_.count(&item) &&
+  return !placeholders_.count(&item) && !multiLine_.count(&item) && !held_.count(&item) &&
          !(item.Alignment & jqtaVertical) && !(item.FrameTyp & 15) && !shaded &&
          !(item.FontStyle & (4 | 8)) && !item.Text.contains(u'\t') &&
          !item.Text.trimmed().isEmpty();
@@ -772,7 +777,87 @@ bool HoldsAnother(const TjqTextRec& box, const std::vector<TjqTextRec*>& all) {
 
 }  // namespace
 
-bool TjqRTF_rsExport::WriteTable(bool closer) {
+void TjqRTF_rsExport::FindHeld(const std::vector<TjqTextRec*>& all,
+                               const std::set<const TjqTextRec*>& behind) {
+  held_.clear();
+  // A text that can share its cell with another: one line of it, shown as it is, not turned,
+  // and not a box drawn behind the rows.
+  const auto shareable = [&](const TjqTextRec& item) {
+    return !placeholders_.count(&item) && !multiLine_.count(&item) &&
+           !(item.Alignment & jqtaVertical) &&
+           std::any_of(item.Text.begin(), item.Text.end(), [](QChar c) { return !c.isSpace(); }) &&
+           !behind.count(&item) && !rounded_.count(&item);
+  };
+  // Each text inside another one's box, and how many boxes hold it. A box's texts are found
+  // among those whose top lies within it: the page's objects by their tops.
+  std::vector<TjqTextRec*> byTop(all);
+  std::stable_sort(byTop.begin(), byTop.end(), [](const TjqTextRec* a, const TjqTextRec* b) {
+    return a->DrawRect.Top < b->DrawRect.Top;
+  });
+  std::unordered_map<const TjqTextRec*, int> holders;
+  for (TjqTextRec* outer : all) {
+    const TRect& o = outer->DrawRect;
+    int outerShares = -1;  // not known yet
+    auto it = std::lower_bound(byTop.begin(), byTop.end(), o.Top,
+                               [](const TjqTextRec* a, int top) { return a->DrawRect.Top < top; });
+    for (; it != byTop.end() && (*it)->DrawRect.Top <= o.Bottom; ++it) {
+      TjqTextRec* inner = *it;
+      const TRect& i = inner->DrawRect;
+      if (inner == outer || i == o || i.Left < o.Left || i.Right > o.Right || i.Bottom > o.Bottom)
+        continue;
+      if (outerShares < 0) outerShares = shareable(*outer);
+      if (!outerShares) break;
+      if (!shareable(*inner)) continue;
+      held_[outer].push_back(inner);
+      ++holders[inner];
+    }
+  }
+  std::unordered_set<const TjqTextRec*> candidates;
+  for (const auto& [outer, inner] : held_) candidates.insert(outer);
+  for (auto it = held_.begin(); it != held_.end();) {
+    const TjqTextRec& outer = *it->first;
+    std::vector<TjqTextRec*>& inner = it->second;
+    std::stable_sort(inner.begin(), inner.end(), [](const TjqTextRec* a, const TjqTextRec* b) {
+      return a->DrawRect.Top < b->DrawRect.Top;
+    });
+    // Only a box that is no other's text and holds texts of its own alone, each a line under the
+    // one before as the page draws them. A held text's fill is the box's (the cell's shading);
+    // its frame lines are drawn behind the rows, which a shaded cell would hide.
+    int end = TextBelow(outer, outer.DrawRect.Top) +
+              jqRtfLineTwips(outer.FontName, outer.FontStyle, outer.FontSize);
+    bool fits = !holders.count(&outer) && ClippedLine(outer).isEmpty();
+    for (const TjqTextRec* item : inner) {
+      const int below = TextBelow(*item, outer.DrawRect.Top);
+      fits = fits && holders[item] == 1 && !candidates.count(item) && below >= end - kHeldSlack &&
+             (item->FillColor == clNone || item->FillColor == outer.FillColor) &&
+             (!(item->FrameTyp & 15) || outer.FillColor == clNone);
+      end = below + jqRtfLineTwips(item->FontName, item->FontStyle, item->FontSize);
+    }
+    it = fits ? std::next(it) : held_.erase(it);
+  }
+}
+
+QByteArray TjqRTF_rsExport::HeldLines(const TjqTextRec& outer, int cellLeft, int cellRight,
+                                      int rowTop) {
+  QByteArray out;
+  int end = TextBelow(outer, rowTop) +
+            jqRtfLineTwips(outer.FontName, outer.FontStyle, outer.FontSize);
+  for (TjqTextRec* item : held_[&outer]) {
+    const int below = TextBelow(*item, rowTop);
+    // Each a paragraph of the box's cell, set in from its edges as far as its own box is.
+    out += "}\\par\\pard\\intbl" + AlignmentWord(item->Alignment) + ClippedLine(*item);
+    if (const int in = ScaledX(item->DrawRect.Left) - ScaledX(cellLeft); in > 0)
+      out += "\\li" + jqRtfNumber(in);
+    if (const int in = ScaledX(cellRight) - ScaledX(item->DrawRect.Right); in > 0)
+      out += "\\ri" + jqRtfNumber(in);
+    if (below > end) out += "\\sb" + jqRtfNumber(below - end);
+    out += '{' + TextFormat(*item) + ' ' + jqRtfText(item->Text);
+    end = std::max(below, end) + jqRtfLineTwips(item->FontName, item->FontStyle, item->FontSize);
+  }
+  return out;
+}
+
+bool TjqRTF_rsExport::WriteTable() {
   QByteArray out, drawings, kind;
   // Empty boxes that hold other objects are drawn behind the rows, as the page draws them
   // under what they hold, instead of taking cells of their own.
@@ -781,6 +866,7 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
     for (TjqTextRec* item = head.get(); item; item = item->Next.get()) all.push_back(item);
   std::set<const TjqTextRec*> behind;
   std::vector<const TjqTextRec*> boxes;
+  std::vector<const ObjectStream*> drawn;  // lines and shapes, as drawing objects
   for (TjqTextRec* item : all)
     if (!placeholders_.count(item) && !(item->Alignment & jqtaVertical) &&
         item->Text.trimmed().isEmpty() && HoldsAnother(*item, all)) {
@@ -790,99 +876,184 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
       // A rounded box that holds its own text: its body behind, its text in a cell.
       boxes.push_back(item);
     }
-  if (!boxes.empty()) drawings += PageDrawing(boxes, {});
-  // A text line's objects join the row above when they start within its height and stand
-  // beside its objects: a card's picture and the cells beside it that start a line lower stay
-  // one row, as tall as the page has them, instead of two rows one under the other.
+  const size_t ownBoxes = boxes.size();
   std::vector<TableRow> rows;
-  const auto placeLine = [&](TableRow line) {
-    if (!rows.empty() && line.Top < rows.back().Bottom &&
-        SideBySide(rows.back().Items, line.Items)) {
-      TableRow& row = rows.back();
-      row.Items.insert(row.Items.end(), line.Items.begin(), line.Items.end());
-      std::stable_sort(row.Items.begin(), row.Items.end(),
-                       [](const TjqTextRec* x, const TjqTextRec* y) { return x->X < y->X; });
-      row.Top = std::min(row.Top, line.Top);
-      row.Bottom = std::max(row.Bottom, line.Bottom);
-    } else {
-      // Texts of the row above that reach down beside this line's (a rotated caption beside a
-      // long note under its title) go on in this row: standing in the row above they would
-      // make it as tall as themselves, and the rows under it would start that much lower than
-      // the page has them, until the page's end ran over onto another sheet.
-      if (!rows.empty() && line.Top < rows.back().Bottom) {
-        TableRow& above = rows.back();
-        std::vector<TjqTextRec*> stay;
-        for (TjqTextRec* item : above.Items) {
-          // Only what can end higher than it reaches: a rotated text or an empty box. A
-          // picture or lines of text keep their height wherever they stand.
-          const bool shrinks = !placeholders_.count(item) &&
-                               ((item->Alignment & jqtaVertical) || item->Text.trimmed().isEmpty());
-          if (shrinks && item->DrawRect.Bottom > line.Top && SideBySide({item}, line.Items))
-            line.Items.push_back(item);
-          else
-            stay.push_back(item);
-        }
-        if (stay.size() < above.Items.size()) {
-          std::stable_sort(line.Items.begin(), line.Items.end(),
-                           [](const TjqTextRec* x, const TjqTextRec* y) { return x->X < y->X; });
-          above.Items = std::move(stay);
-          if (above.Items.empty()) {
-            rows.pop_back();
-          } else {
-            above.Top = INT_MAX;
-            above.Bottom = INT_MIN;
-            for (const TjqTextRec* item : above.Items) {
-              above.Top = std::min(above.Top, item->DrawRect.Top);
-              above.Bottom = std::max(above.Bottom, item->DrawRect.Bottom);
+  // How each row is laid: the empty row for the gap above it (twips, 0 for none), its height
+  // (twips) and whether it is cut short where the next row starts.
+  struct RowPlan {
+    int Gap = 0, Height = 0;
+    bool Cut = false;
+  };
+  std::vector<RowPlan> plan;
+  // The rows are worked out, and their heights, before a cell is written: where they would run
+  // past the paper's bottom margin, they are worked out once more drawn a little closer.
+  const double own = twipsY_;
+  TjqScopeExit restore([&] { twipsY_ = own; });
+  for (bool closer = false;; closer = true) {
+    // A text standing inside another's box under its text (a sum's count in its lower half)
+    // is a line of that box's cell, as the page shows it: a row of its own under the box's
+    // would stack the page's overlap and run the page over onto another sheet.
+    FindHeld(all, behind);
+    boxes.resize(ownBoxes);
+    std::set<const TjqTextRec*> inCells;  // held by another text's cell
+    for (const auto& [outer, inner] : held_) inCells.insert(inner.begin(), inner.end());
+    for (const TjqTextRec* item : all)
+      if (inCells.count(item) && (item->FrameTyp & 15)) boxes.push_back(item);
+    rows.clear();
+    drawn.clear();
+    // A text line's objects join the row above when they start within its height and stand
+    // beside its objects: a card's picture and the cells beside it that start a line lower stay
+    // one row, as tall as the page has them, instead of two rows one under the other.
+    const auto placeLine = [&](TableRow line) {
+      if (!rows.empty() && line.Top < rows.back().Bottom &&
+          SideBySide(rows.back().Items, line.Items)) {
+        TableRow& row = rows.back();
+        row.Items.insert(row.Items.end(), line.Items.begin(), line.Items.end());
+        std::stable_sort(row.Items.begin(), row.Items.end(),
+                         [](const TjqTextRec* x, const TjqTextRec* y) { return x->X < y->X; });
+        row.Top = std::min(row.Top, line.Top);
+        row.Bottom = std::max(row.Bottom, line.Bottom);
+      } else {
+        // Texts of the row above that reach down beside this line's (a rotated caption beside a
+        // long note under its title) go on in this row: standing in the row above they would
+        // make it as tall as themselves, and the rows under it would start that much lower than
+        // the page has them, until the page's end ran over onto another sheet.
+        if (!rows.empty() && line.Top < rows.back().Bottom) {
+          TableRow& above = rows.back();
+          std::vector<TjqTextRec*> stay;
+          for (TjqTextRec* item : above.Items) {
+            // Only what can end higher than it reaches: a rotated text or an empty box. A
+            // picture or lines of text keep their height wherever they stand.
+            const bool shrinks = !placeholders_.count(item) &&
+                                 ((item->Alignment & jqtaVertical) || item->Text.trimmed().isEmpty());
+            if (shrinks && item->DrawRect.Bottom > line.Top && SideBySide({item}, line.Items))
+              line.Items.push_back(item);
+            else
+              stay.push_back(item);
+          }
+          if (stay.size() < above.Items.size()) {
+            std::stable_sort(line.Items.begin(), line.Items.end(),
+                             [](const TjqTextRec* x, const TjqTextRec* y) { return x->X < y->X; });
+            above.Items = std::move(stay);
+            if (above.Items.empty()) {
+              rows.pop_back();
+            } else {
+              above.Top = INT_MAX;
+              above.Bottom = INT_MIN;
+              for (const TjqTextRec* item : above.Items) {
+                above.Top = std::min(above.Top, item->DrawRect.Top);
+                above.Bottom = std::max(above.Bottom, item->DrawRect.Bottom);
+              }
             }
           }
         }
+        rows.push_back(std::move(line));
       }
-      rows.push_back(std::move(line));
-    }
-  };
-  std::vector<TableRow> lines;
-  for (auto& head : TextChains) {
-    // Objects of one text line that stand one wholly above the other (rows drawn closer than
-    // the text line) are lines of their own, the higher first: side by side in one row each would get a
-    // cell between the same edges, and its text, wrapped a letter a line, a page of its own.
-    lines.clear();
-    for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
-      if (const ObjectStream* o = PlaceholderObject(*item, kind);
-          o && (kind == kLine || kind == kShape)) {
-        drawings += " {" + jqRtfDrawingObject(*o, twipsX_, twipsY_) + "}\r\n";
-        continue;
-      }
-      if (behind.count(item)) continue;
-      auto line = std::find_if(lines.begin(), lines.end(), [&](const TableRow& l) {
-        return std::none_of(l.Items.begin(), l.Items.end(), [&](const TjqTextRec* other) {
-          return OneAboveTheOther(*other, *item);
+    };
+    std::vector<TableRow> lines;
+    for (auto& head : TextChains) {
+      // Objects of one text line that stand one wholly above the other (rows drawn closer than
+      // the text line) are lines of their own, the higher first: side by side in one row each would get a
+      // cell between the same edges, and its text, wrapped a letter a line, a page of its own.
+      lines.clear();
+      for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
+        if (const ObjectStream* o = PlaceholderObject(*item, kind);
+            o && (kind == kLine || kind == kShape)) {
+          drawn.push_back(o);
+          continue;
+        }
+        if (behind.count(item) || inCells.count(item)) continue;
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const TableRow& l) {
+          return std::none_of(l.Items.begin(), l.Items.end(), [&](const TjqTextRec* other) {
+            return OneAboveTheOther(*other, *item);
+          });
         });
-      });
-      if (line == lines.end()) line = lines.insert(lines.end(), TableRow());
-      line->Items.push_back(item);
-      line->Top = std::min(line->Top, item->DrawRect.Top);
-      line->Bottom = std::max(line->Bottom, item->DrawRect.Bottom);
+        if (line == lines.end()) line = lines.insert(lines.end(), TableRow());
+        line->Items.push_back(item);
+        line->Top = std::min(line->Top, item->DrawRect.Top);
+        line->Bottom = std::max(line->Bottom, item->DrawRect.Bottom);
+      }
+      std::stable_sort(lines.begin(), lines.end(),
+                       [](const TableRow& a, const TableRow& b) { return a.Top < b.Top; });
+      for (TableRow& line : lines) placeLine(std::move(line));
     }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const TableRow& a, const TableRow& b) { return a.Top < b.Top; });
-    for (TableRow& line : lines) placeLine(std::move(line));
+    // Where the rows have come down to from the paper's top margin (twips). A row the page sets
+    // apart from the one above starts where the page has it, after an empty row as tall as the
+    // gap; rows that follow one another without a gap are stacked as they come (an empty row
+    // between each would double a list's rows), except over boxes drawn behind, where every row
+    // must stand in them as the page has it.
+    int flow = 0;
+    int lastFoot = INT_MIN;  // the foot of the row above, page pixels
+    // How tall the rows are at least (twips).
+    int total = 0;
+    plan.assign(rows.size(), RowPlan());
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const TableRow& row = rows[r];
+      // An object that goes on from the row above counts from this row's top.
+      int height = std::max(10, row.Bottom - row.Top);
+      for (const TjqTextRec* item : row.Items)
+        height = std::max(height, item->DrawRect.Bottom - std::max(item->DrawRect.Top, row.Top));
+      // A row whose objects reach down over the next row's top (a sum cell holding its count in
+      // its lower half) ends where the next row starts: a table stacks its rows, and the page's
+      // overlap laid one row under the other runs the page over onto another sheet. Only where
+      // every object of the row is a line of text that stands above that end: nothing is cut off.
+      if (r + 1 < rows.size() && rows[r + 1].Top < row.Bottom && rows[r + 1].Top > row.Top) {
+        int cut = rows[r + 1].Top - row.Top;
+        const int cutTwips = ScaledY(cut);
+        // An empty box stays whole: what lies inside it shows in it.
+        for (const TjqTextRec* item : row.Items) {
+          const int below = TextBelow(*item, row.Top);
+          const bool oneLineAbove = !placeholders_.count(item) && !multiLine_.count(item) &&
+                                    !held_.count(item) && !(item->Alignment & jqtaVertical) &&
+                                    !item->Text.trimmed().isEmpty() &&
+                                    below + item->FontSize * 24 + 40 <= cutTwips;
+          if (!oneLineAbove) cut = 0;
+        }
+        if (cut > 0) {
+          height = std::max(10, cut);
+          plan[r].Cut = true;
+        }
+      }
+      const bool apart = boxes.size() > 0 || lastFoot == INT_MIN ||
+                         ScaledY(row.Top) - ScaledY(lastFoot) > kMinGapRow;
+      lastFoot = row.Bottom;
+      // The gap above the row as an empty row of its height.
+      if (const int gap = ScaledY(row.Top) - paper_.Top - flow; apart && gap > kMinGapRow) {
+        total += gap;
+        plan[r].Gap = gap;
+        flow += gap;
+      }
+      // The row ends where the page has its foot, counted from the paper's top like every row
+      // (twips rounded per row would drift away from the page down a list of rows without
+      // gaps): a row that starts a little higher, after a gap too small for a row of its own,
+      // takes it in. One that starts lower, after objects reaching down over its top, keeps its
+      // own height.
+      const int rowHeight =
+          ScaledY(row.Top + height) - std::min(paper_.Top + flow, ScaledY(row.Top));
+      flow += rowHeight;
+      total += rowHeight;
+      plan[r].Height = rowHeight;
+    }
+    // Rows that end on the paper's bottom margin leave the reader no room for its rounding and
+    // the paragraph after them: a little over, they are drawn a little closer, the page's
+    // objects all alike. Objects that overlap across rows (a caption beside the rows it names, a
+    // code standing down beside them) can make the rows, stacked, taller than the paper holds:
+    // the page is then better laid as layers, where it stays one page.
+    const int room = paper_.Height - paper_.Top - paper_.Bottom - kRtfFootRoom;
+    if (!paper_.Known || total <= room) break;
+    const double k = double(room - 2) / total;
+    if (closer || !(k >= kClosest)) return false;
+    twipsY_ *= k;
   }
+  if (!boxes.empty()) drawings += PageDrawing(boxes, {});
+  for (const ObjectStream* o : drawn)
+    drawings += " {" + jqRtfDrawingObject(*o, twipsX_, twipsY_) + "}\r\n";
   // Every row starts at the page's leftmost row, one that starts further right with an empty
   // cell before its first: readers lay out a table by its first rows, and cut a row that starts
   // right of their cells (a total under its column) into slivers.
   int tableLeft = INT_MAX;
   for (const TableRow& row : rows) tableLeft = std::min(tableLeft, row.Items.front()->X);
   shadeWhite_ = !drawings.isEmpty();
-  // Where the rows have come down to from the paper's top margin (twips). A row the page sets
-  // apart from the one above starts where the page has it, after an empty row as tall as the
-  // gap; rows that follow one another without a gap are stacked as they come (an empty row
-  // between each would double a list's rows), except over boxes drawn behind, where every row
-  // must stand in them as the page has it.
-  int flow = 0;
-  int lastFoot = INT_MIN;  // the foot of the row above, page pixels
-  // How tall the rows are at least (twips).
-  int total = 0;
   // Readers make every row of a table as wide as its widest and stretch a narrower row's cells
   // alike: its frame lines run on past their place, its texts move right. Each row is written
   // once the widest is known: a narrower one ends with an empty cell out to it, and a row of
@@ -897,24 +1068,6 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
     const TableRow& row = rows[r];
     QByteArray prefix, cells;
     int height = std::max(10, row.Bottom - row.Top);
-    // A row whose objects reach down over the next row's top (a sum cell holding its count in
-    // its lower half) ends where the next row starts: a table stacks its rows, and the page's
-    // overlap laid one row under the other runs the page over onto another sheet. Only where
-    // every object of the row is a line of text that stands above that end: nothing is cut off.
-    int cut = 0;
-    if (r + 1 < rows.size() && rows[r + 1].Top < row.Bottom && rows[r + 1].Top > row.Top) {
-      cut = rows[r + 1].Top - row.Top;
-      const int cutTwips = ScaledY(cut);
-      // An empty box stays whole: what lies inside it shows in it.
-      for (const TjqTextRec* item : row.Items) {
-        const int below = TextBelow(*item, row.Top);
-        const bool oneLineAbove = !placeholders_.count(item) && !multiLine_.count(item) &&
-                                  !(item->Alignment & jqtaVertical) &&
-                                  !item->Text.trimmed().isEmpty() &&
-                                  below + item->FontSize * 24 + 40 <= cutTwips;
-        if (!oneLineAbove) cut = 0;
-      }
-    }
     int rightEdge = tableLeft;
     // A row of single lines of text that fit it is given its height exactly: readers take a
     // line somewhat taller than the page does, and rows of small text laid at least as tall as
@@ -930,6 +1083,8 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
         const bool ownLine = std::none_of(row.Items.begin(), row.Items.end(), [&](const TjqTextRec* other) {
           return other != item && other->DrawRect == item->DrawRect;
         });
+        // The texts a box holds lie inside its box, and the page cuts them off at its foot
+        // as the row's exact height does.
         exact = ownLine && below + item->FontSize * 24 + 40 <= rowTwips;
       }
       // Lines of text side by side that show nothing but their text share one cell, each at a
@@ -969,39 +1124,24 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
       }
       QByteArray spacing;
       const QByteArray text = CellText(*item, spacing);
+      const int cellLeft = item->X > rightEdge + 5 ? item->X : rightEdge;
       OpenCell(*item, prefix, cells, height, rightEdge, below, spacing, row.Top);
-      cells += TextFormat(*item) + ' ' + text + "}\\cell }\\pard";
+      cells += TextFormat(*item) + ' ' + text;
+      if (held_.count(item)) cells += HeldLines(*item, cellLeft, rightEdge, row.Top);
+      cells += "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
-    if (cut > 0) {
-      height = std::max(10, cut);
-      exact = true;
-    }
-    const bool apart = !boxes.empty() || lastFoot == INT_MIN ||
-                       ScaledY(row.Top) - ScaledY(lastFoot) > kMinGapRow;
-    lastFoot = row.Bottom;
-    // The gap above the row as an empty row of its height.
-    if (const int gap = ScaledY(row.Top) - paper_.Top - flow; apart && gap > kMinGapRow) {
-      total += gap;
-      written.push_back({"\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" + jqRtfNumber(gap) +
-                             "\\trleft" + jqRtfNumber(ScaledX(tableLeft)),
+    if (plan[r].Cut) exact = true;
+    if (plan[r].Gap > 0)
+      written.push_back({"\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh-" +
+                             jqRtfNumber(plan[r].Gap) + "\\trleft" + jqRtfNumber(ScaledX(tableLeft)),
                          {}, rightEdge});
-      flow += gap;
-    }
-    // The row ends where the page has its foot, counted from the paper's top like every row
-    // (twips rounded per row would drift away from the page down a list of rows without gaps):
-    // a row that starts a little higher, after a gap too small for a row of its own, takes it
-    // in. One that starts lower, after objects reaching down over its top, keeps its own height.
-    const int rowHeight =
-        ScaledY(row.Top + height) - std::min(paper_.Top + flow, ScaledY(row.Top));
-    flow += rowHeight;
     // The row's left edge before its cells: readers that size each cell from the edge before
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
-    total += rowHeight;
     tableRight = std::max(tableRight, rightEdge);
     written.push_back({"\\trowd \\trgaph" + jqRtfNumber(kCellGap) + "\\trrh" +
-                           QByteArray(exact ? "-" : "") + jqRtfNumber(rowHeight) +
+                           QByteArray(exact ? "-" : "") + jqRtfNumber(plan[r].Height) +
                            " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 "
                            "\\trbrdrb\\brdrs\\brdrw10 \\trbrdrr\\brdrs\\brdrw10 "
                            "\\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 \\trleft" +
@@ -1023,20 +1163,6 @@ bool TjqRTF_rsExport::WriteTable(bool closer) {
     out += " \\pard \\intbl" + row.Cells;
     if (narrower) out += "\\intbl{\\fs2 \\cell}\\pard";
     out += "\\pard \\intbl \\row\r\n";
-  }
-  // Rows that end on the paper's bottom margin leave the reader no room for its rounding and
-  // the paragraph after them: a little over, they are drawn a little closer, the page's objects
-  // all alike. Objects that overlap across rows (a caption beside the rows it names, a code
-  // standing down beside them) can make the rows, stacked, taller than the paper holds: the
-  // page is then better laid as layers, where it stays one page.
-  if (const int room = paper_.Height - paper_.Top - paper_.Bottom - kRtfFootRoom;
-      paper_.Known && total > room) {
-    const double k = double(room - 2) / total;
-    if (closer || !(k >= kClosest)) return false;
-    const double own = twipsY_;
-    TjqScopeExit restore([&] { twipsY_ = own; });
-    twipsY_ *= k;
-    return WriteTable(true);
   }
   StartPage();
   body_ += out;
@@ -1652,6 +1778,7 @@ void TjqRTF_rsExport::OnEndPage() {
     pageWritten_ = true;
   }
   turned_.clear();
+  held_.clear();
   objects_.clear();
   placeholders_.clear();
 }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -74,10 +75,16 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   QString AddObject(ObjectStream stream, const char* placeholder);
   // The stream a placeholder item refers to, or nullptr for a text item.
   const ObjectStream* PlaceholderObject(const TjqTextRec& item, QByteArray& kind) const;
-  // Answers false, having written nothing, where the rows would not keep to the page's paper.
-  // closer: a second try with the rows drawn a little closer, where at the page's own scale
-  // they ran a little past the paper's bottom margin.
-  bool WriteTable(bool closer = false);
+  // Answers false, having written nothing, where the rows would not keep to the page's paper
+  // (drawn a little closer where at the page's own scale they run a little past its bottom
+  // margin).
+  bool WriteTable();
+  // The texts of the page each standing wholly inside one other text's box, below its text
+  // (a sum's count in its lower half), as held_; behind: the boxes drawn behind the rows.
+  void FindHeld(const std::vector<TjqTextRec*>& all, const std::set<const TjqTextRec*>& behind);
+  // The paragraphs of the texts outer holds, which go on its cell's text (OpenCell's group
+  // open) from cellLeft to cellRight (page pixels), each at its place below the row's top.
+  QByteArray HeldLines(const TjqTextRec& outer, int cellLeft, int cellRight, int rowTop);
   void WriteLayers();
   // paragraph: further paragraph words of the cell; rowTop: the top of the row (page pixels).
   // The cell ends at right (page pixels), the item's own right edge by default.
@@ -146,6 +153,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   std::unique_ptr<TjqRtfTables> tables_;
   std::vector<ObjectStream> objects_;
   std::unordered_set<const TjqTextRec*> placeholders_;
+  // The table layout's texts that hold others in their cell, and those, top to bottom.
+  std::unordered_map<const TjqTextRec*, std::vector<TjqTextRec*>> held_;
   // Items whose text the page draws on more than one line.
   std::unordered_set<const TjqTextRec*> multiLine_;
   // The lines the page draws of each text item: their text and top (page pixels).

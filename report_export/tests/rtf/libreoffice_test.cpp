@@ -1529,6 +1529,78 @@ TEST_F(RtfLibreOfficeTest, RunOnPagesKeepTheFramesAroundTheirRows) {
   }
 }
 
+// A cross-tab's pages whose sum cells each hold their count in their lower half, framed, as
+// the preview shows them, beside the region's name standing in the middle of the row: a full
+// page and a short one. In both enhanced layouts each count stands under its sum at the sum's
+// right edge, the frame lines of the region and of the sums go down the whole row, and each
+// report page stays one page.
+TEST_F(RtfLibreOfficeTest, CrossTabCountsStandUnderTheirSumsOnePageAPage) {
+  constexpr int kMonths = 5, kTop = 40, kRow = 44, kLeft = 200, kWide = 110;
+  constexpr int kRows[] = {22, 9};
+  constexpr int kPages = int(std::size(kRows));
+  int regions = 0;
+  for (int rows : kRows) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < rows; ++r) {
+      const int top = kTop + r * kRow, n = regions++;
+      auto region = Text(QString(), QStringLiteral("Регион%1").arg(n), 20, top, kLeft - 20, kRow);
+      region->FrameTyp = frAll;
+      region->Alignment = jqtaLeft | jqtaMiddle;
+      views.push_back(std::move(region));
+      for (int m = 0; m < kMonths; ++m) {
+        const int left = kLeft + m * kWide;
+        auto sum = Text(QString(), QStringLiteral("%1,50").arg(n * 100 + m), left, top, kWide, kRow);
+        sum->FrameTyp = frAll;
+        sum->Alignment = jqtaRight;
+        views.push_back(std::move(sum));
+        auto count = Text(QString(), QStringLiteral("%1шт").arg(n * 100 + m), left,
+                          top + kRow / 2, kWide, kRow / 2);
+        count->FrameTyp = frAll;
+        count->Alignment = jqtaRight;
+        views.push_back(std::move(count));
+      }
+    }
+    AddViews(std::move(views));
+  }
+  const QStringList pdfs = LayoutPdfs(QStringLiteral("cross"));
+  ASSERT_EQ(pdfs.size(), 2);
+  for (int layout = 0; layout < 2; ++layout) {
+    SCOPED_TRACE(layout);
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdfs[layout]}, "poppler-utils")
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))));
+    std::map<QString, QRectF> at;
+    for (const auto& [text, box] : WordsOf(Tool(QStringLiteral("pdftotext"),
+                                                {QStringLiteral("-bbox"), pdfs[layout],
+                                                 QStringLiteral("-")},
+                                                "poppler-utils")))
+      at[text] = box;
+    const QImage page = FirstPage(pdfs[layout], QStringLiteral("cross-%1").arg(layout));
+    ASSERT_FALSE(page.isNull());
+    for (int n = 0; n < regions; ++n) {
+      SCOPED_TRACE(n);
+      const QRectF region = at[QStringLiteral("Регион%1").arg(n)];
+      ASSERT_FALSE(region.isEmpty()) << "the region is missing";
+      for (int m = 0; m < kMonths; ++m) {
+        const QRectF sum = at[QStringLiteral("%1,50").arg(n * 100 + m)];
+        const QRectF count = at[QStringLiteral("%1шт").arg(n * 100 + m)];
+        ASSERT_FALSE(sum.isEmpty() || count.isEmpty()) << "a sum or its count is missing";
+        // The region's name in the middle of the row, the sum at its top.
+        EXPECT_NEAR(region.top() - sum.top(), (kRow / 2 - 8) * kPagePoints, 4)
+            << "the sum is not on its region's row";
+        EXPECT_NEAR(count.top() - sum.top(), kRow / 2 * kPagePoints, 3) << "the count is not under its sum";
+        EXPECT_NEAR(count.right(), sum.right(), 3);
+        EXPECT_NEAR(sum.right(), (kLeft + (m + 1) * kWide - 2) * kPagePoints, 4);
+      }
+      // Down the row's lower half, beside the counts: the region's frame lines and the sums'.
+      if (n >= kRows[0]) continue;
+      const double lower = at[QStringLiteral("%1,50").arg(n * 100)].top() / kPagePoints + kRow / 2 + 6;
+      for (int x : {20, kLeft, kLeft + kWide, kLeft + kMonths * kWide})
+        EXPECT_TRUE(DarkAt(page, x, lower)) << "no frame line at " << x;
+    }
+  }
+}
+
+
 // Pages whose objects reach down to the bottom margin, each of a kind a reader may set taller
 // than the page has it: rows of type a little taller than their boxes, notes wrapped in boxes
 // just tall enough, captions turned 90 degrees beside the rows they name, framed sums holding a

@@ -877,5 +877,48 @@ TEST_F(RsExportTest, TurnedCaptionsThatRepeatKeepTheirOwnPictures) {
   }
 }
 
+// A text in the lower half of another's box is a line of that box's cell in the table layout,
+// where the cell can show it as the page does: not where the two texts' lines overlap on the
+// page, nor where its frame lines would lie under the box's shading.
+TEST_F(RsExportTest, ATextUnderAnothersTextInItsBoxIsALineOfItsCell) {
+  struct Case {
+    const char* name;
+    int countTop;  // below the sum's top, pixels
+    TColor sumFill;
+    quint16 countFrame;
+    bool held;
+  } const cases[] = {
+      {"lower half", 22, clNone, frAll, true},
+      {"lower half of a filled box", 22, clYellow, 0, true},
+      {"over the sum's line", 6, clNone, 0, false},
+      {"framed in a filled box", 22, clYellow, frAll, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    report->PreparedPages->Clear();
+    auto sum = Text(QStringLiteral("Sum"), QStringLiteral("Sum"), 40, 40, 200, 44);
+    sum->FrameTyp = frAll;
+    sum->FillColor = c.sumFill;
+    sum->Alignment = jqtaRight;
+    auto count = Text(QStringLiteral("Count"), QStringLiteral("Count"), 140, 40 + c.countTop, 90, 22);
+    count->FrameTyp = c.countFrame;
+    count->Alignment = jqtaRight;
+    Page(std::move(sum), std::move(count));
+    TjqRTF_rsExport filter;
+    const QByteArray doc = Export(filter, QStringLiteral("held.rtf"));
+    const qsizetype at = doc.indexOf(" Sum}");
+    ASSERT_GE(at, 0);
+    const qsizetype cellEnd = doc.indexOf("\\cell", at);
+    const qsizetype countAt = doc.indexOf(" Count}");
+    ASSERT_GE(countAt, 0);
+    EXPECT_EQ(countAt < cellEnd, c.held) << doc.toStdString();
+    // Held, it stands at its own right edge, 10 pixels inside the box's.
+    static const QRegularExpression tenPixelsIn(QStringLiteral("\\\\qr.*\\\\ri1[45]\\d\\b"));
+    if (c.held)
+      EXPECT_TRUE(QString::fromLatin1(doc.mid(at, countAt - at)).contains(tenPixelsIn))
+          << doc.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
