@@ -198,21 +198,6 @@ bool jqGetLongNumber(const char*& at, const char* end, quint64& value) {
   return false;
 }
 
-void jqPutBytes(TjqSpillWriter& out, const char* data, qsizetype size) {
-  char length[10];
-  out.Write(length, jqPutNumber(length, quint64(size)) - length);
-  out.Write(data, size);
-}
-
-bool jqGetBytes(const char*& at, const char* end, const char*& bytes, qsizetype& size) {
-  quint64 n = 0;
-  if (!jqGetNumber(at, end, n) || n > quint64(end - at)) return false;
-  bytes = at;
-  size = qsizetype(n);
-  at += n;
-  return true;
-}
-
 std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
   auto page = std::make_unique<TjqIEMatrix>();
   page->ShowProgressWindow = false;
@@ -435,7 +420,7 @@ void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExt
                        (o.SeeThrough ? ofSeeThrough : 0) | (o.Unfilled ? ofUnfilled : 0)),
                 {double(o.Left), double(o.Top), double(o.Width), double(o.Height)},
                 TObjectTail{o.StyleIndex});
-    out.Write(number, jqPutNumber(number, quint64(o.Text.size())) - number);
+    out.Wrote(jqPutNumber(out.Room(10), quint64(o.Text.size())));
     for (const QString& line : o.Text) jqPutText(out, line);
     if (extra) extra(out, o);
   }

@@ -147,6 +147,16 @@ class TjqSpillWriter final {
   TjqSpillWriter& operator<<(const QByteArray& bytes);
   // Bytes as they are, without their length: values the reader takes at once.
   void Write(const char* data, qsizetype size) { Put(data, size); }
+  // Room for up to size bytes written in place at the end (a record's head coded straight
+  // there), valid until the next write; Wrote(end) takes the bytes up to end as written.
+  char* Room(qsizetype size) {
+    if (used_ + size > room_) Grow(size);
+    return at_ + used_;
+  }
+  void Wrote(const char* end) {
+    Q_ASSERT(end >= at_ + used_ && end <= at_ + room_);
+    used_ = end - at_;
+  }
   // Fixed values one after another, put at once (TjqSpillReader::ReadBlock reads them):
   // a record's values each on its own cost more than the rest of an object.
   template <class... T>

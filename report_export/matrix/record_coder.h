@@ -13,6 +13,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -45,6 +46,12 @@ bool jqGetLongNumber(const char*& at, const char* end, quint64& value);
     value = quint8(*at++);
     return true;
   }
+  // Two bytes: a box's edge on the page.
+  if (end - at >= 2 && !(quint8(at[1]) & 0x80)) {
+    value = (quint8(at[0]) & 0x7F) | quint64(quint8(at[1])) << 7;
+    at += 2;
+    return true;
+  }
   return jqGetLongNumber(at, end, value);
 }
 
@@ -58,9 +65,11 @@ bool jqGetLongNumber(const char*& at, const char* end, quint64& value);
 // A text: its length plus one (0 for a null text, kept distinct from an empty one), then its
 // characters.
 [[gnu::always_inline]] inline void jqPutText(TjqSpillWriter& out, const QString& text) {
-  char length[10];
-  out.Write(length, jqPutNumber(length, text.isNull() ? 0 : quint64(text.size()) + 1) - length);
-  out.Write(reinterpret_cast<const char*>(text.constData()), text.size() * 2);
+  const qsizetype bytes = text.size() * 2;
+  char* at = out.Room(10 + bytes);
+  at = jqPutNumber(at, text.isNull() ? 0 : quint64(text.size()) + 1);
+  if (bytes) std::memcpy(at, text.constData(), size_t(bytes));
+  out.Wrote(at + bytes);
 }
 
 // Reads a text of jqPutText into text, in its own room where nothing else holds it.
@@ -80,8 +89,19 @@ bool jqGetLongNumber(const char*& at, const char* end, quint64& value);
 }
 
 // Bytes with their length before them; bytes is where they lie, valid as long as the bytes read.
-void jqPutBytes(TjqSpillWriter& out, const char* data, qsizetype size);
-bool jqGetBytes(const char*& at, const char* end, const char*& bytes, qsizetype& size);
+inline void jqPutBytes(TjqSpillWriter& out, const char* data, qsizetype size) {
+  char* at = jqPutNumber(out.Room(10 + size), quint64(size));
+  if (size) std::memcpy(at, data, size_t(size));
+  out.Wrote(at + size);
+}
+inline bool jqGetBytes(const char*& at, const char* end, const char*& bytes, qsizetype& size) {
+  quint64 n = 0;
+  if (!jqGetNumber(at, end, n) || n > quint64(end - at)) return false;
+  bytes = at;
+  size = qsizetype(n);
+  at += n;
+  return true;
+}
 
 // A record's box in page units.
 struct TjqRecordBox {
@@ -110,7 +130,7 @@ class TjqRecordCoder {
     for (int i = 0; i < tailsUsed_ && !found; ++i)
       if (std::memcmp(&tails_[size_t(i)], &tail, sizeof tail) == 0) found = i + 1;
     const bool whole = Whole(box.Left) && Whole(box.Top) && Whole(box.Width) && Whole(box.Height);
-    char head[1 + 4 * 10 + sizeof tail];
+    char* const head = out.Room(1 + 4 * 10 + sizeof tail);
     char* at = head;
     *at++ = char((flags & kOwnFlags) | (whole ? 0 : kRawBox) | found << kTailShift);
     if (whole) {
@@ -132,7 +152,7 @@ class TjqRecordCoder {
       at += sizeof tail;
       Remember(tail);
     }
-    out.Write(head, at - head);
+    out.Wrote(at);
   }
 
   // Reads a head Write wrote from [at, end), moving at past it; false when the bytes do not
@@ -179,9 +199,9 @@ class TjqRecordCoder {
   static constexpr qint64 kStepLimit = qint64(1) << 54;  // a top's step spans two of them
 
   static bool Whole(double v) {
-    // A negative zero would come back positive.
-    return std::fabs(v) <= double(kWholeLimit) && v == double(qint64(v)) &&
-           !(v == 0 && std::signbit(v));
+    // Bit for bit: a negative zero would come back positive.
+    return std::fabs(v) <= double(kWholeLimit) &&
+           std::bit_cast<quint64>(double(qint64(v))) == std::bit_cast<quint64>(v);
   }
   // A tail written or read in full: later records of the page may name it by its place.
   void Remember(const Tail& tail) {

@@ -654,7 +654,7 @@ TEST(PageSpillTest, BoxesOfEveryKindReadBackBitForBitAndDamagedPagesStayInTheirB
     double left, top, width, height;
     int style;
     QStringList text;
-    bool isText, rich, seeThrough, unfilled;
+    bool isText = false, rich = false, seeThrough = false, unfilled = false;
   };
   const QString longLine = QString(200, QChar(0x0416)) + QStringLiteral("\U0001F600");
   const Row rows[] = {
