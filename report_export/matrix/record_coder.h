@@ -128,7 +128,7 @@ class TjqRecordCoder {
   void Write(TjqSpillWriter& out, quint8 flags, const TjqRecordBox& box, const Tail& tail) {
     int found = 0;
     for (int i = 0; i < tailsUsed_ && !found; ++i)
-      if (std::memcmp(&tails_[size_t(i)], &tail, sizeof tail) == 0) found = i + 1;
+      if (Same(tails_[size_t(i)], tail)) found = i + 1;
     const bool whole = Whole(box.Left) && Whole(box.Top) && Whole(box.Width) && Whole(box.Height);
     char* const head = out.Room(1 + 4 * 10 + sizeof tail);
     char* at = head;
@@ -202,6 +202,19 @@ class TjqRecordCoder {
     // Bit for bit: a negative zero would come back positive.
     return std::fabs(v) <= double(kWholeLimit) &&
            std::bit_cast<quint64>(double(qint64(v))) == std::bit_cast<quint64>(v);
+  }
+  // Bit for bit, a word at a time where the tail is made of words.
+  static bool Same(const Tail& a, const Tail& b) {
+    if constexpr (sizeof(Tail) % sizeof(quint64) == 0) {
+      quint64 x[sizeof(Tail) / sizeof(quint64)], y[sizeof(Tail) / sizeof(quint64)];
+      std::memcpy(x, &a, sizeof x);
+      std::memcpy(y, &b, sizeof y);
+      quint64 differ = 0;
+      for (size_t i = 0; i < std::size(x); ++i) differ |= x[i] ^ y[i];
+      return differ == 0;
+    } else {
+      return std::memcmp(&a, &b, sizeof(Tail)) == 0;
+    }
   }
   // A tail written or read in full: later records of the page may name it by its place.
   void Remember(const Tail& tail) {

@@ -319,9 +319,9 @@ enum : quint8 { rfKind = 3, rfPicture = 4 };
 
 // An edge read back: a whole number of 32 bits.
 bool Edge(double v, qint32& edge) {
-  if (!(v >= INT32_MIN && v <= INT32_MAX) || v != std::trunc(v)) return false;
+  if (!(v >= INT32_MIN && v <= INT32_MAX)) return false;
   edge = qint32(v);
-  return true;
+  return double(edge) == v;
 }
 
 }  // namespace
