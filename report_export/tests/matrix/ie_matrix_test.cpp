@@ -28,6 +28,7 @@
 #include "report_addins/addins_registration.h"
 #include "report_addins/shapes/shape_view.h"
 #include "report_export/matrix/page_spill.h"
+#include "report_export/tests/damaged_bytes.h"
 
 namespace quarnel {
 
@@ -733,20 +734,17 @@ TEST(PageSpillTest, BoxesOfEveryKindReadBackBitForBitAndDamagedPagesStayInTheirB
     TjqIEMatrix none;
     EXPECT_THROW(jqUnspillPage(in, none, std::nullopt), EReadError);
   }
-  for (qsizetype at = 0; at < bytes.size(); ++at)
-    for (const char damage : {'\xFF', '\x80', '\x00'}) {
-      QByteArray damaged = bytes;
-      damaged[at] = damage;
-      TjqSpillReader in(damaged);
-      TjqIEMatrix page;
-      page.ObjectsOnly = true;
-      try {
-        jqUnspillPage(in, page, std::nullopt);
-      } catch (const EReadError&) {
-      }
-      EXPECT_LE(page.PlacementCount(), int(std::size(rows)));
-      EXPECT_GE(in.Left(), 0);
+  ForEachDamagedByte(bytes, [&](const QByteArray& damaged) {
+    TjqSpillReader in(damaged);
+    TjqIEMatrix page;
+    page.ObjectsOnly = true;
+    try {
+      jqUnspillPage(in, page, std::nullopt);
+    } catch (const EReadError&) {
     }
+    EXPECT_LE(page.PlacementCount(), int(std::size(rows)));
+    EXPECT_GE(in.Left(), 0);
+  });
 }
 
 // A page read back into a matrix cleared of the page before reads into that page's lists and
