@@ -164,6 +164,9 @@ QDataStream& TjqPageSpill::StartReading() {
   }
   Flush();
   ThrowIfFailed();
+  // Pages are read from the file now: the room they were kept in goes, for the window and the
+  // document written from them.
+  kept_ = QByteArray();
   // The bytes went to the file's descriptor, not through its buffers: a reader of its own
   // starts at its beginning.
   if (::lseek(file_->handle(), 0, SEEK_SET) < 0) throw EOSError(errno);
