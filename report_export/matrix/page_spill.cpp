@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "platform/rtl/file_replacement.h"
 #include "platform/rtl/string_room.h"
 #include "report_export/matrix/ie_matrix.h"
+#include "report_export/matrix/record_coder.h"
 #include "report_export/matrix/sorted_edges.h"
 
 namespace quarnel {
@@ -61,15 +63,6 @@ void TjqPageSpill::Flush() {
 }
 
 void TjqPageSpill::WritePage(const QByteArray& records) {
-  // Once pages went to the file the next go there as they come: a copy in memory first would
-  // cost more than the fewer writes save.
-  if (written_ > 0 || records.size() >= kKeptBytes) {
-    Flush();
-    const qint64 length = records.size();
-    WriteFile(QByteArray::fromRawData(reinterpret_cast<const char*>(&length), sizeof length));
-    WriteFile(records);
-    return;
-  }
   KeepPage().append(records);
   EndKeptPage();
 }
@@ -120,17 +113,31 @@ const QByteArray& TjqPageSpill::ReadPage() {
     readAt_ += length;
     return readBack_;
   }
-  // Straight from the file into the page's buffer, past the file's own buffers.
-  if (!ReadAllAt(file_->handle(), reinterpret_cast<char*>(&length), sizeof length, readAt_))
-    ThrowUnreadable();
+  // From the bytes read from the file at once.
+  if (!Window(sizeof length)) ThrowUnreadable();
+  std::memcpy(&length, window_.constData() + (readAt_ - windowAt_), sizeof length);
   readAt_ += qint64(sizeof length);
-  if (length < 0 || length > written_ - readAt_) ThrowUnreadable();
-  // One buffer for every page: it keeps its room, where a new array a page was allocated and
-  // grown as the file gave its bytes.
-  readBack_.resize(qsizetype(length));
-  if (!ReadAllAt(file_->handle(), readBack_.data(), length, readAt_)) ThrowUnreadable();
+  if (length < 0 || length > written_ - readAt_ || !Window(length)) ThrowUnreadable();
+  readBack_ = QByteArray::fromRawData(window_.constData() + (readAt_ - windowAt_),
+                                      qsizetype(length));
   readAt_ += length;
   return readBack_;
+}
+
+bool TjqPageSpill::Window(qint64 size) {
+  const qint64 from = readAt_ - windowAt_;  // where readAt_ lies in the window
+  if (from >= 0 && window_.size() - from >= size) return true;
+  // What the window holds from readAt_ on moves to its start (a page's head, or its first
+  // bytes), the rest is read after it. The page given before goes: it was valid until now.
+  const qint64 kept = from >= 0 && from < window_.size() ? window_.size() - from : 0;
+  if (kept > 0) std::memmove(window_.data(), window_.constData() + from, size_t(kept));
+  const qint64 want = std::min(std::max<qint64>(size, kReadBytes), written_ - readAt_);
+  if (want < size) return false;
+  // The room stays from read to read: a new one each time was taken from the system and
+  // faulted in anew.
+  window_.resize(qsizetype(want));
+  windowAt_ = readAt_;
+  return ReadAllAt(file_->handle(), window_.data() + kept, want - kept, readAt_ + kept);
 }
 
 void TjqPageSpill::ThrowIfFailed() const {
@@ -142,6 +149,8 @@ QDataStream& TjqPageSpill::StartReading() {
   reading_ = true;
   readAt_ = 0;
   readBack_.clear();
+  window_.resize(0);
+  windowAt_ = 0;
   inMemory_ = written_ == 0;
   if (inMemory_) {
     // Nothing went to the file: the pages are read where they are kept.
@@ -155,6 +164,9 @@ QDataStream& TjqPageSpill::StartReading() {
   }
   Flush();
   ThrowIfFailed();
+  // Pages are read from the file now: the room they were kept in goes, for the window and the
+  // document written from them.
+  kept_ = QByteArray();
   // The bytes went to the file's descriptor, not through its buffers: a reader of its own
   // starts at its beginning.
   if (::lseek(file_->handle(), 0, SEEK_SET) < 0) throw EOSError(errno);
@@ -179,6 +191,16 @@ void TjqPageSpill::CopyTo(const std::function<void(const QByteArray&)>& sink) {
   }
 }
 
+bool jqGetLongNumber(const char*& at, const char* end, quint64& value) {
+  value = 0;
+  for (int shift = 0; at < end && shift < 64; shift += 7) {
+    const auto byte = quint8(*at++);
+    value |= quint64(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
   auto page = std::make_unique<TjqIEMatrix>();
   page->ShowProgressWindow = false;
@@ -193,28 +215,60 @@ namespace {
 constexpr size_t kLongDoubleBytes =
     std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
 
-// A page's counted rows: their count, then each edge in the bytes of a long double, those that
-// hold its value written and the rest zero. UnspillRowEdges reads them back into rows; a page
-// cut short raises EReadError.
+// Whole row edges up to this go as steps from the edge before: each comes back the same value,
+// and no step overflows.
+constexpr qint64 kWholeEdge = qint64(1) << 60;
+
+// A page's counted rows: their count, then each edge as the step from the edge before (twice
+// the step, signed), or 1 and the bytes of a long double that hold its value where it is no
+// whole number. UnspillRowEdges reads them back into rows; a page cut short raises EReadError.
 void SpillRowEdges(TjqSpillWriter& out, const TjqIEMatrix& rows) {
-  out << qint32(rows.RowCount());
+  char number[10];
+  out.Write(number, jqPutNumber(number, quint64(rows.RowCount())) - number);
+  qint64 last = 0;
   for (int r = 0; r < rows.RowCount(); ++r) {
-    char bytes[sizeof(long double)] = {};
     const long double y = rows.YEdgeAt(r);
-    std::memcpy(bytes, &y, kLongDoubleBytes);
-    out.Write(bytes, sizeof bytes);
+    const bool whole = std::fabs(y) <= (long double)kWholeEdge && y == (long double)qint64(y) &&
+                       !(y == 0 && std::signbit(y));
+    if (whole) {
+      const qint64 step = qint64(y) - last;
+      last = qint64(y);
+      out.Write(number,
+                jqPutNumber(number, ((quint64(step) << 1) ^ quint64(step >> 63)) << 1) - number);
+    } else {
+      char bytes[1 + kLongDoubleBytes] = {1};
+      std::memcpy(bytes + 1, &y, kLongDoubleBytes);
+      out.Write(bytes, sizeof bytes);
+    }
   }
 }
 void UnspillRowEdges(TjqSpillReader& in, std::vector<TjqIEMPos>& rows) {
-  qint32 count = 0;
-  in >> count;
-  if (!in.Ok() || count < 0 || qint64(count) * qint64(sizeof(long double)) > in.Left())
+  const char* at = in.Here();
+  const char* const end = at + in.Left();
+  quint64 count = 0;
+  // An edge takes at least a byte.
+  if (!in.Ok() || !jqGetNumber(at, end, count) || count > quint64(end - at))
     TjqPageSpill::ThrowUnreadable();
   rows.resize(size_t(count));
+  qint64 last = 0;
   for (TjqIEMPos& row : rows) {
-    row.Value = 0;
-    std::memcpy(&row.Value, in.Bytes(sizeof(long double)), kLongDoubleBytes);
+    quint64 n = 0;
+    if (!jqGetNumber(at, end, n)) TjqPageSpill::ThrowUnreadable();
+    if (n & 1) {
+      if (end - at < qsizetype(kLongDoubleBytes)) TjqPageSpill::ThrowUnreadable();
+      row.Value = 0;
+      std::memcpy(&row.Value, at, kLongDoubleBytes);
+      at += kLongDoubleBytes;
+      continue;
+    }
+    n >>= 1;
+    const qint64 step = qint64(n >> 1) ^ -qint64(n & 1);
+    if (step < -2 * kWholeEdge || step > 2 * kWholeEdge) TjqPageSpill::ThrowUnreadable();
+    last += step;
+    if (last < -kWholeEdge || last > kWholeEdge) TjqPageSpill::ThrowUnreadable();
+    row.Value = (long double)last;
   }
+  in.ReadTo(at);
 }
 
 // Rows written before top stay as they are: the part of a box above it is cut off.
@@ -291,28 +345,62 @@ TjqSpillReader& TjqSpillReader::operator>>(QByteArray& bytes) {
 namespace {
 
 void SpillStyle(TjqSpillWriter& out, const TjqIEMStyle& st) {
-  out << st.Font.Name() << qint32(st.Font.Size()) << qint32(st.Font.Style())
-      << qint32(st.Font.Color()) << st.Alignment << st.FrameLines << st.FrameWidth
-      << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor);
+  jqPutText(out, st.Font.Name());
+  char values[9 * 10 + sizeof st.FrameWidth];
+  char* at = values;
+  at = jqPutSigned(at, st.Font.Size());
+  at = jqPutNumber(at, quint32(st.Font.Style()));
+  at = jqPutNumber(at, quint32(st.Font.Color()));
+  at = jqPutSigned(at, st.Alignment);
+  at = jqPutSigned(at, st.FrameLines);
+  std::memcpy(at, &st.FrameWidth, sizeof st.FrameWidth);
+  at += sizeof st.FrameWidth;
+  at = jqPutNumber(at, quint32(st.FrameColor));
+  at = jqPutSigned(at, st.FrameStyle);
+  at = jqPutNumber(at, quint32(st.FillColor));
+  out.Write(values, at - values);
 }
 
-void UnspillStyle(TjqSpillReader& in, TjqIEMStyle& style) {
-  QString fontName;
-  qint32 fontSize = 0, fontStyle = 0, fontColor = 0, frameColor = 0, fillColor = 0;
-  in >> fontName >> fontSize >> fontStyle >> fontColor >> style.Alignment >> style.FrameLines >>
-      style.FrameWidth >> frameColor >> style.FrameStyle >> fillColor;
+bool UnspillStyle(const char*& at, const char* end, QString& fontName, TjqIEMStyle& style) {
+  qint64 size = 0, alignment = 0, lines = 0, frameStyle = 0;
+  quint64 fontStyle = 0, fontColor = 0, frameColor = 0, fillColor = 0;
+  if (!jqGetText(at, end, fontName) || !jqGetSigned(at, end, size) ||
+      !jqGetNumber(at, end, fontStyle) || !jqGetNumber(at, end, fontColor) ||
+      !jqGetSigned(at, end, alignment) || !jqGetSigned(at, end, lines) ||
+      end - at < qsizetype(sizeof style.FrameWidth))
+    return false;
+  std::memcpy(&style.FrameWidth, at, sizeof style.FrameWidth);
+  at += sizeof style.FrameWidth;
+  if (!jqGetNumber(at, end, frameColor) || !jqGetSigned(at, end, frameStyle) ||
+      !jqGetNumber(at, end, fillColor))
+    return false;
   style.Font.SetName(fontName);
-  style.Font.SetSize(fontSize);
-  style.Font.SetStyle(TFontStyles(fontStyle));
-  style.Font.SetColor(fontColor);
-  style.FrameColor = frameColor;
-  style.FillColor = fillColor;
+  style.Font.SetSize(qint32(size));
+  style.Font.SetStyle(TFontStyles(quint32(fontStyle)));
+  style.Font.SetColor(TColor(quint32(fontColor)));
+  style.Alignment = qint32(alignment);
+  style.FrameLines = qint32(lines);
+  style.FrameColor = TColor(quint32(frameColor));
+  style.FrameStyle = qint32(frameStyle);
+  style.FillColor = TColor(quint32(fillColor));
+  return true;
 }
 
-// A count read back: what is left holds at least minBytes a record, else it is damage, not a
-// reason to reserve room or loop.
-bool CountFits(TjqSpillReader& in, qint32 count, qint64 left, qint64 minBytes) {
-  return in.Ok() && count >= 0 && qint64(count) * minBytes <= left;
+// What ends an object's record: its style's index in the page's table.
+struct TObjectTail {
+  qint32 Style = 0;
+};
+using TObjectCoder = TjqRecordCoder<TObjectTail>;
+// An object's own flags in its record's head.
+enum : quint8 { ofText = 1, ofRich = 2, ofSeeThrough = 4, ofUnfilled = 8 };
+static_assert(TObjectCoder::kOwnFlags == 15);
+
+// A picture's scale is written only with a picture.
+void PutScale(TjqSpillWriter& out, qint32 x, qint32 y) {
+  char values[20];
+  char* at = jqPutSigned(values, x);
+  at = jqPutSigned(at, y);
+  out.Write(values, at - values);
 }
 
 }  // namespace
@@ -320,96 +408,124 @@ bool CountFits(TjqSpillReader& in, qint32 count, qint64 left, qint64 minBytes) {
 void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExtra& extra) {
   // The page's styles once: a record names its style by index, where each record carried its
   // font's face and every other field of its style.
-  out << qint32(page.StyleCount());
+  char number[10];
+  out.Write(number, jqPutNumber(number, quint64(page.StyleCount())) - number);
   for (int s = 0; s < page.StyleCount(); ++s) SpillStyle(out, *page.StyleAt(s));
-  out << qint32(page.PlacementCount());
+  out.Write(number, jqPutNumber(number, quint64(page.PlacementCount())) - number);
+  TObjectCoder coder;
+  coder.StartPage();
   for (int i = 0; i < page.PlacementCount(); ++i) {
     const TjqIEMObject& o = *page.ObjectByIndex(i);
-    // An object's record: its box and whether it is text and rich text, its lines, then its
-    // style's index and whether it lets through and is unfilled (jqUnspillPage reads them).
-    out.WriteBlock(double(o.Left), double(o.Top), double(o.Width), double(o.Height), o.IsText,
-                   o.IsRich);
-    out << o.Text;
-    out.WriteBlock(qint32(o.StyleIndex), o.SeeThrough, o.Unfilled);
+    // An object's record: its head (whether it is text and rich text, lets through and is
+    // unfilled, its box and style), its lines, then what extra adds (jqUnspillPage reads them).
+    coder.Write(out,
+                quint8((o.IsText ? ofText : 0) | (o.IsRich ? ofRich : 0) |
+                       (o.SeeThrough ? ofSeeThrough : 0) | (o.Unfilled ? ofUnfilled : 0)),
+                {double(o.Left), double(o.Top), double(o.Width), double(o.Height)},
+                TObjectTail{o.StyleIndex});
+    out.Wrote(jqPutNumber(out.Room(10), quint64(o.Text.size())));
+    for (const QString& line : o.Text) jqPutText(out, line);
     if (extra) extra(out, o);
   }
 }
 
 void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long double> top,
                    const TjqUnspillExtra& extra) {
-  qint32 styleCount = 0;
-  in >> styleCount;
-  // A style takes at least its ten values; an object at least its box.
-  if (!CountFits(in, styleCount, in.Left(), 40)) TjqPageSpill::ThrowUnreadable();
+  if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
+  const char* at = in.Here();
+  const char* end = at + in.Left();
+  quint64 styleCount = 0;
+  // A style takes at least fourteen bytes, an object at least six: a count beyond what is left
+  // is damage, not a reason to reserve room or loop.
+  if (!jqGetNumber(at, end, styleCount) || styleCount > quint64(end - at) / 14)
+    TjqPageSpill::ThrowUnreadable();
   std::vector<TjqIEMStyle> styles(static_cast<size_t>(styleCount));
-  for (TjqIEMStyle& style : styles) UnspillStyle(in, style);
+  QString fontName;
+  for (TjqIEMStyle& style : styles)
+    if (!UnspillStyle(at, end, fontName, style)) TjqPageSpill::ThrowUnreadable();
   // Each style of the records becomes the page's at its first object, in the objects' order,
   // as finding every object's style did.
   std::vector<int> pageStyle(static_cast<size_t>(styleCount), -1);
-  qint32 count = 0;
-  in >> count;
-  if (!CountFits(in, count, in.Left(), 32)) TjqPageSpill::ThrowUnreadable();
-  for (qint32 i = 0; i < count && in.Ok(); ++i) {
+  quint64 count = 0;
+  if (!jqGetNumber(at, end, count) || count > quint64(end - at) / 6)
+    TjqPageSpill::ThrowUnreadable();
+  TObjectCoder coder;
+  coder.StartPage();
+  for (quint64 i = 0; i < count; ++i) {
     // As jqSpillPage wrote them.
-    double left = 0, y = 0, width = 0, height = 0;
-    bool isText = false, isRich = false;
-    if (!in.ReadBlock(left, y, width, height, isText, isRich)) TjqPageSpill::ThrowUnreadable();
+    quint8 flags = 0;
+    TjqRecordBox box;
+    TObjectTail tail;
+    quint64 lines = 0;
+    if (!coder.Read(at, end, flags, box, tail) || tail.Style < 0 ||
+        quint64(tail.Style) >= styleCount || !jqGetNumber(at, end, lines) ||
+        lines > quint64(end - at))
+      TjqPageSpill::ThrowUnreadable();
+    // The lines a list held before are read into in place.
     QStringList text = page.SpareText();
-    in >> text;
-    qint32 styleIndex = -1;
-    bool seeThrough = false, unfilled = false;
-    in.ReadBlock(styleIndex, seeThrough, unfilled);
-    if (!in.Ok() || styleIndex < 0 || styleIndex >= styleCount) TjqPageSpill::ThrowUnreadable();
-    int& laidStyle = pageStyle[size_t(styleIndex)];
-    if (laidStyle < 0) laidStyle = page.StyleOf(styles[size_t(styleIndex)]);
-    ClipToTop(y, height, top);
-    TjqIEMObject* o = page.AddObject(left, y, width, height, laidStyle, std::move(text), isText);
-    o->IsRich = isRich;
-    o->SeeThrough = seeThrough;
-    o->Unfilled = unfilled;
-    if (extra) extra(in, *o);
+    if (text.size() != qsizetype(lines)) text.resize(qsizetype(lines));
+    QString* line = text.data();
+    for (quint64 l = 0; l < lines; ++l)
+      if (!jqGetText(at, end, line[l])) TjqPageSpill::ThrowUnreadable();
+    int& laidStyle = pageStyle[size_t(tail.Style)];
+    if (laidStyle < 0) laidStyle = page.StyleOf(styles[size_t(tail.Style)]);
+    ClipToTop(box.Top, box.Height, top);
+    TjqIEMObject* o = page.AddObject(box.Left, box.Top, box.Width, box.Height, laidStyle,
+                                     std::move(text), flags & ofText);
+    o->IsRich = flags & ofRich;
+    o->SeeThrough = flags & ofSeeThrough;
+    o->Unfilled = flags & ofUnfilled;
+    if (extra) {
+      in.ReadTo(at);
+      extra(in, *o);
+      if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
+      at = in.Here();
+      end = at + in.Left();
+    }
   }
-  if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
+  in.ReadTo(at);
 }
 
 void jqSpillPicture(TjqSpillWriter& out, const TjqIEMObject& o) {
-  // Most objects are texts: nothing but the empty picture's record.
-  if (!o.Picture) {
-    out << qint32(0) << o.PictureScaleX << o.PictureScaleY;
+  // Most objects are texts: nothing but the empty picture's byte.
+  if (!o.Picture || o.Picture->Image().isNull()) {
+    jqPutBytes(out, nullptr, 0);
     return;
   }
   QByteArray png;
-  if (!o.Picture->Image().isNull()) {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    // Compressed at the quickest level (a quality of 80 for PNG): the file lives only as long
-    // as the export.
-    o.Picture->Image().save(&buffer, "PNG", 80);
-  }
-  out << png << o.PictureScaleX << o.PictureScaleY;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  // Compressed at the quickest level (a quality of 80 for PNG): the file lives only as long
+  // as the export.
+  o.Picture->Image().save(&buffer, "PNG", 80);
+  jqPutBytes(out, png.constData(), png.size());
+  PutScale(out, o.PictureScaleX, o.PictureScaleY);
 }
 
 void jqUnspillPicture(TjqSpillReader& in, TjqIEMObject& o) {
-  qint32 size = 0, scaleX = 1, scaleY = 1;
-  in >> size;
+  if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
+  const char* at = in.Here();
+  const char* const end = at + in.Left();
+  const char* png = nullptr;
+  qsizetype size = 0;
+  if (!jqGetBytes(at, end, png, size)) TjqPageSpill::ThrowUnreadable();
   // Most objects are texts, without a picture's bytes: nothing is made for them. The bytes of
   // a picture are read where they lie.
-  const char* png = size != 0 ? in.Bytes(size) : nullptr;
-  in >> scaleX >> scaleY;
-  if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
-  if (!png) return;
+  if (size == 0) {
+    in.ReadTo(at);
+    return;
+  }
+  qint64 scaleX = 1, scaleY = 1;
+  if (!jqGetSigned(at, end, scaleX) || !jqGetSigned(at, end, scaleY))
+    TjqPageSpill::ThrowUnreadable();
+  in.ReadTo(at);
   const QImage image = QImage::fromData(QByteArrayView(png, size), "PNG");
-  if (image.isNull() || scaleX < 1 || scaleY < 1) TjqPageSpill::ThrowUnreadable();
+  if (image.isNull() || scaleX < 1 || scaleY < 1 || scaleX > INT32_MAX || scaleY > INT32_MAX)
+    TjqPageSpill::ThrowUnreadable();
   o.Picture = std::make_unique<TBitmap>();
   o.Picture->SetImage(image);
-  o.PictureScaleX = scaleX;
-  o.PictureScaleY = scaleY;
-}
-
-void jqSkipSpilledPicture(TjqSpillReader& in) {
-  QByteArray png;
-  qint32 scaleX = 1, scaleY = 1;
-  in >> png >> scaleX >> scaleY;
+  o.PictureScaleX = qint32(scaleX);
+  o.PictureScaleY = qint32(scaleY);
 }
 
 TjqSpilledPages::TjqSpilledPages(const QString& folder) : spill_(folder) {}

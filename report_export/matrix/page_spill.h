@@ -45,7 +45,8 @@ class TjqPageSpill final {
   void WritePage(const QByteArray& records);
   // After StartReading: the next page WritePage wrote, valid until the next call; one cut short
   // raises EReadError. Reading takes the pages kept when it began: a page kept later leaves the
-  // page read where it lies.
+  // page read where it lies. Pages in the file come back many at a time, in one read: two
+  // reads a page were much of a long export's time in the kernel.
   const QByteArray& ReadPage();
   // The same for records written in place: KeepPage gives the bytes to append the page's
   // records to (nothing else is written before EndKeptPage), EndKeptPage ends the page.
@@ -66,6 +67,11 @@ class TjqPageSpill final {
  private:
   // Bytes straight into the file, after what was written before.
   void WriteFile(const QByteArray& bytes);
+  // Makes window_ hold the file's size bytes from readAt_ on, reading from there at least
+  // kReadBytes at once; false when the file ends before or the system refuses.
+  bool Window(qint64 size);
+  // Bytes read from the file at once: dozens of a long list's pages.
+  static constexpr qsizetype kReadBytes = 128 * 1024;
   // The pages kept in memory into the file.
   void Flush();
 
@@ -82,6 +88,9 @@ class TjqPageSpill final {
   bool reading_ = false, inMemory_ = false;
   qint64 readAt_ = 0;    // where ReadPage reads the next page: in the file or in kept_
   QByteArray readBack_;  // the page ReadPage gave
+  // Bytes of the file read at once, from windowAt_ on: the pages ReadPage gives from the file.
+  QByteArray window_;
+  qint64 windowAt_ = 0;
   QBuffer pageBuffer_;
   QDataStream out_;
   QDataStream in_;
@@ -138,6 +147,16 @@ class TjqSpillWriter final {
   TjqSpillWriter& operator<<(const QByteArray& bytes);
   // Bytes as they are, without their length: values the reader takes at once.
   void Write(const char* data, qsizetype size) { Put(data, size); }
+  // Room for up to size bytes written in place at the end (a record's head coded straight
+  // there), valid until the next write; Wrote(end) takes the bytes up to end as written.
+  char* Room(qsizetype size) {
+    if (used_ + size > room_) Grow(size);
+    return at_ + used_;
+  }
+  void Wrote(const char* end) {
+    Q_ASSERT(end >= at_ + used_ && end <= at_ + room_);
+    used_ = end - at_;
+  }
   // Fixed values one after another, put at once (TjqSpillReader::ReadBlock reads them):
   // a record's values each on its own cost more than the rest of an object.
   template <class... T>
@@ -196,6 +215,13 @@ class TjqSpillReader final {
   // The next n bytes where they lie, valid as long as the bytes read; nullptr (the reader
   // failed) when fewer are left.
   const char* Bytes(qint64 n) { return Take(n); }
+  // Reading in place (TjqRecordCoder): the bytes not read yet begin at Here() and end Left()
+  // bytes on; ReadTo(at) takes the reader past what was read up to at, within them.
+  const char* Here() const { return bytes_.constData() + at_; }
+  void ReadTo(const char* at) {
+    Q_ASSERT(at >= Here() && at <= bytes_.constData() + bytes_.size());
+    at_ = at - bytes_.constData();
+  }
   // What TjqSpillWriter::WriteBlock wrote of values of these types; false (the reader failed,
   // the values as they were) when fewer bytes are left.
   template <class... T>
@@ -235,11 +261,9 @@ using TjqUnspillExtra = std::function<void(TjqSpillReader&, TjqIEMObject&)>;
 // object without one. A picture that cannot be read back raises EReadError.
 void jqSpillPicture(TjqSpillWriter& out, const TjqIEMObject& o);
 void jqUnspillPicture(TjqSpillReader& in, TjqIEMObject& o);
-// Passes over a picture's record where only the objects' boxes are wanted.
-void jqSkipSpilledPicture(TjqSpillReader& in);
-
 // A page's records: its style table once, then each object's box, kind, text and the index of
-// its style in that table, extra adding to each record.
+// its style in that table, each coded against the record before (TjqRecordCoder), extra adding
+// to each record.
 void jqSpillPage(TjqSpillWriter& out, const TjqIEMatrix& page, const TjqSpillExtra& extra = {});
 // Reads a page's records back into page, its styles found there once each. Rows written before
 // top stay as they are: the part of an object above it is cut off. A page that cannot be read

@@ -113,7 +113,6 @@ void TZkJqExcelExport::ForgetPageRecords() {
   recordsOut_.reset();
   keptPage_ = nullptr;
   pageObjects_ = 0;
-  unit_ = nullptr;
 }
 
 void TZkJqExcelExport::SetCreateSeparated(bool value) {
@@ -297,11 +296,7 @@ void TZkJqExcelExport::Keep(const TOptRect& r, const TZkObject& o) {
   // an object waits for the page's end.
   if (pageObjects_++ == 0) {
     // Straight after the pages kept before: they go to the file together, in large writes.
-    // Pages share a piece of the spill until it holds kUnitBytes: it is read back at once.
-    if (!keptPage_) {
-      keptPage_ = &spill_->KeepPage();
-      unitStart_ = keptPage_->size();
-    }
+    keptPage_ = &spill_->KeepPage();
     countAt_ = keptPage_->size();
     recordsOut_.emplace(*keptPage_);
     *recordsOut_ << qint32(0);
@@ -319,72 +314,14 @@ void TZkJqExcelExport::Keep(const TOptRect& r, const TZkObject& o) {
 
 namespace {
 
-// A record's flags: its kind, whether a text, a number format and a picture follow, and where
-// its tail is.
-enum : quint8 {
-  rfKind = 3,
-  rfText = 4,
-  rfFormat = 8,
-  rfPicture = 16,
-  rfTailShift = 5,  // 0: the tail follows; k: the tail k - 1 of the coder's last four
-};
+// A record's own flags: its kind and whether a picture follows.
+enum : quint8 { rfKind = 3, rfPicture = 4 };
 
-// A number in seven-bit groups, the lowest first: most of a record's take a byte.
-[[gnu::always_inline]] inline char* PutNumber(char* at, quint64 value) {
-  while (value >= 0x80) {
-    *at++ = char(value | 0x80);
-    value >>= 7;
-  }
-  *at++ = char(value);
-  return at;
-}
-
-// A signed number with its sign in the lowest bit, so that small ones of either sign stay short.
-[[gnu::always_inline]] inline char* PutSigned(char* at, qint64 value) {
-  return PutNumber(at, (quint64(value) << 1) ^ quint64(value >> 63));
-}
-
-// Reads what PutNumber wrote, at most ten bytes, not beyond end; false for none.
-bool GetLongNumber(const char*& at, const char* end, quint64& value) {
-  value = 0;
-  for (int shift = 0; at < end && shift < 64; shift += 7) {
-    const auto byte = quint8(*at++);
-    value |= quint64(byte & 0x7F) << shift;
-    if (!(byte & 0x80)) return true;
-  }
-  return false;
-}
-
-[[gnu::always_inline]] inline bool GetNumber(const char*& at, const char* end, quint64& value) {
-  if (at < end && !(quint8(*at) & 0x80)) {
-    value = quint8(*at++);
-    return true;
-  }
-  return GetLongNumber(at, end, value);
-}
-
-[[gnu::always_inline]] inline bool GetSigned(const char*& at, const char* end, qint64& value) {
-  quint64 n = 0;
-  if (!GetNumber(at, end, n)) return false;
-  value = qint64(n >> 1) ^ -qint64(n & 1);
-  return true;
-}
-
-// A text's length and characters, after its head.
-[[gnu::always_inline]] inline void PutText(TjqSpillWriter& out, const QString& text) {
-  char length[10];
-  out.Write(length, PutNumber(length, quint64(text.size())) - length);
-  out.Write(reinterpret_cast<const char*>(text.constData()), text.size() * 2);
-}
-
-// Reads a text of PutText into text, in its own room where nothing else holds it.
-[[gnu::always_inline]] inline bool GetText(const char*& at, const char* end, QString& text) {
-  quint64 size = 0;
-  if (!GetNumber(at, end, size) || size > quint64(end - at) / 2) return false;
-  QChar* room = jqRoomFor(text, qsizetype(size));
-  if (size) std::memcpy(room, at, size_t(size) * 2);
-  at += size * 2;
-  return true;
+// An edge read back: a whole number of 32 bits.
+bool Edge(double v, qint32& edge) {
+  if (!(v >= INT32_MIN && v <= INT32_MAX)) return false;
+  edge = qint32(v);
+  return double(edge) == v;
 }
 
 }  // namespace
@@ -399,83 +336,31 @@ void TZkJqExcelExport::TRecordCoder::Write(TjqSpillWriter& out, const TOptRect& 
   tail.Width = o.FrameWidth;
   tail.Colors[0] = qint32(o.FrameColor);
   tail.Colors[1] = qint32(o.FillColor);
-  // Bit for bit, in four words.
-  const auto same = [](const TRecordTail& a, const TRecordTail& b) {
-    quint64 x[4], y[4];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
-  };
-  static_assert(sizeof(TRecordTail) == 4 * sizeof(quint64));
-  int found = 0;
-  for (int i = 0; i < tailsUsed_ && !found; ++i)
-    if (same(tails_[size_t(i)], tail)) found = i + 1;
   const QByteArray picture = o.Picture.isNull() ? QByteArray() : PictureBytes(o.Picture);
-  char head[1 + 4 * 10];
-  char* at = head;
-  *at++ = char((quint8(o.Kind) & rfKind) | (o.Text.isNull() ? 0 : rfText) |
-               (o.FormatStr.isNull() ? 0 : rfFormat) | (picture.isEmpty() ? 0 : rfPicture) |
-               found << rfTailShift);
-  at = PutSigned(at, r.Left);
-  at = PutSigned(at, qint64(r.Top) - lastTop_);
-  at = PutSigned(at, qint64(r.Right) - r.Left);
-  at = PutSigned(at, qint64(r.Bottom) - r.Top);
-  lastTop_ = r.Top;
-  out.Write(head, at - head);
-  if (!o.Text.isNull()) PutText(out, o.Text);
-  if (!o.FormatStr.isNull()) PutText(out, o.FormatStr);
-  if (!found) {
-    out.Write(reinterpret_cast<const char*>(&tail), sizeof tail);
-    Remember(tail);
-  }
-  if (!picture.isEmpty()) out << picture;
+  head_.Write(out, quint8((quint8(o.Kind) & rfKind) | (picture.isEmpty() ? 0 : rfPicture)),
+              {double(r.Left), double(r.Top), double(qint64(r.Right) - r.Left),
+               double(qint64(r.Bottom) - r.Top)},
+              tail);
+  jqPutText(out, o.Text);
+  jqPutText(out, o.FormatStr);
+  if (!picture.isEmpty()) jqPutBytes(out, picture.constData(), picture.size());
 }
 
 bool TZkJqExcelExport::TRecordCoder::Read(TjqSpillReader& in, TOptRect& r, TZkObject& o,
                                           QByteArrayView& picture) {
   picture = QByteArrayView();
-  const char* const start = in.Bytes(0);
-  if (!start) return false;
-  const char* at = start;
-  const char* const end = start + in.Left();
-  if (at == end) return false;
-  const auto flags = quint8(*at++);
-  qint64 left = 0, top = 0, width = 0, height = 0;
-  if (!GetSigned(at, end, left) || !GetSigned(at, end, top) || !GetSigned(at, end, width) ||
-      !GetSigned(at, end, height))
-    return false;
-  // The values a writer of this coder made: steps between 32-bit edges, a box of 32-bit edges.
-  constexpr qint64 kStep = qint64(1) << 33;
-  const auto step = [](qint64 v) { return v > -kStep && v < kStep; };
-  if (!step(left) || !step(top) || !step(width) || !step(height)) return false;
-  top += lastTop_;
-  const auto edge = [](qint64 v) { return v >= INT32_MIN && v <= INT32_MAX; };
-  if (!edge(left) || !edge(top) || !edge(left + width) || !edge(top + height)) return false;
-  r.Left = qint32(left);
-  r.Top = lastTop_ = qint32(top);
-  r.Right = qint32(left + width);
-  r.Bottom = qint32(top + height);
-  o.Kind = static_cast<TZkObject::TKind>(flags & rfKind);
-  if (!(flags & rfText))
-    o.Text = QString();
-  else if (!GetText(at, end, o.Text))
-    return false;
-  if (!(flags & rfFormat))
-    o.FormatStr = QString();
-  else if (!GetText(at, end, o.FormatStr))
-    return false;
-  const int found = flags >> rfTailShift;
+  if (!in.Ok()) return false;
+  const char* at = in.Here();
+  const char* const end = at + in.Left();
+  quint8 flags = 0;
+  TjqRecordBox box;
   TRecordTail tail;
-  if (found == 0) {
-    if (end - at < qsizetype(sizeof tail)) return false;
-    std::memcpy(&tail, at, sizeof tail);
-    at += sizeof tail;
-    Remember(tail);
-  } else if (found <= tailsUsed_) {
-    tail = tails_[size_t(found - 1)];
-  } else {
+  if (!head_.Read(at, end, flags, box, tail) || !Edge(box.Left, r.Left) ||
+      !Edge(box.Top, r.Top) || !Edge(box.Left + box.Width, r.Right) ||
+      !Edge(box.Top + box.Height, r.Bottom) || !jqGetText(at, end, o.Text) ||
+      !jqGetText(at, end, o.FormatStr))
     return false;
-  }
+  o.Kind = static_cast<TZkObject::TKind>(flags & rfKind);
   o.Font = tail.Values[0];
   o.Alignment = tail.Values[1];
   o.FrameTyp = quint16(tail.Values[2]);
@@ -483,15 +368,14 @@ bool TZkJqExcelExport::TRecordCoder::Read(TjqSpillReader& in, TOptRect& r, TZkOb
   o.FrameWidth = tail.Width;
   o.FrameColor = tail.Colors[0];
   o.FillColor = tail.Colors[1];
-  in.Bytes(at - start);
   if (flags & rfPicture) {
-    qint32 size = 0;
-    in >> size;
-    const char* bytes = size > 0 ? in.Bytes(size) : nullptr;
-    if (!bytes) return false;
+    const char* bytes = nullptr;
+    qsizetype size = 0;
+    if (!jqGetBytes(at, end, bytes, size) || size == 0) return false;
     picture = QByteArrayView(bytes, size);
   }
-  return in.Ok();
+  in.ReadTo(at);
+  return true;
 }
 
 void TZkJqExcelExport::SpillPage() {
@@ -500,14 +384,9 @@ void TZkJqExcelExport::SpillPage() {
   const qint32 count = pageObjects_;
   std::memcpy(keptPage_->data() + countAt_, &count, sizeof count);
   pageObjects_ = 0;
-  if (keptPage_->size() - unitStart_ >= kUnitBytes) EndUnit();
-  ++block_.Pages;
-}
-
-void TZkJqExcelExport::EndUnit() {
-  if (!keptPage_) return;
   keptPage_ = nullptr;
   spill_->EndKeptPage();
+  ++block_.Pages;
 }
 
 void TZkJqExcelExport::EndBlock() {
@@ -530,7 +409,6 @@ void TZkJqExcelExport::OnEndPage() {
 }
 
 void TZkJqExcelExport::OnEndDoc() {
-  if (spill_) EndUnit();
   if (spill_ && block_.Pages > 0) EndBlock();
 }
 
@@ -576,14 +454,8 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
       // Cancel abandons the workbook; the target stays as it was.
       if (progress_->Terminated) throw EAbort(QStringLiteral("Operation aborted"));
     }
-    // The page starts where the page before ended in the piece read last, or the next piece.
-    if (!unit_ || unitAt_ >= unit_->size()) {
-      unit_ = &spill_->ReadPage();
-      unitAt_ = 0;
-    }
-    const QByteArray& records = *unit_;
+    const QByteArray& records = spill_->ReadPage();
     TjqSpillReader in(records);
-    in.Bytes(unitAt_);
     qint32 count = 0;
     in >> count;
     // The optimiser keeps pointers to the objects: the array has room for them all before the
@@ -625,8 +497,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
       else
         texts.push_back(r);
     }
-    if (!in.Ok()) TjqPageSpill::ThrowUnreadable();
-    unitAt_ = records.size() - in.Left();
+    if (!in.Ok() || in.Left() != 0) TjqPageSpill::ThrowUnreadable();
     for (const TOptRect& r : texts) page.AddObject(r);
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
@@ -1035,10 +906,9 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
   progress_ = &progress;
   TjqScopeExit forget([this] { progress_ = nullptr; });
   jqWriteExportDocument(fileName, [&](const QString& tempPath) {
-    EndUnit();
+    // A page the engine left open was counted in no block.
+    ForgetPageRecords();
     spill_->StartReading();
-    unit_ = nullptr;
-    unitAt_ = 0;
     TXlsxStreamWriter writer(*book_, tempPath);
     blockNo_ = 0;
     QDataStream& columns = columnSpill_->StartReading();

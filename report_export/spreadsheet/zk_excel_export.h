@@ -23,6 +23,7 @@
 #include "platform/graphics/font.h"
 #include "platform/ui/form.h"
 #include "report_export/matrix/page_spill.h"
+#include "report_export/matrix/record_coder.h"
 #include "report_export/spreadsheet/layout_optimizer.h"
 
 class QCheckBox;
@@ -121,31 +122,19 @@ class TZkJqExcelExport : public TjqExportFilter {
   };
   static_assert(sizeof(TRecordTail) == 32);
   // Writes a page's records and reads them back, each against the records before it on its
-  // page: its top as the distance from the top before, its tail as one of the page's last four
-  // tails where it repeats one (a row's objects take a few looks by turns). A record of a list
-  // takes its text and a few bytes, where it took some sixty more: a long report's pages go to
-  // the disk and come back. The writer's and the reader's coder start each page afresh.
+  // page (TjqRecordCoder): its top as the distance from the top before, its tail as one of the
+  // page's last four tails where it repeats one (a row's objects take a few looks by turns).
+  // The writer's and the reader's coder start each page afresh.
   class TRecordCoder {
    public:
-    void StartPage() {
-      lastTop_ = 0;
-      tailsUsed_ = nextTail_ = 0;
-    }
+    void StartPage() { head_.StartPage(); }
     void Write(TjqSpillWriter& out, const TOptRect& r, const TZkObject& o);
     // Reads the next record into r and o (its picture's bytes into picture, where they lie,
     // or a null view); false when the bytes do not hold one.
     bool Read(TjqSpillReader& in, TOptRect& r, TZkObject& o, QByteArrayView& picture);
 
    private:
-    // A tail written or read in full: later records of the page may name it by its place.
-    void Remember(const TRecordTail& tail) {
-      tails_[size_t(nextTail_)] = tail;
-      nextTail_ = (nextTail_ + 1) % int(tails_.size());
-      tailsUsed_ = std::max(tailsUsed_, nextTail_ == 0 ? int(tails_.size()) : nextTail_);
-    }
-    qint32 lastTop_ = 0;
-    std::array<TRecordTail, 4> tails_{};
-    int tailsUsed_ = 0, nextTail_ = 0;
+    TjqRecordCoder<TRecordTail> head_;
   };
   // The 29 values of a decoration.
   using TDecoration = std::array<qint64, 29>;
@@ -179,10 +168,6 @@ class TZkJqExcelExport : public TjqExportFilter {
   void SpillPage();
   // The page's records are let go, before the spill they are written into goes.
   void ForgetPageRecords();
-  // Ends the spill's piece the pages kept last share.
-  void EndUnit();
-  // The bytes of pages that share a piece of the spill: one read brings dozens of pages.
-  static constexpr qsizetype kUnitBytes = 128 * 1024;
   // Writes an object's record into the page's records and its edges into the block's.
   void Keep(const TOptRect& rect, const TZkObject& object);
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
@@ -227,13 +212,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   // The records of the page in the loop go straight after the spill's kept pages (KeepPage),
   // a count of pageObjects_ before them at countAt_; the writer lives while the page has
   // objects.
-  QByteArray* keptPage_ = nullptr;  // the open piece: nullptr when none is open
-  qsizetype unitStart_ = 0;  // where in the kept bytes the open piece's pages start
+  QByteArray* keptPage_ = nullptr;
   qsizetype countAt_ = 0;
-  // The piece of the spill read last, valid until the next read, and where in it the next page
-  // starts.
-  const QByteArray* unit_ = nullptr;
-  qsizetype unitAt_ = 0;
   std::optional<TjqSpillWriter> recordsOut_;
   TRecordCoder coder_;
   TZkObject recorded_;  // the object OnData records, its room kept from object to object

@@ -9,9 +9,12 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/model/globals.h"
@@ -25,6 +28,7 @@
 #include "report_addins/addins_registration.h"
 #include "report_addins/shapes/shape_view.h"
 #include "report_export/matrix/page_spill.h"
+#include "report_export/tests/damaged_bytes.h"
 
 namespace quarnel {
 
@@ -615,14 +619,12 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
   EXPECT_EQ(two.Text, (QStringList{QStringLiteral("two"), QStringLiteral("lines")}));
   EXPECT_EQ(two.Style, page.ObjectByIndex(0)->Style);
 
-  QByteArray countBeyond;
-  TjqSpillWriter(countBeyond) << qint32(0x7FFFFFFF);
-  countBeyond += bytes.mid(sizeof(qint32));
-  // A page without styles whose one object names a style.
-  QByteArray styleBeyond;
-  TjqSpillWriter(styleBeyond) << qint32(0) << qint32(1) << 0.0 << 0.0 << 10.0 << 10.0 << true
-                              << false << QStringList{QStringLiteral("x")} << qint32(0) << false
-                              << false;
+  // The style count (two, one byte) as 0x7FFFFFFF in seven-bit groups.
+  const QByteArray countBeyond = QByteArray("\xFF\xFF\xFF\xFF\x07") + bytes.mid(1);
+  // A page without styles whose one object names a style: no styles, one object, its flags
+  // (a text), its box 0, 0, 10, 10 (signed, doubled), its style 0, one line "x".
+  const QByteArray styleBeyond("\x00\x01\x01\x00\x00\x14\x14\x00\x00\x00\x00\x01\x02x\x00",
+                               15);
   const struct {
     const char* name;
     QByteArray bytes;
@@ -640,6 +642,109 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
     // Reading stops at the first record that fails.
     EXPECT_LE(none.PlacementCount(), 3);
   }
+}
+
+// Every box a page may hold reads back bit for bit, whether its values go as short steps or,
+// not being whole numbers (half pixels, a negative zero, beyond 2^53, far from each other), as they are;
+// each object keeps its kind, its lines and its style among more styles by turns than the coder
+// remembers. Every page cut short is refused; a page with any byte damaged reads or is refused,
+// never read beyond its bytes (the sanitizers' build watches).
+TEST(PageSpillTest, BoxesOfEveryKindReadBackBitForBitAndDamagedPagesStayInTheirBytes) {
+  struct Row {
+    const char* name;
+    double left, top, width, height;
+    int style;
+    QStringList text;
+    bool isText = false, rich = false, seeThrough = false, unfilled = false;
+  };
+  const QString longLine = QString(200, QChar(0x0416)) + QStringLiteral("\U0001F600");
+  const Row rows[] = {
+      {"a list's cell", 10, 100, 50, 18, 0, {QStringLiteral("Москва")}, true},
+      {"the same row", 60, 100, 90, 18, 1, {QStringLiteral("12,50")}, true},
+      {"the same look again", 150, 100, 40, 18, 1, {QStringLiteral("x")}, true},
+      {"half pixels", 10.5, 118.25, 49.75, 0.5, 2, {QString(), QLatin1String("")}, true},
+      {"a negative zero", -0.0, 140, 1, 1, 3, {}, false, false, true, true},
+      {"up a long way", 0, -30, 700, 60, 4, {longLine, QStringLiteral("two")}, true, true},
+      {"at 2^53", 0, 9007199254740992.0, 1, 1, 5, {QStringLiteral("a")}, true},
+      {"beyond 2^53", 9007199254740994.0, 1e300, 1e-300, 3, 0, {QStringLiteral("b")}, true},
+      {"back at the top", 5, 0, 5, 5, 5, {}, false, false, true},
+      {"looks by turns", 1, 2, 3, 4, 2, {QStringLiteral("c")}, true},
+  };
+  std::vector<TjqIEMStyle> styles(6);
+  for (size_t i = 0; i < styles.size(); ++i) {
+    styles[i].Font.SetName(i % 2 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial"));
+    styles[i].Font.SetSize(8 + int(i));
+    styles[i].Font.SetColor(i == 3 ? clRed : clBlack);
+    styles[i].Alignment = int(i);
+    styles[i].FrameLines = i == 2 ? 15 : 0;
+    styles[i].FrameWidth = i == 4 ? -0.0f : 0.5f * float(i);
+    styles[i].FrameColor = i == 5 ? TColor(0x80000008) : clBlack;
+    styles[i].FrameStyle = int(i) - 2;
+    styles[i].FillColor = i == 1 ? clTransparent : clNone;
+  }
+  TjqIEMatrix laid;
+  laid.ObjectsOnly = true;
+  for (const Row& row : rows) {
+    TjqIEMObject* o = laid.AddObject(row.left, row.top, row.width, row.height,
+                                     styles[size_t(row.style)], row.text, row.isText);
+    o->IsRich = row.rich;
+    o->SeeThrough = row.seeThrough;
+    o->Unfilled = row.unfilled;
+  }
+  QByteArray bytes;
+  {
+    TjqSpillWriter out(bytes);
+    jqSpillPage(out, laid);
+  }
+  const auto bits = [](long double v) {
+    const double d = double(v);
+    quint64 b = 0;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  {
+    TjqSpillReader in(bytes);
+    TjqIEMatrix page;
+    page.ObjectsOnly = true;
+    jqUnspillPage(in, page, std::nullopt);
+    EXPECT_EQ(in.Left(), 0);
+    ASSERT_EQ(page.PlacementCount(), int(std::size(rows)));
+    for (int i = 0; i < page.PlacementCount(); ++i) {
+      const Row& row = rows[i];
+      SCOPED_TRACE(row.name);
+      const TjqIEMObject& o = *page.ObjectByIndex(i);
+      EXPECT_EQ(bits(o.Left), bits(row.left));
+      EXPECT_EQ(bits(o.Top), bits(row.top));
+      EXPECT_EQ(bits(o.Width), bits(row.width));
+      EXPECT_EQ(bits(o.Height), bits(row.height));
+      EXPECT_EQ(o.Text, row.text);
+      for (qsizetype l = 0; l < o.Text.size(); ++l)
+        EXPECT_EQ(o.Text[l].isNull(), row.text[l].isNull());
+      EXPECT_EQ(std::tie(o.IsText, o.IsRich, o.SeeThrough, o.Unfilled),
+                std::tie(row.isText, row.rich, row.seeThrough, row.unfilled));
+      const TjqIEMStyle& expected = styles[size_t(row.style)];
+      EXPECT_TRUE(o.Style->SameAs(expected));
+      EXPECT_EQ(std::signbit(o.Style->FrameWidth), std::signbit(expected.FrameWidth));
+    }
+  }
+  for (qsizetype size = 0; size < bytes.size(); ++size) {
+    SCOPED_TRACE(size);
+    const QByteArray cut = bytes.left(size);
+    TjqSpillReader in(cut);
+    TjqIEMatrix none;
+    EXPECT_THROW(jqUnspillPage(in, none, std::nullopt), EReadError);
+  }
+  ForEachDamagedByte(bytes, [&](const QByteArray& damaged) {
+    TjqSpillReader in(damaged);
+    TjqIEMatrix page;
+    page.ObjectsOnly = true;
+    try {
+      jqUnspillPage(in, page, std::nullopt);
+    } catch (const EReadError&) {
+    }
+    EXPECT_LE(page.PlacementCount(), int(std::size(rows)));
+    EXPECT_GE(in.Left(), 0);
+  });
 }
 
 // A page read back into a matrix cleared of the page before reads into that page's lists and

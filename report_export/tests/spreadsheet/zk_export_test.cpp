@@ -17,6 +17,7 @@
 #include "engine/views/memo_view.h"
 #include "platform/tests/ui/ui_test_support.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
+#include "report_export/tests/damaged_bytes.h"
 #include "report_export/tests/page_export_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
 
@@ -169,21 +170,18 @@ TEST(ZkRecordTest, PagesOfRecordsReadBackAsWrittenAndCutPagesFail) {
   }
   // A page with any byte damaged reads records or fails, never beyond its end (the
   // sanitizers' build watches).
-  for (qsizetype at = 0; at < bytes.size(); ++at)
-    for (const char damage : {'\xFF', '\x80', '\x00'}) {
-      QByteArray damaged = bytes;
-      damaged[at] = damage;
-      TjqSpillReader in(damaged);
-      Coder coder;
-      coder.StartPage();
-      Object o;
-      TOptRect r;
-      QByteArrayView picture;
-      for (size_t i = 0; i < std::size(rows) && coder.Read(in, r, o, picture); ++i) {
-        if (!picture.isNull()) EXPECT_LE(picture.data() + picture.size(), damaged.constEnd());
-      }
-      EXPECT_GE(in.Left(), 0);
+  ForEachDamagedByte(bytes, [&](const QByteArray& damaged) {
+    TjqSpillReader in(damaged);
+    Coder coder;
+    coder.StartPage();
+    Object o;
+    TOptRect r;
+    QByteArrayView picture;
+    for (size_t i = 0; i < std::size(rows) && coder.Read(in, r, o, picture); ++i) {
+      if (!picture.isNull()) EXPECT_LE(picture.data() + picture.size(), damaged.constEnd());
     }
+    EXPECT_GE(in.Left(), 0);
+  });
   // A record that names a look the page has not brought yet is damage.
   QByteArray named;
   {
