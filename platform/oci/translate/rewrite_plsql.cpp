@@ -591,12 +591,19 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
                            RewriteSql(positional, text, error) && ByPlace(text, places) &&
                            text.block == RewrittenSql::NoBlock && text.afterwards.empty() &&
                            text.returningInto.empty();
+      // DROP FUNCTION takes the procedure that held the body of one of its own transaction,
+      // before the commit that ends the statement.
+      auto forgetDropped = [&] {
+        if (const size_t stop = StatementEnd(i, end); !text.droppedFunction.empty() && stop < end)
+          after_[stop] += " PERFORM " + text.droppedFunction + ";";
+      };
       if (BlockText(known)) {
         if (size_t j = DynamicBlock(i, after, textLast, known, end); j != std::string::npos)
           return j;
       } else if (byPlace) {
         // Each placeholder takes the value of its place in USING, whatever its name.
         const size_t values = UsingCount(textLast, end);
+        forgetDropped();
         if (DefinitionText(known)) CommitAround(i, end);
         Emit(values == places ? Quote(text.sql, '\'')
                               : "qoci.dynamic_binds_refused(" + std::to_string(places) + ", " +
@@ -607,6 +614,7 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
                      (text = RewrittenSql{}, error = {0, "", 0}, RewriteSql(known, text, error));
                  translated && text.block == RewrittenSql::NoBlock &&
                  text.afterwards.empty() && text.returningInto.empty()) {
+        forgetDropped();
         if (DefinitionText(known)) CommitAround(i, end);
         Emit(Quote(text.sql, '\''), t_[after].begin);
         return textLast;
