@@ -3867,8 +3867,8 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
 // collections it gives back).
 void Rewriter::OwnTransactionArguments(std::string& values, std::string& results) const {
   auto take = [&](const std::string& written, const std::string& stored) {
-    results += written + " := qoci_autonomous OPERATOR(pg_catalog.->>) " + Quote(stored, '\'') +
-               "; ";
+    results +=
+        written + " := qoci_autonomous OPERATOR(pg_catalog.->>) " + Quote(stored, '\'') + "; ";
   };
   for (const UnitParameter& p : unitParameters_) {
     values += (values.empty() ? "" : ", ") + p.written + "::text";

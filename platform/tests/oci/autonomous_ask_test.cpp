@@ -748,10 +748,13 @@ TEST_F(OciAutonomousAsk, AnAskRefusedAtCommitReadsAsTheRefusal) {
                      "PERFORM ask_other.raise_ask('{\"token\": \"late\"}', 'none'); "
                      "RETURN NULL; END$f$; "
                      "ALTER FUNCTION " +
-                     schema + ".ask_late_fire() OWNER TO scott; CREATE CONSTRAINT TRIGGER "
+                     schema +
+                     ".ask_late_fire() OWNER TO scott; CREATE CONSTRAINT TRIGGER "
                      "ask_late_check AFTER INSERT ON " +
-                     schema + ".ask_late DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
-                     "FUNCTION " + schema + ".ask_late_fire()",
+                     schema +
+                     ".ask_late DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                     "FUNCTION " +
+                     schema + ".ask_late_fire()",
                  "orcl");
   for (const bool statement : {false, true}) {
     SCOPED_TRACE(statement ? "COMMIT as a statement" : "the transaction's commit");

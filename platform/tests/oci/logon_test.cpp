@@ -393,9 +393,9 @@ TEST_F(OciLogon, LatestStampDecidesTheUpgrade) {
   // Libraries that stamp version 2 take a schema of their version but another fingerprint for
   // an older build's and put their own scripts back: this schema's shape is not theirs (asks
   // sealed with keys of their own), so they must find a higher version and refuse.
-  EXPECT_GT(std::atoi(Server()->Value("SELECT max(version) FROM qoci.schema_version", "stamps")
-                          .c_str()),
-            2);
+  EXPECT_GT(
+      std::atoi(Server()->Value("SELECT max(version) FROM qoci.schema_version", "stamps").c_str()),
+      2);
   struct Row {
     const char* name;
     const char* stamp;  // version, fingerprint, installed
