@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/oci/client/plsql.h"
@@ -463,8 +465,16 @@ void AnswerApart(PGconn* pg, PGconn* a, const char* const* answer, const std::st
   if (!sent) Interrupt(pg);
 }
 
-void RefuseAsk(Connection& conn, PGconn* pg) {
-  conn.askRefused = true;
+// The backends whose statement was ended for an ask without the entry's seal, until the error
+// it ended with is read.
+std::mutex refusedLock;
+std::set<const PGconn*> refused;
+
+void RefuseAsk(PGconn* pg) {
+  {
+    std::lock_guard guard(refusedLock);
+    refused.insert(pg);
+  }
   Interrupt(pg);
 }
 
@@ -491,13 +501,19 @@ std::string CalledOwnRoutine(const std::string& call) {
 AutonomousServing::AutonomousServing(SvcCtx* svc, Connection& conn, const RewrittenSql* rw)
     : savedSvc_(serving.svc), savedConn_(serving.conn), savedPg_(serving.pg), savedRw_(serving.rw) {
   serving = {svc, &conn, conn.pg(), rw};
-  conn.askRefused = false;
+  ForgetRefusedAsk(conn.pg());
 }
 
 AutonomousServing::~AutonomousServing() { serving = {savedSvc_, savedConn_, savedPg_, savedRw_}; }
 
 bool TakeRefusedAsk(const PGconn* pg) {
-  return serving.conn != nullptr && serving.pg == pg && serving.conn->askRefused.exchange(false);
+  std::lock_guard guard(refusedLock);
+  return refused.erase(pg) != 0;
+}
+
+void ForgetRefusedAsk(const PGconn* pg) {
+  std::lock_guard guard(refusedLock);
+  refused.erase(pg);
 }
 
 bool AskSealed(const std::string& key, int pid, long long last, const char* asked, const char* seal,
@@ -518,7 +534,7 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   // entry sealed with this backend's key, and never again, is run.
   long long number = 0;
   if (!AskSealed(conn.askKey, PQbackendPID(pg), conn.lastAsk, asked, seal, number))
-    return RefuseAsk(conn, pg);
+    return RefuseAsk(pg);
   conn.lastAsk = number;
   PGconn* a = conn.autonomous != nullptr && PQstatus(conn.autonomous) == CONNECTION_OK
                   ? conn.autonomous

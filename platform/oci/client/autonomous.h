@@ -76,8 +76,10 @@ bool AskSealed(const std::string& key, int pid, long long last, const char* aske
 // cannot be made, the routine's statement is cancelled rather than left waiting.
 void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const char* seal);
 
-// Whether the last cancel of the backend pg, whose statement the calling thread serves, came
-// from an ask that was refused (taken).
+// Whether the last cancel of the backend pg came from an ask that was refused (taken), whatever
+// statement it met: one the library serves, or a COMMIT whose deferred trigger asked.
 bool TakeRefusedAsk(const PGconn* pg);
+// The backend pg goes: a refusal noted for it is dropped (another may take its address).
+void ForgetRefusedAsk(const PGconn* pg);
 
 }  // namespace qoci

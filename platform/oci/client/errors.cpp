@@ -1252,7 +1252,10 @@ sword ExecSimple(ErrorHandle* err, PGconn* conn, const char* sql) {
   PGresult* res = PQexec(conn, sql);
   const ExecStatusType st = PQresultStatus(res);
   const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-  sword rc = ok ? OCI_SUCCESS : FailResult(err, res, false);
+  // (a cancel is told by its backend: one that ended an ask refused reads as that refusal)
+  const char* state = ok ? nullptr : PQresultErrorField(res, PG_DIAG_SQLSTATE);
+  const bool cancelled = state != nullptr && std::strcmp(state, "57014") == 0;
+  sword rc = ok ? OCI_SUCCESS : FailResult(err, res, false, nullptr, cancelled ? conn : nullptr);
   PQclear(res);
   return rc;
 }

@@ -36,6 +36,7 @@ Connection::~Connection() {
     cancel_ = nullptr;
   }
   TakeTransactionMark(conn_);  // a mark no block took goes with its backend
+  ForgetRefusedAsk(conn_);
   PQfinish(conn_);
   KeepAutonomous(nullptr);
 }

@@ -208,8 +208,6 @@ class Connection {
   // server gave none: no ask is served), and the number of the last ask served.
   std::string askKey;
   long long lastAsk = 0;
-  // The statement served now was ended for an ask without the entry's seal.
-  std::atomic<bool> askRefused{false};
 
  private:
   void SettleAhead() const;

@@ -1305,7 +1305,8 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   } else if (!s.rw.afterwards.empty()) {
     ExecSimple(nullptr, pg, s.rw.afterwards.c_str());
   }
-  if (!s.rw.droppedFunction.empty()) ExecSimple(nullptr, pg, s.rw.droppedFunction.c_str());
+  if (!s.rw.droppedFunction.empty())
+    ExecSimple(nullptr, pg, ("SELECT " + s.rw.droppedFunction).c_str());
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 

@@ -228,15 +228,23 @@ ALTER TABLE qoci.autonomous_keys ADD COLUMN IF NOT EXISTS started timestamptz;
 ALTER TABLE qoci.autonomous_keys ENABLE ROW LEVEL SECURITY;
 GRANT SELECT, INSERT, UPDATE, DELETE ON qoci.autonomous_keys TO PUBLIC;
 -- When the backend pid started, where this session may see it (its login's backends); null for
--- none or another user's.
+-- none or another user's. As the server shows it now: the view as a transaction first read it
+-- would miss a session that logged on since, and take its key for an ended one.
 CREATE OR REPLACE FUNCTION qoci.backend_started(pid integer) RETURNS timestamptz
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql VOLATILE AS $$
+  SELECT pg_catalog.pg_stat_clear_snapshot();
   SELECT a.backend_start FROM pg_catalog.pg_stat_get_activity($1) a
 $$;
--- Whether the key of the backend pid that started then belongs to a session that has ended.
+-- Whether the key of the backend pid that started then belongs to a session that has ended. A
+-- key made before keys recorded their session's start belongs to a live session while a backend
+-- of the login has its pid, unless that is this backend: a logon just took the pid (or the
+-- second session, which makes no key).
 CREATE OR REPLACE FUNCTION qoci.key_of_ended_session(pid integer, started timestamptz)
-  RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT $2 IS NULL OR $2 IS DISTINCT FROM qoci.backend_started($1)
+  RETURNS boolean LANGUAGE sql VOLATILE AS $$
+  SELECT CASE WHEN $2 IS NULL
+              THEN $1 OPERATOR(pg_catalog.=) pg_catalog.pg_backend_pid()
+                   OR qoci.backend_started($1) IS NULL
+              ELSE $2 IS DISTINCT FROM qoci.backend_started($1) END
 $$;
 -- Each user reaches only its own answers and keys, the schema's owner too (forced). A key is
 -- made once by its session's logon and then stays as it is: no key is changed, none of a live
@@ -328,6 +336,9 @@ CREATE OR REPLACE FUNCTION qoci.autonomous_prepare(asked jsonb)
   RETURNS TABLE(k bigint, v text) LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
+  -- The waiting session sees by this name that its ask is served (see qoci.autonomous_entry).
+  PERFORM pg_catalog.set_config('application_name', 'qoci:serving:' OPERATOR(pg_catalog.||)
+                                (asked OPERATOR(pg_catalog.->>) 'token'), false);
   RETURN QUERY SELECT -2::bigint, CASE WHEN asked OPERATOR(pg_catalog.->) 'apart' = 'true'::jsonb
                                       THEN 't' ELSE 'f' END
                UNION ALL
@@ -462,18 +473,37 @@ CREATE OR REPLACE FUNCTION qoci.own_transaction_body(routine name) RETURNS name
                THEN 'qoci_auto_' OPERATOR(pg_catalog.||) $1::text
                ELSE 'qoci_auto_' OPERATOR(pg_catalog.||) pg_catalog.md5($1::text) END)::name
 $$;
+-- The procedure that holds the body of the function f where f runs as a transaction of its own
+-- (null for none): of f's schema and name, its arguments first; the fewest such.
+CREATE OR REPLACE FUNCTION qoci.own_transaction_body_of(f oid) RETURNS oid
+  LANGUAGE sql STABLE AS $$
+  SELECT a.oid FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_proc a
+      ON a.pronamespace = p.pronamespace AND a.prokind = 'p'
+     AND a.proname = qoci.own_transaction_body(p.proname)
+     AND (p.pronargs = 0 OR pg_catalog.starts_with(
+           a.proargtypes::text OPERATOR(pg_catalog.||) ' ',
+           p.proargtypes::text OPERATOR(pg_catalog.||) ' '))
+   WHERE p.oid = $1 AND p.prokind = 'f'
+   ORDER BY a.pronargs LIMIT 1
+$$;
 -- Where a function goes, the procedure of its body goes with it (schema: where the function
--- was, empty for the current one; routine: its name as stored).
+-- was, empty where the name was not qualified: then any schema of the search path, where the
+-- server looked for it; routine: its name as stored). A body procedure that a function of the
+-- name still left there uses stays.
 CREATE OR REPLACE FUNCTION qoci.forget_own_transaction_body(schema text, routine name)
   RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
   r record;
 BEGIN
-  FOR r IN SELECT p.oid::pg_catalog.regprocedure AS body FROM pg_catalog.pg_proc p
-            WHERE p.prokind = 'p' AND p.proname = qoci.own_transaction_body(routine)
-              AND p.pronamespace = coalesce(pg_catalog.to_regnamespace(
-                    pg_catalog.quote_ident(NULLIF(schema, ''))),
-                    pg_catalog.to_regnamespace(pg_catalog.current_schema())) LOOP
+  FOR r IN SELECT a.oid::pg_catalog.regprocedure AS body
+             FROM pg_catalog.pg_proc a JOIN pg_catalog.pg_namespace n ON n.oid = a.pronamespace
+            WHERE a.prokind = 'p' AND a.proname = qoci.own_transaction_body(routine)
+              AND CASE WHEN NULLIF(schema, '') IS NULL
+                       THEN n.nspname = ANY (pg_catalog.current_schemas(false))
+                       ELSE n.nspname = schema END
+              AND NOT EXISTS (SELECT FROM pg_catalog.pg_proc p
+                               WHERE p.pronamespace = a.pronamespace AND p.proname = routine
+                                 AND qoci.own_transaction_body_of(p.oid) = a.oid) LOOP
     EXECUTE 'DROP PROCEDURE ' OPERATOR(pg_catalog.||) r.body::text;
   END LOOP;
 END $$;
@@ -507,6 +537,7 @@ DECLARE
   apart boolean;
   slices text[] := '{}';
   named text;
+  served timestamptz;
   refused constant text := 'unimplemented feature: an autonomous transaction started from SQL, '
                            'a trigger or another autonomous transaction';
 BEGIN
@@ -562,14 +593,7 @@ BEGIN
          coalesce(c.proallargtypes, c.proargtypes::oid[]) AS types
     INTO r
     FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
-    LEFT JOIN LATERAL (
-      SELECT a.proname, a.prokind, a.proallargtypes, a.proargtypes FROM pg_catalog.pg_proc a
-       WHERE p.prokind = 'f' AND a.pronamespace = p.pronamespace AND a.prokind = 'p'
-         AND a.proname = qoci.own_transaction_body(p.proname)
-         AND (p.pronargs = 0 OR pg_catalog.starts_with(
-               a.proargtypes::text OPERATOR(pg_catalog.||) ' ',
-               p.proargtypes::text OPERATOR(pg_catalog.||) ' '))
-       ORDER BY a.pronargs LIMIT 1) a ON true
+    LEFT JOIN pg_catalog.pg_proc a ON a.oid = qoci.own_transaction_body_of(p.oid)
     CROSS JOIN LATERAL (SELECT coalesce(a.proname, p.proname) AS proname,
                                coalesce(a.prokind, p.prokind) AS prokind,
                                CASE WHEN a.proname IS NULL THEN p.proallargtypes
@@ -625,6 +649,7 @@ BEGIN
       sealkey, 'ask', pg_catalog.concat_ws(':', pg_catalog.pg_backend_pid(), seq, asked));
   -- a client that went away while this session waits ends it
   PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
+  served := pg_catalog.clock_timestamp();
   LOOP
     IF apart THEN
       SELECT * INTO got FROM qoci.autonomous_slice_taken(ticket, slices);
@@ -662,6 +687,21 @@ BEGIN
         PERFORM pg_catalog.pg_cancel_backend(blocked);
         RAISE EXCEPTION USING ERRCODE = '40P01',
           MESSAGE = 'deadlock detected while waiting for resource';
+      END IF;
+      -- The ask is served by a backend of the login that shows its ticket: by name from the
+      -- call's preparing on, in the text of the call and of the answer's slices. Where none has
+      -- for a while (the ask refused, or no backend could be opened for it, and the cancel that
+      -- should have ended this wait lost on its way) no answer can come: the wait ends.
+      IF EXISTS (SELECT FROM pg_catalog.pg_stat_activity s
+                  WHERE s.pid <> pg_catalog.pg_backend_pid() AND s.usename = SESSION_USER
+                    AND (s.application_name = 'qoci:serving:' OPERATOR(pg_catalog.||) ticket
+                         OR pg_catalog.starts_with(s.query, '/* ' OPERATOR(pg_catalog.||) ticket)
+                         OR pg_catalog.starts_with(s.query, '/*qoci:' OPERATOR(pg_catalog.||)
+                                                   ticket OPERATOR(pg_catalog.||) ':'))) THEN
+        served := pg_catalog.clock_timestamp();
+      ELSIF pg_catalog.clock_timestamp() OPERATOR(pg_catalog.-) served
+            OPERATOR(pg_catalog.>) interval '10 seconds' THEN
+        RAISE EXCEPTION USING ERRCODE = 'O3113', MESSAGE = 'end-of-file on communication channel';
       END IF;
     END IF;
   END LOOP;

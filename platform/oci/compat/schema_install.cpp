@@ -12,8 +12,10 @@ namespace qoci {
 namespace {
 
 // Raised when the schema's shape changes in a way older clients cannot use; scripts that only
-// change are caught by their fingerprint.
-constexpr int kSchemaVersion = 2;
+// change are caught by their fingerprint. An older client finds a higher version and says so,
+// where at the same version it would take the schema for an older build's and put its own
+// scripts back (3: asks sealed with the session's key, its keys, answers in slices).
+constexpr int kSchemaVersion = 3;
 
 // Every script of the schema in the order they install, with the object each one makes that
 // shows it ran (a first install skips what is there).

@@ -642,7 +642,7 @@ void Rewriter::DropFunction(size_t first) {
     name = Next(dot + 1, n);
     if (!named(name)) return;
   }
-  out_.droppedFunction = "SELECT qoci.forget_own_transaction_body(" + SqlLiteral(schema) + ", " +
+  out_.droppedFunction = "qoci.forget_own_transaction_body(" + SqlLiteral(schema) + ", " +
                          SqlLiteral(PgStored(name)) + ")";
 }
 

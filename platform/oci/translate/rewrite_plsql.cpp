@@ -642,12 +642,19 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
                            RewriteSql(positional, text, error) && ByPlace(text, places) &&
                            text.block == RewrittenSql::NoBlock && text.afterwards.empty() &&
                            text.returningInto.empty();
+      // DROP FUNCTION takes the procedure that held the body of one of its own transaction,
+      // before the commit that ends the statement.
+      auto forgetDropped = [&] {
+        if (const size_t stop = StatementEnd(i, end); !text.droppedFunction.empty() && stop < end)
+          after_[stop] += " PERFORM " + text.droppedFunction + ";";
+      };
       if (BlockText(known)) {
         if (size_t j = DynamicBlock(i, after, textLast, known, end); j != std::string::npos)
           return j;
       } else if (byPlace) {
         // Each placeholder takes the value of its place in USING, whatever its name.
         const size_t values = UsingCount(textLast, end);
+        forgetDropped();
         if (DefinitionText(known)) CommitAround(i, end);
         Emit(values == places ? Quote(text.sql, '\'')
                               : "qoci.dynamic_binds_refused(" + std::to_string(places) + ", " +
@@ -658,6 +665,7 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
                      (text = RewrittenSql{}, error = {0, "", 0}, RewriteSql(known, text, error));
                  translated && text.block == RewrittenSql::NoBlock &&
                  text.afterwards.empty() && text.returningInto.empty()) {
+        forgetDropped();
         if (DefinitionText(known)) CommitAround(i, end);
         Emit(Quote(text.sql, '\''), t_[after].begin);
         return textLast;
@@ -757,12 +765,7 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     // entry asks for that with its arguments' values; what the call gives back is this call's
     // result here.
     std::string values, results;
-    for (const UnitParameter& p : unitParameters_) {
-      values += (values.empty() ? "" : ", ") + p.written + "::text";
-      if (p.out)
-        results += p.written + " := qoci_autonomous OPERATOR(pg_catalog.->>) " +
-                   Quote(p.stored, '\'') + "; ";
-    }
+    OwnTransactionArguments(values, results);
     Emit("qoci_autonomous jsonb := qoci.autonomous_entry(" +
              (values.empty() ? std::string("'{}'") : "ARRAY[" + values + "]") + "::text[])",
          t_[i].begin);
@@ -3787,11 +3790,13 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   // the lists of deleted indexes last, each with its default: a caller that gives none has none;
   // those of what a procedure gives back go back with it
   const std::vector<std::pair<char, std::string>> gapped = std::exchange(gapParameters_, {});
+  unitGaps_.clear();
   for (const auto& [mode, parameter] : gapped) {
     Emit(std::string(", ") + (mode == 'x' ? "INOUT " : "") + Gone(parameter) +
              " integer[] DEFAULT '{}'",
          t_[j < end ? j : kw].begin);
     out_.gapParameters.emplace_back(mode, Gone(parameter));
+    unitGaps_.emplace_back(mode, Gone(parameter));
   }
   const bool returns = function && WordAt(j) == "RETURN";
   const size_t type = returns ? Next(j + 1, end) : end;
@@ -3800,14 +3805,9 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
          WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
     ++typeEnd;
   const std::string parameters = out_.sql.substr(parametersAt);
-  std::vector<std::string> ownValues;
+  std::string ownValues;
   std::string ownResults;  // what the call made apart gives back into the OUT parameters
-  for (const UnitParameter& p : unitParameters_) {
-    ownValues.push_back(p.written);
-    if (p.out)
-      ownResults += p.written + " := qoci_autonomous OPERATOR(pg_catalog.->>) " +
-                    Quote(p.stored, '\'') + "; ";
-  }
+  OwnTransactionArguments(ownValues, ownResults);
   // (the procedure of a function of its own transaction gives its value in qoci_result)
   if (returns && outParameters && !ownTransaction) {
     Emit(", OUT qoci_return ", t_[j].begin);
@@ -3887,6 +3887,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   unitName_.clear();
   unitResult_.clear();
   unitParameters_.clear();
+  unitGaps_.clear();
   unitBody_ = std::string::npos;
   autonomous_ = false;
   if (!blockDeclarations_.empty()) {
@@ -3905,9 +3906,7 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
   if (ownTransaction) {
     // The function itself: the call made apart, its value taken from what the call gave back.
     // With OUT parameters it gives them back beside its value, as such a function does.
-    std::string values;
-    for (const std::string& v : ownValues)
-      values += (values.empty() ? "" : ", ") + v + "::text";
+    const std::string& values = ownValues;
     const std::string value = "(qoci_autonomous OPERATOR(pg_catalog.->>) 'qoci_result')::" +
                               returnType;
     Emit("; CREATE OR REPLACE FUNCTION " + pgName + "(" + parameters +
@@ -3924,6 +3923,25 @@ size_t Rewriter::Subprogram(size_t kw, size_t end, const std::string& schema) {
          t_[std::min(last, end - 1)].end);
   }
   return last;
+}
+
+// The routine's arguments as the entry of one of its own transaction passes them (values: texts
+// in the order of its parameters, the lists of deleted indexes last) and the assignments that take
+// back what the call gave (results: its OUT parameters, and the indexes deleted from the
+// collections it gives back).
+void Rewriter::OwnTransactionArguments(std::string& values, std::string& results) const {
+  auto take = [&](const std::string& written, const std::string& stored) {
+    results +=
+        written + " := qoci_autonomous OPERATOR(pg_catalog.->>) " + Quote(stored, '\'') + "; ";
+  };
+  for (const UnitParameter& p : unitParameters_) {
+    values += (values.empty() ? "" : ", ") + p.written + "::text";
+    if (p.out) take(p.written, p.stored);
+  }
+  for (const auto& [mode, gone] : unitGaps_) {
+    values += (values.empty() ? "" : ", ") + gone + "::text";
+    if (mode == 'x') take(gone, gone);
+  }
 }
 
 // Whether the routine at kw is a function (stored, a package's or a block's own) that declares

@@ -1059,6 +1059,9 @@ class Rewriter {
     bool outOnly = false;  // OUT without IN: the routine starts it as NULL
   };
   std::vector<UnitParameter> unitParameters_;
+  // The lists of deleted indexes the routine takes beside its collections ('x': given back too).
+  std::vector<std::pair<char, std::string>> unitGaps_;
+  void OwnTransactionArguments(std::string& values, std::string& results) const;
   size_t unitBody_ = std::string::npos;
   bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for
   bool recursiveWith_ = false;    // the statement has a recursive WITH

@@ -128,9 +128,8 @@ struct RewrittenSql {
   // Run once the statement has succeeded: keeps the Oracle texts of a new table's defaults and
   // checks for the dictionary.
   std::string afterwards;
-  // DROP FUNCTION: run once the function has gone, taking the procedure that held its body where
-  // it ran as a transaction of its own (a block's dynamic DROP leaves it, as CREATE OR REPLACE
-  // takes it later).
+  // DROP FUNCTION: the call to make once the function has gone, taking the procedure that held
+  // its body where it ran as a transaction of its own.
   std::string droppedFunction;
   // The RECORD types a block declares, as types of the session's temporary schema: each made,
   // where it is not there yet, before the block's routine is.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -67,6 +68,45 @@ std::string Quoted(const std::string& text) {
   for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
   return out + "'";
 }
+
+// A connection of the login's own, as code running as the login has.
+std::string ScottInfo() {
+  return "host=" + Server()->SocketDir() + " port=" + std::to_string(Server()->Port()) +
+         " dbname=orcl user=scott password=tiger";
+}
+
+// A caller the test leaves waiting is freed from the server after a while (its statement and
+// every other of the login's cancelled), so that a failing run ends.
+class FreedAfter {
+ public:
+  explicit FreedAfter(std::chrono::seconds after)
+      : thread_([this, after] {
+          const auto until = std::chrono::steady_clock::now() + after;
+          while (!ended_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          if (ended_) return;
+          // (as the server's own user: the login may be refused more sessions)
+          const std::string info = "host=" + Server()->SocketDir() +
+                                   " port=" + std::to_string(Server()->Port()) +
+                                   " dbname=orcl user=" + Server()->OsUser();
+          PGconn* pg = PQconnectdb(info.c_str());
+          PQclear(PQexec(pg,
+                         "SELECT pg_catalog.pg_cancel_backend(pid) FROM "
+                         "pg_catalog.pg_stat_activity WHERE pid <> pg_catalog.pg_backend_pid() "
+                         "AND usename = 'scott'"));
+          PQfinish(pg);
+        }) {}
+  ~FreedAfter() {
+    ended_ = true;
+    thread_.join();
+  }
+  FreedAfter(const FreedAfter&) = delete;
+  FreedAfter& operator=(const FreedAfter&) = delete;
+
+ private:
+  std::atomic<bool> ended_{false};
+  std::thread thread_;
+};
 
 class OciAutonomousAsk : public OciTest {
  protected:
@@ -346,9 +386,6 @@ TEST_F(OciAutonomousAsk, AFailedWaitWhoseCancelIsLostEndsTheCallAtOnce) {
                  "ask_sleep(p_name); end;"),
             OCI_SUCCESS)
       << Text();
-  const std::string info = "host=" + Server()->SocketDir() +
-                           " port=" + std::to_string(Server()->Port()) +
-                           " dbname=orcl user=scott password=tiger";
   // (how many cancels are lost, the block)
   const std::pair<int, const char*> runs[] = {{1, "begin ask_sleep_relay('lost'); end;"},
                                               {1, "begin ask_sleep('lost'); end;"},
@@ -358,23 +395,12 @@ TEST_F(OciAutonomousAsk, AFailedWaitWhoseCancelIsLostEndsTheCallAtOnce) {
     SCOPED_TRACE(std::string(block) + " cancels lost: " + std::to_string(lost));
     failNextWait = true;
     qoci_test::LoseNextCancel(lost);
-    // (a caller left waiting is freed from the server after 15 s, so that the test ends)
-    std::atomic<bool> ended{false};
-    std::thread freeing([&] {
-      for (int k = 0; k < 150 && !ended; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (ended) return;
-      PGconn* pg = PQconnectdb(info.c_str());
-      PQclear(PQexec(pg,
-                     "SELECT pg_catalog.pg_cancel_backend(pid) FROM pg_catalog.pg_stat_activity "
-                     "WHERE pid <> pg_catalog.pg_backend_pid() AND usename = 'scott'"));
-      PQfinish(pg);
-    });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exec(c, block), OCI_ERROR);
+    {
+      const FreedAfter freed(std::chrono::seconds(15));
+      EXPECT_EQ(Exec(c, block), OCI_ERROR);
+    }
     const auto took = std::chrono::steady_clock::now() - start;
-    ended = true;
-    freeing.join();
     qoci_test::LoseNextCancel(0);
     EXPECT_FALSE(failNextWait) << "the client's wait was not reached";
     failNextWait = false;
@@ -566,6 +592,180 @@ TEST_F(OciAutonomousAsk, AnswerSlicesFitWhatTheActivityViewKeeps) {
   }
   ASSERT_EQ(Logon(c, "scott", "tiger"), OCI_SUCCESS) << Text();
   EXPECT_EQ(Rows("small view"), 1);
+}
+
+// No second backend can be opened for an ask (the login may open no more sessions) and the
+// cancel that should end the caller's wait is lost: the wait ends by itself, with the end of
+// channel, once no backend has shown the ask served for its bound; nothing of the call is done
+// (the caller waited until freed from outside).
+TEST_F(OciAutonomousAsk, AnAskNoBackendServesEndsItsWait) {
+  auto limit = [](const char* count) {
+    // (built in a DO block: the server helper takes a plain ALTER ROLE for a change of every
+    // logon's settings)
+    Server()->Exec(std::string("DO $$BEGIN EXECUTE 'ALTER ROLE scott ' || 'CONNECTION LIMIT ") +
+                       count + "'; END$$",
+                   "orcl");
+  };
+  limit("0");
+  struct Unlimit {
+    std::function<void(const char*)> limit;
+    ~Unlimit() { limit("-1"); }
+  } unlimit{limit};
+  qoci_test::LoseNextCancel(1);
+  const auto start = std::chrono::steady_clock::now();
+  sword rc = OCI_SUCCESS;
+  {
+    const FreedAfter freed(std::chrono::seconds(25));
+    rc = Exec(c, "begin ask_relay('unserved'); end;");
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  qoci_test::LoseNextCancel(0);
+  EXPECT_EQ(rc, OCI_ERROR);
+  EXPECT_EQ(Code(), 3113) << Text();
+  EXPECT_LT(took, std::chrono::seconds(20));
+  limit("-1");
+  Exec(c, "rollback");
+  EXPECT_EQ(Rows("unserved"), 0);
+  ASSERT_EQ(Exec(c, "begin ask_relay('after unserved'); end;"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Rows("after unserved"), 1);
+}
+
+// A session's key stays while the session lives, whatever the login's own code prunes: in a
+// transaction that read the activity view before the session logged on (the session was not in
+// the view it read, and its key went as an ended session's), and where the session logged on
+// before the schema's upgrade made keys record their session's start (such keys went at the
+// login's next logon). Its asks are served.
+TEST_F(OciAutonomousAsk, KeysOfLiveSessionsStay) {
+  PGconn* raw = PQconnectdb(ScottInfo().c_str());
+  ASSERT_EQ(PQstatus(raw), CONNECTION_OK) << PQerrorMessage(raw);
+  struct Finish {
+    PGconn* raw;
+    ~Finish() { PQfinish(raw); }
+  } finish{raw};
+  auto run = [&](const char* sql) {
+    PGresult* r = PQexec(raw, sql);
+    const ExecStatusType status = PQresultStatus(r);
+    EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        << sql << ": " << PQresultErrorMessage(r);
+    PQclear(r);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> before, after;  // around the session's logon
+  } cases[] = {
+      {"pruned in a transaction that read the view first",
+       [&] {
+         run("BEGIN");
+         run("SELECT count(*) FROM pg_catalog.pg_stat_activity");
+       },
+       [&] {
+         run("DELETE FROM qoci.autonomous_keys");
+         run("COMMIT");
+       }},
+      {"made before keys recorded their session's start, then a logon of the login", [] {},
+       [&] {
+         Server()->Exec("UPDATE qoci.autonomous_keys SET started = NULL WHERE usr = 'scott'",
+                        "orcl");
+         Conn later;
+         EXPECT_EQ(Logon(later, "scott", "tiger"), OCI_SUCCESS) << Text();
+         Logoff(later);
+       }},
+  };
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.before();
+    Conn session;
+    ASSERT_EQ(Logon(session, "scott", "tiger"), OCI_SUCCESS) << Text();
+    k.after();
+    const std::string row = "live " + std::to_string(++n);
+    EXPECT_EQ(Exec(session, "begin ask_relay('" + row + "'); end;"), OCI_SUCCESS) << Text();
+    Logoff(session);
+    EXPECT_EQ(Rows(row), 1);
+  }
+}
+
+// DROP FUNCTION takes the procedure that held the body of a function of its own transaction
+// wherever the function was: in a schema of the search path other than the user's, and through
+// a block's EXECUTE IMMEDIATE. A function of the same name in another schema keeps its own and
+// still runs.
+TEST_F(OciAutonomousAsk, DropFunctionTakesItsBodyWhereverTheFunctionWas) {
+  // the user's own schema, first on the search path, before the shared one
+  Server()->Exec("CREATE SCHEMA IF NOT EXISTS scott AUTHORIZATION scott", "orcl");
+  struct Drop {
+    ~Drop() {
+      Server()->Exec(
+          "DROP SCHEMA scott CASCADE; DROP FUNCTION IF EXISTS public.ask_twin, "
+          "public.ask_public_only; DROP PROCEDURE IF EXISTS public.qoci_auto_ask_twin, "
+          "public.qoci_auto_ask_public_only",
+          "orcl");
+    }
+  } drop;
+  auto make = [&](const std::string& name, int value) {
+    ASSERT_EQ(Exec(c, "create or replace function " + name +
+                          "(p number) return number is pragma autonomous_transaction; begin "
+                          "insert into ask_t values ('" +
+                          name + "'); commit; return p + " + std::to_string(value) + "; end;"),
+              OCI_SUCCESS)
+        << name << ": " << Text();
+  };
+  auto bodies = [&](const std::string& where, const std::string& name) {
+    return Server()->Value("SELECT count(*) FROM pg_proc WHERE proname = 'qoci_auto_" + name +
+                               "' AND pronamespace = '" + where + "'::regnamespace",
+                           "orcl");
+  };
+  make("public.ask_twin", 2);
+  make("ask_twin", 1);
+  make("public.ask_public_only", 3);
+  make("ask_dynamic", 4);
+  ASSERT_EQ(bodies("public", "ask_twin"), "1");
+  ASSERT_EQ(bodies("scott", "ask_twin"), "1");
+  ASSERT_EQ(bodies("public", "ask_public_only"), "1");
+  ASSERT_EQ(bodies("scott", "ask_dynamic"), "1");
+  // the user's own goes first; the shared one stays and runs its own body
+  EXPECT_EQ(Exec(c, "drop function ask_twin"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(bodies("scott", "ask_twin"), "0");
+  EXPECT_EQ(bodies("public", "ask_twin"), "1");
+  EXPECT_TRUE(Holds(c, "ask_twin(10) = 12")) << Text();
+  EXPECT_EQ(Exec(c, "drop function ask_twin"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(bodies("public", "ask_twin"), "0");
+  EXPECT_EQ(Exec(c, "drop function ask_public_only"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(bodies("public", "ask_public_only"), "0");
+  EXPECT_EQ(Exec(c, "begin execute immediate 'drop function ask_dynamic'; end;"), OCI_SUCCESS)
+      << Text();
+  EXPECT_EQ(bodies("scott", "ask_dynamic"), "0");
+  EXPECT_TRUE(Holds(c, "(select count(*) from user_objects where object_name = 'ASK_DYNAMIC') = 0"))
+      << Text();
+}
+
+// An ask refused while no statement of the library's is served (a deferred trigger's at COMMIT)
+// reads as the refusal, as in a statement, not as the user's cancel.
+TEST_F(OciAutonomousAsk, AnAskRefusedAtCommitReadsAsTheRefusal) {
+  Exec(c, "drop table ask_late");
+  ASSERT_EQ(Exec(c, "create table ask_late (n number)"), OCI_SUCCESS) << Text();
+  Server()->Exec("CREATE FUNCTION " + schema +
+                     ".ask_late_fire() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN "
+                     "PERFORM ask_other.raise_ask('{\"token\": \"late\"}', 'none'); "
+                     "RETURN NULL; END$f$; "
+                     "ALTER FUNCTION " +
+                     schema +
+                     ".ask_late_fire() OWNER TO scott; CREATE CONSTRAINT TRIGGER "
+                     "ask_late_check AFTER INSERT ON " +
+                     schema +
+                     ".ask_late DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                     "FUNCTION " +
+                     schema + ".ask_late_fire()",
+                 "orcl");
+  for (const bool statement : {false, true}) {
+    SCOPED_TRACE(statement ? "COMMIT as a statement" : "the transaction's commit");
+    ASSERT_EQ(Exec(c, "insert into ask_late values (1)"), OCI_SUCCESS) << Text();
+    EXPECT_EQ(statement ? Exec(c, "commit") : api.OCITransCommit(c.svc, err, OCI_DEFAULT),
+              OCI_ERROR);
+    EXPECT_EQ(Code(), 1031) << Text();
+  }
+  EXPECT_TRUE(Holds(c, "(select count(*) from ask_late) = 0")) << Text();
+  Exec(c, "drop table ask_late", OCI_COMMIT_ON_SUCCESS);
+  Server()->Exec("DROP FUNCTION IF EXISTS " + schema + ".ask_late_fire()", "orcl");
 }
 
 }  // namespace

@@ -390,6 +390,12 @@ TEST_F(OciLogon, LatestStampDecidesTheUpgrade) {
   Conn first;  // installs the schema
   ASSERT_EQ(Logon(first, "scott", "tiger", "STAMPS"), OCI_SUCCESS) << Text();
   Logoff(first);
+  // Libraries that stamp version 2 take a schema of their version but another fingerprint for
+  // an older build's and put their own scripts back: this schema's shape is not theirs (asks
+  // sealed with keys of their own), so they must find a higher version and refuse.
+  EXPECT_GT(
+      std::atoi(Server()->Value("SELECT max(version) FROM qoci.schema_version", "stamps").c_str()),
+      2);
   struct Row {
     const char* name;
     const char* stamp;  // version, fingerprint, installed

@@ -427,6 +427,38 @@ inline const DialectCase kAutonomousCases[] = {
      "where id between 770 and 779",
      "771=long,772=long", nullptr},
     {"OutFunctionOfOwnTransactionDropped", "drop function dp_take_no", nullptr, nullptr},
+    // A collection with gaps given to a function or procedure of its own transaction: it sees
+    // the caller's deleted indexes, and those it deletes from what it gives back are gone there
+    // too (they came back closed up, every index filled).
+    {"GappedCollectionTypeMade", "create or replace type dp_gap_nums as table of number",
+     nullptr, nullptr},
+    {"GappedOutFunctionOfOwnTransactionMade",
+     "create or replace function dp_gapper(x in out dp_gap_nums, y out dp_gap_nums) "
+     "return number is pragma autonomous_transaction; n number; begin "
+     "n := x.count * 10 + x.next(2); x.delete(2); y := dp_gap_nums(7, 8, 9); y.delete(1); "
+     "return n; end;",
+     nullptr, nullptr},
+    {"GappedOutFunctionOfOwnTransaction",
+     "declare x dp_gap_nums := dp_gap_nums(1, 2, 3, 4); y dp_gap_nums; n number; "
+     "s varchar2(60); begin x.delete(3); n := dp_gapper(x, y); "
+     "s := n || ':' || x.count || ':' || x.next(1) || ':' || "
+     "case when x.exists(2) then 'y' else 'n' end || ':' || y.count || ':' || y.first; "
+     "if s <> '34:2:4:n:2:2' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedOutProcedureOfOwnTransactionMade",
+     "create or replace procedure dp_gapproc(x in out dp_gap_nums, y out dp_gap_nums) is "
+     "pragma autonomous_transaction; begin y := dp_gap_nums(x.count, x.next(2)); x.delete(2); "
+     "end;",
+     nullptr, nullptr},
+    {"GappedOutProcedureOfOwnTransaction",
+     "declare x dp_gap_nums := dp_gap_nums(1, 2, 3, 4); y dp_gap_nums; s varchar2(60); begin "
+     "x.delete(3); dp_gapproc(x, y); "
+     "s := x.count || ':' || x.next(1) || ':' || y(1) || ':' || y(2); "
+     "if s <> '2:4:3:4' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"GappedOutFunctionOfOwnTransactionDropped", "drop function dp_gapper", nullptr, nullptr},
+    {"GappedOutProcedureOfOwnTransactionDropped", "drop procedure dp_gapproc", nullptr, nullptr},
+    {"GappedCollectionTypeDropped", "drop type dp_gap_nums", nullptr, nullptr},
 };
 
 // An out-bind set before a call goes on after it.
