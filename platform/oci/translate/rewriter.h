@@ -804,6 +804,7 @@ class Rewriter {
   std::string HoistedCondition(size_t from, size_t to, std::string& condition,
                                bool operands = true);
   size_t HoistedCallsEnd(size_t i, size_t end) const;
+  size_t OutCallDeclared(size_t i, size_t end, int depth);
   // What a statement whose calls are made before it keeps while it is written: the calls,
   // the values its variables had before them, what each call gave them (OpenHoist saves the
   // outer statement's and starts anew; CloseHoist gives the text to put before the statement).
@@ -884,6 +885,7 @@ class Rewriter {
   bool EachTimeCondition(size_t i, size_t end, const std::string& before,
                          const std::string& condition, std::string& text);
   void GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end);
+  void GuardedWhens(size_t i, size_t end);
   void CaseNotFoundKept(size_t i, size_t end);
   std::string KeptHandlers();
   static std::string KeepError();
@@ -983,6 +985,10 @@ class Rewriter {
   std::set<std::string> cursors_;
   std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
   std::set<std::string> lockingCursors_;  // those of cursors_ that lock their rows (FOR UPDATE)
+  // The declared cursor whose query is being read (its name, IS and ';'), and the refusals of
+  // those whose queries call functions with OUT parameters, raised where they open.
+  std::tuple<std::string, size_t, size_t> cursorQuery_{"", 0, 0};
+  std::map<std::string, std::string> refusedCursors_;
   // Collection types the block declares (TABLE OF, VARRAY) by name, with their element types
   // as the server names them; variables of them; REF CURSOR types.
   std::map<std::string, std::string> collectionTypes_, collections_;

@@ -588,10 +588,14 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   }
   const std::string form = chosenForm_;
   if (!plsql_ || InSqlStatement(i)) {
-    if (plsql_ && hoisting_) {
-      // a block's query or DML: refused as it runs, where a handler may take the error
-      hoistText_ += "RAISE EXCEPTION USING ERRCODE = 'O6572', MESSAGE = " +
-                    Quote("Function " + OracleWord(name) + " has out arguments", '\'') + "; ";
+    const std::string refusal = "RAISE EXCEPTION USING ERRCODE = 'O6572', MESSAGE = " +
+                                Quote("Function " + OracleWord(name) + " has out arguments", '\'') +
+                                "; ";
+    const auto& [cursor, query, queryEnd] = cursorQuery_;
+    if (plsql_ && (hoisting_ || (query < i && i < queryEnd))) {
+      // a block's query or DML: refused as it runs, where a handler may take the error; a
+      // declared cursor's as it opens
+      (hoisting_ ? hoistText_ : refusedCursors_[cursor]) += refusal;
       Emit("NULL", t_[i].begin);
       return close;
     }
@@ -600,8 +604,9 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   }
   if (!hoisting_) {
     failed_ = {kOraUnimplementedCode,
-               "unimplemented feature: a function with OUT parameters called in a declaration, a "
-               "cursor FOR loop's head or a CASE statement's WHEN",
+               "unimplemented feature: a function with OUT parameters called in a CASE "
+               "statement's WHEN where handlers guard each statement, or outside a block's "
+               "statements",
                t_[i].begin};
     return close;
   }
@@ -846,9 +851,12 @@ size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
   if (w == "WHEN" || w == "DECLARE" || w == "BEGIN" || w == "ELSE" || w == "END" ||
       w == "EXCEPTION" || w == "LOOP" || w == "FORALL")
     return npos;
-  // A FOR loop's bounds and a CASE statement's selector or first condition are worked out
-  // once, before anything else of it; where handlers guard each statement, the calls would
-  // go outside their guard (refused by OutArgumentsCall).
+  // (a declared cursor's query is refused where the cursor opens)
+  if (w == "CURSOR" || (std::get<1>(cursorQuery_) < i && i < std::get<2>(cursorQuery_)))
+    return npos;
+  // A FOR loop's bounds or cursor's arguments and a CASE statement's selector or first
+  // condition are worked out once, before anything else of it; where handlers guard each
+  // statement, their calls are made in a guard of their own (GuardedExpression).
   if ((w == "FOR" || w == "CASE") && Keeping()) return npos;
   // (a statement with its ';', which what it is rewritten by looks for)
   const size_t to = w == "IF" || w == "ELSIF" ? BlockClauseWord(after, end, "THEN")
@@ -859,11 +867,78 @@ size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
                     : w == "CASE"                          ? BlockClauseWord(after, end, "WHEN")
                                                            : StatementEnd(i, end) + 1;
   if (to >= end) return npos;
-  // (a FOR loop over a range of numbers; a cursor's loop counts its rows as it stands)
-  if (w == "FOR" && OwnLevelSymbol(after, to, "..") >= to) return npos;
   for (size_t k = i; k < to; k = Next(k + 1, to))
     if (OutFunctionCall(k, to) != npos) return to;
   return npos;
+}
+
+// A declaration at i whose initial value calls functions with OUT parameters: Oracle works the
+// value out as the block starts, before the declarations after it, and an error in it goes to
+// the enclosing block, not to this block's handlers. The variable is declared without it, the
+// declarations end there in a block of the calls and the assignment, and the rest of the
+// declarations, the body and the handlers go in a block inside it (its END written after the
+// block's own). The last token used, or npos.
+size_t Rewriter::OutCallDeclared(size_t i, size_t end, int depth) {
+  constexpr size_t npos = std::string::npos;
+
+  if (!plsql_ || natural_ == nullptr || !StatementStart(i) || t_[i].kind != SqlToken::Word ||
+      PlsqlKeyword(WordAt(i)) || WordAt(i) == "FORALL")
+    return npos;
+  size_t type = Next(i + 1, end);
+  if (type >= end || (t_[type].kind != SqlToken::Word && t_[type].kind != SqlToken::QuotedName))
+    return npos;
+  const size_t stop = StatementEnd(i, end);
+  if (stop >= end) return npos;
+  size_t assign = OwnLevelSymbol(i, stop, ":=");
+  if (assign >= stop) assign = OwnLevelWord(i, stop, "DEFAULT");
+  const size_t value = Next(assign + 1, stop);
+  if (assign >= stop || value >= stop) return npos;
+  bool calls = false;
+  for (size_t k = value; k < stop && !calls; k = Next(k + 1, stop))
+    calls = OutFunctionCall(k, stop) != npos;
+  if (!calls) return npos;
+  const auto refused = [&] {
+    if (failed_.text.empty())
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: a function with OUT parameters called in the initial "
+                 "value of a NOT NULL variable or of a declaration followed by routines",
+                 t_[value].begin};
+    return end - 1;
+  };
+  // the block's BEGIN after the declarations, and the last token of its END [name][;]
+  size_t begin = stop;
+  for (; begin < end && WordAt(begin) != "BEGIN"; begin = Next(begin + 1, end))
+    if (StatementStart(begin) && (WordAt(begin) == "PROCEDURE" || WordAt(begin) == "FUNCTION"))
+      return refused();
+  const size_t close = begin < end ? BodyEnd(begin, end) : end;
+  if (close >= end || OwnLevelWord(type, assign, "NOT") < assign) return refused();
+  size_t last = close;
+  if (const size_t label = Next(last + 1, end); label < end && t_[label].kind == SqlToken::Word)
+    last = label;
+  if (const size_t semicolon = Next(last + 1, end); Is(semicolon, SqlToken::Symbol, ";"))
+    last = semicolon;
+  // (a CONSTANT is given its value once, by the assignment)
+  if (WordAt(type) == "CONSTANT") {
+    Emit(Text(i) + " ", t_[i].begin);
+    Range(Next(type + 1, assign), assign, depth + 1);
+  } else {
+    Range(i, assign, depth + 1);
+  }
+  HoistState outer = OpenHoist(value, stop);
+  const std::string initial = Captured(value, stop);
+  const std::string made = CloseHoist(outer);
+  // the inner block takes the block's label too, so that label.name finds what it declares
+  std::string label;
+  for (size_t k = Prev(i); k != npos && WordAt(k) != "BEGIN" && WordAt(k) != "END"; k = Prev(k)) {
+    if (WordAt(k) != "DECLARE") continue;
+    if (const size_t gt = Prev(k); gt != npos && gt >= 4 && LabelEnd(gt - 4) == gt)
+      label = "<<" + Text(gt - 2) + ">> ";
+    break;
+  }
+  Emit("; BEGIN " + made + Text(i) + " := " + initial + "; " + label + "DECLARE",
+       t_[assign].begin);
+  after_[last] += Is(last, SqlToken::Symbol, ";") ? " END;" : "; END";
+  return stop;
 }
 
 }  // namespace qoci::rewrite
