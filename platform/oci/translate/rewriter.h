@@ -795,6 +795,8 @@ class Rewriter {
   size_t OutFunctionCall(size_t i, size_t end) const;
   size_t OutArgumentsCall(size_t i, size_t end);
   bool MayBeLeftOut(size_t from, size_t i, size_t end) const;
+  std::optional<std::string> ReachedWhere(size_t from, size_t i, size_t end);
+  std::string ReadBeforeCall(size_t i);
   std::vector<std::pair<size_t, size_t>> ConditionOperands(size_t from, size_t to,
                                                            const char* word) const;
   std::string ShortCircuited(size_t from, size_t to, const std::string& var);

@@ -610,14 +610,23 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
                t_[i].begin};
     return close;
   }
-  // Made before the statement, the call would be made where Oracle may make none: after AND
-  // or OR, in CASE, DECODE or COALESCE (which work out only what they need).
+  // Made before the statement, the call would be made where Oracle may make none: in a later
+  // branch of CASE or argument of COALESCE or NVL2 it is made only where Oracle reaches it
+  // (reached, see ReachedWhere); after AND or OR inside them, or in DECODE, it stays refused.
+  std::string reached;
   if (hoistFrom_ != npos && MayBeLeftOut(hoistFrom_, i, end)) {
-    failed_ = {kOraUnimplementedCode,
-               "unimplemented feature: a function with OUT parameters called after AND or OR, or "
-               "in CASE, DECODE, COALESCE or NVL2",
-               t_[i].begin};
-    return close;
+    const std::optional<std::string> where = ReachedWhere(hoistFrom_, i, end);
+    if (!where) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: a function with OUT parameters called after AND or OR, "
+                   "or in CASE, DECODE, COALESCE or NVL2",
+                   t_[i].begin};
+      return close;
+    }
+    reached = "qoci_reached_" + std::to_string(++outCalls_);
+    blockDeclarations_ += " " + reached + " boolean;";
+    hoistText_ += reached + " := coalesce(" + *where + ", false); ";
   }
   const std::vector<RoutineForm::Parameter> parameters = ParsedRoutineForm(form).parameters;
   const std::string record = "qoci_out_" + std::to_string(++outCalls_);
@@ -644,9 +653,15 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
     back += Captured(value, args[k].second) + " := " + record + "." +
             Quote(parameter->name, '"') + "; ";
     outCall_ = outer;
-    // the statement reads the variable from here on as this call left it
-    if (t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second)
-      outValues_[WordAt(value)] = record + "." + Quote(parameter->name, '"');
+    // the statement reads the variable from here on as this call left it (where the call is
+    // made: as it was before, where not)
+    if (t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second) {
+      const std::string left = record + "." + Quote(parameter->name, '"');
+      outValues_[WordAt(value)] =
+          reached.empty() ? left
+                          : "(CASE WHEN " + reached + " THEN " + left + " ELSE " +
+                                ReadBeforeCall(value) + " END)";
+    }
     // a collection given back with the indexes the function deleted: the caller's list takes
     // them, or the collection is closed up over them where it keeps none
     const std::string gone = Gone(parameter->name);
@@ -660,9 +675,133 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
                 : x + " := qoci.gap_compact(" + x + ", " + record + "." + Quote(gone, '"') + "); ";
   }
   blockDeclarations_ += " " + record + " record;";
-  hoistText_ += "SELECT * INTO " + record + " FROM " + call + "; " + back;
+  // (a call not reached still gives the record its shape, its values NULL: the gate stops the
+  // scan before the function runs)
+  if (reached.empty())
+    hoistText_ += "SELECT * INTO " + record + " FROM " + call + "; " + back;
+  else
+    hoistText_ += "SELECT * INTO " + record + " FROM " + call + " WHERE " + reached + "; IF " +
+                  reached + " THEN " + back + "END IF; ";
   Emit("(" + record + ".qoci_return)", t_[i].begin);
   return close;
+}
+
+// What the statement being written reads of the variable at i just before the call being
+// made: what a call before it left there, else its value before the statement's calls.
+std::string Rewriter::ReadBeforeCall(size_t i) {
+  const std::string w = WordAt(i);
+  if (const auto value = outValues_.find(w); value != outValues_.end()) return value->second;
+  auto [snap, added] = outSnapped_.try_emplace(w, "qoci_snap_" + std::to_string(++outCalls_));
+  if (added) {
+    blockDeclarations_ += " " + snap->second + " record;";
+    hoistSnapshots_ += "SELECT " + Text(i) + " AS v INTO " + snap->second + "; ";
+  }
+  return snap->second + ".v";
+}
+
+// Where Oracle reaches the call at i of the expression from `from` on that MayBeLeftOut
+// names: the condition (of the server's) under which it does, as the expressions around it
+// (CASE, COALESCE, NVL2) work out only what they need; nullopt where that is not told here
+// (after AND or OR inside them, DECODE, or an operand it depends on calling such functions
+// itself).
+std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t end) {
+  constexpr size_t npos = std::string::npos;
+  struct Frame {
+    bool isCase = false;
+    std::string function;  // the word before a '('
+    std::vector<std::pair<size_t, size_t>> parts;  // arguments, or a CASE's conditions
+    size_t part = npos;    // where the part being read started
+    bool selector = false;  // a CASE with a selector: parts[0] is it
+    char in = 's';  // of a CASE: 's' selector, 'w' condition, 't' result, 'e' ELSE
+    bool between = false, operand = false;
+  };
+  std::vector<Frame> frames(1);
+  for (size_t k = from; k < i && k < end; k = Next(k + 1, end)) {
+    Frame& f = frames.back();
+    const std::string w = t_[k].kind == SqlToken::Word ? WordAt(k) : "";
+    if (Is(k, SqlToken::Symbol, "(")) {
+      const size_t before = Prev(k);
+      Frame open;
+      open.function = before == npos ? "" : WordAt(before);
+      open.part = Next(k + 1, end);
+      frames.push_back(std::move(open));
+    } else if (Is(k, SqlToken::Symbol, ")")) {
+      if (frames.size() > 1 && !frames.back().isCase) frames.pop_back();
+    } else if (Is(k, SqlToken::Symbol, ",") && !f.isCase) {
+      f.parts.emplace_back(f.part, k);
+      f.part = Next(k + 1, end);
+      f.operand = f.between = false;
+    } else if (w == "CASE") {
+      Frame opened;
+      opened.isCase = true;
+      opened.part = Next(k + 1, end);
+      frames.push_back(std::move(opened));
+    } else if (f.isCase && w == "END") {
+      frames.pop_back();
+    } else if (f.isCase && w == "WHEN") {
+      if (f.in == 's' && f.part < k) {
+        f.selector = true;
+        f.parts.emplace_back(f.part, k);
+      }
+      f.in = 'w';
+      f.part = Next(k + 1, end);
+      f.operand = f.between = false;
+    } else if (f.isCase && w == "THEN") {
+      f.parts.emplace_back(f.part, k);
+      f.in = 't';
+      f.operand = f.between = false;
+    } else if (f.isCase && w == "ELSE") {
+      f.in = 'e';
+      f.operand = f.between = false;
+    } else if (w == "BETWEEN") {
+      f.between = true;
+    } else if (w == "AND" && f.between) {
+      f.between = false;
+    } else if (w == "AND" || w == "OR") {
+      f.operand = true;
+    }
+  }
+  std::vector<std::string> terms;
+  const auto read = [&](std::pair<size_t, size_t> range) -> std::optional<std::string> {
+    for (size_t k = range.first; k < range.second; k = Next(k + 1, range.second))
+      if (OutFunctionCall(k, range.second) != npos) return std::nullopt;
+    if (range.first >= range.second) return std::nullopt;
+    return "(" + Translated(range.first, range.second) + ")";
+  };
+  for (const Frame& f : frames) {
+    if (f.operand) return std::nullopt;
+    if (f.isCase) {
+      if (f.in == 's') continue;
+      const size_t first = f.selector ? 1 : 0;
+      std::optional<std::string> selector;
+      if (f.selector && !(selector = read(f.parts[0]))) return std::nullopt;
+      // the conditions before the one being read (or whose result is read) took no branch
+      const size_t conditions = f.parts.size() - first;
+      const size_t passed = f.in == 't' ? conditions - 1 : conditions;
+      for (size_t c = 0; c <= passed && c < conditions; ++c) {
+        if (c == passed && f.in != 't') break;
+        const auto condition = read(f.parts[first + c]);
+        if (!condition) return std::nullopt;
+        const std::string test = selector ? "(" + *selector + " = " + *condition + ")" : *condition;
+        terms.push_back(c == passed ? test + " IS TRUE" : test + " IS NOT TRUE");
+      }
+    } else if (f.function == "COALESCE") {
+      for (const auto& argument : f.parts) {
+        const auto value = read(argument);
+        if (!value) return std::nullopt;
+        terms.push_back(*value + " IS NULL");
+      }
+    } else if (f.function == "NVL2" && !f.parts.empty() && f.parts.size() <= 2) {
+      const auto value = read(f.parts[0]);
+      if (!value) return std::nullopt;
+      terms.push_back(*value + (f.parts.size() == 1 ? " IS NOT NULL" : " IS NULL"));
+    } else if (f.function == "DECODE" && f.parts.size() > 1) {
+      return std::nullopt;
+    }
+  }
+  std::string where;
+  for (const std::string& term : terms) where += (where.empty() ? "" : " AND ") + term;
+  return where.empty() ? "true" : where;
 }
 
 // Whether Oracle may leave out the call at i of the expression from `from` on, which it works
@@ -827,10 +966,26 @@ std::string Rewriter::HoistedCondition(size_t from, size_t to, std::string& cond
 }
 
 // Whether the condition from..to calls a function with OUT parameters in an operand of its
-// AND or OR that Oracle may leave out (see ShortCircuited).
+// AND or OR that Oracle may leave out, as ShortCircuited splits it (a call it leaves out for
+// another reason is made where Oracle reaches it: ReachedWhere).
 bool Rewriter::CallsInLaterOperands(size_t from, size_t to) const {
-  for (size_t k = from; k < to; k = Next(k + 1, to))
-    if (OutFunctionCall(k, to) != std::string::npos && MayBeLeftOut(from, k, to)) return true;
+  from = Next(from, to);
+  if (from >= to) return false;
+  size_t last = from;
+  for (size_t k = from; k < to; k = Next(k + 1, to)) last = k;
+  if (Is(from, SqlToken::Symbol, "(") && Close(from, to) == last)
+    return CallsInLaterOperands(from + 1, last);
+  for (const char* op : {"OR", "AND"}) {
+    const auto operands = ConditionOperands(from, to, op);
+    if (operands.size() == 1) continue;
+    for (size_t n = 0; n < operands.size(); ++n) {
+      const auto [first, end] = operands[n];
+      for (size_t k = first; n > 0 && k < end; k = Next(k + 1, end))
+        if (OutFunctionCall(k, end) != std::string::npos) return true;
+      if (CallsInLaterOperands(first, end)) return true;
+    }
+    return false;
+  }
   return false;
 }
 

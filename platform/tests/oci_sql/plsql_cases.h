@@ -1009,15 +1009,43 @@ inline const DialectCase kOutFunctionCases[] = {
      "end loop; s := s || '|' || n || '/' || k; "
      "if s <> '4/3|12/12' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
-    // where Oracle may leave a call out it stays refused: a later argument of COALESCE, a
-    // CASE's later branch, a loop's bounds where handlers guard each statement
+    // where Oracle may leave a call out (a later argument of COALESCE or NVL2, a CASE's later
+    // condition, result or ELSE) it is made only where reached; the statement reads the OUT
+    // variables as the call left them, or as they were where it was not made
     {"OutFunctionMayBeLeftOut",
-     "declare h varchar2(9); t varchar2(9); n number; begin "
-     "n := coalesce(1, dp_split('A B', h, t)); end;",
-     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
+     "declare h varchar2(9) := 'h'; t varchar2(9) := '<'; n number; s varchar2(60); begin "
+     "n := coalesce(1, dp_split('A B', h, t)); s := n || h || t; "
+     "n := coalesce(null, dp_split('A B', h, t)); s := s || '|' || n || h || t; "
+     "if s <> '1h<|3A<B' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     {"OutFunctionInLaterBranch",
-     "declare h varchar2(9); t varchar2(9); n number := 1; s varchar2(9); begin "
-     "s := case when n > 0 then 'p' when dp_split('A B', h, t) = 3 then 'q' end; end;",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number := 1; s varchar2(90); "
+     "begin "
+     "s := case when n > 0 then 'p' when dp_split('A B', h, t) = 3 then 'q' end || h || t; "
+     "n := 0; s := s || '|' || case when n > 0 then 'p' when dp_split('A B', h, t) = 3 then "
+     "'q' || h end || t; n := 2; "
+     "s := s || '|' || nvl2(n, 'set' || dp_split('C D', h, t), 'none' || dp_split('E F', h, t)) "
+     "|| h || t; "
+     "s := s || '|' || case n when 1 then 'one' when 2 then 'two' || dp_split('GG H', h, t) "
+     "else 'else' || dp_split('I J', h, t) end || h || t; "
+     "s := s || '|' || coalesce(h, to_char(dp_split('K L', h, t))) || h || t; "
+     "if s <> 'ph<|qA<B|set3C<BD|two4GG<BDH|GGGG<BDH' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // in conditions, loops' each time, and where handlers guard each statement
+    {"OutFunctionInLaterBranchOfConditions",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number := 0; s varchar2(90); "
+     "begin if coalesce(null, dp_split('A B', h, t)) = 3 then s := h || t; end if; "
+     "while n < 2 and coalesce(n, dp_split('C D', h, t)) >= 0 loop n := n + 1; end loop; "
+     "s := s || n || h || t; n := 0; "
+     "begin s := s || '|' || case when n > 0 then 'p' else 'e' || dp_split('E F', h, t) end "
+     "|| h || t; exception when others then s := sqlerrm; end; "
+     "if s <> 'A<B2A<B|e3E<BF' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // DECODE's later arguments stay refused
+    {"OutFunctionInDecodesLaterArgument",
+     "declare h varchar2(9); t varchar2(9); n number; begin "
+     "n := decode(1, 2, dp_split('A B', h, t), 0); end;",
      nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
     // an initial value: made as the block starts, in order, before the declarations after it
     // (which read what it left); its error goes to the enclosing block, not to the handlers
