@@ -709,9 +709,9 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
   struct Frame {
     bool isCase = false;
     std::string function;  // the word before a '('
-    std::vector<std::pair<size_t, size_t>> parts;  // arguments, or a CASE's conditions
-    size_t part = npos;    // where the part being read started
-    bool selector = false;  // a CASE with a selector: parts[0] is it
+    std::vector<std::pair<size_t, size_t>> items;  // arguments, or a CASE's conditions
+    size_t itemStart = npos;  // where the item being read started
+    bool selector = false;  // a CASE with a selector: items[0] is it
     char in = 's';  // of a CASE: 's' selector, 'w' condition, 't' result, 'e' ELSE
     bool between = false, operand = false;
   };
@@ -723,31 +723,31 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
       const size_t before = Prev(k);
       Frame open;
       open.function = before == npos ? "" : WordAt(before);
-      open.part = Next(k + 1, end);
+      open.itemStart = Next(k + 1, end);
       frames.push_back(std::move(open));
     } else if (Is(k, SqlToken::Symbol, ")")) {
       if (frames.size() > 1 && !frames.back().isCase) frames.pop_back();
     } else if (Is(k, SqlToken::Symbol, ",") && !f.isCase) {
-      f.parts.emplace_back(f.part, k);
-      f.part = Next(k + 1, end);
+      f.items.emplace_back(f.itemStart, k);
+      f.itemStart = Next(k + 1, end);
       f.operand = f.between = false;
     } else if (w == "CASE") {
       Frame opened;
       opened.isCase = true;
-      opened.part = Next(k + 1, end);
+      opened.itemStart = Next(k + 1, end);
       frames.push_back(std::move(opened));
     } else if (f.isCase && w == "END") {
       frames.pop_back();
     } else if (f.isCase && w == "WHEN") {
-      if (f.in == 's' && f.part < k) {
+      if (f.in == 's' && f.itemStart < k) {
         f.selector = true;
-        f.parts.emplace_back(f.part, k);
+        f.items.emplace_back(f.itemStart, k);
       }
       f.in = 'w';
-      f.part = Next(k + 1, end);
+      f.itemStart = Next(k + 1, end);
       f.operand = f.between = false;
     } else if (f.isCase && w == "THEN") {
-      f.parts.emplace_back(f.part, k);
+      f.items.emplace_back(f.itemStart, k);
       f.in = 't';
       f.operand = f.between = false;
     } else if (f.isCase && w == "ELSE") {
@@ -774,28 +774,28 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
       if (f.in == 's') continue;
       const size_t first = f.selector ? 1 : 0;
       std::optional<std::string> selector;
-      if (f.selector && !(selector = read(f.parts[0]))) return std::nullopt;
+      if (f.selector && !(selector = read(f.items[0]))) return std::nullopt;
       // the conditions before the one being read (or whose result is read) took no branch
-      const size_t conditions = f.parts.size() - first;
+      const size_t conditions = f.items.size() - first;
       const size_t passed = f.in == 't' ? conditions - 1 : conditions;
       for (size_t c = 0; c <= passed && c < conditions; ++c) {
         if (c == passed && f.in != 't') break;
-        const auto condition = read(f.parts[first + c]);
+        const auto condition = read(f.items[first + c]);
         if (!condition) return std::nullopt;
         const std::string test = selector ? "(" + *selector + " = " + *condition + ")" : *condition;
         terms.push_back(c == passed ? test + " IS TRUE" : test + " IS NOT TRUE");
       }
     } else if (f.function == "COALESCE") {
-      for (const auto& argument : f.parts) {
+      for (const auto& argument : f.items) {
         const auto value = read(argument);
         if (!value) return std::nullopt;
         terms.push_back(*value + " IS NULL");
       }
-    } else if (f.function == "NVL2" && !f.parts.empty() && f.parts.size() <= 2) {
-      const auto value = read(f.parts[0]);
+    } else if (f.function == "NVL2" && !f.items.empty() && f.items.size() <= 2) {
+      const auto value = read(f.items[0]);
       if (!value) return std::nullopt;
-      terms.push_back(*value + (f.parts.size() == 1 ? " IS NOT NULL" : " IS NULL"));
-    } else if (f.function == "DECODE" && f.parts.size() > 1) {
+      terms.push_back(*value + (f.items.size() == 1 ? " IS NOT NULL" : " IS NULL"));
+    } else if (f.function == "DECODE" && f.items.size() > 1) {
       return std::nullopt;
     }
   }
