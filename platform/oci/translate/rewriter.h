@@ -1021,6 +1021,10 @@ class Rewriter {
   std::string hoistText_, hoistSnapshots_;
   std::map<std::string, std::string> outValues_, outSnapped_;
   std::set<std::string> outCandidates_;
+  // the value each call made before its statement gave, by its first token, and whether an
+  // expression is read again to tell where a later call is reached (ReachedWhere)
+  std::map<size_t, std::string> madeCalls_;
+  bool rereading_ = false;
   int outCalls_ = 0;
   size_t chosenOpen_ = std::string::npos;
   std::string chosenForm_;

@@ -574,6 +574,11 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   if (i == outCall_) return npos;
   const size_t close = OutFunctionCall(i, end);
   if (close == npos) return npos;
+  // read again (ReachedWhere): the value the call made before gave
+  if (const auto made = madeCalls_.find(i); rereading_ && made != madeCalls_.end()) {
+    Emit(made->second, t_[i].begin);
+    return close;
+  }
   size_t name = i;
   if (const size_t dot = Next(i + 1, end); Is(dot, SqlToken::Symbol, ".")) name = Next(dot + 1, end);
   const size_t open = Next(name + 1, end);
@@ -611,8 +616,8 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
     return close;
   }
   // Made before the statement, the call would be made where Oracle may make none: in a later
-  // branch of CASE or argument of COALESCE or NVL2 it is made only where Oracle reaches it
-  // (reached, see ReachedWhere); after AND or OR inside them, or in DECODE, it stays refused.
+  // branch of CASE or argument of COALESCE, NVL2 or DECODE it is made only where Oracle
+  // reaches it (reached, see ReachedWhere); after AND or OR inside them it stays refused.
   std::string reached;
   if (hoistFrom_ != npos && MayBeLeftOut(hoistFrom_, i, end)) {
     const std::optional<std::string> where = ReachedWhere(hoistFrom_, i, end);
@@ -683,6 +688,7 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
     hoistText_ += "SELECT * INTO " + record + " FROM " + call + " WHERE " + reached + "; IF " +
                   reached + " THEN " + back + "END IF; ";
   Emit("(" + record + ".qoci_return)", t_[i].begin);
+  madeCalls_[i] = "(" + record + ".qoci_return)";
   return close;
 }
 
@@ -701,9 +707,8 @@ std::string Rewriter::ReadBeforeCall(size_t i) {
 
 // Where Oracle reaches the call at i of the expression from `from` on that MayBeLeftOut
 // names: the condition (of the server's) under which it does, as the expressions around it
-// (CASE, COALESCE, NVL2) work out only what they need; nullopt where that is not told here
-// (after AND or OR inside them, DECODE, or an operand it depends on calling such functions
-// itself).
+// (CASE, COALESCE, NVL2, DECODE) work out only what they need, reading what the calls made
+// before it gave; nullopt after AND or OR inside them.
 std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t end) {
   constexpr size_t npos = std::string::npos;
   struct Frame {
@@ -711,6 +716,7 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
     std::string function;  // the word before a '('
     std::vector<std::pair<size_t, size_t>> items;  // arguments, or a CASE's conditions
     size_t itemStart = npos;  // where the item being read started
+    size_t open = npos;       // the '(' of a function's arguments
     bool selector = false;  // a CASE with a selector: items[0] is it
     char in = 's';  // of a CASE: 's' selector, 'w' condition, 't' result, 'e' ELSE
     bool between = false, operand = false;
@@ -724,6 +730,7 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
       Frame open;
       open.function = before == npos ? "" : WordAt(before);
       open.itemStart = Next(k + 1, end);
+      open.open = k;
       frames.push_back(std::move(open));
     } else if (Is(k, SqlToken::Symbol, ")")) {
       if (frames.size() > 1 && !frames.back().isCase) frames.pop_back();
@@ -763,10 +770,11 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
   }
   std::vector<std::string> terms;
   const auto read = [&](std::pair<size_t, size_t> range) -> std::optional<std::string> {
-    for (size_t k = range.first; k < range.second; k = Next(k + 1, range.second))
-      if (OutFunctionCall(k, range.second) != npos) return std::nullopt;
     if (range.first >= range.second) return std::nullopt;
-    return "(" + Translated(range.first, range.second) + ")";
+    const bool outer = std::exchange(rereading_, true);
+    const std::string text = "(" + Translated(range.first, range.second) + ")";
+    rereading_ = outer;
+    return text;
   };
   for (const Frame& f : frames) {
     if (f.operand) return std::nullopt;
@@ -796,7 +804,20 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
       if (!value) return std::nullopt;
       terms.push_back(*value + (f.items.size() == 1 ? " IS NOT NULL" : " IS NULL"));
     } else if (f.function == "DECODE" && f.items.size() > 1) {
-      return std::nullopt;
+      // DECODE(e, s1, r1, s2, r2 …[, default]): a search is reached where none before it
+      // matched, a result where its search matched, the default where none did
+      const size_t slot = f.items.size(), count = Arguments(f.open, Close(f.open, end)).size();
+      const auto value = read(f.items[0]);
+      if (!value) return std::nullopt;
+      const bool fallback = count % 2 == 0 && slot == count - 1;
+      for (size_t k = 1; k < slot; k += 2) {
+        const auto search = read(f.items[k]);
+        if (!search) return std::nullopt;
+        const std::string matched = "(" + *value + " = " + *search + " OR (" + *value +
+                                    " IS NULL AND " + *search + " IS NULL))";
+        terms.push_back(k + 1 == slot && !fallback ? matched + " IS TRUE"
+                                                   : matched + " IS NOT TRUE");
+      }
     }
   }
   std::string where;

@@ -1042,11 +1042,19 @@ inline const DialectCase kOutFunctionCases[] = {
      "|| h || t; exception when others then s := sqlerrm; end; "
      "if s <> 'A<B2A<B|e3E<BF' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
-    // DECODE's later arguments stay refused
-    {"OutFunctionInDecodesLaterArgument",
-     "declare h varchar2(9); t varchar2(9); n number; begin "
-     "n := decode(1, 2, dp_split('A B', h, t), 0); end;",
-     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
+    // DECODE's later searches, results and default: NULL matches NULL; a search or argument
+    // before the call that calls such a function itself is read as that call gave it
+    {"OutFunctionInDecodesLaterArguments",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number; s varchar2(90); begin "
+     "n := decode(1, 2, dp_split('A B', h, t), 0); s := n || h || t; "
+     "n := decode(2, 2, dp_split('A B', h, t), 0); s := s || '|' || n || h || t; "
+     "n := decode(null, 1, 10, dp_split('CC D', h, t), 20, null, dp_split('E F', h, t) * 10, "
+     "dp_split('G H', h, t)); s := s || '|' || n || h || t; "
+     "n := decode(5, 1, 10, dp_split('I J', h, t), 20, 30); s := s || '|' || n || h || t; "
+     "n := coalesce(dp_split('K L', h, t), dp_split('M N', h, t)); s := s || '|' || n || h || t; "
+     "if s <> '0h<|3A<B|30E<BDF|30I<BDFJ|3K<BDFJL' then raise_application_error(-20001, s); "
+     "end if; end;",
+     nullptr, nullptr},
     // an initial value: made as the block starts, in order, before the declarations after it
     // (which read what it left); its error goes to the enclosing block, not to the handlers
     // of its own; a CONSTANT's, a labelled block's, a stored function's too
