@@ -795,6 +795,18 @@ class Rewriter {
   size_t OutFunctionCall(size_t i, size_t end) const;
   size_t OutArgumentsCall(size_t i, size_t end);
   bool MayBeLeftOut(size_t from, size_t i, size_t end) const;
+  struct ExpressionFrame {
+    bool isCase = false;
+    std::string function;  // the word before a '('
+    std::vector<std::pair<size_t, size_t>> items;  // arguments, or a CASE's conditions
+    size_t itemStart = std::string::npos;  // where the item being read started
+    size_t open = std::string::npos;       // the '(' of a function's arguments
+    bool selector = false;  // a CASE with a selector: items[0] is it
+    char in = 's';  // of a CASE: 's' selector, 'w' condition, 't' result, 'e' ELSE
+    bool between = false;  // a BETWEEN waits for its AND
+    bool operand = false;  // after AND or OR
+  };
+  std::vector<ExpressionFrame> ExpressionFrames(size_t from, size_t i, size_t end) const;
   std::optional<std::string> ReachedWhere(size_t from, size_t i, size_t end);
   std::string ReadBeforeCall(size_t i);
   std::vector<std::pair<size_t, size_t>> ConditionOperands(size_t from, size_t to,

@@ -710,64 +710,7 @@ std::string Rewriter::ReadBeforeCall(size_t i) {
 // (CASE, COALESCE, NVL2, DECODE) work out only what they need, reading what the calls made
 // before it gave; nullopt after AND or OR inside them.
 std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t end) {
-  constexpr size_t npos = std::string::npos;
-  struct Frame {
-    bool isCase = false;
-    std::string function;  // the word before a '('
-    std::vector<std::pair<size_t, size_t>> items;  // arguments, or a CASE's conditions
-    size_t itemStart = npos;  // where the item being read started
-    size_t open = npos;       // the '(' of a function's arguments
-    bool selector = false;  // a CASE with a selector: items[0] is it
-    char in = 's';  // of a CASE: 's' selector, 'w' condition, 't' result, 'e' ELSE
-    bool between = false, operand = false;
-  };
-  std::vector<Frame> frames(1);
-  for (size_t k = from; k < i && k < end; k = Next(k + 1, end)) {
-    Frame& f = frames.back();
-    const std::string w = t_[k].kind == SqlToken::Word ? WordAt(k) : "";
-    if (Is(k, SqlToken::Symbol, "(")) {
-      const size_t before = Prev(k);
-      Frame open;
-      open.function = before == npos ? "" : WordAt(before);
-      open.itemStart = Next(k + 1, end);
-      open.open = k;
-      frames.push_back(std::move(open));
-    } else if (Is(k, SqlToken::Symbol, ")")) {
-      if (frames.size() > 1 && !frames.back().isCase) frames.pop_back();
-    } else if (Is(k, SqlToken::Symbol, ",") && !f.isCase) {
-      f.items.emplace_back(f.itemStart, k);
-      f.itemStart = Next(k + 1, end);
-      f.operand = f.between = false;
-    } else if (w == "CASE") {
-      Frame opened;
-      opened.isCase = true;
-      opened.itemStart = Next(k + 1, end);
-      frames.push_back(std::move(opened));
-    } else if (f.isCase && w == "END") {
-      frames.pop_back();
-    } else if (f.isCase && w == "WHEN") {
-      if (f.in == 's' && f.itemStart < k) {
-        f.selector = true;
-        f.items.emplace_back(f.itemStart, k);
-      }
-      f.in = 'w';
-      f.itemStart = Next(k + 1, end);
-      f.operand = f.between = false;
-    } else if (f.isCase && w == "THEN") {
-      f.items.emplace_back(f.itemStart, k);
-      f.in = 't';
-      f.operand = f.between = false;
-    } else if (f.isCase && w == "ELSE") {
-      f.in = 'e';
-      f.operand = f.between = false;
-    } else if (w == "BETWEEN") {
-      f.between = true;
-    } else if (w == "AND" && f.between) {
-      f.between = false;
-    } else if (w == "AND" || w == "OR") {
-      f.operand = true;
-    }
-  }
+  const std::vector<ExpressionFrame> frames = ExpressionFrames(from, i, end);
   std::vector<std::string> terms;
   const auto read = [&](std::pair<size_t, size_t> range) -> std::optional<std::string> {
     if (range.first >= range.second) return std::nullopt;
@@ -776,7 +719,7 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
     rereading_ = outer;
     return text;
   };
-  for (const Frame& f : frames) {
+  for (const ExpressionFrame& f : frames) {
     if (f.operand) return std::nullopt;
     if (f.isCase) {
       if (f.in == 's') continue;
@@ -831,38 +774,60 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
 // argument of DECODE after its expression and first search value, of COALESCE or NVL2 after
 // the first.
 bool Rewriter::MayBeLeftOut(size_t from, size_t i, size_t end) const {
+  for (const ExpressionFrame& f : ExpressionFrames(from, i, end)) {
+    // (a CASE's selector, then its first WHEN's value or condition, are worked out always)
+    if (f.operand || (f.isCase && f.in != 's' && (f.in != 'w' || f.items.size() > f.selector)))
+      return true;
+    if ((f.function == "COALESCE" || f.function == "NVL2") && !f.items.empty()) return true;
+    if (f.function == "DECODE" && f.items.size() > 1) return true;
+  }
+  return false;
+}
+
+// The expressions around the token at i of the one from `from` on, outermost first: each
+// parenthesis with the word before it and its arguments before i, each CASE with its selector
+// and conditions before i and what of it i stands in, and whether i stands after AND or OR.
+std::vector<Rewriter::ExpressionFrame> Rewriter::ExpressionFrames(size_t from, size_t i,
+                                                                  size_t end) const {
   constexpr size_t npos = std::string::npos;
-  struct Frame {
-    bool isCase = false;
-    std::string function;  // the word before a '('
-    int slot = 0;          // the argument, or 0 for a CASE's selector or first condition
-    bool between = false;  // a BETWEEN waits for its AND
-    bool operand = false;  // after AND or OR
-    bool seenWhen = false;
-  };
-  std::vector<Frame> frames(1);
+  std::vector<ExpressionFrame> frames(1);
   for (size_t k = from; k < i && k < end; k = Next(k + 1, end)) {
-    Frame& f = frames.back();
+    ExpressionFrame& f = frames.back();
     const std::string w = t_[k].kind == SqlToken::Word ? WordAt(k) : "";
     if (Is(k, SqlToken::Symbol, "(")) {
       const size_t before = Prev(k);
-      Frame open;
+      ExpressionFrame open;
       open.function = before == npos ? "" : WordAt(before);
+      open.itemStart = Next(k + 1, end);
+      open.open = k;
       frames.push_back(std::move(open));
     } else if (Is(k, SqlToken::Symbol, ")")) {
       if (frames.size() > 1 && !frames.back().isCase) frames.pop_back();
     } else if (Is(k, SqlToken::Symbol, ",") && !f.isCase) {
-      ++f.slot;
+      f.items.emplace_back(f.itemStart, k);
+      f.itemStart = Next(k + 1, end);
       f.operand = f.between = false;
     } else if (w == "CASE") {
-      Frame opened;
+      ExpressionFrame opened;
       opened.isCase = true;
+      opened.itemStart = Next(k + 1, end);
       frames.push_back(std::move(opened));
     } else if (f.isCase && w == "END") {
       frames.pop_back();
-    } else if (f.isCase && (w == "WHEN" || w == "THEN" || w == "ELSE")) {
-      // the selector, then the first WHEN's value or condition, are worked out always
-      if (w != "WHEN" || std::exchange(f.seenWhen, true)) ++f.slot;
+    } else if (f.isCase && w == "WHEN") {
+      if (f.in == 's' && f.itemStart < k) {
+        f.selector = true;
+        f.items.emplace_back(f.itemStart, k);
+      }
+      f.in = 'w';
+      f.itemStart = Next(k + 1, end);
+      f.operand = f.between = false;
+    } else if (f.isCase && w == "THEN") {
+      f.items.emplace_back(f.itemStart, k);
+      f.in = 't';
+      f.operand = f.between = false;
+    } else if (f.isCase && w == "ELSE") {
+      f.in = 'e';
       f.operand = f.between = false;
     } else if (w == "BETWEEN") {
       f.between = true;
@@ -872,12 +837,7 @@ bool Rewriter::MayBeLeftOut(size_t from, size_t i, size_t end) const {
       f.operand = true;
     }
   }
-  for (const Frame& f : frames) {
-    if (f.operand || (f.isCase && f.slot > 0)) return true;
-    if ((f.function == "COALESCE" || f.function == "NVL2") && f.slot > 0) return true;
-    if (f.function == "DECODE" && f.slot > 1) return true;
-  }
-  return false;
+  return frames;
 }
 
 // The operands of the condition from..to joined at its own level by word (OR, else AND; not
