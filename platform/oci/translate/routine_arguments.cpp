@@ -575,8 +575,14 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   const size_t close = OutFunctionCall(i, end);
   if (close == npos) return npos;
   // read again (ReachedWhere): the value the call made before gave
-  if (const auto made = madeCalls_.find(i); rereading_ && made != madeCalls_.end()) {
-    Emit(made->second, t_[i].begin);
+  if (rereading_) {
+    const auto made = madeCalls_.find(i);
+    if (made != madeCalls_.end()) Emit(made->second, t_[i].begin);
+    else if (failed_.text.empty())  // (never made twice)
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: a function with OUT parameters called where what "
+                 "decides whether a later one is called is not worked out before it",
+                 t_[i].begin};
     return close;
   }
   size_t name = i;
@@ -1037,7 +1043,8 @@ size_t Rewriter::OutCallDeclared(size_t i, size_t end, int depth) {
     if (failed_.text.empty())
       failed_ = {kOraUnimplementedCode,
                  "unimplemented feature: a function with OUT parameters called in the initial "
-                 "value of a NOT NULL variable or of a declaration followed by routines",
+                 "value of a NOT NULL variable, of a package's variable or of a declaration "
+                 "followed by routines",
                  t_[value].begin};
     return end - 1;
   };
