@@ -598,6 +598,8 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       const std::string n = LowerAscii(WordAt(open));
       if (cursorDefaults_.count(WordAt(open)) != 0 && Next(open + 1, end) == loop)
         after_[open] += cursorDefaults_[WordAt(open)];
+      if (const auto refused = refusedCursors_.find(WordAt(open)); refused != refusedCursors_.end())
+        Emit(refused->second, t_[i].begin);
       if (loop < end) {
         Emit("qoci_count_" + n + " := 0; qoci_open_" + n + " := true; ", t_[i].begin);
         // each row after the first is fetched where a COMMIT or ROLLBACK may have come between
@@ -2708,6 +2710,7 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
       locks = locks || (WordAt(j) == "FOR" && WordAt(Next(j + 1, end)) == "UPDATE");
     if (!locks) scrollCursors_.insert(name);
     if (locks) lockingCursors_.insert(name);
+    cursorQuery_ = {name, is, StatementEnd(is, end)};
     Emit(Text(after) + (locks ? " CURSOR" : " SCROLL CURSOR"), t_[i].begin);
     if (params < end) {
       // The server's cursors take no default values: an OPEN without arguments gives them.
@@ -2781,6 +2784,8 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
       after_[stop] += " qoci_ends_" + n + " := pg_catalog.current_setting('qoci.ends', true);";
     if (locking && w == "FETCH") Emit(FetchOutOfSequence(n) + " ", t_[i].begin);
     if (w == "OPEN") {
+      if (const auto refused = refusedCursors_.find(WordAt(after)); refused != refusedCursors_.end())
+        Emit(refused->second, t_[i].begin);
       MarkCursorArrows(into, end);
       after_[stop] += " " + count + " := 0; " + found + " := NULL; qoci_open_" + n + " := true;";
       if (cursorDefaults_.count(WordAt(after)) != 0 && !Is(into, SqlToken::Symbol, "("))
@@ -4355,10 +4360,11 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
   const size_t from = Next(i + 1, end);
   if (from >= stop) return;
   if (w == "FOR") {
-    // A range loop's bounds that call functions with OUT parameters: the calls are made once,
-    // before the loop, in a guard of their own.
+    // A loop's bounds or its cursor's arguments that call functions with OUT parameters: the
+    // calls are made once, before the loop, in a guard of their own (a query's, refused as
+    // it would open, there too).
     const size_t loop = BlockClauseWord(from, end, "LOOP");
-    if (loop >= end || OwnLevelSymbol(from, loop, "..") >= loop) return;
+    if (loop >= end) return;
     bool outCalls = false;
     for (size_t k = from; k < loop && !outCalls; k = Next(k + 1, loop))
       outCalls = OutFunctionCall(k, loop) != std::string::npos;
@@ -4371,6 +4377,7 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
                                   KeptHandlers() + " END; " + head};
     return;
   }
+  if (w == "CASE" && WordAt(from) == "WHEN") return GuardedWhens(i, end);
   size_t to = stop;
   if (w == "IF" || w == "ELSIF") to = BlockClauseWord(from, stop, "THEN");
   else if (w == "WHILE") to = BlockClauseWord(from, stop, "LOOP");
@@ -4415,6 +4422,43 @@ void Rewriter::GuardedExpression(size_t i, const std::string& w, size_t stop, si
     replaced_[i] = {stop, text + (ownTransaction ? "RETURN" : "RETURN qoci_result")};
   } else {
     replaced_[i] = {to, text + "CASE " + selector + ".v "};
+  }
+}
+
+// The WHENs of the searched CASE statement at i, where handlers guard each statement: a
+// condition that calls functions with OUT parameters is worked out in a guard of its own, the
+// first before the CASE, a later one only where the WHENs before it took no branch (ELSE, the
+// guard, and a CASE of its own from that WHEN on, as ELSIF).
+void Rewriter::GuardedWhens(size_t i, size_t end) {
+  std::vector<size_t> whens;
+  size_t close = std::string::npos;
+  int depth = 0;
+  for (size_t j = i; j < end && close == std::string::npos; j = Next(j + 1, end)) {
+    const std::string w = t_[j].kind == SqlToken::Word ? WordAt(j) : "";
+    const bool closing = Prev(j) != std::string::npos && WordAt(Prev(j)) == "END";
+    if (w == "BEGIN" || ((w == "IF" || w == "LOOP" || w == "CASE") && !closing)) ++depth;
+    else if (w == "END" && --depth == 0) close = j;
+    else if (w == "WHEN" && depth == 1 && (StatementStart(j) || Prev(j) == i)) whens.push_back(j);
+  }
+  if (close == std::string::npos) return;
+  for (size_t k = 0; k < whens.size(); ++k) {
+    const size_t from = Next(whens[k] + 1, end), then = BlockClauseWord(from, end, "THEN");
+    if (then >= end) return;
+    bool outCalls = false;
+    for (size_t j = from; j < then && !outCalls; j = Next(j + 1, then))
+      outCalls = OutFunctionCall(j, then) != std::string::npos;
+    if (!outCalls) continue;
+    DeclareGuard();
+    std::string condition;
+    const std::string hoisted = HoistedCondition(from, then, condition);
+    const std::string guard = "BEGIN " + DeferOn() + hoisted + "qoci_guard := " + condition +
+                              "; " + DeferredTaken("") + KeptHandlers() + " END; ";
+    if (k == 0) {
+      replaced_[i] = {then, guard + "CASE WHEN qoci_guard "};
+    } else {
+      replaced_[whens[k]] = {then, "ELSE " + guard + "CASE WHEN qoci_guard "};
+      before_[close] += "END CASE; ";
+    }
   }
 }
 

@@ -797,6 +797,20 @@ class Rewriter {
   size_t OutFunctionCall(size_t i, size_t end) const;
   size_t OutArgumentsCall(size_t i, size_t end);
   bool MayBeLeftOut(size_t from, size_t i, size_t end) const;
+  struct ExpressionFrame {
+    bool isCase = false;
+    std::string function;  // the word before a '('
+    std::vector<std::pair<size_t, size_t>> items;  // arguments, or a CASE's conditions
+    size_t itemStart = std::string::npos;  // where the item being read started
+    size_t open = std::string::npos;       // the '(' of a function's arguments
+    bool selector = false;  // a CASE with a selector: items[0] is it
+    char in = 's';  // of a CASE: 's' selector, 'w' condition, 't' result, 'e' ELSE
+    bool between = false;  // a BETWEEN waits for its AND
+    bool operand = false;  // after AND or OR
+  };
+  std::vector<ExpressionFrame> ExpressionFrames(size_t from, size_t i, size_t end) const;
+  std::optional<std::string> ReachedWhere(size_t from, size_t i, size_t end);
+  std::string ReadBeforeCall(size_t i);
   std::vector<std::pair<size_t, size_t>> ConditionOperands(size_t from, size_t to,
                                                            const char* word) const;
   std::string ShortCircuited(size_t from, size_t to, const std::string& var);
@@ -806,6 +820,7 @@ class Rewriter {
   std::string HoistedCondition(size_t from, size_t to, std::string& condition,
                                bool operands = true);
   size_t HoistedCallsEnd(size_t i, size_t end) const;
+  size_t OutCallDeclared(size_t i, size_t end, int depth);
   // What a statement whose calls are made before it keeps while it is written: the calls,
   // the values its variables had before them, what each call gave them (OpenHoist saves the
   // outer statement's and starts anew; CloseHoist gives the text to put before the statement).
@@ -886,6 +901,7 @@ class Rewriter {
   bool EachTimeCondition(size_t i, size_t end, const std::string& before,
                          const std::string& condition, std::string& text);
   void GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end);
+  void GuardedWhens(size_t i, size_t end);
   void CaseNotFoundKept(size_t i, size_t end);
   std::string KeptHandlers();
   static std::string KeepError();
@@ -986,6 +1002,10 @@ class Rewriter {
   std::set<std::string> cursors_;
   std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
   std::set<std::string> lockingCursors_;  // those of cursors_ that lock their rows (FOR UPDATE)
+  // The declared cursor whose query is being read (its name, IS and ';'), and the refusals of
+  // those whose queries call functions with OUT parameters, raised where they open.
+  std::tuple<std::string, size_t, size_t> cursorQuery_{"", 0, 0};
+  std::map<std::string, std::string> refusedCursors_;
   // Collection types the block declares (TABLE OF, VARRAY) by name, with their element types
   // as the server names them; variables of them; REF CURSOR types.
   std::map<std::string, std::string> collectionTypes_, collections_;
@@ -1016,6 +1036,10 @@ class Rewriter {
   std::string hoistText_, hoistSnapshots_;
   std::map<std::string, std::string> outValues_, outSnapped_;
   std::set<std::string> outCandidates_;
+  // the value each call made before its statement gave, by its first token, and whether an
+  // expression is read again to tell where a later call is reached (ReachedWhere)
+  std::map<size_t, std::string> madeCalls_;
+  bool rereading_ = false;
   int outCalls_ = 0;
   size_t chosenOpen_ = std::string::npos;
   std::string chosenForm_;

@@ -588,6 +588,17 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   if (i == outCall_) return npos;
   const size_t close = OutFunctionCall(i, end);
   if (close == npos) return npos;
+  // read again (ReachedWhere): the value the call made before gave
+  if (rereading_) {
+    const auto made = madeCalls_.find(i);
+    if (made != madeCalls_.end()) Emit(made->second, t_[i].begin);
+    else if (failed_.text.empty())  // (never made twice)
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: a function with OUT parameters called where what "
+                 "decides whether a later one is called is not worked out before it",
+                 t_[i].begin};
+    return close;
+  }
   size_t name = i;
   if (const size_t dot = Next(i + 1, end); Is(dot, SqlToken::Symbol, ".")) name = Next(dot + 1, end);
   const size_t open = Next(name + 1, end);
@@ -602,10 +613,14 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   }
   const std::string form = chosenForm_;
   if (!plsql_ || InSqlStatement(i)) {
-    if (plsql_ && hoisting_) {
-      // a block's query or DML: refused as it runs, where a handler may take the error
-      hoistText_ += "RAISE EXCEPTION USING ERRCODE = 'O6572', MESSAGE = " +
-                    Quote("Function " + OracleWord(name) + " has out arguments", '\'') + "; ";
+    const std::string refusal = "RAISE EXCEPTION USING ERRCODE = 'O6572', MESSAGE = " +
+                                Quote("Function " + OracleWord(name) + " has out arguments", '\'') +
+                                "; ";
+    const auto& [cursor, query, queryEnd] = cursorQuery_;
+    if (plsql_ && (hoisting_ || (query < i && i < queryEnd))) {
+      // a block's query or DML: refused as it runs, where a handler may take the error; a
+      // declared cursor's as it opens
+      (hoisting_ ? hoistText_ : refusedCursors_[cursor]) += refusal;
       Emit("NULL", t_[i].begin);
       return close;
     }
@@ -614,19 +629,29 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
   }
   if (!hoisting_) {
     failed_ = {kOraUnimplementedCode,
-               "unimplemented feature: a function with OUT parameters called in a declaration, a "
-               "cursor FOR loop's head or a CASE statement's WHEN",
+               "unimplemented feature: a function with OUT parameters called in a CASE "
+               "statement's WHEN where handlers guard each statement, or outside a block's "
+               "statements",
                t_[i].begin};
     return close;
   }
-  // Made before the statement, the call would be made where Oracle may make none: after AND
-  // or OR, in CASE, DECODE or COALESCE (which work out only what they need).
+  // Made before the statement, the call would be made where Oracle may make none: in a later
+  // branch of CASE or argument of COALESCE, NVL2 or DECODE it is made only where Oracle
+  // reaches it (reached, see ReachedWhere); after AND or OR inside them it stays refused.
+  std::string reached;
   if (hoistFrom_ != npos && MayBeLeftOut(hoistFrom_, i, end)) {
-    failed_ = {kOraUnimplementedCode,
-               "unimplemented feature: a function with OUT parameters called after AND or OR, or "
-               "in CASE, DECODE, COALESCE or NVL2",
-               t_[i].begin};
-    return close;
+    const std::optional<std::string> where = ReachedWhere(hoistFrom_, i, end);
+    if (!where) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: a function with OUT parameters called after AND or OR, "
+                   "or in CASE, DECODE, COALESCE or NVL2",
+                   t_[i].begin};
+      return close;
+    }
+    reached = "qoci_reached_" + std::to_string(++outCalls_);
+    blockDeclarations_ += " " + reached + " boolean;";
+    hoistText_ += reached + " := coalesce(" + *where + ", false); ";
   }
   const std::vector<RoutineForm::Parameter> parameters = ParsedRoutineForm(form).parameters;
   const std::string record = "qoci_out_" + std::to_string(++outCalls_);
@@ -653,9 +678,15 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
     back += Captured(value, args[k].second) + " := " + record + "." +
             Quote(parameter->name, '"') + "; ";
     outCall_ = outer;
-    // the statement reads the variable from here on as this call left it
-    if (t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second)
-      outValues_[WordAt(value)] = record + "." + Quote(parameter->name, '"');
+    // the statement reads the variable from here on as this call left it (where the call is
+    // made: as it was before, where not)
+    if (t_[value].kind == SqlToken::Word && Next(value + 1, args[k].second) >= args[k].second) {
+      const std::string left = record + "." + Quote(parameter->name, '"');
+      outValues_[WordAt(value)] =
+          reached.empty() ? left
+                          : "(CASE WHEN " + reached + " THEN " + left + " ELSE " +
+                                ReadBeforeCall(value) + " END)";
+    }
     // a collection given back with the indexes the function deleted: the caller's list takes
     // them, or the collection is closed up over them where it keeps none
     const std::string gone = Gone(parameter->name);
@@ -669,9 +700,92 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
                 : x + " := qoci.gap_compact(" + x + ", " + record + "." + Quote(gone, '"') + "); ";
   }
   blockDeclarations_ += " " + record + " record;";
-  hoistText_ += "SELECT * INTO " + record + " FROM " + call + "; " + back;
+  // (a call not reached still gives the record its shape, its values NULL: the gate stops the
+  // scan before the function runs)
+  if (reached.empty())
+    hoistText_ += "SELECT * INTO " + record + " FROM " + call + "; " + back;
+  else
+    hoistText_ += "SELECT * INTO " + record + " FROM " + call + " WHERE " + reached + "; IF " +
+                  reached + " THEN " + back + "END IF; ";
   Emit("(" + record + ".qoci_return)", t_[i].begin);
+  madeCalls_[i] = "(" + record + ".qoci_return)";
   return close;
+}
+
+// What the statement being written reads of the variable at i just before the call being
+// made: what a call before it left there, else its value before the statement's calls.
+std::string Rewriter::ReadBeforeCall(size_t i) {
+  const std::string w = WordAt(i);
+  if (const auto value = outValues_.find(w); value != outValues_.end()) return value->second;
+  auto [snap, added] = outSnapped_.try_emplace(w, "qoci_snap_" + std::to_string(++outCalls_));
+  if (added) {
+    blockDeclarations_ += " " + snap->second + " record;";
+    hoistSnapshots_ += "SELECT " + Text(i) + " AS v INTO " + snap->second + "; ";
+  }
+  return snap->second + ".v";
+}
+
+// Where Oracle reaches the call at i of the expression from `from` on that MayBeLeftOut
+// names: the condition (of the server's) under which it does, as the expressions around it
+// (CASE, COALESCE, NVL2, DECODE) work out only what they need, reading what the calls made
+// before it gave; nullopt after AND or OR inside them.
+std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t end) {
+  const std::vector<ExpressionFrame> frames = ExpressionFrames(from, i, end);
+  std::vector<std::string> terms;
+  const auto read = [&](std::pair<size_t, size_t> range) -> std::optional<std::string> {
+    if (range.first >= range.second) return std::nullopt;
+    const bool outer = std::exchange(rereading_, true);
+    const std::string text = "(" + Translated(range.first, range.second) + ")";
+    rereading_ = outer;
+    return text;
+  };
+  for (const ExpressionFrame& f : frames) {
+    if (f.operand) return std::nullopt;
+    if (f.isCase) {
+      if (f.in == 's') continue;
+      const size_t first = f.selector ? 1 : 0;
+      std::optional<std::string> selector;
+      if (f.selector && !(selector = read(f.items[0]))) return std::nullopt;
+      // the conditions before the one being read (or whose result is read) took no branch
+      const size_t conditions = f.items.size() - first;
+      const size_t passed = f.in == 't' ? conditions - 1 : conditions;
+      for (size_t c = 0; c <= passed && c < conditions; ++c) {
+        if (c == passed && f.in != 't') break;
+        const auto condition = read(f.items[first + c]);
+        if (!condition) return std::nullopt;
+        const std::string test = selector ? "(" + *selector + " = " + *condition + ")" : *condition;
+        terms.push_back(c == passed ? test + " IS TRUE" : test + " IS NOT TRUE");
+      }
+    } else if (f.function == "COALESCE") {
+      for (const auto& argument : f.items) {
+        const auto value = read(argument);
+        if (!value) return std::nullopt;
+        terms.push_back(*value + " IS NULL");
+      }
+    } else if (f.function == "NVL2" && !f.items.empty() && f.items.size() <= 2) {
+      const auto value = read(f.items[0]);
+      if (!value) return std::nullopt;
+      terms.push_back(*value + (f.items.size() == 1 ? " IS NOT NULL" : " IS NULL"));
+    } else if (f.function == "DECODE" && f.items.size() > 1) {
+      // DECODE(e, s1, r1, s2, r2 …[, default]): a search is reached where none before it
+      // matched, a result where its search matched, the default where none did
+      const size_t slot = f.items.size(), count = Arguments(f.open, Close(f.open, end)).size();
+      const auto value = read(f.items[0]);
+      if (!value) return std::nullopt;
+      const bool fallback = count % 2 == 0 && slot == count - 1;
+      for (size_t k = 1; k < slot; k += 2) {
+        const auto search = read(f.items[k]);
+        if (!search) return std::nullopt;
+        const std::string matched = "(" + *value + " = " + *search + " OR (" + *value +
+                                    " IS NULL AND " + *search + " IS NULL))";
+        terms.push_back(k + 1 == slot && !fallback ? matched + " IS TRUE"
+                                                   : matched + " IS NOT TRUE");
+      }
+    }
+  }
+  std::string where;
+  for (const std::string& term : terms) where += (where.empty() ? "" : " AND ") + term;
+  return where.empty() ? "true" : where;
 }
 
 // Whether Oracle may leave out the call at i of the expression from `from` on, which it works
@@ -680,38 +794,60 @@ size_t Rewriter::OutArgumentsCall(size_t i, size_t end) {
 // argument of DECODE after its expression and first search value, of COALESCE or NVL2 after
 // the first.
 bool Rewriter::MayBeLeftOut(size_t from, size_t i, size_t end) const {
+  for (const ExpressionFrame& f : ExpressionFrames(from, i, end)) {
+    // (a CASE's selector, then its first WHEN's value or condition, are worked out always)
+    if (f.operand || (f.isCase && f.in != 's' && (f.in != 'w' || f.items.size() > f.selector)))
+      return true;
+    if ((f.function == "COALESCE" || f.function == "NVL2") && !f.items.empty()) return true;
+    if (f.function == "DECODE" && f.items.size() > 1) return true;
+  }
+  return false;
+}
+
+// The expressions around the token at i of the one from `from` on, outermost first: each
+// parenthesis with the word before it and its arguments before i, each CASE with its selector
+// and conditions before i and what of it i stands in, and whether i stands after AND or OR.
+std::vector<Rewriter::ExpressionFrame> Rewriter::ExpressionFrames(size_t from, size_t i,
+                                                                  size_t end) const {
   constexpr size_t npos = std::string::npos;
-  struct Frame {
-    bool isCase = false;
-    std::string function;  // the word before a '('
-    int slot = 0;          // the argument, or 0 for a CASE's selector or first condition
-    bool between = false;  // a BETWEEN waits for its AND
-    bool operand = false;  // after AND or OR
-    bool seenWhen = false;
-  };
-  std::vector<Frame> frames(1);
+  std::vector<ExpressionFrame> frames(1);
   for (size_t k = from; k < i && k < end; k = Next(k + 1, end)) {
-    Frame& f = frames.back();
+    ExpressionFrame& f = frames.back();
     const std::string w = t_[k].kind == SqlToken::Word ? WordAt(k) : "";
     if (Is(k, SqlToken::Symbol, "(")) {
       const size_t before = Prev(k);
-      Frame open;
+      ExpressionFrame open;
       open.function = before == npos ? "" : WordAt(before);
+      open.itemStart = Next(k + 1, end);
+      open.open = k;
       frames.push_back(std::move(open));
     } else if (Is(k, SqlToken::Symbol, ")")) {
       if (frames.size() > 1 && !frames.back().isCase) frames.pop_back();
     } else if (Is(k, SqlToken::Symbol, ",") && !f.isCase) {
-      ++f.slot;
+      f.items.emplace_back(f.itemStart, k);
+      f.itemStart = Next(k + 1, end);
       f.operand = f.between = false;
     } else if (w == "CASE") {
-      Frame opened;
+      ExpressionFrame opened;
       opened.isCase = true;
+      opened.itemStart = Next(k + 1, end);
       frames.push_back(std::move(opened));
     } else if (f.isCase && w == "END") {
       frames.pop_back();
-    } else if (f.isCase && (w == "WHEN" || w == "THEN" || w == "ELSE")) {
-      // the selector, then the first WHEN's value or condition, are worked out always
-      if (w != "WHEN" || std::exchange(f.seenWhen, true)) ++f.slot;
+    } else if (f.isCase && w == "WHEN") {
+      if (f.in == 's' && f.itemStart < k) {
+        f.selector = true;
+        f.items.emplace_back(f.itemStart, k);
+      }
+      f.in = 'w';
+      f.itemStart = Next(k + 1, end);
+      f.operand = f.between = false;
+    } else if (f.isCase && w == "THEN") {
+      f.items.emplace_back(f.itemStart, k);
+      f.in = 't';
+      f.operand = f.between = false;
+    } else if (f.isCase && w == "ELSE") {
+      f.in = 'e';
       f.operand = f.between = false;
     } else if (w == "BETWEEN") {
       f.between = true;
@@ -721,12 +857,7 @@ bool Rewriter::MayBeLeftOut(size_t from, size_t i, size_t end) const {
       f.operand = true;
     }
   }
-  for (const Frame& f : frames) {
-    if (f.operand || (f.isCase && f.slot > 0)) return true;
-    if ((f.function == "COALESCE" || f.function == "NVL2") && f.slot > 0) return true;
-    if (f.function == "DECODE" && f.slot > 1) return true;
-  }
-  return false;
+  return frames;
 }
 
 // The operands of the condition from..to joined at its own level by word (OR, else AND; not
@@ -836,10 +967,26 @@ std::string Rewriter::HoistedCondition(size_t from, size_t to, std::string& cond
 }
 
 // Whether the condition from..to calls a function with OUT parameters in an operand of its
-// AND or OR that Oracle may leave out (see ShortCircuited).
+// AND or OR that Oracle may leave out, as ShortCircuited splits it (a call it leaves out for
+// another reason is made where Oracle reaches it: ReachedWhere).
 bool Rewriter::CallsInLaterOperands(size_t from, size_t to) const {
-  for (size_t k = from; k < to; k = Next(k + 1, to))
-    if (OutFunctionCall(k, to) != std::string::npos && MayBeLeftOut(from, k, to)) return true;
+  from = Next(from, to);
+  if (from >= to) return false;
+  size_t last = from;
+  for (size_t k = from; k < to; k = Next(k + 1, to)) last = k;
+  if (Is(from, SqlToken::Symbol, "(") && Close(from, to) == last)
+    return CallsInLaterOperands(from + 1, last);
+  for (const char* op : {"OR", "AND"}) {
+    const auto operands = ConditionOperands(from, to, op);
+    if (operands.size() == 1) continue;
+    for (size_t n = 0; n < operands.size(); ++n) {
+      const auto [first, end] = operands[n];
+      for (size_t k = first; n > 0 && k < end; k = Next(k + 1, end))
+        if (OutFunctionCall(k, end) != std::string::npos) return true;
+      if (CallsInLaterOperands(first, end)) return true;
+    }
+    return false;
+  }
   return false;
 }
 
@@ -860,9 +1007,12 @@ size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
   if (w == "WHEN" || w == "DECLARE" || w == "BEGIN" || w == "ELSE" || w == "END" ||
       w == "EXCEPTION" || w == "LOOP" || w == "FORALL")
     return npos;
-  // A FOR loop's bounds and a CASE statement's selector or first condition are worked out
-  // once, before anything else of it; where handlers guard each statement, the calls would
-  // go outside their guard (refused by OutArgumentsCall).
+  // (a declared cursor's query is refused where the cursor opens)
+  if (w == "CURSOR" || (std::get<1>(cursorQuery_) < i && i < std::get<2>(cursorQuery_)))
+    return npos;
+  // A FOR loop's bounds or cursor's arguments and a CASE statement's selector or first
+  // condition are worked out once, before anything else of it; where handlers guard each
+  // statement, their calls are made in a guard of their own (GuardedExpression).
   if ((w == "FOR" || w == "CASE") && Keeping()) return npos;
   // (a statement with its ';', which what it is rewritten by looks for)
   const size_t to = w == "IF" || w == "ELSIF" ? BlockClauseWord(after, end, "THEN")
@@ -873,11 +1023,79 @@ size_t Rewriter::HoistedCallsEnd(size_t i, size_t end) const {
                     : w == "CASE"                          ? BlockClauseWord(after, end, "WHEN")
                                                            : StatementEnd(i, end) + 1;
   if (to >= end) return npos;
-  // (a FOR loop over a range of numbers; a cursor's loop counts its rows as it stands)
-  if (w == "FOR" && OwnLevelSymbol(after, to, "..") >= to) return npos;
   for (size_t k = i; k < to; k = Next(k + 1, to))
     if (OutFunctionCall(k, to) != npos) return to;
   return npos;
+}
+
+// A declaration at i whose initial value calls functions with OUT parameters: Oracle works the
+// value out as the block starts, before the declarations after it, and an error in it goes to
+// the enclosing block, not to this block's handlers. The variable is declared without it, the
+// declarations end there in a block of the calls and the assignment, and the rest of the
+// declarations, the body and the handlers go in a block inside it (its END written after the
+// block's own). The last token used, or npos.
+size_t Rewriter::OutCallDeclared(size_t i, size_t end, int depth) {
+  constexpr size_t npos = std::string::npos;
+
+  if (!plsql_ || natural_ == nullptr || !StatementStart(i) || t_[i].kind != SqlToken::Word ||
+      PlsqlKeyword(WordAt(i)) || WordAt(i) == "FORALL")
+    return npos;
+  size_t type = Next(i + 1, end);
+  if (type >= end || (t_[type].kind != SqlToken::Word && t_[type].kind != SqlToken::QuotedName))
+    return npos;
+  const size_t stop = StatementEnd(i, end);
+  if (stop >= end) return npos;
+  size_t assign = OwnLevelSymbol(i, stop, ":=");
+  if (assign >= stop) assign = OwnLevelWord(i, stop, "DEFAULT");
+  const size_t value = Next(assign + 1, stop);
+  if (assign >= stop || value >= stop) return npos;
+  bool calls = false;
+  for (size_t k = value; k < stop && !calls; k = Next(k + 1, stop))
+    calls = OutFunctionCall(k, stop) != npos;
+  if (!calls) return npos;
+  const auto refused = [&] {
+    if (failed_.text.empty())
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: a function with OUT parameters called in the initial "
+                 "value of a NOT NULL variable, of a package's variable or of a declaration "
+                 "followed by routines",
+                 t_[value].begin};
+    return end - 1;
+  };
+  // the block's BEGIN after the declarations, and the last token of its END [name][;]
+  size_t begin = stop;
+  for (; begin < end && WordAt(begin) != "BEGIN"; begin = Next(begin + 1, end))
+    if (StatementStart(begin) && (WordAt(begin) == "PROCEDURE" || WordAt(begin) == "FUNCTION"))
+      return refused();
+  const size_t close = begin < end ? BodyEnd(begin, end) : end;
+  if (close >= end || OwnLevelWord(type, assign, "NOT") < assign) return refused();
+  size_t last = close;
+  if (const size_t label = Next(last + 1, end); label < end && t_[label].kind == SqlToken::Word)
+    last = label;
+  if (const size_t semicolon = Next(last + 1, end); Is(semicolon, SqlToken::Symbol, ";"))
+    last = semicolon;
+  // (a CONSTANT is given its value once, by the assignment)
+  if (WordAt(type) == "CONSTANT") {
+    Emit(Text(i) + " ", t_[i].begin);
+    Range(Next(type + 1, assign), assign, depth + 1);
+  } else {
+    Range(i, assign, depth + 1);
+  }
+  HoistState outer = OpenHoist(value, stop);
+  const std::string initial = Captured(value, stop);
+  const std::string made = CloseHoist(outer);
+  // the inner block takes the block's label too, so that label.name finds what it declares
+  std::string label;
+  for (size_t k = Prev(i); k != npos && WordAt(k) != "BEGIN" && WordAt(k) != "END"; k = Prev(k)) {
+    if (WordAt(k) != "DECLARE") continue;
+    if (const size_t gt = Prev(k); gt != npos && gt >= 4 && LabelEnd(gt - 4) == gt)
+      label = "<<" + Text(gt - 2) + ">> ";
+    break;
+  }
+  Emit("; BEGIN " + made + Text(i) + " := " + initial + "; " + label + "DECLARE",
+       t_[assign].begin);
+  after_[last] += Is(last, SqlToken::Symbol, ";") ? " END;" : "; END";
+  return stop;
 }
 
 }  // namespace qoci::rewrite

@@ -233,6 +233,10 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
     if (plsql_ && natural_ != nullptr && t_[i].kind == SqlToken::Word && WordAt(i) == "CASE" &&
         StatementStart(i) && !Keeping())
       NoteLaterWhens(i, end);
+    if (const size_t last = OutCallDeclared(i, end, depth); last != std::string::npos) {
+      i = last;
+      continue;
+    }
     // A statement that calls functions with OUT parameters: each call is made before it, its
     // value read where the call stood.
     if (const size_t to = HoistedCallsEnd(i, end); to != std::string::npos) {
@@ -260,15 +264,29 @@ void Rewriter::Range(size_t begin, size_t end, int depth) {
           continue;
         }
       }
-      // a variable given a condition with such calls: as a condition, then assigned
-      if (const size_t assign = Next(i + 1, end);
-          t_[i].kind == SqlToken::Word && !PlsqlKeyword(w) && Is(assign, SqlToken::Symbol, ":=") &&
-          CallsInLaterOperands(Next(assign + 1, end), to - 1)) {
+      // a function's value that is such a condition: worked out first, then returned
+      if (w == "RETURN" && CallsInLaterOperands(Next(i + 1, end), to - 1)) {
         const std::string condition = ConditionVariable();
-        Emit(ShortCircuited(Next(assign + 1, end), to - 1, condition) + Text(i) + " := " +
-                 condition,
+        Emit(ShortCircuited(Next(i + 1, end), to - 1, condition) +
+                 (unitOutReturn_                  ? "qoci_return := " + condition + "; RETURN"
+                  : autonomous_ && unitFunction_ ? "qoci_result := " + condition + "; RETURN"
+                                                 : "RETURN " + condition),
              tk.begin);
         i = to - 2;  // (its ';' as it stands)
+        continue;
+      }
+      // a target given a condition with such calls (a variable, a field, a package's variable):
+      // the condition first, then the assignment as any other, reading it
+      if (const size_t assign = OwnLevelSymbol(i, to - 1, ":=");
+          (t_[i].kind == SqlToken::QuotedName || (t_[i].kind == SqlToken::Word && !PlsqlKeyword(w))) &&
+          assign < to - 1 && CallsInLaterOperands(Next(assign + 1, end), to - 1)) {
+        const std::string condition = ConditionVariable();
+        Emit(ShortCircuited(Next(assign + 1, end), to - 1, condition), tk.begin);
+        replaced_[Next(assign + 1, end)] = {to - 1, condition};
+        const size_t statement = std::exchange(hoistStatement_, i);
+        Range(i, to, depth);
+        hoistStatement_ = statement;
+        i = to - 1;
         continue;
       }
       const size_t statement = std::exchange(hoistStatement_, i);

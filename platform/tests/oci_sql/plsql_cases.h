@@ -1035,20 +1035,141 @@ inline const DialectCase kOutFunctionCases[] = {
      "end loop; s := s || '|' || n || '/' || k; "
      "if s <> '4/3|12/12' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
-    // where Oracle may leave a call out it stays refused: a later argument of COALESCE, a
-    // CASE's later branch, a loop's bounds where handlers guard each statement
+    // where Oracle may leave a call out (a later argument of COALESCE or NVL2, a CASE's later
+    // condition, result or ELSE) it is made only where reached; the statement reads the OUT
+    // variables as the call left them, or as they were where it was not made
     {"OutFunctionMayBeLeftOut",
-     "declare h varchar2(9); t varchar2(9); n number; begin "
-     "n := coalesce(1, dp_split('A B', h, t)); end;",
-     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
+     "declare h varchar2(9) := 'h'; t varchar2(9) := '<'; n number; s varchar2(60); begin "
+     "n := coalesce(1, dp_split('A B', h, t)); s := n || h || t; "
+     "n := coalesce(null, dp_split('A B', h, t)); s := s || '|' || n || h || t; "
+     "if s <> '1h<|3A<B' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     {"OutFunctionInLaterBranch",
-     "declare h varchar2(9); t varchar2(9); n number := 1; s varchar2(9); begin "
-     "s := case when n > 0 then 'p' when dp_split('A B', h, t) = 3 then 'q' end; end;",
-     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after AND"},
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number := 1; s varchar2(90); "
+     "begin "
+     "s := case when n > 0 then 'p' when dp_split('A B', h, t) = 3 then 'q' end || h || t; "
+     "n := 0; s := s || '|' || case when n > 0 then 'p' when dp_split('A B', h, t) = 3 then "
+     "'q' || h end || t; n := 2; "
+     "s := s || '|' || nvl2(n, 'set' || dp_split('C D', h, t), 'none' || dp_split('E F', h, t)) "
+     "|| h || t; "
+     "s := s || '|' || case n when 1 then 'one' when 2 then 'two' || dp_split('GG H', h, t) "
+     "else 'else' || dp_split('I J', h, t) end || h || t; "
+     "s := s || '|' || coalesce(h, to_char(dp_split('K L', h, t))) || h || t; "
+     "if s <> 'ph<|qA<B|set3C<BD|two4GG<BDH|GGGG<BDH' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // in conditions, loops' each time, and where handlers guard each statement
+    {"OutFunctionInLaterBranchOfConditions",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number := 0; s varchar2(90); "
+     "begin if coalesce(null, dp_split('A B', h, t)) = 3 then s := h || t; end if; "
+     "while n < 2 and coalesce(n, dp_split('C D', h, t)) >= 0 loop n := n + 1; end loop; "
+     "s := s || n || h || t; n := 0; "
+     "begin s := s || '|' || case when n > 0 then 'p' else 'e' || dp_split('E F', h, t) end "
+     "|| h || t; exception when others then s := sqlerrm; end; "
+     "if s <> 'A<B2A<B|e3E<BF' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // DECODE's later searches, results and default: NULL matches NULL; a search or argument
+    // before the call that calls such a function itself is read as that call gave it
+    {"OutFunctionInDecodesLaterArguments",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number; s varchar2(90); begin "
+     "n := decode(1, 2, dp_split('A B', h, t), 0); s := n || h || t; "
+     "n := decode(2, 2, dp_split('A B', h, t), 0); s := s || '|' || n || h || t; "
+     "n := decode(null, 1, 10, dp_split('CC D', h, t), 20, null, dp_split('E F', h, t) * 10, "
+     "dp_split('G H', h, t)); s := s || '|' || n || h || t; "
+     "n := decode(5, 1, 10, dp_split('I J', h, t), 20, 30); s := s || '|' || n || h || t; "
+     "n := coalesce(dp_split('K L', h, t), dp_split('M N', h, t)); s := s || '|' || n || h || t; "
+     "if s <> '0h<|3A<B|30E<BDF|30I<BDFJ|3K<BDFJL' then raise_application_error(-20001, s); "
+     "end if; end;",
+     nullptr, nullptr},
+    // an initial value: made as the block starts, in order, before the declarations after it
+    // (which read what it left); its error goes to the enclosing block, not to the handlers
+    // of its own; a CONSTANT's, a labelled block's, a stored function's too
     {"OutFunctionInDeclaration",
-     "declare h varchar2(9); t varchar2(9); n number := dp_split('A B', h, t); begin null; end;",
-     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called in a "
-     "declaration"},
+     "<<blk>> declare h varchar2(9); t varchar2(9) := '<'; n number := dp_split('A B', h, t); "
+     "m number := n * 2; k number := 2; c constant number := dp_tick(k, 7); "
+     "d number default c + k; s varchar2(60); begin "
+     "s := n || h || t || m || '/' || c || '/' || blk.d; "
+     "begin declare x number; f number := dp_out_fail(x); begin s := 'body'; "
+     "exception when no_data_found then s := 'inner'; end; "
+     "exception when no_data_found then s := s || '|outer'; end; "
+     "if s <> '3A<B6/27/54|outer' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionInFunctionsDeclarationMade",
+     "create or replace function dp_decl(w varchar2) return varchar2 is h varchar2(9); "
+     "t varchar2(9) := '<'; n number := dp_split(w, h, t); begin return n || h || t; end;",
+     nullptr, nullptr},
+    {"OutFunctionInFunctionsDeclaration", "select dp_decl('AB C') from dual", "4AB<C", nullptr},
+    // a cursor's arguments are worked out once, as the loop opens it, where handlers guard
+    // each statement too
+    {"OutFunctionInCursorLoopHead",
+     "declare h varchar2(9); t varchar2(9) := '<'; s varchar2(60); "
+     "cursor c(k number) is select k * 10 v from dual; begin "
+     "for r in c(dp_split('A B', h, t)) loop s := r.v || h || t; end loop; "
+     "begin for r in c(dp_split('C D', h, t)) loop s := s || '|' || r.v || h || t; end loop; "
+     "exception when others then s := sqlerrm; end; "
+     "if s <> '30A<B|30C<BD' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // a function's value that is a condition: its call is made only where Oracle makes it
+    {"OutFunctionReturnAfterAndMade",
+     "create or replace function dp_and_ret(k number, x in out number) return boolean is begin "
+     "return k > 0 and dp_tick(x, 5) > 0; end;",
+     nullptr, nullptr},
+    {"OutFunctionReturnAfterAnd",
+     "declare x number := 1; s varchar2(40); begin "
+     "if dp_and_ret(0, x) then s := 'no'; else s := x; end if; "
+     "if dp_and_ret(1, x) then s := s || '|' || x; end if; "
+     "if s <> '1|15' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // such a condition given to a package's variable, from a block and inside the package
+    {"OutFunctionAfterAndPackageMade", "create or replace package dp_flags is b boolean; end;",
+     nullptr, nullptr},
+    {"OutFunctionAfterAndGateMade",
+     "create or replace package dp_gate is function opened(k number) return varchar2; end;",
+     nullptr, nullptr},
+    {"OutFunctionAfterAndGateBodyMade",
+     "create or replace package body dp_gate is b boolean; "
+     "function opened(k number) return varchar2 is h varchar2(9); t varchar2(9) := '<'; begin "
+     "b := k > 0 and dp_split('A B', h, t) = 3; "
+     "return case when b then 'y' else 'n' end || h || t; end; end;",
+     nullptr, nullptr},
+    {"OutFunctionAfterAndIntoPackageVariables",
+     "declare h varchar2(9); t varchar2(9) := '<'; k number := 0; s varchar2(40); begin "
+     "dp_flags.b := k > 0 and dp_split('A B', h, t) = 3; "
+     "s := case when dp_flags.b then 't' when not dp_flags.b then 'f' else 'n' end || h || t; "
+     "k := 1; dp_flags.b := k > 0 and dp_split('A B', h, t) = 3; "
+     "s := s || case when dp_flags.b then 't' end || h || t || '|' || dp_gate.opened(0) || "
+     "dp_gate.opened(1); "
+     "if s <> 'f<tA<B|n<yA<B' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // in a declared cursor's query or a loop's: ORA-06572 as the cursor opens, for handlers
+    {"OutFunctionInCursorQueryHandled",
+     "declare s varchar2(60) := 'a'; h varchar2(9); t varchar2(9); "
+     "cursor c is select dp_split('A B', 'x', 'y') v from dual; begin "
+     "s := s || 'b'; begin open c; s := 'no'; exception when others then s := s || sqlcode; end; "
+     "begin for r in c loop s := 'no'; end loop; exception when others then s := s || sqlcode; end; "
+     "begin for r in (select dp_split('A B', h, t) v from dual) loop s := 'no'; end loop; "
+     "exception when others then s := s || sqlcode; end; "
+     "if s <> 'ab-6572-6572-6572' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // a CASE statement's WHENs where handlers guard each statement: a later one's call only
+    // where the WHENs before it took no branch, CASE_NOT_FOUND after the last
+    {"OutFunctionInGuardedCaseWhen",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number := 0; s varchar2(60); "
+     "begin begin "
+     "case when dp_split('A B', h, t) = 3 then s := h || t; end case; "
+     "case when n > 0 then s := 'no'; when dp_split('C D', h, t) = 3 then "
+     "s := s || '|' || h || t; end case; "
+     "case when n = 0 then s := s || '|first'; when dp_split('E F', h, t) = 3 then s := 'no'; "
+     "end case; "
+     "case when n > 0 then s := 'no'; when dp_split('GG H', h, t) = 3 then s := 'no'; end case; "
+     "s := 'no'; exception when case_not_found then s := s || '|cnf' || h || t; end; "
+     "if s <> 'A<B|C<BD|first|cnfGG<BDH' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    {"OutFunctionInNotNullDeclaration",
+     "declare h varchar2(9); t varchar2(9); n number not null := dp_split('A B', h, t); begin "
+     "null; end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called in the "
+     "initial value of a NOT NULL variable"},
     {"OutFunctionAfterEmptyOperand",
      "declare h varchar2(9); t varchar2(9); k number := 1; begin "
      "if k > 0 and and dp_split('A B', h, t) = 3 then null; end if; end;",
