@@ -148,6 +148,43 @@ TEST_F(StandInValues, LongVarcharReadAsMemoFiltersAsText) {
   }
 }
 
+// Under a UTF-8 client an interval's VARCHAR2(4000) is 16000 bytes, more than a record holds:
+// the set reads it as a memo, in pieces. It shows Oracle's text all the same, a table's
+// column with its own digits, never the server's words ("2 years 3 mons").
+TEST_F(StandInValues, IntervalsReadAsMemosShowOraclesText) {
+  Server()->Exec(
+      "SET ROLE scott; DROP TABLE IF EXISTS public.sv_spans;"
+      "CREATE TABLE public.sv_spans (id integer PRIMARY KEY, took interval day to second(2), "
+      "span interval year to month);"
+      "INSERT INTO public.sv_spans VALUES (1, '-1 days -02:00:00', '2 years 3 mons'), "
+      "(2, '99 days 23:59:59.99', '-2 years -3 mons'), (3, '0', '0'), (4, NULL, NULL);",
+      "orcl");
+  const struct {
+    const char* sql;
+    const char* rows;
+  } cases[] = {
+      {"select took, span from sv_spans order by id",
+       "-01 02:00:00.00|+02-03 +99 23:59:59.99|-02-03 +00 00:00:00.00|+00-00 |"},
+      {"select INTERVAL '-1 02:00:00' DAY TO SECOND took, INTERVAL '2-3' YEAR TO MONTH span "
+       "from dual",
+       "-01 02:00:00.000000|+02-03"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto q = MakeQuery(QString::fromUtf8(c.sql));
+    QStringList rows;
+    const QString error = ErrorOf([&] {
+      q->Open();
+      for (q->First(); !q->Eof(); q->Next())
+        rows << q->FieldByName(QStringLiteral("TOOK"))->AsString() + u'|' +
+                    q->FieldByName(QStringLiteral("SPAN"))->AsString();
+    });
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(q->FieldByName(QStringLiteral("TOOK"))->DataType(), ftMemo);
+    EXPECT_EQ(rows.join(u' '), QString::fromUtf8(c.rows));
+  }
+}
+
 // A table made by another client has no ROWID: its primary key from the catalog is the key of
 // updates, deletes and refreshes; a table without one gives the set's own error.
 TEST_F(StandInValues, TableWithoutRowIdIsEditedThroughItsPrimaryKey) {

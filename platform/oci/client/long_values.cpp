@@ -103,6 +103,12 @@ sword Advance(ErrorHandle* err, StmtState& s, bool& finished) {
     std::string value;
     bool lost = false;
     const bool present = CellBytes(t.rows, row, col, value, lost);
+    // an interval reads in pieces as it reads whole: in Oracle's words, not the server's
+    if (const Column* c = present ? IntervalColumn(nullptr, s, t.rows, col) : nullptr) {
+      const std::string oracle =
+          OracleIntervalText(value, c->intervalLead, c->intervalFrac, c->intervalYearMonth);
+      if (!oracle.empty()) value = oracle;
+    }
     if (d->callback != nullptr) {
       if (ByCallback(err, d, static_cast<ub4>(row), value, !present, lost) != OCI_SUCCESS)
         return OCI_ERROR;
@@ -128,10 +134,15 @@ void EndTransfer(StmtState& s) {
   s.transfer = PieceTransfer{};
 }
 
-sword StartDynamicFetch(ErrorHandle* err, Stmt* st, PGresult* rows, ub4 asked) {
+sword StartDynamicFetch(ErrorHandle* err, PGconn* pg, Stmt* st, PGresult* rows, ub4 asked) {
   StmtState& s = *st->state;
   EndTransfer(s);
   PieceTransfer& t = s.transfer;
+  // an interval's recorded digits are read while the block is at hand, before any piece goes
+  for (auto& d : s.defines) {
+    const int col = s.ResultColumn(d->position);
+    if (d->PieceWise() && col >= 0 && col < PQnfields(rows)) IntervalColumn(pg, s, rows, col);
+  }
   for (int row = 0; row < PQntuples(rows); ++row)
     for (auto& d : s.defines)
       if (d->PieceWise() && s.ResultColumn(d->position) >= 0) t.values.emplace_back(row, d.get());

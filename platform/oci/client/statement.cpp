@@ -638,6 +638,20 @@ void ReadIntervalLead(PGconn* pg, Column& c) {
   PQclear(r);
 }
 
+}  // namespace
+
+Column* IntervalColumn(PGconn* pg, StmtState& s, const PGresult* r, int col) {
+  if (PQftype(r, col) != kPgInterval) return nullptr;
+  Column* interval = nullptr;
+  for (size_t i = 0; i < s.visible.size() && i < s.columns.size(); ++i)
+    if (s.visible[i] == col) interval = &s.columns[i];
+  if (interval != nullptr && !interval->intervalLeadRead && pg != nullptr)
+    ReadIntervalLead(pg, *interval);
+  return interval;
+}
+
+namespace {
+
 // Puts count rows of a result, from its row first, into the defines' arrays from element at.
 sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, int first, int count,
                 int at, bool& truncated, bool& lost) {
@@ -648,11 +662,8 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
     const ArrayRefs& a = d->refs;
     const bool zoned = zonedType != 0 && PQftype(r, col) == zonedType;
     const unsigned type = zoned ? kPgTimestampTz : PQftype(r, col);
-    Column* interval = nullptr;
-    if (type == kPgInterval && IsTextType(a.dty))
-      for (size_t i = 0; i < s.visible.size() && i < s.columns.size(); ++i)
-        if (s.visible[i] == col) interval = &s.columns[i];
-    if (interval != nullptr && !interval->intervalLeadRead) ReadIntervalLead(pg, *interval);
+    Column* interval = type == kPgInterval && IsTextType(a.dty) ? IntervalColumn(pg, s, r, col)
+                                                                 : nullptr;
     for (int k = 0; k < count; ++k) {
       const int row = first + k;
       const ub4 slot = static_cast<ub4>(at + k);
@@ -895,7 +906,7 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
                                : PQgetvalue(rows, from + take - 1, s.rowidColumn);
   PQclear(more);
   if (rc == OCI_SUCCESS && whole) {
-    rc = StartDynamicFetch(err, st, rows, nrows);
+    rc = StartDynamicFetch(err, pg, st, rows, nrows);
     if (rc == OCI_NEED_DATA) return rc;  // the transfer keeps the block
   }
   if (rc == OCI_SUCCESS && early && from + take < PQntuples(rows)) {

@@ -182,9 +182,13 @@ struct StmtState {
   }
 };
 
+// The described column of result column col when the column is an interval, else null; its
+// leading digits recorded with the table are read first where pg is given.
+Column* IntervalColumn(PGconn* pg, StmtState& s, const PGresult* r, int col);
+
 // Piece-wise transfer (pieces.cpp). The fetched block waits in the transfer until every long
 // value of it has gone out; the statement layer resumes through these.
-sword StartDynamicFetch(ErrorHandle* err, Stmt* st, PGresult* rows, ub4 asked);
+sword StartDynamicFetch(ErrorHandle* err, PGconn* pg, Stmt* st, PGresult* rows, ub4 asked);
 sword ContinueDynamicFetch(ErrorHandle* err, Stmt* st, bool& finished);
 // Collects the data-at-execute values of the rows about to run; 99 while one is missing.
 // Hands the out value of column col to the bind's out callback, in pieces as its buffers ask.

@@ -143,6 +143,68 @@ TEST_F(OciPieces, LongValueWrittenAndFetchedInPieces) {
   EXPECT_EQ(collector.value, value);
 }
 
+// An interval fetched in pieces (a LONG-style define, as a data set reads a VARCHAR2(4000) it
+// does not take as a string) reads as the same define reads it whole: in Oracle's words, with
+// its column's digits, never in the server's ("2 years 3 mons", "-1 days -02:00:00").
+TEST_F(OciPieces, IntervalsReadInPiecesAsTheyReadWhole) {
+  const std::string spans = t + "_spans";
+  ASSERT_EQ(Run("create table " + spans +
+                " (id number(2), ds interval day(3) to second(2), ym interval year to month)"),
+            OCI_SUCCESS)
+      << Text();
+  for (const char* row : {"1, INTERVAL '-1 02:00:00' DAY TO SECOND, INTERVAL '2-3' YEAR TO MONTH",
+                          "2, INTERVAL '99 23:59:59.99' DAY TO SECOND, INTERVAL '-2-3' YEAR TO MONTH",
+                          "3, INTERVAL '0 0:0:0' DAY TO SECOND, INTERVAL '0-0' YEAR TO MONTH",
+                          "4, NULL, NULL"})
+    ASSERT_EQ(Run("insert into " + spans + " values (" + row + ")"), OCI_SUCCESS) << Text();
+  // Every column but the first read through define callbacks, one row a fetch.
+  const auto inPieces = [&](const std::string& text) {
+    Rows rows;
+    OCIStmt* st = Prepare(text);
+    EXPECT_EQ(api.OCIStmtExecute(c.svc, st, err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+        << Text();
+    auto* defineDynamic =
+        reinterpret_cast<OCIDefineDynamic_fn*>(dlsym(api.library, "OCIDefineDynamic"));
+    Collector cells[2];
+    sb4 id = 0;
+    OCIDefine* d = nullptr;
+    sql.OCIDefineByPos(st, &d, err, 1, &id, sizeof id, SQLT_INT, nullptr, nullptr, nullptr, 0);
+    for (ub4 i = 0; i < 2; ++i) {
+      OCIDefine* piece = nullptr;
+      sql.OCIDefineByPos(st, &piece, err, i + 2, nullptr, 0x7fffffff, SQLT_LNG, nullptr, nullptr,
+                         nullptr, OCI_DYNAMIC_FETCH);
+      EXPECT_EQ(defineDynamic(piece, err, &cells[i], DefineCallback), OCI_SUCCESS);
+    }
+    for (;;) {
+      for (Collector& cell : cells) cell = Collector{};
+      const sword rc = sql.OCIStmtFetch(st, err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+      if (rc != OCI_SUCCESS) {
+        EXPECT_EQ(rc, OCI_NO_DATA) << Text();
+        break;
+      }
+      std::string line = std::to_string(id);
+      for (Collector& cell : cells) {
+        cell.Take();
+        line += "|" + (cell.ind == -1 ? std::string("NULL") : cell.value);
+      }
+      rows.push_back(line);
+    }
+    return rows;
+  };
+  const std::string table = "select id, ds, ym from " + spans + " order by id";
+  const Rows expected{"1|-001 02:00:00.00|+02-03", "2|+099 23:59:59.99|-02-03",
+                      "3|+000 00:00:00.00|+00-00", "4|NULL|NULL"};
+  EXPECT_EQ(inPieces(table), expected);
+  Rows whole = Query(table);
+  for (std::string& row : whole)
+    if (row == "4||") row = "4|NULL|NULL";
+  EXPECT_EQ(whole, expected);
+  const std::string literals =
+      "select 1, INTERVAL '-1 02:00:00' DAY TO SECOND, INTERVAL '2-3' YEAR TO MONTH from dual";
+  EXPECT_EQ(inPieces(literals), (Rows{"1|-01 02:00:00.000000|+02-03"}));
+  EXPECT_EQ(Query(literals), (Rows{"1|-01 02:00:00.000000|+02-03"}));
+}
+
 sb4 OutBindCallback(dvoid* ctx, OCIBind*, ub4, ub4, dvoid** bufp, ub4** alenp, ub1*, dvoid** indp,
                     ub2** rcodep) {
   return DefineCallback(ctx, nullptr, 0, bufp, alenp, nullptr, indp, rcodep);
