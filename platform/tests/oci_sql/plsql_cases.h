@@ -1099,6 +1099,17 @@ inline const DialectCase kOutFunctionCases[] = {
      "n := case when dbms_random.value < 0.5 then 1 else dp_split('A B', h, t) end; end;",
      nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after a "
      "condition or value that calls"},
+    // a simple CASE's and DECODE's gate compares a text with a number as Oracle does: the
+    // text as a number, ORA-06502 where it is none
+    {"OutFunctionAfterTextAgainstNumber",
+     "declare x varchar2(9) := ' 2'; k number := 2; h varchar2(9) := 'h'; "
+     "t varchar2(30) := '<'; s varchar2(90); begin "
+     "s := case k when 1 then 'one' when x then 'two' || dp_split('A B', h, t) end || h || t; "
+     "s := s || '|' || decode(x, 2, dp_split('C D', h, t), 0) || h || t; "
+     "x := 'z'; begin s := s || case k when 1 then 'one' when x then 'e' || dp_split('E F', h, t) "
+     "end; exception when value_error then s := s || '|' || sqlcode || h || t; end; "
+     "if s <> 'two3A<B|3C<BD|-6502C<BD' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // an initial value: made as the block starts, in order, before the declarations after it
     // (which read what it left); its error goes to the enclosing block, not to the handlers
     // of its own; a CONSTANT's, a labelled block's, a stored function's too
