@@ -720,7 +720,7 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
   std::vector<std::string> terms;
   const auto read = [&](std::pair<size_t, size_t> range) -> std::optional<std::string> {
     if (range.first >= range.second) return std::nullopt;
-    // the gate works the part out a second time: only where that gives what the statement's
+    // the gate works this out a second time: only where that gives what the statement's
     // own reading gives and changes nothing
     if (const size_t k = FirstUnsafeToReadAgain(range.first, range.second); k < range.second) {
       if (failed_.text.empty())

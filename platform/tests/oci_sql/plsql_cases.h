@@ -1057,7 +1057,7 @@ inline const DialectCase kOutFunctionCases[] = {
      nullptr, nullptr},
     // what decides whether a later call is made is worked out once, as Oracle does: where
     // that would mean working a call of another function (or a value that moves) out twice,
-    // the call is refused; the counter shows the earlier part ran once
+    // the call is refused; the counter shows the earlier call ran once
     {"OutFunctionAfterCountedCallsMade",
      "create or replace package dp_calls is n number := 0; "
      "function bump(x number) return number; end dp_calls;",
