@@ -810,6 +810,9 @@ class Rewriter {
   };
   std::vector<ExpressionFrame> ExpressionFrames(size_t from, size_t i, size_t end) const;
   std::optional<std::string> ReachedWhere(size_t from, size_t i, size_t end);
+  size_t FirstUnsafeToReadAgain(size_t first, size_t last) const;
+  std::string Compared(std::pair<size_t, size_t> range, const std::string& text,
+                       std::pair<size_t, size_t> other);
   std::string ReadBeforeCall(size_t i);
   std::vector<std::pair<size_t, size_t>> ConditionOperands(size_t from, size_t to,
                                                            const char* word) const;
@@ -1040,6 +1043,8 @@ class Rewriter {
   // expression is read again to tell where a later call is reached (ReachedWhere)
   std::map<size_t, std::string> madeCalls_;
   bool rereading_ = false;
+  // names the text declares variables, parameters or loop records of (FirstUnsafeToReadAgain)
+  mutable std::optional<std::set<std::string>> declaredNames_;
   int outCalls_ = 0;
   size_t chosenOpen_ = std::string::npos;
   std::string chosenForm_;

@@ -734,6 +734,17 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
   std::vector<std::string> terms;
   const auto read = [&](std::pair<size_t, size_t> range) -> std::optional<std::string> {
     if (range.first >= range.second) return std::nullopt;
+    // the gate works this out a second time: only where that gives what the statement's
+    // own reading gives and changes nothing
+    if (const size_t k = FirstUnsafeToReadAgain(range.first, range.second); k < range.second) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: a function with OUT parameters called after a "
+                   "condition or value that calls another function or reads " +
+                       OracleWord(k) + ", which may change",
+                   t_[k].begin};
+      return std::nullopt;
+    }
     const bool outer = std::exchange(rereading_, true);
     const std::string text = "(" + Translated(range.first, range.second) + ")";
     rereading_ = outer;
@@ -753,7 +764,10 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
         if (c == passed && f.in != 't') break;
         const auto condition = read(f.items[first + c]);
         if (!condition) return std::nullopt;
-        const std::string test = selector ? "(" + *selector + " = " + *condition + ")" : *condition;
+        const std::string test =
+            selector ? "(" + Compared(f.items[0], *selector, f.items[first + c]) + " = " +
+                           Compared(f.items[first + c], *condition, f.items[0]) + ")"
+                     : *condition;
         terms.push_back(c == passed ? test + " IS TRUE" : test + " IS NOT TRUE");
       }
     } else if (f.function == "COALESCE") {
@@ -769,15 +783,23 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
     } else if (f.function == "DECODE" && f.items.size() > 1) {
       // DECODE(e, s1, r1, s2, r2 …[, default]): a search is reached where none before it
       // matched, a result where its search matched, the default where none did
+      // (compared as the statement's DECODE compares: in the first search's type)
       const size_t slot = f.items.size(), count = Arguments(f.open, Close(f.open, end)).size();
       const auto value = read(f.items[0]);
       if (!value) return std::nullopt;
       const bool fallback = count % 2 == 0 && slot == count - 1;
+      const size_t first = Next(f.items[1].first, f.items[1].second);
+      const bool textSearch = first < f.items[1].second && t_[first].kind == SqlToken::String &&
+                              Next(first + 1, f.items[1].second) >= f.items[1].second;
       for (size_t k = 1; k < slot; k += 2) {
         const auto search = read(f.items[k]);
         if (!search) return std::nullopt;
-        const std::string matched = "(" + *value + " = " + *search + " OR (" + *value +
-                                    " IS NULL AND " + *search + " IS NULL))";
+        const std::string matched =
+            textSearch ? "(qoci.ora_text" + *value + " IS NOT DISTINCT FROM qoci.ora_text" +
+                             *search + ")"
+                       : "(" + Compared(f.items[0], *value, f.items[1]) +
+                             " IS NOT DISTINCT FROM " + Compared(f.items[k], *search, f.items[1]) +
+                             ")";
         terms.push_back(k + 1 == slot && !fallback ? matched + " IS TRUE"
                                                    : matched + " IS NOT TRUE");
       }
@@ -786,6 +808,86 @@ std::optional<std::string> Rewriter::ReachedWhere(size_t from, size_t i, size_t 
   std::string where;
   for (const std::string& term : terms) where += (where.empty() ? "" : " AND ") + term;
   return where.empty() ? "true" : where;
+}
+
+// The text of the value at range, worked out, as compared with one of the kind of other's: a
+// text against a number is converted as PL/SQL converts it (ORA-06502 where it is no number),
+// where the server would refuse to compare them.
+std::string Rewriter::Compared(std::pair<size_t, size_t> range, const std::string& text,
+                               std::pair<size_t, size_t> other) {
+  const Kind kind = ArgumentKind(Next(range.first, range.second), range.second);
+  const Kind against = ArgumentKind(Next(other.first, other.second), other.second);
+  return kind == Kind::Text && against == Kind::Number ? "qoci.plsql_to_number" + text : text;
+}
+
+// The first token of first..last that working the expression out again may see give another
+// value or change something: a call of a function (the schema's, a package's) or of a built-in
+// whose value moves (the clock, random values, sequences), a name the text declares no
+// variable of (a function without arguments, a column); last where there is none. Calls of
+// functions with OUT parameters are read as made (never made twice).
+size_t Rewriter::FirstUnsafeToReadAgain(size_t first, size_t last) const {
+  static const std::set<std::string> kMoving = {
+      "SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP",
+      "SYS_GUID", "DBMS_RANDOM", "NEXTVAL", "CURRVAL", "DBMS_LOCK", "DBMS_OUTPUT"};
+  static const std::set<std::string> kPlainWords = {
+      "TRUE", "FALSE", "SQL", "SQLCODE", "SQLERRM", "ROWCOUNT", "FOUND", "NOTFOUND", "ISOPEN",
+      "LIKE", "ESCAPE", "DAY", "HOUR", "MINUTE", "SECOND", "YEAR", "MONTH", "TO", "MOD", "REM"};
+  static const std::set<std::string> kMethods = {"COUNT", "FIRST", "LAST", "EXISTS",
+                                                 "PRIOR", "NEXT",  "LIMIT"};
+  // words that may follow a name in an expression or query rather than its type
+  static const std::set<std::string> kFollowing = {
+      "IS",     "AND",     "OR",          "THEN",   "WHEN",    "ELSE",      "END",   "NOT",
+      "IN",     "LIKE",    "BETWEEN",     "LOOP",   "MOD",     "REM",       "ESCAPE", "FROM",
+      "INTO",   "USING",   "OVER",        "MULTISET", "MEMBER", "SUBMULTISET", "DESC", "ASC",
+      "AS",     "ORDER",   "GROUP",       "WHERE",  "HAVING",  "UNION",     "MINUS", "INTERSECT",
+      "FOR",    "BY",      "CONNECT",     "START",  "RETURNING", "SET",     "VALUES", "ON",
+      "JOIN",   "LEFT",    "RIGHT",       "INNER",  "FULL",    "CROSS",     "OUTER", "FETCH",
+      "OFFSET", "NATURAL", "ELSIF",       "EXIT",   "RETURN"};
+  if (!declaredNames_) {
+    // name type…, name IN [OUT] type (a parameter), FOR name IN
+    std::set<std::string> names;
+    for (size_t j = 0; j < t_.size(); ++j) {
+      if (t_[j].kind != SqlToken::Word || !Sig(j) || PlsqlKeyword(WordAt(j))) continue;
+      const size_t type = Next(j + 1, t_.size());
+      if (type >= t_.size() || t_[type].kind != SqlToken::Word) continue;
+      const std::string w = WordAt(type);
+      const size_t after = Next(type + 1, t_.size());
+      const bool parameter = (w == "IN" || w == "OUT") && after < t_.size() &&
+                             t_[after].kind == SqlToken::Word;
+      if (parameter || WordAt(Prev(j)) == "FOR" || kFollowing.count(w) == 0)
+        names.insert(WordAt(j));
+    }
+    declaredNames_ = std::move(names);
+  }
+  for (size_t k = Next(first, last); k < last; k = Next(k + 1, last)) {
+    if (const size_t call = OutFunctionCall(k, last); call != std::string::npos) {
+      k = call;
+      continue;
+    }
+    if (t_[k].kind == SqlToken::QuotedName) {
+      if (declaredNames_->count(PgStored(k)) == 0 && declaredNames_->count(WordAt(k)) == 0)
+        return k;
+      continue;
+    }
+    if (t_[k].kind != SqlToken::Word) continue;
+    const std::string w = WordAt(k);
+    if (kMoving.count(w) != 0) return k;
+    const bool dotted = Is(Prev(k), SqlToken::Symbol, ".");
+    const bool called = Is(Next(k + 1, last), SqlToken::Symbol, "(");
+    if (dotted) {
+      // a field or a collection's method of a declared name; a package's item may be a call
+      const size_t owner = Prev(Prev(k));
+      if (owner != std::string::npos && declaredNames_->count(WordAt(owner)) != 0 &&
+          (!called || kMethods.count(w) != 0))
+        continue;
+      return k;
+    }
+    if (declaredNames_->count(w) != 0) continue;  // a variable (a collection's element)
+    if (called ? !BuiltInFunctionName(w)
+               : !(PlsqlKeyword(w) || BuiltInFunctionName(w) || kPlainWords.count(w) != 0))
+      return k;
+  }
+  return last;
 }
 
 // Whether Oracle may leave out the call at i of the expression from `from` on, which it works

@@ -1081,6 +1081,61 @@ inline const DialectCase kOutFunctionCases[] = {
      "if s <> '0h<|3A<B|30E<BDF|30I<BDFJ|3K<BDFJL' then raise_application_error(-20001, s); "
      "end if; end;",
      nullptr, nullptr},
+    // what decides whether a later call is made is worked out once, as Oracle does: where
+    // that would mean working a call of another function (or a value that moves) out twice,
+    // the call is refused; the counter shows the earlier call ran once
+    {"OutFunctionAfterCountedCallsMade",
+     "create or replace package dp_calls is n number := 0; "
+     "function bump(x number) return number; end dp_calls;",
+     nullptr, nullptr},
+    {"OutFunctionAfterCountedCallsBodyMade",
+     "create or replace package body dp_calls is function bump(x number) return number is "
+     "begin n := n + 1; return x; end; end dp_calls;",
+     nullptr, nullptr},
+    {"OutFunctionAfterCountedCallsBareMade",
+     "create or replace function dp_bumped return number is begin "
+     "dp_calls.n := dp_calls.n + 1; return null; end;",
+     nullptr, nullptr},
+    {"OutFunctionAfterCountedCallInWhen",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; s varchar2(90); begin "
+     "dp_calls.n := 0; s := case when dp_calls.bump(0) > 0 then 'p' "
+     "when dp_split('A B', h, t) = 3 then 'q' end; "
+     "if dp_calls.n <> 1 then raise_application_error(-20001, 'calls ' || dp_calls.n); end if; "
+     "end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after a "
+     "condition or value that calls"},
+    {"OutFunctionAfterCountedCallInCoalesce",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number; begin "
+     "dp_calls.n := 0; n := coalesce(dp_bumped, dp_split('A B', h, t)); "
+     "if dp_calls.n <> 1 then raise_application_error(-20001, 'calls ' || dp_calls.n); end if; "
+     "end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after a "
+     "condition or value that calls"},
+    {"OutFunctionAfterCountedCallInDecode",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number; begin "
+     "dp_calls.n := 0; n := decode(dp_calls.bump(2), 2, dp_split('A B', h, t), 0); "
+     "if dp_calls.n <> 1 then raise_application_error(-20001, 'calls ' || dp_calls.n); end if; "
+     "end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after a "
+     "condition or value that calls"},
+    // a value that moves (the clock, a random number) would let the gate and the statement
+    // take different branches
+    {"OutFunctionAfterMovingValue",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number; begin "
+     "n := case when dbms_random.value < 0.5 then 1 else dp_split('A B', h, t) end; end;",
+     nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called after a "
+     "condition or value that calls"},
+    // a simple CASE's and DECODE's gate compares a text with a number as Oracle does: the
+    // text as a number, ORA-06502 where it is none
+    {"OutFunctionAfterTextAgainstNumber",
+     "declare x varchar2(9) := ' 2'; k number := 2; h varchar2(9) := 'h'; "
+     "t varchar2(30) := '<'; s varchar2(90); begin "
+     "s := case k when 1 then 'one' when x then 'two' || dp_split('A B', h, t) end || h || t; "
+     "s := s || '|' || decode(x, 2, dp_split('C D', h, t), 0) || h || t; "
+     "x := 'z'; begin s := s || case k when 1 then 'one' when x then 'e' || dp_split('E F', h, t) "
+     "end; exception when value_error then s := s || '|' || sqlcode || h || t; end; "
+     "if s <> 'two3A<B|3C<BD|-6502C<BD' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // an initial value: made as the block starts, in order, before the declarations after it
     // (which read what it left); its error goes to the enclosing block, not to the handlers
     // of its own; a CONSTANT's, a labelled block's, a stored function's too
