@@ -1179,6 +1179,15 @@ inline const DialectCase kOutFunctionCases[] = {
      "begin open c; s := 'no'; exception when others then s := s || sqlcode; end; end; "
      "if s <> 'ab122-6572' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // … and in a routine declared after it: the block's own cursor still refused past the routine
+    {"OutFunctionCursorNameDeclaredInRoutine",
+     "declare s varchar2(60) := 'a'; "
+     "cursor c is select dp_split('A B', 'x', 'y') v from dual; "
+     "function p return number is cursor c is select 3 v from dual; r number; begin "
+     "open c; fetch c into r; close c; return r; end; "
+     "begin s := s || p; begin open c; s := 'no'; exception when others then s := s || sqlcode; "
+     "end; if s <> 'a3-6572' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // a CASE statement's WHENs where handlers guard each statement: a later one's call only
     // where the WHENs before it took no branch, CASE_NOT_FOUND after the last
     {"OutFunctionInGuardedCaseWhen",
