@@ -2697,6 +2697,16 @@ std::string CompileErrorText(const PGresult* res, const std::string& sql, const 
     code = "PLS-00218: ";
     said = "a variable declared NOT NULL must have an initialization assignment";
   }
+  // "variable "c" is declared CONSTANT": an assignment to a constant
+  const std::string kVariable = "variable \"", kConstant = "\" is declared CONSTANT";
+  if (said.rfind(kVariable, 0) == 0 && said.size() > kVariable.size() + kConstant.size() &&
+      said.compare(said.size() - kConstant.size(), kConstant.size(), kConstant) == 0) {
+    code = "PLS-00363: ";
+    said = "expression '" +
+           UpperAscii(said.substr(kVariable.size(),
+                                  said.size() - kVariable.size() - kConstant.size())) +
+           "' cannot be used as an assignment target";
+  }
   return "line " + std::to_string(line) + ", column " + std::to_string(column) + ":\n" + code +
          said;
 }

@@ -598,7 +598,7 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       const std::string n = LowerAscii(WordAt(open));
       if (cursorDefaults_.count(WordAt(open)) != 0 && Next(open + 1, end) == loop)
         after_[open] += cursorDefaults_[WordAt(open)];
-      if (const auto refused = refusedCursors_.find(WordAt(open)); refused != refusedCursors_.end())
+      if (const auto refused = refusedCursors_.find(VisibleCursor(open)); refused != refusedCursors_.end())
         Emit(refused->second, t_[i].begin);
       if (loop < end) {
         Emit("qoci_count_" + n + " := 0; qoci_open_" + n + " := true; ", t_[i].begin);
@@ -870,6 +870,12 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
   const size_t close = args ? Close(open, end) : open;
   const size_t stop = args ? Next(close + 1, end) : open;
   if (stop < end && !Is(stop, SqlToken::Symbol, ";")) return std::string::npos;
+  // After THEN or ELSE a CASE expression's value may stand: a call there is a statement only
+  // where ';' ends it, looked for past the text being written (a call captured alone ends it)
+  if (prev == "THEN" || prev == "ELSE") {
+    const size_t ends = Next((args ? Close(open, t_.size()) : last) + 1, t_.size());
+    if (ends < t_.size() && !Is(ends, SqlToken::Symbol, ";")) return std::string::npos;
+  }
   if (args) {
     // A placeholder given whole as an argument may be an OUT parameter.
     size_t first = Next(open + 1, close);
@@ -2689,6 +2695,39 @@ std::string Rewriter::FetchOutOfSequence(const std::string& n) {
          "USING ERRCODE = 'O1002', MESSAGE = 'fetch out of sequence'; END IF;";
 }
 
+// The last token of the block whose declarations hold the one at i (its END), past the bodies
+// of routines declared after it; the text's end where no BEGIN follows (a package's).
+size_t Rewriter::DeclaringBlockEnd(size_t i) const {
+  const size_t end = t_.size();
+  int routines = 0;  // routines declared after it whose BEGIN is still to come
+  for (size_t j = Next(StatementEnd(i, end) + 1, end); j < end; j = Next(j + 1, end)) {
+    const std::string w = WordAt(j);
+    if ((w == "PROCEDURE" || w == "FUNCTION") && StatementStart(j))
+      for (size_t k = Next(j + 1, end); k < end; k = Next(k + 1, end)) {
+        if (Is(k, SqlToken::Symbol, ";")) break;  // (declared ahead of its body)
+        if (WordAt(k) == "IS" || WordAt(k) == "AS") {
+          ++routines;
+          break;
+        }
+      }
+    if (w != "BEGIN") continue;
+    const size_t close = BodyEnd(j, end);
+    if (routines == 0) return close;
+    --routines;
+    j = close;
+  }
+  return end;
+}
+
+// The declaration (its name token) of the cursor the name at i stands for: of those whose
+// blocks hold i (nested ones), the one declared last; npos where none is.
+size_t Rewriter::VisibleCursor(size_t i) const {
+  size_t found = std::string::npos;
+  for (const auto& [at, scope] : cursorScopes_)
+    if (at < i && i <= scope.second && scope.first == WordAt(i)) found = at;
+  return found;
+}
+
 // Explicit cursors: CURSOR c [(params)] IS query as PL/pgSQL's "c CURSOR [(params)] FOR",
 // c%NOTFOUND and c%FOUND as FOUND after its FETCH, c%ROWTYPE as a record, and c%ROWCOUNT as a
 // count of our own that OPEN resets and each FETCH that finds a row raises. The last token
@@ -2710,7 +2749,8 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
       locks = locks || (WordAt(j) == "FOR" && WordAt(Next(j + 1, end)) == "UPDATE");
     if (!locks) scrollCursors_.insert(name);
     if (locks) lockingCursors_.insert(name);
-    cursorQuery_ = {name, is, StatementEnd(is, end)};
+    cursorQuery_ = {after, is, StatementEnd(is, end)};
+    cursorScopes_[after] = {name, DeclaringBlockEnd(after)};
     Emit(Text(after) + (locks ? " CURSOR" : " SCROLL CURSOR"), t_[i].begin);
     if (params < end) {
       // The server's cursors take no default values: an OPEN without arguments gives them.
@@ -2784,7 +2824,7 @@ size_t Rewriter::ExplicitCursor(size_t i, size_t end) {
       after_[stop] += " qoci_ends_" + n + " := pg_catalog.current_setting('qoci.ends', true);";
     if (locking && w == "FETCH") Emit(FetchOutOfSequence(n) + " ", t_[i].begin);
     if (w == "OPEN") {
-      if (const auto refused = refusedCursors_.find(WordAt(after)); refused != refusedCursors_.end())
+      if (const auto refused = refusedCursors_.find(VisibleCursor(after)); refused != refusedCursors_.end())
         Emit(refused->second, t_[i].begin);
       MarkCursorArrows(into, end);
       after_[stop] += " " + count + " := 0; " + found + " := NULL; qoci_open_" + n + " := true;";

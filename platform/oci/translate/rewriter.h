@@ -1007,8 +1007,13 @@ class Rewriter {
   std::set<std::string> lockingCursors_;  // those of cursors_ that lock their rows (FOR UPDATE)
   // The declared cursor whose query is being read (its name, IS and ';'), and the refusals of
   // those whose queries call functions with OUT parameters, raised where they open.
-  std::tuple<std::string, size_t, size_t> cursorQuery_{"", 0, 0};
-  std::map<std::string, std::string> refusedCursors_;
+  // (by the cursor's name token; cursorScopes_ gives each declared cursor's name and the last
+  // token of the block that declares it, VisibleCursor the one a name stands for)
+  std::tuple<size_t, size_t, size_t> cursorQuery_{0, 0, 0};
+  std::map<size_t, std::string> refusedCursors_;
+  std::map<size_t, std::pair<std::string, size_t>> cursorScopes_;
+  size_t VisibleCursor(size_t i) const;
+  size_t DeclaringBlockEnd(size_t i) const;
   // Collection types the block declares (TABLE OF, VARRAY) by name, with their element types
   // as the server names them; variables of them; REF CURSOR types.
   std::map<std::string, std::string> collectionTypes_, collections_;

@@ -1176,10 +1176,16 @@ size_t Rewriter::OutCallDeclared(size_t i, size_t end, int depth) {
     last = label;
   if (const size_t semicolon = Next(last + 1, end); Is(semicolon, SqlToken::Symbol, ";"))
     last = semicolon;
-  // (a CONSTANT is given its value once, by the assignment)
-  if (WordAt(type) == "CONSTANT") {
-    Emit(Text(i) + " ", t_[i].begin);
+  // (a CONSTANT takes the value from a variable of ours as the inner block starts, so that it
+  // stays one there: an assignment to it is refused as any constant's)
+  const bool constant = WordAt(type) == "CONSTANT";
+  const std::string target = constant ? "qoci_const_" + std::to_string(++outCalls_) : Text(i);
+  std::string kept;
+  if (constant) {
+    Emit(target + " ", t_[i].begin);
+    const size_t mark = out_.sql.size();
     Range(Next(type + 1, assign), assign, depth + 1);
+    kept = " " + Text(i) + " CONSTANT " + out_.sql.substr(mark) + " := " + target + ";";
   } else {
     Range(i, assign, depth + 1);
   }
@@ -1194,7 +1200,7 @@ size_t Rewriter::OutCallDeclared(size_t i, size_t end, int depth) {
       label = "<<" + Text(gt - 2) + ">> ";
     break;
   }
-  Emit("; BEGIN " + made + Text(i) + " := " + initial + "; " + label + "DECLARE",
+  Emit("; BEGIN " + made + target + " := " + initial + "; " + label + "DECLARE" + kept,
        t_[assign].begin);
   after_[last] += Is(last, SqlToken::Symbol, ";") ? " END;" : "; END";
   return stop;

@@ -1136,6 +1136,22 @@ inline const DialectCase kOutFunctionCases[] = {
      "end; exception when value_error then s := s || '|' || sqlcode || h || t; end; "
      "if s <> 'two3A<B|3C<BD|-6502C<BD' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // the call standing alone right after THEN or ELSE, or as an argument of COALESCE, NVL2 or
+    // DECODE: a value, made only where Oracle reaches it
+    {"OutFunctionRightAfterThenOrElse",
+     "declare h varchar2(9) := 'h'; t varchar2(30) := '<'; n number := 1; x number; "
+     "s varchar2(200); begin "
+     "x := case when n = 1 then dp_split('A B', h, t) else 0 end; s := x || h || t; "
+     "x := case when n = 2 then 0 else dp_split('CC D', h, t) end; s := s || '|' || x || h || t; "
+     "x := case when n = 1 then 0 else dp_split('E F', h, t) end; s := s || '|' || x || h || t; "
+     "x := case n when 1 then dp_split('GG H', h, t) end; s := s || '|' || x || h || t; "
+     "x := coalesce(null, dp_split('I J', h, t)); s := s || '|' || x || h || t; "
+     "x := nvl2(n, dp_split('K L', h, t), dp_split('M N', h, t)); s := s || '|' || x || h || t; "
+     "x := decode(n, 2, 0, dp_split('O P', h, t)); s := s || '|' || x || h || t; "
+     "x := decode(n, 1, 0, dp_split('Q R', h, t)); s := s || '|' || x || h || t; "
+     "if s <> '3A<B|4CC<BD|0CC<BD|4GG<BDH|3I<BDHJ|3K<BDHJL|3O<BDHJLP|0O<BDHJLP' then "
+     "raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // an initial value: made as the block starts, in order, before the declarations after it
     // (which read what it left); its error goes to the enclosing block, not to the handlers
     // of its own; a CONSTANT's, a labelled block's, a stored function's too
@@ -1206,6 +1222,27 @@ inline const DialectCase kOutFunctionCases[] = {
      "exception when others then s := s || sqlcode; end; "
      "if s <> 'ab-6572-6572-6572' then raise_application_error(-20001, s); end if; end;",
      nullptr, nullptr},
+    // a cursor's name declared again in a sibling or an inner block names a cursor of its own
+    {"OutFunctionCursorNameDeclaredAgain",
+     "declare s varchar2(60) := 'a'; begin "
+     "declare cursor c is select dp_split('A B', 'x', 'y') v from dual; begin s := s || 'b'; end; "
+     "declare cursor c is select 1 v from dual; r number; begin "
+     "open c; fetch c into r; close c; s := s || r; end; "
+     "declare cursor c is select dp_split('A B', 'x', 'y') v from dual; begin "
+     "declare cursor c is select 2 v from dual; r number; begin "
+     "open c; fetch c into r; close c; s := s || r; for q in c loop s := s || q.v; end loop; end; "
+     "begin open c; s := 'no'; exception when others then s := s || sqlcode; end; end; "
+     "if s <> 'ab122-6572' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
+    // … and in a routine declared after it: the block's own cursor still refused past the routine
+    {"OutFunctionCursorNameDeclaredInRoutine",
+     "declare s varchar2(60) := 'a'; "
+     "cursor c is select dp_split('A B', 'x', 'y') v from dual; "
+     "function p return number is cursor c is select 3 v from dual; r number; begin "
+     "open c; fetch c into r; close c; return r; end; "
+     "begin s := s || p; begin open c; s := 'no'; exception when others then s := s || sqlcode; "
+     "end; if s <> 'a3-6572' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // a CASE statement's WHENs where handlers guard each statement: a later one's call only
     // where the WHENs before it took no branch, CASE_NOT_FOUND after the last
     {"OutFunctionInGuardedCaseWhen",
@@ -1225,6 +1262,14 @@ inline const DialectCase kOutFunctionCases[] = {
      "null; end;",
      nullptr, "ORA-03001: unimplemented feature: a function with OUT parameters called in the "
      "initial value of a NOT NULL variable"},
+    // a CONSTANT whose value calls such a function stays one, as a CONSTANT given a literal
+    {"ConstantAssigned",
+     "declare c constant number := 1; begin c := 2; end;", nullptr,
+     "PLS-00363: expression 'C' cannot be used as an assignment target"},
+    {"OutFunctionInConstantDeclarationAssigned",
+     "declare h varchar2(9); t varchar2(9) := '<'; c constant number := dp_split('A B', h, t); "
+     "begin c := 5; end;",
+     nullptr, "PLS-00363: expression 'C' cannot be used as an assignment target"},
     {"OutFunctionAfterEmptyOperand",
      "declare h varchar2(9); t varchar2(9); k number := 1; begin "
      "if k > 0 and and dp_split('A B', h, t) = 3 then null; end if; end;",
