@@ -391,6 +391,12 @@ QString TjqRTF_rsExport::TurnedPicture(TjqView& view) {
   // turned text costs most of what the layout spends on it. Only a caption whose text came
   // before is looked up, so that captions that never repeat (a number in every row) do not pay
   // for working out their looks: a text's first caption is drawn, its second drawn and kept.
+  // A caption its band aligns is drawn every time: the drawing sets its place and width from
+  // the page's margins and its neighbours, which its looks do not hold.
+  if (view.BandAlign != baNone) {
+    DrawnMetafile(view, o);
+    return AddObject(std::move(o), kMImg);
+  }
   const QString text = view.Memo.Text();
   if (!turnedTexts_.contains(text)) {
     if (turnedTexts_.size() >= kDrawnLooksKept) turnedTexts_.clear();
@@ -838,8 +844,9 @@ void TjqRTF_rsExport::FindHeld(const std::vector<TjqTextRec*>& all,
 }
 
 QByteArray TjqRTF_rsExport::HeldLines(const TjqTextRec& outer, int cellLeft, int cellRight,
-                                      int rowTop) {
+                                      int rowTop, int& foot) {
   QByteArray out;
+  foot = 0;
   int end = TextBelow(outer, rowTop) +
             jqRtfLineTwips(outer.FontName, outer.FontStyle, outer.FontSize);
   for (TjqTextRec* item : held_[&outer]) {
@@ -852,6 +859,8 @@ QByteArray TjqRTF_rsExport::HeldLines(const TjqTextRec& outer, int cellLeft, int
       out += "\\ri" + jqRtfNumber(in);
     if (below > end) out += "\\sb" + jqRtfNumber(below - end);
     out += '{' + TextFormat(*item) + ' ' + jqRtfText(item->Text);
+    // The reader's line as a row's own texts count it.
+    foot = std::max(foot, std::max(below, end) + item->FontSize * 24 + 40);
     end = std::max(below, end) + jqRtfLineTwips(item->FontName, item->FontStyle, item->FontSize);
   }
   return out;
@@ -1127,7 +1136,13 @@ bool TjqRTF_rsExport::WriteTable() {
       const int cellLeft = item->X > rightEdge + 5 ? item->X : rightEdge;
       OpenCell(*item, prefix, cells, height, rightEdge, below, spacing, row.Top);
       cells += TextFormat(*item) + ' ' + text;
-      if (held_.count(item)) cells += HeldLines(*item, cellLeft, rightEdge, row.Top);
+      if (held_.count(item)) {
+        // A held line the row's exact height would cut (pushed below the line above it, or
+        // taller than its box) leaves the row at least as tall as its lines.
+        int foot = 0;
+        cells += HeldLines(*item, cellLeft, rightEdge, row.Top, foot);
+        exact = exact && foot <= rowTwips;
+      }
       cells += "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
@@ -1781,6 +1796,11 @@ void TjqRTF_rsExport::OnEndPage() {
   held_.clear();
   objects_.clear();
   placeholders_.clear();
+}
+
+void TjqRTF_rsExport::ReleaseDocument() {
+  TjqExportFilter::ReleaseDocument();
+  body_.Clear();
 }
 
 void TjqRTF_rsExport::OnEndDoc() {
