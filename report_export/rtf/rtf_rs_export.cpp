@@ -844,9 +844,8 @@ void TjqRTF_rsExport::FindHeld(const std::vector<TjqTextRec*>& all,
 }
 
 QByteArray TjqRTF_rsExport::HeldLines(const TjqTextRec& outer, int cellLeft, int cellRight,
-                                      int rowTop, int& foot) {
+                                      int rowTop) {
   QByteArray out;
-  foot = 0;
   int end = TextBelow(outer, rowTop) +
             jqRtfLineTwips(outer.FontName, outer.FontStyle, outer.FontSize);
   for (TjqTextRec* item : held_[&outer]) {
@@ -859,8 +858,6 @@ QByteArray TjqRTF_rsExport::HeldLines(const TjqTextRec& outer, int cellLeft, int
       out += "\\ri" + jqRtfNumber(in);
     if (below > end) out += "\\sb" + jqRtfNumber(below - end);
     out += '{' + TextFormat(*item) + ' ' + jqRtfText(item->Text);
-    // The reader's line as a row's own texts count it.
-    foot = std::max(foot, std::max(below, end) + item->FontSize * 24 + 40);
     end = std::max(below, end) + jqRtfLineTwips(item->FontName, item->FontStyle, item->FontSize);
   }
   return out;
@@ -1136,13 +1133,7 @@ bool TjqRTF_rsExport::WriteTable() {
       const int cellLeft = item->X > rightEdge + 5 ? item->X : rightEdge;
       OpenCell(*item, prefix, cells, height, rightEdge, below, spacing, row.Top);
       cells += TextFormat(*item) + ' ' + text;
-      if (held_.count(item)) {
-        // A held line the row's exact height would cut (pushed below the line above it, or
-        // taller than its box) leaves the row at least as tall as its lines.
-        int foot = 0;
-        cells += HeldLines(*item, cellLeft, rightEdge, row.Top, foot);
-        exact = exact && foot <= rowTwips;
-      }
+      if (held_.count(item)) cells += HeldLines(*item, cellLeft, rightEdge, row.Top);
       cells += "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;

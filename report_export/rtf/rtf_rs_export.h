@@ -85,10 +85,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // (a sum's count in its lower half), as held_; behind: the boxes drawn behind the rows.
   void FindHeld(const std::vector<TjqTextRec*>& all, const std::set<const TjqTextRec*>& behind);
   // The paragraphs of the texts outer holds, which go on its cell's text (OpenCell's group
-  // open) from cellLeft to cellRight (page pixels), each at its place below the row's top;
-  // foot is where the reader's last line of them ends, in twips below the row's top.
-  QByteArray HeldLines(const TjqTextRec& outer, int cellLeft, int cellRight, int rowTop,
-                       int& foot);
+  // open) from cellLeft to cellRight (page pixels), each at its place below the row's top.
+  QByteArray HeldLines(const TjqTextRec& outer, int cellLeft, int cellRight, int rowTop);
   void WriteLayers();
   // paragraph: further paragraph words of the cell; rowTop: the top of the row (page pixels).
   // The cell ends at right (page pixels), the item's own right edge by default.

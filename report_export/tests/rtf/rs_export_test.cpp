@@ -895,7 +895,7 @@ TEST_F(RsExportTest, TurnedCaptionsThatRepeatKeepTheirOwnPictures) {
 // margin): one that repeats on pages of other margins is drawn on each as that page alone
 // draws it, never given the picture of another page.
 TEST_F(RsExportTest, TurnedCaptionsTheBandAlignsAreDrawnForTheirOwnPage) {
-  const int margins[] = {36, 28, 32, 24};
+  const int margins[] = {2, 8, 4, 12};
   const auto pictures = [this](std::vector<int> pages) {
     report->PreparedPages->Clear();
     for (const int margin : pages) {
@@ -969,42 +969,6 @@ TEST_F(RsExportTest, ATextUnderAnothersTextInItsBoxIsALineOfItsCell) {
     if (c.held)
       EXPECT_TRUE(QString::fromLatin1(doc.mid(at, countAt - at)).contains(tenPixelsIn))
           << doc.toStdString();
-  }
-}
-
-// A held text's line counts toward its row's height as the row's own texts do: a row the
-// reader is held to at the box's height only while every held line fits it, so that a larger
-// type at the box's foot is not cut off.
-TEST_F(RsExportTest, AHeldLineThatWouldRunPastItsRowLeavesTheRowItsRoom) {
-  struct Case {
-    const char* name;
-    int sumHeight, countTop, countHeight, countSize;
-    bool exact;
-  } const cases[] = {
-      {"fits", 44, 22, 22, 10, true},
-      {"larger type at the foot", 40, 20, 20, 12, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    report->PreparedPages->Clear();
-    auto sum = Text(QStringLiteral("Sum"), QStringLiteral("Sum"), 40, 40, 200, c.sumHeight);
-    sum->FrameTyp = frAll;
-    sum->Alignment = jqtaRight;
-    auto count = Text(QStringLiteral("Count"), QStringLiteral("Count"), 140, 40 + c.countTop, 90,
-                      c.countHeight);
-    count->Font.SetSize(c.countSize);
-    count->Alignment = jqtaRight;
-    Page(std::move(sum), std::move(count));
-    TjqRTF_rsExport filter;
-    const QByteArray doc = Export(filter, QStringLiteral("held-foot.rtf"));
-    const qsizetype at = doc.indexOf(" Sum}");
-    ASSERT_GE(at, 0);
-    const qsizetype countAt = doc.indexOf(" Count}");
-    ASSERT_GE(countAt, 0);
-    ASSERT_LT(countAt, doc.indexOf("\\cell", at)) << "held";
-    const qsizetype height = doc.lastIndexOf("\\trrh", at);
-    ASSERT_GE(height, 0);
-    EXPECT_EQ(doc.at(height + 5) == '-', c.exact) << doc.mid(height, 12).constData();
   }
 }
 
