@@ -208,6 +208,21 @@ TEST(FileReplacementTest, AnEndedWriterLeavesNoTemporaryFile) {
   EXPECT_EQ(TemporaryFilesOf(target), QStringList{QFileInfo(second.TempPath()).fileName()});
 }
 
+// Writes "head:", the body from the open file fd and ":tail" to target through a replacement,
+// and checks the file holds them whole.
+void ExpectBodyBetweenHeadAndTail(const QString& target, int fd, const QByteArray& body) {
+  TFileReplacement replacement(target);
+  {
+    TReplacementStream out(replacement);
+    out.WriteBytes("head:");
+    EXPECT_EQ(out.WriteFromFile(fd, body.size()), body.size());
+    out.WriteBytes(":tail");
+    out.Close();
+  }
+  replacement.Commit();
+  EXPECT_TRUE(ReadFile(target) == "head:" + body + ":tail");
+}
+
 // Bytes of another open file go after what the stream holds, whole: from a file of the same
 // file system (copied by the system) and of another (memory's, where the system copies nothing
 // across: read through a buffer), longer than the stream's buffer. A source the system cannot
@@ -225,16 +240,7 @@ TEST(FileReplacementTest, BytesOfAnotherFileGoAfterWhatWasWritten) {
     ASSERT_TRUE(source.open());
     ASSERT_EQ(source.write(body), body.size());
     ASSERT_TRUE(source.flush());
-    TFileReplacement replacement(target);
-    {
-      TReplacementStream out(replacement);
-      out.WriteBytes("head:");
-      EXPECT_EQ(out.WriteFromFile(source.handle(), body.size()), body.size());
-      out.WriteBytes(":tail");
-      out.Close();
-    }
-    replacement.Commit();
-    EXPECT_TRUE(ReadFile(target) == "head:" + body + ":tail");
+    ExpectBodyBetweenHeadAndTail(target, source.handle(), body);
   }
   WriteFile(target, kEarlier);
   const int unreadable = ::open(QFile::encodeName(dir.filePath(QStringLiteral("w"))).constData(),
@@ -283,16 +289,7 @@ TEST(FileReplacementTest, ACopyTheSystemEndsEarlyGoesOnThroughABuffer) {
   for (const qint64 copied : {qint64(0), qint64(70000)}) {
     SCOPED_TRACE(copied);
     copyOnly = copied;
-    TFileReplacement replacement(target);
-    {
-      TReplacementStream out(replacement);
-      out.WriteBytes("head:");
-      EXPECT_EQ(out.WriteFromFile(source.handle(), body.size()), body.size());
-      out.WriteBytes(":tail");
-      out.Close();
-    }
-    replacement.Commit();
-    EXPECT_TRUE(ReadFile(target) == "head:" + body + ":tail");
+    ExpectBodyBetweenHeadAndTail(target, source.handle(), body);
   }
   // Asked for more than the source holds: the buffer finds its end.
   WriteFile(target, kEarlier);
