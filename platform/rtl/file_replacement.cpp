@@ -80,6 +80,34 @@ bool jqWriteAllBytes(int fd, const QByteArray& bytes) {
   return true;
 }
 
+bool jqReadAllAt(int fd, char* to, qint64 size, qint64 offset) {
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, to, size_t(size), off_t(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;
+      return false;
+    }
+    to += got;
+    size -= got;
+    offset += got;
+  }
+  return true;
+}
+
+namespace {
+
+qint64 SystemCopyFileRange(int from, qint64* fromOffset, int to, qint64 size) {
+  loff_t at = *fromOffset;
+  const ssize_t n = ::copy_file_range(from, &at, to, nullptr, size_t(size), 0);
+  *fromOffset = at;
+  return n;
+}
+
+}  // namespace
+
+TjqCopyFileRange jqCopyFileRange = SystemCopyFileRange;
+
 namespace {
 
 // The temporary files being written, for the termination handler: plain C strings in slots it
@@ -298,32 +326,29 @@ qint64 TReplacementStream::Write(const void* buffer, qint64 count) {
 
 qint64 TReplacementStream::WriteFromFile(int fd, qint64 size) {
   if (size <= 0 || !failure_.isEmpty() || !Drain()) return 0;
-  loff_t from = 0;
+  qint64 from = 0;
   while (from < size) {
-    const ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, size_t(size - from), 0);
+    const qint64 n = jqCopyFileRange(fd, &from, fd_, size - from);
     if (n > 0) continue;  // from has moved on
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
-      break;  // files the system cannot copy between: through a buffer below
-    Note(n == 0 ? EIO : errno);
+    // Nothing copied before the end (some file systems answer so for files they cannot copy),
+    // or files the system cannot copy between: through a buffer below, which finds a real end.
+    if (n == 0 || errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+      break;
+    Note(errno);
     return from;
   }
   // One buffer's room at a time, read at its place in fd.
   while (from < size) {
     const qint64 piece = std::min<qint64>(size - from, kBuffered);
     pending_.resize(piece);
-    ssize_t n;
-    do {
-      n = ::pread(fd, pending_.data(), size_t(piece), off_t(from));
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) {
+    if (!jqReadAllAt(fd, pending_.data(), piece, from)) {
       pending_.resize(0);
-      Note(n == 0 ? EIO : errno);
+      Note(errno);
       return from;
     }
-    pending_.resize(n);
     if (!Drain()) return from;
-    from += n;
+    from += piece;
   }
   return from;
 }

@@ -108,6 +108,14 @@ class TReplacementStream final : public TStream {
 
 // Writes all of bytes to an open descriptor; false with errno set when the system refuses.
 bool jqWriteAllBytes(int fd, const QByteArray& bytes);
+// Reads size bytes at offset of an open descriptor into to; false with errno set when the
+// system refuses, or EIO when the file ends before.
+bool jqReadAllAt(int fd, char* to, qint64 size, qint64 offset);
+
+// The system's copy from file to file that WriteFromFile calls (copy_file_range). Tests put in
+// one that stops early, as some file systems do.
+using TjqCopyFileRange = qint64 (*)(int from, qint64* fromOffset, int to, qint64 size);
+extern TjqCopyFileRange jqCopyFileRange;
 
 // Writes target whole through a replacement: write fills the temporary file at the path it is
 // given. A writer raises EOSError when the system refuses its bytes; that becomes EWriteError

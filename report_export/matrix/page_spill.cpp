@@ -82,24 +82,6 @@ void TjqPageSpill::EndKeptPage() {
   if (kept_.size() >= kKeptBytes) Flush();
 }
 
-namespace {
-
-// Reads size bytes at offset of the descriptor; false when the file ends before or the system
-// refuses.
-bool ReadAllAt(int fd, char* to, qint64 size, qint64 offset) {
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, to, size_t(size), off_t(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    to += got;
-    size -= got;
-    offset += got;
-  }
-  return true;
-}
-
-}  // namespace
-
 const QByteArray& TjqPageSpill::ReadPage() {
   qint64 length = -1;
   if (!reading_) ThrowUnreadable();
@@ -137,7 +119,7 @@ bool TjqPageSpill::Window(qint64 size) {
   // faulted in anew.
   window_.resize(qsizetype(want));
   windowAt_ = readAt_;
-  return ReadAllAt(file_->handle(), window_.data() + kept, want - kept, readAt_ + kept);
+  return jqReadAllAt(file_->handle(), window_.data() + kept, want - kept, readAt_ + kept);
 }
 
 void TjqPageSpill::ThrowIfFailed() const {
@@ -233,8 +215,8 @@ void SpillRowEdges(TjqSpillWriter& out, const TjqIEMatrix& rows) {
     if (whole) {
       const qint64 step = qint64(y) - last;
       last = qint64(y);
-      out.Write(number,
-                jqPutNumber(number, ((quint64(step) << 1) ^ quint64(step >> 63)) << 1) - number);
+      // The signed step, shifted once more to leave the low bit to the raw form.
+      out.Write(number, jqPutNumber(number, jqSignedNumber(step) << 1) - number);
     } else {
       char bytes[1 + kLongDoubleBytes] = {1};
       std::memcpy(bytes + 1, &y, kLongDoubleBytes);
@@ -261,8 +243,7 @@ void UnspillRowEdges(TjqSpillReader& in, std::vector<TjqIEMPos>& rows) {
       at += kLongDoubleBytes;
       continue;
     }
-    n >>= 1;
-    const qint64 step = qint64(n >> 1) ^ -qint64(n & 1);
+    const qint64 step = jqNumberSigned(n >> 1);
     if (step < -2 * kWholeEdge || step > 2 * kWholeEdge) TjqPageSpill::ThrowUnreadable();
     last += step;
     if (last < -kWholeEdge || last > kWholeEdge) TjqPageSpill::ThrowUnreadable();
@@ -435,9 +416,9 @@ void jqUnspillPage(TjqSpillReader& in, TjqIEMatrix& page, std::optional<long dou
   const char* at = in.Here();
   const char* end = at + in.Left();
   quint64 styleCount = 0;
-  // A style takes at least fourteen bytes, an object at least six: a count beyond what is left
+  // A style takes at least thirteen bytes, an object at least six: a count beyond what is left
   // is damage, not a reason to reserve room or loop.
-  if (!jqGetNumber(at, end, styleCount) || styleCount > quint64(end - at) / 14)
+  if (!jqGetNumber(at, end, styleCount) || styleCount > quint64(end - at) / 13)
     TjqPageSpill::ThrowUnreadable();
   std::vector<TjqIEMStyle> styles(static_cast<size_t>(styleCount));
   QString fontName;

@@ -34,8 +34,12 @@ namespace quarnel {
 }
 
 // A signed number with its sign in the lowest bit, so that small ones of either sign stay short.
+constexpr quint64 jqSignedNumber(qint64 value) {
+  return (quint64(value) << 1) ^ quint64(value >> 63);
+}
+constexpr qint64 jqNumberSigned(quint64 n) { return qint64(n >> 1) ^ -qint64(n & 1); }
 [[gnu::always_inline]] inline char* jqPutSigned(char* at, qint64 value) {
-  return jqPutNumber(at, (quint64(value) << 1) ^ quint64(value >> 63));
+  return jqPutNumber(at, jqSignedNumber(value));
 }
 
 // Reads what jqPutNumber wrote of more than one byte (page_spill.cpp).
@@ -58,7 +62,7 @@ bool jqGetLongNumber(const char*& at, const char* end, quint64& value);
 [[gnu::always_inline]] inline bool jqGetSigned(const char*& at, const char* end, qint64& value) {
   quint64 n = 0;
   if (!jqGetNumber(at, end, n)) return false;
-  value = qint64(n >> 1) ^ -qint64(n & 1);
+  value = jqNumberSigned(n);
   return true;
 }
 
@@ -175,6 +179,8 @@ class TjqRecordCoder {
       for (double* v : {&box.Left, &box.Top, &box.Width, &box.Height}) {
         std::memcpy(v, at, sizeof *v);
         at += sizeof *v;
+        // A box is laid and sorted: damage that makes no number is refused here.
+        if (!std::isfinite(*v)) return false;
       }
     }
     const int found = head >> kTailShift;

@@ -937,13 +937,11 @@ void TjqRtfBody::WriteTo(TStream& out) {
       file->WriteFromFile(file_, spilled_);
     } else {
       // Read back into the memory's room, a piece at a time.
-      for (qint64 at = 0; at < spilled_;) {
+      for (qint64 at = 0; at < spilled_; at += pending_.size()) {
         pending_.resize(qsizetype(std::min<qint64>(spilled_ - at, kBodyKept)));
-        const ssize_t n = ::pread(file_, pending_.data(), size_t(pending_.size()), off_t(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) TjqPageSpill::ThrowUnreadable();
-        out.WriteBuffer(pending_.constData(), n);
-        at += n;
+        if (!jqReadAllAt(file_, pending_.data(), pending_.size(), at))
+          TjqPageSpill::ThrowUnreadable();
+        out.WriteBuffer(pending_.constData(), pending_.size());
       }
       pending_.resize(0);
     }

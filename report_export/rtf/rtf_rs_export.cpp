@@ -391,6 +391,12 @@ QString TjqRTF_rsExport::TurnedPicture(TjqView& view) {
   // turned text costs most of what the layout spends on it. Only a caption whose text came
   // before is looked up, so that captions that never repeat (a number in every row) do not pay
   // for working out their looks: a text's first caption is drawn, its second drawn and kept.
+  // A caption its band aligns is drawn every time: the drawing sets its place and width from
+  // the page's margins and its neighbours, which its looks do not hold.
+  if (view.BandAlign != baNone) {
+    DrawnMetafile(view, o);
+    return AddObject(std::move(o), kMImg);
+  }
   const QString text = view.Memo.Text();
   if (!turnedTexts_.contains(text)) {
     if (turnedTexts_.size() >= kDrawnLooksKept) turnedTexts_.clear();
@@ -1781,6 +1787,11 @@ void TjqRTF_rsExport::OnEndPage() {
   held_.clear();
   objects_.clear();
   placeholders_.clear();
+}
+
+void TjqRTF_rsExport::ReleaseDocument() {
+  TjqExportFilter::ReleaseDocument();
+  body_.Clear();
 }
 
 void TjqRTF_rsExport::OnEndDoc() {

@@ -48,6 +48,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   int ShowModal() override;
   void OnBeginDoc() override;
   void OnEndDoc() override;
+  // Also gives back the body's scratch file where a refused write ended the document early.
+  void ReleaseDocument() override;
   void OnBeginPage() override;
   void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;

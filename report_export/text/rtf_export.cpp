@@ -518,6 +518,11 @@ void TjqRTFExport::WritePicture(const PictureStream& picture, int line) {
   body_ += "}\\par\r\n";
 }
 
+void TjqRTFExport::ReleaseDocument() {
+  TjqTextExport::ReleaseDocument();
+  body_.Clear();
+}
+
 void TjqRTFExport::OnEndDoc() {
   if (!tables_) return;
   body_ += "\\par}";

@@ -32,6 +32,8 @@ class TjqRTFExport final : public TjqTextExport {
   int ShowModal() override;
   void OnBeginDoc() override;
   void OnEndDoc() override;
+  // Also gives back the body's scratch file where a refused write ended the document early.
+  void ReleaseDocument() override;
   void OnBeginPage() override;
   void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <iostream>
@@ -207,6 +208,21 @@ TEST(FileReplacementTest, AnEndedWriterLeavesNoTemporaryFile) {
   EXPECT_EQ(TemporaryFilesOf(target), QStringList{QFileInfo(second.TempPath()).fileName()});
 }
 
+// Writes "head:", the body from the open file fd and ":tail" to target through a replacement,
+// and checks the file holds them whole.
+void ExpectBodyBetweenHeadAndTail(const QString& target, int fd, const QByteArray& body) {
+  TFileReplacement replacement(target);
+  {
+    TReplacementStream out(replacement);
+    out.WriteBytes("head:");
+    EXPECT_EQ(out.WriteFromFile(fd, body.size()), body.size());
+    out.WriteBytes(":tail");
+    out.Close();
+  }
+  replacement.Commit();
+  EXPECT_TRUE(ReadFile(target) == "head:" + body + ":tail");
+}
+
 // Bytes of another open file go after what the stream holds, whole: from a file of the same
 // file system (copied by the system) and of another (memory's, where the system copies nothing
 // across: read through a buffer), longer than the stream's buffer. A source the system cannot
@@ -224,16 +240,7 @@ TEST(FileReplacementTest, BytesOfAnotherFileGoAfterWhatWasWritten) {
     ASSERT_TRUE(source.open());
     ASSERT_EQ(source.write(body), body.size());
     ASSERT_TRUE(source.flush());
-    TFileReplacement replacement(target);
-    {
-      TReplacementStream out(replacement);
-      out.WriteBytes("head:");
-      EXPECT_EQ(out.WriteFromFile(source.handle(), body.size()), body.size());
-      out.WriteBytes(":tail");
-      out.Close();
-    }
-    replacement.Commit();
-    EXPECT_TRUE(ReadFile(target) == "head:" + body + ":tail");
+    ExpectBodyBetweenHeadAndTail(target, source.handle(), body);
   }
   WriteFile(target, kEarlier);
   const int unreadable = ::open(QFile::encodeName(dir.filePath(QStringLiteral("w"))).constData(),
@@ -252,6 +259,52 @@ TEST(FileReplacementTest, BytesOfAnotherFileGoAfterWhatWasWritten) {
   }
   ::close(unreadable);
   EXPECT_EQ(message, QStringLiteral("Не удаётся записать файл \"%1\". %2").arg(target, SystemText(EBADF)));
+  EXPECT_EQ(ReadFile(target), kEarlier);
+}
+
+// A copy the system ends early, answering that nothing more was copied though the source goes
+// on (as some network and user-space file systems do), is finished through a buffer, not
+// reported as a refused write; a source that truly ends early still is.
+TEST(FileReplacementTest, ACopyTheSystemEndsEarlyGoesOnThroughABuffer) {
+  QTemporaryDir dir(scratchDir() + QStringLiteral("/short-copy-XXXXXX"));
+  const QString target = dir.filePath(QStringLiteral("doc.rtf"));
+  QByteArray body(200 * 1024 + 3, 'b');
+  for (qsizetype i = 0; i < body.size(); i += 1000) body[i] = char('0' + i / 1000 % 10);
+  QTemporaryFile source(dir.path() + QStringLiteral("/source-XXXXXX"));
+  ASSERT_TRUE(source.open());
+  ASSERT_EQ(source.write(body), body.size());
+  ASSERT_TRUE(source.flush());
+  static qint64 copyOnly;  // bytes the stand-in copies before it answers 0
+  static TjqCopyFileRange system;
+  system = jqCopyFileRange;
+  jqCopyFileRange = [](int from, qint64* fromOffset, int to, qint64 size) -> qint64 {
+    const qint64 room = copyOnly - *fromOffset;
+    if (room <= 0) return 0;
+    // A few bytes a call, so that the copy goes on from where the system left it.
+    return system(from, fromOffset, to, std::min<qint64>({size, room, 4099}));
+  };
+  struct Restore {
+    ~Restore() { jqCopyFileRange = system; }
+  } restore;
+  for (const qint64 copied : {qint64(0), qint64(70000)}) {
+    SCOPED_TRACE(copied);
+    copyOnly = copied;
+    ExpectBodyBetweenHeadAndTail(target, source.handle(), body);
+  }
+  // Asked for more than the source holds: the buffer finds its end.
+  WriteFile(target, kEarlier);
+  copyOnly = 5000;
+  QString message;
+  try {
+    TFileReplacement replacement(target);
+    TReplacementStream out(replacement);
+    EXPECT_LT(out.WriteFromFile(source.handle(), body.size() + 10), body.size());
+    out.Close();
+    ADD_FAILURE() << "the stream closed well";
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_EQ(message, QStringLiteral("Не удаётся записать файл \"%1\". %2").arg(target, SystemText(EIO)));
   EXPECT_EQ(ReadFile(target), kEarlier);
 }
 

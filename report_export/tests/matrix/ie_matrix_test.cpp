@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -625,10 +626,35 @@ TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
   // (a text), its box 0, 0, 10, 10 (signed, doubled), its style 0, one line "x".
   const QByteArray styleBeyond("\x00\x01\x01\x00\x00\x14\x14\x00\x00\x00\x00\x01\x02x\x00",
                                15);
+  // A box of half pixels goes as its four values: damage there may make no number of them.
+  QByteArray raw;
+  {
+    TjqIEMatrix half;
+    half.AddObject(10.5, 100, 50, 20, style, {QStringLiteral("half")}, true);
+    TjqSpillWriter out(raw);
+    jqSpillPage(out, half);
+  }
+  const double halfLeft = 10.5;
+  const qsizetype leftAt = raw.indexOf(QByteArray::fromRawData(
+      reinterpret_cast<const char*>(&halfLeft), sizeof halfLeft));
+  ASSERT_GT(leftAt, 0);
+  const auto rawWith = [&](double left) {
+    return QByteArray(raw).replace(leftAt, sizeof left,
+                                   QByteArray(reinterpret_cast<const char*>(&left), sizeof left));
+  };
+  {
+    TjqSpillReader in(raw);
+    TjqIEMatrix page;
+    jqUnspillPage(in, page, std::nullopt);
+    ASSERT_EQ(page.PlacementCount(), 1);
+    EXPECT_EQ(double(page.ObjectByIndex(0)->Left), 10.5);
+  }
   const struct {
     const char* name;
     QByteArray bytes;
   } damaged[] = {
+      {"a box that is no number", rawWith(std::numeric_limits<double>::quiet_NaN())},
+      {"an endless box", rawWith(-std::numeric_limits<double>::infinity())},
       {"cut short", bytes.left(bytes.size() - 3)},
       {"a count beyond the records", countBeyond},
       {"a style beyond the page's", styleBeyond},

@@ -1,6 +1,8 @@
 // The enhanced RTF export: one item per object, table rows with spacer cells and borders,
 // positioned frames, placeholders of pictures, rich text, OLE objects and drawings, drawing
 // objects of lines and shapes, check box marks, and the rows of a data band.
+#include <unistd.h>
+
 #include <QPainter>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -702,6 +704,18 @@ TEST_F(RsExportTest, ARefusedWriteOfALongDocumentNamesTheTargetAndKeepsTheOldFil
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("the earlier document"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.rtf"});
+    // The body's nameless file in the folder is given back with the document, not kept (and
+    // its room taken) until the next export.
+    const QString inFolder = QFileInfo(folder).canonicalFilePath() + u'/';
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+      char link[4096];
+      const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), link, sizeof link);
+      const QString to = n > 0 ? QFile::decodeName(QByteArray(link, n)) : QString();
+      if (to.startsWith(inFolder) && !to.endsWith(QLatin1String("/doc.rtf"))) open << to;
+    }
+    EXPECT_EQ(open.join(u' ').toStdString(), "");
   }
 }
 
@@ -874,6 +888,44 @@ TEST_F(RsExportTest, TurnedCaptionsThatRepeatKeepTheirOwnPictures) {
     const QByteArray metafile =
         jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height).mid(kRtfPlaceableHead);
     EXPECT_EQ(written[metafile], uses[look.name]);
+  }
+}
+
+// A turned caption its band aligns takes its place from the page it is drawn on (here the left
+// margin): one that repeats on pages of other margins is drawn on each as that page alone
+// draws it, never given the picture of another page.
+TEST_F(RsExportTest, TurnedCaptionsTheBandAlignsAreDrawnForTheirOwnPage) {
+  const int margins[] = {2, 8, 4, 12};
+  const auto pictures = [this](std::vector<int> pages) {
+    report->PreparedPages->Clear();
+    for (const int margin : pages) {
+      report->Pages->Pages(0)->WithinMargins = true;
+      report->Pages->Pages(0)->PageMargins = {margin, 36, 36, 36};
+      auto view = Text(QStringLiteral("Caption"), QStringLiteral("Итого"), 40, 40, 24, 100);
+      view->Alignment = jqtaLeft | jqtaVertical;
+      view->BandAlign = baLeft;
+      std::vector<std::unique_ptr<TjqView>> views;
+      views.push_back(std::move(view));
+      AddViews(std::move(views));
+    }
+    TjqRTF_rsExport filter;
+    filter.ExportFileType = 1;
+    const QByteArray doc = Export(filter, QStringLiteral("aligned-captions.rtf"));
+    std::vector<QByteArray> written;
+    for (qsizetype at = doc.indexOf("\\wmetafile8\r\n"); at >= 0;
+         at = doc.indexOf("\\wmetafile8\r\n", at + 1)) {
+      const qsizetype from = at + 13;
+      written.push_back(doc.mid(from, doc.indexOf('}', from) - from).replace("\r\n", ""));
+    }
+    return written;
+  };
+  const std::vector<QByteArray> all = pictures({std::begin(margins), std::end(margins)});
+  ASSERT_EQ(all.size(), std::size(margins));
+  for (size_t k = 0; k < std::size(margins); ++k) {
+    SCOPED_TRACE(margins[k]);
+    const std::vector<QByteArray> alone = pictures({margins[k]});
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_TRUE(all[k] == alone[0]);
   }
 }
 
