@@ -8,10 +8,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <QProcess>
 #include <QStringList>
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <string>

@@ -167,7 +167,8 @@ TEST_F(LayoutAgreementTest, OnlyTheLinesInsideTheBoxGoOutWhateverTheAlignment) {
   const struct {
     TjqExportFilter* filter;
     const char* file;
-  } filters[] = {{&text, "boxed.txt"}, {&csv, "boxed.csv"}, {&html, "boxed.htm"}, {&rtf, "boxed.rtf"}};
+  } filters[] = {
+      {&text, "boxed.txt"}, {&csv, "boxed.csv"}, {&html, "boxed.htm"}, {&rtf, "boxed.rtf"}};
   for (const auto& f : filters) {
     SCOPED_TRACE(f.file);
     f.filter->ShowDialog = false;
@@ -201,8 +202,8 @@ TEST_F(LayoutAgreementTest, AFramedTextLongerThanItsBoxKeepsItsBoxClosed) {
   for (int m = 0; m < int(std::size(cases)); ++m) {
     QStringList lines;
     for (int l = 1; l <= 5; ++l) lines << QStringLiteral("m%1l%2").arg(m).arg(l);
-    TjqMemoView* memo = AddMemo(page, QStringLiteral("Framed%1").arg(m), 40, 150 + 200 * m, 130,
-                                33, lines.join(QStringLiteral("\r\n")));
+    TjqMemoView* memo = AddMemo(page, QStringLiteral("Framed%1").arg(m), 40, 150 + 200 * m, 130, 33,
+                                lines.join(QStringLiteral("\r\n")));
     memo->Alignment = cases[m].alignment;
     memo->FrameTyp = frAll;
   }

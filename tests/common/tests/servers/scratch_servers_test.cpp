@@ -277,8 +277,9 @@ TEST(ScratchServers, AHolderStillStartingEndsWithTheProgram) {
 // keeper is stopped: killing the keeper alone would leave it running for good.
 TEST(ScratchServers, AKeptProgramDeafToTermEndsWithItsKeeper) {
   QProcess keeper;
-  StartKeptByThisProgram(keeper, QStringLiteral("/bin/sh"),
-                         {QStringLiteral("-c"), QStringLiteral("trap '' TERM; echo up; exec sleep 300")});
+  StartKeptByThisProgram(
+      keeper, QStringLiteral("/bin/sh"),
+      {QStringLiteral("-c"), QStringLiteral("trap '' TERM; echo up; exec sleep 300")});
   ASSERT_TRUE(keeper.waitForStarted(kBound));
   while (!keeper.canReadLine() && keeper.waitForReadyRead(kBound)) {
   }
