@@ -341,6 +341,9 @@ void TjqTextExport::OnBeginPage() {
   }
   ClearLines();
   TextChains.resize(kInitialLines);
+  keptView_ = nullptr;
+  keptRec_ = nullptr;
+  heldTop_ = 0;
 }
 
 std::unique_ptr<TjqTextRec> TjqTextExport::NewTextRec() {
@@ -356,12 +359,32 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   // Nearly every line is a plain memo's: its class is told without the cast's search.
   auto* memo = typeid(*view) == typeid(TjqMemoView) ? static_cast<TjqMemoView*>(view)
                                                     : dynamic_cast<TjqMemoView*>(view);
-  // A line that starts below its memo's box is hidden on the page, whose drawing stops there;
-  // laid out by position it would land among the lines of the objects below.
+  // The lines of one drawing of a memo come one after another, top to bottom.
+  const bool sameDrawing = view == keptView_ && drawRect == keptRect_;
+  if (!sameDrawing) {
+    keptView_ = view;
+    keptRect_ = drawRect;
+    keptRec_ = nullptr;
+    heldTop_ = 0;
+  }
+  // A line wholly outside its memo's box is clipped away on the page (the box's rows run from
+  // its top to its bottom less one): laid out by position it would land among the lines of the
+  // objects below or above (a bottom-aligned or centred text longer than its box).
+  // A line whose height is not known (none laid out) counts as shown.
+  const bool below = qint64(y) >= qint64(drawRect.Bottom) - 1;
+  const bool above = memo && memo->LineStep > 0 && qint64(y) + memo->LineStep <= drawRect.Top;
   if (memo && !(memo->Alignment & jqtaVertical) && drawRect.Bottom > drawRect.Top &&
-      y > drawRect.Bottom - 1)
+      (below || above)) {
+    // The frame's top and bottom ride on the first and last lines: a hidden one hands them on
+    // to the nearest line shown, so the box stays closed.
+    if (below && keptRec_)
+      keptRec_->FrameTyp |= lineFrameTyp & frBottom;
+    else
+      heldTop_ |= lineFrameTyp & frTop;
     return;
+  }
   std::unique_ptr<TjqTextRec> rec = NewTextRec();
+  keptRec_ = memo ? rec.get() : nullptr;
   rec->X = x;
   // Copied into the record's own room, kept from page to page, rather than shared: the page
   // reader then writes the next value into the room of this one, and neither allocates.
@@ -374,7 +397,8 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
   rec->FontColor = 0;
   rec->FillColor = view->FillColor;
   rec->DrawRect = drawRect;
-  rec->FrameTyp = lineFrameTyp;
+  rec->FrameTyp = lineFrameTyp | heldTop_;
+  heldTop_ = 0;
   if (memo) {
     const QString& fontName = memo->Font.Name();  // shared, not copied, when it fits
     rec->FontName = fontName.size() <= 32 ? fontName : fontName.left(32);

@@ -143,6 +143,12 @@ class TjqTextExport : public TjqExportFilter {
   int lastLine_ = -1;
   int lastTop_ = 0, lastY_ = 0;
   double lastScaleY_ = 0;
+  // The memo drawing whose lines OnText last had (its view and box), the record of the last of
+  // them kept, and the frame's top of lines left out above it, for the next line kept.
+  const TjqView* keptView_ = nullptr;
+  TRect keptRect_;
+  TjqTextRec* keptRec_ = nullptr;
+  int heldTop_ = 0;
   bool registered_ = false;
 };
 

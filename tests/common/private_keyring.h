@@ -82,12 +82,12 @@ class PrivateKeyring final {
   }
   ~PrivateKeyring() {
     TDesktopSecretStore::Disconnect();
-    for (QProcess* p : {&keyring_, &bus_}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->terminate();
-      if (!p->waitForFinished(3000)) {
-        p->kill();
-        p->waitForFinished(3000);
+    StopKept(keyring_, 3000);
+    if (bus_.state() != QProcess::NotRunning) {
+      bus_.terminate();
+      if (!bus_.waitForFinished(3000)) {
+        bus_.kill();
+        bus_.waitForFinished(3000);
       }
     }
   }

@@ -2,13 +2,17 @@
 // Processes a test program starts for its own use (a scratch server, its helpers) end with the
 // program however it ends: its destructors, a kill of the program alone (a crash, SIGKILL), or a
 // signal to its whole process group (a time-out, a shell's kill of a job, Ctrl-C).
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QStringList>
+#include <cerrno>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace quarnel::test {
@@ -83,6 +87,55 @@ inline bool ProcessEnded(pid_t pid) {
   // The state follows the command's name in parentheses, which may hold any character.
   const std::size_t close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// A process known by a descriptor taken while it surely ran: its id may go to another process
+// once it has ended, the descriptor never does. Where no descriptor can be had (a kernel or a
+// sandbox without them, no descriptors left) it is known by its id, as it is still running.
+class ProcessHandle final {
+ public:
+  explicit ProcessHandle(pid_t pid)
+      : pid_(pid), fd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+  ~ProcessHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // A process that had ended before its descriptor was taken counts as ended.
+  bool Ended() const {
+    if (fd_ < 0) return errno_ == ESRCH || ProcessEnded(pid_);
+    pollfd wait{fd_, POLLIN, 0};
+    return ::poll(&wait, 1, 0) == 1;
+  }
+  void Kill() const {
+    if (fd_ >= 0)
+      ::syscall(SYS_pidfd_send_signal, fd_, SIGKILL, nullptr, 0);
+    else if (errno_ != ESRCH && !ProcessEnded(pid_))
+      ::kill(pid_, SIGKILL);
+  }
+
+ private:
+  pid_t pid_;
+  int fd_;
+  int errno_ = fd_ < 0 ? errno : 0;
+};
+
+// Ends a keeper started by StartKeptByThisProgram and the program it keeps: SIGTERM, and after
+// graceMs SIGKILL to the program, then the keeper. Killing the keeper alone would leave the
+// program running without it.
+inline void StopKept(QProcess& keeper, int graceMs) {
+  if (keeper.state() == QProcess::NotRunning) return;
+  // Taken while the keeper, which has not collected it, still runs.
+  const qint64 id = KeptProcessId(keeper);
+  std::unique_ptr<ProcessHandle> kept;
+  if (id > 0) kept = std::make_unique<ProcessHandle>(static_cast<pid_t>(id));
+  keeper.terminate();
+  if (keeper.waitForFinished(graceMs)) return;
+  if (kept) kept->Kill();
+  keeper.kill();
+  keeper.waitForFinished(graceMs);
 }
 
 }  // namespace quarnel::test

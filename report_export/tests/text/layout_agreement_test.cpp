@@ -8,6 +8,7 @@
 #include "report_export/tests/text/text_export_fixture.h"
 #include "report_export/text/csv_export.h"
 #include "report_export/text/htm_export.h"
+#include "report_export/text/rtf_export.h"
 #include "tests/common/python3.h"
 
 namespace quarnel::test {
@@ -125,6 +126,117 @@ TEST_F(LayoutAgreementTest, LinesHiddenBelowTheirBoxStayOutOfEveryFile) {
       EXPECT_TRUE(shown[i].contains(fields[0]) && shown[i].contains(fields[2]))
           << shown[i].toStdString();
     }
+  }
+}
+
+// The lines that go out are those whose rows reach into the box the page clips them to (its top
+// to its bottom less one), wherever the vertical alignment puts the text: a bottom-aligned or
+// centred text longer than its box hides its first lines above the box, as a top-aligned one
+// hides its last lines below. Each memo's lines are "m<memo>l<line>"; a line 15 pixels high.
+TEST_F(LayoutAgreementTest, OnlyTheLinesInsideTheBoxGoOutWhateverTheAlignment) {
+  const struct Case {
+    const char* what;
+    int alignment;
+    int height;
+    std::vector<int> shown;  // the lines the box shows, from 1
+  } cases[] = {
+      {"top, the third line starts on the box's last row", jqtaLeft, 32, {1, 2, 3}},
+      {"top, the third line starts just below the box", jqtaLeft, 31, {1, 2}},
+      {"bottom, the fifth line ends on the box's first row", jqtaDown, 32, {5, 6, 7}},
+      {"bottom, the fifth line ends just above the box", jqtaDown, 31, {6, 7}},
+      {"centre, lines hidden above and below", jqtaMiddle, 40, {3, 4, 5}},
+      {"top, every line in the box", jqtaLeft, 120, {1, 2, 3, 4, 5, 6, 7}},
+  };
+  constexpr int kLines = 7;
+  TjqPage* page = AddPage();
+  AddBand(page, btReportTitle, QStringLiteral("Title1"), 20, 1000);
+  for (int m = 0; m < int(std::size(cases)); ++m) {
+    QStringList lines;
+    for (int l = 1; l <= kLines; ++l) lines << QStringLiteral("m%1l%2").arg(m).arg(l);
+    // Far enough apart that no hidden line of one memo reaches another's.
+    TjqMemoView* memo = AddMemo(page, QStringLiteral("Memo%1").arg(m), 20, 150 + 160 * m, 200,
+                                cases[m].height, lines.join(QStringLiteral("\r\n")));
+    memo->Alignment = cases[m].alignment;
+  }
+  ASSERT_TRUE(report->PrepareReport());
+
+  TjqTextExport text;
+  TjqCSVExport csv;
+  TjqHTMExport html;
+  TjqRTFExport rtf;
+  const struct {
+    TjqExportFilter* filter;
+    const char* file;
+  } filters[] = {
+      {&text, "boxed.txt"}, {&csv, "boxed.csv"}, {&html, "boxed.htm"}, {&rtf, "boxed.rtf"}};
+  for (const auto& f : filters) {
+    SCOPED_TRACE(f.file);
+    f.filter->ShowDialog = false;
+    const QString file =
+        DecodeCodePage(TCodePage::Cp1251, Export(*f.filter, QString::fromLatin1(f.file)));
+    for (int m = 0; m < int(std::size(cases)); ++m) {
+      SCOPED_TRACE(cases[m].what);
+      std::vector<int> found;
+      for (int l = 1; l <= kLines; ++l)
+        if (file.contains(QStringLiteral("m%1l%2").arg(m).arg(l))) found.push_back(l);
+      EXPECT_EQ(found, cases[m].shown);
+    }
+  }
+}
+
+// A framed memo whose text is longer than its box keeps its box closed in the framed text
+// export: the frame's top and bottom, which ride on the text's first and last lines, go to the
+// first and last lines shown when those are hidden.
+TEST_F(LayoutAgreementTest, AFramedTextLongerThanItsBoxKeepsItsBoxClosed) {
+  const struct Case {
+    const char* what;
+    int alignment;
+    QStringList shown;
+  } cases[] = {
+      {"top-aligned, its last lines hidden below", jqtaLeft, {"m0l1", "m0l2", "m0l3"}},
+      {"bottom-aligned, its first lines hidden above", jqtaDown, {"m1l3", "m1l4", "m1l5"}},
+      {"centred, lines hidden on both sides", jqtaMiddle, {"m2l2", "m2l3", "m2l4"}},
+  };
+  TjqPage* page = AddPage();
+  AddBand(page, btReportTitle, QStringLiteral("Title1"), 20, 800);
+  for (int m = 0; m < int(std::size(cases)); ++m) {
+    QStringList lines;
+    for (int l = 1; l <= 5; ++l) lines << QStringLiteral("m%1l%2").arg(m).arg(l);
+    TjqMemoView* memo = AddMemo(page, QStringLiteral("Framed%1").arg(m), 40, 150 + 200 * m, 130, 33,
+                                lines.join(QStringLiteral("\r\n")));
+    memo->Alignment = cases[m].alignment;
+    memo->FrameTyp = frAll;
+  }
+  ASSERT_TRUE(report->PrepareReport());
+  TjqTextExport text;
+  text.ShowDialog = false;
+  text.ExportFrames = true;
+  text.KillEmptyLines = false;  // boxes apart, each with edges of its own
+  const QStringList file =
+      DecodeCodePage(TCodePage::Cp1251, Export(text, QStringLiteral("framed.txt")))
+          .split(QStringLiteral("\r\n"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int first = -1;
+    for (int i = 0; i < file.size() && first < 0; ++i)
+      if (file[i].contains(c.shown.first())) first = i;
+    ASSERT_GT(first, 0) << file.join(u'\n').toStdString();
+    // The box: an edge "+---+" above and below, and the shown lines between its sides.
+    const QString& top = file[first - 1];
+    const qsizetype left = top.indexOf(u'+');
+    const qsizetype right = top.indexOf(u'+', left + 1);
+    ASSERT_TRUE(left >= 0 && right > left + 1) << file.join(u'\n').toStdString();
+    const QString edge = u'+' + QString(right - left - 1, u'-') + u'+';
+    EXPECT_EQ(top.mid(left, edge.size()), edge);
+    ASSERT_LT(first + c.shown.size(), file.size());
+    for (int k = 0; k < c.shown.size(); ++k) {
+      const QString& line = file[first + k];
+      EXPECT_TRUE(line.contains(c.shown[k])) << line.toStdString();
+      EXPECT_TRUE(line.size() > right && line[left] == u'|' && line[right] == u'|')
+          << line.toStdString();
+    }
+    EXPECT_EQ(file[first + c.shown.size()].mid(left, edge.size()), edge)
+        << file.join(u'\n').toStdString();
   }
 }
 

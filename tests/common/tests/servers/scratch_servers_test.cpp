@@ -1,9 +1,9 @@
 // The servers a test program starts for itself end with it, however it ends, and what keeps
 // them leaves the program's other children alone.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -125,35 +125,6 @@ TEST(ServerHolder, HoldsItsServersUntilItsInputCloses) {
   for (std::string line; std::getline(std::cin, line);) {
   }
 }
-
-// A process known by a descriptor taken while it surely ran: its id may go to another process
-// once it has ended, the descriptor never does.
-class ProcessHandle final {
- public:
-  explicit ProcessHandle(pid_t pid)
-      : pid_(pid), fd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
-  ~ProcessHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ProcessHandle(const ProcessHandle&) = delete;
-  ProcessHandle& operator=(const ProcessHandle&) = delete;
-
-  pid_t Pid() const { return pid_; }
-  // A process that had ended before its descriptor was taken counts as ended.
-  bool Ended() const {
-    if (fd_ < 0) return errno_ == ESRCH || ProcessEnded(pid_);
-    pollfd wait{fd_, POLLIN, 0};
-    return ::poll(&wait, 1, 0) == 1;
-  }
-  void Kill() const {
-    if (fd_ >= 0) ::syscall(SYS_pidfd_send_signal, fd_, SIGKILL, nullptr, 0);
-  }
-
- private:
-  pid_t pid_;
-  int fd_;
-  int errno_ = fd_ < 0 ? errno : 0;
-};
 
 struct HeldServer {
   std::string name;
@@ -300,6 +271,54 @@ TEST(ScratchServers, AHolderStillStartingEndsWithTheProgram) {
   while (!slow->Ended() && clock.elapsed() < 10000) QThread::msleep(20);
   EXPECT_TRUE(slow->Ended()) << "the starting holder outlived the program that started it";
   if (!slow->Ended()) slow->Kill();
+}
+
+// A kept program (the keyring daemon) that does not end on SIGTERM in time is killed when its
+// keeper is stopped: killing the keeper alone would leave it running for good.
+TEST(ScratchServers, AKeptProgramDeafToTermEndsWithItsKeeper) {
+  QProcess keeper;
+  StartKeptByThisProgram(
+      keeper, QStringLiteral("/bin/sh"),
+      {QStringLiteral("-c"), QStringLiteral("trap '' TERM; echo up; exec sleep 300")});
+  ASSERT_TRUE(keeper.waitForStarted(kBound));
+  while (!keeper.canReadLine() && keeper.waitForReadyRead(kBound)) {
+  }
+  const qint64 id = KeptProcessId(keeper);
+  ASSERT_GT(id, 0) << "the keeper keeps nothing";
+  const ProcessHandle kept(static_cast<pid_t>(id));
+  StopKept(keeper, 500);
+  QElapsedTimer clock;
+  clock.start();
+  while (!kept.Ended() && clock.elapsed() < 10000) QThread::msleep(20);
+  EXPECT_TRUE(kept.Ended()) << "the kept program outlived its keeper";
+  if (!kept.Ended()) kept.Kill();
+}
+
+// Without a descriptor for it (none left here; also a kernel or sandbox without them) a process
+// is still ended by its id, which is its own while it runs.
+TEST(ScratchServers, AProcessWithoutADescriptorIsStillKilled) {
+  QProcess sleeper;
+  sleeper.start(QStringLiteral("sleep"), {QStringLiteral("300")});
+  ASSERT_TRUE(sleeper.waitForStarted(kBound));
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // The lowest free descriptor as the limit: no new one can be had.
+  const int lowest = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowest, 0);
+  ::close(lowest);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowest);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const ProcessHandle handle(static_cast<pid_t>(sleeper.processId()));
+  const int probe = ::open("/dev/null", O_RDONLY);
+  const int probeErrno = errno;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  if (probe >= 0) ::close(probe);
+  ASSERT_TRUE(probe < 0 && probeErrno == EMFILE) << "a descriptor was still free";
+  EXPECT_FALSE(handle.Ended());
+  handle.Kill();
+  EXPECT_TRUE(sleeper.waitForFinished(10000)) << "the process was not killed";
+  EXPECT_TRUE(handle.Ended());
 }
 
 // The server's watchdog lives as long as the program and keeps none of its descriptors: a child
