@@ -3360,9 +3360,12 @@ size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
     return stop;
   }
   const auto own = ownTypes_.find(PgStored(type));
+  // (a SIMPLE_INTEGER's NOT NULL is its declaration's, never part of the cast its value gets)
+  const bool simple = WordAt(type) == "SIMPLE_INTEGER" && Next(type + 1, stop) == typeEnd;
   const std::string pg = own != ownTypes_.end() && Next(type + 1, stop) == typeEnd
                              ? own->second
-                             : ElementType(type, typeEnd);
+                         : simple ? "integer"
+                                  : ElementType(type, typeEnd);
   ownVariables_[item] = pg;
   if (value < stop)
     init += "PERFORM qoci.package_set(" + Quote(ownPackage_, '\'') + ", " + Quote(item, '\'') +

@@ -134,6 +134,22 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
     {"SimpleIntegerOfFunctionWraps", "select dp_wrapped(1), dp_wrapped(-1) from dual",
      "-2147483648|2147483646", nullptr},
     {"SimpleIntegerOfFunctionDropped", "drop function dp_wrapped", nullptr, nullptr},
+    // a package's SIMPLE_INTEGER (its header's, its body's) keeps its value between calls and
+    // wraps as a block's does
+    {"SimpleIntegerOfPackageMade",
+     "create or replace package dp_wrap_pk is m simple_integer := 1; "
+     "function bump(k number) return number; end;",
+     nullptr, nullptr},
+    {"SimpleIntegerOfPackageBodyMade",
+     "create or replace package body dp_wrap_pk is n simple_integer := 2147483646; "
+     "function bump(k number) return number is d simple_integer := k; begin n := n + d; "
+     "return n * m; end; end;",
+     nullptr, nullptr},
+    {"SimpleIntegerOfPackageBelowItsEnd", "select dp_wrap_pk.bump(1) from dual", "2147483647",
+     nullptr},
+    {"SimpleIntegerOfPackageWraps", "select dp_wrap_pk.bump(1) from dual", "-2147483648",
+     nullptr},
+    {"SimpleIntegerOfPackageDropped", "drop package dp_wrap_pk", nullptr, nullptr},
 };
 
 // The block gives its text through :r.
