@@ -431,7 +431,7 @@ void Rewriter::CollectSimpleIntegers() {
       if (what != "IF" && what != "LOOP" && scopes.size() > 1) scopes.pop_back();
       continue;
     }
-    // a declaration: a variable's in a declaring part, or a routine's parameter
+    // a declaration: a variable's before its block's BEGIN, or a routine's parameter
     const bool parameter = top.state == State::Header && level == top.level + 1 &&
                            (Is(prev, SqlToken::Symbol, "(") || Is(prev, SqlToken::Symbol, ","));
     const bool variable = top.state == State::Declaring && StatementStart(j) &&
@@ -574,24 +574,18 @@ void Rewriter::SimpleIntegerValue(size_t i, size_t end) {
     around({l.first, r.last, true}, "qoci.simple_integer(", ")");
     return {l.first, r.last, true};
   };
-  const auto term = [&]() -> Operand {
-    Operand o = unary();
-    while (!bad && (sym(k, "*") || sym(k, "/"))) {
+  // operands joined by either of two operators of one precedence, left to right
+  const auto chain = [&](const std::function<Operand()>& operand, const char* a, const char* b) {
+    Operand o = operand();
+    while (!bad && (sym(k, a) || sym(k, b))) {
       const std::string op = Text(k);
       k = Next(k + 1, stop);
-      o = operation(o, op, unary());
+      o = operation(o, op, operand());
     }
     return o;
   };
-  sum = [&]() -> Operand {
-    Operand o = term();
-    while (!bad && (sym(k, "+") || sym(k, "-"))) {
-      const std::string op = Text(k);
-      k = Next(k + 1, stop);
-      o = operation(o, op, term());
-    }
-    return o;
-  };
+  const std::function<Operand()> term = [&] { return chain(unary, "*", "/"); };
+  sum = [&] { return chain(term, "+", "-"); };
   const Operand whole = sum();
   if (bad || k != stop) {
     // (a SIMPLE_INTEGER read in such a value would be worked out by other rules than Oracle's)
@@ -3360,7 +3354,7 @@ size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
     return stop;
   }
   const auto own = ownTypes_.find(PgStored(type));
-  // (a SIMPLE_INTEGER's NOT NULL is its declaration's, never part of the cast its value gets)
+  // (a SIMPLE_INTEGER's NOT NULL is its declaration's, never in the cast its value gets)
   const bool simple = WordAt(type) == "SIMPLE_INTEGER" && Next(type + 1, stop) == typeEnd;
   const std::string pg = own != ownTypes_.end() && Next(type + 1, stop) == typeEnd
                              ? own->second
