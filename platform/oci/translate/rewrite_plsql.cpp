@@ -326,6 +326,7 @@ void Rewriter::TextTargetsOfInto(size_t select, size_t end) {
 }
 
 void Rewriter::CollectTextVariables() {
+  CollectSimpleIntegers();
   static const char* const kTextTypes[] = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR",
                                            "NCHAR",    "STRING",  "LONG"};
   for (size_t j = 0; j < t_.size(); ++j) {
@@ -341,7 +342,6 @@ void Rewriter::CollectTextVariables() {
       (fixed ? charVariables_ : varcharVariables_).insert(WordAt(j));
     }
     if (w == "BINARY_FLOAT") binaryFloatVariables_.insert(WordAt(j));
-    if (w == "SIMPLE_INTEGER") simpleIntegers_.insert(WordAt(j));
     // a record of a table's row ([owner.]table%ROWTYPE, or the table alone where an earlier
     // step took its %ROWTYPE away): its fields' types are the table's columns'
     if (t_[type].kind == SqlToken::Word || t_[type].kind == SqlToken::QuotedName) {
@@ -377,10 +377,88 @@ void Rewriter::CollectTextVariables() {
   }
 }
 
-// The value given to a SIMPLE_INTEGER (the variable at token i, assigned or declared): worked
-// out in bigint where its SIMPLE_INTEGER operands stand bare or in parentheses of their own,
-// then wrapped into the type's range as Oracle's arithmetic wraps it (a call's arguments keep
-// their types; a NUMBER is rounded, ORA-01426 beyond the range).
+// Which names stand for a SIMPLE_INTEGER: the declaration in scope where the name is read, so
+// that a name declared SIMPLE_INTEGER in one block stays a plain variable in another. Scopes
+// are the blocks (DECLARE or BEGIN to END), the routines (from their name, parameters
+// included, to their END; a forward declaration to its ';') and CASE to its END.
+void Rewriter::CollectSimpleIntegers() {
+  simpleIntegerAt_.clear();
+  enum class State { Header, Declaring, Body, Case };
+  struct Scope {
+    State state;
+    int level;  // the parentheses around a routine's name
+    std::map<std::string, bool> names;
+  };
+  std::vector<Scope> scopes{{State::Body, 0, {}}};
+  static const char* const kNotVariables[] = {"CURSOR", "TYPE", "SUBTYPE", "PRAGMA", "PROCEDURE",
+                                              "FUNCTION", "BEGIN", "END", "PACKAGE"};
+  int level = 0;
+  const size_t end = t_.size();
+  for (size_t j = Next(0, end); j < end; j = Next(j + 1, end)) {
+    if (Is(j, SqlToken::Symbol, "(")) ++level;
+    if (Is(j, SqlToken::Symbol, ")")) --level;
+    Scope& top = scopes.back();
+    if (top.state == State::Header && level == top.level) {
+      if (Is(j, SqlToken::Symbol, ";") && scopes.size() > 1) scopes.pop_back();
+      if (WordAt(j) == "IS" || WordAt(j) == "AS") top.state = State::Declaring;
+      continue;
+    }
+    if (t_[j].kind != SqlToken::Word) continue;
+    const std::string w = WordAt(j);
+    const size_t prev = Prev(j), next = Next(j + 1, end);
+    if (prev != std::string::npos && Is(prev, SqlToken::Symbol, ".")) continue;
+    if (w == "DECLARE") {
+      scopes.push_back({State::Declaring, level, {}});
+      continue;
+    }
+    if (w == "PROCEDURE" || w == "FUNCTION" || w == "PACKAGE") {
+      scopes.push_back({State::Header, level, {}});
+      continue;
+    }
+    if (w == "BEGIN") {
+      if (top.state == State::Declaring)
+        top.state = State::Body;
+      else
+        scopes.push_back({State::Body, level, {}});
+      continue;
+    }
+    if (w == "CASE" && WordAt(prev) != "END") {
+      scopes.push_back({State::Case, level, {}});
+      continue;
+    }
+    if (w == "END") {
+      const std::string what = WordAt(next);
+      if (what != "IF" && what != "LOOP" && scopes.size() > 1) scopes.pop_back();
+      continue;
+    }
+    // a declaration: a variable's before its block's BEGIN, or a routine's parameter
+    const bool parameter = top.state == State::Header && level == top.level + 1 &&
+                           (Is(prev, SqlToken::Symbol, "(") || Is(prev, SqlToken::Symbol, ","));
+    const bool variable = top.state == State::Declaring && StatementStart(j) &&
+                          std::find(std::begin(kNotVariables), std::end(kNotVariables), w) ==
+                              std::end(kNotVariables);
+    if ((parameter || variable) && next < end && t_[next].kind == SqlToken::Word) {
+      size_t type = next;
+      while (WordAt(type) == "CONSTANT" || WordAt(type) == "IN" || WordAt(type) == "OUT" ||
+             WordAt(type) == "NOCOPY")
+        type = Next(type + 1, end);
+      top.names[w] = WordAt(type) == "SIMPLE_INTEGER";
+    }
+    for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope)
+      if (const auto found = scope->names.find(w); found != scope->names.end()) {
+        if (found->second) simpleIntegerAt_.insert(j);
+        break;
+      }
+  }
+}
+
+// The value given to a SIMPLE_INTEGER (the variable at token i, assigned or declared). Each
+// + - * of SIMPLE_INTEGER operands (such variables, integer literals, ABS of them, such
+// operations) is worked out in bigint and wrapped into the type's range, as Oracle's
+// arithmetic wraps each operation; a division of them is a NUMBER's. Other operands keep their
+// types, so an overflow there is the server's error, never a value of its own. The whole value
+// is then given as Oracle converts it (a NUMBER rounded, ORA-01426 beyond the range). A value
+// whose SIMPLE_INTEGER operands stand where these rules cannot follow them is refused.
 void Rewriter::SimpleIntegerValue(size_t i, size_t end) {
   size_t assign = Next(i + 1, end);
   if (WordAt(assign) == "CONSTANT") assign = Next(assign + 1, end);
@@ -390,28 +468,138 @@ void Rewriter::SimpleIntegerValue(size_t i, size_t end) {
     return;
   const size_t value = Next(assign + 1, end), stop = StatementEnd(assign, end);
   if (value >= stop || stop >= end) return;
-  static const std::string kWide = "::bigint";
-  std::vector<bool> calls;  // the parentheses around a token: whether each is a call's
-  for (size_t k = value; k < stop; k = Next(k + 1, end)) {
-    if (Is(k, SqlToken::Symbol, "(")) {
-      const size_t before = Prev(k);
-      calls.push_back(before != std::string::npos && k != value &&
-                      (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName ||
-                       Is(before, SqlToken::Symbol, ")")) &&
-                      !PlsqlKeyword(WordAt(before)));
-    } else if (Is(k, SqlToken::Symbol, ")") && !calls.empty()) {
-      calls.pop_back();
-    } else if (simpleIntegers_.count(WordAt(k)) != 0 && t_[k].kind == SqlToken::Word &&
-               std::find(calls.begin(), calls.end(), true) == calls.end() &&
-               !Is(Prev(k), SqlToken::Symbol, ".") && !Is(Next(k + 1, end), SqlToken::Symbol, ".") &&
-               !Is(Next(k + 1, end), SqlToken::Symbol, "(")) {
-      after_[k] += kWide;
+  struct Operand {
+    size_t first, last;
+    bool simple;
+  };
+  // what goes before and after tokens, outer parts put in front of (and behind) inner ones
+  std::map<size_t, std::string> before, after;
+  const auto around = [&](const Operand& o, const std::string& open, const std::string& close) {
+    before[o.first] = open + before[o.first];
+    after[o.last] += close;
+  };
+  const auto sym = [&](size_t k, const char* s) { return k < stop && Is(k, SqlToken::Symbol, s); };
+  size_t k = value;
+  bool bad = false;
+  std::function<Operand()> sum;
+  const auto primary = [&]() -> Operand {
+    const size_t first = k;
+    if (k >= stop) return bad = true, Operand{first, first, false};
+    if (sym(k, "(")) {
+      const size_t close = Close(k, stop);
+      if (close >= stop) return bad = true, Operand{first, first, false};
+      k = Next(k + 1, close);
+      const Operand inner = sum();
+      if (k != close) bad = true;
+      k = Next(close + 1, stop);
+      return {first, close, inner.simple};
     }
+    if (t_[k].kind == SqlToken::Number) {
+      const std::string n = Text(k);
+      k = Next(k + 1, stop);
+      const bool integer = n.find_first_not_of("0123456789") == std::string::npos &&
+                           (n.size() < 10 || (n.size() == 10 && n <= "2147483647"));
+      return {first, first, integer};
+    }
+    if (t_[k].kind == SqlToken::String || t_[k].kind == SqlToken::Placeholder) {
+      k = Next(k + 1, stop);
+      return {first, first, false};
+    }
+    if (WordAt(k) == "CASE") {
+      for (int depth = 0; k < stop; k = Next(k + 1, stop)) {
+        if (WordAt(k) == "CASE") ++depth;
+        if (WordAt(k) == "END" && --depth == 0) break;
+      }
+      if (k >= stop) return bad = true, Operand{first, first, false};
+      k = Next(k + 1, stop);
+      return {first, Prev(k), false};
+    }
+    if (t_[k].kind != SqlToken::Word && t_[k].kind != SqlToken::QuotedName)
+      return bad = true, Operand{first, first, false};
+    if (PlsqlKeyword(WordAt(k)) && WordAt(k) != "NULL") return bad = true, Operand{first, first, false};
+    // ABS of a SIMPLE_INTEGER is one, and wraps as its negation does
+    if (WordAt(k) == "ABS" && sym(Next(k + 1, stop), "(")) {
+      const size_t open = Next(k + 1, stop), close = Close(open, stop);
+      const size_t saved = k;
+      k = Next(open + 1, close);
+      const Operand inner = sum();
+      if (!bad && k == close && inner.simple) {
+        around(inner, "(", ")::bigint");
+        around({first, close, true}, "qoci.simple_integer(", ")");
+        k = Next(close + 1, stop);
+        return {first, close, true};
+      }
+      bad = false;
+      k = saved;
+    }
+    // a name, its parts, a call's arguments, an attribute: one operand of its own type
+    const bool alone = !sym(Next(k + 1, stop), ".") && !sym(Next(k + 1, stop), "(") &&
+                       !sym(Next(k + 1, stop), "%");
+    const bool simple = alone && SimpleIntegerAt(k);
+    k = Next(k + 1, stop);
+    while (k < stop && (sym(k, ".") || sym(k, "%") || sym(k, "("))) {
+      if (sym(k, "(")) {
+        k = Close(k, stop);
+        if (k >= stop) return bad = true, Operand{first, first, false};
+        k = Next(k + 1, stop);
+      } else {
+        k = Next(Next(k + 1, stop) + 1, stop);
+      }
+    }
+    return {first, Prev(k), simple};
+  };
+  std::function<Operand()> unary = [&]() -> Operand {
+    if (sym(k, "-") || sym(k, "+")) {
+      const size_t sign = k;
+      k = Next(k + 1, stop);
+      const Operand o = unary();
+      if (Is(sign, SqlToken::Symbol, "-") && o.simple) {
+        around(o, "(", ")::bigint");
+        around({sign, o.last, true}, "qoci.simple_integer(", ")");
+      }
+      return {sign, o.last, o.simple};
+    }
+    return primary();
+  };
+  // a binary operation of two operands: wrapped where both are SIMPLE_INTEGER
+  const auto operation = [&](const Operand& l, const std::string& op, const Operand& r) -> Operand {
+    if (op == "/") {
+      for (const Operand& o : {l, r})
+        if (o.simple) around(o, "(", ")::numeric");
+      return {l.first, r.last, false};
+    }
+    if (!l.simple || !r.simple) return {l.first, r.last, false};
+    around(l, "(", ")::bigint");
+    around(r, "(", ")::bigint");
+    around({l.first, r.last, true}, "qoci.simple_integer(", ")");
+    return {l.first, r.last, true};
+  };
+  // operands joined by either of two operators of one precedence, left to right
+  const auto chain = [&](const std::function<Operand()>& operand, const char* a, const char* b) {
+    Operand o = operand();
+    while (!bad && (sym(k, a) || sym(k, b))) {
+      const std::string op = Text(k);
+      k = Next(k + 1, stop);
+      o = operation(o, op, operand());
+    }
+    return o;
+  };
+  const std::function<Operand()> term = [&] { return chain(unary, "*", "/"); };
+  sum = [&] { return chain(term, "+", "-"); };
+  const Operand whole = sum();
+  if (bad || k != stop) {
+    // (a SIMPLE_INTEGER read in such a value would be worked out by other rules than Oracle's)
+    for (size_t j = value; j < stop; j = Next(j + 1, stop))
+      if (SimpleIntegerAt(j) && failed_.code == 0)
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: SIMPLE_INTEGER arithmetic in this expression",
+                   t_[j].begin};
+    before.clear();
+    after.clear();
   }
-  before_[value] += "qoci.simple_integer((";
-  // (after the last operand's own cast, before what else follows it)
-  std::string& tail = after_[Prev(stop)];
-  tail.insert(tail.rfind(kWide, 0) == 0 ? kWide.size() : 0, "))");
+  around({value, Prev(stop), whole.simple}, "qoci.simple_integer((", "))");
+  for (auto& [at, text] : before) before_[at] += text;
+  for (auto& [at, text] : after) after_[at] = text + after_[at];
 }
 
 // Notes where the value of an assignment or of a declaration's initial value lies, for the
@@ -464,8 +652,7 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
       }
     }
   }
-  if (simpleIntegers_.count(w) != 0 && StatementStart(i))
-    SimpleIntegerValue(i, end);
+  if (SimpleIntegerAt(i) && StatementStart(i)) SimpleIntegerValue(i, end);
   if (!declaring_ && textVariables_.count(w) != 0 && StatementStart(i) &&
       Is(after, SqlToken::Symbol, ":=")) {
     const size_t stop = StatementEnd(after, end);
@@ -622,7 +809,7 @@ size_t Rewriter::PlsqlWord(size_t i, size_t end) {
     if (prev == "CONSTANT") name = Prev(before);
     const size_t sep = name == std::string::npos ? std::string::npos : Prev(name);
     const bool variable = sep != std::string::npos && t_[name].kind == SqlToken::Word &&
-                          simpleIntegers_.count(WordAt(name)) != 0 &&
+                          SimpleIntegerAt(name) &&
                           (Is(sep, SqlToken::Symbol, ";") || WordAt(sep) == "DECLARE" ||
                            WordAt(sep) == "IS" || WordAt(sep) == "AS");
     if (variable) return Emit("integer NOT NULL", t_[i].begin), i;
@@ -3207,9 +3394,12 @@ size_t Rewriter::PackageDeclaration(size_t at, size_t end, std::string& init) {
     return stop;
   }
   const auto own = ownTypes_.find(PgStored(type));
+  // (a SIMPLE_INTEGER's NOT NULL is its declaration's, never in the cast its value gets)
+  const bool simple = WordAt(type) == "SIMPLE_INTEGER" && Next(type + 1, stop) == typeEnd;
   const std::string pg = own != ownTypes_.end() && Next(type + 1, stop) == typeEnd
                              ? own->second
-                             : ElementType(type, typeEnd);
+                         : simple ? "integer"
+                                  : ElementType(type, typeEnd);
   ownVariables_[item] = pg;
   if (value < stop)
     init += "PERFORM qoci.package_set(" + Quote(ownPackage_, '\'') + ", " + Quote(item, '\'') +

@@ -745,7 +745,9 @@ class Rewriter {
   void TextTargetsOfInto(size_t select, size_t end);
   void CollectTextVariables();
   void NoteAssignedValue(size_t i, size_t end);
+  void CollectSimpleIntegers();
   void SimpleIntegerValue(size_t i, size_t end);
+  bool SimpleIntegerAt(size_t i) const { return simpleIntegerAt_.count(i) != 0; }
   bool InAssignedValue(size_t i) const { return i > assignedFrom_ && i < assignedTo_; }
   size_t PlsqlWord(size_t i, size_t end);
   size_t DynamicStatement(size_t immediate, size_t end, const std::string* known = nullptr);
@@ -995,7 +997,8 @@ class Rewriter {
   // to the ';'. Its conversions are PL/SQL's own, not its SQL's.
   size_t assignedFrom_ = std::string::npos, assignedTo_ = 0;
   std::map<std::string, NumberVariable> numberVariables_;
-  std::set<std::string> simpleIntegers_;  // declared SIMPLE_INTEGER
+  // The names (token positions) whose declaration in scope there is a SIMPLE_INTEGER.
+  std::set<size_t> simpleIntegerAt_;
   // VARRAY types by name with their limits, nested table types, and the limit of each VARRAY
   // variable.
   std::map<std::string, std::string> varrayLimits_, collectionLimits_;

@@ -134,6 +134,22 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
     {"SimpleIntegerOfFunctionWraps", "select dp_wrapped(1), dp_wrapped(-1) from dual",
      "-2147483648|2147483646", nullptr},
     {"SimpleIntegerOfFunctionDropped", "drop function dp_wrapped", nullptr, nullptr},
+    // a package's SIMPLE_INTEGER (its header's, its body's) keeps its value between calls and
+    // wraps as a block's does
+    {"SimpleIntegerOfPackageMade",
+     "create or replace package dp_wrap_pk is m simple_integer := 1; "
+     "function bump(k number) return number; end;",
+     nullptr, nullptr},
+    {"SimpleIntegerOfPackageBodyMade",
+     "create or replace package body dp_wrap_pk is n simple_integer := 2147483646; "
+     "function bump(k number) return number is d simple_integer := k; begin n := n + d; "
+     "return n * m; end; end;",
+     nullptr, nullptr},
+    {"SimpleIntegerOfPackageBelowItsEnd", "select dp_wrap_pk.bump(1) from dual", "2147483647",
+     nullptr},
+    {"SimpleIntegerOfPackageWraps", "select dp_wrap_pk.bump(1) from dual", "-2147483648",
+     nullptr},
+    {"SimpleIntegerOfPackageDropped", "drop package dp_wrap_pk", nullptr, nullptr},
 };
 
 // The block gives its text through :r.
@@ -285,6 +301,28 @@ inline const BlockCase kPlsqlRuntimeBlockCases[] = {
      ":r := s; end;",
      "2147483646 2147483647 -2147483648 -2147483647 -2147483648 2147483647 2147483646 "
      "2147483645 -2 8 -6502 8"},
+    // Each operation of SIMPLE_INTEGERs wraps on its own, before a division or the next
+    // operation reads it; a division of them is a NUMBER's
+    {"SimpleIntegerWrapsEachOperation",
+     "declare s simple_integer := 1073741824; t simple_integer := 0; r varchar2(200); begin "
+     "t := (s + s) / 2; r := t; t := s * 2; r := r || ' ' || t; t := s * 4 + 1; "
+     "r := r || ' ' || t; t := -(s + s); r := r || ' ' || t; t := s * 3 - s; "
+     "r := r || ' ' || t; t := 7 / 2; r := r || ' ' || t; t := abs(s * 2 + 1); "
+     "r := r || ' ' || t; :r := r; end;",
+     "-1073741824 -2147483648 1 -2147483648 -2147483648 4 2147483647"},
+    // A name is a SIMPLE_INTEGER only where that declaration is in scope: a NUMBER of the same
+    // name in a sibling block, a nested one or a routine's parameter keeps its fraction and
+    // its size
+    {"SimpleIntegerNameInOtherScopes",
+     "declare s varchar2(200); x number := 1; procedure p(n in out number) is begin "
+     "n := n + 1.5; end; begin "
+     "declare n simple_integer := 2147483647; begin n := n + 1; s := n; end; "
+     "declare n number; begin n := 2.5; s := s || ' ' || n; n := 3000000000; "
+     "s := s || ' ' || n; end; "
+     "declare n simple_integer := 1; begin declare n number := 2.5; begin n := n + 0.25; "
+     "s := s || ' ' || n; end; n := n - 2; s := s || ' ' || n; end; "
+     "p(x); :r := s || ' ' || x; end;",
+     "-2147483648 2.5 3000000000 2.75 -1 2.5"},
     {"NotNullVariableGivenNull",
      "declare n number not null := 1; m number; begin n := m; :r := 'no'; exception when "
      "value_error then :r := sqlcode || ' ' || sqlerrm || ' ' || n; end;",
