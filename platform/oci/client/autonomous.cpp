@@ -504,7 +504,11 @@ AutonomousServing::AutonomousServing(SvcCtx* svc, Connection& conn, const Rewrit
   ForgetRefusedAsk(conn.pg());
 }
 
-AutonomousServing::~AutonomousServing() { serving = {savedSvc_, savedConn_, savedPg_, savedRw_}; }
+AutonomousServing::~AutonomousServing() {
+  // A refusal whose cancel came too late to end the statement is not a later statement's.
+  ForgetRefusedAsk(serving.pg);
+  serving = {savedSvc_, savedConn_, savedPg_, savedRw_};
+}
 
 bool TakeRefusedAsk(const PGconn* pg) {
   std::lock_guard guard(refusedLock);

@@ -821,6 +821,55 @@ TEST_F(OciAutonomousAsk, DropFunctionLeavesAnotherUsersBody) {
   }
 }
 
+// A refused ask whose cancel came too late to end its statement leaves no mark behind: a user
+// break of the transaction's later commit reads as the break (ORA-01013), not as a refusal.
+TEST_F(OciAutonomousAsk, ALateRefusalLeavesNoMarkForALaterBreak) {
+  Exec(c, "drop table ask_slow");
+  ASSERT_EQ(Exec(c, "create table ask_slow (n number)"), OCI_SUCCESS) << Text();
+  Server()->Exec("CREATE FUNCTION " + schema +
+                     ".ask_forged() RETURNS integer LANGUAGE plpgsql AS $f$BEGIN "
+                     "RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask', "
+                     "DETAIL = '{\"token\": \"forged\"}', HINT = 'none'; "
+                     "PERFORM pg_sleep(0.5); RETURN 1; END$f$; "
+                     "CREATE FUNCTION " +
+                     schema +
+                     ".ask_slow_fire() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN "
+                     "PERFORM pg_sleep(5); RETURN NULL; END$f$; "
+                     "ALTER FUNCTION " +
+                     schema + ".ask_forged() OWNER TO scott; ALTER FUNCTION " + schema +
+                     ".ask_slow_fire() OWNER TO scott; CREATE CONSTRAINT TRIGGER "
+                     "ask_slow_check AFTER INSERT ON " +
+                     schema +
+                     ".ask_slow DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                     "FUNCTION " +
+                     schema + ".ask_slow_fire()",
+                 "orcl");
+  struct Drop {
+    std::string schema;
+    ~Drop() {
+      Server()->Exec("DROP FUNCTION IF EXISTS " + schema + ".ask_forged(); DROP TABLE IF EXISTS " +
+                         schema + ".ask_slow; DROP FUNCTION IF EXISTS " + schema +
+                         ".ask_slow_fire()",
+                     "orcl");
+    }
+  } drop{schema};
+  ASSERT_EQ(Exec(c, "insert into ask_slow values (1)"), OCI_SUCCESS) << Text();
+  qoci_test::LoseNextCancel(1);
+  EXPECT_TRUE(Holds(c, "ask_forged() = 1")) << Text();
+  qoci_test::LoseNextCancel(0);
+  std::thread breaker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    OCIError* e = nullptr;
+    api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&e), OCI_HTYPE_ERROR, 0, nullptr);
+    EXPECT_EQ(api.OCIBreak(c.svc, e), OCI_SUCCESS);
+    api.OCIHandleFree(e, OCI_HTYPE_ERROR);
+  });
+  EXPECT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_ERROR);
+  breaker.join();
+  EXPECT_EQ(Code(), 1013) << Text();
+  Exec(c, "rollback");
+}
+
 // An ask refused while no statement of the library's is served (a deferred trigger's at COMMIT)
 // reads as the refusal, as in a statement, not as the user's cancel.
 TEST_F(OciAutonomousAsk, AnAskRefusedAtCommitReadsAsTheRefusal) {
