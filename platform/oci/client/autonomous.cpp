@@ -562,14 +562,13 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   // No rows: the caller gave the ask up before it could be claimed (its wait ended, and what
   // it runs now is no longer this ask's): nothing is run, nothing is interrupted.
   if (prepared && items.empty()) return;
-  if (items.size() < 3 || !items[0] || !items[1] || !items[2]) return Interrupt(pg);
   // The claim is kept until the answer is given: till then the caller waits, however long.
   struct Claim {
     Connection& conn;
     PGconn* a;
     std::string ticket;
     ~Claim() {
-      if (conn.autonomous != a || PQstatus(a) != CONNECTION_OK ||
+      if (ticket.empty() || conn.autonomous != a || PQstatus(a) != CONNECTION_OK ||
           PQpipelineStatus(a) != PQ_PIPELINE_OFF)
         return;  // (a backend dropped took its claim with it)
       if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
@@ -577,7 +576,8 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
       PQclear(PQexecParams(a, "SELECT qoci.ask_served($1)", 1, nullptr, values, nullptr, nullptr,
                            0));
     }
-  } claim{conn, a, *items[1]};
+  } claim{conn, a, items.size() > 1 && items[1] ? *items[1] : std::string()};
+  if (items.size() < 3 || !items[0] || !items[1] || !items[2]) return Interrupt(pg);
   // The caller keeps its snapshot: the answer goes apart (the schema reads the ask's own key).
   const bool apart = *items[0] == "t";
   items.erase(items.begin());

@@ -355,10 +355,16 @@ BEGIN
     PERFORM pg_catalog.pg_advisory_unlock(qoci.ask_lock(ticket, 'claim'));
     RETURN;
   END IF;
-  PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
-  -- The waiting session sees by this name that its ask is served (see qoci.autonomous_entry).
-  PERFORM pg_catalog.set_config('application_name', 'qoci:serving:' OPERATOR(pg_catalog.||)
-                                (asked OPERATOR(pg_catalog.->>) 'token'), false);
+  BEGIN
+    PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
+    -- The waiting session sees by this name that its ask is served (see qoci.autonomous_entry).
+    PERFORM pg_catalog.set_config('application_name', 'qoci:serving:' OPERATOR(pg_catalog.||)
+                                  ticket, false);
+  EXCEPTION WHEN OTHERS THEN
+    -- (the client ends the wait: the claim must not stay with this session)
+    PERFORM pg_catalog.pg_advisory_unlock(qoci.ask_lock(ticket, 'claim'));
+    RAISE;
+  END;
   RETURN QUERY SELECT -2::bigint, CASE WHEN asked OPERATOR(pg_catalog.->) 'apart' = 'true'::jsonb
                                       THEN 't' ELSE 'f' END
                UNION ALL
