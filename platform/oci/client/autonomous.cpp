@@ -573,8 +573,8 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
         return;  // (a backend dropped took its claim with it)
       if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
       const char* values[] = {ticket.c_str()};
-      PQclear(PQexecParams(a, "SELECT qoci.ask_served($1)", 1, nullptr, values, nullptr, nullptr,
-                           0));
+      PQclear(
+          PQexecParams(a, "SELECT qoci.ask_served($1)", 1, nullptr, values, nullptr, nullptr, 0));
     }
   } claim{conn, a, items.size() > 1 && items[1] ? *items[1] : std::string()};
   if (items.size() < 3 || !items[0] || !items[1] || !items[2]) return Interrupt(pg);

@@ -640,9 +640,9 @@ TEST_F(OciAutonomousAsk, AnAskGivenUpIsNeverServedLater) {
   PQclear(PQexec(ended, "SELECT qoci.autonomous_key()"));
   const std::string pid = std::to_string(PQbackendPID(ended));
   PQfinish(ended);
-  for (int n = 0; n < 100 && Server()->Value("SELECT count(*) FROM pg_stat_activity WHERE pid = " +
-                                                  pid,
-                                              "orcl") != "0";
+  for (int n = 0;
+       n < 100 &&
+       Server()->Value("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid, "orcl") != "0";
        ++n)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   PGconn* holder = PQconnectdb(ScottInfo().c_str());
@@ -793,8 +793,7 @@ TEST_F(OciAutonomousAsk, DropFunctionLeavesAnotherUsersBody) {
   struct Drop {
     ~Drop() {
       Server()->Exec(
-          "DROP SCHEMA scott CASCADE; DROP PROCEDURE IF EXISTS public.qoci_auto_ask_alien",
-          "orcl");
+          "DROP SCHEMA scott CASCADE; DROP PROCEDURE IF EXISTS public.qoci_auto_ask_alien", "orcl");
     }
   } drop;
   auto bodies = [&](const std::string& where) {
@@ -806,17 +805,17 @@ TEST_F(OciAutonomousAsk, DropFunctionLeavesAnotherUsersBody) {
   for (const char* dropping :
        {"drop function ask_alien", "begin execute immediate 'drop function ask_alien'; end;"}) {
     SCOPED_TRACE(dropping);
-    ASSERT_EQ(Exec(c, "create or replace function ask_alien(p number) return number is "
-                      "pragma autonomous_transaction; begin insert into ask_t values ('alien'); "
-                      "commit; return p; end;"),
+    ASSERT_EQ(Exec(c,
+                   "create or replace function ask_alien(p number) return number is "
+                   "pragma autonomous_transaction; begin insert into ask_t values ('alien'); "
+                   "commit; return p; end;"),
               OCI_SUCCESS)
         << Text();
     ASSERT_EQ(bodies("scott"), "1");
     EXPECT_EQ(Exec(c, dropping), OCI_SUCCESS) << Text();
     EXPECT_EQ(bodies("scott"), "0");
     EXPECT_EQ(bodies("public"), "1");
-    EXPECT_TRUE(
-        Holds(c, "(select count(*) from user_objects where object_name = 'ASK_ALIEN') = 0"))
+    EXPECT_TRUE(Holds(c, "(select count(*) from user_objects where object_name = 'ASK_ALIEN') = 0"))
         << Text();
   }
 }
