@@ -504,7 +504,11 @@ AutonomousServing::AutonomousServing(SvcCtx* svc, Connection& conn, const Rewrit
   ForgetRefusedAsk(conn.pg());
 }
 
-AutonomousServing::~AutonomousServing() { serving = {savedSvc_, savedConn_, savedPg_, savedRw_}; }
+AutonomousServing::~AutonomousServing() {
+  // A refusal whose cancel came too late to end the statement is not a later statement's.
+  ForgetRefusedAsk(serving.pg);
+  serving = {savedSvc_, savedConn_, savedPg_, savedRw_};
+}
 
 bool TakeRefusedAsk(const PGconn* pg) {
   std::lock_guard guard(refusedLock);
@@ -549,11 +553,30 @@ void ServeAutonomousCall(Connection& conn, PGconn* pg, const char* asked, const 
   const char* ask[] = {asked};
   PGresult* r = PQexecParams(a, "SELECT v FROM qoci.autonomous_prepare($1::jsonb)", 1, nullptr, ask,
                              nullptr, nullptr, 0);
-  if (PQresultStatus(r) == PGRES_TUPLES_OK)
+  const bool prepared = PQresultStatus(r) == PGRES_TUPLES_OK;
+  if (prepared)
     for (int row = 0; row < PQntuples(r); ++row)
       items.push_back(PQgetisnull(r, row, 0) ? std::nullopt
                                              : std::optional<std::string>(PQgetvalue(r, row, 0)));
   PQclear(r);
+  // No rows: the caller gave the ask up before it could be claimed (its wait ended, and what
+  // it runs now is no longer this ask's): nothing is run, nothing is interrupted.
+  if (prepared && items.empty()) return;
+  // The claim is kept until the answer is given: till then the caller waits, however long.
+  struct Claim {
+    Connection& conn;
+    PGconn* a;
+    std::string ticket;
+    ~Claim() {
+      if (ticket.empty() || conn.autonomous != a || PQstatus(a) != CONNECTION_OK ||
+          PQpipelineStatus(a) != PQ_PIPELINE_OFF)
+        return;  // (a backend dropped took its claim with it)
+      if (PQtransactionStatus(a) != PQTRANS_IDLE) ExecSimple(nullptr, a, "ROLLBACK");
+      const char* values[] = {ticket.c_str()};
+      PQclear(
+          PQexecParams(a, "SELECT qoci.ask_served($1)", 1, nullptr, values, nullptr, nullptr, 0));
+    }
+  } claim{conn, a, items.size() > 1 && items[1] ? *items[1] : std::string()};
   if (items.size() < 3 || !items[0] || !items[1] || !items[2]) return Interrupt(pg);
   // The caller keeps its snapshot: the answer goes apart (the schema reads the ask's own key).
   const bool apart = *items[0] == "t";

@@ -329,20 +329,46 @@ CREATE OR REPLACE FUNCTION qoci.autonomous_key() RETURNS text LANGUAGE sql AS $$
   SELECT CASE WHEN pg_catalog.current_setting('transaction_read_only') = 'off'
               THEN qoci.make_autonomous_key() END
 $$;
+-- The advisory lock of an ask (its ticket): 'waits' is held by the waiting session while it
+-- waits, 'claim' by the second session that serves the ask, or by the waiter that gave it up.
+CREATE OR REPLACE FUNCTION qoci.ask_lock(ticket text, kind text) RETURNS bigint
+  LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT ('x' OPERATOR(pg_catalog.||) pg_catalog.substr(pg_catalog.md5(
+            $2 OPERATOR(pg_catalog.||) ':' OPERATOR(pg_catalog.||) $1), 1, 16))::bit(64)::bigint
+$$;
 -- The second session takes the caller's state and hands the client the call to make: whether
 -- the answer goes apart ('t' or 'f'), the ask's token, the call's text, then its arguments'
 -- values in order.
 CREATE OR REPLACE FUNCTION qoci.autonomous_prepare(asked jsonb)
   RETURNS TABLE(k bigint, v text) LANGUAGE plpgsql AS $$
+DECLARE
+  ticket constant text := asked OPERATOR(pg_catalog.->>) 'token';
 BEGIN
-  PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
-  -- The waiting session sees by this name that its ask is served (see qoci.autonomous_entry).
-  PERFORM pg_catalog.set_config('application_name', 'qoci:serving:' OPERATOR(pg_catalog.||)
-                                (asked OPERATOR(pg_catalog.->>) 'token'), false);
+  -- The ask is claimed before anything of it runs, and only while its waiter still waits (no
+  -- rows: the waiter gave up, nothing is done). The claim is kept until the answer is given
+  -- (qoci.ask_served), and keeps the waiter waiting.
+  IF NOT pg_catalog.pg_try_advisory_lock(qoci.ask_lock(ticket, 'claim')) THEN
+    RETURN;
+  END IF;
+  IF pg_catalog.pg_try_advisory_lock(qoci.ask_lock(ticket, 'waits')) THEN
+    PERFORM pg_catalog.pg_advisory_unlock(qoci.ask_lock(ticket, 'waits'));
+    PERFORM pg_catalog.pg_advisory_unlock(qoci.ask_lock(ticket, 'claim'));
+    RETURN;
+  END IF;
+  BEGIN
+    PERFORM qoci.take_autonomous_state(asked OPERATOR(pg_catalog.->) 'state', true);
+    -- The waiting session sees by this name that its ask is served (see qoci.autonomous_entry).
+    PERFORM pg_catalog.set_config('application_name', 'qoci:serving:' OPERATOR(pg_catalog.||)
+                                  ticket, false);
+  EXCEPTION WHEN OTHERS THEN
+    -- (the client ends the wait: the claim must not stay with this session)
+    PERFORM pg_catalog.pg_advisory_unlock(qoci.ask_lock(ticket, 'claim'));
+    RAISE;
+  END;
   RETURN QUERY SELECT -2::bigint, CASE WHEN asked OPERATOR(pg_catalog.->) 'apart' = 'true'::jsonb
                                       THEN 't' ELSE 'f' END
                UNION ALL
-               SELECT -1::bigint, asked OPERATOR(pg_catalog.->>) 'token'
+               SELECT -1::bigint, ticket
                UNION ALL
                SELECT 0::bigint, asked OPERATOR(pg_catalog.->>) 'call'
                UNION ALL
@@ -350,6 +376,15 @@ BEGIN
                  asked OPERATOR(pg_catalog.->) 'args') WITH ORDINALITY a(x, o)
                ORDER BY 1;
 END $$;
+-- The second session has given its answer (or ends the ask): the claim goes.
+CREATE OR REPLACE FUNCTION qoci.ask_served(ticket text) RETURNS void LANGUAGE sql AS $$
+  SELECT pg_catalog.pg_advisory_unlock(qoci.ask_lock($1, 'claim'))
+   WHERE EXISTS (SELECT FROM pg_catalog.pg_locks k
+                  WHERE k.locktype = 'advisory' AND k.pid = pg_catalog.pg_backend_pid()
+                    AND k.objsubid = 1 AND k.granted
+                    AND (k.classid::bigint OPERATOR(pg_catalog.<<) 32
+                         OPERATOR(pg_catalog.|) k.objid::bigint) = qoci.ask_lock($1, 'claim'));
+$$;
 -- The second session's answer to the session pid: the call's results (its OUT parameters by
 -- name, a function's value as qoci_result), or the error it ended with; and the state it left.
 CREATE OR REPLACE FUNCTION qoci.autonomous_answer(pid integer, token text, answer jsonb,
@@ -487,25 +522,50 @@ CREATE OR REPLACE FUNCTION qoci.own_transaction_body_of(f oid) RETURNS oid
    ORDER BY a.pronargs LIMIT 1
 $$;
 -- Where a function goes, the procedure of its body goes with it (schema: where the function
--- was, empty where the name was not qualified: then any schema of the search path, where the
--- server looked for it; routine: its name as stored). A body procedure that a function of the
--- name still left there uses stays.
+-- was, empty where the name was not qualified: then the first schema of the search path that
+-- holds a body procedure left without its function, where the server found the function;
+-- routine: its name as stored). A body procedure that a function of the name still left there
+-- uses stays, and so does one the user may not drop: the function's own drop never fails for it.
 CREATE OR REPLACE FUNCTION qoci.forget_own_transaction_body(schema text, routine name)
   RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
   r record;
+  place name;
 BEGIN
-  FOR r IN SELECT a.oid::pg_catalog.regprocedure AS body
+  FOR r IN SELECT a.oid::pg_catalog.regprocedure AS body, n.nspname
              FROM pg_catalog.pg_proc a JOIN pg_catalog.pg_namespace n ON n.oid = a.pronamespace
+             LEFT JOIN LATERAL pg_catalog.array_position(pg_catalog.current_schemas(false),
+                                                         n.nspname::text) o(at) ON true
             WHERE a.prokind = 'p' AND a.proname = qoci.own_transaction_body(routine)
-              AND CASE WHEN NULLIF(schema, '') IS NULL
-                       THEN n.nspname = ANY (pg_catalog.current_schemas(false))
+              AND pg_catalog.pg_has_role(a.proowner, 'USAGE')
+              AND CASE WHEN NULLIF(schema, '') IS NULL THEN o.at IS NOT NULL
                        ELSE n.nspname = schema END
               AND NOT EXISTS (SELECT FROM pg_catalog.pg_proc p
                                WHERE p.pronamespace = a.pronamespace AND p.proname = routine
-                                 AND qoci.own_transaction_body_of(p.oid) = a.oid) LOOP
-    EXECUTE 'DROP PROCEDURE ' OPERATOR(pg_catalog.||) r.body::text;
+                                 AND qoci.own_transaction_body_of(p.oid) = a.oid)
+            ORDER BY o.at LOOP
+    EXIT WHEN place IS NOT NULL AND place <> r.nspname;
+    place := r.nspname;
+    BEGIN
+      EXECUTE 'DROP PROCEDURE ' OPERATOR(pg_catalog.||) r.body::text;
+    EXCEPTION WHEN OTHERS THEN
+      NULL;  -- (one still in use elsewhere) it stays, never called without its function
+    END;
   END LOOP;
+END $$;
+-- The waiter ends its wait: the ask is its, never served later (false where the second
+-- session claimed it first). The wait's mark goes before the claim, so that a claim made once
+-- the claim is free finds no waiter.
+CREATE OR REPLACE FUNCTION qoci.ask_abandoned(ticket text) RETURNS boolean
+  LANGUAGE plpgsql AS $$
+DECLARE
+  mine boolean := pg_catalog.pg_try_advisory_lock(qoci.ask_lock(ticket, 'claim'));
+BEGIN
+  PERFORM pg_catalog.pg_advisory_unlock(qoci.ask_lock(ticket, 'waits'));
+  IF mine THEN
+    PERFORM pg_catalog.pg_advisory_unlock(qoci.ask_lock(ticket, 'claim'));
+  END IF;
+  RETURN mine;
 END $$;
 -- The entry of a stored routine of its own transaction, given its arguments' values. Where the
 -- client made this session ready for the call, the routine runs here (NULL). Reached from
@@ -538,6 +598,7 @@ DECLARE
   slices text[] := '{}';
   named text;
   served timestamptz;
+  settled boolean := false;
   refused constant text := 'unimplemented feature: an autonomous transaction started from SQL, '
                            'a trigger or another autonomous transaction';
 BEGIN
@@ -644,12 +705,15 @@ BEGIN
     (pg_catalog.date_part('epoch', pg_catalog.clock_timestamp())
       OPERATOR(pg_catalog.*) 1000000)::bigint);
   PERFORM pg_catalog.set_config('qoci.ask_seq', seq::text, false);
+  -- The wait's mark: the second session claims the ask only while it is held.
+  PERFORM pg_catalog.pg_advisory_lock(qoci.ask_lock(ticket, 'waits'));
   RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask', DETAIL = asked,
     HINT = seq::text OPERATOR(pg_catalog.||) ' ' OPERATOR(pg_catalog.||) qoci.ask_seal(
       sealkey, 'ask', pg_catalog.concat_ws(':', pg_catalog.pg_backend_pid(), seq, asked));
   -- a client that went away while this session waits ends it
   PERFORM pg_catalog.set_config('client_connection_check_interval', '1000', true);
   served := pg_catalog.clock_timestamp();
+  BEGIN
   LOOP
     IF apart THEN
       SELECT * INTO got FROM qoci.autonomous_slice_taken(ticket, slices);
@@ -681,6 +745,7 @@ BEGIN
       PERFORM pg_catalog.pg_stat_clear_snapshot();
       SELECT s.pid INTO blocked FROM pg_catalog.pg_stat_activity s
        WHERE s.pid <> pg_catalog.pg_backend_pid()
+         AND s.usename = SESSION_USER
          AND pg_catalog.starts_with(s.query, '/* ' OPERATOR(pg_catalog.||) ticket)
          AND pg_catalog.pg_backend_pid() = ANY (pg_catalog.pg_blocking_pids(s.pid));
       IF FOUND THEN
@@ -701,10 +766,36 @@ BEGIN
         served := pg_catalog.clock_timestamp();
       ELSIF pg_catalog.clock_timestamp() OPERATOR(pg_catalog.-) served
             OPERATOR(pg_catalog.>) interval '10 seconds' THEN
-        RAISE EXCEPTION USING ERRCODE = 'O3113', MESSAGE = 'end-of-file on communication channel';
+        -- Given up only where no second session has claimed the ask (a claimed one is being
+        -- served, however slowly): once given up, it is never served.
+        IF qoci.ask_abandoned(ticket) THEN
+          settled := true;
+          -- (the claim goes only after the answer is given: it may have come meanwhile)
+          IF NOT apart THEN
+            SELECT a.answer, a.state, a.code, a.message INTO got
+              FROM qoci.autonomous_answers a
+             WHERE a.pid = pg_catalog.pg_backend_pid() AND a.token = ticket
+               AND a.usr = CURRENT_USER;
+            EXIT WHEN FOUND;
+          END IF;
+          RAISE EXCEPTION USING ERRCODE = 'O3113',
+            MESSAGE = 'end-of-file on communication channel';
+        END IF;
+        served := pg_catalog.clock_timestamp();
       END IF;
     END IF;
   END LOOP;
+  IF NOT settled THEN
+    PERFORM pg_catalog.pg_advisory_unlock(qoci.ask_lock(ticket, 'waits'));
+    settled := true;
+  END IF;
+  EXCEPTION WHEN query_canceled OR OTHERS THEN
+    -- A wait ended otherwise (a cancel, the deadlock, the client gone) gives the ask up too.
+    IF NOT settled THEN
+      PERFORM qoci.ask_abandoned(ticket);
+    END IF;
+    RAISE;
+  END;
   PERFORM qoci.take_autonomous_state(got.state, false);
   IF got.code IS NOT NULL THEN
     RAISE EXCEPTION USING ERRCODE = got.code, MESSAGE = got.message;

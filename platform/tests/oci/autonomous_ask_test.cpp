@@ -630,6 +630,48 @@ TEST_F(OciAutonomousAsk, AnAskNoBackendServesEndsItsWait) {
   EXPECT_EQ(Rows("after unserved"), 1);
 }
 
+// An ask whose wait ended before a second backend could take it up is never served later: the
+// caller read the end, so nothing of the call may be done. Here the second backend's set-up (its
+// pruning of the login's ended keys) is held past the wait's bound by a transaction that holds
+// an ended session's key.
+TEST_F(OciAutonomousAsk, AnAskGivenUpIsNeverServedLater) {
+  PGconn* ended = PQconnectdb(ScottInfo().c_str());
+  ASSERT_EQ(PQstatus(ended), CONNECTION_OK) << PQerrorMessage(ended);
+  PQclear(PQexec(ended, "SELECT qoci.autonomous_key()"));
+  const std::string pid = std::to_string(PQbackendPID(ended));
+  PQfinish(ended);
+  for (int n = 0;
+       n < 100 &&
+       Server()->Value("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid, "orcl") != "0";
+       ++n)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  PGconn* holder = PQconnectdb(ScottInfo().c_str());
+  struct Finish {
+    PGconn* pg;
+    ~Finish() { PQfinish(pg); }
+  } finish{holder};
+  PQclear(PQexec(holder, "BEGIN"));
+  PGresult* held = PQexec(holder, ("DELETE FROM qoci.autonomous_keys WHERE pid = " + pid).c_str());
+  ASSERT_STREQ(PQcmdTuples(held), "1") << PQresultErrorMessage(held);
+  PQclear(held);
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::seconds(13));
+    PQclear(PQexec(holder, "ROLLBACK"));
+  });
+  sword rc = OCI_SUCCESS;
+  {
+    const FreedAfter freed(std::chrono::seconds(40));
+    rc = Exec(c, "begin ask_relay('given up'); end;");
+  }
+  release.join();
+  EXPECT_EQ(rc, OCI_ERROR);
+  EXPECT_EQ(Code(), 3113) << Text();
+  Exec(c, "rollback");
+  EXPECT_EQ(Rows("given up"), 0);
+  ASSERT_EQ(Exec(c, "begin ask_relay('after given up'); end;"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Rows("after given up"), 1);
+}
+
 // A session's key stays while the session lives, whatever the login's own code prunes: in a
 // transaction that read the activity view before the session logged on (the session was not in
 // the view it read, and its key went as an ended session's), and where the session logged on
@@ -736,6 +778,95 @@ TEST_F(OciAutonomousAsk, DropFunctionTakesItsBodyWhereverTheFunctionWas) {
   EXPECT_EQ(bodies("scott", "ask_dynamic"), "0");
   EXPECT_TRUE(Holds(c, "(select count(*) from user_objects where object_name = 'ASK_DYNAMIC') = 0"))
       << Text();
+}
+
+// Another user's body procedure left in a shared schema of the path (its function dropped
+// elsewhere) is not the user's to drop: the user's DROP FUNCTION, plain or run by EXECUTE
+// IMMEDIATE, drops the function and its own body, and leaves the other user's.
+TEST_F(OciAutonomousAsk, DropFunctionLeavesAnotherUsersBody) {
+  Server()->Exec(
+      "CREATE SCHEMA IF NOT EXISTS scott AUTHORIZATION scott; "
+      "CREATE OR REPLACE PROCEDURE public.qoci_auto_ask_alien(p numeric, r inout numeric) "
+      "LANGUAGE sql AS 'SELECT 1'; "
+      "ALTER PROCEDURE public.qoci_auto_ask_alien(numeric, numeric) OWNER TO ask_other",
+      "orcl");
+  struct Drop {
+    ~Drop() {
+      Server()->Exec(
+          "DROP SCHEMA scott CASCADE; DROP PROCEDURE IF EXISTS public.qoci_auto_ask_alien", "orcl");
+    }
+  } drop;
+  auto bodies = [&](const std::string& where) {
+    return Server()->Value(
+        "SELECT count(*) FROM pg_proc WHERE proname = 'qoci_auto_ask_alien' AND pronamespace = '" +
+            where + "'::regnamespace",
+        "orcl");
+  };
+  for (const char* dropping :
+       {"drop function ask_alien", "begin execute immediate 'drop function ask_alien'; end;"}) {
+    SCOPED_TRACE(dropping);
+    ASSERT_EQ(Exec(c,
+                   "create or replace function ask_alien(p number) return number is "
+                   "pragma autonomous_transaction; begin insert into ask_t values ('alien'); "
+                   "commit; return p; end;"),
+              OCI_SUCCESS)
+        << Text();
+    ASSERT_EQ(bodies("scott"), "1");
+    EXPECT_EQ(Exec(c, dropping), OCI_SUCCESS) << Text();
+    EXPECT_EQ(bodies("scott"), "0");
+    EXPECT_EQ(bodies("public"), "1");
+    EXPECT_TRUE(Holds(c, "(select count(*) from user_objects where object_name = 'ASK_ALIEN') = 0"))
+        << Text();
+  }
+}
+
+// A refused ask whose cancel came too late to end its statement leaves no mark behind: a user
+// break of the transaction's later commit reads as the break (ORA-01013), not as a refusal.
+TEST_F(OciAutonomousAsk, ALateRefusalLeavesNoMarkForALaterBreak) {
+  Exec(c, "drop table ask_slow");
+  ASSERT_EQ(Exec(c, "create table ask_slow (n number)"), OCI_SUCCESS) << Text();
+  Server()->Exec("CREATE FUNCTION " + schema +
+                     ".ask_forged() RETURNS integer LANGUAGE plpgsql AS $f$BEGIN "
+                     "RAISE NOTICE USING MESSAGE = 'qoci: autonomous ask', "
+                     "DETAIL = '{\"token\": \"forged\"}', HINT = 'none'; "
+                     "PERFORM pg_sleep(0.5); RETURN 1; END$f$; "
+                     "CREATE FUNCTION " +
+                     schema +
+                     ".ask_slow_fire() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN "
+                     "PERFORM pg_sleep(5); RETURN NULL; END$f$; "
+                     "ALTER FUNCTION " +
+                     schema + ".ask_forged() OWNER TO scott; ALTER FUNCTION " + schema +
+                     ".ask_slow_fire() OWNER TO scott; CREATE CONSTRAINT TRIGGER "
+                     "ask_slow_check AFTER INSERT ON " +
+                     schema +
+                     ".ask_slow DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                     "FUNCTION " +
+                     schema + ".ask_slow_fire()",
+                 "orcl");
+  struct Drop {
+    std::string schema;
+    ~Drop() {
+      Server()->Exec("DROP FUNCTION IF EXISTS " + schema + ".ask_forged(); DROP TABLE IF EXISTS " +
+                         schema + ".ask_slow; DROP FUNCTION IF EXISTS " + schema +
+                         ".ask_slow_fire()",
+                     "orcl");
+    }
+  } drop{schema};
+  ASSERT_EQ(Exec(c, "insert into ask_slow values (1)"), OCI_SUCCESS) << Text();
+  qoci_test::LoseNextCancel(1);
+  EXPECT_TRUE(Holds(c, "ask_forged() = 1")) << Text();
+  qoci_test::LoseNextCancel(0);
+  std::thread breaker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    OCIError* e = nullptr;
+    api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&e), OCI_HTYPE_ERROR, 0, nullptr);
+    EXPECT_EQ(api.OCIBreak(c.svc, e), OCI_SUCCESS);
+    api.OCIHandleFree(e, OCI_HTYPE_ERROR);
+  });
+  EXPECT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_ERROR);
+  breaker.join();
+  EXPECT_EQ(Code(), 1013) << Text();
+  Exec(c, "rollback");
 }
 
 // An ask refused while no statement of the library's is served (a deferred trigger's at COMMIT)
