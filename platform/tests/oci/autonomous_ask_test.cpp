@@ -633,7 +633,7 @@ TEST_F(OciAutonomousAsk, AnAskNoBackendServesEndsItsWait) {
 // An ask whose wait ended before a second backend could take it up is never served later: the
 // caller read the end, so nothing of the call may be done. Here the second backend's set-up (its
 // pruning of the login's ended keys) is held past the wait's bound by a transaction that holds
-// an ended session's key.
+// an ended session's key, released well after the bound so a loaded machine cannot blur the two.
 TEST_F(OciAutonomousAsk, AnAskGivenUpIsNeverServedLater) {
   PGconn* ended = PQconnectdb(ScottInfo().c_str());
   ASSERT_EQ(PQstatus(ended), CONNECTION_OK) << PQerrorMessage(ended);
@@ -655,7 +655,7 @@ TEST_F(OciAutonomousAsk, AnAskGivenUpIsNeverServedLater) {
   ASSERT_STREQ(PQcmdTuples(held), "1") << PQresultErrorMessage(held);
   PQclear(held);
   std::thread release([holder] {
-    std::this_thread::sleep_for(std::chrono::seconds(13));
+    std::this_thread::sleep_for(std::chrono::seconds(18));
     PQclear(PQexec(holder, "ROLLBACK"));
   });
   sword rc = OCI_SUCCESS;
