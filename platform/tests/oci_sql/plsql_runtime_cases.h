@@ -150,6 +150,14 @@ inline const DialectCase kPlsqlRuntimeUnitCases[] = {
     {"SimpleIntegerOfPackageWraps", "select dp_wrap_pk.bump(1) from dual", "-2147483648",
      nullptr},
     {"SimpleIntegerOfPackageDropped", "drop package dp_wrap_pk", nullptr, nullptr},
+    // A stored function dividing its PLS_INTEGERs gives a NUMBER's quotient
+    {"PlsIntegerDivisionFunctionMade",
+     "create or replace function dp_pls_div(a pls_integer, b pls_integer) return number is "
+     "q pls_integer := b; begin return a / q; end;",
+     nullptr, nullptr},
+    {"PlsIntegerDivisionFunctionKeepsFraction", "select to_char(dp_pls_div(7, 2)) from dual",
+     "3.5", nullptr},
+    {"PlsIntegerDivisionFunctionDropped", "drop function dp_pls_div", nullptr, nullptr},
 };
 
 // The block gives its text through :r.
@@ -289,6 +297,14 @@ inline const BlockCase kPlsqlRuntimeBlockCases[] = {
      "declare i pls_integer := 2147483647; begin i := i + 1; :r := 'no'; exception when others "
      "then :r := sqlcode || ' ' || sqlerrm; end;",
      "-1426 ORA-01426: numeric overflow"},
+    // A division of PLS_INTEGERs (or of one and a literal) is a NUMBER's: it keeps its
+    // fraction, in a block's expression, its text and a local function's return
+    {"PlsIntegerDivisionKeepsFraction",
+     "declare p pls_integer := 7; q pls_integer := 2; n number; s varchar2(200); "
+     "function h(a pls_integer, b pls_integer) return number is begin return a / b; end; "
+     "begin n := p / q; s := n; n := p / 2; s := s || ' ' || n; n := 7 / q; "
+     "s := s || ' ' || n || ' ' || to_char(p / q) || ' ' || h(p, q); :r := s; end;",
+     "3.5 3.5 3.5 3.5 3.5"},
     // SIMPLE_INTEGER wraps around where PLS_INTEGER overflows (Oracle's own example), in
     // parentheses too; it is NOT NULL: a NULL given to it is VALUE_ERROR and it keeps its value
     {"SimpleIntegerWraps",
