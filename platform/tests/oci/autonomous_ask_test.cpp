@@ -175,6 +175,15 @@ class OciAutonomousAsk : public OciTest {
         return n;
     return -1;
   }
+  // A call whose wait ended unserved: ORA-03113, nothing of it done, and the next ask served.
+  void ExpectEndedUnservedThenServed(sword rc, const std::string& row) {
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(Code(), 3113) << Text();
+    Exec(c, "rollback");
+    EXPECT_EQ(Rows(row), 0);
+    ASSERT_EQ(Exec(c, "begin ask_relay('after " + row + "'); end;"), OCI_SUCCESS) << Text();
+    EXPECT_EQ(Rows("after " + row), 1);
+  }
   Conn c;
   std::string schema;  // where the login's objects are
 };
@@ -620,14 +629,9 @@ TEST_F(OciAutonomousAsk, AnAskNoBackendServesEndsItsWait) {
   }
   const auto took = std::chrono::steady_clock::now() - start;
   qoci_test::LoseNextCancel(0);
-  EXPECT_EQ(rc, OCI_ERROR);
-  EXPECT_EQ(Code(), 3113) << Text();
   EXPECT_LT(took, std::chrono::seconds(20));
   limit("-1");
-  Exec(c, "rollback");
-  EXPECT_EQ(Rows("unserved"), 0);
-  ASSERT_EQ(Exec(c, "begin ask_relay('after unserved'); end;"), OCI_SUCCESS) << Text();
-  EXPECT_EQ(Rows("after unserved"), 1);
+  ExpectEndedUnservedThenServed(rc, "unserved");
 }
 
 // An ask whose wait ended before a second backend could take it up is never served later: the
@@ -664,12 +668,7 @@ TEST_F(OciAutonomousAsk, AnAskGivenUpIsNeverServedLater) {
     rc = Exec(c, "begin ask_relay('given up'); end;");
   }
   release.join();
-  EXPECT_EQ(rc, OCI_ERROR);
-  EXPECT_EQ(Code(), 3113) << Text();
-  Exec(c, "rollback");
-  EXPECT_EQ(Rows("given up"), 0);
-  ASSERT_EQ(Exec(c, "begin ask_relay('after given up'); end;"), OCI_SUCCESS) << Text();
-  EXPECT_EQ(Rows("after given up"), 1);
+  ExpectEndedUnservedThenServed(rc, "given up");
 }
 
 // A session's key stays while the session lives, whatever the login's own code prunes: in a
